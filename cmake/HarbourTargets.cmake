@@ -1,0 +1,43 @@
+# Shared settings for every library, test binary and benchmark of the tree.
+
+set(HARBOUR_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+add_library(harbour_flags INTERFACE)
+target_include_directories(harbour_flags INTERFACE ${HARBOUR_ROOT})
+target_compile_options(harbour_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(HARBOUR_WERROR)
+  target_compile_options(harbour_flags INTERFACE -Werror)
+endif()
+if(HARBOUR_SANITIZE)
+  target_compile_options(harbour_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(harbour_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# harbour_library(name SOURCES ... LINKS ...): one static library per folder.
+function(harbour_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC harbour_flags ${ARG_LINKS})
+endfunction()
+
+# add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,
+# each test case registered with CTest so that ctest can run them in parallel.
+function(add_folder_tests folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  set(target ${folder}_tests)
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE harbour_test_support ${ARG_LINKS})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures;LSAN_OPTIONS=suppressions=${HARBOUR_ROOT}/tests/support/lsan.supp"
+    TEST_PREFIX "${folder}.")
+endfunction()
+
+# add_folder_bench(name SOURCES ... LINKS ...): a Google Benchmark program.
+function(add_folder_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE harbour_bench_main ${ARG_LINKS})
+endfunction()

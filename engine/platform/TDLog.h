@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tide {
+
+// The engine's one log: prints "Tide: ", the formatted message and a line break to
+// standard output. Messages longer than kMaxLogLength characters are cut.
+void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+constexpr int kMaxLogLength = 262143;
+
+}  // namespace tide

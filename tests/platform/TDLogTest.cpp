@@ -1,0 +1,26 @@
+#include "engine/platform/TDLog.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/LogCapture.h"
+
+namespace tide {
+namespace {
+
+TEST(TDLogTest, PrefixesAndEndsTheLine)
+{
+    test::LogCapture log;
+    logMessage("value %d of %s", 3, "four");
+    EXPECT_EQ("Tide: value 3 of four\n", log.text());
+}
+
+TEST(TDLogTest, CutsLongMessagesAtTheLimit)
+{
+    std::string huge(300000, 'm');
+    test::LogCapture log;
+    logMessage("%s", huge.c_str());
+    EXPECT_EQ("Tide: " + std::string(kMaxLogLength, 'm') + "\n", log.text());
+}
+
+}  // namespace
+}  // namespace tide
