@@ -268,7 +268,7 @@ class TDFileUtilsPlistTest : public TDFileUtilsTest {};
 TEST_F(TDFileUtilsPlistTest, EveryValueTypeBecomesAStringContainerOrNothing)
 {
     sandbox.write("bundle/all.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<!DOCTYPE plist SYSTEM "plist.dtd">
 <plist version="1.0">
 <dict>
   <key>name</key><string>hero &amp; co</string>
