@@ -10,6 +10,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine core
   uthash-dev
+  # files, settings and compressed data
+  pkg-config zlib1g-dev libminizip-dev libtinyxml2-dev
 )
 
 missing=()

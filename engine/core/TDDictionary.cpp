@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/TDString.h"
+#include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 
 namespace tide {
@@ -28,6 +29,19 @@ TDDictionary* TDDictionary::create()
     TDDictionary* dictionary = new TDDictionary();
     dictionary->autorelease();
     return dictionary;
+}
+
+TDDictionary* TDDictionary::createWithContentsOfFile(const std::string& fileName)
+{
+    TDDictionary* dict = createWithContentsOfFileThreadSafe(fileName);
+    dict->autorelease();
+    return dict;
+}
+
+TDDictionary* TDDictionary::createWithContentsOfFileThreadSafe(const std::string& fileName)
+{
+    TDDictionary* dict = TDFileUtils::sharedFileUtils()->createTDDictionaryWithContentsOfFile(fileName);
+    return dict != nullptr ? dict : new TDDictionary();
 }
 
 TDDictionary::~TDDictionary()

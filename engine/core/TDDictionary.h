@@ -39,6 +39,10 @@ public:
     enum class KeyType { Undefined = 0, String = 1, Int = 2 };
 
     static TDDictionary* create();
+    // The property list's top-level entries, autoreleased; empty when the file is unreadable.
+    static TDDictionary* createWithContentsOfFile(const std::string& fileName);
+    // The same, owned by the caller (count 1, not autoreleased).
+    static TDDictionary* createWithContentsOfFileThreadSafe(const std::string& fileName);
 
     TDDictionary() = default;
     ~TDDictionary() override;

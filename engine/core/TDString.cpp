@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/platform/TDFileUtils.h"
+
 namespace tide {
 
 TDString* TDString::create(const std::string& text)
@@ -27,6 +29,13 @@ TDString* TDString::createWithData(const unsigned char* data, unsigned long leng
     memcpy(buffer.get(), data, length);
     buffer[length] = '\0';
     return create(buffer.get());
+}
+
+TDString* TDString::createWithContentsOfFile(const std::string& fileName)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(TDFileUtils::sharedFileUtils()->getFileData(fileName.c_str(), "rb", &size));
+    return data ? createWithData(data.get(), size) : nullptr;
 }
 
 TDString* TDString::createWithFormat(const char* format, ...)

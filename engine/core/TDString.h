@@ -15,6 +15,8 @@ public:
     static TDString* create(const std::string& text);
     // The bytes up to the first zero byte; null when the bytes are null.
     static TDString* createWithData(const unsigned char* data, unsigned long length);
+    // The whole file's bytes up to the first zero byte, autoreleased; null when unreadable.
+    static TDString* createWithContentsOfFile(const std::string& fileName);
     // Always returns a string; a result longer than kMaxStringLen - 1 characters is cut.
     static TDString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

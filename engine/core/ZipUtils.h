@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tide {
+
+// Inflates whole compressed files into memory. The output buffers are allocated with
+// malloc and belong to the caller, who frees them with free.
+class ZipUtils {
+public:
+    // Inflates a gzip file; returns the inflated length, or -1 with out null. The buffer
+    // may be larger than the data.
+    static int inflateGZipFile(const char* path, unsigned char** out);
+    // Inflates a TDZ file (16-byte header, then a zlib stream); returns the header's
+    // uncompressed length, or -1 with out null. Bytes the stream does not fill are zero.
+    static int inflateTDZFile(const char* path, unsigned char** out);
+};
+
+}  // namespace tide

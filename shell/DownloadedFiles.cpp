@@ -1,0 +1,3 @@
+#include "shell/DownloadedFiles.h"
+
+std::vector<std::string> downloadedFiles;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The narrow door through which the shell turns "@" keys into display text. The text
+// map installs itself here once the tables load; tests install the few texts they need.
+using TextLookup = std::function<std::string(const std::string& key)>;
+
+// Replaces the look-up; an empty one restores the default, which knows no texts.
+void setTextLookup(TextLookup lookup);
+
+// The display text of a key; "" for a key without text.
+std::string lookUpText(const std::string& key);

@@ -1,0 +1,364 @@
+#include "engine/platform/TDFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "engine/core/TDArray.h"
+#include "engine/core/TDDictionary.h"
+#include "engine/core/TDString.h"
+#include "engine/platform/linux/TDPlatformPaths.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MakeZip.h"
+#include "tests/support/PooledTest.h"
+
+namespace tide {
+namespace {
+
+class TDFileUtilsTest : public test::PooledTest {
+protected:
+    TDFileUtils* files() { return TDFileUtils::sharedFileUtils(); }
+
+    // The bytes that getFileData gives, with nullopt-like "<null>" for no data.
+    std::string fileData(const std::string& name, unsigned long* sizeOut = nullptr)
+    {
+        unsigned long size = 12345;
+        std::unique_ptr<unsigned char[]> data(files()->getFileData(name.c_str(), "rb", &size));
+        if (sizeOut != nullptr) {
+            *sizeOut = size;
+        }
+        return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<null>";
+    }
+
+    std::string zipEntry(const std::string& zip, const char* entry, unsigned long* sizeOut = nullptr)
+    {
+        unsigned long size = 12345;
+        std::unique_ptr<unsigned char[]> data(files()->getFileDataFromZip(zip.c_str(), entry, &size));
+        if (sizeOut != nullptr) {
+            *sizeOut = size;
+        }
+        return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<null>";
+    }
+
+    test::FileSandbox sandbox;
+};
+
+TEST_F(TDFileUtilsTest, ResolvesARelativeNameInTheResourceRootAndCachesIt)
+{
+    std::string full = sandbox.write("bundle/res/tdb/x.tdbi", "layout");
+    EXPECT_EQ(full, files()->fullPathForFilename("res/tdb/x.tdbi"));
+
+    // Served from the cache until the cache is purged, even once the file is gone.
+    std::remove(full.c_str());
+    EXPECT_EQ(full, files()->fullPathForFilename("res/tdb/x.tdbi"));
+    files()->purgeCachedEntries();
+    EXPECT_EQ("res/tdb/x.tdbi", files()->fullPathForFilename("res/tdb/x.tdbi"));
+}
+
+TEST_F(TDFileUtilsTest, AbsoluteNamesComeBackUnchangedAndMissingNamesAreNotCached)
+{
+    EXPECT_EQ("/no/such/file.png", files()->fullPathForFilename("/no/such/file.png"));
+
+    EXPECT_EQ("late.png", files()->fullPathForFilename("late.png"));
+    std::string full = sandbox.write("bundle/late.png", "png");
+    EXPECT_EQ(full, files()->fullPathForFilename("late.png"));
+}
+
+TEST_F(TDFileUtilsTest, SearchPathsAreTriedInOrderAndResolutionsInOrderWithinEach)
+{
+    sandbox.write("bundle/first/img.png", "first");
+    sandbox.write("bundle/second/hd/img.png", "second hd");
+    sandbox.write("bundle/second/img.png", "second");
+    sandbox.write("bundle/img.png", "root");
+
+    files()->setSearchResolutionsOrder({"hd"});
+    files()->setSearchPaths({"second", "first"});
+    EXPECT_EQ(sandbox.bundlePath() + "second/hd/img.png", files()->fullPathForFilename("img.png"));
+
+    files()->purgeCachedEntries();
+    files()->setSearchPaths({"first", "second"});
+    EXPECT_EQ(sandbox.bundlePath() + "first/img.png", files()->fullPathForFilename("img.png"));
+
+    files()->purgeCachedEntries();
+    files()->setSearchPaths({sandbox.root() + "nowhere"});
+    EXPECT_EQ(sandbox.bundlePath() + "img.png", files()->fullPathForFilename("img.png"));
+}
+
+TEST_F(TDFileUtilsTest, SearchListsAreNormalisedAsTheyAreSet)
+{
+    files()->setSearchResolutionsOrder({"hd", ""});
+    EXPECT_EQ((std::vector<std::string>{"hd/", ""}), files()->getSearchResolutionsOrder());
+    files()->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ((std::vector<std::string>{"hd/", ""}), files()->getSearchResolutionsOrder());
+    files()->addSearchResolutionsOrder("sd");
+    EXPECT_EQ((std::vector<std::string>{"hd/", "", "sd"}), files()->getSearchResolutionsOrder());
+
+    files()->setSearchPaths({"a", "/abs/b/"});
+    EXPECT_EQ((std::vector<std::string>{"a/", "/abs/b/", ""}), files()->getSearchPaths());
+}
+
+TEST_F(TDFileUtilsTest, TheLookupDictionaryRenamesFilesOnlyForVersionOne)
+{
+    sandbox.write("bundle/new.png", "new");
+    const char* plist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>filenames</key><dict><key>old.png</key><string>new.png</string><key>blank.png</key><string></string></dict>
+  <key>metadata</key><dict><key>version</key><integer>%d</integer></dict>
+</dict></plist>)";
+    char text[512];
+    snprintf(text, sizeof(text), plist, 2);
+    sandbox.write("bundle/lookup2.plist", text);
+    snprintf(text, sizeof(text), plist, 1);
+    sandbox.write("bundle/lookup1.plist", text);
+
+    test::LogCapture log;
+    files()->loadFilenameLookupDictionaryFromFile("lookup2.plist");
+    EXPECT_EQ("old.png", files()->fullPathForFilename("old.png"));
+    EXPECT_TRUE(log.contains("unsupported version"));
+
+    files()->loadFilenameLookupDictionaryFromFile("lookup1.plist");
+    EXPECT_EQ(sandbox.bundlePath() + "new.png", files()->fullPathForFilename("old.png"));
+    EXPECT_EQ("blank.png", files()->fullPathForFilename("blank.png"));
+    EXPECT_STREQ("ui/new.png", files()->fullPathFromRelativeFile("old.png", "ui/sheet.plist"));
+}
+
+TEST_F(TDFileUtilsTest, RelativeFilesTakeTheFolderOfTheirNeighbour)
+{
+    EXPECT_STREQ("ui/t.png", files()->fullPathFromRelativeFile("t.png", "ui/sheet.plist"));
+    EXPECT_STREQ("t.png", files()->fullPathFromRelativeFile("t.png", "sheet.plist"));
+}
+
+TEST_F(TDFileUtilsTest, GetFileDataReadsWholeFilesAndRefusesWhatItCannotRead)
+{
+    sandbox.write("bundle/data/blob.bin", std::string("a\0b\xff", 4));
+    sandbox.write("bundle/empty.bin", "");
+    std::filesystem::create_directories(sandbox.bundlePath() + "folder");
+
+    unsigned long size = 0;
+    EXPECT_EQ(std::string("a\0b\xff", 4), fileData("data/blob.bin", &size));
+    EXPECT_EQ(4u, size);
+    EXPECT_EQ("", fileData("empty.bin", &size));
+    EXPECT_EQ(0u, size);
+
+    for (const char* name : {"missing.bin", "folder"}) {
+        SCOPED_TRACE(name);
+        test::LogCapture log;
+        EXPECT_EQ("<null>", fileData(name, &size));
+        EXPECT_EQ(0u, size);
+        EXPECT_TRUE(log.contains(std::string("Get data from file(") + name + ") failed!")) << log.text();
+    }
+}
+
+TEST_F(TDFileUtilsTest, AnUnresolvedNameIsNotOpenedAgainstTheWorkingFolder)
+{
+    // The tests run with the source folder as the working folder, where this file exists.
+    ASSERT_TRUE(test::FileSandbox::exists("CMakeLists.txt"));
+    test::LogCapture log;
+    EXPECT_EQ("<null>", fileData("CMakeLists.txt"));
+}
+
+TEST_F(TDFileUtilsTest, ExistenceIsCheckedInTheResourceRootForRelativePaths)
+{
+    std::string full = sandbox.write("bundle/sound/a.ogg", "ogg");
+    EXPECT_TRUE(files()->isFileExist("sound/a.ogg"));
+    EXPECT_TRUE(files()->isFileExist(full));
+    EXPECT_FALSE(files()->isFileExist(""));
+    EXPECT_FALSE(files()->isFileExist("sound/b.ogg"));
+    EXPECT_FALSE(files()->isFileExist(sandbox.root() + "sound/a.ogg"));
+}
+
+TEST_F(TDFileUtilsTest, TheWritablePathIsTheDataRootAndExists)
+{
+    EXPECT_EQ(sandbox.dataPath(), files()->getWritablePath());
+    EXPECT_TRUE(test::FileSandbox::exists(files()->getWritablePath()));
+}
+
+TEST_F(TDFileUtilsTest, TheDefaultDataRootFollowsXdgDataHome)
+{
+    setPlatformDataPath("");
+    const char* saved = getenv("XDG_DATA_HOME");
+    std::string restore = saved != nullptr ? saved : "";
+
+    setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ("/somewhere/data/harbour/", platformDataPath());
+    // A relative value is not valid and falls back to the home folder.
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_NE(std::string::npos, platformDataPath().find("/.local/share/harbour/"));
+
+    if (saved != nullptr) {
+        setenv("XDG_DATA_HOME", restore.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+TEST_F(TDFileUtilsTest, ZipEntriesAreReadByExactName)
+{
+    std::string zip = sandbox.root() + "pack.zip";
+    std::string big(100000, 'x');
+    ASSERT_TRUE(test::makeZip(zip, {{"a.txt", "alpha"}, {"dir/b.bin", big, true}, {"empty", ""}}));
+
+    unsigned long size = 0;
+    EXPECT_EQ("alpha", zipEntry(zip, "a.txt", &size));
+    EXPECT_EQ(5u, size);
+    EXPECT_EQ(big, zipEntry(zip, "dir/b.bin"));
+    EXPECT_EQ("", zipEntry(zip, "empty", &size));
+    EXPECT_EQ(0u, size);
+
+    const std::pair<std::string, const char*> failures[] = {
+        {zip, "A.TXT"}, {zip, "missing"}, {sandbox.root() + "none.zip", "a.txt"}, {"", "a.txt"}};
+    for (const auto& [path, entry] : failures) {
+        SCOPED_TRACE(path + " " + entry);
+        EXPECT_EQ("<null>", zipEntry(path, entry, &size));
+        EXPECT_EQ(0u, size);
+    }
+    EXPECT_EQ(nullptr, files()->getFileDataFromZip(nullptr, "a.txt", &size));
+    EXPECT_EQ(nullptr, files()->getFileDataFromZip(zip.c_str(), nullptr, &size));
+}
+
+// Patches the bytes of an archive in place.
+void patchFile(const std::string& path, const std::function<void(std::string&)>& patch)
+{
+    std::string bytes = test::FileSandbox::read(path);
+    patch(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST_F(TDFileUtilsTest, AZipEntryThatFailsItsChecksumGivesNoData)
+{
+    std::string zip = sandbox.root() + "bad.zip";
+    ASSERT_TRUE(test::makeZip(zip, {{"plain.txt", "hello stored world", true}}));
+    patchFile(zip, [](std::string& bytes) { bytes[bytes.find("hello")] = 'j'; });
+
+    test::LogCapture log;
+    unsigned long size = 1;
+    EXPECT_EQ("<null>", zipEntry(zip, "plain.txt", &size));
+    EXPECT_EQ(0u, size);
+    EXPECT_TRUE(log.contains("the entry plain.txt of the zip file")) << log.text();
+}
+
+TEST_F(TDFileUtilsTest, AZipEntryThatReadsShortGivesNoData)
+{
+    std::string zip = sandbox.root() + "short.zip";
+    ASSERT_TRUE(test::makeZip(zip, {{"plain.txt", "hello stored world", true}}));
+    // Both headers promise more bytes than the entry holds.
+    patchFile(zip, [](std::string& bytes) {
+        for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+            size_t header = bytes.find(signature);
+            size_t sizeOffset = header + (signature[2] == '\x03' ? 22 : 24);
+            bytes[sizeOffset] = static_cast<char>(bytes[sizeOffset] + 10);
+        }
+    });
+
+    test::LogCapture log;
+    unsigned long size = 1;
+    EXPECT_EQ("<null>", zipEntry(zip, "plain.txt", &size));
+    EXPECT_EQ(0u, size);
+    EXPECT_TRUE(log.contains("is damaged")) << log.text();
+}
+
+class TDFileUtilsPlistTest : public TDFileUtilsTest {};
+
+TEST_F(TDFileUtilsPlistTest, EveryValueTypeBecomesAStringContainerOrNothing)
+{
+    sandbox.write("bundle/all.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist SYSTEM "plist.dtd">
+<plist version="1.0">
+<dict>
+  <key>name</key><string>hero &amp; co</string>
+  <key>empty</key><string/>
+  <key>count</key><integer>007</integer>
+  <key>negative</key><integer>-12</integer>
+  <key>ratio</key><real>0.5</real>
+  <key>whole</key><real>2.0</real>
+  <key>yes</key><true/>
+  <key>no</key><false/>
+  <key>when</key><date>2013-01-01T00:00:00Z</date>
+  <key>blob</key><data>AAEC</data>
+  <key>frames</key>
+  <dict>
+    <key>a.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict>
+  </dict>
+  <key>list</key><array><string>x</string><integer>3</integer><dict/><array/><date>2013-01-01T00:00:00Z</date></array>
+</dict>
+</plist>)");
+
+    TDDictionary* dict = TDDictionary::createWithContentsOfFile("all.plist");
+    ASSERT_NE(nullptr, dict);
+    std::vector<std::string> keys;
+    for (TDDictElement* element : *dict) {
+        keys.push_back(element->getStrKey());
+    }
+    EXPECT_EQ((std::vector<std::string>{"name", "empty", "count", "negative", "ratio", "whole", "yes", "no", "frames",
+                                        "list"}),
+              keys);
+
+    const std::pair<const char*, const char*> strings[] = {{"name", "hero & co"}, {"empty", ""},    {"count", "7"},
+                                                           {"negative", "-12"},   {"ratio", "0.5"}, {"whole", "2"},
+                                                           {"yes", "1"},          {"no", "0"}};
+    for (const auto& [key, text] : strings) {
+        SCOPED_TRACE(key);
+        TDString* value = dynamic_cast<TDString*>(dict->objectForKey(key));
+        ASSERT_NE(nullptr, value);
+        EXPECT_EQ(text, value->getString());
+    }
+
+    auto* frames = dynamic_cast<TDDictionary*>(dict->objectForKey("frames"));
+    ASSERT_NE(nullptr, frames);
+    auto* frame = dynamic_cast<TDDictionary*>(frames->objectForKey("a.png"));
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ("{{0,0},{8,8}}", frame->valueForKey("frame")->getString());
+
+    auto* list = dynamic_cast<TDArray*>(dict->objectForKey("list"));
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(4u, list->count());
+    EXPECT_EQ("x", dynamic_cast<TDString*>(list->objectAtIndex(0))->getString());
+    EXPECT_EQ("3", dynamic_cast<TDString*>(list->objectAtIndex(1))->getString());
+    EXPECT_NE(nullptr, dynamic_cast<TDDictionary*>(list->objectAtIndex(2)));
+    EXPECT_NE(nullptr, dynamic_cast<TDArray*>(list->objectAtIndex(3)));
+    EXPECT_EQ(1u, dict->retainCount());
+}
+
+TEST_F(TDFileUtilsPlistTest, ArrayPropertyListsBecomeArrays)
+{
+    sandbox.write("bundle/list.plist",
+                  "<plist><array><string>a</string><real>1.25</real><dict><key>k</key><true/></dict></array></plist>");
+    TDArray* array = files()->createTDArrayWithContentsOfFile("list.plist");
+    ASSERT_EQ(3u, array->count());
+    EXPECT_EQ("1.25", dynamic_cast<TDString*>(array->objectAtIndex(1))->getString());
+    EXPECT_EQ("1", dynamic_cast<TDDictionary*>(array->objectAtIndex(2))->valueForKey("k")->getString());
+    array->release();
+}
+
+TEST_F(TDFileUtilsPlistTest, UnreadablePropertyListsGiveEmptyContainers)
+{
+    sandbox.write("bundle/broken.plist", "<plist><dict><key>a</key><string>unclosed</dict>");
+    sandbox.write("bundle/binary.plist", std::string("bplist00\x00\x01", 10));
+    sandbox.write("bundle/array.plist", "<plist><array/></plist>");
+    const std::pair<const char*, const char*> cases[] = {{"missing.plist", "Get data from file("},
+                                                         {"broken.plist", "is not valid XML"},
+                                                         {"binary.plist", "binary property list"},
+                                                         {"array.plist", "does not hold a <dict>"}};
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        test::LogCapture log;
+        TDDictionary* dict = TDDictionary::createWithContentsOfFileThreadSafe(name);
+        ASSERT_NE(nullptr, dict);
+        EXPECT_EQ(0u, dict->count());
+        EXPECT_EQ(1u, dict->retainCount());
+        dict->release();
+        EXPECT_TRUE(log.contains(message)) << log.text();
+    }
+    TDArray* array = files()->createTDArrayWithContentsOfFile("missing.plist");
+    EXPECT_EQ(0u, array->count());
+    array->release();
+}
+
+}  // namespace
+}  // namespace tide

@@ -1,0 +1,86 @@
+#include "tests/support/FileSandbox.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/TDUserDefault.h"
+#include "engine/platform/TDFileUtils.h"
+#include "engine/platform/linux/TDPlatformPaths.h"
+#include "tests/support/SingletonResets.h"
+
+namespace tide::test {
+
+namespace {
+
+void dropFileSingletons()
+{
+    TDUserDefault::purgeSharedUserDefault();
+    TDFileUtils::purgeFileUtils();
+}
+
+}  // namespace
+
+TIDE_TEST_RESET(fileSingletons)
+{
+    dropFileSingletons();
+    setPlatformBundlePath("");
+    setPlatformDataPath("");
+}
+
+FileSandbox::FileSandbox()
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-test-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    if (made == nullptr) {
+        ADD_FAILURE() << "cannot create a temporary folder from " << pattern;
+    }
+    m_root = pattern + "/";
+    std::filesystem::create_directories(bundlePath());
+    std::filesystem::create_directories(dataPath());
+    dropFileSingletons();
+    setPlatformBundlePath(bundlePath());
+    setPlatformDataPath(dataPath());
+}
+
+FileSandbox::~FileSandbox()
+{
+    dropFileSingletons();
+    setPlatformBundlePath("");
+    setPlatformDataPath("");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+std::string FileSandbox::write(const std::string& path, const std::string& bytes) const
+{
+    std::string fullPath = !path.empty() && path[0] == '/' ? path : m_root + path;
+    std::filesystem::create_directories(std::filesystem::path(fullPath).parent_path());
+    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        ADD_FAILURE() << "cannot write " << fullPath;
+    }
+    return fullPath;
+}
+
+std::string FileSandbox::read(const std::string& fullPath)
+{
+    std::ifstream in(fullPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool FileSandbox::exists(const std::string& fullPath)
+{
+    struct stat info;
+    return stat(fullPath.c_str(), &info) == 0;
+}
+
+}  // namespace tide::test
