@@ -10,6 +10,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine core
   uthash-dev
+  # server link (OpenSSL and cpp-httplib only for tests and benchmarks)
+  libcurl4-openssl-dev zlib1g-dev libssl-dev libcpp-httplib-dev
 )
 
 missing=()
