@@ -1,0 +1,16 @@
+#include "engine/core/TDTouch.h"
+
+namespace tide {
+
+void TDTouch::setTouchInfo(int id, float x, float y)
+{
+    m_nId = id;
+    m_prevPoint = m_point;
+    m_point = TDPoint(x, y);
+    if (!m_startPointCaptured) {
+        m_startPoint = m_point;
+        m_startPointCaptured = true;
+    }
+}
+
+}  // namespace tide
