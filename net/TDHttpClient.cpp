@@ -48,6 +48,10 @@ TDHttpClient* TDHttpClient::sharedHttpClient()
 
 void TDHttpClient::destroyInstance()
 {
+    // The scheduler holds the client while it is scheduled: let go of that first.
+    if (g_sharedClient != nullptr) {
+        g_sharedClient->unscheduleDispatcher();
+    }
     safeRelease(g_sharedClient);
 }
 
