@@ -12,6 +12,8 @@ PACKAGES=(
   uthash-dev
   # files, settings and compressed data
   pkg-config zlib1g-dev libminizip-dev libtinyxml2-dev
+  # server link (OpenSSL and cpp-httplib only for tests and benchmarks)
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
 )
 
 missing=()

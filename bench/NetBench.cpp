@@ -1,0 +1,117 @@
+// AES-128-CBC and MD5 over 64 KiB buffers, beside OpenSSL doing the same work in the same
+// run. OpenSSL uses the processor's AES instructions where it has them; ours is portable.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+#include "bench/BenchRatios.h"
+#include "net/AesCipher.h"
+#include "net/MD5.h"
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+std::vector<unsigned char> sampleBytes()
+{
+    std::vector<unsigned char> bytes(kBufferBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(i * 131 + 7);
+    }
+    return bytes;
+}
+
+const unsigned char kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+void BM_AesCbcEncrypt(benchmark::State& state)
+{
+    std::vector<unsigned char> input = sampleBytes();
+    std::vector<unsigned char> output(input.size());
+    unsigned char schedule[kAesScheduleSize];
+    aesSetKey(kKey, 16, schedule);
+    for (auto _ : state) {
+        unsigned char chain[16] = {};
+        aesEncryptCbc(input.data(), output.data(), kBufferBytes / 16, chain, schedule);
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+}
+BENCHMARK(BM_AesCbcEncrypt);
+
+void BM_AesCbcDecrypt(benchmark::State& state)
+{
+    std::vector<unsigned char> input = sampleBytes();
+    std::vector<unsigned char> output(input.size());
+    unsigned char schedule[kAesScheduleSize];
+    aesSetKey(kKey, 16, schedule);
+    for (auto _ : state) {
+        unsigned char chain[16] = {};
+        aesDecryptCbc(input.data(), output.data(), kBufferBytes / 16, chain, schedule);
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+}
+BENCHMARK(BM_AesCbcDecrypt);
+
+void opensslCbc(benchmark::State& state, int encrypt)
+{
+    std::vector<unsigned char> input = sampleBytes();
+    std::vector<unsigned char> output(input.size() + 16);
+    const unsigned char iv[16] = {};
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    for (auto _ : state) {
+        int written = 0;
+        EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, kKey, iv, encrypt);
+        EVP_CIPHER_CTX_set_padding(context, 0);
+        EVP_CipherUpdate(context, output.data(), &written, input.data(), static_cast<int>(input.size()));
+        benchmark::DoNotOptimize(output.data());
+    }
+    EVP_CIPHER_CTX_free(context);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+}
+
+void BM_PeerOpenSslAesCbcEncrypt(benchmark::State& state)
+{
+    opensslCbc(state, 1);
+}
+BENCHMARK(BM_PeerOpenSslAesCbcEncrypt);
+
+void BM_PeerOpenSslAesCbcDecrypt(benchmark::State& state)
+{
+    opensslCbc(state, 0);
+}
+BENCHMARK(BM_PeerOpenSslAesCbcDecrypt);
+
+void BM_Md5(benchmark::State& state)
+{
+    std::vector<unsigned char> input = sampleBytes();
+    MD5_CTX context;
+    unsigned char digest[16];
+    for (auto _ : state) {
+        context.update(input.data(), kBufferBytes);
+        context.final(digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+}
+BENCHMARK(BM_Md5);
+
+void BM_PeerOpenSslMd5(benchmark::State& state)
+{
+    std::vector<unsigned char> input = sampleBytes();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : state) {
+        EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+}
+BENCHMARK(BM_PeerOpenSslMd5);
+
+HARBOUR_BENCH_RATIO("AES-128-CBC encrypt vs OpenSSL", "BM_AesCbcEncrypt", "BM_PeerOpenSslAesCbcEncrypt");
+HARBOUR_BENCH_RATIO("AES-128-CBC decrypt vs OpenSSL", "BM_AesCbcDecrypt", "BM_PeerOpenSslAesCbcDecrypt");
+HARBOUR_BENCH_RATIO("MD5 vs OpenSSL", "BM_Md5", "BM_PeerOpenSslMd5");
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "net/AesCipher.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes fromHex(const std::string& hex)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+Bytes randomBytes(std::mt19937& random, std::size_t count)
+{
+    Bytes bytes(count);
+    for (unsigned char& byte : bytes) {
+        byte = static_cast<unsigned char>(random());
+    }
+    return bytes;
+}
+
+const EVP_CIPHER* opensslCbc(std::size_t keyBytes)
+{
+    return keyBytes == 16 ? EVP_aes_128_cbc() : keyBytes == 24 ? EVP_aes_192_cbc() : EVP_aes_256_cbc();
+}
+
+// OpenSSL's CBC without padding, the reference for ours.
+Bytes opensslCbcCrypt(bool encrypt, const Bytes& key, const Bytes& iv, const Bytes& input)
+{
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EXPECT_EQ(EVP_CipherInit_ex(context, opensslCbc(key.size()), nullptr, key.data(), iv.data(), encrypt ? 1 : 0), 1);
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    Bytes output(input.size() + 16);
+    int written = 0;
+    int finalWritten = 0;
+    EXPECT_EQ(EVP_CipherUpdate(context, output.data(), &written, input.data(), static_cast<int>(input.size())), 1);
+    EXPECT_EQ(EVP_CipherFinal_ex(context, output.data() + written, &finalWritten), 1);
+    EVP_CIPHER_CTX_free(context);
+    output.resize(static_cast<std::size_t>(written + finalWritten));
+    return output;
+}
+
+struct StandardVector {
+    unsigned int keySize;
+    const char* key;
+    const char* cipherText;
+};
+
+TEST(AesCipherTest, StandardVectorsEncryptAndDecryptForEveryAcceptedKeySize)
+{
+    const Bytes plain = fromHex("00112233445566778899aabbccddeeff");
+    const StandardVector vectors[] = {
+        {16, "000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {128, "000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {24, "000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
+        {192, "000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
+        {32, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089"},
+    };
+    for (const StandardVector& vector : vectors) {
+        SCOPED_TRACE(vector.keySize);
+        unsigned char schedule[kAesScheduleSize];
+        ASSERT_EQ(aesSetKey(fromHex(vector.key).data(), vector.keySize, schedule), 0);
+        Bytes encrypted(16);
+        ASSERT_EQ(aesEncryptBlock(plain.data(), encrypted.data(), schedule), 0);
+        EXPECT_EQ(encrypted, fromHex(vector.cipherText));
+        Bytes decrypted(16);
+        ASSERT_EQ(aesDecryptBlock(encrypted.data(), decrypted.data(), schedule), 0);
+        EXPECT_EQ(decrypted, plain);
+    }
+}
+
+TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysAndData)
+{
+    std::mt19937 random(20240611);
+    for (std::size_t keyBytes : {16u, 24u, 32u}) {
+        for (unsigned int blocks : {1u, 2u, 7u, 64u, 301u}) {
+            SCOPED_TRACE(testing::Message() << keyBytes << "-byte key, " << blocks << " blocks");
+            const Bytes key = randomBytes(random, keyBytes);
+            const Bytes iv = randomBytes(random, 16);
+            const Bytes plain = randomBytes(random, blocks * 16);
+            unsigned char schedule[kAesScheduleSize];
+            ASSERT_EQ(aesSetKey(key.data(), static_cast<unsigned int>(keyBytes), schedule), 0);
+
+            Bytes chain = iv;
+            Bytes encrypted(plain.size());
+            ASSERT_EQ(aesEncryptCbc(plain.data(), encrypted.data(), blocks, chain.data(), schedule), 0);
+            EXPECT_EQ(encrypted, opensslCbcCrypt(true, key, iv, plain));
+            EXPECT_TRUE(std::equal(chain.begin(), chain.end(), encrypted.end() - 16))
+                << "the chain block ends as the last ciphertext block";
+
+            // Deciphering in place, as the envelope does.
+            Bytes inPlace = opensslCbcCrypt(true, key, iv, plain);
+            chain = iv;
+            ASSERT_EQ(aesDecryptCbc(inPlace.data(), inPlace.data(), blocks, chain.data(), schedule), 0);
+            EXPECT_EQ(inPlace, plain);
+        }
+    }
+}
+
+TEST(AesCipherTest, RefusedKeySizeLeavesAScheduleThatEncryptsNothing)
+{
+    const Bytes key(32, 0x41);
+    for (unsigned int size : {0u, 8u, 20u, 64u, 256u}) {
+        SCOPED_TRACE(size);
+        unsigned char schedule[kAesScheduleSize] = {};
+        schedule[kAesScheduleSize - 1] = 10;  // stale round count from an earlier key
+        EXPECT_EQ(aesSetKey(key.data(), size, schedule), 255);
+
+        Bytes block(16, 0x5a);
+        Bytes out(32, 0x77);
+        Bytes chain(16, 0x01);
+        EXPECT_EQ(aesEncryptBlock(block.data(), out.data(), schedule), 255);
+        EXPECT_EQ(aesDecryptBlock(block.data(), out.data(), schedule), 255);
+        EXPECT_EQ(aesEncryptCbc(out.data(), out.data(), 2, chain.data(), schedule), 1);
+        EXPECT_EQ(aesDecryptCbc(out.data(), out.data(), 2, chain.data(), schedule), 1);
+        EXPECT_EQ(out, Bytes(32, 0x77)) << "nothing is written without a key";
+    }
+}
+
+TEST(AesCipherTest, ZeroBlocksDoNothing)
+{
+    unsigned char schedule[kAesScheduleSize];
+    ASSERT_EQ(aesSetKey(Bytes(16, 1).data(), 16, schedule), 0);
+    Bytes chain(16, 9);
+    EXPECT_EQ(aesEncryptCbc(nullptr, nullptr, 0, chain.data(), schedule), 0);
+    EXPECT_EQ(aesDecryptCbc(nullptr, nullptr, 0, chain.data(), schedule), 0);
+    EXPECT_EQ(chain, Bytes(16, 9));
+}
+
+}  // namespace
