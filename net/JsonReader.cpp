@@ -493,20 +493,28 @@ private:
     // After "[".
     void readArray(std::vector<Value>& values, int depth)
     {
+        const size_t base = m_elements.size();
         for (;;) {
             int c = skipWhiteSpace();
             if (c == kEnd || c == ']') {
-                return;
+                break;
             }
             m_in.unget();
-            values.emplace_back();
-            if (!readValue(values.back(), depth + 1)) {
-                values.pop_back();
+            Value element;
+            if (readValue(element, depth + 1)) {
+                m_elements.push_back(std::move(element));
             }
             if (!skipToSeparator(']')) {
-                return;
+                break;
             }
         }
+        // Elements gather on a stack shared by every level, so each array is allocated
+        // once at its final size.
+        values.reserve(values.size() + (m_elements.size() - base));
+        for (size_t i = base; i < m_elements.size(); ++i) {
+            values.push_back(std::move(m_elements[i]));
+        }
+        m_elements.resize(base);
     }
 
     // Skips what follows a member or element: true at ",", false at the closing bracket
@@ -616,6 +624,7 @@ private:
     }
 
     Source& m_in;
+    std::vector<Value> m_elements;
     std::string m_text;
     std::string m_number;
 };

@@ -118,8 +118,19 @@ class TextWriter {
 public:
     TextWriter(std::string& out, bool indent, bool escapeAll) : m_out(out), m_indent(indent), m_escapeAll(escapeAll) {}
 
+    // Writes into the stream in chunks, so a large document is never held twice.
+    void writeTo(std::ostream& stream, const Value& value)
+    {
+        m_sink = &stream;
+        write(value, 0);
+        flush();
+    }
+
     void write(const Value& value, int depth)
     {
+        if (m_sink != nullptr && m_out.size() >= kChunkSize) {
+            flush();
+        }
         switch (value.getType()) {
             case kString:
                 writeString(value.getString());
@@ -217,6 +228,14 @@ public:
     }
 
 private:
+    static constexpr size_t kChunkSize = 16 * 1024;
+
+    void flush()
+    {
+        m_sink->write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
+        m_out.clear();
+    }
+
     void appendEscape(char c)
     {
         switch (c) {
@@ -253,6 +272,7 @@ private:
     std::string& m_out;
     bool m_indent;
     bool m_escapeAll;
+    std::ostream* m_sink = nullptr;
 };
 
 }  // namespace
@@ -260,9 +280,8 @@ private:
 std::ostream& operator<<(std::ostream& stream, const Value& value)
 {
     if (hasPlainFormat(stream)) {
-        std::string text;
-        TextWriter(text, true, false).write(value, 0);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::string chunk;
+        TextWriter(chunk, true, false).writeTo(stream, value);
     } else {
         writeStreamed(stream, value);
     }
@@ -296,9 +315,8 @@ std::ostream& operator<<(std::ostream& stream, const Array& array)
 void Value::writeToStream(std::ostream& stream, bool indent, bool escapeAll) const
 {
     if (hasPlainFormat(stream)) {
-        std::string text;
-        TextWriter(text, indent, escapeAll).write(*this, 0);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::string chunk;
+        TextWriter(chunk, indent, escapeAll).writeTo(stream, *this);
         return;
     }
     std::streambuf* original = stream.rdbuf();
