@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache clang
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # peers of the JSON benchmark (bench/ only)
+  rapidjson-dev nlohmann-json3-dev
   # engine core
   uthash-dev
   # files, settings and compressed data

@@ -1,0 +1,666 @@
+#include "net/JsonReader.h"
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+
+#include "engine/platform/TDLog.h"
+#include "net/JsonValue.h"
+
+namespace JsonCore {
+
+namespace detail {
+
+// The reader fills payloads in place rather than through copies.
+class ReaderAccess {
+public:
+    static std::string& resetString(Value& value)
+    {
+        if (value.m_type == kString) {
+            value.m_string->clear();
+        } else {
+            std::string* payload = new std::string();
+            value.release();
+            value.m_type = kString;
+            value.m_string = payload;
+        }
+        return *value.m_string;
+    }
+
+    static Object::Members& resetObject(Value& value)
+    {
+        if (value.m_type == kObject) {
+            value.m_object->clear();
+        } else {
+            Object* payload = new Object();
+            value.release();
+            value.m_type = kObject;
+            value.m_object = payload;
+        }
+        return value.m_object->m_members;
+    }
+
+    static std::vector<Value>& resetArray(Value& value)
+    {
+        if (value.m_type == kArray) {
+            value.m_array->clear();
+        } else {
+            Array* payload = new Array();
+            value.release();
+            value.m_type = kArray;
+            value.m_array = payload;
+        }
+        return value.m_array->m_values;
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::ReaderAccess;
+
+constexpr int kEnd = -1;
+
+// The reader's own messages are plain lines on standard output, flushed at once.
+void report(const std::string& line)
+{
+    fwrite(line.data(), 1, line.size(), stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+void reportCharacter(const char* before, int c, const char* after)
+{
+    std::string line(before);
+    line.push_back(static_cast<char>(c));
+    line.append(after);
+    report(line);
+}
+
+bool isWhite(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexDigitValue(int c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return c - 'a' + 10;
+}
+
+void appendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp <= 0x10FFFF) {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        appendUtf8(out, 0xFFFD);
+    }
+}
+
+// Integer text is an optional "-" and digits; what does not fit is clamped to the
+// nearest 32-bit value, and text without digits reads 0.
+int convertInteger(const std::string& text)
+{
+    size_t i = 0;
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) {
+        i = 1;
+    }
+    int64_t magnitude = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
+    for (; i < text.size(); ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude >= limit) {
+            magnitude = limit;
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+// Decimal conversion of the C locale; text that does not convert reads 0.0 and a
+// magnitude beyond the double range reads the largest finite double of its sign.
+double convertDouble(const std::string& text)
+{
+    double value = 0.0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    std::from_chars_result result = std::from_chars(begin, end, value);
+    if (result.ec == std::errc::invalid_argument) {
+        return 0.0;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        value = strtod_l(begin, nullptr, cLocale);
+        if (std::isinf(value)) {
+            value = std::signbit(value) ? -DBL_MAX : DBL_MAX;
+        }
+    }
+    return value;
+}
+
+// Input from a character range (the fast path of loadFromString).
+class TextSource {
+public:
+    TextSource(const char* begin, const char* end) : m_position(begin), m_end(end) {}
+
+    int get() { return m_position < m_end ? static_cast<unsigned char>(*m_position++) : kEnd; }
+    // Puts back the character that the last get returned (never the end).
+    void unget() { --m_position; }
+    // Appends the run of bytes that need no decoding inside a string.
+    void takePlainRun(std::string& out)
+    {
+        const char* start = m_position;
+        while (m_position < m_end && *m_position != '"' && *m_position != '\\') {
+            ++m_position;
+        }
+        out.append(start, m_position);
+    }
+
+private:
+    const char* m_position;
+    const char* m_end;
+};
+
+// Input from a stream buffer, with one character of put-back of its own so that any
+// buffer works; what is left over goes back to the stream at the end.
+class StreamSource {
+public:
+    explicit StreamSource(std::istream& stream) : m_stream(stream), m_buffer(stream.rdbuf()) {}
+
+    int get()
+    {
+        if (m_putBack) {
+            m_putBack = false;
+            return m_last;
+        }
+        int c = m_buffer ? m_buffer->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            m_ended = true;
+            return kEnd;
+        }
+        m_last = static_cast<unsigned char>(c);
+        return m_last;
+    }
+    void unget() { m_putBack = true; }
+    void takePlainRun(std::string& out)
+    {
+        for (;;) {
+            int c = get();
+            if (c == kEnd) {
+                return;
+            }
+            if (c == '"' || c == '\\') {
+                unget();
+                return;
+            }
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    // Leaves the stream just after what was read.
+    void finish()
+    {
+        if (m_putBack && m_buffer->sputbackc(static_cast<char>(m_last)) == std::char_traits<char>::eof()) {
+            m_stream.setstate(std::ios::failbit);
+        }
+        if (m_ended) {
+            m_stream.setstate(std::ios::eofbit);
+        }
+    }
+
+private:
+    std::istream& m_stream;
+    std::streambuf* m_buffer;
+    int m_last = 0;
+    bool m_putBack = false;
+    bool m_ended = false;
+};
+
+template <class Source>
+class Reader {
+public:
+    explicit Reader(Source& source) : m_in(source) {}
+
+    // Reads one value into result; false when nothing was stored (the input ended before a
+    // value began, or the value was nested too deep).
+    bool readValue(Value& result, int depth)
+    {
+        for (;;) {
+            int c = m_in.get();
+            switch (c) {
+                case kEnd:
+                    return false;
+                case '{':
+                case '[':
+                    if (depth >= kMaxReadDepth) {
+                        tide::logMessage("JSON nested deeper than %d levels; skipping the nested value", kMaxReadDepth);
+                        skipNested();
+                        return false;
+                    }
+                    if (c == '{') {
+                        readObject(ReaderAccess::resetObject(result), depth);
+                    } else {
+                        readArray(ReaderAccess::resetArray(result), depth);
+                    }
+                    return true;
+                case '"':
+                    readString(ReaderAccess::resetString(result));
+                    return true;
+                case 'n':
+                    if (matchLiteral("ull", true)) {
+                        result.setNull();
+                        return true;
+                    }
+                    break;
+                case 't':
+                    if (matchLiteral("rue", false)) {
+                        result.setBoolean(true);
+                        return true;
+                    }
+                    break;
+                case 'f':
+                    if (matchLiteral("alse", false)) {
+                        result.setBoolean(false);
+                        return true;
+                    }
+                    break;
+                case '-':
+                case '0':
+                case '1':
+                case '2':
+                case '3':
+                case '4':
+                case '5':
+                case '6':
+                case '7':
+                case '8':
+                case '9':
+                    m_in.unget();
+                    readNumber(result);
+                    return true;
+                case ' ':
+                case '\t':
+                case '\n':
+                case '\r':
+                    break;
+                default:
+                    reportCharacter("Invalid character found: '", c, "'");
+                    break;
+            }
+        }
+    }
+
+private:
+    int skipWhiteSpace()
+    {
+        int c;
+        do {
+            c = m_in.get();
+        } while (isWhite(c));
+        return c;
+    }
+
+    // Matches the rest of a literal; a differing character is consumed.
+    bool matchLiteral(const char* rest, bool reportProblems)
+    {
+        for (; *rest; ++rest) {
+            int c = m_in.get();
+            if (c == kEnd) {
+                if (reportProblems) {
+                    report("json input ends incorrectly");
+                }
+                return false;
+            }
+            if (c != static_cast<unsigned char>(*rest)) {
+                if (reportProblems) {
+                    report("invalid characters found");
+                }
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // After the opening quote. The result changes only when the closing quote is found.
+    void readString(std::string& result)
+    {
+        std::string& text = m_text;
+        text.clear();
+        uint32_t pendingHigh = 0;
+        for (;;) {
+            // A pending high surrogate waits to see whether a low one follows at once.
+            if (pendingHigh == 0) {
+                m_in.takePlainRun(text);
+            }
+            int c = m_in.get();
+            if (c == kEnd) {
+                return;
+            }
+            if (c == '"') {
+                flushSurrogate(text, pendingHigh);
+                result.assign(text);
+                return;
+            }
+            if (c != '\\') {
+                flushSurrogate(text, pendingHigh);
+                text.push_back(static_cast<char>(c));
+                continue;
+            }
+            // A backslash: the escaped character follows.
+            c = m_in.get();
+            if (c == kEnd) {
+                return;
+            }
+            if (c != 'u') {
+                flushSurrogate(text, pendingHigh);
+            }
+            switch (c) {
+                case '"':
+                case '/':
+                case '\\':
+                    text.push_back(static_cast<char>(c));
+                    break;
+                case 'b':
+                    text.push_back('\b');
+                    break;
+                case 'f':
+                    text.push_back('\f');
+                    break;
+                case 'n':
+                    text.push_back('\n');
+                    break;
+                case 'r':
+                    text.push_back('\r');
+                    break;
+                case 't':
+                    text.push_back('\t');
+                    break;
+                case 'u':
+                    readUnicodeEscape(text, pendingHigh);
+                    break;
+                default:
+                    // An unknown escape is dropped with its backslash.
+                    break;
+            }
+        }
+    }
+
+    static void flushSurrogate(std::string& text, uint32_t& pendingHigh)
+    {
+        if (pendingHigh != 0) {
+            appendUtf8(text, pendingHigh);
+            pendingHigh = 0;
+        }
+    }
+
+    // Four hexadecimal digits; a surrogate pair written as two escapes in a row becomes
+    // one character, any other code point is encoded on its own.
+    void readUnicodeEscape(std::string& text, uint32_t& pendingHigh)
+    {
+        uint32_t cp = 0;
+        bool valid = true;
+        for (int i = 0; i < 4; ++i) {
+            int c = m_in.get();
+            if (c == kEnd) {
+                valid = false;
+                break;
+            }
+            if (!Value::isHexDigit(static_cast<char>(c))) {
+                report("Invalid \\u character, skipping it.");
+                valid = false;
+                continue;
+            }
+            cp = cp * 16 + static_cast<uint32_t>(hexDigitValue(c));
+        }
+        if (!valid) {
+            flushSurrogate(text, pendingHigh);
+            return;
+        }
+        if (pendingHigh != 0 && cp >= 0xDC00 && cp <= 0xDFFF) {
+            appendUtf8(text, 0x10000 + ((pendingHigh - 0xD800) << 10) + (cp - 0xDC00));
+            pendingHigh = 0;
+            return;
+        }
+        flushSurrogate(text, pendingHigh);
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            pendingHigh = cp;
+        } else {
+            appendUtf8(text, cp);
+        }
+    }
+
+    // After "{".
+    void readObject(Object::Members& members, int depth)
+    {
+        std::string key;
+        for (;;) {
+            int c = m_in.get();
+            if (c == kEnd || c == '}') {
+                return;
+            }
+            if (isWhite(c)) {
+                continue;
+            }
+            if (c != '"') {
+                reportCharacter("Expected '\"', got '", c, "', ignoring it.");
+                continue;
+            }
+            readString(key);
+            if (skipWhiteSpace() != ':') {
+                continue;
+            }
+            if (skipWhiteSpace() == kEnd) {
+                continue;
+            }
+            m_in.unget();
+            Value& member = members.try_emplace(members.end(), key)->second;
+            readValue(member, depth + 1);
+            if (!skipToSeparator('}')) {
+                return;
+            }
+        }
+    }
+
+    // After "[".
+    void readArray(std::vector<Value>& values, int depth)
+    {
+        const size_t base = m_elements.size();
+        for (;;) {
+            int c = skipWhiteSpace();
+            if (c == kEnd || c == ']') {
+                break;
+            }
+            m_in.unget();
+            Value element;
+            if (readValue(element, depth + 1)) {
+                m_elements.push_back(std::move(element));
+            }
+            if (!skipToSeparator(']')) {
+                break;
+            }
+        }
+        // Elements gather on a stack shared by every level, so each array is allocated
+        // once at its final size.
+        values.reserve(values.size() + (m_elements.size() - base));
+        for (size_t i = base; i < m_elements.size(); ++i) {
+            values.push_back(std::move(m_elements[i]));
+        }
+        m_elements.resize(base);
+    }
+
+    // Skips what follows a member or element: true at ",", false at the closing bracket
+    // or the end of input.
+    bool skipToSeparator(int closing)
+    {
+        for (;;) {
+            int c = m_in.get();
+            if (c == ',') {
+                return true;
+            }
+            if (c == closing || c == kEnd) {
+                return false;
+            }
+        }
+    }
+
+    // Consumes a container whose opening bracket was read, without recursion.
+    void skipNested()
+    {
+        long depth = 1;
+        bool inString = false;
+        for (;;) {
+            int c = m_in.get();
+            if (c == kEnd) {
+                return;
+            }
+            if (inString) {
+                if (c == '\\') {
+                    m_in.get();
+                } else if (c == '"') {
+                    inString = false;
+                }
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return;
+            }
+        }
+    }
+
+    void readNumber(Value& result)
+    {
+        std::string& text = m_number;
+        text.clear();
+        bool sawPoint = false;
+        bool sawExponent = false;
+        int c = m_in.get();
+        if (c == '0') {
+            int next = m_in.get();
+            if (next == '0') {
+                // Two leading zeros: the number ends with no text; the second zero stays.
+                m_in.unget();
+                result.setInt(0);
+                return;
+            }
+            if (next != kEnd) {
+                m_in.unget();
+            }
+            text.push_back('0');
+        } else {
+            m_in.unget();
+        }
+        for (;;) {
+            c = m_in.get();
+            if (c == kEnd) {
+                break;
+            }
+            if (isDigit(c)) {
+                text.push_back(static_cast<char>(c));
+            } else if (c == '-') {
+                if (text.empty()) {
+                    text.push_back('-');
+                } else {
+                    report("Expected a digit, '.', 'e' or 'E', got '-' instead, ignoring it.");
+                }
+            } else if (c == 'e' || c == 'E') {
+                if (sawExponent) {
+                    continue;
+                }
+                text.push_back(static_cast<char>(c));
+                sawExponent = true;
+                int sign = m_in.get();
+                if (sign == '-' || sign == '+') {
+                    text.push_back(static_cast<char>(sign));
+                } else if (sign != kEnd) {
+                    m_in.unget();
+                }
+            } else if (c == '.') {
+                if (sawPoint || sawExponent) {
+                    continue;
+                }
+                text.push_back('.');
+                sawPoint = true;
+            } else {
+                m_in.unget();
+                break;
+            }
+        }
+        if (sawPoint || sawExponent) {
+            result.setDouble(convertDouble(text));
+        } else {
+            result.setInt(convertInteger(text));
+        }
+    }
+
+    Source& m_in;
+    std::vector<Value> m_elements;
+    std::string m_text;
+    std::string m_number;
+};
+
+}  // namespace
+
+std::string utf32ToUtf8(const std::u32string& codePoints)
+{
+    std::string out;
+    for (char32_t cp : codePoints) {
+        appendUtf8(out, static_cast<uint32_t>(cp));
+    }
+    return out;
+}
+
+bool Value::isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+void Value::loadFromString(const std::string& text)
+{
+    TextSource source(text.data(), text.data() + text.size());
+    Reader<TextSource> reader(source);
+    reader.readValue(*this, 0);
+}
+
+void Value::loadFromStream(std::istream& stream)
+{
+    if (!stream.good()) {
+        return;
+    }
+    StreamSource source(stream);
+    Reader<StreamSource> reader(source);
+    reader.readValue(*this, 0);
+    source.finish();
+}
+
+}  // namespace JsonCore

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace JsonCore {
+
+class Array;
+class Object;
+namespace detail {
+class ReaderAccess;
+}
+
+enum ValueType : int32_t {
+    kString = 0,
+    kInteger = 1,
+    kDouble = 2,
+    kObject = 3,
+    kArray = 4,
+    kBoolean = 5,
+    kNull = 6,
+};
+
+// The one document type: a tag and its payload. Access never fails: a missing member is
+// inserted as null, access of another type converts the value, and the typed getters
+// answer a neutral value when the tag differs. Integers and doubles are distinct types.
+class Value {
+public:
+    Value() = default;
+    Value(const std::string& text);
+    // A null pointer makes an empty string.
+    Value(const char* text);
+    Value(int number);
+    Value(double number);
+    Value(const Object& object);
+    Value(const Array& array);
+    Value(bool flag);
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    // Deep assignment; safe when the source lives inside this value (value = value["data"]).
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
+    ValueType getType() const { return m_type; }
+    bool isString() const { return m_type == kString; }
+    bool isInteger() const { return m_type == kInteger; }
+    bool isNull() const { return m_type == kNull; }
+
+    // Typed getters: the payload when the tag matches, else "", 0, 0.0, false or a shared
+    // empty object or array. No getter converts between types.
+    const std::string& getString() const;
+    int getInt() const;
+    double getDouble() const;
+    bool getBoolean() const;
+    const Object& getObject() const;
+    const Array& getArray() const;
+
+    // Setters: assign in place when the type matches, else replace the payload.
+    void setString(const std::string& text);
+    void setInt(int number);
+    void setDouble(double number);
+    void setObject(const Object& object);
+    void setArray(const Array& array);
+    void setBoolean(bool flag);
+    void setNull();
+
+    // The member for key, inserted as null when missing; a value that is not an object
+    // first becomes an empty one (what it held is discarded).
+    Value& operator[](const std::string& key);
+    Value& operator[](const char* key);
+    // Element index; a value that is not an array becomes one of index + 1 nulls, and an
+    // array shorter than index + 1 is grown with nulls, as member access inserts null.
+    Value& operator[](unsigned index);
+
+    bool operator==(const Value& other) const;
+    bool operator!=(const Value& other) const { return !(*this == other); }
+
+    // Reads one value from the text; text after it is ignored. Problems are printed as
+    // single lines on standard output and skipped; the value holds what could be read.
+    void loadFromString(const std::string& text);
+    // Reads one value from the stream, leaving the stream after it.
+    void loadFromStream(std::istream& stream);
+
+    // Writes the value: indented with tabs, or compact (no blanks outside strings), with
+    // every "/" inside strings escaped when escapeAll is set.
+    void writeToStream(std::ostream& stream, bool indent, bool escapeAll) const;
+    // Creates or truncates the file and writes into it; prints a line when it cannot be opened.
+    void writeToFile(const std::string& path, bool indent, bool escapeAll) const;
+
+    // The text of a string as written between quotes.
+    static std::string escapeString(const std::string& text);
+    // "\u00" and two lower-case hexadecimal digits; for control characters.
+    static std::string escapeToUnicode(char c);
+    static bool isHexDigit(char c);
+
+private:
+    friend class detail::ReaderAccess;
+
+    void release();
+    void copyFrom(const Value& other);
+
+    ValueType m_type = kNull;
+    // Scalars live inline; strings, objects and arrays on the heap, so references handed
+    // out by the getters stay valid while the value keeps its type.
+    union {
+        std::string* m_string;
+        int m_int;
+        double m_double = 0.0;
+        Object* m_object;
+        Array* m_array;
+        bool m_bool;
+    };
+};
+
+// A growable sequence of values in insertion order.
+class Array {
+public:
+    using iterator = std::vector<Value>::iterator;
+    using const_iterator = std::vector<Value>::const_iterator;
+
+    Array() = default;
+    Array(unsigned count, const Value& value) : m_values(count, value) {}
+
+    bool operator==(const Array& other) const { return m_values == other.m_values; }
+    bool operator!=(const Array& other) const { return !(*this == other); }
+
+    // Bounds-tested: past the end the const form logs and answers a shared null, the other
+    // logs and grows the array with nulls.
+    const Value& getAt(unsigned index) const;
+    Value& getAt(unsigned index);
+    // Unchecked: index must be below getSize().
+    const Value& operator[](unsigned index) const { return m_values[index]; }
+    Value& operator[](unsigned index) { return m_values[index]; }
+    // The array must not be empty.
+    Value& getBack() { return m_values.back(); }
+    const Value& getBack() const { return m_values.back(); }
+
+    iterator getBegin() { return m_values.begin(); }
+    iterator getEnd() { return m_values.end(); }
+    const_iterator getBegin() const { return m_values.begin(); }
+    const_iterator getEnd() const { return m_values.end(); }
+
+    bool isEmpty() const { return m_values.empty(); }
+    unsigned getSize() const { return static_cast<unsigned>(m_values.size()); }
+    void clear() { m_values.clear(); }
+    iterator insert(iterator position, const Value& value) { return m_values.insert(position, value); }
+    iterator erase(iterator position) { return m_values.erase(position); }
+    void pushBack(const Value& value) { m_values.push_back(value); }
+    void pushBack(Value&& value) { m_values.push_back(std::move(value)); }
+    void popBack() { m_values.pop_back(); }
+    void swap(Array& other) { m_values.swap(other.m_values); }
+
+private:
+    friend class Value;
+    friend class detail::ReaderAccess;
+    std::vector<Value> m_values;
+};
+
+// Members keyed by byte string, unique and kept in byte-wise key order (not insertion
+// order); iteration, comparison and writing follow that order.
+class Object {
+public:
+    using Members = std::map<std::string, Value>;
+    using iterator = Members::iterator;
+    using const_iterator = Members::const_iterator;
+
+    bool operator==(const Object& other) const { return m_members == other.m_members; }
+    bool operator!=(const Object& other) const { return !(*this == other); }
+
+    // The member for key, inserted as null when missing.
+    Value& operator[](const std::string& key) { return m_members[key]; }
+    // Never inserts: the end iterator when the key is missing.
+    iterator find(const std::string& key) { return m_members.find(key); }
+    const_iterator find(const std::string& key) const { return m_members.find(key); }
+
+    iterator getBegin() { return m_members.begin(); }
+    iterator getEnd() { return m_members.end(); }
+    const_iterator getBegin() const { return m_members.begin(); }
+    const_iterator getEnd() const { return m_members.end(); }
+
+    unsigned getSize() const { return static_cast<unsigned>(m_members.size()); }
+    void clear() { m_members.clear(); }
+    iterator erase(iterator position) { return m_members.erase(position); }
+    void swap(Object& other) { m_members.swap(other.m_members); }
+
+private:
+    friend class Value;
+    friend class detail::ReaderAccess;
+    Members m_members;
+};
+
+// Constants shared for the whole run and never written: what the getters answer for a
+// value of another type.
+const std::string& sharedEmptyString();
+const Object& sharedEmptyObject();
+const Array& sharedEmptyArray();
+
+}  // namespace JsonCore

@@ -1,0 +1,213 @@
+#include "net/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <sstream>
+
+#include "net/JsonValue.h"
+#include "tests/net/JsonTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace JsonCore {
+namespace {
+
+using test::describe;
+
+struct ReadCase {
+    std::string text;
+    std::string value;
+    std::string printed;
+};
+
+const std::string kBadNumber = "Expected a digit, '.', 'e' or 'E', got '-' instead, ignoring it.\n";
+const std::string kBadEscape = "Invalid \\u character, skipping it.\n";
+
+const ReadCase kReadCases[] = {
+    // Structure.
+    {R"({"b":1,"a":[true,null,2.5e1]} {"c":2})", "{a:[true,null,25d],b:1}", ""},
+    {R"( { "a" : 1 , "a" : "second" } )", "{a:\"second\"}", ""},
+    {"[1,2,]", "[1,2]", ""},
+    {"[1 2]", "[1]", ""},
+    {"[]", "[]", ""},
+    {"{}", "{}", ""},
+    {R"({"a":[{"b":{}}],"c":[[]]})", "{a:[{b:{}}],c:[[]]}", ""},
+    {"[1,2", "[1,2]", ""},
+    {R"({"a":1)", "{a:1}", ""},
+    {R"({"a":)", "{}", ""},
+    {R"({"a":tru})", "{a:null}", ""},
+    {"{1:2}", "{}",
+     "Expected '\"', got '1', ignoring it.\nExpected '\"', got ':', ignoring it.\n"
+     "Expected '\"', got '2', ignoring it.\n"},
+    {R"({"a" 1, "b":2})", "{b:2}", "Expected '\"', got ',', ignoring it.\n"},
+    {"[nx, 1]", "[1]", "invalid characters found\nInvalid character found: ','\n"},
+    // Literals and white space.
+    {"tru", "null", ""},
+    {"nux", "null", "invalid characters found\n"},
+    {"nu", "null", "json input ends incorrectly\n"},
+    {"trux false", "false", ""},
+    {" \t\n\r5", "5", ""},
+    {"\f5", "5", "Invalid character found: '\f'\n"},
+    {"@null", "null", "Invalid character found: '@'\n"},
+    {"", "null", ""},
+    // Numbers.
+    {"1.0", "1d", ""},
+    {"-12", "-12", ""},
+    {"1e5", "100000d", ""},
+    {"1E+2", "100d", ""},
+    {"25e-1", "2.5d", ""},
+    {"1.2.3", "1.23d", ""},
+    {"1e1e1", "100000000000d", ""},
+    {"1e1.5", "1000000000000000d", ""},
+    {"1-2", "12", kBadNumber},
+    {"01", "1", ""},
+    {"0", "0", ""},
+    {"[0,-0.5]", "[0,-0.5d]", ""},
+    // Text that does not convert reads 0; out-of-range integers clamp to the nearest
+    // 32-bit value, out-of-range doubles to the largest finite double.
+    {"-", "0", ""},
+    {"-e", "0d", ""},
+    {"00", "0", ""},
+    {"[007]", "[0]", ""},
+    {"2147483647", "2147483647", ""},
+    {"2147483648", "2147483647", ""},
+    {"-2147483648", "-2147483648", ""},
+    {"-2147483649", "-2147483648", ""},
+    {"99999999999999999999999", "2147483647", ""},
+    {"1e400", "1.7976931348623157e+308d", ""},
+    {"-1e400", "-1.7976931348623157e+308d", ""},
+    {"1e-400", "0d", ""},
+    // Strings.
+    {R"("plain text")", "\"plain text\"", ""},
+    {R"("\"\\\/\b\f\n\r\t")", "\"\"\\/\b\f\n\r\t\"", ""},
+    {R"("\u00e9")", "\"\xC3\xA9\"", ""},
+    {R"("\u00e9\u00E8")", "\"\xC3\xA9\xC3\xA8\"", ""},
+    {R"("\u0041\u4e2d")", "\"A\xE4\xB8\xAD\"", ""},
+    {R"("\ud83d\ude00")", "\"\xF0\x9F\x98\x80\"", ""},
+    {R"("\ud83dx")", "\"\xED\xA0\xBDx\"", ""},
+    {R"("\ude00\ud83d")", "\"\xED\xB8\x80\xED\xA0\xBD\"", ""},
+    {R"("a\qb")", "\"ab\"", ""},
+    {R"("\u12G4x")", "\"x\"", kBadEscape},
+    {R"("\u00"x")", "\"\"", kBadEscape + kBadEscape},
+    {"\"caf\xC3\xA9\ttab\"", "\"caf\xC3\xA9\ttab\"", ""},
+    {R"("abc)", "\"\"", ""},
+    {R"("abc\)", "\"\"", ""},
+};
+
+TEST(JsonReaderTest, ReadsTextIntoTheValueAndPrintsEachProblem)
+{
+    for (const ReadCase& row : kReadCases) {
+        SCOPED_TRACE(row.text);
+        Value value;
+        tide::test::LogCapture log;
+        value.loadFromString(row.text);
+        EXPECT_EQ(row.value, describe(value));
+        EXPECT_EQ(row.printed, log.text());
+    }
+}
+
+TEST(JsonReaderTest, ReadingFromAStreamGivesTheSameValuesAndMessages)
+{
+    for (const ReadCase& row : kReadCases) {
+        SCOPED_TRACE(row.text);
+        Value value;
+        std::istringstream stream(row.text);
+        tide::test::LogCapture log;
+        value.loadFromStream(stream);
+        EXPECT_EQ(row.value, describe(value));
+        EXPECT_EQ(row.printed, log.text());
+    }
+}
+
+TEST(JsonReaderTest, TheStreamIsLeftJustAfterTheValue)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"123 abc", " abc"}, {"{\"a\":1}xyz", "xyz"}, {"[1] [2]", " [2]"}, {"\"s\"tail", "tail"}, {"1e5,", ","},
+    };
+    for (const auto& [text, rest] : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream stream(text);
+        Value value;
+        value.loadFromStream(stream);
+        std::string remaining(std::istreambuf_iterator<char>(stream), {});
+        EXPECT_EQ(rest, remaining);
+    }
+}
+
+TEST(JsonReaderTest, InputEndingBeforeAValueLeavesTheValueAsItWas)
+{
+    for (const char* text : {"", "   ", "tru", "-"}) {
+        SCOPED_TRACE(text);
+        Value value("kept");
+        value.loadFromString(text);
+        EXPECT_EQ(std::string(text) == "-" ? "0" : "\"kept\"", describe(value));
+    }
+    Value value("kept");
+    value.loadFromString("\"unterminated");
+    EXPECT_EQ("\"\"", describe(value));
+}
+
+TEST(JsonReaderTest, ReadingReplacesWhatTheValueHeld)
+{
+    Value value;
+    value["old"] = 1;
+    value.loadFromString(R"({"new":[1]})");
+    EXPECT_EQ("{new:[1]}", describe(value));
+    value.loadFromString("[2]");
+    EXPECT_EQ("[2]", describe(value));
+    value.loadFromString("[]");
+    EXPECT_EQ("[]", describe(value));
+}
+
+TEST(JsonReaderTest, NestingBeyondTheLimitIsSkippedWithOneLine)
+{
+    std::string deep =
+        "[1," + std::string(kMaxReadDepth + 100, '[') + "\"]\"" + std::string(kMaxReadDepth + 100, ']') + ",2]";
+    Value value;
+    tide::test::LogCapture log;
+    value.loadFromString(deep);
+    EXPECT_EQ("Tide: JSON nested deeper than 512 levels; skipping the nested value\n", log.text());
+    ASSERT_EQ(3u, value.getArray().getSize());
+    EXPECT_EQ(1, value[0u].getInt());
+    EXPECT_EQ(2, value[2u].getInt());
+    int levels = 0;
+    const Value* inner = &value[1u];
+    while (inner->getType() == kArray && !inner->getArray().isEmpty()) {
+        inner = &inner->getArray()[0];
+        ++levels;
+    }
+    EXPECT_EQ(kMaxReadDepth - 2, levels);
+}
+
+TEST(JsonReaderTest, HundredThousandOpenBracketsDoNotExhaustTheStack)
+{
+    std::string hostile(100000, '[');
+    Value value;
+    tide::test::LogCapture log;
+    value.loadFromString(hostile);
+    std::istringstream stream(std::string(100000, '{') + "x");
+    Value fromStream;
+    fromStream.loadFromStream(stream);
+    EXPECT_EQ(kArray, value.getType());
+    EXPECT_TRUE(log.contains("JSON nested deeper than 512 levels"));
+}
+
+TEST(JsonReaderTest, Utf32ToUtf8EncodesOneToFourBytes)
+{
+    EXPECT_EQ("A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD",
+              utf32ToUtf8(std::u32string{U'A', 0xE9, 0x4E2D, 0x1F600, 0x110000}));
+}
+
+TEST(JsonReaderTest, HexDigitsAreTheThreeRanges)
+{
+    std::string digits;
+    for (int c = 0; c < 256; ++c) {
+        if (Value::isHexDigit(static_cast<char>(c))) {
+            digits.push_back(static_cast<char>(c));
+        }
+    }
+    EXPECT_EQ("0123456789ABCDEFabcdef", digits);
+}
+
+}  // namespace
+}  // namespace JsonCore

@@ -1,0 +1,234 @@
+#include "net/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/net/JsonTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace JsonCore {
+namespace {
+
+using test::describe;
+
+TEST(JsonValueTest, MemberAssignmentOnNullBuildsTheObjects)
+{
+    Value value;
+    value["a"]["b"] = 1;
+    EXPECT_EQ("{a:{b:1}}", describe(value));
+}
+
+TEST(JsonValueTest, ReadingAMissingMemberInsertsNull)
+{
+    Value value;
+    value["present"] = "x";
+    EXPECT_EQ(0, value["missing"].getInt());
+    EXPECT_TRUE(value["missing"].isNull());
+    const Object& object = value.getObject();
+    EXPECT_NE(object.getEnd(), object.find("missing"));
+    EXPECT_EQ(object.getEnd(), object.find("other"));
+    EXPECT_EQ(2u, object.getSize());
+}
+
+TEST(JsonValueTest, ElementAccessOnAnotherTypeMakesAnArrayOfNulls)
+{
+    for (Value value : {Value(), Value("text"), Value(7)}) {
+        SCOPED_TRACE(describe(value));
+        Value& element = value[2u];
+        EXPECT_TRUE(element.isNull());
+        EXPECT_EQ("[null,null,null]", describe(value));
+        EXPECT_EQ(&element, &value[2u]);
+    }
+}
+
+TEST(JsonValueTest, ElementAccessPastTheEndGrowsTheArrayWithNulls)
+{
+    Value value;
+    value[0u] = 1;
+    Value& fourth = value[3u];
+    fourth = 4;
+    EXPECT_EQ("[1,null,null,4]", describe(value));
+    EXPECT_EQ(&fourth, &value[3u]);
+}
+
+TEST(JsonValueTest, ArrayGetAtPastTheEndLogsAndNeverThrows)
+{
+    Array array(2, Value(5));
+    const Array& constant = array;
+    tide::test::LogCapture log;
+    EXPECT_TRUE(constant.getAt(2).isNull());
+    EXPECT_EQ(2u, array.getSize());
+    EXPECT_EQ(5, constant.getAt(1).getInt());
+    array.getAt(3) = 9;
+    EXPECT_EQ("[5,5,null,9]", describe(Value(array)));
+    EXPECT_EQ(
+        "Tide: JSON array of 2 elements read at index 2; answering null\n"
+        "Tide: JSON array of 2 elements accessed at index 3; growing it with nulls\n",
+        log.text());
+}
+
+TEST(JsonValueTest, GettersAnswerNeutralValuesForOtherTypes)
+{
+    Object object;
+    object["k"] = 1;
+    Array array(1, Value(true));
+    const Value values[] = {Value("text"), Value(3), Value(3.0), Value(object), Value(array), Value(true), Value()};
+    for (const Value& value : values) {
+        SCOPED_TRACE(describe(value));
+        ValueType type = value.getType();
+        EXPECT_EQ(type == kString ? "text" : "", value.getString());
+        EXPECT_EQ(type == kInteger ? 3 : 0, value.getInt());
+        EXPECT_EQ(type == kDouble ? 3.0 : 0.0, value.getDouble());
+        EXPECT_EQ(type == kBoolean, value.getBoolean());
+        EXPECT_EQ(type == kObject ? 1u : 0u, value.getObject().getSize());
+        EXPECT_EQ(type == kArray ? 1u : 0u, value.getArray().getSize());
+    }
+    EXPECT_EQ(&sharedEmptyString(), &Value(1).getString());
+    EXPECT_EQ(&sharedEmptyObject(), &Value(1).getObject());
+    EXPECT_EQ(&sharedEmptyArray(), &Value(1).getArray());
+}
+
+TEST(JsonValueTest, CharacterPointersMakeStringsNeverBooleans)
+{
+    EXPECT_TRUE(Value("yes").isString());
+    EXPECT_EQ("", Value(static_cast<const char*>(nullptr)).getString());
+    EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).isString());
+}
+
+TEST(JsonValueTest, EqualityComparesTagsThenPayloads)
+{
+    Value ab;
+    ab["a"] = 1;
+    ab["b"] = "x";
+    Value ba;
+    ba["b"] = "x";
+    ba["a"] = 1;
+    Value oneTwo;
+    oneTwo[0u] = 1;
+    oneTwo[1u] = 2;
+    Value twoOne;
+    twoOne[0u] = 2;
+    twoOne[1u] = 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::tuple<Value, Value, bool> cases[] = {
+        {Value(6), Value(6), true},
+        {Value(6), Value(7), false},
+        {Value(1), Value(1.0), false},
+        {Value("a"), Value("a"), true},
+        {Value("a"), Value("b"), false},
+        {Value(), Value(), true},
+        {Value(true), Value(false), false},
+        {ab, ba, true},
+        {oneTwo, twoOne, false},
+        {Value(nan), Value(nan), false},
+        {Value(), Value(false), false},
+        {ab, oneTwo, false},
+    };
+    for (const auto& [left, right, equal] : cases) {
+        SCOPED_TRACE(describe(left) + " vs " + describe(right));
+        EXPECT_EQ(equal, left == right);
+    }
+    Value same(nan);
+    EXPECT_TRUE(same == same);
+}
+
+TEST(JsonValueTest, MembersIterateInByteWiseKeyOrder)
+{
+    Value value;
+    for (const char* key : {"b", "ab", "a", "B", "_", "\xC3\xA9", "a0"}) {
+        value[key] = 0;
+    }
+    std::string order;
+    for (auto it = value.getObject().getBegin(); it != value.getObject().getEnd(); ++it) {
+        order += it->first + " ";
+    }
+    EXPECT_EQ("B _ a a0 ab b \xC3\xA9 ", order);
+}
+
+TEST(JsonValueTest, CopiesAreDeep)
+{
+    Value original;
+    original["list"][0u] = "x";
+    Value copy = original;
+    copy["list"][0u] = "y";
+    Value assigned;
+    assigned = original;
+    original["list"][0u].setString("z");
+    EXPECT_EQ("{list:[\"y\"]}", describe(copy));
+    EXPECT_EQ("{list:[\"x\"]}", describe(assigned));
+}
+
+TEST(JsonValueTest, SettersChangeTypeAndKeepThePayloadWhenTheTypeMatches)
+{
+    Value value;
+    value[1u] = 3;
+    value.setString("first");
+    const std::string& text = value.getString();
+    value.setString("second");
+    EXPECT_EQ("second", text);
+    value.setInt(4);
+    EXPECT_EQ(4, value.getInt());
+    value.setDouble(0.5);
+    EXPECT_EQ(0.5, value.getDouble());
+    value.setBoolean(true);
+    EXPECT_TRUE(value.getBoolean());
+    Object object;
+    object["k"] = "v";
+    value.setObject(object);
+    const Object& held = value.getObject();
+    object["k2"] = 2;
+    value.setObject(object);
+    EXPECT_EQ(2u, held.getSize());
+    value.setArray(Array(2, Value(1)));
+    EXPECT_EQ("[1,1]", describe(value));
+    value.setNull();
+    EXPECT_TRUE(value.isNull());
+}
+
+TEST(JsonValueTest, AValueCanTakeAPartOfItsOwnTree)
+{
+    Value reply;
+    reply["data"]["cards"][0u] = 7;
+    reply["name"] = "n";
+    reply = reply["data"];
+    EXPECT_EQ("{cards:[7]}", describe(reply));
+
+    reply.setObject(reply["cards"][0u].getObject());
+    EXPECT_EQ("{}", describe(reply));
+
+    reply["inner"]["list"][0u] = 1;
+    reply.setArray(reply["inner"]["list"].getArray());
+    EXPECT_EQ("[1]", describe(reply));
+
+    reply[0u] = "text";
+    Value holder;
+    holder["name"] = "kept";
+    holder.setString(holder["name"].getString());
+    EXPECT_EQ("\"kept\"", describe(holder));
+
+    Value self("same");
+    Value& alias = self;
+    self = alias;
+    EXPECT_EQ("same", self.getString());
+}
+
+TEST(JsonValueTest, ArrayOperationsKeepOrder)
+{
+    Array array;
+    array.pushBack(Value(1));
+    array.pushBack(Value(3));
+    array.insert(array.getBegin() + 1, Value(2));
+    array.pushBack(array[0]);
+    EXPECT_EQ("[1,2,3,1]", describe(Value(array)));
+    array.erase(array.getBegin());
+    array.popBack();
+    EXPECT_EQ(3, array.getBack().getInt());
+    Array other(1, Value("x"));
+    array.swap(other);
+    EXPECT_EQ("[\"x\"]", describe(Value(array)));
+    EXPECT_EQ("[2,3]", describe(Value(other)));
+    array.clear();
+    EXPECT_TRUE(array.isEmpty());
+}
+
+}  // namespace
+}  // namespace JsonCore
