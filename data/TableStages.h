@@ -1,0 +1,14 @@
+#pragma once
+
+// The loader of each table stage, in stage order, and the clear of each table group that
+// the purge empties. Null entries are stages whose tables this build does not have.
+using GameTableStageLoader = void (*)();
+using GameTableClear = void (*)();
+
+constexpr int kGameTableStageCount = 23;
+extern const GameTableStageLoader kGameTableStageLoaders[kGameTableStageCount];
+
+// Every group's clear, in the order the purge runs them: object tables, then row maps,
+// then list tables.
+extern const GameTableClear kGameTableClears[];
+extern const int kGameTableClearCount;

@@ -1,0 +1,134 @@
+#include "data/TableXml.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "engine/core/TDString.h"
+#include "engine/platform/TDLog.h"
+#include "shell/GameUtils.h"
+
+using tide::logMessage;
+
+TableDocument::TableDocument(const std::string& fileName, const std::string& directory)
+    : m_label(directory + fileName)
+{
+    std::string path = resolveResourcePath(fileName, directory);
+    tide::TDString* text = tide::TDString::createWithContentsOfFile(path.c_str());
+    if (text == nullptr) {
+        logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
+        return;
+    }
+    parse(text->getString());
+}
+
+std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, const std::string& label)
+{
+    std::unique_ptr<TableDocument> document(new TableDocument());
+    document->m_label = label;
+    document->parse(text);
+    return document;
+}
+
+bool TableDocument::parse(const std::string& text)
+{
+    if (m_document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
+        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
+        m_loaded = false;
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+tinyxml2::XMLElement* TableDocument::root(const char* name)
+{
+    if (!m_loaded) {
+        return nullptr;
+    }
+    tinyxml2::XMLElement* element = m_document.FirstChildElement(name);
+    if (element == nullptr) {
+        logMessage("table file %s has no root element <%s>", m_label.c_str(), name);
+    }
+    return element;
+}
+
+tinyxml2::XMLElement* TableDocument::firstElement()
+{
+    return m_loaded ? m_document.FirstChildElement() : nullptr;
+}
+
+void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
+                const std::function<void(tinyxml2::XMLElement*)>& visit)
+{
+    if (parent == nullptr) {
+        return;
+    }
+    for (tinyxml2::XMLElement* row = parent->FirstChildElement(rowName); row != nullptr;
+         row = row->NextSiblingElement()) {
+        visit(row);
+    }
+}
+
+tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name)
+{
+    return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
+}
+
+std::string elementText(tinyxml2::XMLElement* element)
+{
+    const char* text = element != nullptr ? element->GetText() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+bool hasText(tinyxml2::XMLElement* parent, const char* name)
+{
+    return !elementText(childElement(parent, name)).empty();
+}
+
+std::string textOf(tinyxml2::XMLElement* parent, const char* name)
+{
+    return elementText(childElement(parent, name));
+}
+
+int textToInt(const std::string& text)
+{
+    long value = strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+double textToDouble(const std::string& text)
+{
+    return atof(text.c_str());
+}
+
+int intOf(tinyxml2::XMLElement* parent, const char* name)
+{
+    return textToInt(textOf(parent, name));
+}
+
+double doubleOf(tinyxml2::XMLElement* parent, const char* name)
+{
+    return textToDouble(textOf(parent, name));
+}
+
+JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)
+{
+    JsonCore::Array list;
+    for (const std::string& piece : splitString(textOf(parent, name), ',')) {
+        list.pushBack(JsonCore::Value(piece));
+    }
+    return list;
+}
+
+bool isSafeDataFileName(const std::string& name)
+{
+    bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos &&
+                name.find('\\') == std::string::npos;
+    if (!safe) {
+        logMessage("data file name \"%s\" refused: it would leave the data folder", name.c_str());
+    }
+    return safe;
+}

@@ -1,0 +1,66 @@
+#include "data/TableXml.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/data/TableTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using TableXmlTest = tide::test::TableTest;
+
+TEST_F(TableXmlTest, EveryElementAfterTheFirstRowIsARow)
+{
+    auto document = TableDocument::fromText(
+        "<unlocks><note/><unlock><key>a</key></unlock><other><key>b</key></other></unlocks>", "test");
+    std::vector<std::string> keys;
+    forEachRow(document->root("unlocks"), "unlock", [&](tinyxml2::XMLElement* row) { keys.push_back(textOf(row, "key")); });
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), keys);
+}
+
+TEST_F(TableXmlTest, MissingElementsReadAsEmptyAndZero)
+{
+    auto document = TableDocument::fromText("<r><row><n>12x</n><d>1.5</d><e></e><l>a,,b</l></row></r>", "t");
+    tinyxml2::XMLElement* row = childElement(document->root("r"), "row");
+    EXPECT_EQ(12, intOf(row, "n"));
+    EXPECT_DOUBLE_EQ(1.5, doubleOf(row, "d"));
+    EXPECT_FALSE(hasText(row, "e"));
+    EXPECT_FALSE(hasText(row, "missing"));
+    EXPECT_EQ("", textOf(row, "missing"));
+    EXPECT_EQ(0, intOf(nullptr, "n"));
+    EXPECT_EQ(3u, listOf(row, "l").getSize());
+    EXPECT_EQ(2147483647, textToInt("99999999999"));
+}
+
+TEST_F(TableXmlTest, MissingAndMalformedFilesAreLoggedAndGiveNoRoot)
+{
+    writeShipped("broken.xml", "<config><open></config>");
+    tide::test::LogCapture log;
+    TableDocument missing("absent.xml");
+    TableDocument broken("broken.xml");
+    EXPECT_EQ(nullptr, missing.root("config"));
+    EXPECT_EQ(nullptr, broken.root("config"));
+    EXPECT_TRUE(log.contains("table file data/absent.xml is missing")) << log.text();
+    EXPECT_TRUE(log.contains("table file data/broken.xml is not well-formed XML")) << log.text();
+}
+
+TEST_F(TableXmlTest, ADownloadedCopyWinsOverTheShippedOne)
+{
+    writeShipped("config.xml", "<config><v>shipped</v></config>");
+    writeDownloaded("config.xml", "<config><v>downloaded</v></config>");
+    TableDocument document("config.xml");
+    EXPECT_EQ("downloaded", textOf(document.root("config"), "v"));
+}
+
+TEST_F(TableXmlTest, DataFileNamesMayNotLeaveTheDataFolder)
+{
+    tide::test::LogCapture log;
+    for (const char* bad : {"", "/etc/passwd", "../secret.xml", "chapter_info/../../x.xml"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(isSafeDataFileName(bad));
+    }
+    EXPECT_TRUE(isSafeDataFileName("deck_1.xml"));
+    EXPECT_TRUE(log.contains("would leave the data folder"));
+}
+
+}  // namespace
