@@ -213,43 +213,43 @@ void TDDirector::setProjection(Projection projection)
     const TDSize size = m_obWinSizeInPoints;
     setViewport();
     switch (projection) {
-    case kProjection2D: {
-        matrixStackSetMode(kMatrixModeProjection);
-        matrixStackLoadIdentity();
-        Matrix4 orthographic;
-        mat4OrthographicProjection(&orthographic, 0, size.width, 0, size.height, -1024, 1024);
-        matrixStackMultiply(&orthographic);
-        matrixStackSetMode(kMatrixModeModelView);
-        matrixStackLoadIdentity();
-        break;
-    }
-    case kProjection3D: {
-        const float zEye = size.height / 1.1566f;
-        matrixStackSetMode(kMatrixModeProjection);
-        matrixStackLoadIdentity();
-        Matrix4 perspective;
-        // A zero-sized window has no perspective; the stack keeps the identity then.
-        if (mat4PerspectiveProjection(&perspective, 60, size.width / size.height, 0.1f, zEye * 2) != nullptr) {
-            matrixStackMultiply(&perspective);
+        case kProjection2D: {
+            matrixStackSetMode(kMatrixModeProjection);
+            matrixStackLoadIdentity();
+            Matrix4 orthographic;
+            mat4OrthographicProjection(&orthographic, 0, size.width, 0, size.height, -1024, 1024);
+            matrixStackMultiply(&orthographic);
+            matrixStackSetMode(kMatrixModeModelView);
+            matrixStackLoadIdentity();
+            break;
         }
-        matrixStackSetMode(kMatrixModeModelView);
-        matrixStackLoadIdentity();
-        Vector3 eye{size.width / 2, size.height / 2, zEye};
-        Vector3 centre{size.width / 2, size.height / 2, 0.0f};
-        Vector3 up{0.0f, 1.0f, 0.0f};
-        if (size.height != 0.0f) {
-            Matrix4 lookAt;
-            mat4LookAt(&lookAt, &eye, &centre, &up);
-            matrixStackMultiply(&lookAt);
+        case kProjection3D: {
+            const float zEye = size.height / 1.1566f;
+            matrixStackSetMode(kMatrixModeProjection);
+            matrixStackLoadIdentity();
+            Matrix4 perspective;
+            // A zero-sized window has no perspective; the stack keeps the identity then.
+            if (mat4PerspectiveProjection(&perspective, 60, size.width / size.height, 0.1f, zEye * 2) != nullptr) {
+                matrixStackMultiply(&perspective);
+            }
+            matrixStackSetMode(kMatrixModeModelView);
+            matrixStackLoadIdentity();
+            Vector3 eye{size.width / 2, size.height / 2, zEye};
+            Vector3 centre{size.width / 2, size.height / 2, 0.0f};
+            Vector3 up{0.0f, 1.0f, 0.0f};
+            if (size.height != 0.0f) {
+                Matrix4 lookAt;
+                mat4LookAt(&lookAt, &eye, &centre, &up);
+                matrixStackMultiply(&lookAt);
+            }
+            break;
         }
-        break;
-    }
-    case kProjectionCustom:
-        // No projection delegate is ever installed.
-        break;
-    default:
-        logMessage("TDDirector::setProjection: unknown projection %d", static_cast<int>(projection));
-        break;
+        case kProjectionCustom:
+            // No projection delegate is ever installed.
+            break;
+        default:
+            logMessage("TDDirector::setProjection: unknown projection %d", static_cast<int>(projection));
+            break;
     }
     m_eProjection = projection;
     setProjectionMatrixDirty();
@@ -413,8 +413,8 @@ void TDDirector::createStatsLabel()
     if (g_statsLabelHooks.create == nullptr) {
         return;
     }
-    const float fontSize =
-        static_cast<float>(static_cast<int>(std::min(m_obWinSizeInPoints.width, m_obWinSizeInPoints.height) / 320.0f * 24));
+    const float fontSize = static_cast<float>(
+        static_cast<int>(std::min(m_obWinSizeInPoints.width, m_obWinSizeInPoints.height) / 320.0f * 24));
     m_pFPSLabel = g_statsLabelHooks.create("00.0", "Arial", fontSize);
     m_pSPFLabel = g_statsLabelHooks.create("0.000", "Arial", fontSize);
     m_pDrawsLabel = g_statsLabelHooks.create("000", "Arial", fontSize);
@@ -423,8 +423,8 @@ void TDDirector::createStatsLabel()
         TDNode* label;
         float k;
     };
-    for (const Placement& placement : {Placement{m_pFPSLabel, 0.5f}, Placement{m_pSPFLabel, 1.5f},
-                                       Placement{m_pDrawsLabel, 2.5f}}) {
+    for (const Placement& placement :
+         {Placement{m_pFPSLabel, 0.5f}, Placement{m_pSPFLabel, 1.5f}, Placement{m_pDrawsLabel, 2.5f}}) {
         if (placement.label == nullptr) {
             continue;
         }

@@ -116,7 +116,7 @@ protected:
     void setNextScene();
     void showStats();
 
-    TDScheduler* m_pScheduler = nullptr;         // retained
+    TDScheduler* m_pScheduler = nullptr;          // retained
     TDAccelerometer* m_pAccelerometer = nullptr;  // owned
     float m_fDeltaTime = 0.0f;
     bool m_bPurgeDirectorInNextLoop = false;
@@ -136,7 +136,7 @@ protected:
     TDScene* m_pRunningScene = nullptr;  // retained
     TDScene* m_pNextScene = nullptr;     // borrowed: the scene stack holds it
     bool m_bSendCleanupToScene = false;
-    TDArray* m_pobScenesStack = nullptr;  // retained
+    TDArray* m_pobScenesStack = nullptr;      // retained
     struct timeval* m_pLastUpdate = nullptr;  // owned
     Projection m_eProjection = kProjection3D;
     TDSize m_obWinSizeInPoints;

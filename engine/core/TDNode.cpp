@@ -657,9 +657,7 @@ void TDNode::cleanup()
 
 // ---- drawing ----
 
-void TDNode::draw()
-{
-}
+void TDNode::draw() {}
 
 void TDNode::visit()
 {

@@ -187,18 +187,18 @@ protected:
     TDSize m_obContentSize;
     TDAffineTransform m_sTransform{};
     TDAffineTransform m_sInverse{};
-    TDCamera* m_pCamera = nullptr;         // owned, made on first request
-    TDGridBase* m_pGrid = nullptr;         // retained
+    TDCamera* m_pCamera = nullptr;  // owned, made on first request
+    TDGridBase* m_pGrid = nullptr;  // retained
     int m_nZOrder = 0;
-    TDArray* m_pChildren = nullptr;        // retained, made on the first child
-    TDNode* m_pParent = nullptr;           // borrowed
+    TDArray* m_pChildren = nullptr;  // retained, made on the first child
+    TDNode* m_pParent = nullptr;     // borrowed
     int m_nTag = kNodeTagInvalid;
-    void* m_pUserData = nullptr;           // borrowed
-    TDObject* m_pUserObject = nullptr;     // retained
+    void* m_pUserData = nullptr;              // borrowed
+    TDObject* m_pUserObject = nullptr;        // retained
     TDGLProgram* m_pShaderProgram = nullptr;  // retained
     int m_eGLServerState = 0;
     unsigned int m_uOrderOfArrival = 0;
-    TDScheduler* m_pScheduler = nullptr;   // retained
+    TDScheduler* m_pScheduler = nullptr;  // retained
     // The action manager joins here, retained like the scheduler, when actions arrive.
     bool m_bRunning = false;
     bool m_bTransformDirty = true;

@@ -127,9 +127,7 @@ void TDNodeRGBA::setCascadeColorEnabled(bool enabled)
     m_bCascadeColorEnabled = enabled;
 }
 
-void TDNodeRGBA::setOpacityModifyRGB(bool /*value*/)
-{
-}
+void TDNodeRGBA::setOpacityModifyRGB(bool /*value*/) {}
 
 bool TDNodeRGBA::isOpacityModifyRGB() const
 {

@@ -25,7 +25,7 @@ struct tHashUpdateEntry {
 };
 
 struct tHashTimerEntry {
-    tdArray* timers;  // owns one reference per timer
+    tdArray* timers;   // owns one reference per timer
     TDObject* target;  // retained
     int timerIndex;
     TDTimer* currentTimer;

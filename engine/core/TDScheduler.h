@@ -90,9 +90,9 @@ private:
     void appendIn(tListEntry** list, TDObject* target, bool paused);
 
     float m_fTimeScale = 1.0f;
-    tListEntry* m_pUpdatesNegList = nullptr;   // priority < 0, ascending
-    tListEntry* m_pUpdates0List = nullptr;     // priority 0, in scheduling order
-    tListEntry* m_pUpdatesPosList = nullptr;   // priority > 0, ascending
+    tListEntry* m_pUpdatesNegList = nullptr;  // priority < 0, ascending
+    tListEntry* m_pUpdates0List = nullptr;    // priority 0, in scheduling order
+    tListEntry* m_pUpdatesPosList = nullptr;  // priority > 0, ascending
     tHashUpdateEntry* m_pHashForUpdates = nullptr;
     tHashTimerEntry* m_pHashForTimers = nullptr;  // in the order targets were first scheduled
     tHashTimerEntry* m_pCurrentTarget = nullptr;

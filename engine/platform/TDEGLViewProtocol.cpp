@@ -100,22 +100,22 @@ void TDEGLViewProtocol::setDesignResolutionSize(float width, float height, int p
     m_fScaleX = m_obScreenSize.width / m_obDesignResolutionSize.width;
     m_fScaleY = m_obScreenSize.height / m_obDesignResolutionSize.height;
     switch (policy) {
-    case ResolutionCover:
-        m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY);
-        break;
-    case ResolutionShowAll:
-        m_fScaleX = m_fScaleY = std::min(m_fScaleX, m_fScaleY);
-        break;
-    case ResolutionFixedHeight:
-        m_fScaleX = m_fScaleY;
-        m_obDesignResolutionSize.width = std::ceil(m_obScreenSize.width / m_fScaleX);
-        break;
-    case ResolutionFixedWidth:
-        m_fScaleY = m_fScaleX;
-        m_obDesignResolutionSize.height = std::ceil(m_obScreenSize.height / m_fScaleY);
-        break;
-    default:
-        break;
+        case ResolutionCover:
+            m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY);
+            break;
+        case ResolutionShowAll:
+            m_fScaleX = m_fScaleY = std::min(m_fScaleX, m_fScaleY);
+            break;
+        case ResolutionFixedHeight:
+            m_fScaleX = m_fScaleY;
+            m_obDesignResolutionSize.width = std::ceil(m_obScreenSize.width / m_fScaleX);
+            break;
+        case ResolutionFixedWidth:
+            m_fScaleY = m_fScaleX;
+            m_obDesignResolutionSize.height = std::ceil(m_obScreenSize.height / m_fScaleY);
+            break;
+        default:
+            break;
     }
     const float viewPortWidth = m_obDesignResolutionSize.width * m_fScaleX;
     const float viewPortHeight = m_obDesignResolutionSize.height * m_fScaleY;

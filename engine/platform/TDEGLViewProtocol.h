@@ -73,7 +73,7 @@ public:
 
 protected:
     EGLTouchDelegate* m_pDelegate = nullptr;  // borrowed
-    TDSize m_obScreenSize;                     // the frame, in pixels
+    TDSize m_obScreenSize;                    // the frame, in pixels
     TDSize m_obDesignResolutionSize;
     TDRect m_obViewPortRect;
     char m_szViewName[kViewNameLength + 1] = {};

@@ -139,13 +139,13 @@ void TDGLProgram::updateUniforms()
 {
     static const char* const kNames[kUniformCount] = {
         kUniformPMatrixName, kUniformMVMatrixName, kUniformMVPMatrixName, kUniformTimeName,
-        kUniformSinTimeName, kUniformCosTimeName, kUniformRandom01Name,   kUniformSamplerName,
+        kUniformSinTimeName, kUniformCosTimeName,  kUniformRandom01Name,  kUniformSamplerName,
     };
     for (int i = 0; i < kUniformCount; ++i) {
         m_uUniforms[i] = glGetUniformLocation(m_uProgram, kNames[i]);
     }
-    m_bUsesTime = m_uUniforms[kUniformTime] != -1 || m_uUniforms[kUniformSinTime] != -1 ||
-                  m_uUniforms[kUniformCosTime] != -1;
+    m_bUsesTime =
+        m_uUniforms[kUniformTime] != -1 || m_uUniforms[kUniformSinTime] != -1 || m_uUniforms[kUniformCosTime] != -1;
     use();
     setUniformInt(m_uUniforms[kUniformSampler], 0);
 }

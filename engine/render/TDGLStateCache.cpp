@@ -17,9 +17,9 @@ constexpr GLuint kUnknown = static_cast<GLuint>(-1);
 GLuint g_currentProgram = kUnknown;
 GLenum g_blendSource = kUnknown;
 GLenum g_blendDestination = kUnknown;
-GLuint g_boundTextures[kMaxActiveTextureUnits] = {
-    kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown,
-    kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};
+GLuint g_boundTextures[kMaxActiveTextureUnits] = {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown,
+                                                  kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown,
+                                                  kUnknown, kUnknown, kUnknown, kUnknown};
 GLuint g_vertexArray = 0;
 bool g_positionEnabled = false;
 bool g_colorEnabled = false;
@@ -140,13 +140,9 @@ void enableGLVertexAttribs(unsigned int flags)
     setAttrib((flags & kVertexAttribFlagTexCoords) != 0, g_texCoordsEnabled, kVertexAttribTexCoords);
 }
 
-void enableGLServerState(unsigned int /*flags*/)
-{
-}
+void enableGLServerState(unsigned int /*flags*/) {}
 
-void setProjectionMatrixDirty()
-{
-}
+void setProjectionMatrixDirty() {}
 
 void invalidateGLStateCache()
 {

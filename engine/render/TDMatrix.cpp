@@ -37,14 +37,14 @@ void lazyInitialise()
 Mat4Stack* stackForMode(unsigned int mode)
 {
     switch (mode) {
-    case kMatrixModeModelView:
-        return &g_modelViewStack;
-    case kMatrixModeProjection:
-        return &g_projectionStack;
-    case kMatrixModeTexture:
-        return &g_textureStack;
-    default:
-        return nullptr;
+        case kMatrixModeModelView:
+            return &g_modelViewStack;
+        case kMatrixModeProjection:
+            return &g_projectionStack;
+        case kMatrixModeTexture:
+            return &g_textureStack;
+        default:
+            return nullptr;
     }
 }
 
@@ -322,8 +322,8 @@ Matrix4* mat4PerspectiveProjection(Matrix4* out, float fovY, float aspect, float
     return out;
 }
 
-Matrix4* mat4OrthographicProjection(Matrix4* out, float left, float right, float bottom, float top,
-                                    float nearVal, float farVal)
+Matrix4* mat4OrthographicProjection(Matrix4* out, float left, float right, float bottom, float top, float nearVal,
+                                    float farVal)
 {
     mat4Identity(out);
     out->mat[0] = 2.0f / (right - left);

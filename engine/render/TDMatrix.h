@@ -62,8 +62,8 @@ Matrix4* mat4Scaling(Matrix4* out, float x, float y, float z);
 Matrix4* mat4Inverse(Matrix4* out, const Matrix4* in);
 // fovY in degrees; null (out untouched) for a zero depth range, a zero angle or aspect 0.
 Matrix4* mat4PerspectiveProjection(Matrix4* out, float fovY, float aspect, float zNear, float zFar);
-Matrix4* mat4OrthographicProjection(Matrix4* out, float left, float right, float bottom, float top,
-                                    float nearVal, float farVal);
+Matrix4* mat4OrthographicProjection(Matrix4* out, float left, float right, float bottom, float top, float nearVal,
+                                    float farVal);
 Matrix4* mat4LookAt(Matrix4* out, const Vector3* eye, const Vector3* centre, const Vector3* up);
 bool mat4AreEqual(const Matrix4* a, const Matrix4* b);
 

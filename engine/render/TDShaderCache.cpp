@@ -79,32 +79,32 @@ bool TDShaderCache::loadBuiltinProgram(TDGLProgram* program, int type)
     const BuiltinProgram& builtin = kBuiltinPrograms[type];
     bool ok = program->initWithSources(*builtin.vertex, *builtin.fragment);
     switch (type) {
-    case 0:
-    case 1:
-    case 5:
-        program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
-        program->bindAttribute(kAttributeNameColor, kVertexAttribColor);
-        program->bindAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
-        break;
-    case 2:
-        program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
-        program->bindAttribute(kAttributeNameColor, kVertexAttribColor);
-        break;
-    case 3:
-    case 4:
-        program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
-        program->bindAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
-        break;
-    case 6:
-        program->bindAttribute("aVertex", kVertexAttribPosition);
-        break;
-    case 7:
-        program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
-        program->bindAttribute("a_texcoord", kVertexAttribTexCoords);
-        program->bindAttribute(kAttributeNameColor, kVertexAttribColor);
-        break;
-    default:
-        break;
+        case 0:
+        case 1:
+        case 5:
+            program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
+            program->bindAttribute(kAttributeNameColor, kVertexAttribColor);
+            program->bindAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
+            break;
+        case 2:
+            program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
+            program->bindAttribute(kAttributeNameColor, kVertexAttribColor);
+            break;
+        case 3:
+        case 4:
+            program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
+            program->bindAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
+            break;
+        case 6:
+            program->bindAttribute("aVertex", kVertexAttribPosition);
+            break;
+        case 7:
+            program->bindAttribute(kAttributeNamePosition, kVertexAttribPosition);
+            program->bindAttribute("a_texcoord", kVertexAttribTexCoords);
+            program->bindAttribute(kAttributeNameColor, kVertexAttribColor);
+            break;
+        default:
+            break;
     }
     ok = program->link() && ok;
     program->updateUniforms();

@@ -91,7 +91,7 @@ TEST(DeviceTest, TheScreenDensityIsScaleTimesTheIdiomsBase)
         int dpi;
     };
     const Case cases[] = {
-        {2, DeviceIdiom::Phone, 326}, {2, DeviceIdiom::Pad, 264}, {1, DeviceIdiom::Phone, 163},
+        {2, DeviceIdiom::Phone, 326}, {2, DeviceIdiom::Pad, 264},     {1, DeviceIdiom::Phone, 163},
         {1, DeviceIdiom::Other, 160}, {1, DeviceIdiom::Unknown, 163},
     };
     for (const Case& c : cases) {

@@ -158,8 +158,7 @@ TEST(EGLViewProtocolTest, TouchesTakeTheLowestFreeSlotInDesignPointsAndASixthIsI
     float ys[] = {50, 50, 50, 50, 50, 50};
     view->handleTouchesBegin(6, ids, xs, ys);
     ASSERT_EQ(delegate.calls.size(), 1u);
-    EXPECT_EQ(delegate.calls[0],
-              "began: 0@12.00,50.00 1@112.00,50.00 2@212.00,50.00 3@312.00,50.00 4@412.00,50.00");
+    EXPECT_EQ(delegate.calls[0], "began: 0@12.00,50.00 1@112.00,50.00 2@212.00,50.00 3@312.00,50.00 4@412.00,50.00");
 
     int lifted[] = {12};
     float lx[] = {210};

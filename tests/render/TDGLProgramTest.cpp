@@ -19,10 +19,10 @@ protected:
 
 TEST_F(GLProgramTest, EveryBuiltinProgramCompilesAndLinks)
 {
-    const char* keys[] = {kShaderPositionTextureColor,    kShaderPositionTextureColorAlphaTest,
-                          kShaderPositionColor,           kShaderPositionTexture,
-                          kShaderPositionTextureUColor,   kShaderPositionTextureA8Color,
-                          kShaderPositionUColor,          kShaderPositionLengthTextureColor};
+    const char* keys[] = {kShaderPositionTextureColor,  kShaderPositionTextureColorAlphaTest,
+                          kShaderPositionColor,         kShaderPositionTexture,
+                          kShaderPositionTextureUColor, kShaderPositionTextureA8Color,
+                          kShaderPositionUColor,        kShaderPositionLengthTextureColor};
     test::LogCapture capture;
     TDShaderCache* cache = TDShaderCache::sharedShaderCache();
     ASSERT_NE(cache, nullptr);

@@ -47,20 +47,20 @@ void AccelerometerDispatcher::injectSample(double x, double y, double z, double 
     }
     m_acceleration = TDAcceleration{x, y, z, timestamp};
     switch (m_orientation) {
-    case InterfaceOrientation::PortraitUpsideDown:
-        m_acceleration.x = -y;
-        m_acceleration.y = -x;
-        break;
-    case InterfaceOrientation::LandscapeRight:
-        m_acceleration.x = -y;
-        m_acceleration.y = x;
-        break;
-    case InterfaceOrientation::LandscapeLeft:
-        m_acceleration.x = y;
-        m_acceleration.y = -x;
-        break;
-    case InterfaceOrientation::Portrait:
-        break;
+        case InterfaceOrientation::PortraitUpsideDown:
+            m_acceleration.x = -y;
+            m_acceleration.y = -x;
+            break;
+        case InterfaceOrientation::LandscapeRight:
+            m_acceleration.x = -y;
+            m_acceleration.y = x;
+            break;
+        case InterfaceOrientation::LandscapeLeft:
+            m_acceleration.x = y;
+            m_acceleration.y = -x;
+            break;
+        case InterfaceOrientation::Portrait:
+            break;
     }
     m_pDelegate->didAccelerate(&m_acceleration);
 }

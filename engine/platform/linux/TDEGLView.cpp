@@ -60,9 +60,7 @@ void TDEGLView::swapBuffers()
     }
 }
 
-void TDEGLView::setIMEKeyboardState(bool /*open*/)
-{
-}
+void TDEGLView::setIMEKeyboardState(bool /*open*/) {}
 
 bool TDEGLView::setContentScaleFactor(float contentScaleFactor)
 {
