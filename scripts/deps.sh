@@ -11,11 +11,13 @@ PACKAGES=(
   # peers of the JSON benchmark (bench/ only)
   rapidjson-dev nlohmann-json3-dev
   # engine core
-  uthash-dev
+  uthash-dev pkg-config
   # files, settings and compressed data
-  pkg-config zlib1g-dev libminizip-dev libtinyxml2-dev
+  zlib1g-dev libminizip-dev libtinyxml2-dev
   # server link (OpenSSL and cpp-httplib only for tests and benchmarks)
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  # rendering: OpenGL ES 2.0 through EGL, Mesa's headless (surfaceless) platform and llvmpipe
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

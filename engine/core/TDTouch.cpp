@@ -1,5 +1,7 @@
 #include "engine/core/TDTouch.h"
 
+#include "engine/core/TDDirector.h"
+
 namespace tide {
 
 void TDTouch::setTouchInfo(int id, float x, float y)
@@ -11,6 +13,11 @@ void TDTouch::setTouchInfo(int id, float x, float y)
         m_startPoint = m_point;
         m_startPointCaptured = true;
     }
+}
+
+TDPoint TDTouch::getLocation() const
+{
+    return TDDirector::sharedDirector()->convertToGL(m_point);
 }
 
 }  // namespace tide

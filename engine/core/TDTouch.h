@@ -19,6 +19,8 @@ public:
     TDPoint getLocationInView() const { return m_point; }
     TDPoint getPreviousLocationInView() const { return m_prevPoint; }
     TDPoint getStartLocationInView() const { return m_startPoint; }
+    // The point in GL coordinates, through the director; what game code hit-tests with.
+    TDPoint getLocation() const;
 
 private:
     int m_nId = 0;
@@ -41,16 +43,6 @@ public:
     virtual void tdTouchesMoved(TDSet* touches, TDEvent* event) {}
     virtual void tdTouchesEnded(TDSet* touches, TDEvent* event) {}
     virtual void tdTouchesCancelled(TDSet* touches, TDEvent* event) {}
-};
-
-// What the GL view delivers touches through, one call per phase.
-class EGLTouchDelegate {
-public:
-    virtual void touchesBegan(TDSet* touches, TDEvent* event) = 0;
-    virtual void touchesMoved(TDSet* touches, TDEvent* event) = 0;
-    virtual void touchesEnded(TDSet* touches, TDEvent* event) = 0;
-    virtual void touchesCancelled(TDSet* touches, TDEvent* event) = 0;
-    virtual ~EGLTouchDelegate() = default;
 };
 
 }  // namespace tide

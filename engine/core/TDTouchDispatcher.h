@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EGLTouchDelegate.h"
 #include "engine/core/TDObject.h"
 #include "engine/core/TDObjectArrays.h"
 #include "engine/core/TDTouch.h"

@@ -1,0 +1,544 @@
+#include "engine/core/TDDirector.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/core/TDArray.h"
+#include "engine/core/TDConfiguration.h"
+#include "engine/core/TDNode.h"
+#include "engine/core/TDPoolManager.h"
+#include "engine/core/TDScene.h"
+#include "engine/core/TDScheduler.h"
+#include "engine/platform/TDAccelerometer.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDLog.h"
+#include "engine/platform/TDTime.h"
+#include "engine/platform/linux/TDDirectorCaller.h"
+#include "engine/render/TDDrawingPrimitives.h"
+#include "engine/render/TDGLStateCache.h"
+#include "engine/render/TDMatrix.h"
+#include "engine/render/TDShaderCache.h"
+
+namespace tide {
+
+namespace {
+
+TDDirector* g_sharedDirector = nullptr;
+TDStatsLabelHooks g_statsLabelHooks;
+
+constexpr float kStatsInterval = 0.5f;
+constexpr double kPausedAnimationInterval = 1.0 / 4;
+
+// Formats into the statistics buffer, cutting what does not fit.
+void formatStat(char* buffer, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, kStatsBufferSize, format, arguments);
+    va_end(arguments);
+}
+
+}  // namespace
+
+unsigned int typeNameHash(const char* name)
+{
+    unsigned int hash = 0;
+    for (const char* c = name; *c != '\0'; ++c) {
+        hash = (hash * 16777619u) ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return hash;
+}
+
+TDDirector* TDDirector::sharedDirector()
+{
+    if (g_sharedDirector == nullptr) {
+        TDDisplayLinkDirector* director = new TDDisplayLinkDirector();
+        director->m_bInvalid = false;
+        g_sharedDirector = director;
+        g_sharedDirector->init();
+    }
+    return g_sharedDirector;
+}
+
+TDDirector* TDDirector::peekSharedDirector()
+{
+    return g_sharedDirector;
+}
+
+void TDDirector::setStatsLabelHooks(const TDStatsLabelHooks& hooks)
+{
+    g_statsLabelHooks = hooks;
+}
+
+bool TDDirector::init()
+{
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / 60;
+    m_pobScenesStack = TDArray::createWithCapacity(1);
+    m_pobScenesStack->retain();
+    m_eProjection = kProjection3D;
+    m_bDisplayStats = false;
+    m_uTotalFrames = m_uFrames = 0;
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_pFPSLabel = m_pSPFLabel = m_pDrawsLabel = nullptr;
+    m_pszFPS = new char[kStatsBufferSize]();
+    m_pLastUpdate = new struct timeval();
+    m_bPaused = false;
+    m_bPurgeDirectorInNextLoop = false;
+    m_obWinSizeInPoints = kSizeZero;
+    m_pobOpenGLView = nullptr;
+    m_fContentScaleFactor = 1.0f;
+
+    m_pScheduler = new TDScheduler();
+    // The action manager is created here and scheduled with
+    // scheduleUpdateForTarget(actionManager, kPrioritySystem, false), so actions step first.
+
+    // The touch and keypad dispatchers are created here.
+    m_pAccelerometer = new TDAccelerometer();
+
+    TDPoolManager::sharedPoolManager()->push();
+    return true;
+}
+
+TDDirector::~TDDirector()
+{
+    safeRelease(m_pFPSLabel);
+    safeRelease(m_pSPFLabel);
+    safeRelease(m_pDrawsLabel);
+    safeRelease(m_pRunningScene);
+    safeRelease(m_pobScenesStack);
+    safeRelease(m_pScheduler);
+    delete m_pAccelerometer;
+    m_pAccelerometer = nullptr;
+    TDPoolManager::sharedPoolManager()->pop();
+    TDPoolManager::purgePoolManager();
+    delete m_pLastUpdate;
+    m_pLastUpdate = nullptr;
+    delete[] m_pszFPS;
+    m_pszFPS = nullptr;
+    if (g_sharedDirector == this) {
+        g_sharedDirector = nullptr;
+    }
+}
+
+long TDDirector::getClassTypeHash()
+{
+    if (m_uClassTypeHash == 0) {
+        m_uClassTypeHash = typeNameHash("N4tide10TDDirectorE");
+    }
+    return static_cast<long>(m_uClassTypeHash);
+}
+
+TDScheduler* TDDirector::getScheduler()
+{
+    return m_pScheduler;
+}
+
+void TDDirector::setScheduler(TDScheduler* scheduler)
+{
+    if (scheduler == m_pScheduler) {
+        return;
+    }
+    if (scheduler != nullptr) {
+        scheduler->retain();
+    }
+    safeRelease(m_pScheduler);
+    m_pScheduler = scheduler;
+}
+
+TDAccelerometer* TDDirector::getAccelerometer()
+{
+    return m_pAccelerometer;
+}
+
+void TDDirector::setAccelerometer(TDAccelerometer* accelerometer)
+{
+    if (accelerometer != m_pAccelerometer) {
+        delete m_pAccelerometer;
+        m_pAccelerometer = accelerometer;
+    }
+}
+
+float TDDirector::getDeltaTime() const
+{
+    return m_fDeltaTime;
+}
+
+void TDDirector::setOpenGLView(TDEGLView* view)
+{
+    if (view == m_pobOpenGLView) {
+        return;
+    }
+    delete m_pobOpenGLView;
+    m_pobOpenGLView = view;
+    if (view == nullptr) {
+        return;
+    }
+    m_obWinSizeInPoints = view->getDesignResolutionSize();
+    createStatsLabel();
+    setGLDefaultValues();
+    // The view hands its touches to the touch dispatcher once it exists:
+    // view->setTouchDelegate(touchDispatcher) and touchDispatcher->setDispatchEvents(true).
+}
+
+TDSize TDDirector::getWinSizeInPixels() const
+{
+    return TDSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+void TDDirector::setViewport()
+{
+    if (m_pobOpenGLView != nullptr) {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
+}
+
+void TDDirector::setGLDefaultValues()
+{
+    setGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    setProjection(m_eProjection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void TDDirector::setProjection(Projection projection)
+{
+    const TDSize size = m_obWinSizeInPoints;
+    setViewport();
+    switch (projection) {
+        case kProjection2D: {
+            matrixStackSetMode(kMatrixModeProjection);
+            matrixStackLoadIdentity();
+            Matrix4 orthographic;
+            mat4OrthographicProjection(&orthographic, 0, size.width, 0, size.height, -1024, 1024);
+            matrixStackMultiply(&orthographic);
+            matrixStackSetMode(kMatrixModeModelView);
+            matrixStackLoadIdentity();
+            break;
+        }
+        case kProjection3D: {
+            const float zEye = size.height / 1.1566f;
+            matrixStackSetMode(kMatrixModeProjection);
+            matrixStackLoadIdentity();
+            Matrix4 perspective;
+            // A zero-sized window has no perspective; the stack keeps the identity then.
+            if (mat4PerspectiveProjection(&perspective, 60, size.width / size.height, 0.1f, zEye * 2) != nullptr) {
+                matrixStackMultiply(&perspective);
+            }
+            matrixStackSetMode(kMatrixModeModelView);
+            matrixStackLoadIdentity();
+            Vector3 eye{size.width / 2, size.height / 2, zEye};
+            Vector3 centre{size.width / 2, size.height / 2, 0.0f};
+            Vector3 up{0.0f, 1.0f, 0.0f};
+            if (size.height != 0.0f) {
+                Matrix4 lookAt;
+                mat4LookAt(&lookAt, &eye, &centre, &up);
+                matrixStackMultiply(&lookAt);
+            }
+            break;
+        }
+        case kProjectionCustom:
+            // No projection delegate is ever installed.
+            break;
+        default:
+            logMessage("TDDirector::setProjection: unknown projection %d", static_cast<int>(projection));
+            break;
+    }
+    m_eProjection = projection;
+    setProjectionMatrixDirty();
+}
+
+TDPoint TDDirector::convertToGL(const TDPoint& point)
+{
+    Matrix4 projection;
+    Matrix4 modelView;
+    Matrix4 transform;
+    Matrix4 inverse;
+    matrixStackGet(kMatrixModeProjection, &projection);
+    matrixStackGet(kMatrixModeModelView, &modelView);
+    mat4Multiply(&transform, &projection, &modelView);
+    if (mat4Inverse(&inverse, &transform) == nullptr) {
+        logMessage("TDDirector::convertToGL: the projection cannot be inverted");
+        return point;
+    }
+    const float zClip = transform.mat[14] / transform.mat[15];
+    const TDSize size = m_pobOpenGLView != nullptr ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
+    if (size.width == 0.0f || size.height == 0.0f) {
+        return point;
+    }
+    const Vector3 clip{2.0f * point.x / size.width - 1.0f, 1.0f - 2.0f * point.y / size.height, zClip};
+    Vector3 glPoint;
+    vec3TransformCoord(&glPoint, &clip, &inverse);
+    return TDPoint(glPoint.x, glPoint.y);
+}
+
+// ---- scenes ----
+
+void TDDirector::runWithScene(TDScene* scene)
+{
+    if (scene == nullptr) {
+        logMessage("TDDirector::runWithScene: the scene must not be null");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(scene);
+    m_pNextScene = scene;
+    startAnimation();
+}
+
+void TDDirector::replaceScene(TDScene* scene)
+{
+    if (scene == nullptr) {
+        logMessage("TDDirector::replaceScene: the scene must not be null");
+        return;
+    }
+    const unsigned int count = m_pobScenesStack->count();
+    if (count == 0) {
+        // Nothing runs yet: start with this scene instead of replacing nothing.
+        runWithScene(scene);
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->insertObject(scene, count - 1);
+    m_pobScenesStack->removeObjectAtIndex(count, true);
+    m_pNextScene = scene;
+}
+
+void TDDirector::setNextScene()
+{
+    const bool runningIsTransition = m_pRunningScene != nullptr && m_pRunningScene->isTransitionScene();
+    const bool nextIsTransition = m_pNextScene != nullptr && m_pNextScene->isTransitionScene();
+    if (!nextIsTransition && m_pRunningScene != nullptr) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene) {
+            m_pRunningScene->cleanup();
+        }
+    }
+    safeRelease(m_pRunningScene);
+    m_pRunningScene = m_pNextScene;
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->retain();
+    }
+    m_pNextScene = nullptr;
+    if (!runningIsTransition && m_pRunningScene != nullptr) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void TDDirector::end()
+{
+    m_bPurgeDirectorInNextLoop = true;
+}
+
+void TDDirector::pause()
+{
+    if (m_bPaused) {
+        return;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+}
+
+void TDDirector::resume()
+{
+    if (!m_bPaused) {
+        return;
+    }
+    setAnimationInterval(m_dOldAnimationInterval);
+    getTimeOfDay(m_pLastUpdate, nullptr);
+    m_bPaused = false;
+    m_fDeltaTime = 0.0f;
+}
+
+// ---- frames ----
+
+void TDDirector::calculateDeltaTime()
+{
+    struct timeval now;
+    getTimeOfDay(&now, nullptr);
+    m_fDeltaTime = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec) +
+                   static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    m_fDeltaTime = std::max(0.0f, m_fDeltaTime);
+    *m_pLastUpdate = now;
+}
+
+void TDDirector::drawScene()
+{
+    calculateDeltaTime();
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pNextScene != nullptr) {
+        setNextScene();
+    }
+    matrixStackPush();
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->visit();
+    }
+    if (m_bDisplayStats) {
+        showStats();
+    }
+    matrixStackPop();
+    ++m_uTotalFrames;
+    if (m_pobOpenGLView != nullptr) {
+        m_pobOpenGLView->swapBuffers();
+    }
+    if (m_bDisplayStats) {
+        struct timeval now;
+        getTimeOfDay(&now, nullptr);
+        m_fSecondsPerFrame = static_cast<float>(now.tv_sec - m_pLastUpdate->tv_sec) +
+                             static_cast<float>(now.tv_usec - m_pLastUpdate->tv_usec) / 1000000.0f;
+    }
+}
+
+void TDDirector::createStatsLabel()
+{
+    if (m_pFPSLabel != nullptr && m_pSPFLabel != nullptr) {
+        safeRelease(m_pFPSLabel);
+        safeRelease(m_pSPFLabel);
+        safeRelease(m_pDrawsLabel);
+        // The file utilities' cache of resolved paths is emptied here once they exist.
+    }
+    if (g_statsLabelHooks.create == nullptr) {
+        return;
+    }
+    const float fontSize = static_cast<float>(
+        static_cast<int>(std::min(m_obWinSizeInPoints.width, m_obWinSizeInPoints.height) / 320.0f * 24));
+    m_pFPSLabel = g_statsLabelHooks.create("00.0", "Arial", fontSize);
+    m_pSPFLabel = g_statsLabelHooks.create("0.000", "Arial", fontSize);
+    m_pDrawsLabel = g_statsLabelHooks.create("000", "Arial", fontSize);
+    const TDPoint origin = m_pobOpenGLView != nullptr ? m_pobOpenGLView->getVisibleOrigin() : kPointZero;
+    struct Placement {
+        TDNode* label;
+        float k;
+    };
+    for (const Placement& placement :
+         {Placement{m_pFPSLabel, 0.5f}, Placement{m_pSPFLabel, 1.5f}, Placement{m_pDrawsLabel, 2.5f}}) {
+        if (placement.label == nullptr) {
+            continue;
+        }
+        placement.label->retain();
+        const TDSize size = placement.label->getContentSize();
+        placement.label->setPosition(TDPoint(size.width * 0.5f, size.height * placement.k) + origin);
+    }
+}
+
+void TDDirector::showStats()
+{
+    ++m_uFrames;
+    m_fAccumDt += m_fDeltaTime;
+    if (m_pFPSLabel != nullptr && m_pSPFLabel != nullptr && m_pDrawsLabel != nullptr) {
+        if (m_fAccumDt > kStatsInterval) {
+            // The buffer is small: a long stall or a huge draw count is cut, never overrun.
+            formatStat(m_pszFPS, "%.3f", static_cast<double>(m_fSecondsPerFrame));
+            if (g_statsLabelHooks.setString != nullptr) {
+                g_statsLabelHooks.setString(m_pSPFLabel, m_pszFPS);
+            }
+            m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0.0f;
+            formatStat(m_pszFPS, "%.1f", static_cast<double>(m_fFrameRate));
+            if (g_statsLabelHooks.setString != nullptr) {
+                g_statsLabelHooks.setString(m_pFPSLabel, m_pszFPS);
+            }
+            formatStat(m_pszFPS, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            if (g_statsLabelHooks.setString != nullptr) {
+                g_statsLabelHooks.setString(m_pDrawsLabel, m_pszFPS);
+            }
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
+    }
+    g_uNumberOfDraws = 0;
+}
+
+void TDDirector::purgeCachedData()
+{
+    // Bitmap-font descriptions are forgotten here, and (with a view) the textures that only
+    // the texture cache holds are dropped, then the file utilities' path cache; none exist yet.
+}
+
+void TDDirector::purgeDirector()
+{
+    m_pScheduler->unscheduleAll();
+    // The touch dispatcher drops all its delegates here.
+    if (m_pRunningScene != nullptr) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        safeRelease(m_pRunningScene);
+    }
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+    stopAnimation();
+    safeRelease(m_pFPSLabel);
+    safeRelease(m_pSPFLabel);
+    safeRelease(m_pDrawsLabel);
+    // Bitmap-font descriptions are forgotten here.
+    freeDrawingPrimitives();
+    // The application's purgeGameData (the game's own tables) runs here, then the animation,
+    // sprite-frame and texture caches are purged.
+    TDShaderCache::purgeSharedShaderCache();
+    // The file utilities are purged here.
+    TDConfiguration::purgeConfiguration();
+    // User defaults and the notification centre are purged here.
+    invalidateGLStateCache();
+    if (m_pobOpenGLView != nullptr) {
+        m_pobOpenGLView->end();
+        // The director owns its view, so it goes with it rather than leaking.
+        delete m_pobOpenGLView;
+        m_pobOpenGLView = nullptr;
+    }
+    release();
+}
+
+// ---- display link ----
+
+void TDDisplayLinkDirector::setAnimationInterval(double interval)
+{
+    m_dAnimationInterval = interval;
+    if (!m_bInvalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void TDDisplayLinkDirector::stopAnimation()
+{
+    m_bInvalid = true;
+}
+
+void TDDisplayLinkDirector::startAnimation()
+{
+    getTimeOfDay(m_pLastUpdate, nullptr);
+    m_bInvalid = false;
+    TDDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_dAnimationInterval);
+}
+
+void TDDisplayLinkDirector::mainLoop()
+{
+    if (m_bPurgeDirectorInNextLoop) {
+        m_bPurgeDirectorInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (m_bInvalid) {
+        return;
+    }
+    drawScene();
+    TDPoolManager::sharedPoolManager()->pop();
+}
+
+}  // namespace tide

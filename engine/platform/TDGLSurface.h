@@ -1,0 +1,21 @@
+#pragma once
+
+namespace tide {
+
+// A GL drawing surface with its context: what the GL view draws into and presents. The
+// headless EGL pbuffer is one; a desktop window is another.
+class TDGLSurface {
+public:
+    virtual ~TDGLSurface() = default;
+
+    // Makes the surface's context current on this thread.
+    virtual bool makeCurrent() = 0;
+    // Presents the frame; false when the platform refused.
+    virtual bool swapBuffers() = 0;
+    virtual bool isReady() const = 0;
+    // Size of the drawable in pixels.
+    virtual int getWidth() const = 0;
+    virtual int getHeight() const = 0;
+};
+
+}  // namespace tide
