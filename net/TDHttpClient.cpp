@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "engine/core/TDDirector.h"
 #include "engine/platform/TDLog.h"
 
 namespace tide::extension {
@@ -78,6 +79,7 @@ TDHttpClient::~TDHttpClient()
     }
     m_inFlight.clear();
     unscheduleDispatcher();
+    safeRelease(m_scheduler);
 }
 
 bool TDHttpClient::startWorkerThread()
@@ -252,23 +254,39 @@ void TDHttpClient::deliver(Result& result)
     response->release();
 }
 
-// The director's scheduler drives the dispatcher: it is scheduled for the client's whole
-// life, every frame, and paused whenever nothing is pending. Until the client registers with
-// the scheduler, the owner of the frame loop calls dispatchResponseCallbacks each frame while
-// isDispatcherRunning() is true, which is what the scheduler's paused state amounts to.
+// The director's scheduler drives the dispatcher: it is scheduled every frame for the
+// client's whole life and paused whenever nothing is pending. The client keeps the scheduler
+// it registered with, so it can unschedule there even after the director has gone.
 void TDHttpClient::scheduleDispatcher()
 {
-    m_dispatcherRunning = false;
+    m_scheduler = TDDirector::sharedDirector()->getScheduler();
+    m_scheduler->retain();
+    m_scheduler->scheduleSelector(schedule_selector(TDHttpClient::dispatchResponseCallbacks), this, 0, false);
+    m_scheduler->pauseTarget(this);
 }
 
 void TDHttpClient::setDispatcherRunning(bool running)
 {
-    m_dispatcherRunning = running;
+    if (m_scheduler == nullptr) {
+        return;
+    }
+    if (running) {
+        m_scheduler->resumeTarget(this);
+    } else {
+        m_scheduler->pauseTarget(this);
+    }
 }
 
 void TDHttpClient::unscheduleDispatcher()
 {
-    m_dispatcherRunning = false;
+    if (m_scheduler != nullptr) {
+        m_scheduler->unscheduleSelector(schedule_selector(TDHttpClient::dispatchResponseCallbacks), this);
+    }
+}
+
+bool TDHttpClient::isDispatcherRunning() const
+{
+    return m_scheduler != nullptr && !m_scheduler->isTargetPaused(const_cast<TDHttpClient*>(this));
 }
 
 }  // namespace tide::extension

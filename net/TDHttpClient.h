@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/TDObject.h"
+#include "engine/core/TDScheduler.h"
 #include "net/TDHttpRequest.h"
 #include "net/TDHttpResponse.h"
 
@@ -48,7 +49,7 @@ public:
     // Requests sent and not yet delivered.
     int getPendingCount() const { return m_pendingCount.load(); }
     // Whether dispatchResponseCallbacks is to run on coming frames.
-    bool isDispatcherRunning() const { return m_dispatcherRunning; }
+    bool isDispatcherRunning() const;
 
 protected:
     TDHttpClient();
@@ -90,7 +91,7 @@ private:
     // Main thread only: the requests sent and not yet delivered, each retained, by job id.
     std::map<std::uint64_t, TDHttpRequest*> m_inFlight;
     std::uint64_t m_lastJobId = 0;
-    bool m_dispatcherRunning = false;
+    TDScheduler* m_scheduler = nullptr;  // owned reference: the director's scheduler at construction
     std::atomic<int> m_pendingCount{0};
 
     // Shared with the worker.

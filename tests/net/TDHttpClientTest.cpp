@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include "engine/core/TDDirector.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -164,22 +166,19 @@ protected:
         request->release();
     }
 
-    // One frame as the scheduler runs it: the dispatcher ticks only while it is running.
-    void stepFrame(TDHttpClient* http)
+    // One frame of the director's scheduler: the dispatcher ticks only while it is running.
+    void stepFrame()
     {
         ++m_frame;
-        if (http->isDispatcherRunning()) {
-            http->dispatchResponseCallbacks(1.0f / 30);
-        }
+        tide::TDDirector::sharedDirector()->getScheduler()->update(1.0f / 30);
     }
 
     // Steps frames until count responses have arrived or the poll limit passes.
-    bool runUntilDelivered(std::size_t count, TDHttpClient* http = nullptr)
+    bool runUntilDelivered(std::size_t count)
     {
-        http = http ? http : client();
         const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
         while (m_receiver->deliveries.size() < count && std::chrono::steady_clock::now() < deadline) {
-            stepFrame(http);
+            stepFrame();
             std::this_thread::yield();
         }
         return m_receiver->deliveries.size() >= count;
@@ -311,7 +310,7 @@ TEST_F(TDHttpClientTest, DispatcherStopsWhenNothingIsPendingAndStartsAgainOnSend
     ASSERT_TRUE(runUntilDelivered(1));
     EXPECT_EQ(silent->retainCount(), 1u) << "the client has let the silent request go";
     silent->release();
-    stepFrame(client());
+    stepFrame();
     EXPECT_FALSE(client()->isDispatcherRunning());
 
     send(Type::kGet, m_server.url("/hello"), "again");
@@ -371,7 +370,7 @@ TEST_F(TDHttpClientTest, RequestThatCannotBePerformedStillGetsAFailedCallback)
     http->send(request);
     request->release();
 
-    ASSERT_TRUE(runUntilDelivered(1, http));
+    ASSERT_TRUE(runUntilDelivered(1));
     EXPECT_EQ(delivery(0).tag, "stranded");
     EXPECT_FALSE(delivery(0).succeeded);
     EXPECT_EQ(delivery(0).code, -1);
@@ -382,10 +381,9 @@ TEST_F(TDHttpClientTest, RequestThatCannotBePerformedStillGetsAFailedCallback)
 TEST_F(TDHttpClientTest, CallbackMayDestroyTheClient)
 {
     m_receiver->onDelivery = [] { TDHttpClient::destroyInstance(); };
-    TDHttpClient* http = client();
     send(Type::kGet, m_server.url("/hello"), "last");
     send(Type::kGet, m_server.url("/slow"), "never delivered");
-    ASSERT_TRUE(runUntilDelivered(1, http));
+    ASSERT_TRUE(runUntilDelivered(1));
     EXPECT_EQ(m_receiver->deliveries.size(), 1u);
     EXPECT_EQ(m_receiver->retainCount(), 1u);
 }
