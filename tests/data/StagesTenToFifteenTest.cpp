@@ -97,4 +97,29 @@ TEST_F(StagesTenToFifteenTest, TheFixtureDataSetLoadsCompletelyAndTheClearsEmpty
     }
 }
 
+TEST_F(StagesTenToFifteenTest, WithoutDataFilesEveryFileIsLoggedAndTheTablesStayEmpty)
+{
+    tide::test::LogCapture log;
+    loadFriendTables();
+    loadVipTables();
+    loadBattleDisplayTables();
+    loadHelpTables();
+    loadItemTables();
+    loadShopTables();
+    for (const char* file : {"friend.xml",        "friend_boss.xml",    "ally.xml",
+                             "vip.xml",           "vip_fun.xml",        "unit.xml",
+                             "effect.xml",        "fight_speed.xml",    "helplist.xml",
+                             "help.xml",          "item_resources.xml", "item_equip.xml",
+                             "item_material.xml", "item_part.xml",      "item_scroll.xml",
+                             "item_pack.xml",     "item_unlock.xml",    "item_unlock_card.xml",
+                             "equip_combine.xml", "shop_1.xml",         "shop_2.xml",
+                             "shop_3.xml"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(log.contains(std::string("table file data/") + file + " is missing"));
+    }
+    TableSizes sizes = currentSizes();
+    EXPECT_EQ(0u, sizes.friends + sizes.allies + sizes.vip + sizes.units + sizes.effects + sizes.items +
+                      sizes.combinations + sizes.shop1 + sizes.shop3);
+}
+
 }  // namespace
