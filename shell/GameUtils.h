@@ -59,7 +59,8 @@ std::string formatDayCountdown(int seconds);
 // "@friend_boss_7" filled with hours, minutes and seconds.
 std::string formatBossCountdown(int seconds);
 
-// The kind of an award by its exact type name.
+// The kind of an award by its exact type name. (The VIP level that opens a function needs
+// the VIP table, so it lives beside it: data/VipFunctionLevel.h.)
 AwardKind classifyAwardType(const std::string& type);
 
 // Up to 100000 in plain decimal; above, whole ten-thousands followed by "@myriad".
