@@ -48,14 +48,6 @@ TEST_F(CampaignAndEventStagesTest, StagesSixteenToTwentyTwoReadTheWholeFixtureDa
     EXPECT_EQ(4u, EncounterBoxsTable["cost_num"].getArray().getSize());
     EXPECT_EQ(3u, EncounterShopsTable.getSize());
     EXPECT_EQ(2u, EncounterSuperiorTable.getSize());
-
-    clearChapterTables();
-    clearMessageTable();
-    clearArenaTables();
-    clearOperationsTables();
-    clearEndlessTables();
-    clearMatchTables();
-    clearEncounterTables();
 }
 
 }  // namespace
