@@ -1,0 +1,51 @@
+#include "data/TableFields.h"
+
+#include <vector>
+
+#include "engine/platform/TDFileUtils.h"
+#include "engine/platform/TDLog.h"
+#include "shell/GameUtils.h"
+
+JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num)
+{
+    JsonCore::Value entry;
+    entry["type"] = textOf(award, "type");
+    entry["key"] = textOf(award, "key");
+    if (num == AwardNum::kInteger) {
+        entry["num"] = intOf(award, "num");
+    } else {
+        entry["num"] = textOf(award, "num");
+    }
+    return entry;
+}
+
+JsonCore::Array awardListOf(tinyxml2::XMLElement* list, AwardNum num)
+{
+    JsonCore::Array awards;
+    forEachRow(list, "award", [&](tinyxml2::XMLElement* award) { awards.pushBack(awardOf(award, num)); });
+    return awards;
+}
+
+void limitPairOf(const std::string& text, const std::string& where, int& upper, int& lower)
+{
+    std::vector<std::string> pieces = splitString(text, ',');
+    if (pieces.size() < 2) {
+        tide::logMessage("%s: limits \"%s\" need two comma-separated numbers; the missing ones read as 0",
+                         where.c_str(), text.c_str());
+    }
+    upper = pieces.size() > 0 ? textToInt(pieces[0]) : 0;
+    lower = pieces.size() > 1 ? textToInt(pieces[1]) : 0;
+}
+
+std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, const std::string& directory)
+{
+    std::string path = resolveResourcePath(fileName, directory);
+    if (!tide::TDFileUtils::sharedFileUtils()->isFileExist(path)) {
+        return nullptr;
+    }
+    std::unique_ptr<TableDocument> document(new TableDocument(fileName, directory));
+    if (!document->isLoaded()) {
+        return nullptr;
+    }
+    return document;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/TableXml.h"
+#include "net/JsonValue.h"
+
+// Field shapes that many tables share: award entries and lists, limit pairs, optional files.
+
+// Whether an award's "num" is kept as the element's text or read as an integer; the tables
+// differ and readers depend on which.
+enum class AwardNum {
+    kText,
+    kInteger,
+};
+
+// {"type", "key", "num"} from the children of the award element; a missing element gives
+// "" (or 0 for an integer num).
+JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num);
+// One award per element inside the list element, from its first "award" on; a missing
+// list element gives an empty array.
+JsonCore::Array awardListOf(tinyxml2::XMLElement* list, AwardNum num);
+
+// Reads "upper,lower" into the two limits; further pieces are ignored. A text with fewer
+// than two pieces logs (with where) and reads the missing limits as 0.
+void limitPairOf(const std::string& text, const std::string& where, int& upper, int& lower);
+
+// The document of an optional table file: null, without a log line, when the file does
+// not exist; a file that exists but cannot be parsed is logged as usual and gives null.
+std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, const std::string& directory);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "net/JsonValue.h"
+
+namespace tide::test {
+
+// The value as compact JSON text: a whole table shape in one comparable, readable line,
+// where 30 and "30" differ.
+inline std::string jsonText(const JsonCore::Value& value)
+{
+    std::ostringstream stream;
+    value.writeToStream(stream, false, false);
+    return stream.str();
+}
+
+inline std::string jsonText(const JsonCore::Object& object)
+{
+    return jsonText(JsonCore::Value(object));
+}
+
+inline std::string jsonText(const JsonCore::Array& array)
+{
+    return jsonText(JsonCore::Value(array));
+}
+
+}  // namespace tide::test
