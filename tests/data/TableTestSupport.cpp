@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "shell/DownloadedFiles.h"
 #include "tests/support/SingletonResets.h"
 
@@ -31,8 +33,21 @@ void TableTest::useFixtureData()
                                               sandbox.bundlePath() + "download/data");
 }
 
+void TableTest::useFixtureGameCommon()
+{
+    std::filesystem::create_directories(sandbox.bundlePath());
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(fixturesPath() + "/game_common"),
+                                              sandbox.bundlePath() + "game_common");
+}
+
 void TableTest::writeShipped(const std::string& relativePath, const std::string& xml)
 {
+    // Through the fixture link this would overwrite the stored data set.
+    if (std::filesystem::is_symlink(sandbox.bundlePath() + "download/data")) {
+        ADD_FAILURE() << "writeShipped(\"" << relativePath
+                      << "\") after useFixtureData(): write a sandbox file instead";
+        return;
+    }
     sandbox.write(sandbox.bundlePath() + "download/data/" + relativePath, xml);
 }
 

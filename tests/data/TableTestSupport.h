@@ -15,6 +15,8 @@ protected:
 
     // Points the shipped data folder at tests/fixtures/data (the whole fixture data set).
     void useFixtureData();
+    // Points the shipped "game_common/" folder at tests/fixtures/game_common.
+    void useFixtureGameCommon();
     // Writes a shipped data file (relative to "data/", e.g. "card.xml" or "chapter_info/c1.xml").
     void writeShipped(const std::string& relativePath, const std::string& xml);
     // Writes a file into the hot-update folder and lists it among the downloaded files.

@@ -1,0 +1,70 @@
+#include "data/TextMap.h"
+
+#include "data/TableXml.h"
+#include "engine/core/TDString.h"
+#include "engine/platform/TDLog.h"
+#include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
+
+using tide::logMessage;
+
+std::map<std::string, std::string> textMap;
+
+namespace {
+
+void mergeTextRows(TableDocument& document, const std::string& label)
+{
+    tinyxml2::XMLElement* root = document.firstElement();
+    if (root == nullptr) {
+        if (document.isLoaded()) {
+            logMessage("text file %s has no root element", label.c_str());
+        }
+        return;
+    }
+    int keyless = 0;
+    forEachRow(root, "item", [&](tinyxml2::XMLElement* row) {
+        const char* key = row->Attribute("key");
+        if (key == nullptr) {
+            ++keyless;
+            return;
+        }
+        textMap[key] = elementText(row);
+    });
+    if (keyless > 0) {
+        logMessage("text file %s: %d rows without a \"key\" attribute skipped", label.c_str(), keyless);
+    }
+}
+
+}  // namespace
+
+void mergeTextMap(const std::string& xml, const std::string& label)
+{
+    std::unique_ptr<TableDocument> document = TableDocument::fromText(xml, label);
+    mergeTextRows(*document, label);
+}
+
+void loadStartupTextMap()
+{
+    const std::string label = "game_common/contents_pre_hot_upgrade.xml";
+    // Always the shipped copy: the hot update has not run yet when this is read.
+    std::string path = getFullPath("contents_pre_hot_upgrade.xml", "game_common/");
+    tide::TDString* text = tide::TDString::createWithContentsOfFile(path.c_str());
+    if (text == nullptr) {
+        logMessage("text file %s is missing or unreadable (%s)", label.c_str(), path.c_str());
+    } else {
+        mergeTextMap(text->getString(), label);
+    }
+    installTextMapLookup();
+}
+
+void loadContentsTextMap()
+{
+    TableDocument document("contents.xml");
+    mergeTextRows(document, "data/contents.xml");
+    installTextMapLookup();
+}
+
+void installTextMapLookup()
+{
+    setTextLookup([](const std::string& key) { return textMap[key]; });
+}

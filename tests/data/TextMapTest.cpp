@@ -1,0 +1,96 @@
+#include "data/TextMap.h"
+
+#include <gtest/gtest.h>
+
+#include "data/CommonTables.h"
+#include "shell/DownloadedFiles.h"
+#include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
+#include "tests/data/TableTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SingletonResets.h"
+
+TIDE_TEST_RESET(textMap)
+{
+    textMap.clear();
+    setTextLookup(nullptr);
+}
+
+namespace {
+
+using TextMapTest = tide::test::TableTest;
+
+TEST_F(TextMapTest, StageZeroOverridesStartupTextsKeyByKey)
+{
+    useFixtureData();
+    useFixtureGameCommon();
+    loadStartupTextMap();
+    EXPECT_EQ("Connecting to the harbour...", textMap["@pop_login_1"]);
+    EXPECT_EQ("", textMap["@pop_timestring"]);
+
+    loadContentsTextMap();
+    EXPECT_EQ("Connecting to the harbour, captain...", textMap["@pop_login_1"]);
+    EXPECT_EQ("{0}d {1}:{2}:{3}", textMap["@pop_timestring"]);
+    // Only the start-up file has these; they survive the full file.
+    EXPECT_EQ("Downloading new content: {0}%", textMap["@hot_update_1"]);
+}
+
+TEST_F(TextMapTest, TheStartupFileIsAlwaysTheShippedOne)
+{
+    sandbox.write(sandbox.bundlePath() + "game_common/contents_pre_hot_upgrade.xml",
+                  "<c><item key=\"@a\">shipped</item></c>");
+    sandbox.write(sandbox.dataPath() + "download/game_common/contents_pre_hot_upgrade.xml",
+                  "<c><item key=\"@a\">downloaded</item></c>");
+    downloadedFiles.push_back("game_common/contents_pre_hot_upgrade.xml");
+    loadStartupTextMap();
+    EXPECT_EQ("shipped", textMap["@a"]);
+
+    writeShipped("contents.xml", "<c><item key=\"@a\">full shipped</item></c>");
+    writeDownloaded("contents.xml", "<c><item key=\"@a\">full downloaded</item></c>");
+    loadContentsTextMap();
+    EXPECT_EQ("full downloaded", textMap["@a"]);
+}
+
+TEST_F(TextMapTest, RowsFollowTheFirstItemWhateverTheirNameAndTheLastRowOfAKeyWins)
+{
+    mergeTextMap(
+        "<texts><head key=\"@skipped\">x</head><item key=\"@a\">one</item>"
+        "<entry key=\"@b\">two</entry><item key=\"@a\">three</item></texts>",
+        "t");
+    EXPECT_EQ(2u, textMap.size());
+    EXPECT_EQ("three", textMap["@a"]);
+    EXPECT_EQ("two", textMap["@b"]);
+}
+
+TEST_F(TextMapTest, AMissingKeyReadsEmptyAndIsThenHeld)
+{
+    EXPECT_EQ("", textMap["@nowhere"]);
+    EXPECT_EQ(1u, textMap.count("@nowhere"));
+}
+
+TEST_F(TextMapTest, BrokenRowsAndFilesAreLoggedAndSkipped)
+{
+    tide::test::LogCapture log;
+    mergeTextMap("<texts><item>no key</item><item key=\"@empty\"/><item key=\"@ok\">fine</item></texts>", "t.xml");
+    loadStartupTextMap();
+    EXPECT_EQ(2u, textMap.size());
+    EXPECT_EQ("", textMap["@empty"]);
+    EXPECT_EQ("fine", textMap["@ok"]);
+    EXPECT_TRUE(log.contains("text file t.xml: 1 rows without a \"key\" attribute skipped")) << log.text();
+    EXPECT_TRUE(log.contains("text file game_common/contents_pre_hot_upgrade.xml is missing")) << log.text();
+}
+
+TEST_F(TextMapTest, ShellTextsComeFromTheMapAndPlaceholdersAreFilledOnlyOnRequest)
+{
+    useFixtureData();
+    EXPECT_EQ("", lookUpText("@myriad"));
+    loadCommonTables();
+    EXPECT_EQ("Escapes in {0}:{1}:{2}", lookUpText("@friend_boss_7"));
+    EXPECT_EQ("Escapes in 01:02:03", formatBossCountdown(3723));
+    EXPECT_EQ("12" + textMap["@myriad"], formatLargeNumber(123456));
+    // The shell's look-up goes through the map's own subscript.
+    lookUpText("@not_in_the_file");
+    EXPECT_EQ(1u, textMap.count("@not_in_the_file"));
+}
+
+}  // namespace
