@@ -36,7 +36,7 @@ TEST_F(AchievementTablesTest, TheFixtureGoalsAndTasksAreFiledByTheirKeys)
     useFixtureData();
     tide::test::LogCapture log;
     loadAchievementTables();
-    EXPECT_FALSE(log.contains("missing")) << log.text();
+    EXPECT_EQ("", log.text());  // no missing file, root or element is reported
 
     ASSERT_EQ(2u, AchievementTable.getSize());
     EXPECT_EQ(2u, AchievementTable["castle_level"].getObject().getSize());

@@ -21,13 +21,8 @@ using CardTablesTest = tide::test::TableTest;
 class FixedPlayerLevel : public PlayerLevelSource {
 public:
     explicit FixedPlayerLevel(int level) : level(level) {}
-    int playerLevel() const override
-    {
-        ++reads;
-        return level;
-    }
+    int playerLevel() const override { return level; }
     int level;
-    mutable int reads = 0;
 };
 
 std::string cardXml(const std::string& key, const std::string& body)
@@ -40,7 +35,7 @@ TEST_F(CardTablesTest, TheFixtureCardsReadEveryGroupOfFields)
     useFixtureData();
     tide::test::LogCapture log;
     loadCardTables();
-    EXPECT_FALSE(log.contains("missing")) << log.text();
+    EXPECT_EQ("", log.text());  // no missing file, root or element is reported
 
     ASSERT_EQ(5u, CardTable.size());
     CardRow* card = CardTable.find("card_1001");

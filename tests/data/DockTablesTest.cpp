@@ -20,7 +20,7 @@ TEST_F(DockTablesTest, PlunderAndRaidEntriesKeepTextKeysAndIntegerValues)
     useFixtureData();
     tide::test::LogCapture log;
     loadDockTables();
-    EXPECT_FALSE(log.contains("missing")) << log.text();
+    EXPECT_EQ("", log.text());  // no missing file, root or element is reported
 
     EXPECT_EQ(3u, DockPlunderTable.getSize());
     JsonCore::Value plunder = DockPlunderTable["10"];

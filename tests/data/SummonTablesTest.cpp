@@ -38,7 +38,7 @@ TEST_F(SummonTablesTest, TheFixtureSlotsCarryTheirTextsPricesAndDrawableDeckCard
     useFixtureData();
     tide::test::LogCapture log;
     loadSummonTables();
-    EXPECT_FALSE(log.contains("missing")) << log.text();
+    EXPECT_EQ("", log.text());  // no missing file, root or element is reported
 
     ASSERT_EQ(2u, SummonTable.size());
     SummonRow* gold = SummonTable.find("2");

@@ -37,7 +37,7 @@ TEST_F(TroopTablesTest, TheFixtureTroopsReadEveryField)
     useFixtureData();
     tide::test::LogCapture log;
     loadTroopTables();
-    EXPECT_FALSE(log.contains("missing")) << log.text();
+    EXPECT_EQ("", log.text());  // no missing file, root or element is reported
 
     EXPECT_EQ((std::vector<std::string>{"101", "201"}), texts(TroopInitialTable));
     TroopRow* troop = TroopTable.find("102");
