@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 #include "engine/platform/TDLog.h"

@@ -1,6 +1,6 @@
 #include "data/FriendTables.h"
 
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
@@ -19,11 +19,11 @@ JsonCore::Object readFriendRules(XMLElement* rules)
     JsonCore::Object friendRules;
     friendRules["max_friend"] = JsonCore::Value(textOf(rules, "max_friend"));
     friendRules["max_match"] = JsonCore::Value(textOf(match, "max_match"));
-    friendRules["win_award"] = JsonCore::Value(awardOf(childElement(childElement(match, "win_award"), "award")));
-    friendRules["loss_award"] = JsonCore::Value(awardOf(childElement(childElement(match, "loss_award"), "award")));
+    friendRules["win_award"] = awardOf(childElement(childElement(match, "win_award"), "award"), AwardNum::kText);
+    friendRules["loss_award"] = awardOf(childElement(childElement(match, "loss_award"), "award"), AwardNum::kText);
     friendRules["max_aid"] = JsonCore::Value(textOf(aid, "max_aid"));
-    friendRules["award"] = JsonCore::Value(awardOf(childElement(aid, "award")));
-    friendRules["cost"] = JsonCore::Value(awardOf(childElement(aid, "cost")));
+    friendRules["award"] = awardOf(childElement(aid, "award"), AwardNum::kText);
+    friendRules["cost"] = awardOf(childElement(aid, "cost"), AwardNum::kText);
     return friendRules;
 }
 
@@ -79,7 +79,7 @@ JsonCore::Array readAllyRows(XMLElement* root, const char* listName, const char*
             row[field] = JsonCore::Value(textOf(element, field));
         }
         if (withAward) {
-            row["award"] = JsonCore::Value(awardOf(childElement(element, "award")));
+            row["award"] = awardOf(childElement(element, "award"), AwardNum::kText);
         }
         rows.pushBack(JsonCore::Value(row));
     });

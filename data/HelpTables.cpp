@@ -1,6 +1,6 @@
 #include "data/HelpTables.h"
 
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 

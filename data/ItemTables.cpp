@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "data/ItemUnlockTables.h"
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 

@@ -1,6 +1,6 @@
 #include "data/ItemUnlockTables.h"
 
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
@@ -21,7 +21,7 @@ void loadUnlockCosts(const char* fileName, const char* rowName, const char* cell
         if (!rowKeyOf(row, cellField, fileName, cell)) {
             return;
         }
-        JsonCore::Object unlock = awardOf(childElement(row, "cost"));
+        JsonCore::Object unlock = awardOf(childElement(row, "cost"), AwardNum::kText).getObject();
         unlock[cellField] = JsonCore::Value(cell);
         table[cell] = JsonCore::Value(unlock);
     });

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableXml.h"
 
 TableRowMap<Shop1Row> Shop1Table;
@@ -20,11 +20,11 @@ void ShopGoodsRow::readFromElement(XMLElement* element)
     hasDesc2 = hasText(element, "desc2");
     desc2 = hasDesc2 ? textOf(element, "desc2") : std::string();
     icon = textOf(element, "icon");
-    sale = JsonCore::Value(awardOf(childElement(childElement(element, "sale"), "award")));
+    sale = awardOf(childElement(childElement(element, "sale"), "award"), AwardNum::kText);
     hot = intOf(element, "hot");
     newMark = intOf(element, "new");
     cost_type = intOf(element, "cost_type");
-    price = JsonCore::Value(awardOf(childElement(childElement(element, "price"), "cost")));
+    price = awardOf(childElement(childElement(element, "price"), "cost"), AwardNum::kText);
 }
 
 namespace {

@@ -49,3 +49,14 @@ std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, co
     }
     return document;
 }
+
+bool rowKeyOf(tinyxml2::XMLElement* row, const char* field, const char* fileName, std::string& key)
+{
+    key = textOf(row, field);
+    if (key.empty()) {
+        tide::logMessage("table file data/%s: a <%s> row has no <%s> text; skipped", fileName,
+                         row != nullptr ? row->Name() : "?", field);
+        return false;
+    }
+    return true;
+}

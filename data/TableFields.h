@@ -29,3 +29,7 @@ void limitPairOf(const std::string& text, const std::string& where, int& upper, 
 // The document of an optional table file: null, without a log line, when the file does
 // not exist; a file that exists but cannot be parsed is logged as usual and gives null.
 std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, const std::string& directory);
+
+// The text of the row's key field. A row without one is logged (naming the file) and the
+// caller skips it, so no table gains a member under an empty key.
+bool rowKeyOf(tinyxml2::XMLElement* row, const char* field, const char* fileName, std::string& key);

@@ -1,13 +1,39 @@
 #include "data/TableStore.h"
 
 #include "data/TableStages.h"
+#include "engine/core/TDNode.h"
+#include "engine/platform/TDLog.h"
 
 int gameTableStage = 0;
 bool gameTablesLoaded = false;
 int gameTableStageCount = kGameTableStageCount;
 
 namespace {
+
 TableLoadListener* g_tableLoadListener = nullptr;
+
+constexpr float kStageInterval = 0.2f;
+
+// A child of the loading layer that carries the stage tick, so the tick lives and pauses
+// with the layer.
+class GameTableStageTicker : public tide::TDNode {
+public:
+    void tick(float dt) { loadNextGameTableStage(dt); }
+};
+
+}  // namespace
+
+void startGameTableLoading(tide::TDNode* loadingLayer)
+{
+    if (loadingLayer == nullptr) {
+        tide::logMessage("startGameTableLoading: the running scene has no loading layer; tables not loaded");
+        return;
+    }
+    auto* ticker = new GameTableStageTicker();
+    ticker->init();
+    loadingLayer->addChild(ticker);
+    ticker->release();
+    ticker->schedule(schedule_selector(GameTableStageTicker::tick), kStageInterval);
 }
 
 void setTableLoadListener(TableLoadListener* listener)

@@ -25,6 +25,14 @@ public:
 // The player load step registers itself here; null stops the reports.
 void setTableLoadListener(TableLoadListener* listener);
 
+namespace tide {
+class TDNode;
+}
+
+// Ticks loadNextGameTableStage every 0.2 s, without end, on the given loading layer (the
+// transition scene's); the ticks stop when that layer leaves the tree. Null schedules nothing.
+void startGameTableLoading(tide::TDNode* loadingLayer);
+
 // One tick: runs the loader of the current stage, or reports the end once.
 void loadNextGameTableStage(float dt);
 

@@ -1,6 +1,6 @@
 #include "data/VipTables.h"
 
-#include "data/RowFields.h"
+#include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
@@ -18,14 +18,14 @@ JsonCore::Object readVipLevel(XMLElement* vip)
                [&](XMLElement* key) { functionKeys.pushBack(JsonCore::Value(elementText(key))); });
     JsonCore::Array awards;
     forEachRow(childElement(vip, "awards"), "award",
-               [&](XMLElement* award) { awards.pushBack(JsonCore::Value(awardOf(award))); });
+               [&](XMLElement* award) { awards.pushBack(awardOf(award, AwardNum::kText)); });
 
     JsonCore::Object level;
     level["lvnumber"] = JsonCore::Value(textOf(vip, "lvnumber"));
     level["exp"] = JsonCore::Value(textOf(vip, "exp"));
     level["fun_key"] = JsonCore::Value(functionKeys);
     level["show_cost"] = JsonCore::Value(textOf(vip, "show_cost"));
-    level["cost"] = JsonCore::Value(awardOf(childElement(vip, "cost")));
+    level["cost"] = awardOf(childElement(vip, "cost"), AwardNum::kText);
     level["awards"] = JsonCore::Value(awards);
     return level;
 }
