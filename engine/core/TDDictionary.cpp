@@ -111,18 +111,7 @@ void TDDictionary::setObject(TDObject* object, const std::string& key)
     if (m_pElements != nullptr) {
         HASH_FIND(hh, m_pElements, stored, static_cast<unsigned>(strlen(stored)), element);
     }
-    if (element == nullptr) {
-        setObjectUnSafe(object, key);
-        return;
-    }
-    if (element->m_pObject == object) {
-        return;
-    }
-    TDObject* previous = element->m_pObject;
-    previous->retain();
-    removeObjectForElement(element);
-    setObjectUnSafe(object, key);
-    previous->release();
+    replaceOrInsert(element, object, [&] { setObjectUnSafe(object, key); });
 }
 
 void TDDictionary::setObject(TDObject* object, int key)
@@ -139,17 +128,23 @@ void TDDictionary::setObject(TDObject* object, int key)
     if (m_pElements != nullptr) {
         HASH_FIND_INT(m_pElements, &key, element);
     }
-    if (element == nullptr) {
-        setObjectUnSafe(object, key);
+    replaceOrInsert(element, object, [&] { setObjectUnSafe(object, key); });
+}
+
+void TDDictionary::replaceOrInsert(TDDictElement* existing, TDObject* object, const std::function<void()>& insert)
+{
+    if (existing == nullptr) {
+        insert();
         return;
     }
-    if (element->m_pObject == object) {
+    if (existing->m_pObject == object) {
         return;
     }
-    TDObject* previous = element->m_pObject;
+    // The old object lives until the new entry is in: it may own the new object.
+    TDObject* previous = existing->m_pObject;
     previous->retain();
-    removeObjectForElement(element);
-    setObjectUnSafe(object, key);
+    removeObjectForElement(existing);
+    insert();
     previous->release();
 }
 

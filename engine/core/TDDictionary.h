@@ -2,6 +2,7 @@
 
 #include <uthash.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/TDObject.h"
@@ -93,6 +94,9 @@ public:
 
 private:
     bool acceptsKeyType(KeyType type, const char* operation) const;
+    // Inserts through insert() when there is no entry; otherwise swaps the entry's object,
+    // moving the key to the end of the order.
+    void replaceOrInsert(TDDictElement* existing, TDObject* object, const std::function<void()>& insert);
 
     TDDictElement* m_pElements = nullptr;  // owns every entry
     KeyType m_eDictType = KeyType::Undefined;
