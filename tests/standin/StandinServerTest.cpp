@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "net/JsonValue.h"
 #include "tests/standin/StandinTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
@@ -352,6 +354,57 @@ TEST_F(StandinServerTest, SealsRepliesInAStrictEnvelope)
     EXPECT_LE(padding, 16u);
     EXPECT_EQ(plain.find_first_not_of('\0', 32 + length), std::string::npos);
     EXPECT_EQ(json::parse(body)["data"]["version"], harbour::deployment::kAppVersion);
+}
+
+std::string compactText(const JsonCore::Value& value)
+{
+    std::ostringstream text;
+    value.writeToStream(text, false, false);
+    return text.str();
+}
+
+TEST_F(StandinServerTest, ReadsWhatTheClientsJsonWriterWritesAndAnswersWhatItsReaderReads)
+{
+    const std::string awkward = "Quay \"North\"/\xc3\xa9\t\x01";
+    writeReplies("rfriend.search",
+                 R"({"code": 0, "data": {"echo": "Quay \"North\"/\u00e9\t\u0001", "big": 2147483647, "half": 1.5}})");
+    startServer();
+
+    JsonCore::Array header;
+    for (const JsonCore::Value& field :
+         {JsonCore::Value("3f2a9c"), JsonCore::Value(kChannel), JsonCore::Value("1760000000"), JsonCore::Value(3),
+          JsonCore::Value("u1001"), JsonCore::Value("t"), JsonCore::Value(""), JsonCore::Value(""),
+          JsonCore::Value("5")}) {
+        header.pushBack(field);
+    }
+    JsonCore::Array call;
+    for (const JsonCore::Value& element :
+         {JsonCore::Value("rfriend.search"), JsonCore::Value(awkward), JsonCore::Value(2147483647), JsonCore::Value(-5),
+          JsonCore::Value(1.5), JsonCore::Value(true), JsonCore::Value()}) {
+        call.pushBack(element);
+    }
+    JsonCore::Array pair;
+    pair.pushBack(header);
+    pair.pushBack(call);
+    const std::string data = compactText(pair);
+    JsonCore::Object outer;
+    outer["version"] = harbour::deployment::kAppVersion;
+    outer["signature"] = signatureOf(data);
+    outer["data"] = data;
+
+    auto result = post(encodeMessageEnvelope(compactText(outer)));
+    ASSERT_TRUE(result);
+    const json entry = logEntry(1);
+    EXPECT_EQ(entry["outcome"], "reply") << entry;
+    EXPECT_EQ(entry["params"], json::array({awkward, 2147483647, -5, 1.5, true, nullptr}));
+
+    std::string text = decodeMessageEnvelope(result->body);
+    text.erase(text.find_last_not_of('\0') + 1);
+    JsonCore::Value reply;
+    reply.loadFromString(text);
+    EXPECT_EQ(reply["data"]["echo"].getString(), awkward);
+    EXPECT_EQ(reply["data"]["big"].getInt(), 2147483647);
+    EXPECT_EQ(reply["data"]["half"].getDouble(), 1.5);
 }
 
 }  // namespace

@@ -84,6 +84,19 @@ void parseRouterAddress(std::string& path, int& port)
     }
 }
 
+// Route patterns are regular expressions; the router path is taken literally.
+std::string literalPattern(const std::string& path)
+{
+    std::string pattern;
+    for (char c : path) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern;
+}
+
 struct Options {
     int port = -1;
     std::string scenario;
@@ -149,7 +162,8 @@ public:
         : m_routerPath(std::move(routerPath)), m_folder(options.scenario)
     {
         m_server.set_payload_max_length(4 << 20);
-        m_server.Get(m_routerPath, [this](const httplib::Request& req, httplib::Response& res) { onRouter(req, res); });
+        m_server.Get(literalPattern(m_routerPath),
+                     [this](const httplib::Request& req, httplib::Response& res) { onRouter(req, res); });
         m_server.Post(kGamePath, [this](const httplib::Request& req, httplib::Response& res) { onGame(req, res); });
         // The hot update's file server: plain files of the scenario's "cdn" folder, when it has one.
         if (!m_folder.empty()) {
