@@ -239,6 +239,7 @@ TEST_F(StandinServerTest, FailsCallsOnPurposeAsTheScenarioSays)
         {"$fail": "text", "text": "<html>proxy error</html>"},
         {"$fail": "drop"},
         {"$fail": "explode"},
+        {"$delay": 5, "code": 0, "data": {}},
         {"code": 0, "data": {"ok": true}}
     ])");
     startServer();
@@ -261,12 +262,13 @@ TEST_F(StandinServerTest, FailsCallsOnPurposeAsTheScenarioSays)
     auto dropped = post(body);
     EXPECT_FALSE(dropped);  // the connection closed without a status line
 
-    EXPECT_EQ(call(body)["code"], 1);  // an unknown failure is the scenario's mistake, reported as such
+    EXPECT_EQ(call(body)["code"], 1);  // unknown directives are the scenario's mistakes, reported as such
+    EXPECT_EQ(call(body)["code"], 1);
     EXPECT_EQ(call(body)["data"]["ok"], true);
 
-    const auto lines = m_server.waitForLogLines(6);
-    ASSERT_EQ(lines.size(), 6u);
-    const std::vector<std::string> outcomes = {"fail", "fail", "fail", "fail", "rejected", "reply"};
+    const auto lines = m_server.waitForLogLines(7);
+    ASSERT_EQ(lines.size(), 7u);
+    const std::vector<std::string> outcomes = {"fail", "fail", "fail", "fail", "rejected", "rejected", "reply"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
         const json entry = json::parse(lines[i]);
@@ -276,6 +278,7 @@ TEST_F(StandinServerTest, FailsCallsOnPurposeAsTheScenarioSays)
     }
     EXPECT_EQ(json::parse(lines[0])["fail"]["status"], 503);
     EXPECT_NE(json::parse(lines[4])["error"].get<std::string>().find("explode"), std::string::npos);
+    EXPECT_NE(json::parse(lines[5])["error"].get<std::string>().find("$delay"), std::string::npos);
 }
 
 TEST_F(StandinServerTest, AnswersACallWithoutAScenarioFileWithCodeOne)

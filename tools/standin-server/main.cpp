@@ -273,6 +273,12 @@ private:
             reject(entry, res, kMalformedCode, "scenario entry has an unknown \"$fail\" " + dump(reply["$fail"]));
             return;
         }
+        for (const auto& member : reply.items()) {
+            if (member.key() != "$fail" && !member.key().empty() && member.key()[0] == '$') {
+                reject(entry, res, kMalformedCode, "scenario entry has an unknown directive \"" + member.key() + "\"");
+                return;
+            }
+        }
         if (fail.empty()) {
             entry["outcome"] = "reply";
             entry["reply"] = reply;
