@@ -8,14 +8,16 @@ PACKAGES=(
   build-essential cmake ninja-build ccache clang
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # peers of the JSON benchmark (bench/ only)
-  rapidjson-dev nlohmann-json3-dev
+  # peers of the JSON benchmark (bench/ only; nlohmann-json3-dev is listed below)
+  rapidjson-dev
   # engine core
   uthash-dev pkg-config
   # files, settings and compressed data
   zlib1g-dev libminizip-dev libtinyxml2-dev
-  # server link (OpenSSL and cpp-httplib only for tests and benchmarks)
+  # server link (OpenSSL and cpp-httplib only for tests, benchmarks and the stand-in server)
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  # the stand-in game server (tools/standin-server) also reads JSON with nlohmann::json
+  nlohmann-json3-dev
   # rendering: OpenGL ES 2.0 through EGL, Mesa's headless (surfaceless) platform and llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )

@@ -1,0 +1,387 @@
+// The stand-in game server: speaks the game's protocol on 127.0.0.1 and answers every call
+// from a scenario folder. See README.md for the command line and the scenario format.
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "config/Deployment.h"
+#include "tools/standin-server/CallLog.h"
+#include "tools/standin-server/GameRequest.h"
+#include "tools/standin-server/Scenario.h"
+#include "tools/standin-server/WireFormat.h"
+
+namespace {
+
+using nlohmann::json;
+using standin::GameRequest;
+
+constexpr char kHost[] = "127.0.0.1";
+constexpr char kGamePath[] = "/game";
+constexpr char kFilePath[] = "/cdn";
+constexpr char kRouterName[] = "service_gateway";
+// Error codes of our own rejections: a malformed request may be a glitch worth a retry; a bad
+// signature means the client's secrets are wrong, so it goes back to login.
+constexpr int kMalformedCode = 1;
+constexpr int kBadSignatureCode = 2;
+constexpr long kMaxDelayMs = 600000;
+
+void logLine(const std::string& text)
+{
+    std::fprintf(stderr, "standin-server: %s\n", text.c_str());
+}
+
+// Members of a scenario entry, read without trusting their types.
+int intMember(const json& entry, const char* key, int fallback)
+{
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_number_integer() ? found->get<int>() : fallback;
+}
+
+std::string textMember(const json& entry, const char* key)
+{
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string dump(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// The router path and default port from the deployment's router address
+// ("http://host:port/path").
+void parseRouterAddress(std::string& path, int& port)
+{
+    const std::string address = harbour::deployment::kRouterAddress;
+    path = "/router";
+    port = 8600;
+    const std::size_t scheme = address.find("://");
+    const std::size_t slash = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (scheme == std::string::npos || slash == std::string::npos) {
+        return;
+    }
+    path = address.substr(slash);
+    const std::size_t colon = address.rfind(':', slash);
+    if (colon != std::string::npos && colon > scheme) {
+        port = std::atoi(address.substr(colon + 1, slash - colon - 1).c_str());
+    }
+}
+
+// Route patterns are regular expressions; the router path is taken literally.
+std::string literalPattern(const std::string& path)
+{
+    std::string pattern;
+    for (char c : path) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern;
+}
+
+struct Options {
+    int port = -1;
+    std::string scenario;
+    std::string logPath;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc || (flag != "--port" && flag != "--scenario" && flag != "--log")) {
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (flag == "--port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+                return false;
+            }
+            options.port = static_cast<int>(port);
+        } else if (flag == "--scenario") {
+            options.scenario = value;
+        } else {
+            options.logPath = value;
+        }
+    }
+    return true;
+}
+
+// Closes the connection a request came in on without writing a byte of reply. The library
+// does not hand its sockets to handlers, so find ours by the peer's port.
+bool dropConnection(const httplib::Request& request)
+{
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) {
+        return false;
+    }
+    bool dropped = false;
+    while (dirent* item = readdir(folder)) {
+        const int fd = std::atoi(item->d_name);
+        sockaddr_in peer{};
+        socklen_t size = sizeof(peer);
+        if (item->d_name[0] < '0' || item->d_name[0] > '9' ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != request.remote_port) {
+            continue;
+        }
+        char address[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof(address));
+        if (request.remote_addr == address) {
+            shutdown(fd, SHUT_RDWR);
+            dropped = true;
+        }
+    }
+    closedir(folder);
+    return dropped;
+}
+
+class StandinServer {
+public:
+    StandinServer(const Options& options, std::string routerPath)
+        : m_routerPath(std::move(routerPath)), m_folder(options.scenario)
+    {
+        m_server.set_payload_max_length(4 << 20);
+        m_server.Get(literalPattern(m_routerPath),
+                     [this](const httplib::Request& req, httplib::Response& res) { onRouter(req, res); });
+        m_server.Post(kGamePath, [this](const httplib::Request& req, httplib::Response& res) { onGame(req, res); });
+        // The hot update's file server: plain files of the scenario's "cdn" folder, when it has one.
+        if (!m_folder.empty()) {
+            m_server.set_mount_point(kFilePath, m_folder + "/cdn");
+        }
+    }
+
+    bool openLog(const std::string& path) { return path.empty() || m_log.open(path); }
+
+    // Binds to 127.0.0.1 (port 0: any free port); the bound port, or -1.
+    int bind(int port)
+    {
+        if (port == 0) {
+            m_port = m_server.bind_to_any_port(kHost);
+        } else {
+            m_port = m_server.bind_to_port(kHost, port) ? port : -1;
+        }
+        if (m_port > 0) {
+            const std::string base = "http://" + std::string(kHost) + ":" + std::to_string(m_port);
+            m_gameUrl = base + kGamePath;
+            m_scenario = std::make_unique<standin::Scenario>(
+                m_folder, json{{"${game_url}", m_gameUrl},
+                               {"${cdn_url}", base + kFilePath + "/"},
+                               {"${app_version}", harbour::deployment::kAppVersion}});
+        }
+        return m_port;
+    }
+
+    bool run() { return m_server.listen_after_bind(); }
+    bool running() const { return m_server.is_running(); }
+
+    // Wakes delayed replies and stops the server; safe from any thread.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_stopMutex);
+            m_stopping = true;
+        }
+        m_stopped.notify_all();
+        m_server.stop();
+    }
+
+private:
+    void onRouter(const httplib::Request& req, httplib::Response& res)
+    {
+        const std::string channel = req.get_param_value("name");
+        const std::string version = req.get_param_value("version");
+        json entry{
+            {"kind", "router"}, {"path", req.path}, {"name", kRouterName}, {"params", json::array({version, channel})}};
+        if (channel != standin::kChannelTag || version.empty()) {
+            reject(entry, res, kMalformedCode,
+                   "router lookup for channel \"" + channel + "\" and version \"" + version + "\"");
+            return;
+        }
+        json reply;
+        std::string error;
+        if (!m_scenario->has(kRouterName)) {
+            reply = {{"code", 0}, {"data", {{"url", m_gameUrl}}}};
+        } else if (!m_scenario->nextEntry(kRouterName, reply, error)) {
+            reject(entry, res, kMalformedCode, error);
+            return;
+        }
+        serve(entry, reply, req, res);
+    }
+
+    void onGame(const httplib::Request& req, httplib::Response& res)
+    {
+        const GameRequest request = standin::readGameRequest(req.body);
+        json entry{{"kind", "game"},           {"path", req.path},         {"name", request.name},
+                   {"params", request.params}, {"header", request.header}, {"version", request.version}};
+        if (request.verdict != GameRequest::Verdict::Accepted) {
+            const bool badSignature = request.verdict == GameRequest::Verdict::BadSignature;
+            reject(entry, res, badSignature ? kBadSignatureCode : kMalformedCode, request.error);
+            return;
+        }
+        json reply;
+        std::string error;
+        if (!m_scenario->nextEntry(request.name, reply, error)) {
+            reject(entry, res, kMalformedCode, error);
+            return;
+        }
+        serve(entry, reply, req, res);
+    }
+
+    void reject(json& entry, httplib::Response& res, int code, const std::string& error)
+    {
+        logLine("rejected " + entry["kind"].get<std::string>() + " call " + dump(entry["name"]) + ": " + error);
+        const json reply{{"code", code}, {"data", error}};
+        entry["outcome"] = "rejected";
+        entry["error"] = error;
+        entry["reply"] = reply;
+        m_log.write(entry);
+        res.set_content(standin::sealEnvelope(dump(reply)), "application/octet-stream");
+    }
+
+    // Answers with a scenario entry: a reply object, or a failure described by "$fail".
+    void serve(json& entry, json reply, const httplib::Request& req, httplib::Response& res)
+    {
+        long delayMs = 0;
+        if (reply.contains("$delay_ms")) {
+            delayMs = std::clamp(static_cast<long>(intMember(reply, "$delay_ms", 0)), 0L, kMaxDelayMs);
+            reply.erase("$delay_ms");
+            entry["delay_ms"] = delayMs;
+        }
+        const std::string fail = textMember(reply, "$fail");
+        if (reply.contains("$fail") && fail != "status" && fail != "code" && fail != "drop" && fail != "text") {
+            reject(entry, res, kMalformedCode, "scenario entry has an unknown \"$fail\" " + dump(reply["$fail"]));
+            return;
+        }
+        for (const auto& member : reply.items()) {
+            if (member.key() != "$fail" && !member.key().empty() && member.key()[0] == '$') {
+                reject(entry, res, kMalformedCode, "scenario entry has an unknown directive \"" + member.key() + "\"");
+                return;
+            }
+        }
+        if (fail.empty()) {
+            entry["outcome"] = "reply";
+            entry["reply"] = reply;
+        } else {
+            entry["outcome"] = "fail";
+            entry["fail"] = reply;
+        }
+        m_log.write(entry);
+        if (delayMs > 0 && waitOrStop(delayMs)) {
+            return;
+        }
+
+        if (fail.empty()) {
+            res.set_content(standin::sealEnvelope(dump(reply)), "application/octet-stream");
+        } else if (fail == "status") {
+            const int status = intMember(reply, "status", 500);
+            res.status = status >= 100 && status <= 599 ? status : 500;
+            res.set_content(textMember(reply, "body"), "text/plain");
+        } else if (fail == "code") {
+            const json coded{{"code", intMember(reply, "code", 1)},
+                             {"data", reply.contains("data") ? reply["data"] : json("")}};
+            res.set_content(standin::sealEnvelope(dump(coded)), "application/octet-stream");
+        } else if (fail == "text") {
+            res.set_content(textMember(reply, "text"), "text/plain");
+        } else if (!dropConnection(req)) {
+            logLine("could not find the connection to drop; answering HTTP 500");
+            res.status = 500;
+        }
+    }
+
+    // Waits up to ms; true when the server is stopping meanwhile.
+    bool waitOrStop(long ms)
+    {
+        std::unique_lock<std::mutex> lock(m_stopMutex);
+        return m_stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+    }
+
+    httplib::Server m_server;
+    std::string m_routerPath;
+    std::string m_folder;
+    std::string m_gameUrl;
+    int m_port = -1;
+    std::unique_ptr<standin::Scenario> m_scenario;
+    standin::CallLog m_log;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string routerPath;
+    int defaultPort = 0;
+    parseRouterAddress(routerPath, defaultPort);
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--port N (0: any free port)] [--scenario DIR] [--log FILE]\n", argv[0]);
+        return 2;
+    }
+    struct stat info {};
+    if (!options.scenario.empty() && (stat(options.scenario.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        logLine("scenario folder \"" + options.scenario + "\" does not exist");
+        return 2;
+    }
+
+    // Termination arrives through sigwait on a thread of our own, so the server stops cleanly
+    // and the call log is complete; the worker threads inherit the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    StandinServer server(options, routerPath);
+    if (!server.openLog(options.logPath)) {
+        logLine("cannot write the call log \"" + options.logPath + "\"");
+        return 2;
+    }
+    const int port = server.bind(options.port < 0 ? defaultPort : options.port);
+    if (port <= 0) {
+        logLine("cannot listen on " + std::string(kHost) + ":" +
+                std::to_string(options.port < 0 ? defaultPort : options.port));
+        return 1;
+    }
+    std::printf("listening %s:%d\n", kHost, port);
+    std::fflush(stdout);
+
+    std::atomic<bool> ended{false};
+    std::thread signalWaiter([&server, &ended, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        // A stop that lands before the accept loop has started would be lost.
+        while (!ended && !server.running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        server.stop();
+    });
+    const bool ran = server.run();
+    ended = true;
+    kill(getpid(), SIGTERM);  // releases the waiter when the server ended on its own
+    signalWaiter.join();
+    return ran ? 0 : 1;
+}
