@@ -191,3 +191,18 @@ void MD5_CTX::transform(std::uint32_t* state, const unsigned char* block)
     state[2] += c;
     state[3] += d;
 }
+
+std::string md5HexDigest(const std::string& bytes)
+{
+    static const char kHex[] = "0123456789abcdef";
+    MD5_CTX context;
+    context.update(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+    unsigned char digest[16];
+    context.final(digest);
+    std::string text;
+    for (const unsigned char byte : digest) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0x0F];
+    }
+    return text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The MD5 message digest. Feed bytes with update, then final writes the 16-byte digest and
 // resets the object, so the same object can start the next digest at once. Callers write a
@@ -25,3 +26,6 @@ private:
     unsigned char m_buffer[64];
     unsigned char m_padding[64];
 };
+
+// The MD5 of bytes as 32 lower-case hexadecimal digits.
+std::string md5HexDigest(const std::string& bytes);

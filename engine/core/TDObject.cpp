@@ -1,6 +1,7 @@
 #include "engine/core/TDObject.h"
 
 #include "engine/core/TDPoolManager.h"
+#include "engine/core/TDWeakRef.h"
 
 namespace tide {
 
@@ -17,6 +18,10 @@ TDObject::TDObject() : m_uID(++g_lastObjectID) {}
 
 TDObject::~TDObject()
 {
+    if (m_pWeakAnchor != nullptr) {
+        TDWeakRef::objectDestroyed(m_pWeakAnchor);
+        m_pWeakAnchor = nullptr;
+    }
     // Released by someone else while still in a pool: take it out so the pool
     // does not release it a second time.
     if (m_uAutoReleaseCount > 0) {

@@ -3,6 +3,7 @@
 namespace tide {
 
 class TDObject;
+struct TDWeakAnchor;
 
 // Where a copy is to be made: into an existing object, or newly allocated when null.
 struct TDZone {
@@ -44,11 +45,13 @@ public:
 private:
     friend class TDAutoreleasePool;
     friend class TDPoolManager;
+    friend class TDWeakRef;
 
     unsigned int m_uID;
     int m_nScriptID = 0;  // kept for the layout; nothing binds scripts
     unsigned int m_uReference = 1;
     unsigned int m_uAutoReleaseCount = 0;
+    TDWeakAnchor* m_pWeakAnchor = nullptr;  // shared with the weak references; cleared when this dies
 };
 
 // Member-function-pointer selectors: callbacks take a target object and one of these.

@@ -1,0 +1,61 @@
+#include "net/GameService.h"
+
+#include "engine/platform/TDLog.h"
+#include "net/GameServiceHooks.h"
+#include "net/ReleaseService.h"
+
+std::string currentChapterKey;
+std::string selectedMissionKey;
+
+namespace {
+GameService* g_sharedGameService = nullptr;
+}
+
+GameService* GameService::sharedGameService()
+{
+    if (g_sharedGameService == nullptr) {
+        g_sharedGameService = new GameService();
+    }
+    return g_sharedGameService;
+}
+
+void GameService::purgeSharedGameService()
+{
+    delete g_sharedGameService;
+    g_sharedGameService = nullptr;
+}
+
+GameService::GameService() : m_pService(new ReleaseService()) {}
+
+GameService::~GameService()
+{
+    m_pService->cancelAllRequests();
+    m_pService->release();
+}
+
+void GameService::sendRequest(GameServiceRequest* request)
+{
+    if (request == nullptr) {
+        tide::logMessage("GameService: sendRequest was given no request");
+        return;
+    }
+    m_pService->sendGameRequest(request);
+    requestInFlight = true;
+}
+
+void GameService::sendRouterRequest(GameServiceRequest* request)
+{
+    if (request == nullptr) {
+        tide::logMessage("GameService: sendRouterRequest was given no request");
+        return;
+    }
+    m_pService->sendRouterRequest(request);
+}
+
+void GameService::returnToLogin()
+{
+    currentChapterKey.clear();
+    selectedMissionKey.clear();
+    sharedGameService()->m_pService->cancelAllRequests();
+    gameServiceScreens()->switchToReloadScene();
+}

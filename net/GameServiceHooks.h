@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/TDObject.h"
+#include "net/JsonValue.h"
+
+// The narrow doors through which the request road reaches the layers above it: the screens
+// (loading indicator, error dialogs, guide flag, scene switch, texts), the player record that
+// replies merge into, and the device's identity. The game installs its implementations at
+// start-up; until then the built-in ones log and do as little as safely possible. Tests
+// install recording ones. All borrowed, main thread only.
+
+// What the request road asks of the screens.
+class GameServiceScreens {
+public:
+    virtual ~GameServiceScreens() = default;
+
+    // The small wait indicator on the running scene (shown once, however often asked).
+    virtual void showLoading() = 0;
+    virtual void hideLoading() = 0;
+    // True while the newbie guide is on screen.
+    virtual bool isGuideShown() = 0;
+    // The display text of an "@" key, with "{n}" as line breaks and "{0}", "{1}", ... taken
+    // from values in order; "" for a key without text.
+    virtual std::string displayText(const std::string& key, const std::vector<std::string>& values) = 0;
+    // Opens the one-button error dialog with text on the running scene. Its button calls
+    // (target->*handler)(dialog) and then the dialog removes itself. Returns the dialog
+    // (owned by the scene), or null when it cannot be made.
+    virtual tide::TDObject* showErrorDialog(const std::string& text, tide::TDObject* target,
+                                            tide::SEL_CallFuncO handler) = 0;
+    // Replaces the running scene by the reload scene (kind 11) behind a 0.1 s black fade.
+    virtual void switchToReloadScene() = 0;
+    // Ends the director and the process (exit status 0).
+    virtual void exitGame() = 0;
+};
+
+// The player record's appliers, called in reply order by ReleaseService::dispatchResponse,
+// each with a copy of its section.
+class ReplyMergeTarget {
+public:
+    virtual ~ReplyMergeTarget() = default;
+
+    virtual void applyMessageList(const JsonCore::Value& value) = 0;
+    virtual void applyAwardList(const JsonCore::Value& value) = 0;
+    virtual void applyBroadcastList(const JsonCore::Value& value) = 0;
+    virtual void applyBaseChanges(const JsonCore::Value& value) = 0;
+    virtual void applyCardChanges(const JsonCore::Value& value) = 0;
+    virtual void applyBuildingChanges(const JsonCore::Value& value) = 0;
+    virtual void applyArenaChanges(const JsonCore::Value& value) = 0;
+    virtual void applyItemChanges(const JsonCore::Value& value) = 0;
+    // Either may be null.
+    virtual void applyChapterMissionChanges(const JsonCore::Value& chapters, const JsonCore::Value& missions) = 0;
+    virtual void applyLineupChanges(const JsonCore::Value& value) = 0;
+    virtual void applyAwardChanges(const JsonCore::Value& value) = 0;
+    virtual void applyAchievementChanges(const JsonCore::Value& value) = 0;
+    virtual void applyTrunkAchievementChanges(const JsonCore::Value& value) = 0;
+    virtual void applyDailyTaskChanges(const JsonCore::Value& value) = 0;
+    virtual void applyActivityChanges(const JsonCore::Value& value) = 0;
+    virtual void applyChapterTaskChanges(const JsonCore::Value& value) = 0;
+    virtual void applyModuleChanges(const JsonCore::Value& value) = 0;
+    virtual void applyDynamicCounts(const JsonCore::Value& value) = 0;
+};
+
+// The device's identity as the request header carries it.
+class DeviceIdentity {
+public:
+    virtual ~DeviceIdentity() = default;
+
+    // The identifier kept by the device, or "" when it has none.
+    virtual std::string getDeviceId() = 0;
+    virtual std::string getAppVersion() = 0;
+    virtual std::string getExtraInfo() = 0;
+    virtual std::string getPlatformId() = 0;
+};
+
+// Never null: the installed implementation or the built-in one. The built-in screens log
+// what they were asked and show nothing; the built-in device has no identifier, the
+// deployment's version, no extra information and platform "5".
+GameServiceScreens* gameServiceScreens();
+DeviceIdentity* deviceIdentity();
+// Null until the player record is installed; replies are then handed on unmerged.
+ReplyMergeTarget* replyMergeTarget();
+
+// Null restores the built-in implementation (no merge for the record).
+void setGameServiceScreens(GameServiceScreens* screens);
+void setDeviceIdentity(DeviceIdentity* device);
+void setReplyMergeTarget(ReplyMergeTarget* target);

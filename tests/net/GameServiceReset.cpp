@@ -1,0 +1,22 @@
+#include "engine/platform/TDTime.h"
+#include "net/GameService.h"
+#include "net/GameServiceHooks.h"
+#include "net/LoginState.h"
+#include "net/TDHttpClient.h"
+#include "tests/support/SingletonResets.h"
+
+TIDE_TEST_RESET(gameService)
+{
+    GameService::purgeSharedGameService();
+    tide::extension::TDHttpClient::destroyInstance();
+    setGameServiceScreens(nullptr);
+    setReplyMergeTarget(nullptr);
+    setDeviceIdentity(nullptr);
+    setLoginState(nullptr);
+    loginState()->resetLoginFields();
+    loginState()->tableLoadRequested = true;
+    requestInFlight = false;
+    currentChapterKey.clear();
+    selectedMissionKey.clear();
+    tide::setClockSource({});
+}

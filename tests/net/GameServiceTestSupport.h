@@ -1,0 +1,235 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/TextMap.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
+#include "net/GameService.h"
+#include "net/GameServiceHooks.h"
+#include "net/JsonValue.h"
+#include "net/LoginState.h"
+#include "net/ReleaseService.h"
+#include "net/TDHttpClient.h"
+#include "shell/GameUtils.h"
+
+// Recording stand-ins for the screens and the player record the request road talks to.
+namespace road_test {
+
+constexpr auto kPollLimit = std::chrono::seconds(20);
+
+inline ReleaseService* service()
+{
+    return GameService::sharedGameService()->getReleaseService();
+}
+
+// An open error dialog as the scene would hold it.
+class FakeDialog : public tide::TDObject {
+public:
+    std::string text;
+    tide::TDObject* target = nullptr;
+    tide::SEL_CallFuncO handler = nullptr;
+};
+
+class RecordingScreens : public GameServiceScreens {
+public:
+    ~RecordingScreens() override { closeAll(); }
+
+    void showLoading() override
+    {
+        ++shows;
+        loadingVisible = true;
+    }
+    void hideLoading() override
+    {
+        ++hides;
+        loadingVisible = false;
+    }
+    bool isGuideShown() override { return guideShown; }
+    // The game's own texts: the fixture text map and the shared placeholder filling.
+    std::string displayText(const std::string& key, const std::vector<std::string>& values) override
+    {
+        const auto it = textMap.find(key);
+        std::string text = it == textMap.end() ? std::string() : it->second;
+        formatPlaceholders(text, values);
+        return text;
+    }
+    tide::TDObject* showErrorDialog(const std::string& text, tide::TDObject* target,
+                                    tide::SEL_CallFuncO handler) override
+    {
+        if (refuseDialogs) {
+            return nullptr;
+        }
+        auto* dialog = new FakeDialog();  // the scene's reference
+        dialog->text = text;
+        dialog->target = target;
+        dialog->handler = handler;
+        dialogs.push_back(dialog);
+        dialogTexts.push_back(text);
+        return dialog;
+    }
+    void switchToReloadScene() override
+    {
+        ++reloads;
+        closeAll();  // the old scene goes, and its dialogs with it
+    }
+    void exitGame() override { ++exits; }
+
+    // Presses the only button of an open dialog: the handler runs, then the dialog goes.
+    void press(std::size_t index = 0)
+    {
+        if (index >= dialogs.size()) {
+            ADD_FAILURE() << "no dialog " << index << " is open";
+            return;
+        }
+        FakeDialog* dialog = dialogs[index];
+        dialog->retain();
+        tide::TDObject* target = dialog->target;
+        const tide::SEL_CallFuncO handler = dialog->handler;
+        (target->*handler)(dialog);
+        for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
+            if (*it == dialog) {
+                dialogs.erase(it);
+                dialog->release();
+                break;
+            }
+        }
+        dialog->release();
+    }
+    void closeAll()
+    {
+        std::vector<FakeDialog*> open;
+        open.swap(dialogs);
+        for (FakeDialog* dialog : open) {
+            dialog->release();
+        }
+    }
+
+    bool guideShown = false;
+    bool refuseDialogs = false;
+    bool loadingVisible = false;
+    int shows = 0;
+    int hides = 0;
+    int reloads = 0;
+    int exits = 0;
+    std::vector<FakeDialog*> dialogs;
+    std::vector<std::string> dialogTexts;
+};
+
+// Records every applier call as "name:<compact section>".
+class RecordingRecord : public ReplyMergeTarget {
+public:
+    void applyMessageList(const JsonCore::Value& v) override { note("rmsg_list", v); }
+    void applyAwardList(const JsonCore::Value& v) override { note("award_list", v); }
+    void applyBroadcastList(const JsonCore::Value& v) override { note("broadcast_list", v); }
+    void applyBaseChanges(const JsonCore::Value& v) override { note("base", v); }
+    void applyCardChanges(const JsonCore::Value& v) override { note("cards", v); }
+    void applyBuildingChanges(const JsonCore::Value& v) override { note("building", v); }
+    void applyArenaChanges(const JsonCore::Value& v) override { note("arena", v); }
+    void applyItemChanges(const JsonCore::Value& v) override { note("items", v); }
+    void applyChapterMissionChanges(const JsonCore::Value& chapters, const JsonCore::Value& missions) override
+    {
+        note("chapters", chapters);
+        calls.back() += "|" + compact(missions);
+    }
+    void applyLineupChanges(const JsonCore::Value& v) override { note("lineups", v); }
+    void applyAwardChanges(const JsonCore::Value& v) override { note("awards", v); }
+    void applyAchievementChanges(const JsonCore::Value& v) override { note("achievement", v); }
+    void applyTrunkAchievementChanges(const JsonCore::Value& v) override { note("trunk_achievement", v); }
+    void applyDailyTaskChanges(const JsonCore::Value& v) override { note("daily_task", v); }
+    void applyActivityChanges(const JsonCore::Value& v) override { note("act", v); }
+    void applyChapterTaskChanges(const JsonCore::Value& v) override { note("chapters_task", v); }
+    void applyModuleChanges(const JsonCore::Value& v) override { note("module", v); }
+    void applyDynamicCounts(const JsonCore::Value& v) override { note("rmodule", v); }
+
+    static std::string compact(const JsonCore::Value& value)
+    {
+        std::ostringstream text;
+        value.writeToStream(text, false, false);
+        return text.str();
+    }
+
+    std::vector<std::string> calls;
+    // Set by the test to see whether the merge ran before the callback.
+    std::function<void()> onCall;
+
+private:
+    void note(const char* name, const JsonCore::Value& value)
+    {
+        calls.push_back(std::string(name) + ":" + compact(value));
+        if (onCall) {
+            onCall();
+        }
+    }
+};
+
+// A screen or load step waiting for replies.
+class Receiver : public tide::TDObject {
+public:
+    void onReply(GameServiceResponse* response)
+    {
+        names.push_back(response->getRequest()->getName());
+        data.push_back(RecordingRecord::compact(response->getData()));
+        notices.push_back(RecordingRecord::compact(response->getNotice()));
+        if (record != nullptr) {
+            mergedCallsAtReply.push_back(record->calls.size());
+        }
+        inFlightAtReply.push_back(requestInFlight);
+        pendingAtReply.push_back(service()->getPendingCount());
+    }
+    void onDropped(GameServiceResponse* response) { dropped.push_back(response->getRequest()->getName()); }
+
+    std::vector<std::string> names;
+    std::vector<std::string> data;
+    std::vector<std::string> notices;
+    std::vector<std::string> dropped;
+    std::vector<std::size_t> mergedCallsAtReply;
+    std::vector<bool> inFlightAtReply;
+    std::vector<std::size_t> pendingAtReply;
+    const RecordingRecord* record = nullptr;
+};
+
+// A request as every sender builds it: loading shown, target unretained.
+inline GameServiceRequest* makeRequest(const std::string& name, Receiver* receiver, JsonCore::Array params = {})
+{
+    auto* request = new GameServiceRequest();
+    request->setName(name);
+    request->getParams() = params;
+    request->setCallback(receiver, gameservice_selector(Receiver::onReply), true);
+    return request;
+}
+
+// One frame of the director's scheduler (the HTTP client's dispatch tick among its timers).
+inline void stepFrame()
+{
+    tide::TDDirector::sharedDirector()->getScheduler()->update(1.0f / 30);
+}
+
+// Steps frames until done() holds or the poll limit passes.
+inline bool pumpUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        stepFrame();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Steps frames until the HTTP client has delivered everything it was given.
+inline bool pumpUntilQuiet()
+{
+    return pumpUntil([] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; });
+}
+
+}  // namespace road_test
