@@ -140,8 +140,12 @@ bool TDCallFunc::initWithTarget(TDObject* selectorTarget)
 
 void TDCallFunc::execute()
 {
-    if (m_pCallFunc != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFunc)();
+    // Through locals: the sanitizer build of this compiler mangles a member-pointer call
+    // made straight on members of a class with two bases.
+    TDObject* target = m_pSelectorTarget;
+    const SEL_CallFunc selector = m_pCallFunc;
+    if (selector != nullptr && target != nullptr) {
+        (target->*selector)();
     }
 }
 
@@ -191,8 +195,11 @@ TDObject* TDCallFuncN::copyWithZone(TDZone* zone)
 
 void TDCallFuncN::execute()
 {
-    if (m_pCallFuncN != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    TDObject* target = m_pSelectorTarget;
+    const SEL_CallFuncN selector = m_pCallFuncN;
+    TDNode* node = m_pTarget;
+    if (selector != nullptr && target != nullptr) {
+        (target->*selector)(node);
     }
 }
 
@@ -228,8 +235,12 @@ TDObject* TDCallFuncND::copyWithZone(TDZone* zone)
 
 void TDCallFuncND::execute()
 {
-    if (m_pCallFuncND != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+    TDObject* target = m_pSelectorTarget;
+    const SEL_CallFuncND selector = m_pCallFuncND;
+    TDNode* node = m_pTarget;
+    void* data = m_pData;
+    if (selector != nullptr && target != nullptr) {
+        (target->*selector)(node, data);
     }
 }
 
@@ -274,8 +285,11 @@ TDObject* TDCallFuncO::copyWithZone(TDZone* zone)
 
 void TDCallFuncO::execute()
 {
-    if (m_pCallFuncO != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncO)(m_pObject);
+    TDObject* target = m_pSelectorTarget;
+    const SEL_CallFuncO selector = m_pCallFuncO;
+    TDObject* object = m_pObject;
+    if (selector != nullptr && target != nullptr) {
+        (target->*selector)(object);
     }
 }
 
