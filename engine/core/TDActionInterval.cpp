@@ -465,7 +465,8 @@ void TDRepeat::update(float t)
         m_pInnerAction->stop();
     } else {
         const float share = m_pInnerAction->getDuration() / m_fDuration;
-        m_pInnerAction->update((t - (m_fNextDt - share)) / share);
+        // An inner action without duration has no time inside a repetition.
+        m_pInnerAction->update(share > 0.0f ? (t - (m_fNextDt - share)) / share : 1.0f);
     }
 }
 

@@ -225,10 +225,19 @@ void TDActionManager::update(float dt)
                     // Removed during its own step: drop the reference that kept it alive.
                     element->currentAction->release();
                 } else if (element->currentAction->isDone()) {
-                    element->currentAction->stop();
                     TDAction* action = element->currentAction;
+                    action->stop();
                     element->currentAction = nullptr;
-                    removeAction(action);
+                    // Removed from the list it was stepped in, even when it was restarted on
+                    // another node meanwhile (its start target then names the other node).
+                    unsigned int index = element->actionIndex;
+                    if (index >= static_cast<unsigned int>(element->actions->count) ||
+                        element->actions->items[index] != action) {
+                        index = arrayGetIndexOfObject(element->actions, action);
+                    }
+                    if (index != kArrayNotFound) {
+                        removeActionAtIndex(index, element);
+                    }
                 }
                 element->currentAction = nullptr;
             }

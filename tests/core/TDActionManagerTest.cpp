@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 
@@ -195,6 +196,22 @@ TEST_F(ActionManagerTest, AnActionAddedRightAfterStoppingItsOwnNodeWaitsForTheNe
     journal.clear();
     step(0.1f);
     EXPECT_EQ(journal, (Journal{"N.update(0)"}));
+}
+
+TEST_F(ActionManagerTest, AnActionRestartedOnASecondNodeLeavesBothListsWhenDone)
+{
+    TDNode* first = runningNode();
+    TDNode* second = runningNode();
+    RecordingAction* shared = RecordingAction::create("S", 0.2f, &journal);
+    first->runAction(shared);
+    second->runAction(shared);
+    for (int i = 0; i < 4; ++i) {
+        step(0.1f);
+    }
+    EXPECT_EQ(first->numberOfRunningActions(), 0u);
+    EXPECT_EQ(second->numberOfRunningActions(), 0u);
+    const long stops = std::count(journal.begin(), journal.end(), "S.stop");
+    EXPECT_EQ(stops, 2);
 }
 
 TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstActionAddedWithThem)
