@@ -19,8 +19,8 @@ class TDTouch;
 constexpr int kNodeTagInvalid = -1;
 
 // An element of the scene tree: a 2-D transform relative to its parent, a z order among
-// its siblings, a tag, and the children it owns. Its timers and update run through the
-// director's scheduler and action manager and are paused while the node is not part of
+// its siblings, a tag, and the children it owns. Its timers, update and actions run through
+// the director's scheduler and action manager and are paused while the node is not part of
 // the running scene.
 // Angles are in degrees (clockwise), lengths in points.
 class TDNode : public TDObject {
