@@ -221,26 +221,26 @@ std::string fieldText(const std::string& row, const std::string& field)
     return "";
 }
 
-// The value of one field in copy `copy`: numbers move past every original value
-// (value + copy * largest), texts get the copy number appended.
-std::string variedValue(const std::string& value, int copy, long largest)
+// The value of one field in copy `copy`: numbers move by whole spans of the original values
+// (value + copy * span), texts get the copy number appended.
+std::string variedValue(const std::string& value, int copy, long span)
 {
     if (isInteger(value)) {
-        return std::to_string(std::stol(value) + copy * std::max(largest, 1L));
+        return std::to_string(std::stol(value) + copy * span);
     }
     return value + "_" + std::to_string(copy);
 }
 
 // Copy `copy` of one original row.
-std::string varyRow(std::string row, int copy, const std::map<std::string, long>& largest)
+std::string varyRow(std::string row, int copy, const std::map<std::string, long>& spans)
 {
     if (copy == 0) {
         return row;
     }
     bool varied = false;
-    for (const auto& [field, most] : largest) {
+    for (const auto& [field, span] : spans) {
         std::string value = fieldText(row, field);
-        varied |= replaceField(row, field, variedValue(value, copy, most));
+        varied |= replaceField(row, field, variedValue(value, copy, span));
     }
     // Text rows carry their key as an attribute.
     size_t attribute = row.find(" key=\"");
@@ -304,7 +304,8 @@ std::string scaleRows(const std::string& xml, int rowCount, int firstCopy, const
         return xml;
     }
 
-    // The fields a copy varies, each with its largest numeric value among the originals.
+    // The fields a copy varies, each with the span of its numeric values among the originals
+    // (largest - smallest + 1), so that a copy's numbers lie past the previous copy's.
     std::vector<std::string> varied;
     std::string keyField = keyFieldOf(originals[0]);
     if (!keyField.empty()) {
@@ -313,19 +314,26 @@ std::string scaleRows(const std::string& xml, int rowCount, int firstCopy, const
     if (keyField != "index" && !fieldText(originals[0], "index").empty()) {
         varied.push_back("index");
     }
-    std::map<std::string, long> largest;
+    std::map<std::string, long> spans;
     for (const std::string& field : varied) {
-        long most = 0;
+        long smallest = 0;
+        long largest = 0;
+        bool any = false;
         for (const std::string& row : originals) {
             std::string value = fieldText(row, field);
-            most = std::max(most, isInteger(value) ? std::stol(value) : 0L);
+            if (isInteger(value)) {
+                long number = std::stol(value);
+                smallest = any ? std::min(smallest, number) : number;
+                largest = any ? std::max(largest, number) : number;
+                any = true;
+            }
         }
-        largest[field] = most;
+        spans[field] = largest - smallest + 1;
     }
 
     std::string rows;
     for (int i = 0; i < rowCount; ++i) {
-        std::string row = varyRow(originals[i % originalCount], i / originalCount + firstCopy, largest);
+        std::string row = varyRow(originals[i % originalCount], i / originalCount + firstCopy, spans);
         if (edit) {
             edit(row, i);
         }
