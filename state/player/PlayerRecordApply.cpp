@@ -112,7 +112,7 @@ void PlayerRecord::applyBaseChanges(Value b)
     }
     if (isPresent(b, "level")) {
         level = intOf(b, "level");
-        levelGain = level - lastLevel;
+        levelGain = saturateToInt(static_cast<long long>(level) - lastLevel);
         lastLevel = level;
         checkShipUnlock();
     }

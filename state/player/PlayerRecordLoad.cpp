@@ -207,14 +207,15 @@ void PlayerRecord::loadCards(Value c)
 
 void PlayerRecord::computeFight()
 {
-    int sum = 0;
+    // Scores come from the server; a sum past the int range stops at its edge.
+    long long sum = 0;
     for (auto it = baseLineupInfo.getBegin(); it != baseLineupInfo.getEnd(); ++it) {
         auto card = cards.find(lineupCardKey(*it));
         if (card != cards.getEnd()) {
             sum += intOf(card->second, "score");
         }
     }
-    fight = sum;
+    fight = saturateToInt(sum);
 }
 
 void PlayerRecord::loadItems(Value section)

@@ -1,6 +1,5 @@
 #include "state/player/RecordReading.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -16,7 +15,9 @@ const JsonCore::Value& sharedNull()
     return null;
 }
 
-int saturate(long long value)
+}  // namespace
+
+int saturateToInt(long long value)
 {
     if (value > INT_MAX) {
         return INT_MAX;
@@ -26,7 +27,6 @@ int saturate(long long value)
     }
     return static_cast<int>(value);
 }
-}  // namespace
 
 const JsonCore::Value& memberOf(const JsonCore::Value& value, const std::string& key)
 {
@@ -68,14 +68,13 @@ const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& 
 
 int endTimeAfter(long long seconds)
 {
-    return saturate(static_cast<long long>(getCurrentSeconds()) + seconds);
+    return saturateToInt(static_cast<long long>(getCurrentSeconds()) + seconds);
 }
 
 int decimalOf(const std::string& text)
 {
-    errno = 0;
     long long number = strtoll(text.c_str(), nullptr, 10);
-    return saturate(number);
+    return saturateToInt(number);
 }
 
 void copyPresentKeys(JsonCore::Value& target, const JsonCore::Value& source, std::initializer_list<const char*> keys,

@@ -24,6 +24,9 @@ const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& 
 // saturated at the int range rather than wrapping.
 int endTimeAfter(long long seconds);
 
+// The value clamped to the int range.
+int saturateToInt(long long value);
+
 // Decimal number at the start of text ("12abc" gives 12), 0 when there is none; saturated.
 int decimalOf(const std::string& text);
 

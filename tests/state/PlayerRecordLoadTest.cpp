@@ -170,6 +170,13 @@ TEST_F(PlayerRecordLoadTest, AWitchSlotAtTheSmallestIntegerSaturatesItsEndTime)
     EXPECT_EQ(kNow + 5, witch["0"].getInt());
 }
 
+TEST_F(PlayerRecordLoadTest, AFightingPowerPastTheIntRangeStopsAtItsEdge)
+{
+    record().loadBase(json("{'base_lineup_info':[1,2,3]}"));
+    record().loadCards(json("{'1':{'score':2147483647},'2':{'score':2147483647},'3':{'score':'9'}}"));
+    EXPECT_EQ(INT_MAX, record().fight);
+}
+
 TEST_F(PlayerRecordLoadTest, LoadingTheBaseTwiceKeepsOneResearchLevelPerResearchId)
 {
     record().loadBase(json("{'lab_research_list':{'2':'r2_1'}}"));
