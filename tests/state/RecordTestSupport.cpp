@@ -13,6 +13,7 @@
 #include "engine/platform/TDTime.h"
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
 
 namespace tide::test {
@@ -105,6 +106,7 @@ PlayerRecord& RecordTest::record()
 PlayerRecord& RecordTest::loadFixturePlayer()
 {
     JsonCore::Value reply = storedReply("rplayer.init");
+    LogCapture log;  // the stored reply's unknown research id is logged; its own test checks that
     loadPlayerInitReply(record(), reply["data"], reply["notice"]);
     m_posted.clear();
     return record();
