@@ -1,5 +1,6 @@
 // The main of every benchmark program: runs the benchmarks, then prints each declared
-// ratio of our time to a peer's time measured in the same run.
+// ratio of our time to a peer's time measured in the same run, and each declared budget
+// line (wall-clock time as a share of a fixed budget).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +25,18 @@ std::vector<Ratio>& ratios()
     return list;
 }
 
+struct Budget {
+    std::string label;
+    std::string ours;
+    double seconds;
+};
+
+std::vector<Budget>& budgets()
+{
+    static std::vector<Budget> list;
+    return list;
+}
+
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -31,14 +44,49 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                realSeconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> cpuTimes;
+    std::map<std::string, double> realSeconds;
 };
 
+void printBudgets(const std::map<std::string, double>& realSeconds)
+{
+    const Budget* worst = nullptr;
+    double worstShare = -1;
+    std::string worstLine;
+    for (const Budget& budget : budgets()) {
+        auto ours = realSeconds.find(budget.ours);
+        if (ours == realSeconds.end() || budget.seconds <= 0) {
+            continue;
+        }
+        double share = ours->second / budget.seconds;
+        char line[256];
+        snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot", budget.label.c_str(), ours->second * 1000,
+                 share * 100, budget.seconds);
+        printf("%s\n", line);
+        if (share > worstShare) {
+            worst = &budget;
+            worstShare = share;
+            worstLine = line;
+        }
+    }
+    if (worst != nullptr) {
+        printf("slowest: %s\n", worstLine.c_str());
+    }
+}
+
 }  // namespace
+
+bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
+{
+    budgets().push_back({label, ours, budgetSeconds});
+    return true;
+}
 
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
@@ -63,5 +111,6 @@ int main(int argc, char** argv)
         printf("ratio %-48s %6.2fx  (%s / %s)\n", ratio.label.c_str(), ours->second / peer->second,
                ratio.ours.c_str(), ratio.peer.c_str());
     }
+    harbour::bench::printBudgets(reporter.realSeconds);
     return 0;
 }

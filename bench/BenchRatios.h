@@ -8,9 +8,17 @@ namespace harbour::bench {
 // both measured in the same run. Use through HARBOUR_BENCH_RATIO at file scope.
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer);
 
+// Declares that the benchmark `ours` is to be reported against a fixed time budget (its
+// wall-clock time as a share of budgetSeconds), with the largest share named at the end.
+// Use through HARBOUR_BENCH_BUDGET at file scope, or call before the benchmarks run.
+bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds);
+
 }  // namespace harbour::bench
 
 #define HARBOUR_BENCH_CONCAT_(a, b) a##b
 #define HARBOUR_BENCH_CONCAT(a, b) HARBOUR_BENCH_CONCAT_(a, b)
 #define HARBOUR_BENCH_RATIO(label, ours, peer) \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchRatio, __LINE__) = ::harbour::bench::addRatio(label, ours, peer)
+#define HARBOUR_BENCH_BUDGET(label, ours, budgetSeconds)                   \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchBudget, __LINE__) = \
+        ::harbour::bench::addBudget(label, ours, budgetSeconds)

@@ -7,14 +7,21 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/TDKeypadDispatcher.h"
 #include "engine/core/TDNode.h"
+#include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/core/TDTexturePurge.h"
+#include "engine/core/TDTouchDispatcher.h"
+#include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDAccelerometer.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 #include "engine/platform/TDTime.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
@@ -96,10 +103,13 @@ bool TDDirector::init()
     m_fContentScaleFactor = 1.0f;
 
     m_pScheduler = new TDScheduler();
-    // The action manager is created here and scheduled with
-    // scheduleUpdateForTarget(actionManager, kPrioritySystem, false), so actions step first.
+    m_pActionManager = new TDActionManager();
+    // The lowest priority there is: every action steps before any other update.
+    m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kPrioritySystem, false);
 
-    // The touch and keypad dispatchers are created here.
+    m_pTouchDispatcher = new TDTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new TDKeypadDispatcher();
     m_pAccelerometer = new TDAccelerometer();
 
     TDPoolManager::sharedPoolManager()->push();
@@ -114,6 +124,9 @@ TDDirector::~TDDirector()
     safeRelease(m_pRunningScene);
     safeRelease(m_pobScenesStack);
     safeRelease(m_pScheduler);
+    safeRelease(m_pActionManager);
+    safeRelease(m_pTouchDispatcher);
+    safeRelease(m_pKeypadDispatcher);
     delete m_pAccelerometer;
     m_pAccelerometer = nullptr;
     TDPoolManager::sharedPoolManager()->pop();
@@ -152,6 +165,55 @@ void TDDirector::setScheduler(TDScheduler* scheduler)
     m_pScheduler = scheduler;
 }
 
+TDActionManager* TDDirector::getActionManager()
+{
+    return m_pActionManager;
+}
+
+void TDDirector::setActionManager(TDActionManager* actionManager)
+{
+    if (actionManager == m_pActionManager) {
+        return;
+    }
+    if (actionManager != nullptr) {
+        actionManager->retain();
+    }
+    safeRelease(m_pActionManager);
+    m_pActionManager = actionManager;
+}
+
+TDTouchDispatcher* TDDirector::getTouchDispatcher()
+{
+    return m_pTouchDispatcher;
+}
+
+void TDDirector::setTouchDispatcher(TDTouchDispatcher* touchDispatcher)
+{
+    if (touchDispatcher == m_pTouchDispatcher) {
+        return;
+    }
+    if (touchDispatcher != nullptr) {
+        touchDispatcher->retain();
+    }
+    safeRelease(m_pTouchDispatcher);
+    m_pTouchDispatcher = touchDispatcher;
+}
+
+TDKeypadDispatcher* TDDirector::getKeypadDispatcher()
+{
+    return m_pKeypadDispatcher;
+}
+
+void TDDirector::setKeypadDispatcher(TDKeypadDispatcher* keypadDispatcher)
+{
+    // Retain first, so setting the held one again keeps it alive.
+    if (keypadDispatcher != nullptr) {
+        keypadDispatcher->retain();
+    }
+    safeRelease(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = keypadDispatcher;
+}
+
 TDAccelerometer* TDDirector::getAccelerometer()
 {
     return m_pAccelerometer;
@@ -183,8 +245,10 @@ void TDDirector::setOpenGLView(TDEGLView* view)
     m_obWinSizeInPoints = view->getDesignResolutionSize();
     createStatsLabel();
     setGLDefaultValues();
-    // The view hands its touches to the touch dispatcher once it exists:
-    // view->setTouchDelegate(touchDispatcher) and touchDispatcher->setDispatchEvents(true).
+    if (m_pTouchDispatcher != nullptr) {
+        view->setTouchDelegate(m_pTouchDispatcher);
+        m_pTouchDispatcher->setDispatchEvents(true);
+    }
 }
 
 TDSize TDDirector::getWinSizeInPixels() const
@@ -408,7 +472,7 @@ void TDDirector::createStatsLabel()
         safeRelease(m_pFPSLabel);
         safeRelease(m_pSPFLabel);
         safeRelease(m_pDrawsLabel);
-        // The file utilities' cache of resolved paths is emptied here once they exist.
+        TDFileUtils::sharedFileUtils()->purgeCachedEntries();
     }
     if (g_statsLabelHooks.create == nullptr) {
         return;
@@ -466,14 +530,19 @@ void TDDirector::showStats()
 
 void TDDirector::purgeCachedData()
 {
-    // Bitmap-font descriptions are forgotten here, and (with a view) the textures that only
-    // the texture cache holds are dropped, then the file utilities' path cache; none exist yet.
+    // Bitmap-font descriptions are forgotten here once the font renderer exists.
+    if (m_pobOpenGLView != nullptr) {
+        removeUnusedTextures();
+    }
+    TDFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
 void TDDirector::purgeDirector()
 {
     m_pScheduler->unscheduleAll();
-    // The touch dispatcher drops all its delegates here.
+    if (m_pTouchDispatcher != nullptr) {
+        m_pTouchDispatcher->removeAllDelegates();
+    }
     if (m_pRunningScene != nullptr) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
@@ -482,6 +551,11 @@ void TDDirector::purgeDirector()
     }
     m_pNextScene = nullptr;
     m_pobScenesStack->removeAllObjects();
+    // Nodes off the tree may still run actions; the manager and its targets hold each other,
+    // so without this they would never be freed.
+    if (m_pActionManager != nullptr) {
+        m_pActionManager->removeAllActions();
+    }
     stopAnimation();
     safeRelease(m_pFPSLabel);
     safeRelease(m_pSPFLabel);
@@ -491,9 +565,10 @@ void TDDirector::purgeDirector()
     // The application's purgeGameData (the game's own tables) runs here, then the animation,
     // sprite-frame and texture caches are purged.
     TDShaderCache::purgeSharedShaderCache();
-    // The file utilities are purged here.
+    TDFileUtils::purgeFileUtils();
     TDConfiguration::purgeConfiguration();
-    // User defaults and the notification centre are purged here.
+    TDUserDefault::purgeSharedUserDefault();
+    TDNotificationCenter::purgeNotificationCenter();
     invalidateGLStateCache();
     if (m_pobOpenGLView != nullptr) {
         m_pobOpenGLView->end();

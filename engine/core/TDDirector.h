@@ -9,11 +9,14 @@
 namespace tide {
 
 class TDAccelerometer;
+class TDActionManager;
 class TDArray;
 class TDEGLView;
+class TDKeypadDispatcher;
 class TDNode;
 class TDScene;
 class TDScheduler;
+class TDTouchDispatcher;
 
 // How the statistics labels are made and updated. Labels come from the text renderer,
 // which registers these; until then statistics are counted but nothing is drawn.
@@ -23,13 +26,11 @@ struct TDStatsLabelHooks {
     void (*setString)(TDNode* label, const char* text) = nullptr;
 };
 
-// The one object that drives the engine: it owns the scheduler, holds the GL view, runs
-// the main loop once per frame (time step, scheduler, clear, scene switch, visit, present,
-// pool drain), switches scenes, sets up the projection and purges the engine at the end.
-// Main thread only.
-//
-// The action manager (scheduled for updates at kPrioritySystem) and the touch and keypad
-// dispatchers are created and owned here too once they exist; see init and purgeDirector.
+// The one object that drives the engine: it owns the scheduler, the action manager (whose
+// update runs at kPrioritySystem, before every other), the touch and keypad dispatchers and
+// the accelerometer; holds the GL view; runs the main loop once per frame (time step,
+// scheduler, clear, scene switch, visit, present, pool drain), switches scenes, sets up the
+// projection and purges the engine at the end. Main thread only.
 class TDDirector : public TDObject, public TypeInfo {
 public:
     enum Projection { kProjection2D = 0, kProjection3D = 1, kProjectionCustom = 2 };
@@ -54,12 +55,20 @@ public:
 
     virtual TDScheduler* getScheduler();
     virtual void setScheduler(TDScheduler* scheduler);
+    virtual TDActionManager* getActionManager();
+    // Retained; the old one released. Setting it does not reschedule its update.
+    virtual void setActionManager(TDActionManager* actionManager);
+    virtual TDTouchDispatcher* getTouchDispatcher();
+    virtual void setTouchDispatcher(TDTouchDispatcher* touchDispatcher);
+    virtual TDKeypadDispatcher* getKeypadDispatcher();
+    virtual void setKeypadDispatcher(TDKeypadDispatcher* keypadDispatcher);
     virtual TDAccelerometer* getAccelerometer();
     // The director owns the accelerometer object; a different one replaces (deletes) the old.
     virtual void setAccelerometer(TDAccelerometer* accelerometer);
     virtual float getDeltaTime() const;
 
-    // Takes ownership of the view; a different view replaces (deletes) the old one.
+    // Takes ownership of the view; a different view replaces (deletes) the old one. The view
+    // hands its touches to the touch dispatcher, whose dispatching is switched on.
     void setOpenGLView(TDEGLView* view);
     TDEGLView* getOpenGLView() { return m_pobOpenGLView; }
 
@@ -116,8 +125,11 @@ protected:
     void setNextScene();
     void showStats();
 
-    TDScheduler* m_pScheduler = nullptr;          // retained
-    TDAccelerometer* m_pAccelerometer = nullptr;  // owned
+    TDScheduler* m_pScheduler = nullptr;                // retained
+    TDActionManager* m_pActionManager = nullptr;        // retained
+    TDTouchDispatcher* m_pTouchDispatcher = nullptr;    // retained
+    TDKeypadDispatcher* m_pKeypadDispatcher = nullptr;  // retained
+    TDAccelerometer* m_pAccelerometer = nullptr;        // owned
     float m_fDeltaTime = 0.0f;
     bool m_bPurgeDirectorInNextLoop = false;
     TDEGLView* m_pobOpenGLView = nullptr;  // owned

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/TDAction.h"
+#include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
@@ -70,10 +72,13 @@ TDNode::TDNode()
     TDDirector* director = TDDirector::sharedDirector();
     m_pScheduler = director->getScheduler();
     m_pScheduler->retain();
+    m_pActionManager = director->getActionManager();
+    m_pActionManager->retain();
 }
 
 TDNode::~TDNode()
 {
+    safeRelease(m_pActionManager);
     safeRelease(m_pScheduler);
     delete m_pCamera;
     m_pCamera = nullptr;
@@ -614,7 +619,9 @@ void TDNode::onEnter()
         child->onEnter();
     }
     m_pScheduler->resumeTarget(this);
-    // The action manager resumes this node's actions here once actions arrive.
+    if (m_pActionManager != nullptr) {
+        m_pActionManager->resumeTarget(this);
+    }
     m_bRunning = true;
 }
 
@@ -637,7 +644,9 @@ void TDNode::onExitTransitionDidStart()
 void TDNode::onExit()
 {
     m_pScheduler->pauseTarget(this);
-    // The action manager pauses this node's actions here once actions arrive.
+    if (m_pActionManager != nullptr) {
+        m_pActionManager->pauseTarget(this);
+    }
     m_bRunning = false;
     ChildrenSnapshot snapshot(m_pChildren);
     for (TDNode* child : snapshot.nodes()) {
@@ -647,7 +656,7 @@ void TDNode::onExit()
 
 void TDNode::cleanup()
 {
-    // The action manager drops this node's actions here once actions arrive.
+    stopAllActions();
     unscheduleAllSelectors();
     ChildrenSnapshot snapshot(m_pChildren);
     for (TDNode* child : snapshot.nodes()) {
@@ -814,6 +823,70 @@ TDRect TDNode::boundingBox()
 }
 
 // ---- scheduling ----
+
+void TDNode::setActionManager(TDActionManager* actionManager)
+{
+    if (actionManager == m_pActionManager) {
+        return;
+    }
+    stopAllActions();
+    if (actionManager != nullptr) {
+        actionManager->retain();
+    }
+    safeRelease(m_pActionManager);
+    m_pActionManager = actionManager;
+}
+
+TDActionManager* TDNode::getActionManager()
+{
+    return m_pActionManager;
+}
+
+TDAction* TDNode::runAction(TDAction* action)
+{
+    if (action == nullptr) {
+        logMessage("TDNode::runAction: the action must not be null (node %p, tag %d)", static_cast<void*>(this),
+                   m_nTag);
+        return nullptr;
+    }
+    if (m_pActionManager == nullptr) {
+        logMessage("TDNode::runAction: node %p (tag %d) has no action manager", static_cast<void*>(this), m_nTag);
+        return action;
+    }
+    m_pActionManager->addAction(action, this, !m_bRunning);
+    return action;
+}
+
+void TDNode::stopAllActions()
+{
+    if (m_pActionManager != nullptr) {
+        m_pActionManager->removeAllActionsFromTarget(this);
+    }
+}
+
+void TDNode::stopAction(TDAction* action)
+{
+    if (m_pActionManager != nullptr) {
+        m_pActionManager->removeAction(action);
+    }
+}
+
+void TDNode::stopActionByTag(int tag)
+{
+    if (m_pActionManager != nullptr) {
+        m_pActionManager->removeActionByTag(tag, this);
+    }
+}
+
+TDAction* TDNode::getActionByTag(int tag)
+{
+    return m_pActionManager != nullptr ? m_pActionManager->getActionByTag(tag, this) : nullptr;
+}
+
+unsigned int TDNode::numberOfRunningActions()
+{
+    return m_pActionManager != nullptr ? m_pActionManager->numberOfRunningActionsInTarget(this) : 0;
+}
 
 void TDNode::setScheduler(TDScheduler* scheduler)
 {

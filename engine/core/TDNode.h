@@ -6,6 +6,8 @@
 
 namespace tide {
 
+class TDAction;
+class TDActionManager;
 class TDArray;
 class TDCamera;
 class TDGLProgram;
@@ -17,15 +19,16 @@ class TDTouch;
 constexpr int kNodeTagInvalid = -1;
 
 // An element of the scene tree: a 2-D transform relative to its parent, a z order among
-// its siblings, a tag, and the children it owns. Its timers and update run through the
-// director's scheduler and are paused while the node is not part of the running scene.
+// its siblings, a tag, and the children it owns. Its timers, update and actions run through
+// the director's scheduler and action manager and are paused while the node is not part of
+// the running scene.
 // Angles are in degrees (clockwise), lengths in points.
 class TDNode : public TDObject {
 public:
     // A new node, autoreleased; null when init fails.
     static TDNode* create();
 
-    // Takes (and retains) the director's scheduler.
+    // Takes (and retains) the director's scheduler and action manager.
     TDNode();
     // Children lose their parent but get no exit or cleanup calls.
     ~TDNode() override;
@@ -125,7 +128,7 @@ public:
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
     virtual void onExitTransitionDidStart();
-    // Ends the node's scheduled work for good, then the children's.
+    // Ends the node's actions and scheduled work for good, then the children's.
     virtual void cleanup();
 
     // Draws the node itself; the base draws nothing.
@@ -133,6 +136,10 @@ public:
     // Applies the transform and draws the node and its children in z order.
     virtual void visit();
 
+    // The old manager first drops this node's actions.
+    virtual void setActionManager(TDActionManager* actionManager);
+    virtual TDActionManager* getActionManager();
+    // The old scheduler first drops this node's timers and update.
     virtual void setScheduler(TDScheduler* scheduler);
     virtual TDScheduler* getScheduler();
 
@@ -146,6 +153,15 @@ public:
     TDNode* getChildByTag(int tag);
     unsigned int getChildrenCount() const;
     TDRect boundingBox();
+
+    // Starts the action on this node (paused while the node is not running); returns it.
+    TDAction* runAction(TDAction* action);
+    void stopAllActions();
+    void stopAction(TDAction* action);
+    void stopActionByTag(int tag);
+    // The first of this node's actions with the tag, or null.
+    TDAction* getActionByTag(int tag);
+    unsigned int numberOfRunningActions();
 
     // Scheduling through the node's scheduler; paused while the node is not running.
     void scheduleUpdateWithPriority(int priority);
@@ -198,8 +214,8 @@ protected:
     TDGLProgram* m_pShaderProgram = nullptr;  // retained
     int m_eGLServerState = 0;
     unsigned int m_uOrderOfArrival = 0;
-    TDScheduler* m_pScheduler = nullptr;  // retained
-    // The action manager joins here, retained like the scheduler, when actions arrive.
+    TDScheduler* m_pScheduler = nullptr;          // retained
+    TDActionManager* m_pActionManager = nullptr;  // retained
     bool m_bRunning = false;
     bool m_bTransformDirty = true;
     bool m_bInverseDirty = true;

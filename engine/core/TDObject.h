@@ -2,6 +2,7 @@
 
 namespace tide {
 
+class TDNode;
 class TDObject;
 struct TDWeakAnchor;
 
@@ -57,12 +58,14 @@ private:
 // Member-function-pointer selectors: callbacks take a target object and one of these.
 typedef void (TDObject::*SEL_SCHEDULE)(float);
 typedef void (TDObject::*SEL_CallFunc)();
-typedef void (TDObject::*SEL_CallFuncN)(TDObject*);
+typedef void (TDObject::*SEL_CallFuncN)(TDNode*);
+typedef void (TDObject::*SEL_CallFuncND)(TDNode*, void*);
 typedef void (TDObject::*SEL_CallFuncO)(TDObject*);
 
 #define schedule_selector(SELECTOR) static_cast<tide::SEL_SCHEDULE>(&SELECTOR)
 #define callfunc_selector(SELECTOR) static_cast<tide::SEL_CallFunc>(&SELECTOR)
 #define callfuncN_selector(SELECTOR) static_cast<tide::SEL_CallFuncN>(&SELECTOR)
+#define callfuncND_selector(SELECTOR) static_cast<tide::SEL_CallFuncND>(&SELECTOR)
 #define callfuncO_selector(SELECTOR) static_cast<tide::SEL_CallFuncO>(&SELECTOR)
 
 // Releases and clears a slot that owns its object.

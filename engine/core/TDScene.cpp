@@ -1,6 +1,7 @@
 #include "engine/core/TDScene.h"
 
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDTexturePurge.h"
 
 namespace tide {
 
@@ -30,7 +31,7 @@ bool TDScene::init()
 void TDScene::onExit()
 {
     TDNode::onExit();
-    // Textures that only the texture cache still holds are dropped here once the cache exists.
+    removeUnusedTextures();
 }
 
 }  // namespace tide

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TDActionInterval.h"
+#include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/TDKeypadDispatcher.h"
+#include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTypes.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDTime.h"
@@ -361,6 +366,63 @@ TEST_F(DirectorTest, ConfigurationReadsTheGLLimits)
     EXPECT_FALSE(configuration->supportsPVRTC());
     EXPECT_FALSE(configuration->checkForGLExtension(nullptr));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DirectorTest, TheDirectorOwnsTheActionManagerAndTheInputDispatchersAndHandsTheViewItsTouches)
+{
+    ASSERT_NE(director->getActionManager(), nullptr);
+    ASSERT_NE(director->getKeypadDispatcher(), nullptr);
+    TDTouchDispatcher* touches = director->getTouchDispatcher();
+    ASSERT_NE(touches, nullptr);
+    TDNode* node = TDNode::create();
+    EXPECT_EQ(node->getActionManager(), director->getActionManager());
+
+    touches->setDispatchEvents(false);
+    TDEGLView* view = test::HeadlessGL::makeView();
+    ASSERT_NE(view, nullptr);
+    director->setOpenGLView(view);
+    EXPECT_EQ(view->getTouchDelegate(), static_cast<EGLTouchDelegate*>(touches));
+    EXPECT_TRUE(touches->isDispatchEvents());
+
+    // Setting the keypad dispatcher that is already held keeps it alive.
+    TDKeypadDispatcher* keypad = director->getKeypadDispatcher();
+    const unsigned int count = keypad->retainCount();
+    director->setKeypadDispatcher(keypad);
+    EXPECT_EQ(keypad->retainCount(), count);
+}
+
+TEST_F(DirectorTest, ThePurgeLetsGoOfTouchReceiversNodesHeldByTheirActionsAndTheSharedServices)
+{
+    class Receiver : public TDObject, public TDTouchDelegate {};
+    class Mortal : public TDNode {
+    public:
+        explicit Mortal(bool* destroyed) : m_destroyed(destroyed) {}
+        ~Mortal() override { *m_destroyed = true; }
+
+    private:
+        bool* m_destroyed;
+    };
+    Receiver* receiver = new Receiver();
+    director->getTouchDispatcher()->addTargetedDelegate(receiver, 0, true);
+    EXPECT_EQ(receiver->retainCount(), 2u);
+
+    // A node off the tree with a running action is held by the manager only.
+    bool destroyed = false;
+    Mortal* mortal = new Mortal(&destroyed);
+    mortal->runAction(TDMoveBy::create(1.0f, TDPoint(1, 1)));
+    mortal->release();
+
+    TDNotificationCenter::sharedNotificationCenter()->addObserver(receiver, nullptr, "ping", nullptr);
+    director->runWithScene(LoggingScene::create("scene"));
+    frame(0.1);
+    director->end();
+    frame(0.1);
+
+    EXPECT_EQ(receiver->retainCount(), 1u);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(TDNotificationCenter::sharedNotificationCenter()->observerCount(), 0u);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"scene.enter", "scene.exit", "scene.cleanup", "scene.destroyed"}));
+    receiver->release();
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(BuildingTablesTest, LevelUpUnlocksHoldOnlyTheMembersWithText)
 
     EXPECT_EQ(textList({"card_101", "card_102"}), BuildingLevelupCardTable["2"]["card_list"]);
     EXPECT_FALSE(has(BuildingLevelupCardTable["3"], "card_list"));
-    EXPECT_EQ(textList({"r1", "r2"}), BuildingLevelupResearchTable["2"]["research_id"]);
+    EXPECT_EQ(textList({"1", "2"}), BuildingLevelupResearchTable["2"]["research_id"]);
     EXPECT_EQ(textList({"1", "1"}), BuildingLevelupResearchTable["2"]["research_level"]);
     EXPECT_EQ(1u, BuildingLevelupResearchTable["3"].getObject().getSize());
 }

@@ -47,7 +47,7 @@ TEST_F(CommonTablesTest, EarlyStagesReadTheWholeFixtureSetWithoutALogLine)
     EXPECT_FALSE(textMap.empty());
     EXPECT_EQ(2u, StarPowerTable.getSize());
     EXPECT_EQ(6u, GuideTable.getSize());
-    EXPECT_EQ(7u, BuildingUnlockTable.getSize());
+    EXPECT_EQ(8u, BuildingUnlockTable.getSize());
     EXPECT_EQ(5u, MenuUnlockTable.getObject().getSize());
     EXPECT_EQ(2u, PartakeTable.getSize());
     EXPECT_EQ("50", SharesTable["num"].getString());

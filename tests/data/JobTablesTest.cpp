@@ -41,8 +41,8 @@ TEST_F(JobTablesTest, ResearchSkillsAreTextsByResearchIdAndLevel)
 {
     useFixtureData();
     loadResearchSkillsTable();
-    ASSERT_EQ(2u, ResearchSkillsTable["r1"].getObject().getSize());
-    Value& second = ResearchSkillsTable["r1"]["2"];
+    ASSERT_EQ(2u, ResearchSkillsTable["1"].getObject().getSize());
+    Value& second = ResearchSkillsTable["1"]["2"];
     EXPECT_EQ(Value("2"), second["SkillLevel"]);
     EXPECT_EQ(Value("sharp_blades"), second["ResearchKey"]);
     EXPECT_EQ(Value("1800"), second["ResearchTime"]);
@@ -50,7 +50,7 @@ TEST_F(JobTablesTest, ResearchSkillsAreTextsByResearchIdAndLevel)
     EXPECT_EQ(0, second["CostCopper"].getInt());
     EXPECT_EQ(Value("30"), second["CostRum"]);
     EXPECT_EQ(12u, second.getObject().getSize());
-    EXPECT_EQ("r2_1", ResearchSkillsTable["r2"]["1"]["Key"].getString());
+    EXPECT_EQ("r2_1", ResearchSkillsTable["2"]["1"]["Key"].getString());
 }
 
 TEST_F(JobTablesTest, TheRumCostComesFromWhateverFollowsTheFirstCost)

@@ -1,0 +1,389 @@
+// The reply appliers of the lists and of the id-keyed sections, and the base notice.
+
+#include "data/AchievementTables.h"
+#include "data/ChapterTables.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/player/RecordServices.h"
+#include "state/player/RecordTables.h"
+
+using JsonCore::Array;
+using JsonCore::Object;
+using JsonCore::Value;
+using namespace record_reading;
+
+namespace {
+
+// The merge of an id-keyed section: a null entry removes the id, an unknown id is handed to
+// onAdded, a known one to onPresent with the stored entry.
+template <typename OnAdded, typename OnPresent>
+void mergeEntities(Object& member, const Value& section, OnAdded onAdded, OnPresent onPresent)
+{
+    const Object& entries = section.getObject();
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        auto stored = member.find(it->first);
+        if (it->second.isNull()) {
+            if (stored != member.getEnd()) {
+                member.erase(stored);
+            }
+        } else if (stored == member.getEnd()) {
+            onAdded(it->first, it->second);
+        } else {
+            onPresent(stored->second, it->second);
+        }
+    }
+}
+
+// The merge where a known id takes the listed keys only.
+void mergeEntityKeys(Object& member, const Value& section, std::initializer_list<const char*> keys,
+                     bool asIntegers = false)
+{
+    mergeEntities(
+        member, section, [&](const std::string& id, const Value& entry) { member[id] = entry; },
+        [&](Value& stored, const Value& entry) { copyPresentKeys(stored, entry, keys, asIntegers); });
+}
+
+// The two-key merge of trunk achievements and daily tasks; false when the section is empty.
+bool mergeTwoKeys(Object& member, const Value& section, const char* first, const char* second)
+{
+    const Object& entries = section.getObject();
+    if (entries.getSize() == 0) {
+        return false;
+    }
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        if (it->second.isNull()) {
+            auto stored = member.find(it->first);
+            if (stored != member.getEnd()) {
+                member.erase(stored);
+            }
+            continue;
+        }
+        copyPresentKeys(member[it->first], it->second, {first, second});
+    }
+    return true;
+}
+
+}  // namespace
+
+void PlayerRecord::applyMessageList(Value l)
+{
+    const Array& list = l.getArray();
+    if (list.isEmpty()) {
+        return;
+    }
+    if (messages.isEmpty()) {
+        messages = list;
+    } else {
+        // Each new message goes to the front, so the list's last one ends first.
+        for (auto it = list.getBegin(); it != list.getEnd(); ++it) {
+            messages.insert(messages.getBegin(), *it);
+        }
+    }
+    firstMessageStatus = decimalOf(stringOf(messages[0], "status")) != 0;
+    postChange("function_items_value_change");
+}
+
+void PlayerRecord::applyAwardList(Value list)
+{
+    lastAwards = list.getArray();
+}
+
+void PlayerRecord::applyBroadcastList(Value l)
+{
+    const Array& list = l.getArray();
+    if (list.isEmpty()) {
+        return;
+    }
+    bool wasEmpty = broadcasts.isEmpty();
+    for (auto it = list.getBegin(); it != list.getEnd(); ++it) {
+        broadcasts.pushBack(*it);
+    }
+    // A queue that held entries is already scrolling or waiting for the main city.
+    NewsTicker* ticker = newsTicker();
+    if (wasEmpty && ticker != nullptr && ticker->isMainCityCurrent()) {
+        ticker->showNextMessage();
+    }
+}
+
+void PlayerRecord::applyBaseChanges(Value b)
+{
+    if (isPresent(b, "is_guide")) {
+        isGuide = intOf(b, "is_guide");
+    }
+    if (isPresent(b, "level")) {
+        level = intOf(b, "level");
+        levelGain = saturateToInt(static_cast<long long>(level) - lastLevel);
+        lastLevel = level;
+        checkShipUnlock();
+    }
+
+    struct IntField {
+        const char* key;
+        int* member;
+    };
+    const IntField resources[] = {
+        {"exp", &exp},         {"copper", &copper},
+        {"gold", &gold},       {"rum", &rum},
+        {"cash", &cash},       {"honor", &honor},
+        {"star", &star},       {"star_level", &starLevel},
+        {"vip", &vip},         {"recharge_cash", &rechargeCash},
+        {"compass", &compass}, {"max_compass", &maxCompass},
+    };
+    for (const IntField& field : resources) {
+        if (isPresent(b, field.key)) {
+            *field.member = intOf(b, field.key);
+        }
+    }
+    if (isPresent(b, "next_compass_cd")) {
+        nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
+    }
+    if (isPresent(b, "finish_compass_cd")) {
+        finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
+    }
+    const IntField vitals[] = {
+        {"hp", &hp}, {"max_hp", &maxHp}, {"energy", &energy}, {"max_energy", &maxEnergy}, {"mana", &mana},
+    };
+    for (const IntField& field : vitals) {
+        if (isPresent(b, field.key)) {
+            *field.member = intOf(b, field.key);
+        }
+    }
+    if (isPresent(b, "max_mana")) {
+        tower["last_max_mana"] = maxMana;
+        maxMana = intOf(b, "max_mana");
+    }
+    const IntField capacities[] = {
+        {"main_card_id", &mainCardId},
+        {"max_card_count", &maxCardCount},
+        {"max_item_count", &maxItemCount},
+    };
+    for (const IntField& field : capacities) {
+        if (isPresent(b, field.key)) {
+            *field.member = intOf(b, field.key);
+        }
+    }
+    if (isPresent(b, "free_slot_info")) {
+        freeSlotInfo = objectOf(b, "free_slot_info");
+        convertFreeSlotCoolDowns();
+    }
+    const Object& troopChanges = objectOf(b, "troop");
+    for (auto it = troopChanges.getBegin(); it != troopChanges.getEnd(); ++it) {
+        troops[it->first] = it->second;
+    }
+    if (isPresent(b, "base_lineup_key")) {
+        baseLineupKey = stringOf(b, "base_lineup_key");
+    }
+    if (isPresent(b, "base_lineup_info")) {
+        baseLineupInfo = arrayOf(b, "base_lineup_info");
+    }
+    if (isPresent(b, "lab_research_cd")) {
+        labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
+    }
+    const IntField limits[] = {
+        {"unlock_item_count", &unlockItemCount},
+        {"unlock_card_count", &unlockCardCount},
+        {"max_friend_num", &maxFriendNum},
+        {"max_union_num", &maxUnionNum},
+    };
+    for (const IntField& field : limits) {
+        if (isPresent(b, field.key)) {
+            *field.member = intOf(b, field.key);
+        }
+    }
+    if (isPresent(b, "union_award_info")) {
+        unionAwardInfo = objectOf(b, "union_award_info");
+    }
+    if (isPresent(b, "card_max_level")) {
+        cardMaxLevel = intOf(b, "card_max_level");
+        refreshCardCaps();
+    }
+    if (isPresent(b, "lab_research_list")) {
+        applyResearchList(memberOf(b, "lab_research_list"));
+    }
+    postChange("play_base_value_change");
+}
+
+void PlayerRecord::applyCardChanges(Value c)
+{
+    newCardIds.clear();
+    mergeEntities(
+        cards, c,
+        [&](const std::string& id, const Value& card) {
+            newCardIds.pushBack(Value(id));
+            Value& stored = cards[id];
+            stored = card;
+            setCardQualityAndRank(stored, stringOf(stored, "key"));
+        },
+        [&](Value& stored, const Value& card) {
+            if (isPresent(card, "key")) {
+                stored["key"] = memberOf(card, "key");
+                setCardQualityAndRank(stored, stringOf(card, "key"));
+            }
+            copyPresentKeys(stored, card,
+                            {"type",        "ind",         "status",        "arena_status", "level",  "troop_level",
+                             "sale_copper", "sale_mana",   "lock",          "is_superior",  "exp",    "hp",
+                             "max_hp",      "tp",          "might",         "leadership",   "wisdom", "attack",
+                             "defence",     "speed",       "equiped_items", "unlock_loves", "score",  "firepower",
+                             "weight",      "learn_skills"});
+        });
+    computeFight();
+    postChange("cards_value_change");
+}
+
+void PlayerRecord::applyItemChanges(Value section)
+{
+    mergeEntityKeys(items, section,
+                    {"key", "num", "sale_copper", "attack", "defence", "hp", "is_fit", "rcard_id", "level", "effect",
+                     "next_effect"});
+    postChange("items_value_change");
+}
+
+void PlayerRecord::applyArenaChanges(Value a)
+{
+    for (const char* key : {"arena_id", "daily_score", "issue_score", "issue_rank", "win_rate"}) {
+        if (isPresent(a, key)) {
+            arena[key] = intOf(a, key);
+        }
+    }
+    if (isPresent(a, "opp_cd")) {
+        arena["opp_cd"] = intOf(a, "opp_cd");
+        arena["opp_cd_endtime"] = endTimeAfter(intOf(a, "opp_cd"));
+    }
+    if (isPresent(a, "daily_award_info")) {
+        arena["daily_award_info"] = arrayOf(a, "daily_award_info");
+    }
+}
+
+void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
+{
+    mergeEntities(
+        chapters, c,
+        [&](const std::string& key, const Value& chapter) {
+            chapters[key] = chapter;
+            newChapterOpened = true;
+            // A chapter the table lacks is still reported, without a name.
+            const ChapterRow* row = ChapterTable.find(key);
+            std::string chapterName = row != nullptr ? displayText(row->name) : std::string();
+            if (MissionAnalytics* analytics = missionAnalytics()) {
+                analytics->trackMissionBegin(1, chapterName);
+            }
+        },
+        [&](Value& stored, const Value& chapter) {
+            copyPresentKeys(stored, chapter, {"status", "perfect", "pass_is_award", "perfect_is_award"});
+        });
+
+    const Object& missions = m.getObject();
+    for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
+        Value& chapterMissions = chapters[stringOf(it->second, "chapter_key")]["missions"];
+        const Object& known = chapterMissions.getObject();
+        if (known.find(it->first) == known.getEnd()) {
+            chapterMissions[it->first] = it->second;
+        } else {
+            copyPresentKeys(chapterMissions[it->first], it->second,
+                            {"is_first_attack", "attack_times", "max_attack_times", "star", "status", "is_open_box"});
+        }
+    }
+    postChange("player_chapter_mission_change");
+}
+
+void PlayerRecord::applyLineupChanges(Value section)
+{
+    mergeEntityKeys(lineups, section, {"unlock_count"}, true);
+}
+
+void PlayerRecord::applyAwardChanges(Value section)
+{
+    const Object& entries = section.getObject();
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        if (it->second.isNull()) {
+            auto stored = awards.find(it->first);
+            if (stored != awards.getEnd()) {
+                awards.erase(stored);
+            }
+        } else {
+            awards[it->first] = it->second;
+        }
+    }
+    postChange("function_items_value_change");
+}
+
+void PlayerRecord::applyAchievementChanges(Value a)
+{
+    const Object& entries = a.getObject();
+    if (entries.getSize() == 0) {
+        return;
+    }
+    std::string finishedKey;
+    int finishedGrade = 0;
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        if (it->second.isNull()) {
+            continue;
+        }
+        for (int grade = 1; grade <= 5; ++grade) {
+            std::string gradeKey = std::to_string(grade);
+            const Value& change = memberOf(it->second, gradeKey);
+            if (change.isNull()) {
+                continue;
+            }
+            achievements[it->first][gradeKey] = change;
+            if (intOf(change, "status") == 1 && intOf(change, "is_gain") == 0) {
+                finishedKey = it->first;
+                finishedGrade = grade;
+            }
+        }
+    }
+    postChange("play_base_value_change");
+
+    AchievementTipPresenter* presenter = achievementTipPresenter();
+    if (finishedGrade == 0 || presenter == nullptr) {
+        return;
+    }
+    std::string tipName;
+    auto row = AchievementTable.find(finishedKey);
+    if (row != AchievementTable.getEnd()) {
+        tipName = displayText(stringOf(memberOf(row->second, std::to_string(finishedGrade)), "name"));
+    }
+    presenter->showAchievementTip(tipName, finishedGrade);
+}
+
+void PlayerRecord::applyTrunkAchievementChanges(Value section)
+{
+    if (mergeTwoKeys(trunkAchievements, section, "key", "status")) {
+        postChange("play_base_value_change");
+    }
+}
+
+void PlayerRecord::applyDailyTaskChanges(Value section)
+{
+    if (mergeTwoKeys(dailyTasks, section, "num", "status")) {
+        postChange("play_base_value_change");
+    }
+}
+
+void PlayerRecord::applyChapterTaskChanges(Value section)
+{
+    const Object& entries = section.getObject();
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        if (it->second.isNull()) {
+            auto stored = chapterTasks.find(it->first);
+            if (stored != chapterTasks.getEnd()) {
+                chapterTasks.erase(stored);
+            }
+            continue;
+        }
+        Value& stored = chapterTasks[it->first];
+        const Object& keys = it->second.getObject();
+        for (auto key = keys.getBegin(); key != keys.getEnd(); ++key) {
+            stored[key->first] = key->second;
+        }
+    }
+}
+
+void PlayerRecord::applyDynamicCounts(Value r)
+{
+    if (!isPresent(r, "dynamic_nums")) {
+        return;
+    }
+    dynamicCounts = objectOf(r, "dynamic_nums");
+    postChange("news_tip_Data__change");
+}

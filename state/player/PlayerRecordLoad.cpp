@@ -1,0 +1,314 @@
+// The section loaders of the player record: each replaces its section with what the
+// "rplayer.init" reply sent and adds the derived keys.
+
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "data/CardTables.h"
+#include "data/JobTables.h"
+#include "engine/platform/TDLog.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/player/RecordTables.h"
+
+using JsonCore::Array;
+using JsonCore::Object;
+using JsonCore::Value;
+using namespace record_reading;
+
+namespace {
+
+// The key under which a line-up element names its card: the element as JSON text, so an
+// integer gives its digits and a string (quoted) never matches.
+std::string lineupCardKey(const Value& element)
+{
+    if (element.isInteger()) {
+        return std::to_string(element.getInt());
+    }
+    std::ostringstream text;
+    element.writeToStream(text, false, false);
+    return text.str();
+}
+
+}  // namespace
+
+void PlayerRecord::loadBase(Value b)
+{
+    isGuide = intOf(b, "is_guide");
+    tutorialProgress = intOf(b, "tutorial_progress");
+    roleId = stringOf(b, "role_id");
+    name = stringOf(b, "name");
+
+    level = intOf(b, "level");
+    lastLevel = level;
+    levelGain = 0;
+
+    exp = intOf(b, "exp");
+    copper = intOf(b, "copper");
+    gold = intOf(b, "gold");
+    rum = intOf(b, "rum");
+    cash = intOf(b, "cash");
+    honor = intOf(b, "honor");
+    starLevel = intOf(b, "star_level");
+    star = intOf(b, "star");
+    rechargeCash = intOf(b, "recharge_cash");
+    vip = intOf(b, "vip");
+    compass = intOf(b, "compass");
+    maxCompass = intOf(b, "max_compass");
+    nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
+    finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
+    hp = intOf(b, "hp");
+    maxHp = intOf(b, "max_hp");
+    energy = intOf(b, "energy");
+    maxEnergy = intOf(b, "max_energy");
+    mana = intOf(b, "mana");
+    maxMana = intOf(b, "max_mana");
+    cardMaxLevel = intOf(b, "card_max_level");
+    mainCardId = intOf(b, "main_card_id");
+    maxCardCount = intOf(b, "max_card_count");
+    maxItemCount = intOf(b, "max_item_count");
+    fight = intOf(b, "fight");
+
+    freeSlotInfo = objectOf(b, "free_slot_info");
+    troops = objectOf(b, "troop");
+    convertFreeSlotCoolDowns();
+
+    baseLineupKey = stringOf(b, "base_lineup_key");
+    baseLineupInfo = arrayOf(b, "base_lineup_info");
+    labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
+    unlockItemCount = intOf(b, "unlock_item_count");
+    unlockCardCount = intOf(b, "unlock_card_count");
+    maxFriendNum = intOf(b, "max_friend_num");
+    maxUnionNum = intOf(b, "max_union_num");
+    unionAwardInfo = objectOf(b, "union_award_info");
+
+    // One level per research id; a second load starts again from zeros instead of
+    // growing the list past the table.
+    labResearchLevels.clear();
+    for (unsigned i = 0; i < ResearchSkillsTable.getSize(); ++i) {
+        labResearchLevels.pushBack(Value(0));
+    }
+    applyResearchList(memberOf(b, "lab_research_list"));
+}
+
+void PlayerRecord::applyResearchList(const Value& list)
+{
+    const Object& entries = list.getObject();
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        int id = decimalOf(it->first);
+        if (id < 1 || static_cast<unsigned>(id) > labResearchLevels.getSize()) {
+            tide::logMessage("PlayerRecord: research id \"%s\" is outside the research table (%u ids), skipped",
+                             it->first.c_str(), labResearchLevels.getSize());
+            continue;
+        }
+        auto research = ResearchSkillsTable.find(std::to_string(id));
+        if (research == ResearchSkillsTable.getEnd()) {
+            continue;
+        }
+        const Object& levels = research->second.getObject();
+        int count = static_cast<int>(levels.getSize());
+        const std::string& current = it->second.getString();
+        for (auto level = levels.getBegin(); level != levels.getEnd(); ++level) {
+            if (stringOf(level->second, "Key") != current) {
+                continue;
+            }
+            int number = decimalOf(level->first);
+            labResearchLevels[static_cast<unsigned>(id - 1)] = number >= count ? count : number;
+        }
+    }
+}
+
+void PlayerRecord::convertFreeSlotCoolDowns()
+{
+    for (auto it = freeSlotInfo.getBegin(); it != freeSlotInfo.getEnd(); ++it) {
+        int coolDown = intOf(it->second, "cd");
+        if (coolDown != 0) {
+            it->second["cd"] = endTimeAfter(coolDown);
+        }
+    }
+}
+
+void PlayerRecord::checkShipUnlock()
+{
+    int unlockLevel = 0;
+    if (shipUnlockLevel(unlockLevel) && level >= unlockLevel) {
+        shipUnlocked = true;
+    }
+}
+
+void PlayerRecord::loadArena(Value a)
+{
+    arena = a.getObject();
+    const Value& coolDown = memberOf(a, "opp_cd");
+    if (!coolDown.isNull()) {
+        arena["opp_cd"] = coolDown.getInt();
+        arena["opp_cd_endtime"] = endTimeAfter(coolDown.getInt());
+    }
+}
+
+void PlayerRecord::loadBuildings(Value s)
+{
+    // The castle is always there, even when the section lacks it.
+    hasCastle = true;
+    castle = memberOf(s, "castle");
+    castle["lv_cd_endtime"] = endTimeAfter(intOf(castle, "lv_cd"));
+    refreshCardCaps();
+    checkShipUnlock();
+
+    struct Building {
+        const char* key;
+        bool* flag;
+        Value* member;
+        std::vector<std::pair<const char*, const char*>> endTimes;  // cool-down, end time
+    };
+    const Building buildings[] = {
+        {"dock",
+         &hasDock,
+         &dock,
+         {{"lv_cd", "lv_cd_endtime"},
+          {"plunder_cd", "plunder_cd_endtime"},
+          {"raid_cd", "raid_cd_endtime"},
+          {"rob_cd", "rob_cd_endtime"},
+          {"retrieve_targets_cd", "retrieve_targets_cd_endtime"}}},
+        {"tower", &hasTower, &tower, {{"lv_cd", "lv_cd_endtime"}, {"exc_mana_cd", "exc_mana_cd_endtime"}}},
+        {"tavern", &hasTavern, &tavern, {{"lv_cd", "lv_cd_endtime"}, {"free_enlist_cd", "enlist_cd_endtime"}}},
+        {"smithy", &hasSmithy, &smithy, {{"lv_cd", "lv_cd_endtime"}}},
+        {"lab", &hasLab, &lab, {{"lv_cd", "lv_cd_endtime"}, {"lab_cd", "lab_cd_endtime"}}},
+        {"market", &hasMarket, &market, {{"lv_cd", "lv_cd_endtime"}, {"rum_cd", "rum_cd_endtime"}}},
+    };
+    for (const Building& building : buildings) {
+        const Value& section = memberOf(s, building.key);
+        if (section.isNull()) {
+            continue;
+        }
+        *building.flag = true;
+        *building.member = section;
+        for (const auto& [coolDown, endTime] : building.endTimes) {
+            (*building.member)[endTime] = endTimeAfter(intOf(*building.member, coolDown));
+        }
+    }
+
+    const Array& plunderAwards = arrayOf(dock, "plunder_award_list");
+    if (!plunderAwards.isEmpty()) {
+        dock["plunder_Copper"] = intOf(plunderAwards[0], "num");
+    }
+}
+
+void PlayerRecord::loadCards(Value c)
+{
+    cards = c.getObject();
+    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
+        setCardQualityAndRank(it->second, stringOf(it->second, "key"));
+    }
+    computeFight();
+}
+
+void PlayerRecord::computeFight()
+{
+    // Scores come from the server; a sum past the int range stops at its edge.
+    long long sum = 0;
+    for (auto it = baseLineupInfo.getBegin(); it != baseLineupInfo.getEnd(); ++it) {
+        auto card = cards.find(lineupCardKey(*it));
+        if (card != cards.getEnd()) {
+            sum += intOf(card->second, "score");
+        }
+    }
+    fight = saturateToInt(sum);
+}
+
+void PlayerRecord::loadItems(Value section)
+{
+    items = section.getObject();
+}
+
+void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
+{
+    chapters = c.getObject();
+    const Object& missions = m.getObject();
+    for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
+        auto chapter = chapters.find(stringOf(it->second, "chapter_key"));
+        if (chapter != chapters.getEnd()) {
+            chapter->second["missions"][it->first] = it->second;
+        }
+    }
+}
+
+void PlayerRecord::loadLineups(Value section)
+{
+    lineups = section.getObject();
+}
+
+void PlayerRecord::loadAwards(Value section)
+{
+    awards = section.getObject();
+}
+
+void PlayerRecord::loadAchievements(Value section)
+{
+    achievements = section.getObject();
+}
+
+void PlayerRecord::loadTrunkAchievements(Value section)
+{
+    trunkAchievements = section.getObject();
+}
+
+void PlayerRecord::loadActivities(Value t)
+{
+    activities = t.getObject();
+    worship = memberOf(t, "worship");
+
+    const Value& witchSection = memberOf(t, "witch");
+    firstOpenWitchSlot = 4;
+    for (int slot = 0; slot < 4; ++slot) {
+        std::string key = std::to_string(slot);
+        long long value = intOf(witchSection, key);
+        if (value < 0 && firstOpenWitchSlot == 4) {
+            firstOpenWitchSlot = slot;
+        }
+        witch[key] = endTimeAfter(value < 0 ? -value : value);
+    }
+    witch["status1"] = memberOf(witchSection, "status1");
+    witch["status2"] = memberOf(witchSection, "status2");
+
+    turnCard = memberOf(t, "turn_card");
+    gradeRewards = objectOf(t, "grade_reward");
+    recharge = objectOf(t, "recharge");
+    deposit = objectOf(t, "deposit");
+    consume = objectOf(t, "consume");
+    firstDeposit = objectOf(t, "first_deposit");
+    vipBag = objectOf(t, "vip_bag");
+    loginBag = objectOf(t, "login_bag");
+    holiday = objectOf(t, "holiday");
+}
+
+void PlayerRecord::loadChapterTasks(Value section)
+{
+    chapterTasks = section.getObject();
+}
+
+void PlayerRecord::loadModules(Value d)
+{
+    modules = d.getObject();
+    islandOpenTypes = arrayOf(memberOf(d, "island"), "open_type");
+
+    const Value& getMana = memberOf(d, "get_mana");
+    if (!getMana.isNull() && intOf(getMana, "cd") != 0) {
+        modules["get_mana"]["cd"] = endTimeAfter(intOf(getMana, "cd"));
+    }
+    const Value& match = memberOf(d, "match");
+    if (!match.isNull()) {
+        if (isPresent(match, "match_cd")) {
+            modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
+        }
+        if (isPresent(match, "award_cd")) {
+            modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
+        }
+    }
+    const Value& dailyTask = memberOf(d, "daily_task");
+    if (!dailyTask.isNull()) {
+        dailyTasks = dailyTask.getObject();
+    }
+}

@@ -1,0 +1,221 @@
+// The appliers of the building, activity and module notices: key-by-key merges into fixed
+// objects, cool-downs turned into end times, a few previous values kept.
+
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/player/RecordTables.h"
+
+using JsonCore::Object;
+using JsonCore::Value;
+using namespace record_reading;
+
+namespace {
+
+// Integer cool-down key stored, then its end time under endTimeKey.
+void storeCoolDown(Value& member, const Value& notice, const char* key, const char* endTimeKey)
+{
+    if (!isPresent(notice, key)) {
+        return;
+    }
+    int seconds = intOf(notice, key);
+    member[key] = seconds;
+    member[endTimeKey] = endTimeAfter(seconds);
+}
+
+// The first entry of an object section replaces the same key of target, only when target
+// already has it; the further entries are not applied.
+void replaceFirstKnownEntry(Object& target, const Value& section)
+{
+    const Object& entries = section.getObject();
+    if (entries.getSize() == 0) {
+        return;
+    }
+    auto first = entries.getBegin();
+    auto stored = target.find(first->first);
+    if (stored != target.getEnd()) {
+        stored->second = first->second;
+    }
+}
+
+void storeEveryEntry(Object& target, const Value& section)
+{
+    const Object& entries = section.getObject();
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        target[it->first] = it->second;
+    }
+}
+
+}  // namespace
+
+void PlayerRecord::applyBuildingChanges(Value s)
+{
+    struct Building {
+        const char* key;
+        bool* flag;
+        Value* member;
+    };
+    const Building buildings[] = {
+        {"castle", &hasCastle, &castle}, {"dock", &hasDock, &dock},       {"tower", &hasTower, &tower},
+        {"tavern", &hasTavern, &tavern}, {"smithy", &hasSmithy, &smithy}, {"lab", &hasLab, &lab},
+        {"market", &hasMarket, &market},
+    };
+    for (const Building& building : buildings) {
+        const Value& n = memberOf(s, building.key);
+        if (n.isNull()) {
+            continue;
+        }
+        *building.flag = true;
+        Value& member = *building.member;
+        copyPresentKeys(member, n, {"unlock", "lv"}, true);
+        storeCoolDown(member, n, "lv_cd", "lv_cd_endtime");
+
+        if (&member == &castle) {
+            if (isPresent(n, "lv")) {
+                checkShipUnlock();
+            }
+            copyPresentKeys(member, n, {"postions"});
+            refreshCardCaps();
+        } else if (&member == &dock) {
+            storeCoolDown(member, n, "plunder_cd", "plunder_cd_endtime");
+            storeCoolDown(member, n, "raid_cd", "raid_cd_endtime");
+            copyPresentKeys(member, n, {"meet_player"}, true);
+            if (isPresent(n, "meet_player_infos")) {
+                member["meet_player_infos"] = arrayOf(n, "meet_player_infos");
+            }
+            storeCoolDown(member, n, "rob_cd", "rob_cd_endtime");
+            storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime");
+            copyPresentKeys(member, n, {"retrieve_times", "raid_targets", "raid_target_key"});
+            copyPresentKeys(member, n, {"raid_can_gain", "raid_battle_result"}, true);
+            const JsonCore::Array& plunderAwards = arrayOf(n, "plunder_award_list");
+            if (!plunderAwards.isEmpty()) {
+                member["plunder_Copper"] = intOf(plunderAwards[0], "num");
+            }
+        } else if (&member == &tower) {
+            // The stored cool-down keeps its loaded value; only the end time moves.
+            if (isPresent(n, "exc_mana_cd")) {
+                member["exc_mana_cd_endtime"] = endTimeAfter(intOf(n, "exc_mana_cd"));
+            }
+            if (isPresent(n, "exc_mana_list")) {
+                member["exc_mana_list"] = arrayOf(n, "exc_mana_list");
+            }
+        } else if (&member == &tavern) {
+            storeCoolDown(member, n, "free_enlist_cd", "enlist_cd_endtime");
+        } else if (&member == &lab) {
+            storeCoolDown(member, n, "lab_cd", "lab_cd_endtime");
+        } else if (&member == &market) {
+            storeCoolDown(member, n, "rum_cd", "rum_cd_endtime");
+            if (isPresent(n, "rum_bonus")) {
+                member["lasttime_rum_bonus"] = memberOf(member, "rum_bonus");
+                member["rum_bonus"] = memberOf(n, "rum_bonus");
+            }
+        }
+    }
+    postChange("building_value_change");
+}
+
+void PlayerRecord::applyActivityChanges(Value t)
+{
+    if (isPresent(t, "worship")) {
+        copyPresentKeys(worship, memberOf(t, "worship"), {"day_count", "status"});
+    }
+    if (isPresent(t, "witch")) {
+        copyPresentKeys(witch, memberOf(t, "witch"), {"status1", "status2"});
+    }
+    if (isPresent(t, "turn_card")) {
+        const Value& change = memberOf(t, "turn_card");
+        copyPresentKeys(turnCard, change, {"award_count"});
+        const Object& gained = objectOf(change, "already_get_award");
+        if (gained.getSize() > 0) {
+            turnCard["already_get_award"][gained.getBegin()->first] = gained.getBegin()->second;
+        }
+    }
+    const Object& claimed = objectOf(t, "grade_reward");
+    if (claimed.getSize() > 0) {
+        auto stored = gradeRewards.find(claimed.getBegin()->first);
+        if (stored != gradeRewards.getEnd()) {
+            gradeRewards.erase(stored);
+        }
+    }
+    storeEveryEntry(recharge, memberOf(t, "recharge"));
+    storeEveryEntry(deposit, memberOf(t, "deposit"));
+    storeEveryEntry(consume, memberOf(t, "consume"));
+    if (isPresent(t, "first_deposit")) {
+        const Value& change = memberOf(t, "first_deposit");
+        for (const char* key : {"cash", "status"}) {
+            if (isPresent(change, key)) {
+                firstDeposit[key] = memberOf(change, key);
+            }
+        }
+    }
+    replaceFirstKnownEntry(vipBag, memberOf(t, "vip_bag"));
+    replaceFirstKnownEntry(loginBag, memberOf(t, "login_bag"));
+    storeEveryEntry(holiday, memberOf(t, "holiday"));
+    if (hasKey(t, "island")) {
+        activities["island"] = "";
+    }
+    postChange("play_base_value_change");
+}
+
+void PlayerRecord::applyModuleChanges(Value d)
+{
+    // Only the first friendship entry, and only over a key the record already has.
+    const Object& friendship = objectOf(d, "friendship");
+    auto storedFriendship = modules.find("friendship");
+    if (friendship.getSize() > 0 && storedFriendship != modules.getEnd() &&
+        hasKey(storedFriendship->second, friendship.getBegin()->first)) {
+        storedFriendship->second[friendship.getBegin()->first] = friendship.getBegin()->second;
+    }
+    if (isPresent(d, "island")) {
+        const Value& island = memberOf(d, "island");
+        if (isPresent(island, "train_cd")) {
+            modules["island"]["train_cd"] = intOf(island, "train_cd");
+        }
+    }
+    if (isPresent(d, "sea")) {
+        const Value& sea = memberOf(d, "sea");
+        for (const char* key :
+             {"is_auto", "max_floor_id", "now_floor_id", "auto_cd", "max_reset_times", "reset_times"}) {
+            if (isPresent(sea, key)) {
+                modules["sea"][key] = intOf(sea, key);
+            }
+        }
+    }
+    if (isPresent(d, "get_mana")) {
+        const Value& getMana = memberOf(d, "get_mana");
+        if (isPresent(getMana, "status")) {
+            modules["get_mana"]["status"] = intOf(getMana, "status");
+        }
+        // A zero cool-down leaves the stored end time as it was.
+        if (intOf(getMana, "cd") != 0) {
+            modules["get_mana"]["cd"] = endTimeAfter(intOf(getMana, "cd"));
+        }
+        if (isPresent(getMana, "index")) {
+            modules["get_mana"]["index"] = intOf(getMana, "index");
+        }
+    }
+    if (isPresent(d, "match")) {
+        const Value& match = memberOf(d, "match");
+        for (const char* key : {"max_fight_times", "fight_times"}) {
+            if (isPresent(match, key)) {
+                modules["match"][key] = intOf(match, key);
+            }
+        }
+        if (isPresent(match, "match_cd")) {
+            modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
+        }
+        if (isPresent(match, "award_cd")) {
+            modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
+        }
+        for (const char* key : {"win_rate", "rank"}) {
+            if (isPresent(match, key)) {
+                modules["match"][key] = intOf(match, key);
+            }
+        }
+        if (isPresent(match, "shop_info")) {
+            modules["match"]["shop_info"] = objectOf(match, "shop_info");
+        }
+    }
+    if (isPresent(d, "daily_task")) {
+        applyDailyTaskChanges(memberOf(d, "daily_task"));
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "net/JsonValue.h"
+
+// Read-only access to reply sections and live record values that never inserts members:
+// a missing key reads as null, an object or array of another value reads empty.
+namespace record_reading {
+
+// The member of an object value, or a shared null.
+const JsonCore::Value& memberOf(const JsonCore::Value& value, const std::string& key);
+// Present: there and not null.
+bool isPresent(const JsonCore::Value& value, const std::string& key);
+// Whether the object value has the key at all, null included.
+bool hasKey(const JsonCore::Value& value, const std::string& key);
+int intOf(const JsonCore::Value& value, const std::string& key);
+const std::string& stringOf(const JsonCore::Value& value, const std::string& key);
+const JsonCore::Object& objectOf(const JsonCore::Value& value, const std::string& key);
+const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& key);
+
+// The end time of a cool-down of the given remaining seconds, on the replaceable clock;
+// saturated at the int range rather than wrapping.
+int endTimeAfter(long long seconds);
+
+// The value clamped to the int range.
+int saturateToInt(long long value);
+
+// Decimal number at the start of text ("12abc" gives 12), 0 when there is none; saturated.
+int decimalOf(const std::string& text);
+
+// Each listed key that source has present is copied into target (made an object when it
+// is not one), as it came or read as an integer.
+void copyPresentKeys(JsonCore::Value& target, const JsonCore::Value& source, std::initializer_list<const char*> keys,
+                     bool asIntegers = false);
+
+// Posts a change notification with a null object.
+void postChange(const char* name);
+
+}  // namespace record_reading

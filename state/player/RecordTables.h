@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// What the record reads of the design tables, as look-ups that never insert into them.
+
+// Sets every card's level cap from the live player's level.
+void refreshCardCaps();
+// The ship's unlock level, or false when the building-unlock table has no "ship" entry.
+bool shipUnlockLevel(int& level);
+// The text of an "@" key from the text map; "" when the map lacks it.
+std::string displayText(const std::string& key);
+
+namespace JsonCore {
+class Value;
+}
+// Sets the card's "quality" and "rank" from the card table row of key; false without a row.
+bool setCardQualityAndRank(JsonCore::Value& card, const std::string& key);

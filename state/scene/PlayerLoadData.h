@@ -1,0 +1,18 @@
+#pragma once
+
+#include "state/player/PlayerRecord.h"
+
+// The owner of the live player record and the door through which every screen reaches
+// it. Only the holding of the record lives here so far: the load step itself (its base,
+// counters, "rplayer.init", guide and board requests, reset) is still to be added.
+class PlayerLoadData {
+public:
+    // Created on first use, lives until the process ends; never null. Creating it
+    // registers the live record's level with the card tables (data/PlayerLevelSource.h).
+    static PlayerLoadData* sharedPlayerLoadData();
+
+    PlayerRecord record;  // the player's state, changed by every reply
+
+private:
+    PlayerLoadData();
+};

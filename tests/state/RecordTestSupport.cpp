@@ -1,0 +1,158 @@
+#include "tests/state/RecordTestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "data/AchievementTables.h"
+#include "data/CardTables.h"
+#include "data/ChapterTables.h"
+#include "data/GuideTables.h"
+#include "data/JobTables.h"
+#include "data/TextMap.h"
+#include "engine/core/TDNotificationCenter.h"
+#include "engine/platform/TDTime.h"
+#include "state/player/ReplyMerge.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SingletonResets.h"
+
+namespace tide::test {
+
+TIDE_TEST_RESET(playerRecord)
+{
+    PlayerLoadData::sharedPlayerLoadData()->record = PlayerRecord();
+    setAchievementTipPresenter(nullptr);
+    setNewsTicker(nullptr);
+    setMissionAnalytics(nullptr);
+    clearCardTables();
+    clearJobTables();
+    clearChapterTables();
+    clearAchievementTables();
+    BuildingUnlockTable.clear();
+    textMap.clear();
+    setClockSource({});
+    TDNotificationCenter::purgeNotificationCenter();
+}
+
+namespace {
+const char* const kRecordNotifications[] = {
+    "play_base_value_change",        "building_value_change",       "cards_value_change",    "items_value_change",
+    "player_chapter_mission_change", "function_items_value_change", "news_tip_Data__change",
+};
+}  // namespace
+
+class RecordTest::Observer : public TDObject {
+public:
+    Observer(std::vector<std::string>* posted, const char* name) : m_posted(posted), m_name(name) {}
+    void onPosted(TDObject*) { m_posted->push_back(m_name); }
+
+private:
+    std::vector<std::string>* m_posted;
+    std::string m_name;
+};
+
+void RecordingServices::showAchievementTip(const std::string& name, int grade)
+{
+    tips.push_back(name + "/" + std::to_string(grade));
+}
+
+void RecordingServices::trackMissionBegin(int levelNumber, const std::string& name)
+{
+    missionsBegun.push_back(std::to_string(levelNumber) + "/" + name);
+}
+
+void RecordTest::SetUp()
+{
+    TableTest::SetUp();
+    useFixtureData();
+    loadCardTables();
+    loadResearchSkillsTable();
+    loadChapterTables();
+    loadAchievementTables();
+    loadBuildingUnlockTable();
+    textMap["@chapter_name_1"] = "Smugglers' Cove";
+    textMap["@chapter_name_2"] = "Reef of Bells";
+    textMap["@achieve_name_2"] = "Fortress Builder";
+    setClockSource([] {
+        struct timeval now {};
+        now.tv_sec = kNow;
+        return now;
+    });
+    setAchievementTipPresenter(&services);
+    setNewsTicker(&services);
+    setMissionAnalytics(&services);
+    for (const char* name : kRecordNotifications) {
+        auto* observer = new Observer(&m_posted, name);
+        TDNotificationCenter::sharedNotificationCenter()->addObserver(
+            observer, callfuncO_selector(RecordTest::Observer::onPosted), name, nullptr);
+        m_observers.push_back(observer);
+    }
+}
+
+void RecordTest::TearDown()
+{
+    for (size_t i = 0; i < m_observers.size(); ++i) {
+        TDNotificationCenter::sharedNotificationCenter()->removeObserver(m_observers[i], kRecordNotifications[i]);
+        m_observers[i]->release();
+    }
+    TableTest::TearDown();
+}
+
+PlayerRecord& RecordTest::record()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record;
+}
+
+PlayerRecord& RecordTest::loadFixturePlayer()
+{
+    JsonCore::Value reply = storedReply("rplayer.init");
+    LogCapture log;  // the stored reply's unknown research id is logged; its own test checks that
+    loadPlayerInitReply(record(), reply["data"], reply["notice"]);
+    m_posted.clear();
+    return record();
+}
+
+std::vector<std::string> RecordTest::takeNotifications()
+{
+    std::vector<std::string> posted;
+    posted.swap(m_posted);
+    return posted;
+}
+
+JsonCore::Value json(const std::string& text)
+{
+    std::string quoted = text;
+    for (char& c : quoted) {
+        if (c == '\'') {
+            c = '"';
+        }
+    }
+    JsonCore::Value value;
+    value.loadFromString(quoted);
+    return value;
+}
+
+JsonCore::Value storedReply(const std::string& name)
+{
+    std::ifstream file(fixturesPath() + "/replies/" + name + ".json");
+    std::stringstream text;
+    text << file.rdbuf();
+    JsonCore::Value value;
+    value.loadFromString(text.str());
+    return value;
+}
+
+JsonCore::Value entry(const JsonCore::Object& section, const std::string& key)
+{
+    auto it = section.find(key);
+    return it != section.getEnd() ? it->second : JsonCore::Value();
+}
+
+std::string jsonText(const JsonCore::Value& value)
+{
+    std::ostringstream text;
+    value.writeToStream(text, false, false);
+    return text.str();
+}
+
+}  // namespace tide::test

@@ -1,0 +1,492 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "data/CardTables.h"
+#include "engine/core/TDNotificationCenter.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/ReplyMerge.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/state/RecordTestSupport.h"
+
+namespace {
+
+using JsonCore::Value;
+using tide::test::entry;
+using tide::test::json;
+using tide::test::jsonText;
+using tide::test::kNow;
+using tide::test::RecordingServices;
+
+using ReplyMergeTest = tide::test::RecordTest;
+
+// Every section of the record as one value, to show what a reply left alone.
+Value snapshot(const PlayerRecord& r)
+{
+    Value v;
+    const int ints[] = {r.isGuide,
+                        r.level,
+                        r.lastLevel,
+                        r.levelGain,
+                        r.exp,
+                        r.copper,
+                        r.gold,
+                        r.maxMana,
+                        r.fight,
+                        r.cardMaxLevel,
+                        r.nextCompassEndTime,
+                        r.labResearchEndTime,
+                        r.firstOpenWitchSlot,
+                        r.maxCardCount};
+    JsonCore::Array intList;
+    for (int value : ints) {
+        intList.pushBack(Value(value));
+    }
+    v["ints"] = intList;
+    const bool flags[] = {r.hasCastle, r.hasDock, r.shipUnlocked, r.hasTower,         r.hasTavern,
+                          r.hasSmithy, r.hasLab,  r.hasMarket,    r.newChapterOpened, r.firstMessageStatus};
+    JsonCore::Array flagList;
+    for (bool flag : flags) {
+        flagList.pushBack(Value(flag));
+    }
+    v["flags"] = flagList;
+    v["name"] = r.name;
+    v["freeSlotInfo"] = r.freeSlotInfo;
+    v["baseLineupInfo"] = r.baseLineupInfo;
+    v["labResearchLevels"] = r.labResearchLevels;
+    v["broadcasts"] = r.broadcasts;
+    v["castle"] = r.castle;
+    v["dock"] = r.dock;
+    v["tower"] = r.tower;
+    v["tavern"] = r.tavern;
+    v["market"] = r.market;
+    v["cards"] = r.cards;
+    v["newCardIds"] = r.newCardIds;
+    v["items"] = r.items;
+    v["arena"] = r.arena;
+    v["chapters"] = r.chapters;
+    v["chapterTasks"] = r.chapterTasks;
+    v["messages"] = r.messages;
+    v["lineups"] = r.lineups;
+    v["awards"] = r.awards;
+    v["achievements"] = r.achievements;
+    v["trunkAchievements"] = r.trunkAchievements;
+    v["dailyTasks"] = r.dailyTasks;
+    v["activities"] = r.activities;
+    v["witch"] = r.witch;
+    v["worship"] = r.worship;
+    v["turnCard"] = r.turnCard;
+    v["gradeRewards"] = r.gradeRewards;
+    v["vipBag"] = r.vipBag;
+    v["loginBag"] = r.loginBag;
+    v["lastAwards"] = r.lastAwards;
+    v["modules"] = r.modules;
+    v["troops"] = r.troops;
+    v["dynamicCounts"] = r.dynamicCounts;
+    return v;
+}
+
+// A section of the record (a value copy, so reading it cannot change the record).
+std::string text(const Value& value)
+{
+    return jsonText(value);
+}
+
+struct MergeCase {
+    const char* name;
+    std::function<void(PlayerRecord&, RecordingServices&)> before;  // over the fixture player; may be empty
+    std::vector<const char*> replies;                               // {'data':...,'notice':...}
+    std::function<void(const PlayerRecord&, const RecordingServices&)> after;
+    std::vector<std::string> notifications;
+};
+
+const char* const kBase = "play_base_value_change";
+const char* const kBuilding = "building_value_change";
+const char* const kCards = "cards_value_change";
+const char* const kItems = "items_value_change";
+const char* const kChapters = "player_chapter_mission_change";
+const char* const kFunctionItems = "function_items_value_change";
+const char* const kNewsTip = "news_tip_Data__change";
+
+const std::vector<MergeCase>& mergeCases()
+{
+    static const std::vector<MergeCase> cases = {
+        {"a null card is removed and a new card is added with its table values",
+         nullptr,
+         {"{'notice':{'cards':{'9':null,'18':{'key':'card_1002','level':1,'score':40}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"key":"card_1002","level":1,"quality":2,"rank":1,"score":40})", text(entry(r.cards, "18")));
+             EXPECT_TRUE(r.cards.find("9") == r.cards.getEnd());
+             EXPECT_EQ(R"(["18"])", text(r.newCardIds));
+             EXPECT_EQ(200, r.fight);
+         },
+         {kCards}},
+        {"new card ids follow the byte order of their texts",
+         nullptr,
+         {"{'notice':{'cards':{'8':{'key':'card_1003'},'10':{'key':'card_1003'}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) { EXPECT_EQ(R"(["10","8"])", text(r.newCardIds)); },
+         {kCards}},
+        {"a known card takes the listed keys and keeps its table values for an unknown key",
+         nullptr,
+         {"{'notice':{'cards':{'3':{'key':'card_9999','level':11,'hp':5,'bogus':1},'5':{'score':100}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"hp":5,"key":"card_9999","level":11,"quality":2,"rank":2,"score":120})",
+                       text(entry(r.cards, "3")));
+             EXPECT_EQ(R"([])", text(r.newCardIds));
+             EXPECT_EQ(220, r.fight);
+         },
+         {kCards}},
+        {"a known card given a table key takes that row's quality and rank",
+         nullptr,
+         {"{'notice':{'cards':{'9':{'key':'card_2001'}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"key":"card_2001","level":1,"quality":4,"rank":3,"score":500})", text(entry(r.cards, "9")));
+         },
+         {kCards}},
+        {"a level notice gives the level gain",
+         nullptr,
+         {"{'notice':{'base':{'level':14}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(14, r.level);
+             EXPECT_EQ(2, r.levelGain);
+             EXPECT_EQ(14, r.lastLevel);
+         },
+         {kBase}},
+        {"a second notice at the same level gives no gain",
+         nullptr,
+         {"{'notice':{'base':{'level':14}}}", "{'notice':{'base':{'level':14}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) { EXPECT_EQ(0, r.levelGain); },
+         {kBase, kBase}},
+        {"base values, end times, troops, caps and research levels merge; fight and name stay",
+         [](PlayerRecord&, RecordingServices&) { CardTable.find("card_1001")->max_level = 0; },
+         {"{'notice':{'base':{'copper':1,'max_mana':600,'next_compass_cd':30,'free_slot_info':{'1':{'cd':5}},"
+          "'troop':{'troop_archer':{'level':2},'troop_navy':{'level':1}},'card_max_level':30,"
+          "'lab_research_list':{'1':'r1_1','99':'r9_1'},'fight':1,'name':'x','hp':'12'}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(1, r.copper);
+             EXPECT_EQ(600, r.maxMana);
+             EXPECT_EQ(500, Value(r.tower)["last_max_mana"].getInt());
+             EXPECT_EQ(kNow + 30, r.nextCompassEndTime);
+             EXPECT_EQ(R"({"1":{"cd":1700000005}})", text(r.freeSlotInfo));
+             EXPECT_EQ(R"({"troop_archer":{"level":2},"troop_infantry":{"level":3},"troop_navy":{"level":1}})",
+                       text(r.troops));
+             EXPECT_EQ(30, r.cardMaxLevel);
+             EXPECT_EQ(24, CardTable.find("card_1001")->max_level);  // twice the player's level
+             EXPECT_EQ("[1,1]", text(r.labResearchLevels));
+             EXPECT_EQ(200, r.fight);
+             EXPECT_EQ("Captain Mora", r.name);
+             EXPECT_EQ(0, r.hp);  // text where an integer belongs reads 0
+         },
+         {kBase}},
+        {"new messages go to the front, the last one first",
+         [](PlayerRecord& r, RecordingServices&) { r.messages = json("[{'id':'X','status':'0'}]").getArray(); },
+         {"{'data':{'rmsg_list':[{'id':'A','status':'0'},{'id':'B','status':'1'}]}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"([{"id":"B","status":"1"},{"id":"A","status":"0"},{"id":"X","status":"0"}])",
+                       text(r.messages));
+             EXPECT_TRUE(r.firstMessageStatus);
+         },
+         {kFunctionItems}},
+        {"messages over an empty list keep their order",
+         nullptr,
+         {"{'data':{'rmsg_list':[{'id':'A','status':'0'},{'id':'B','status':'1'}]}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"([{"id":"A","status":"0"},{"id":"B","status":"1"}])", text(r.messages));
+             EXPECT_FALSE(r.firstMessageStatus);
+         },
+         {kFunctionItems}},
+        {"an empty message list changes nothing and posts nothing",
+         nullptr,
+         {"{'data':{'rmsg_list':[]}}"},
+         [](const PlayerRecord& r, const RecordingServices&) { EXPECT_TRUE(r.messages.isEmpty()); },
+         {}},
+        {"an award list replaces the last awards without a notification",
+         [](PlayerRecord& r, RecordingServices&) { r.lastAwards = json("[{'type':'old'}]").getArray(); },
+         {"{'data':{'award_list':[{'type':'gold','num':5}]}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"([{"num":5,"type":"gold"}])", text(r.lastAwards));
+         },
+         {}},
+        {"broadcasts reaching an empty queue in the main city start the ticker once",
+         [](PlayerRecord&, RecordingServices& s) { s.mainCity = true; },
+         {"{'data':{'broadcast_list':['a','b']}}", "{'data':{'broadcast_list':['c']}}"},
+         [](const PlayerRecord& r, const RecordingServices& s) {
+             EXPECT_EQ(R"(["a","b","c"])", text(r.broadcasts));
+             EXPECT_EQ(1, s.tickerStarts);
+         },
+         {}},
+        {"broadcasts in another scene only queue",
+         nullptr,
+         {"{'data':{'broadcast_list':['a','b']}}"},
+         [](const PlayerRecord& r, const RecordingServices& s) {
+             EXPECT_EQ(R"(["a","b"])", text(r.broadcasts));
+             EXPECT_EQ(0, s.tickerStarts);
+         },
+         {}},
+        {"chapters merge, added chapters are reported by name and missions find or make their chapter",
+         nullptr,
+         {"{'notice':{'chapters':{'chapter_1':{'status':3,'perfect':1,'extra':1},'chapter_2':{'status':1},"
+          "'chapter_7':{'status':1}},'missions':{'1001':{'chapter_key':'chapter_1','star':2,'attack_times':2,"
+          "'bogus':1},'1003':{'chapter_key':'chapter_1','star':1},'9001':{'chapter_key':'chapter_9','star':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices& s) {
+             Value chapter1 = entry(r.chapters, "chapter_1");
+             EXPECT_EQ(3, chapter1["status"].getInt());
+             EXPECT_EQ(1, chapter1["perfect"].getInt());
+             EXPECT_TRUE(chapter1["extra"].isNull());
+             EXPECT_EQ(R"({"attack_times":2,"chapter_key":"chapter_1","star":2,"status":2})",
+                       text(chapter1["missions"]["1001"]));
+             EXPECT_EQ(R"({"chapter_key":"chapter_1","star":1})", text(chapter1["missions"]["1003"]));
+             EXPECT_EQ(R"({"missions":{"9001":{"chapter_key":"chapter_9","star":1}}})",
+                       text(entry(r.chapters, "chapter_9")));
+             EXPECT_EQ(R"({"status":1})", text(entry(r.chapters, "chapter_7")));
+             EXPECT_TRUE(r.newChapterOpened);
+             // chapter_7 is not in the chapter table: reported without a name.
+             EXPECT_EQ((std::vector<std::string>{"1/Reef of Bells", "1/"}), s.missionsBegun);
+         },
+         {kChapters}},
+        {"missions alone still run the chapter step",
+         nullptr,
+         {"{'notice':{'missions':{'1002':{'chapter_key':'chapter_1','status':2}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(2, Value(entry(r.chapters, "chapter_1"))["missions"]["1002"]["status"].getInt());
+             EXPECT_FALSE(r.newChapterOpened);
+         },
+         {kChapters}},
+        {"items merge their listed keys",
+         nullptr,
+         {"{'notice':{'items':{'21':{'num':5,'foo':1},'22':{'key':'item_x','num':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"21":{"key":"item_scroll_1","num":5},"22":{"key":"item_x","num":1}})", text(r.items));
+         },
+         {kItems}},
+        {"a removed item goes and the notification is still posted",
+         nullptr,
+         {"{'notice':{'items':{'21':null,'30':null}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) { EXPECT_EQ("{}", text(r.items)); },
+         {kItems}},
+        {"arena values merge with the opponent cool-down's end time",
+         nullptr,
+         {"{'notice':{'arena':{'issue_rank':99,'opp_cd':10,'daily_award_info':[1],'bogus':3}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"arena_id":7,"daily_award_info":[1],"daily_score":40,"issue_rank":99,"opp_cd":10,)"
+                       R"("opp_cd_endtime":1700000010})",
+                       text(r.arena));
+         },
+         {}},
+        {"line-ups take only the unlock count, as an integer",
+         nullptr,
+         {"{'notice':{'lineups':{'lineup_1':{'unlock_count':'4','cards':[1]},'lineup_2':{'unlock_count':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"lineup_1":{"cards":[3,5],"unlock_count":0},"lineup_2":{"unlock_count":1}})",
+                       text(r.lineups));
+         },
+         {}},
+        {"awards are removed or replaced whole",
+         nullptr,
+         {"{'notice':{'awards':{'a1':null,'a2':{'type':'rum'},'a3':{'type':'gold'}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"a2":{"type":"rum"},"a3":{"type":"gold"}})", text(r.awards));
+         },
+         {kFunctionItems}},
+        {"an empty achievement section posts nothing",
+         nullptr,
+         {"{'notice':{'achievement':{}}}"},
+         [](const PlayerRecord&, const RecordingServices& s) { EXPECT_TRUE(s.tips.empty()); },
+         {}},
+        {"a newly finished grade shows its tip; a gained one does not",
+         nullptr,
+         {"{'notice':{'achievement':{'castle_level':{'2':{'status':1,'is_gain':0},'3':{'status':1,'is_gain':1}},"
+          "'gone':null}}}"},
+         [](const PlayerRecord& r, const RecordingServices& s) {
+             EXPECT_EQ(R"({"1":{"is_gain":1,"status":1},"2":{"is_gain":0,"status":1},"3":{"is_gain":1,"status":1}})",
+                       text(entry(r.achievements, "castle_level")));
+             EXPECT_TRUE(r.achievements.find("gone") == r.achievements.getEnd());
+             EXPECT_EQ(std::vector<std::string>{"Fortress Builder/2"}, s.tips);
+         },
+         {kBase}},
+        {"an achievement the table lacks shows its tip without a name",
+         nullptr,
+         {"{'notice':{'achievement':{'ghost':{'4':{'status':1,'is_gain':0}}}}}"},
+         [](const PlayerRecord&, const RecordingServices& s) { EXPECT_EQ(std::vector<std::string>{"/4"}, s.tips); },
+         {kBase}},
+        {"trunk achievements and daily tasks merge two keys each",
+         nullptr,
+         {"{'notice':{'trunk_achievement':{'t1':{'status':1,'x':1},'t2':{'key':'trunk_2'}},"
+          "'daily_task':{'dt1':null,'dt2':{'num':1}}}}",
+          "{'notice':{'trunk_achievement':{},'daily_task':{}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"t1":{"key":"trunk_1","status":1},"t2":{"key":"trunk_2"}})", text(r.trunkAchievements));
+             EXPECT_EQ(R"({"dt2":{"num":1}})", text(r.dailyTasks));
+         },
+         {kBase, kBase}},
+        {"a castle notice without a level still refreshes the card caps",
+         [](PlayerRecord&, RecordingServices&) { CardTable.find("card_1001")->max_level = 0; },
+         {"{'notice':{'building':{'castle':{'unlock':2}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(2, Value(r.castle)["unlock"].getInt());
+             EXPECT_EQ(24, CardTable.find("card_1001")->max_level);
+         },
+         {kBuilding}},
+        {"the market keeps the previous rum bonus",
+         nullptr,
+         {"{'notice':{'building':{'market':{'rum_bonus':5,'rum_cd':7}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             Value market = r.market;
+             EXPECT_EQ(3, market["lasttime_rum_bonus"].getInt());
+             EXPECT_EQ(5, market["rum_bonus"].getInt());
+             EXPECT_EQ(kNow + 7, market["rum_cd_endtime"].getInt());
+         },
+         {kBuilding}},
+        {"a second rum bonus notice moves the previous bonus on",
+         nullptr,
+         {"{'notice':{'building':{'market':{'rum_bonus':5}}}}", "{'notice':{'building':{'market':{'rum_bonus':5}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(5, Value(r.market)["lasttime_rum_bonus"].getInt());
+         },
+         {kBuilding, kBuilding}},
+        {"the tower's mana cool-down moves only its end time",
+         nullptr,
+         {"{'notice':{'building':{'tower':{'exc_mana_cd':600,'lv':3,'lv_cd':40}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             Value tower = r.tower;
+             EXPECT_EQ(kNow + 600, tower["exc_mana_cd_endtime"].getInt());
+             EXPECT_EQ(200, tower["exc_mana_cd"].getInt());
+             EXPECT_EQ(3, tower["lv"].getInt());
+             EXPECT_EQ(kNow + 40, tower["lv_cd_endtime"].getInt());
+         },
+         {kBuilding}},
+        {"dock keys merge and a new building sets its flag",
+         nullptr,
+         {"{'notice':{'building':{'dock':{'plunder_cd':5,'meet_player':'2','plunder_award_list':[{'num':77}],"
+          "'raid_targets':[1]},'smithy':{'lv':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             Value dock = r.dock;
+             EXPECT_EQ(kNow + 5, dock["plunder_cd_endtime"].getInt());
+             EXPECT_EQ(0, dock["meet_player"].getInt());
+             EXPECT_EQ(77, dock["plunder_Copper"].getInt());
+             EXPECT_EQ("[1]", text(dock["raid_targets"]));
+             EXPECT_TRUE(r.hasSmithy);
+             EXPECT_EQ(R"({"lv":1})", text(r.smithy));
+         },
+         {kBuilding}},
+        {"activity changes apply first entries and the island mark",
+         nullptr,
+         {"{'notice':{'act':{'grade_reward':{'3':1,'5':1},'vip_bag':{'9':1},'login_bag':{'1':2,'2':5},"
+          "'island':null,'turn_card':{'already_get_award':{'b':1,'a':2}},'witch':{'status1':0},"
+          "'recharge':{'r2':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"5":{"gold":20}})", text(r.gradeRewards));
+             EXPECT_EQ(R"({"1":0,"2":0})", text(r.vipBag));
+             EXPECT_EQ(R"({"1":2})", text(r.loginBag));
+             EXPECT_EQ("", Value(r.activities)["island"].getString());
+             EXPECT_TRUE(Value(r.activities)["island"].isString());
+             EXPECT_EQ(R"({"a":2})", text(Value(r.turnCard)["already_get_award"]));
+             EXPECT_EQ(0, Value(r.witch)["status1"].getInt());
+             EXPECT_EQ(R"({"r1":0,"r2":1})", text(r.recharge));
+         },
+         {kBase}},
+        {"module changes keep a zero mana cool-down and apply only the first friendship entry",
+         nullptr,
+         {"{'notice':{'module':{'get_mana':{'cd':0,'status':1},'friendship':{'gifts':5,'points':99},"
+          "'sea':{'auto_cd':9},'match':{'match_cd':60},'daily_task':{'dt1':{'status':1}}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             Value modules = r.modules;
+             EXPECT_EQ(R"({"cd":1700000400,"index":1,"status":1})", text(modules["get_mana"]));
+             EXPECT_EQ(R"({"gifts":5,"points":10})", text(modules["friendship"]));
+             EXPECT_EQ(R"({"auto_cd":9,"is_auto":0})", text(modules["sea"]));
+             EXPECT_EQ(kNow + 60, modules["match"]["end_cd"].getInt());
+             EXPECT_EQ(1000, modules["match"]["match_cd"].getInt());
+             EXPECT_EQ(R"({"dt1":{"num":2,"status":1}})", text(r.dailyTasks));
+         },
+         {kBase}},
+        {"chapter tasks merge every key and drop null ones",
+         nullptr,
+         {"{'notice':{'chapters_task':{'chapter_1':{'2':2,'3':0},'chapter_x':null}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"chapter_1":{"1":0,"2":2,"3":0}})", text(r.chapterTasks));
+         },
+         {}},
+        {"dynamic counts are replaced whole when the reply has them",
+         nullptr,
+         {"{'notice':{'rmodule':{'dynamic_nums':{'mail':3}}}}", "{'notice':{'rmodule':{'other':1}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) { EXPECT_EQ(R"({"mail":3})", text(r.dynamicCounts)); },
+         {kNewsTip}},
+        {"every section of one reply is applied in the fixed order",
+         nullptr,
+         {"{'data':{'rmsg_list':[{'status':'0'}],'award_list':[],'broadcast_list':['x']},"
+          "'notice':{'rmodule':{'dynamic_nums':{}},'module':{'daily_task':{'dt1':{'num':3}}},'chapters_task':{},"
+          "'act':{},'daily_task':{'dt9':{'num':1}},'trunk_achievement':{'t1':{'status':2}},"
+          "'achievement':{'castle_level':{'1':{'status':1}}},'awards':{},'lineups':{},'missions':{},"
+          "'items':{},'arena':{},'building':{},'cards':{},'base':{}}}"},
+         nullptr,
+         {kFunctionItems, kBase, kCards, kBuilding, kItems, kChapters, kFunctionItems, kBase, kBase, kBase, kBase,
+          kBase, kNewsTip}},
+    };
+    return cases;
+}
+
+TEST_F(ReplyMergeTest, EachReplyMergesIntoTheRecordAndPostsItsNotifications)
+{
+    for (const MergeCase& mergeCase : mergeCases()) {
+        SCOPED_TRACE(mergeCase.name);
+        record() = PlayerRecord();
+        loadFixturePlayer();
+        services = RecordingServices();
+        if (mergeCase.before) {
+            mergeCase.before(record(), services);
+        }
+        for (const char* replyText : mergeCase.replies) {
+            Value reply = json(replyText);
+            ASSERT_EQ(JsonCore::kObject, reply.getType()) << replyText;
+            applyReplyChanges(record(), reply["data"], reply["notice"]);
+        }
+        EXPECT_EQ(mergeCase.notifications, takeNotifications());
+        if (mergeCase.after) {
+            mergeCase.after(record(), services);
+        }
+    }
+}
+
+TEST_F(ReplyMergeTest, AbsentAndNullSectionsLeaveTheRecordAsItWas)
+{
+    loadFixturePlayer();
+    Value before = snapshot(record());
+    for (const char* replyText : {"{}", "{'data':{},'notice':{}}",
+                                  "{'data':{'rmsg_list':null,'award_list':null},'notice':{'base':null,"
+                                  "'cards':null,'chapters':null,'missions':null,'rmodule':null}}"}) {
+        SCOPED_TRACE(replyText);
+        Value reply = json(replyText);
+        applyReplyChanges(record(), reply["data"], reply["notice"]);
+        EXPECT_EQ(text(before), text(snapshot(record())));
+        EXPECT_TRUE(takeNotifications().empty());
+    }
+}
+
+// Reads the live record when the cards notification arrives.
+class CardsWatcher : public tide::TDObject {
+public:
+    void onCards(tide::TDObject*)
+    {
+        const PlayerRecord& r = PlayerLoadData::sharedPlayerLoadData()->record;
+        seenCopper = r.copper;
+        seenItemNum = entry(r.items, "21")["num"].getInt();
+    }
+    int seenCopper = 0;
+    int seenItemNum = 0;
+};
+
+TEST_F(ReplyMergeTest, AnObserverSeesOnlyTheStepsBeforeItsOwn)
+{
+    loadFixturePlayer();
+    CardsWatcher watcher;
+    auto* center = tide::TDNotificationCenter::sharedNotificationCenter();
+    center->addObserver(&watcher, callfuncO_selector(CardsWatcher::onCards), "cards_value_change", nullptr);
+    Value reply = json("{'notice':{'base':{'copper':7},'cards':{},'items':{'21':{'num':9}}}}");
+    applyReplyChanges(record(), reply["data"], reply["notice"]);
+    center->removeObserver(&watcher, "cards_value_change");
+    EXPECT_EQ(7, watcher.seenCopper);   // the base step ran before the cards step
+    EXPECT_EQ(2, watcher.seenItemNum);  // the items step had not yet
+    EXPECT_EQ(9, entry(record().items, "21")["num"].getInt());
+}
+
+}  // namespace
