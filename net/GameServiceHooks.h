@@ -36,31 +36,15 @@ public:
     virtual void exitGame() = 0;
 };
 
-// The player record's appliers, called in reply order by ReleaseService::dispatchResponse,
-// each with a copy of its section.
+// The player record that successful replies merge into.
 class ReplyMergeTarget {
 public:
     virtual ~ReplyMergeTarget() = default;
 
-    virtual void applyMessageList(const JsonCore::Value& value) = 0;
-    virtual void applyAwardList(const JsonCore::Value& value) = 0;
-    virtual void applyBroadcastList(const JsonCore::Value& value) = 0;
-    virtual void applyBaseChanges(const JsonCore::Value& value) = 0;
-    virtual void applyCardChanges(const JsonCore::Value& value) = 0;
-    virtual void applyBuildingChanges(const JsonCore::Value& value) = 0;
-    virtual void applyArenaChanges(const JsonCore::Value& value) = 0;
-    virtual void applyItemChanges(const JsonCore::Value& value) = 0;
-    // Either may be null.
-    virtual void applyChapterMissionChanges(const JsonCore::Value& chapters, const JsonCore::Value& missions) = 0;
-    virtual void applyLineupChanges(const JsonCore::Value& value) = 0;
-    virtual void applyAwardChanges(const JsonCore::Value& value) = 0;
-    virtual void applyAchievementChanges(const JsonCore::Value& value) = 0;
-    virtual void applyTrunkAchievementChanges(const JsonCore::Value& value) = 0;
-    virtual void applyDailyTaskChanges(const JsonCore::Value& value) = 0;
-    virtual void applyActivityChanges(const JsonCore::Value& value) = 0;
-    virtual void applyChapterTaskChanges(const JsonCore::Value& value) = 0;
-    virtual void applyModuleChanges(const JsonCore::Value& value) = 0;
-    virtual void applyDynamicCounts(const JsonCore::Value& value) = 0;
+    // Merges a reply's "data" lists and "notice" sections into the record in the fixed
+    // reply order, posting the record's change notifications; the request's callback runs
+    // only after this returns.
+    virtual void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) = 0;
 };
 
 // The device's identity as the request header carries it.

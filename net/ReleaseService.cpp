@@ -223,69 +223,8 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
 
 void ReleaseService::dispatchResponse(GameServiceResponse* response)
 {
-    // The appliers see copies, so observers of their notifications cannot change what the
-    // handler receives.
-    const JsonCore::Value data = response->getData();
-    const JsonCore::Value notice = response->getNotice();
     if (ReplyMergeTarget* record = replyMergeTarget()) {
-        if (const auto* list = presentMember(data, "rmsg_list")) {
-            record->applyMessageList(*list);
-        }
-        if (const auto* list = presentMember(data, "award_list")) {
-            record->applyAwardList(*list);
-        }
-        if (const auto* list = presentMember(data, "broadcast_list")) {
-            record->applyBroadcastList(*list);
-        }
-        if (const auto* section = presentMember(notice, "base")) {
-            record->applyBaseChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "cards")) {
-            record->applyCardChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "building")) {
-            record->applyBuildingChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "arena")) {
-            record->applyArenaChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "items")) {
-            record->applyItemChanges(*section);
-        }
-        const auto* chapters = presentMember(notice, "chapters");
-        const auto* missions = presentMember(notice, "missions");
-        if (chapters != nullptr || missions != nullptr) {
-            const JsonCore::Value none;
-            record->applyChapterMissionChanges(chapters != nullptr ? *chapters : none,
-                                               missions != nullptr ? *missions : none);
-        }
-        if (const auto* section = presentMember(notice, "lineups")) {
-            record->applyLineupChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "awards")) {
-            record->applyAwardChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "achievement")) {
-            record->applyAchievementChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "trunk_achievement")) {
-            record->applyTrunkAchievementChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "daily_task")) {
-            record->applyDailyTaskChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "act")) {
-            record->applyActivityChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "chapters_task")) {
-            record->applyChapterTaskChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "module")) {
-            record->applyModuleChanges(*section);
-        }
-        if (const auto* section = presentMember(notice, "rmodule")) {
-            record->applyDynamicCounts(*section);
-        }
+        record->mergeReply(response->getData(), response->getNotice());
     }
 
     GameServiceRequest* request = response->getRequest();

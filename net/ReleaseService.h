@@ -43,8 +43,8 @@ public:
     // The error rules; takes over the service's reference to the request.
     void handleRequestError(GameServiceRequest* request, RequestErrorKind kind, int serverCode, int httpCode,
                             const std::string& message);
-    // Merges a successful reply into the player record in reply order, then calls the
-    // request's callback if its target still exists.
+    // Merges a successful reply into the player record, then calls the request's callback
+    // if its target still exists.
     static void dispatchResponse(GameServiceResponse* response);
 
     // The error dialogs' buttons; the dialog is what showErrorDialog returned.

@@ -1,6 +1,8 @@
 #include "state/scene/PlayerLoadData.h"
 
 #include "data/PlayerLevelSource.h"
+#include "net/GameServiceHooks.h"
+#include "state/player/ReplyMerge.h"
 
 namespace {
 
@@ -11,6 +13,17 @@ public:
 };
 
 LiveRecordLevel g_liveRecordLevel;
+
+// Every successful game reply is merged into the live record before its callback runs.
+class LiveRecordMerge : public ReplyMergeTarget {
+public:
+    void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) override
+    {
+        applyReplyChanges(PlayerLoadData::sharedPlayerLoadData()->record, data, notice);
+    }
+};
+
+LiveRecordMerge g_liveRecordMerge;
 
 }  // namespace
 
@@ -24,4 +37,10 @@ PlayerLoadData* PlayerLoadData::sharedPlayerLoadData()
 PlayerLoadData::PlayerLoadData()
 {
     setPlayerLevelSource(&g_liveRecordLevel);
+    connectRepliesToPlayerRecord();
+}
+
+void connectRepliesToPlayerRecord()
+{
+    setReplyMergeTarget(&g_liveRecordMerge);
 }

@@ -8,7 +8,8 @@
 class PlayerLoadData {
 public:
     // Created on first use, lives until the process ends; never null. Creating it
-    // registers the live record's level with the card tables (data/PlayerLevelSource.h).
+    // registers the live record's level with the card tables (data/PlayerLevelSource.h)
+    // and the live record as the merge target of game replies.
     static PlayerLoadData* sharedPlayerLoadData();
 
     PlayerRecord record;  // the player's state, changed by every reply
@@ -16,3 +17,7 @@ public:
 private:
     PlayerLoadData();
 };
+
+// Makes the request road merge every successful reply into the live record (created on
+// first use). Start-up calls it once; creating the record calls it too.
+void connectRepliesToPlayerRecord();

@@ -139,38 +139,19 @@ TEST_F(GameServiceRoadTest, LoginRoadFindsTheGameServiceAndLoadsThePlayer)
     loginState()->selectedServerId = 3;
     loginState()->uid = "u1001";
     loginState()->gameToken = "token-abc";
-    EXPECT_TRUE(m_record.calls.empty());  // nothing to merge so far
 
     send("rplayer.init");
     ASSERT_TRUE(pumpUntil([this] { return m_receiver->names.size() == 4; }));
     EXPECT_EQ((std::vector<std::string>{"service_gateway", "system.load", "account.load", "rplayer.init"}),
               m_receiver->names);
 
-    // The merge runs in its fixed order, each section once, before the callback.
-    const std::vector<std::string> merged = {"rmsg_list:[{\"id\":9}]",
-                                             "award_list:[{\"type\":\"copper\"}]",
-                                             "broadcast_list:[\"b\"]",
-                                             "base:{\"level\":13}",
-                                             "cards:{\"11\":null}",
-                                             "building:{}",
-                                             "arena:{}",
-                                             "items:{}",
-                                             "chapters:null|{\"m1\":{}}",
-                                             "lineups:4",
-                                             "awards:{}",
-                                             "achievement:{}",
-                                             "trunk_achievement:{}",
-                                             "daily_task:{}",
-                                             "act:{}",
-                                             "chapters_task:[]",
-                                             "module:{}",
-                                             "rmodule:{\"dynamic_nums\":{}}"};
-    EXPECT_EQ(merged, m_record.calls);
-    EXPECT_EQ(merged.size(), m_receiver->mergedCallsAtReply.back());
-    // The handler sees the reply as it came, including what the merge does not take.
+    // Every reply goes to the record once, before its callback; the handler sees it as it came.
+    ASSERT_EQ(4u, m_record.calls.size());
+    EXPECT_EQ(m_receiver->data.back() + "|" + m_receiver->notices.back(), m_record.calls.back());
+    EXPECT_EQ((std::vector<std::size_t>{1, 2, 3, 4}), m_receiver->mergedCallsAtReply);
     JsonCore::Value notice;
     notice.loadFromString(m_receiver->notices.back());
-    EXPECT_TRUE(notice.getObject().find("unknown_section") != notice.getObject().getEnd());
+    EXPECT_EQ(13, notice["base"]["level"].getInt());
 
     const std::vector<JsonCore::Value> log = calls();
     ASSERT_EQ(4u, log.size());
@@ -275,7 +256,7 @@ TEST_F(GameServiceRoadTest, SuccessIsACodeBelowOneEvenWrittenAsText)
     }
     EXPECT_EQ((std::vector<std::string>{"{\"ok\":1}", "{}", "[]"}), m_receiver->data);
     EXPECT_EQ((std::vector<std::string>{"null", "null", "null"}), m_receiver->notices);
-    EXPECT_TRUE(m_record.calls.empty());
+    EXPECT_EQ(3u, m_record.calls.size());
     EXPECT_TRUE(m_screens.dialogs.empty());
 }
 
@@ -386,7 +367,7 @@ TEST_F(GameServiceRoadTest, ReplyToADestroyedScreenIsMergedButNotCalledBack)
     GameService::sharedGameService()->sendRequest(makeRequest("rcard.evolve", closedScreen));
     closedScreen->release();
     ASSERT_TRUE(settle());
-    EXPECT_EQ((std::vector<std::string>{"base:{\"level\":2}"}), m_record.calls);
+    EXPECT_EQ((std::vector<std::string>{"{}|{\"base\":{\"level\":2}}"}), m_record.calls);
 }
 
 TEST_F(GameServiceRoadTest, FirstReplyClearsTheInFlightFlagWhileAnotherIsOut)

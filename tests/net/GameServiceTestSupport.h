@@ -123,31 +123,13 @@ public:
     std::vector<std::string> dialogTexts;
 };
 
-// Records every applier call as "name:<compact section>".
+// Records every merge as "<compact data>|<compact notice>".
 class RecordingRecord : public ReplyMergeTarget {
 public:
-    void applyMessageList(const JsonCore::Value& v) override { note("rmsg_list", v); }
-    void applyAwardList(const JsonCore::Value& v) override { note("award_list", v); }
-    void applyBroadcastList(const JsonCore::Value& v) override { note("broadcast_list", v); }
-    void applyBaseChanges(const JsonCore::Value& v) override { note("base", v); }
-    void applyCardChanges(const JsonCore::Value& v) override { note("cards", v); }
-    void applyBuildingChanges(const JsonCore::Value& v) override { note("building", v); }
-    void applyArenaChanges(const JsonCore::Value& v) override { note("arena", v); }
-    void applyItemChanges(const JsonCore::Value& v) override { note("items", v); }
-    void applyChapterMissionChanges(const JsonCore::Value& chapters, const JsonCore::Value& missions) override
+    void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) override
     {
-        note("chapters", chapters);
-        calls.back() += "|" + compact(missions);
+        calls.push_back(compact(data) + "|" + compact(notice));
     }
-    void applyLineupChanges(const JsonCore::Value& v) override { note("lineups", v); }
-    void applyAwardChanges(const JsonCore::Value& v) override { note("awards", v); }
-    void applyAchievementChanges(const JsonCore::Value& v) override { note("achievement", v); }
-    void applyTrunkAchievementChanges(const JsonCore::Value& v) override { note("trunk_achievement", v); }
-    void applyDailyTaskChanges(const JsonCore::Value& v) override { note("daily_task", v); }
-    void applyActivityChanges(const JsonCore::Value& v) override { note("act", v); }
-    void applyChapterTaskChanges(const JsonCore::Value& v) override { note("chapters_task", v); }
-    void applyModuleChanges(const JsonCore::Value& v) override { note("module", v); }
-    void applyDynamicCounts(const JsonCore::Value& v) override { note("rmodule", v); }
 
     static std::string compact(const JsonCore::Value& value)
     {
@@ -157,17 +139,6 @@ public:
     }
 
     std::vector<std::string> calls;
-    // Set by the test to see whether the merge ran before the callback.
-    std::function<void()> onCall;
-
-private:
-    void note(const char* name, const JsonCore::Value& value)
-    {
-        calls.push_back(std::string(name) + ":" + compact(value));
-        if (onCall) {
-            onCall();
-        }
-    }
 };
 
 // A screen or load step waiting for replies.

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/TDUserDefault.h"
+#include "state/player/PlayerRecord.h"
+#include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/net/GameServiceTestSupport.h"
+#include "tests/state/RecordTestSupport.h"
+#include "tests/support/StandinServer.h"
+
+namespace {
+
+using namespace road_test;
+
+// A screen that notes what the record and the notifications looked like when its reply came.
+class RecordWatcher : public tide::TDObject {
+public:
+    void onReply(GameServiceResponse* response)
+    {
+        replies.push_back(response->getRequest()->getName());
+        copperAtReply = PlayerLoadData::sharedPlayerLoadData()->record.copper;
+        if (takeNotifications) {
+            notificationsAtReply = takeNotifications();
+        }
+    }
+    std::vector<std::string> replies;
+    int copperAtReply = -1;
+    std::vector<std::string> notificationsAtReply;
+    std::function<std::vector<std::string>()> takeNotifications;
+};
+
+// The request road against the stand-in server with the live record and login state.
+class ReplyRoadTest : public tide::test::RecordTest {
+protected:
+    void SetUp() override
+    {
+        RecordTest::SetUp();
+        m_scenario = sandbox.root() + "scenario/";
+        sandbox.write(m_scenario + "README", "scenario");
+        ASSERT_TRUE(m_server.start(m_scenario, sandbox.root() + "calls.log")) << m_server.error();
+        setGameServiceScreens(&m_screens);
+        connectRepliesToPlayerRecord();
+        LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+        login->gameServiceUrl = m_server.gameUrl();
+        login->selectedServerId = 2;
+        login->uid = "u77";
+        login->gameToken = "t77";
+        login->cdnVersion = "c5";
+        login->accountLoaded = true;
+        m_watcher = new RecordWatcher();
+        m_watcher->takeNotifications = [this] { return takeNotifications(); };
+    }
+    void TearDown() override
+    {
+        m_watcher->release();
+        LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
+        RecordTest::TearDown();
+    }
+
+    tide::test::StandinServer m_server;
+    std::string m_scenario;
+    RecordingScreens m_screens;
+    RecordWatcher* m_watcher = nullptr;
+};
+
+TEST_F(ReplyRoadTest, ReplyChangesReachTheLiveRecordAndNotifyBeforeTheCallback)
+{
+    loadFixturePlayer();
+    sandbox.write(m_scenario + "rcard.evolve.json",
+                  R"({"code":0,"data":{"rmsg_list":[{"id":5,"status":1}]},"notice":{"base":{"copper":999}}})");
+    auto* request = new GameServiceRequest();
+    request->setName("rcard.evolve");
+    request->setCallback(m_watcher, gameservice_selector(RecordWatcher::onReply), true);
+    GameService::sharedGameService()->sendRequest(request);
+    ASSERT_TRUE(pumpUntil([this] { return !m_watcher->replies.empty(); }));
+
+    EXPECT_EQ(999, m_watcher->copperAtReply);
+    EXPECT_EQ((std::vector<std::string>{"function_items_value_change", "play_base_value_change"}),
+              m_watcher->notificationsAtReply);
+    EXPECT_EQ(999, record().copper);
+
+    // The header came from the shared login state.
+    const std::vector<std::string> lines = m_server.logLines();
+    ASSERT_EQ(1u, lines.size());
+    JsonCore::Value call;
+    call.loadFromString(lines[0]);
+    EXPECT_EQ(2, call["header"]["server_id"].getInt());
+    EXPECT_EQ("u77", call["header"]["uid"].getString());
+    EXPECT_EQ("t77", call["header"]["game_token"].getString());
+    EXPECT_EQ("c5", call["header"]["login_extra"].getString());
+}
+
+TEST_F(ReplyRoadTest, LoginStateResetForgetsTheAccountButKeepsTheTableFlag)
+{
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    EXPECT_EQ(login, loginState());
+    login->tableLoadRequested = false;
+    login->channelLoginParams = {"a", "b"};
+    login->allServers["3"] = JsonCore::Value(JsonCore::Object());
+    login->reset();
+    EXPECT_FALSE(login->tableLoadRequested);
+    EXPECT_FALSE(login->accountLoaded);
+    EXPECT_EQ(-1, login->selectedServerId);
+    EXPECT_EQ("", login->gameServiceUrl);
+    EXPECT_EQ("", login->uid);
+    EXPECT_TRUE(login->channelLoginParams.empty());
+    EXPECT_EQ(0u, login->allServers.getSize());
+    login->tableLoadRequested = true;
+}
+
+}  // namespace
