@@ -29,8 +29,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            // With repetitions the median stands for the benchmark; it is reported after the
+            // repetitions themselves, so it replaces the last of them.
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                // Keyed without the run settings (minimum time, repetitions) in the name.
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty()) {
+                    name += "/" + run.run_name.args;
+                }
+                cpuTimes[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
