@@ -47,6 +47,18 @@ public:
         return value.m_object->m_members;
     }
 
+    static void setString(Value& value, const char* begin, const char* end)
+    {
+        if (value.m_type == kString) {
+            value.m_string->assign(begin, static_cast<size_t>(end - begin));
+            return;
+        }
+        std::string* payload = new std::string(begin, static_cast<size_t>(end - begin));
+        value.release();
+        value.m_type = kString;
+        value.m_string = payload;
+    }
+
     // Most values read land in a fresh null, which needs no release.
     static void setInt(Value& value, int number)
     {
@@ -206,11 +218,24 @@ public:
     // into result and true is answered. Otherwise nothing is consumed.
     bool takeSimpleString(std::string& result)
     {
+        const char* begin;
+        const char* end;
+        if (!takeSimpleString(begin, end)) {
+            return false;
+        }
+        result.assign(begin, static_cast<size_t>(end - begin));
+        return true;
+    }
+
+    // The same, answering where the bytes lie in the text.
+    bool takeSimpleString(const char*& begin, const char*& end)
+    {
         const char* stop = plainRunEnd();
         if (stop == m_end || *stop != '"') {
             return false;
         }
-        result.assign(m_position, static_cast<size_t>(stop - m_position));
+        begin = m_position;
+        end = stop;
         m_position = stop + 1;
         return true;
     }
@@ -269,6 +294,7 @@ public:
         }
     }
     bool takeSimpleString(std::string&) { return false; }
+    bool takeSimpleString(const char*&, const char*&) { return false; }
     // Leaves the stream just after what was read.
     void finish()
     {
@@ -288,9 +314,10 @@ private:
     bool m_ended = false;
 };
 
-// The element stack outlives each read on its thread: growing a fresh one on every read
-// costs more than the read's own small allocations (each growth is a large request, which
-// makes the allocator sort through every small block freed since the last one).
+// The element stack and the string buffer outlive each read on their thread: growing a
+// fresh stack on every read costs more than the read's own small allocations (each growth
+// is a large request, which makes the allocator sort through every small block freed
+// since the last one).
 struct ReaderScratch {
     std::vector<Value> elements;
     std::string text;
@@ -298,8 +325,9 @@ struct ReaderScratch {
 
 thread_local ReaderScratch t_scratch;
 
-// Above this many pending elements the stack is not kept for the next read.
+// Larger scratch than this is given back after the read rather than kept.
 constexpr size_t kKeptElements = 64 * 1024;
+constexpr size_t kKeptTextBytes = 64 * 1024;
 
 template <class Source>
 class Reader {
@@ -316,7 +344,9 @@ public:
         if (m_elements.capacity() <= kKeptElements) {
             m_elements.swap(t_scratch.elements);
         }
-        m_text.swap(t_scratch.text);
+        if (m_text.capacity() <= kKeptTextBytes) {
+            m_text.swap(t_scratch.text);
+        }
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -343,9 +373,16 @@ public:
                         readArray(ReaderAccess::resetArray(result), depth);
                     }
                     return true;
-                case '"':
-                    readString(ReaderAccess::resetString(result));
+                case '"': {
+                    const char* begin;
+                    const char* end;
+                    if (m_in.takeSimpleString(begin, end)) {
+                        ReaderAccess::setString(result, begin, end);
+                    } else {
+                        readString(ReaderAccess::resetString(result));
+                    }
                     return true;
+                }
                 case 'n':
                     if (matchLiteral("ull", true)) {
                         result.setNull();
@@ -548,7 +585,14 @@ private:
                 reportCharacter("Expected '\"', got '", c, "', ignoring it.");
                 continue;
             }
-            readString(key);
+            // A plain key is taken from the text where it lies, without a copy in between.
+            const char* keyBegin;
+            const char* keyEnd;
+            if (!m_in.takeSimpleString(keyBegin, keyEnd)) {
+                readString(key);
+                keyBegin = key.data();
+                keyEnd = keyBegin + key.size();
+            }
             if (skipWhiteSpace() != ':') {
                 continue;
             }
@@ -556,7 +600,9 @@ private:
                 continue;
             }
             m_in.unget();
-            Value& member = members.try_emplace(members.end(), key)->second;
+            Value& member =
+                members.try_emplace(members.end(), std::string(keyBegin, static_cast<size_t>(keyEnd - keyBegin)))
+                    ->second;
             readValue(member, depth + 1);
             if (!skipToSeparator('}')) {
                 return;
