@@ -69,8 +69,8 @@ int main(int argc, char** argv)
         if (ours == reporter.cpuTimes.end() || peer == reporter.cpuTimes.end() || peer->second <= 0) {
             continue;
         }
-        printf("ratio %-48s %6.2fx  (%s / %s)\n", ratio.label.c_str(), ours->second / peer->second, ratio.ours.c_str(),
-               ratio.peer.c_str());
+        printf("ratio %-48s %6.2fx  (%s / %s)\n", ratio.label.c_str(), ours->second / peer->second,
+               ratio.ours.c_str(), ratio.peer.c_str());
     }
     return 0;
 }
