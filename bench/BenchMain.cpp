@@ -59,7 +59,15 @@ bool addRatio(const std::string& label, const std::string& ours, const std::stri
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions run in a random order across benchmarks, so that a change of load on a
+    // shared machine falls on ours and the peer alike. A flag given on the command line,
+    // which comes later, still decides.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     harbour::bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
+#include <tuple>
 #include <type_traits>
 
 #include "engine/platform/TDLog.h"
@@ -600,9 +601,12 @@ private:
                 continue;
             }
             m_in.unget();
-            Value& member =
-                members.try_emplace(members.end(), std::string(keyBegin, static_cast<size_t>(keyEnd - keyBegin)))
-                    ->second;
+            // The key is built in its node; a key met before keeps its place and node.
+            Value& member = members
+                                .emplace_hint(members.end(), std::piecewise_construct,
+                                              std::forward_as_tuple(keyBegin, static_cast<size_t>(keyEnd - keyBegin)),
+                                              std::forward_as_tuple())
+                                ->second;
             readValue(member, depth + 1);
             if (!skipToSeparator('}')) {
                 return;
