@@ -20,7 +20,7 @@ namespace {
 
 // Fixed allocator thresholds, so that freed megabytes stay in the heap for every library
 // alike. With the allocator's sliding defaults, whether a benchmark's freed buffers go back
-// to the kernel (and are faulted in again on every iteration, at tens of microseconds a
+// to the kernel (and are faulted in again on every iteration, at over ten microseconds a
 // page on a virtual machine) depends on what the benchmarks before it allocated: the same
 // code then measures anywhere from 3 to 25 ms per megabyte.
 const bool kFixedAllocatorThresholds = [] {
