@@ -42,10 +42,20 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            // With repetitions the median stands for the benchmark; it is reported after the
+            // repetitions themselves, so it replaces the last of them.
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
                 realSeconds[run.benchmark_name()] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                // Keyed without the run settings (minimum time, repetitions) in the name.
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty()) {
+                    name += "/" + run.run_name.args;
+                }
+                cpuTimes[name] = run.GetAdjustedCPUTime();
+                realSeconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -98,7 +108,15 @@ bool addRatio(const std::string& label, const std::string& ours, const std::stri
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions run in a random order across benchmarks, so that a change of load on a
+    // shared machine falls on ours and the peer alike. A flag given on the command line,
+    // which comes later, still decides.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     harbour::bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -7,6 +7,8 @@
 #include <rapidjson/writer.h>
 #include <nlohmann/json.hpp>
 
+#include <malloc.h>
+
 #include <sstream>
 #include <string>
 
@@ -15,6 +17,17 @@
 #include "net/JsonWriter.h"
 
 namespace {
+
+// Fixed allocator thresholds, so that freed megabytes stay in the heap for every library
+// alike. With the allocator's sliding defaults, whether a benchmark's freed buffers go back
+// to the kernel (and are faulted in again on every iteration, at over ten microseconds a
+// page on a virtual machine) depends on what the benchmarks before it allocated: the same
+// code then measures anywhere from 3 to 25 ms per megabyte.
+const bool kFixedAllocatorThresholds = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    return true;
+}();
 
 JsonCore::Value makeCard(int i)
 {
@@ -90,6 +103,12 @@ const std::string& documentText()
     return text;
 }
 
+// Each is run as five repetitions of at least half a second; the ratios use the medians.
+void measuredSteadily(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void BM_JsonRead(benchmark::State& state)
 {
     const std::string& text = documentText();
@@ -100,7 +119,7 @@ void BM_JsonRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_JsonRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonRead)->Apply(measuredSteadily);
 
 void BM_PeerRapidJsonRead(benchmark::State& state)
 {
@@ -112,7 +131,7 @@ void BM_PeerRapidJsonRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_PeerRapidJsonRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerRapidJsonRead)->Apply(measuredSteadily);
 
 void BM_PeerNlohmannRead(benchmark::State& state)
 {
@@ -123,7 +142,7 @@ void BM_PeerNlohmannRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_PeerNlohmannRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerNlohmannRead)->Apply(measuredSteadily);
 
 void BM_JsonWrite(benchmark::State& state)
 {
@@ -136,7 +155,7 @@ void BM_JsonWrite(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText().size()));
 }
-BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWrite)->Apply(measuredSteadily);
 
 void BM_PeerRapidJsonWrite(benchmark::State& state)
 {
@@ -150,7 +169,7 @@ void BM_PeerRapidJsonWrite(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText().size()));
 }
-BENCHMARK(BM_PeerRapidJsonWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerRapidJsonWrite)->Apply(measuredSteadily);
 
 void BM_PeerNlohmannWrite(benchmark::State& state)
 {
@@ -161,7 +180,7 @@ void BM_PeerNlohmannWrite(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText().size()));
 }
-BENCHMARK(BM_PeerNlohmannWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerNlohmannWrite)->Apply(measuredSteadily);
 
 HARBOUR_BENCH_RATIO("json read 1 MB vs RapidJSON DOM", "BM_JsonRead", "BM_PeerRapidJsonRead");
 HARBOUR_BENCH_RATIO("json read 1 MB vs nlohmann::json", "BM_JsonRead", "BM_PeerNlohmannRead");

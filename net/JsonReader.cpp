@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/platform/TDLog.h"
 #include "net/JsonValue.h"
@@ -44,6 +46,37 @@ public:
             value.m_object = payload;
         }
         return value.m_object->m_members;
+    }
+
+    static void setString(Value& value, const char* begin, const char* end)
+    {
+        if (value.m_type == kString) {
+            value.m_string->assign(begin, static_cast<size_t>(end - begin));
+            return;
+        }
+        std::string* payload = new std::string(begin, static_cast<size_t>(end - begin));
+        value.release();
+        value.m_type = kString;
+        value.m_string = payload;
+    }
+
+    // Most values read land in a fresh null, which needs no release.
+    static void setInt(Value& value, int number)
+    {
+        if (value.m_type != kNull) {
+            value.release();
+        }
+        value.m_type = kInteger;
+        value.m_int = number;
+    }
+
+    static void setDouble(Value& value, double number)
+    {
+        if (value.m_type != kNull) {
+            value.release();
+        }
+        value.m_type = kDouble;
+        value.m_double = number;
     }
 
     static std::vector<Value>& resetArray(Value& value)
@@ -128,17 +161,16 @@ void appendUtf8(std::string& out, uint32_t cp)
 
 // Integer text is an optional "-" and digits; what does not fit is clamped to the
 // nearest 32-bit value, and text without digits reads 0.
-int convertInteger(const std::string& text)
+int convertInteger(const char* begin, const char* end)
 {
-    size_t i = 0;
-    bool negative = !text.empty() && text[0] == '-';
+    bool negative = begin < end && *begin == '-';
     if (negative) {
-        i = 1;
+        ++begin;
     }
     int64_t magnitude = 0;
     const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
-    for (; i < text.size(); ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
+    for (; begin < end; ++begin) {
+        magnitude = magnitude * 10 + (*begin - '0');
         if (magnitude >= limit) {
             magnitude = limit;
             break;
@@ -149,18 +181,17 @@ int convertInteger(const std::string& text)
 
 // Decimal conversion of the C locale; text that does not convert reads 0.0 and a
 // magnitude beyond the double range reads the largest finite double of its sign.
-double convertDouble(const std::string& text)
+double convertDouble(const char* begin, const char* end)
 {
     double value = 0.0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
     std::from_chars_result result = std::from_chars(begin, end, value);
     if (result.ec == std::errc::invalid_argument) {
         return 0.0;
     }
     if (result.ec == std::errc::result_out_of_range) {
         static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-        value = strtod_l(begin, nullptr, cLocale);
+        // The text is a copy here: strtod needs it terminated.
+        value = strtod_l(std::string(begin, end).c_str(), nullptr, cLocale);
         if (std::isinf(value)) {
             value = std::signbit(value) ? -DBL_MAX : DBL_MAX;
         }
@@ -180,13 +211,50 @@ public:
     void takePlainRun(std::string& out)
     {
         const char* start = m_position;
-        while (m_position < m_end && *m_position != '"' && *m_position != '\\') {
-            ++m_position;
-        }
-        out.append(start, m_position);
+        m_position = plainRunEnd();
+        out.append(start, static_cast<size_t>(m_position - start));
     }
 
+    // A string with no escape whose closing quote is in the text: its bytes go straight
+    // into result and true is answered. Otherwise nothing is consumed.
+    bool takeSimpleString(std::string& result)
+    {
+        const char* begin;
+        const char* end;
+        if (!takeSimpleString(begin, end)) {
+            return false;
+        }
+        result.assign(begin, static_cast<size_t>(end - begin));
+        return true;
+    }
+
+    // The same, answering where the bytes lie in the text.
+    bool takeSimpleString(const char*& begin, const char*& end)
+    {
+        const char* stop = plainRunEnd();
+        if (stop == m_end || *stop != '"') {
+            return false;
+        }
+        begin = m_position;
+        end = stop;
+        m_position = stop + 1;
+        return true;
+    }
+
+    const char* position() const { return m_position; }
+    const char* end() const { return m_end; }
+    void moveTo(const char* position) { m_position = position; }
+
 private:
+    const char* plainRunEnd() const
+    {
+        const char* p = m_position;
+        while (p < m_end && *p != '"' && *p != '\\') {
+            ++p;
+        }
+        return p;
+    }
+
     const char* m_position;
     const char* m_end;
 };
@@ -226,6 +294,8 @@ public:
             out.push_back(static_cast<char>(c));
         }
     }
+    bool takeSimpleString(std::string&) { return false; }
+    bool takeSimpleString(const char*&, const char*&) { return false; }
     // Leaves the stream just after what was read.
     void finish()
     {
@@ -245,10 +315,42 @@ private:
     bool m_ended = false;
 };
 
+// The element stack and the string buffer outlive each read on their thread: growing a
+// fresh stack on every read costs more than the read's own small allocations (each growth
+// is a large request, which makes the allocator sort through every small block freed
+// since the last one).
+struct ReaderScratch {
+    std::vector<Value> elements;
+    std::string text;
+};
+
+thread_local ReaderScratch t_scratch;
+
+// Larger scratch than this is given back after the read rather than kept.
+constexpr size_t kKeptElements = 64 * 1024;
+constexpr size_t kKeptTextBytes = 64 * 1024;
+
 template <class Source>
 class Reader {
 public:
-    explicit Reader(Source& source) : m_in(source) {}
+    explicit Reader(Source& source) : m_in(source)
+    {
+        // Swapped out rather than referenced, so a read nested in this one would start afresh.
+        m_elements.swap(t_scratch.elements);
+        m_text.swap(t_scratch.text);
+    }
+    ~Reader()
+    {
+        m_elements.clear();
+        if (m_elements.capacity() <= kKeptElements) {
+            m_elements.swap(t_scratch.elements);
+        }
+        if (m_text.capacity() <= kKeptTextBytes) {
+            m_text.swap(t_scratch.text);
+        }
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     // Reads one value into result; false when nothing was stored (the input ended before a
     // value began, or the value was nested too deep).
@@ -272,9 +374,16 @@ public:
                         readArray(ReaderAccess::resetArray(result), depth);
                     }
                     return true;
-                case '"':
-                    readString(ReaderAccess::resetString(result));
+                case '"': {
+                    const char* begin;
+                    const char* end;
+                    if (m_in.takeSimpleString(begin, end)) {
+                        ReaderAccess::setString(result, begin, end);
+                    } else {
+                        readString(ReaderAccess::resetString(result));
+                    }
                     return true;
+                }
                 case 'n':
                     if (matchLiteral("ull", true)) {
                         result.setNull();
@@ -353,6 +462,9 @@ private:
     // After the opening quote. The result changes only when the closing quote is found.
     void readString(std::string& result)
     {
+        if (m_in.takeSimpleString(result)) {
+            return;
+        }
         std::string& text = m_text;
         text.clear();
         uint32_t pendingHigh = 0;
@@ -474,7 +586,14 @@ private:
                 reportCharacter("Expected '\"', got '", c, "', ignoring it.");
                 continue;
             }
-            readString(key);
+            // A plain key is taken from the text where it lies, without a copy in between.
+            const char* keyBegin;
+            const char* keyEnd;
+            if (!m_in.takeSimpleString(keyBegin, keyEnd)) {
+                readString(key);
+                keyBegin = key.data();
+                keyEnd = keyBegin + key.size();
+            }
             if (skipWhiteSpace() != ':') {
                 continue;
             }
@@ -482,7 +601,12 @@ private:
                 continue;
             }
             m_in.unget();
-            Value& member = members.try_emplace(members.end(), key)->second;
+            // The key is built in its node; a key met before keeps its place and node.
+            Value& member = members
+                                .emplace_hint(members.end(), std::piecewise_construct,
+                                              std::forward_as_tuple(keyBegin, static_cast<size_t>(keyEnd - keyBegin)),
+                                              std::forward_as_tuple())
+                                ->second;
             readValue(member, depth + 1);
             if (!skipToSeparator('}')) {
                 return;
@@ -560,6 +684,11 @@ private:
 
     void readNumber(Value& result)
     {
+        if constexpr (std::is_same_v<Source, TextSource>) {
+            if (readPlainNumber(result)) {
+                return;
+            }
+        }
         std::string& text = m_number;
         text.clear();
         bool sawPoint = false;
@@ -616,11 +745,68 @@ private:
                 break;
             }
         }
+        const char* begin = text.data();
         if (sawPoint || sawExponent) {
-            result.setDouble(convertDouble(text));
+            result.setDouble(convertDouble(begin, begin + text.size()));
         } else {
-            result.setInt(convertInteger(text));
+            result.setInt(convertInteger(begin, begin + text.size()));
         }
+    }
+
+    // A number in the plain form (optional "-", digits, optional fraction, optional
+    // exponent with digits) ending at a character that cannot continue it: converted from
+    // the text in place, giving what the general path gives. Anything else is left to
+    // the general path, with nothing consumed.
+    bool readPlainNumber(Value& result)
+    {
+        const char* begin = m_in.position();
+        const char* end = m_in.end();
+        const char* p = begin;
+        if (p < end && *p == '-') {
+            ++p;
+        }
+        const char* digits = p;
+        while (p < end && isDigit(*p)) {
+            ++p;
+        }
+        if (p == digits || (*digits == '0' && p - digits > 1 && digits[1] == '0' && digits == begin)) {
+            return false;
+        }
+        bool isDouble = false;
+        if (p < end && *p == '.') {
+            const char* fraction = ++p;
+            while (p < end && isDigit(*p)) {
+                ++p;
+            }
+            if (p == fraction) {
+                return false;
+            }
+            isDouble = true;
+        }
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '-' || *p == '+')) {
+                ++p;
+            }
+            const char* exponent = p;
+            while (p < end && isDigit(*p)) {
+                ++p;
+            }
+            if (p == exponent) {
+                return false;
+            }
+            isDouble = true;
+        }
+        if (p < end && (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '-')) {
+            return false;
+        }
+        m_in.moveTo(p);
+        if (isDouble) {
+            ReaderAccess::setDouble(result, convertDouble(begin, p));
+        } else {
+            ReaderAccess::setInt(result, convertInteger(begin, p));
+        }
+        return true;
     }
 
     Source& m_in;

@@ -84,11 +84,6 @@ Value& Value::operator=(Value&& other) noexcept
     return *this;
 }
 
-Value::~Value()
-{
-    release();
-}
-
 void Value::release()
 {
     switch (m_type) {

@@ -43,7 +43,12 @@ public:
     // Deep assignment; safe when the source lives inside this value (value = value["data"]).
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
-    ~Value();
+    ~Value()
+    {
+        if (m_type == kString || m_type == kObject || m_type == kArray) {
+            release();
+        }
+    }
 
     ValueType getType() const { return m_type; }
     bool isString() const { return m_type == kString; }
@@ -164,7 +169,23 @@ private:
 // order); iteration, comparison and writing follow that order.
 class Object {
 public:
-    using Members = std::map<std::string, Value>;
+    // Plain byte-wise order, as std::less gives, compared inline: keys are short, and the
+    // reader compares each new key with its neighbours.
+    struct KeyLess {
+        bool operator()(const std::string& left, const std::string& right) const noexcept
+        {
+            const size_t common = left.size() < right.size() ? left.size() : right.size();
+            const unsigned char* a = reinterpret_cast<const unsigned char*>(left.data());
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(right.data());
+            for (size_t i = 0; i < common; ++i) {
+                if (a[i] != b[i]) {
+                    return a[i] < b[i];
+                }
+            }
+            return left.size() < right.size();
+        }
+    };
+    using Members = std::map<std::string, Value, KeyLess>;
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <locale>
 #include <memory>
@@ -112,11 +113,38 @@ bool hasPlainFormat(const std::ostream& stream)
            stream.getloc() == std::locale::classic();
 }
 
+// Bytes that a string cannot hold as they are: control characters, the quote and the
+// backslash; the solidus only when every "/" is escaped.
+struct EscapeTable {
+    bool plain[256];
+    explicit EscapeTable(bool escapeSolidus)
+    {
+        for (int c = 0; c < 256; ++c) {
+            plain[c] = c >= 0x20 && c != '"' && c != '\\' && !(c == '/' && escapeSolidus);
+        }
+    }
+};
+
+const EscapeTable& escapeTable(bool escapeSolidus)
+{
+    static const EscapeTable kPlain(false);
+    static const EscapeTable kSolidus(true);
+    return escapeSolidus ? kSolidus : kPlain;
+}
+
 // Builds the text of a value in memory in any of the three forms, byte for byte what the
-// streamed layout and its filters give for a plain stream.
+// streamed layout and its filters give for a plain stream. The text is written through a
+// cursor into the string, which is sized to its final length at the end.
 class TextWriter {
 public:
-    TextWriter(std::string& out, bool indent, bool escapeAll) : m_out(out), m_indent(indent), m_escapeAll(escapeAll) {}
+    TextWriter(std::string& out, bool indent, bool escapeAll)
+        : m_out(out), m_plain(escapeTable(escapeAll).plain), m_indent(indent)
+    {
+        m_used = m_out.size();
+    }
+    ~TextWriter() { m_out.resize(m_used); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
     // Writes into the stream in chunks, so a large document is never held twice.
     void writeTo(std::ostream& stream, const Value& value)
@@ -128,7 +156,7 @@ public:
 
     void write(const Value& value, int depth)
     {
-        if (m_sink != nullptr && m_out.size() >= kChunkSize) {
+        if (m_sink != nullptr && m_used >= kChunkSize) {
             flush();
         }
         switch (value.getType()) {
@@ -136,16 +164,14 @@ public:
                 writeString(value.getString());
                 break;
             case kInteger: {
-                char buffer[16];
-                std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value.getInt());
-                m_out.append(buffer, result.ptr);
+                char* at = room(16);
+                m_used = static_cast<size_t>(std::to_chars(at, at + 16, value.getInt()).ptr - m_out.data());
                 break;
             }
             case kDouble: {
-                char buffer[32];
-                std::to_chars_result result =
-                    std::to_chars(buffer, buffer + sizeof(buffer), value.getDouble(), std::chars_format::general, 6);
-                m_out.append(buffer, result.ptr);
+                char* at = room(32);
+                m_used = static_cast<size_t>(
+                    std::to_chars(at, at + 32, value.getDouble(), std::chars_format::general, 6).ptr - m_out.data());
                 break;
             }
             case kObject:
@@ -155,123 +181,167 @@ public:
                 writeArray(value.getArray(), depth);
                 break;
             case kBoolean:
-                m_out.append(value.getBoolean() ? "true" : "false");
+                if (value.getBoolean()) {
+                    append("true", 4);
+                } else {
+                    append("false", 5);
+                }
                 break;
             case kNull:
-                m_out.append("null");
+                append("null", 4);
                 break;
-        }
-    }
-
-    void lineBreak(int depth)
-    {
-        if (m_indent) {
-            m_out.push_back('\n');
-            m_out.append(static_cast<size_t>(depth), '\t');
         }
     }
 
     void writeObject(const Object& object, int depth)
     {
-        m_out.push_back('{');
         if (object.getSize() == 0) {
-            m_out.push_back('}');
+            append("{}", 2);
             return;
         }
+        putChar('{');
         for (Object::const_iterator it = object.getBegin(); it != object.getEnd(); ++it) {
             if (it != object.getBegin()) {
-                m_out.push_back(',');
+                putChar(',');
             }
             lineBreak(depth + 1);
             writeString(it->first);
-            m_out.append(m_indent ? " : " : ":");
+            if (m_indent) {
+                append(" : ", 3);
+            } else {
+                putChar(':');
+            }
             write(it->second, depth + 1);
         }
         lineBreak(depth);
-        m_out.push_back('}');
+        putChar('}');
     }
 
     void writeArray(const Array& array, int depth)
     {
-        m_out.push_back('[');
         if (array.isEmpty()) {
-            m_out.push_back(']');
+            append("[]", 2);
             return;
         }
+        putChar('[');
         for (Array::const_iterator it = array.getBegin(); it != array.getEnd(); ++it) {
             if (it != array.getBegin()) {
-                m_out.push_back(',');
+                putChar(',');
             }
             lineBreak(depth + 1);
             write(*it, depth + 1);
         }
         lineBreak(depth);
-        m_out.push_back(']');
+        putChar(']');
     }
 
     void writeString(const std::string& text)
     {
-        m_out.push_back('"');
-        const char* run = text.data();
-        const char* end = run + text.size();
-        for (const char* p = run; p < end; ++p) {
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (c >= 0x20 && c != '"' && c != '\\' && !(c == '/' && m_escapeAll)) {
-                continue;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* end = p + text.size();
+        // The quotes and the text, when nothing in it needs escaping, go in one step.
+        char* at = room(text.size() + 2);
+        *at++ = '"';
+        for (;;) {
+            const unsigned char* run = p;
+            while (p < end && m_plain[*p]) {
+                ++p;
             }
-            m_out.append(run, p);
-            run = p + 1;
-            appendEscape(static_cast<char>(c));
+            std::memcpy(at, run, static_cast<size_t>(p - run));
+            at += p - run;
+            if (p == end) {
+                break;
+            }
+            m_used = static_cast<size_t>(at - m_out.data());
+            // An escape is at most six bytes for one; the rest of the text and the closing
+            // quote still need their room.
+            at = room(6 + static_cast<size_t>(end - p));
+            at = appendEscape(at, static_cast<char>(*p++));
         }
-        m_out.append(run, end);
-        m_out.push_back('"');
+        *at++ = '"';
+        m_used = static_cast<size_t>(at - m_out.data());
     }
 
 private:
     static constexpr size_t kChunkSize = 16 * 1024;
 
-    void flush()
+    // The place to write at, with at least size bytes after it.
+    char* room(size_t size)
     {
-        m_sink->write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
-        m_out.clear();
+        if (m_out.size() - m_used < size) {
+            size_t grown = m_out.size() * 2;
+            m_out.resize(grown > m_used + size ? grown : m_used + size + 64);
+        }
+        return &m_out[0] + m_used;
     }
 
-    void appendEscape(char c)
+    void append(const char* text, size_t size)
     {
-        switch (c) {
-            case '\b':
-                m_out.append("\\b");
-                break;
-            case '\t':
-                m_out.append("\\t");
-                break;
-            case '\n':
-                m_out.append("\\n");
-                break;
-            case '\f':
-                m_out.append("\\f");
-                break;
-            case '\r':
-                m_out.append("\\r");
-                break;
-            case '"':
-                m_out.append("\\\"");
-                break;
-            case '\\':
-                m_out.append("\\\\");
-                break;
-            case '/':
-                m_out.append("\\/");
-                break;
-            default:
-                m_out.append(Value::escapeToUnicode(c));
-                break;
+        std::memcpy(room(size), text, size);
+        m_used += size;
+    }
+
+    void putChar(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+
+    void lineBreak(int depth)
+    {
+        if (m_indent) {
+            char* at = room(static_cast<size_t>(depth) + 1);
+            *at = '\n';
+            std::memset(at + 1, '\t', static_cast<size_t>(depth));
+            m_used += static_cast<size_t>(depth) + 1;
         }
     }
 
+    void flush()
+    {
+        m_sink->write(m_out.data(), static_cast<std::streamsize>(m_used));
+        m_used = 0;
+    }
+
+    static char* appendEscape(char* at, char c)
+    {
+        char escaped = 0;
+        switch (c) {
+            case '\b':
+                escaped = 'b';
+                break;
+            case '\t':
+                escaped = 't';
+                break;
+            case '\n':
+                escaped = 'n';
+                break;
+            case '\f':
+                escaped = 'f';
+                break;
+            case '\r':
+                escaped = 'r';
+                break;
+            case '"':
+            case '\\':
+            case '/':
+                escaped = c;
+                break;
+            default: {
+                std::string unicode = Value::escapeToUnicode(c);
+                std::memcpy(at, unicode.data(), unicode.size());
+                return at + unicode.size();
+            }
+        }
+        at[0] = '\\';
+        at[1] = escaped;
+        return at + 2;
+    }
+
     std::string& m_out;
+    const bool* m_plain;
     bool m_indent;
-    bool m_escapeAll;
+    size_t m_used = 0;
     std::ostream* m_sink = nullptr;
 };
 

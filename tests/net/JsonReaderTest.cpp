@@ -119,6 +119,45 @@ TEST(JsonReaderTest, ReadingFromAStreamGivesTheSameValuesAndMessages)
     }
 }
 
+// Text read in place takes shortcuts for plain strings and numbers; the stream reader
+// takes none. Both must agree, value and messages, at the edges of what the shortcuts take.
+TEST(JsonReaderTest, PlainStringsAndNumbersReadAsTheGeneralReaderReadsThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[-0,-00,0.5,-2.5e-1,7E+2,3e2x,12+3]", "[0,0,0.5d,-0.25d,700d,300d,12]"},
+        {"[1.5-2,1.,1e,1e+,.5,1.5e2.5,2e1e1]", "[1.52d,1d,1d,1d,5,1.5e+25d,200000000000d]"},
+        {"[2147483647,2147483648,-2147483648,-2147483649,123456789012345678901234567890]",
+         "[2147483647,2147483647,-2147483648,-2147483648,2147483647]"},
+        {"[1e999,-1e999,4.9e-330]", "[1.7976931348623157e+308d,-1.7976931348623157e+308d,0d]"},
+        {R"({"k":12)", "{k:12}"},
+        {R"({"k":1.5)", "{k:1.5d}"},
+        {R"({"plain":"text","esc\u0041ped":"a\nb","":"","open":"x)",
+         "{:\"\",escAped:\"a\nb\",open:\"\",plain:\"text\"}"},
+        {R"({"zeta":1,"alpha":2,"Zeta":3,"al":4})", "{Zeta:3,al:4,alpha:2,zeta:1}"},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        Value fromText;
+        std::string textPrinted;
+        {
+            tide::test::LogCapture log;
+            fromText.loadFromString(text);
+            textPrinted = log.text();
+        }
+        Value fromStream;
+        std::istringstream stream(text);
+        std::string streamPrinted;
+        {
+            tide::test::LogCapture log;
+            fromStream.loadFromStream(stream);
+            streamPrinted = log.text();
+        }
+        EXPECT_EQ(expected, describe(fromText));
+        EXPECT_EQ(expected, describe(fromStream));
+        EXPECT_EQ(streamPrinted, textPrinted);
+    }
+}
+
 TEST(JsonReaderTest, TheStreamIsLeftJustAfterTheValue)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -114,6 +114,32 @@ TEST(JsonWriterTest, TheFilteredStreamGivesTheSameBytesInEveryForm)
     }
 }
 
+// The in-memory writer grows its text in steps and hands it to the stream in chunks; long
+// texts full of escapes, and documents of many chunks, must still match the filtered layout.
+TEST(JsonWriterTest, LongTextsAndLargeDocumentsGiveTheSameBytesBothWays)
+{
+    std::string escapes;
+    for (int i = 0; i < 3000; ++i) {
+        escapes.push_back(static_cast<char>(i % 40));
+        escapes.push_back('/');
+    }
+    Value value;
+    value["escapes"] = escapes;
+    value["long"] = std::string(40000, 'x') + "\"/\x01";
+    for (unsigned i = 0; i < 2000; ++i) {
+        value["list"][i]["key/" + std::to_string(i)] = static_cast<int>(i) * -7;
+        value["list"][i]["ratio"] = i / 3.0;
+    }
+    for (bool indent : {false, true}) {
+        for (bool escapeAll : {false, true}) {
+            SCOPED_TRACE(std::string(indent ? "indent" : "compact") + (escapeAll ? " escapeAll" : ""));
+            std::string fast = written(value, indent, escapeAll);
+            EXPECT_EQ(fast, written(value, indent, escapeAll, std::ios::showbase));
+            EXPECT_GT(fast.size(), 100000u);
+        }
+    }
+}
+
 TEST(JsonWriterTest, EscapeAllEscapesSlashesInsideStringsOnly)
 {
     Value value;
