@@ -343,22 +343,15 @@ void TDScheduler::unscheduleAll()
 
 void TDScheduler::pauseTarget(TDObject* target)
 {
-    if (target == nullptr) {
-        return;
-    }
-    tHashTimerEntry* timerElement = nullptr;
-    HASH_FIND_PTR(m_pHashForTimers, &target, timerElement);
-    if (timerElement != nullptr) {
-        timerElement->paused = true;
-    }
-    tHashUpdateEntry* updateElement = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &target, updateElement);
-    if (updateElement != nullptr) {
-        updateElement->entry->paused = true;
-    }
+    setTargetPaused(target, true);
 }
 
 void TDScheduler::resumeTarget(TDObject* target)
+{
+    setTargetPaused(target, false);
+}
+
+void TDScheduler::setTargetPaused(TDObject* target, bool paused)
 {
     if (target == nullptr) {
         return;
@@ -366,12 +359,12 @@ void TDScheduler::resumeTarget(TDObject* target)
     tHashTimerEntry* timerElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, timerElement);
     if (timerElement != nullptr) {
-        timerElement->paused = false;
+        timerElement->paused = paused;
     }
     tHashUpdateEntry* updateElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, updateElement);
     if (updateElement != nullptr) {
-        updateElement->entry->paused = false;
+        updateElement->entry->paused = paused;
     }
 }
 

@@ -84,6 +84,8 @@ public:
     bool isTargetPaused(TDObject* target);
 
 private:
+    // Both the target's timers and its update entry; an unknown target is left alone.
+    void setTargetPaused(TDObject* target, bool paused);
     void removeHashElement(tHashTimerEntry* element);
     void removeUpdateFromHash(tListEntry* entry);
     void priorityIn(tListEntry** list, TDObject* target, int priority, bool paused);
