@@ -848,6 +848,13 @@ TDRGBAProtocol* colourOf(TDNode* node)
     return dynamic_cast<TDRGBAProtocol*>(node);
 }
 
+// One opacity or colour channel at t of the way from one value to another.
+GLubyte byteBetween(GLubyte from, GLubyte to, float t)
+{
+    const float change = static_cast<float>(static_cast<int>(to) - static_cast<int>(from));
+    return truncatedByte(static_cast<float>(from) + change * t);
+}
+
 }  // namespace
 
 TDFadeIn* TDFadeIn::create(float duration)
@@ -935,8 +942,7 @@ void TDFadeTo::startWithTarget(TDNode* target)
 void TDFadeTo::update(float t)
 {
     if (TDRGBAProtocol* rgba = colourOf(m_pTarget)) {
-        const float change = static_cast<float>(static_cast<int>(m_toOpacity) - static_cast<int>(m_fromOpacity));
-        rgba->setOpacity(truncatedByte(static_cast<float>(m_fromOpacity) + change * t));
+        rgba->setOpacity(byteBetween(m_fromOpacity, m_toOpacity, t));
     }
 }
 
@@ -976,11 +982,8 @@ void TDTintTo::update(float t)
     if (rgba == nullptr) {
         return;
     }
-    auto channel = [t](GLubyte from, GLubyte to) {
-        const float change = static_cast<float>(static_cast<int>(to) - static_cast<int>(from));
-        return truncatedByte(static_cast<float>(from) + change * t);
-    };
-    rgba->setColor(tdc3(channel(m_from.r, m_to.r), channel(m_from.g, m_to.g), channel(m_from.b, m_to.b)));
+    rgba->setColor(
+        tdc3(byteBetween(m_from.r, m_to.r, t), byteBetween(m_from.g, m_to.g, t), byteBetween(m_from.b, m_to.b, t)));
 }
 
 // ---- TDDelayTime ----
