@@ -67,4 +67,17 @@ T* actionCopyTarget(TDZone* zone)
     return new T();
 }
 
+// The end of a create factory: the new action autoreleased when its init succeeded,
+// otherwise released and null.
+template <typename T>
+T* autoreleased(T* action, bool initialised)
+{
+    if (!initialised) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
 }  // namespace tide

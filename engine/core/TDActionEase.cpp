@@ -16,17 +16,6 @@ constexpr float kBackOvershootPlusOne = 2.70158f;
 constexpr float kBackInOutOvershoot = 2.5949094f;
 constexpr float kBackInOutOvershootPlusOne = 3.5949094f;
 
-template <typename T>
-T* autoreleased(T* ease, bool initialised)
-{
-    if (!initialised) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
-}
-
 // A copy of the inner action for a copied ease; the ease keeps the only reference.
 TDActionInterval* innerCopy(TDActionInterval* inner)
 {

@@ -15,17 +15,6 @@ unsigned int callFuncTypeHash()
     return hash;
 }
 
-template <typename T>
-T* autoreleased(T* action, bool initialised)
-{
-    if (!initialised) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
-
 }  // namespace
 
 // ---- TDActionInstant ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDArray.h"
@@ -31,15 +32,41 @@ T* copyOf(T* action)
     return static_cast<T*>(action->copy());
 }
 
-template <typename T>
-T* autoreleased(T* action, bool initialised)
+// Chains the parts into nested pairs from the left: ((a, b), c), ... A lone part is paired
+// with an action that does nothing, so the result is always a composite. Parts is not empty.
+template <typename Composite>
+Composite* chainInPairs(const std::vector<TDFiniteTimeAction*>& parts)
 {
-    if (!initialised) {
-        action->release();
-        return nullptr;
+    if (parts.size() == 1) {
+        return Composite::createWithTwoActions(parts[0], ExtraAction::create());
     }
-    action->autorelease();
-    return action;
+    TDFiniteTimeAction* chain = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+        chain = Composite::createWithTwoActions(chain, parts[i]);
+    }
+    return static_cast<Composite*>(chain);
+}
+
+// The parts of a null-terminated argument list, or none when the first is null.
+std::vector<TDFiniteTimeAction*> partsOf(TDFiniteTimeAction* first, va_list arguments)
+{
+    std::vector<TDFiniteTimeAction*> parts;
+    for (TDFiniteTimeAction* part = first; part != nullptr; part = va_arg(arguments, TDFiniteTimeAction*)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// The elements of an array as they stand (null ones included), or none for a null array.
+std::vector<TDFiniteTimeAction*> partsOf(TDArray* actions)
+{
+    std::vector<TDFiniteTimeAction*> parts;
+    if (actions != nullptr) {
+        for (unsigned int i = 0; i < actions->count(); ++i) {
+            parts.push_back(static_cast<TDFiniteTimeAction*>(actions->objectAtIndex(i)));
+        }
+    }
+    return parts;
 }
 
 }  // namespace
@@ -117,34 +144,14 @@ TDSequence* TDSequence::create(TDFiniteTimeAction* first, ...)
 
 TDSequence* TDSequence::createWithVariableList(TDFiniteTimeAction* first, va_list arguments)
 {
-    if (first == nullptr) {
-        return nullptr;
-    }
-    TDFiniteTimeAction* chain = first;
-    bool single = true;
-    while (TDFiniteTimeAction* next = va_arg(arguments, TDFiniteTimeAction*)) {
-        chain = createWithTwoActions(chain, next);
-        single = false;
-    }
-    if (single) {
-        return createWithTwoActions(first, ExtraAction::create());
-    }
-    return static_cast<TDSequence*>(chain);
+    std::vector<TDFiniteTimeAction*> parts = partsOf(first, arguments);
+    return parts.empty() ? nullptr : chainInPairs<TDSequence>(parts);
 }
 
 TDSequence* TDSequence::createWithArray(TDArray* actions)
 {
-    if (actions == nullptr || actions->count() == 0) {
-        return nullptr;
-    }
-    TDFiniteTimeAction* chain = static_cast<TDFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (actions->count() == 1) {
-        return createWithTwoActions(chain, ExtraAction::create());
-    }
-    for (unsigned int i = 1; i < actions->count(); ++i) {
-        chain = createWithTwoActions(chain, static_cast<TDFiniteTimeAction*>(actions->objectAtIndex(i)));
-    }
-    return static_cast<TDSequence*>(chain);
+    std::vector<TDFiniteTimeAction*> parts = partsOf(actions);
+    return parts.empty() ? nullptr : chainInPairs<TDSequence>(parts);
 }
 
 TDSequence::~TDSequence()
@@ -262,34 +269,14 @@ TDSpawn* TDSpawn::create(TDFiniteTimeAction* first, ...)
 
 TDSpawn* TDSpawn::createWithVariableList(TDFiniteTimeAction* first, va_list arguments)
 {
-    if (first == nullptr) {
-        return nullptr;
-    }
-    TDFiniteTimeAction* chain = first;
-    bool single = true;
-    while (TDFiniteTimeAction* next = va_arg(arguments, TDFiniteTimeAction*)) {
-        chain = createWithTwoActions(chain, next);
-        single = false;
-    }
-    if (single) {
-        return createWithTwoActions(first, ExtraAction::create());
-    }
-    return static_cast<TDSpawn*>(chain);
+    std::vector<TDFiniteTimeAction*> parts = partsOf(first, arguments);
+    return parts.empty() ? nullptr : chainInPairs<TDSpawn>(parts);
 }
 
 TDSpawn* TDSpawn::createWithArray(TDArray* actions)
 {
-    if (actions == nullptr || actions->count() == 0) {
-        return nullptr;
-    }
-    TDFiniteTimeAction* chain = static_cast<TDFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (actions->count() == 1) {
-        return createWithTwoActions(chain, ExtraAction::create());
-    }
-    for (unsigned int i = 1; i < actions->count(); ++i) {
-        chain = createWithTwoActions(chain, static_cast<TDFiniteTimeAction*>(actions->objectAtIndex(i)));
-    }
-    return static_cast<TDSpawn*>(chain);
+    std::vector<TDFiniteTimeAction*> parts = partsOf(actions);
+    return parts.empty() ? nullptr : chainInPairs<TDSpawn>(parts);
 }
 
 TDSpawn::~TDSpawn()
@@ -861,6 +848,13 @@ TDRGBAProtocol* colourOf(TDNode* node)
     return dynamic_cast<TDRGBAProtocol*>(node);
 }
 
+// One opacity or colour channel at t of the way from one value to another.
+GLubyte byteBetween(GLubyte from, GLubyte to, float t)
+{
+    const float change = static_cast<float>(static_cast<int>(to) - static_cast<int>(from));
+    return truncatedByte(static_cast<float>(from) + change * t);
+}
+
 }  // namespace
 
 TDFadeIn* TDFadeIn::create(float duration)
@@ -948,8 +942,7 @@ void TDFadeTo::startWithTarget(TDNode* target)
 void TDFadeTo::update(float t)
 {
     if (TDRGBAProtocol* rgba = colourOf(m_pTarget)) {
-        const float change = static_cast<float>(static_cast<int>(m_toOpacity) - static_cast<int>(m_fromOpacity));
-        rgba->setOpacity(truncatedByte(static_cast<float>(m_fromOpacity) + change * t));
+        rgba->setOpacity(byteBetween(m_fromOpacity, m_toOpacity, t));
     }
 }
 
@@ -989,11 +982,8 @@ void TDTintTo::update(float t)
     if (rgba == nullptr) {
         return;
     }
-    auto channel = [t](GLubyte from, GLubyte to) {
-        const float change = static_cast<float>(static_cast<int>(to) - static_cast<int>(from));
-        return truncatedByte(static_cast<float>(from) + change * t);
-    };
-    rgba->setColor(tdc3(channel(m_from.r, m_to.r), channel(m_from.g, m_to.g), channel(m_from.b, m_to.b)));
+    rgba->setColor(
+        tdc3(byteBetween(m_from.r, m_to.r, t), byteBetween(m_from.g, m_to.g, t), byteBetween(m_from.b, m_to.b, t)));
 }
 
 // ---- TDDelayTime ----

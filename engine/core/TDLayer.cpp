@@ -27,11 +27,6 @@ T* createInitialised()
     return nullptr;
 }
 
-GLubyte modulate(GLubyte real, GLubyte parent)
-{
-    return static_cast<GLubyte>(static_cast<double>(real) * parent / 255.0);
-}
-
 TDAccelerometer* accelerometer()
 {
     return TDDirector::sharedDirector()->getAccelerometer();
@@ -272,117 +267,6 @@ void TDLayer::keyMenuClicked() {}
 TDLayerRGBA* TDLayerRGBA::create()
 {
     return createInitialised<TDLayerRGBA>();
-}
-
-bool TDLayerRGBA::init()
-{
-    if (!TDLayer::init()) {
-        return false;
-    }
-    m_cDisplayedOpacity = m_cRealOpacity = 255;
-    m_tDisplayedColor = m_tRealColor = kColorWhite;
-    setCascadeOpacityEnabled(false);
-    setCascadeColorEnabled(false);
-    return true;
-}
-
-GLubyte TDLayerRGBA::getOpacity() const
-{
-    return m_cRealOpacity;
-}
-
-GLubyte TDLayerRGBA::getDisplayedOpacity() const
-{
-    return m_cDisplayedOpacity;
-}
-
-void TDLayerRGBA::setOpacity(GLubyte opacity)
-{
-    m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (m_bCascadeOpacityEnabled) {
-        GLubyte parentOpacity = 255;
-        TDRGBAProtocol* parent = dynamic_cast<TDRGBAProtocol*>(m_pParent);
-        if (parent != nullptr && parent->isCascadeOpacityEnabled()) {
-            parentOpacity = parent->getDisplayedOpacity();
-        }
-        updateDisplayedOpacity(parentOpacity);
-    }
-}
-
-void TDLayerRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
-{
-    m_cDisplayedOpacity = modulate(m_cRealOpacity, parentOpacity);
-    if (m_bCascadeOpacityEnabled && m_pChildren != nullptr) {
-        for (TDObject* child : *m_pChildren) {
-            if (TDRGBAProtocol* item = dynamic_cast<TDRGBAProtocol*>(child)) {
-                item->updateDisplayedOpacity(m_cDisplayedOpacity);
-            }
-        }
-    }
-}
-
-bool TDLayerRGBA::isCascadeOpacityEnabled() const
-{
-    return m_bCascadeOpacityEnabled;
-}
-
-void TDLayerRGBA::setCascadeOpacityEnabled(bool enabled)
-{
-    m_bCascadeOpacityEnabled = enabled;
-}
-
-const tdColor3B& TDLayerRGBA::getColor() const
-{
-    return m_tRealColor;
-}
-
-const tdColor3B& TDLayerRGBA::getDisplayedColor() const
-{
-    return m_tDisplayedColor;
-}
-
-void TDLayerRGBA::setColor(const tdColor3B& color)
-{
-    m_tDisplayedColor = m_tRealColor = color;
-    if (m_bCascadeColorEnabled) {
-        tdColor3B parentColor = kColorWhite;
-        TDRGBAProtocol* parent = dynamic_cast<TDRGBAProtocol*>(m_pParent);
-        if (parent != nullptr && parent->isCascadeColorEnabled()) {
-            parentColor = parent->getDisplayedColor();
-        }
-        updateDisplayedColor(parentColor);
-    }
-}
-
-void TDLayerRGBA::updateDisplayedColor(const tdColor3B& parentColor)
-{
-    m_tDisplayedColor.r = modulate(m_tRealColor.r, parentColor.r);
-    m_tDisplayedColor.g = modulate(m_tRealColor.g, parentColor.g);
-    m_tDisplayedColor.b = modulate(m_tRealColor.b, parentColor.b);
-    if (m_bCascadeColorEnabled && m_pChildren != nullptr) {
-        for (TDObject* child : *m_pChildren) {
-            if (TDRGBAProtocol* item = dynamic_cast<TDRGBAProtocol*>(child)) {
-                item->updateDisplayedColor(m_tDisplayedColor);
-            }
-        }
-    }
-}
-
-bool TDLayerRGBA::isCascadeColorEnabled() const
-{
-    return m_bCascadeColorEnabled;
-}
-
-void TDLayerRGBA::setCascadeColorEnabled(bool enabled)
-{
-    m_bCascadeColorEnabled = enabled;
-}
-
-void TDLayerRGBA::setOpacityModifyRGB(bool value) {}
-
-bool TDLayerRGBA::isOpacityModifyRGB() const
-{
-    return false;
 }
 
 // ---- TDLayerColor ----

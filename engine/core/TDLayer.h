@@ -73,37 +73,12 @@ protected:
     TouchMode m_eTouchMode = kTouchModeAllAtOnce;
 };
 
+extern template class TDCascadingRGBA<TDLayer>;
+
 // A layer with colour and opacity that can cascade to its children, as TDNodeRGBA does.
-class TDLayerRGBA : public TDLayer, public TDRGBAProtocol {
+class TDLayerRGBA : public TDCascadingRGBA<TDLayer> {
 public:
     static TDLayerRGBA* create();
-
-    bool init() override;
-
-    GLubyte getOpacity() const override;
-    GLubyte getDisplayedOpacity() const override;
-    void setOpacity(GLubyte opacity) override;
-    void updateDisplayedOpacity(GLubyte parentOpacity) override;
-    bool isCascadeOpacityEnabled() const override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    const tdColor3B& getColor() const override;
-    const tdColor3B& getDisplayedColor() const override;
-    void setColor(const tdColor3B& color) override;
-    void updateDisplayedColor(const tdColor3B& parentColor) override;
-    bool isCascadeColorEnabled() const override;
-    void setCascadeColorEnabled(bool enabled) override;
-    // Does nothing.
-    void setOpacityModifyRGB(bool value) override;
-    // False.
-    bool isOpacityModifyRGB() const override;
-
-protected:
-    GLubyte m_cDisplayedOpacity = 255;
-    GLubyte m_cRealOpacity = 255;
-    tdColor3B m_tDisplayedColor = kColorWhite;
-    tdColor3B m_tRealColor = kColorWhite;
-    bool m_bCascadeOpacityEnabled = false;
-    bool m_bCascadeColorEnabled = false;
 };
 
 // A solid colour rectangle of the layer's size (dimmed dialog backdrops).

@@ -29,13 +29,12 @@ public:
     virtual void updateDisplayedOpacity(GLubyte parentOpacity) = 0;
 };
 
-// The node base of everything tinted and faded.
-class TDNodeRGBA : public TDNode, public TDRGBAProtocol {
+// The colour and opacity of TDRGBAProtocol over a node base, written once for both bases
+// that carry it (TDNode and TDLayer); compiled for those two in TDNodeRGBA.cpp.
+template <typename NodeBase>
+class TDCascadingRGBA : public NodeBase, public TDRGBAProtocol {
 public:
-    static TDNodeRGBA* create();
-
-    TDNodeRGBA() = default;
-
+    // Resets both opacities to 255, both colours to white and both cascade flags to false.
     bool init() override;
 
     GLubyte getOpacity() const override;
@@ -64,6 +63,14 @@ protected:
     tdColor3B m_tRealColor = kColorWhite;
     bool m_bCascadeColorEnabled = false;
     bool m_bCascadeOpacityEnabled = false;
+};
+
+extern template class TDCascadingRGBA<TDNode>;
+
+// The node base of everything tinted and faded.
+class TDNodeRGBA : public TDCascadingRGBA<TDNode> {
+public:
+    static TDNodeRGBA* create();
 };
 
 }  // namespace tide

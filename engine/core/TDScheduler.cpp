@@ -34,6 +34,21 @@ struct tHashTimerEntry {
     UT_hash_handle hh;
 };
 
+namespace {
+
+// A new update-list entry, not yet linked; the caller links it and indexes it.
+tListEntry* newListEntry(TDObject* target, int priority, bool paused)
+{
+    tListEntry* entry = static_cast<tListEntry*>(calloc(1, sizeof(tListEntry)));
+    entry->target = target;
+    entry->priority = priority;
+    entry->paused = paused;
+    entry->markedForDeletion = false;
+    return entry;
+}
+
+}  // namespace
+
 // ---- TDTimer ----
 
 TDTimer* TDTimer::create(TDScheduler* owner, TDObject* target, SEL_SCHEDULE selector, float interval,
@@ -179,12 +194,7 @@ void TDScheduler::removeHashElement(tHashTimerEntry* element)
 
 void TDScheduler::priorityIn(tListEntry** list, TDObject* target, int priority, bool paused)
 {
-    tListEntry* entry = static_cast<tListEntry*>(calloc(1, sizeof(tListEntry)));
-    entry->target = target;
-    entry->priority = priority;
-    entry->paused = paused;
-    entry->markedForDeletion = false;
-
+    tListEntry* entry = newListEntry(target, priority, paused);
     tListEntry* before = nullptr;
     for (tListEntry* walk = *list; walk != nullptr; walk = walk->next) {
         if (walk->priority > priority) {
@@ -197,26 +207,21 @@ void TDScheduler::priorityIn(tListEntry** list, TDObject* target, int priority, 
     } else {
         DL_PREPEND_ELEM(*list, before, entry);
     }
-
-    tHashUpdateEntry* hashElement = static_cast<tHashUpdateEntry*>(calloc(1, sizeof(tHashUpdateEntry)));
-    hashElement->target = target;
-    target->retain();
-    hashElement->list = list;
-    hashElement->entry = entry;
-    HASH_ADD_PTR(m_pHashForUpdates, target, hashElement);
+    addUpdateToHash(list, entry);
 }
 
 void TDScheduler::appendIn(tListEntry** list, TDObject* target, bool paused)
 {
-    tListEntry* entry = static_cast<tListEntry*>(calloc(1, sizeof(tListEntry)));
-    entry->target = target;
-    entry->paused = paused;
-    entry->markedForDeletion = false;
+    tListEntry* entry = newListEntry(target, 0, paused);
     DL_APPEND(*list, entry);
+    addUpdateToHash(list, entry);
+}
 
+void TDScheduler::addUpdateToHash(tListEntry** list, tListEntry* entry)
+{
     tHashUpdateEntry* hashElement = static_cast<tHashUpdateEntry*>(calloc(1, sizeof(tHashUpdateEntry)));
-    hashElement->target = target;
-    target->retain();
+    hashElement->target = entry->target;
+    entry->target->retain();
     hashElement->list = list;
     hashElement->entry = entry;
     HASH_ADD_PTR(m_pHashForUpdates, target, hashElement);
@@ -343,22 +348,15 @@ void TDScheduler::unscheduleAll()
 
 void TDScheduler::pauseTarget(TDObject* target)
 {
-    if (target == nullptr) {
-        return;
-    }
-    tHashTimerEntry* timerElement = nullptr;
-    HASH_FIND_PTR(m_pHashForTimers, &target, timerElement);
-    if (timerElement != nullptr) {
-        timerElement->paused = true;
-    }
-    tHashUpdateEntry* updateElement = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &target, updateElement);
-    if (updateElement != nullptr) {
-        updateElement->entry->paused = true;
-    }
+    setTargetPaused(target, true);
 }
 
 void TDScheduler::resumeTarget(TDObject* target)
+{
+    setTargetPaused(target, false);
+}
+
+void TDScheduler::setTargetPaused(TDObject* target, bool paused)
 {
     if (target == nullptr) {
         return;
@@ -366,12 +364,12 @@ void TDScheduler::resumeTarget(TDObject* target)
     tHashTimerEntry* timerElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, timerElement);
     if (timerElement != nullptr) {
-        timerElement->paused = false;
+        timerElement->paused = paused;
     }
     tHashUpdateEntry* updateElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, updateElement);
     if (updateElement != nullptr) {
-        updateElement->entry->paused = false;
+        updateElement->entry->paused = paused;
     }
 }
 

@@ -84,10 +84,14 @@ public:
     bool isTargetPaused(TDObject* target);
 
 private:
+    // Both the target's timers and its update entry; an unknown target is left alone.
+    void setTargetPaused(TDObject* target, bool paused);
     void removeHashElement(tHashTimerEntry* element);
     void removeUpdateFromHash(tListEntry* entry);
     void priorityIn(tListEntry** list, TDObject* target, int priority, bool paused);
     void appendIn(tListEntry** list, TDObject* target, bool paused);
+    // Indexes a linked entry by its target, which it retains.
+    void addUpdateToHash(tListEntry** list, tListEntry* entry);
 
     float m_fTimeScale = 1.0f;
     tListEntry* m_pUpdatesNegList = nullptr;  // priority < 0, ascending

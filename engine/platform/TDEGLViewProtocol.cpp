@@ -49,6 +49,13 @@ void removeUsedIndexBit(int index)
     }
 }
 
+// The slot a platform id is tracked in, or -1 when it is not tracked.
+int trackedSlot(int id)
+{
+    TDInteger* slotValue = static_cast<TDInteger*>(touchIdMap()->objectForKey(id));
+    return slotValue != nullptr ? slotValue->getValue() : -1;
+}
+
 }  // namespace
 
 TDEGLViewProtocol::TDEGLViewProtocol() = default;
@@ -178,6 +185,12 @@ void TDEGLViewProtocol::setViewName(const char* name)
     m_szViewName[kViewNameLength] = '\0';
 }
 
+void TDEGLViewProtocol::placeTouch(TDTouch* touch, int slot, float viewX, float viewY) const
+{
+    touch->setTouchInfo(slot, (viewX - m_obViewPortRect.origin.x) / m_fScaleX,
+                        (viewY - m_obViewPortRect.origin.y) / m_fScaleY);
+}
+
 void TDEGLViewProtocol::handleTouchesBegin(int count, int ids[], float xs[], float ys[])
 {
     // On the heap: a delegate may keep the set beyond the call.
@@ -193,8 +206,7 @@ void TDEGLViewProtocol::handleTouchesBegin(int count, int ids[], float xs[], flo
         }
         TDTouch* touch = new TDTouch();
         g_touches[slot] = touch;
-        touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                            (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        placeTouch(touch, slot, xs[i], ys[i]);
         TDInteger* slotValue = new TDInteger(slot);
         touchIdMap()->setObject(slotValue, id);
         slotValue->release();
@@ -211,18 +223,16 @@ void TDEGLViewProtocol::handleTouchesMove(int count, int ids[], float xs[], floa
     // On the heap: a delegate may keep the set beyond the call.
     TDSet* set = new TDSet();
     for (int i = 0; i < count; ++i) {
-        TDInteger* slotValue = static_cast<TDInteger*>(touchIdMap()->objectForKey(ids[i]));
-        if (slotValue == nullptr) {
+        const int slot = trackedSlot(ids[i]);
+        if (slot == -1) {
             continue;
         }
-        const int slot = slotValue->getValue();
         TDTouch* touch = g_touches[slot];
         if (touch == nullptr) {
             set->release();
             return;  // the tables are out of step: drop the whole move
         }
-        touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                            (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        placeTouch(touch, slot, xs[i], ys[i]);
         set->addObject(touch);
     }
     if (set->count() > 0 && m_pDelegate != nullptr) {
@@ -236,17 +246,15 @@ void TDEGLViewProtocol::takeEndedTouches(int count, int ids[], float xs[], float
     // On the heap: a delegate may keep the set beyond the call.
     TDSet* set = new TDSet();
     for (int i = 0; i < count; ++i) {
-        TDInteger* slotValue = static_cast<TDInteger*>(touchIdMap()->objectForKey(ids[i]));
-        if (slotValue == nullptr) {
+        const int slot = trackedSlot(ids[i]);
+        if (slot == -1) {
             continue;
         }
-        const int slot = slotValue->getValue();
         TDTouch* touch = g_touches[slot];
         if (touch == nullptr) {
             break;  // out of step: dispatch what was collected
         }
-        touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                            (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        placeTouch(touch, slot, xs[i], ys[i]);
         set->addObject(touch);
         touch->release();
         g_touches[slot] = nullptr;

@@ -5,6 +5,7 @@
 namespace tide {
 
 class EGLTouchDelegate;
+class TDTouch;
 
 // How the design area is mapped onto the surface.
 enum ResolutionPolicy {
@@ -82,6 +83,8 @@ protected:
     int m_eResolutionPolicy = ResolutionUnset;
 
 private:
+    // Stores a view position (pixels) on the touch in design points, through the viewport.
+    void placeTouch(TDTouch* touch, int slot, float viewX, float viewY) const;
     void takeEndedTouches(int count, int ids[], float xs[], float ys[], bool cancelled);
 };
 

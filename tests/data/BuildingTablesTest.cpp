@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/data/JsonText.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/SingletonResets.h"
 
@@ -15,15 +16,7 @@ namespace {
 
 using BuildingTablesTest = tide::test::TableTest;
 using JsonCore::Value;
-
-Value textList(std::initializer_list<const char*> texts)
-{
-    JsonCore::Array list;
-    for (const char* text : texts) {
-        list.pushBack(Value(text));
-    }
-    return Value(list);
-}
+using tide::test::textList;
 
 bool has(const Value& value, const char* member)
 {

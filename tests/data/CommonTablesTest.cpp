@@ -8,6 +8,7 @@
 #include "data/JobTables.h"
 #include "data/StarPowerTables.h"
 #include "data/TextMap.h"
+#include "tests/data/JsonText.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
@@ -24,15 +25,7 @@ namespace {
 
 using CommonTablesTest = tide::test::TableTest;
 using JsonCore::Value;
-
-Value textList(std::initializer_list<const char*> texts)
-{
-    JsonCore::Array list;
-    for (const char* text : texts) {
-        list.pushBack(Value(text));
-    }
-    return Value(list);
-}
+using tide::test::textList;
 
 TEST_F(CommonTablesTest, EarlyStagesReadTheWholeFixtureSetWithoutALogLine)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -24,6 +25,16 @@ inline std::string jsonText(const JsonCore::Object& object)
 inline std::string jsonText(const JsonCore::Array& array)
 {
     return jsonText(JsonCore::Value(array));
+}
+
+// An array of strings, as the tables hold comma-separated lists.
+inline JsonCore::Value textList(std::initializer_list<const char*> texts)
+{
+    JsonCore::Array list;
+    for (const char* text : texts) {
+        list.pushBack(JsonCore::Value(text));
+    }
+    return JsonCore::Value(list);
 }
 
 }  // namespace tide::test

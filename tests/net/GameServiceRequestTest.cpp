@@ -6,19 +6,9 @@
 #include "tests/net/GameServiceTestSupport.h"
 
 using road_test::Receiver;
+using road_test::Watched;
 
 namespace {
-
-// Counts its own destruction.
-class Watched : public tide::TDObject {
-public:
-    explicit Watched(int* destroyed) : m_destroyed(destroyed) {}
-    ~Watched() override { ++*m_destroyed; }
-    void onReply(GameServiceResponse* /*response*/) {}
-
-private:
-    int* m_destroyed;
-};
 
 TEST(GameServiceRequestTest, StartsAtAttemptOneWithLoadingShownAndNoCallback)
 {

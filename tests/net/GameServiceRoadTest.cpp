@@ -25,17 +25,6 @@ std::string fixtureText(const std::string& relative)
     return text.str();
 }
 
-// Counts its own destruction.
-class Watched : public tide::TDObject {
-public:
-    explicit Watched(int* destroyed) : m_destroyed(destroyed) {}
-    ~Watched() override { ++*m_destroyed; }
-    void onReply(GameServiceResponse* /*response*/) {}
-
-private:
-    int* m_destroyed;
-};
-
 // The request road against the stand-in game server on 127.0.0.1, with recording screens and
 // a recording player record; replies come from scenario files written per test.
 class GameServiceRoadTest : public tide::test::PooledTest {

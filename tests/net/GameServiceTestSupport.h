@@ -167,6 +167,17 @@ public:
     const RecordingRecord* record = nullptr;
 };
 
+// A callback target that counts its own destruction.
+class Watched : public tide::TDObject {
+public:
+    explicit Watched(int* destroyed) : m_destroyed(destroyed) {}
+    ~Watched() override { ++*m_destroyed; }
+    void onReply(GameServiceResponse* /*response*/) {}
+
+private:
+    int* m_destroyed;
+};
+
 // A request as every sender builds it: loading shown, target unretained.
 inline GameServiceRequest* makeRequest(const std::string& name, Receiver* receiver, JsonCore::Array params = {})
 {
