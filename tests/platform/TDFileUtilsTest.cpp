@@ -325,6 +325,79 @@ TEST_F(TDFileUtilsPlistTest, EveryValueTypeBecomesAStringContainerOrNothing)
     EXPECT_EQ(1u, dict->retainCount());
 }
 
+TEST_F(TDFileUtilsPlistTest, BinaryPropertyListsReadAsTheXmlFormDoes)
+{
+    // Written by an independent writer (Python's plistlib) with the same values as the XML
+    // case above, plus a UTF-16 string, an eight-byte integer and a second real.
+    const char* fixtures = getenv("HARBOUR_FIXTURES");
+    ASSERT_NE(nullptr, fixtures);
+    sandbox.write("bundle/all.plist", test::FileSandbox::read(std::string(fixtures) + "/plist/all.bplist"));
+
+    TDDictionary* dict = TDDictionary::createWithContentsOfFile("all.plist");
+    ASSERT_NE(nullptr, dict);
+    std::vector<std::string> keys;
+    for (TDDictElement* element : *dict) {
+        keys.push_back(element->getStrKey());
+    }
+    EXPECT_EQ((std::vector<std::string>{"name", "empty", "count", "negative", "ratio", "whole", "yes", "no", "frames",
+                                        "list", "unicode", "big", "single"}),
+              keys);
+    const std::pair<const char*, const char*> strings[] = {
+        {"name", "hero & co"}, {"empty", ""},  {"count", "7"}, {"negative", "-12"},
+        {"ratio", "0.5"},      {"whole", "2"}, {"yes", "1"},   {"no", "0"},
+        {"unicode", "\xC3\xA9t\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x90\x9A"},
+        {"big", "-9000000000"}, {"single", "0.25"}};
+    for (const auto& [key, text] : strings) {
+        SCOPED_TRACE(key);
+        TDString* value = dynamic_cast<TDString*>(dict->objectForKey(key));
+        ASSERT_NE(nullptr, value);
+        EXPECT_EQ(text, value->getString());
+    }
+    auto* frame = dynamic_cast<TDDictionary*>(
+        dynamic_cast<TDDictionary*>(dict->objectForKey("frames"))->objectForKey("a.png"));
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ("{{0,0},{8,8}}", frame->valueForKey("frame")->getString());
+    auto* list = dynamic_cast<TDArray*>(dict->objectForKey("list"));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(4u, list->count());  // the date is dropped
+}
+
+TEST_F(TDFileUtilsPlistTest, DamagedBinaryPropertyListsAreRefusedWithoutReadingOutOfBounds)
+{
+    // One array object whose only element refers to itself, then a one-entry offset table
+    // and the trailer (offset and reference sizes 1, one object, top 0, table at 10).
+    std::string cyclic("bplist00\xA1\x00\x08", 11);
+    cyclic += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x01" + std::string(8, '\0') +
+              std::string(7, '\0') + "\x0A";
+    // Two objects: an array holding the second twice, which holds the first twice; every
+    // level doubles the work of a naive reader.
+    std::string doubling("bplist00\xA2\x01\x01\xA2\x00\x00\x08\x0B", 16);
+    doubling += std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x02" + std::string(8, '\0') +
+                std::string(7, '\0') + "\x0E";
+    std::string damaged = cyclic;
+    damaged[damaged.size() - 1] = '\x7f';  // the offset table lies past the end
+    std::string cut = test::FileSandbox::read(std::string(getenv("HARBOUR_FIXTURES")) + "/plist/all.bplist");
+    cut.resize(cut.size() - 5);
+    sandbox.write("bundle/cyclic.plist", cyclic);
+    sandbox.write("bundle/doubling.plist", doubling);
+    sandbox.write("bundle/damaged.plist", damaged);
+    sandbox.write("bundle/cut.plist", cut);
+    const std::pair<const char*, const char*> cases[] = {{"cyclic.plist", "cyclic?"},
+                                                         {"doubling.plist", "cyclic?"},
+                                                         {"damaged.plist", "its trailer is damaged"},
+                                                         {"cut.plist", "its trailer is damaged"}};
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        test::LogCapture log;
+        TDArray* array = files()->createTDArrayWithContentsOfFile(name);
+        TDDictionary* dict = TDDictionary::createWithContentsOfFileThreadSafe(name);
+        EXPECT_EQ(0u, dict->count());
+        dict->release();
+        array->release();
+        EXPECT_TRUE(log.contains(message)) << log.text();
+    }
+}
+
 TEST_F(TDFileUtilsPlistTest, ArrayPropertyListsBecomeArrays)
 {
     sandbox.write("bundle/list.plist",

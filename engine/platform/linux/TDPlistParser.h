@@ -7,7 +7,7 @@ namespace tide {
 class TDArray;
 class TDDictionary;
 
-// Reads an XML property list whose top object is a dictionary (or an array) into the
+// Reads a property list, XML or binary, whose top object is a dictionary (or an array) into the
 // given container. Strings stay strings; integers, reals and booleans become their
 // decimal text ("1" and "0" for booleans); nested dictionaries and arrays become new
 // containers; data and dates are dropped. False, after a log line, when the file cannot
