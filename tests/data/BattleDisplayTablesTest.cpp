@@ -78,6 +78,14 @@ TEST_F(BattleDisplayTablesTest, PhoneAndPadMeasuresAreDoublesAndWinOverUnitsOfTh
     EXPECT_TRUE(UnitTable["phone"]["id"].isNull());
 }
 
+TEST_F(BattleDisplayTablesTest, AUnitWithTheIdDefaultReplacesTheDefaultLayoutName)
+{
+    writeShipped("unit.xml", std::string("<units>") + kConfig + unitRow("default", "4", "5") + "</units>");
+    loadBattleDisplayTables();
+    EXPECT_EQ(JsonCore::kObject, UnitTable["default"].getType());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 5}}), positionsOf(UnitTable["default"]));
+}
+
 TEST_F(BattleDisplayTablesTest, EffectsAndFightEffectsKeepFileOrder)
 {
     writeShipped(

@@ -7,6 +7,7 @@
 #include "data/MatchTables.h"
 #include "data/MessageTable.h"
 #include "data/OperationsTables.h"
+#include "data/TableStore.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -48,6 +49,48 @@ TEST_F(CampaignAndEventStagesTest, StagesSixteenToTwentyTwoReadTheWholeFixtureDa
     EXPECT_EQ(4u, EncounterBoxsTable["cost_num"].getArray().getSize());
     EXPECT_EQ(3u, EncounterShopsTable.getSize());
     EXPECT_EQ(2u, EncounterSuperiorTable.getSize());
+}
+
+TEST_F(CampaignAndEventStagesTest, ThePurgeEmptiesTheseStagesButKeepsTheTwoActivityValueTables)
+{
+    useFixtureData();
+    loadChapterTables();
+    loadMessageTable();
+    loadArenaTables();
+    loadOperationsTables();
+    loadEndlessTables();
+    loadMatchTables();
+    loadEncounterTables();
+    ASSERT_FALSE(ChapterTable.empty());
+
+    clearAllGameTables();
+    EXPECT_TRUE(ChapterTable.empty());
+    EXPECT_TRUE(DaysRewardTable.isEmpty());
+    EXPECT_TRUE(MatchAwardTable.isEmpty());
+    const JsonCore::Object* emptied[] = {&ChapterMissionTable,
+                                         &ChapterTaskTable,
+                                         &ScriptDialogTable,
+                                         &MessageTable,
+                                         &ArenaConfigTable,
+                                         &ArenaAwardTable,
+                                         &OperationsAction6Table,
+                                         &OperationsAction1Table,
+                                         &FightExpTable,
+                                         &FightCoppersTable,
+                                         &EndlessMissionTable,
+                                         &EndlessAwardTable,
+                                         &MatchTable,
+                                         &MatchShopTable,
+                                         &EncounterBoxsTable,
+                                         &EncounterShopsTable,
+                                         &EncounterSuperiorTable};
+    for (size_t i = 0; i < sizeof(emptied) / sizeof(emptied[0]); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0u, emptied[i]->getSize());
+    }
+    // The worship and witch activities are value tables, which the purge leaves alone.
+    EXPECT_EQ(3u, OperationsAction5Table["items"].getArray().getSize());
+    EXPECT_EQ(2u, OperationsAction4Table["actiontime"].getArray().getSize());
 }
 
 }  // namespace

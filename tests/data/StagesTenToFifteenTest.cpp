@@ -6,6 +6,7 @@
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
 #include "data/ShopTables.h"
+#include "data/TableStore.h"
 #include "data/VipTables.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -95,6 +96,28 @@ TEST_F(StagesTenToFifteenTest, TheFixtureDataSetLoadsCompletelyAndTheClearsEmpty
                           cleared.combinations, cleared.shop1, cleared.shop2, cleared.shop3}) {
         EXPECT_EQ(0u, size);
     }
+}
+
+TEST_F(StagesTenToFifteenTest, ThePurgeEmptiesEveryTableOfTheseStages)
+{
+    useFixtureData();
+    loadFriendTables();
+    loadVipTables();
+    loadBattleDisplayTables();
+    loadHelpTables();
+    loadItemTables();
+    loadShopTables();
+    ASSERT_EQ(4u, currentSizes().vip);
+
+    clearAllGameTables();
+    TableSizes cleared = currentSizes();
+    for (unsigned size : {cleared.friends, cleared.bosses, cleared.allies, cleared.vip, cleared.vipFunctions,
+                          cleared.units, cleared.effects, cleared.fightEffects, cleared.speeds, cleared.helpTopics,
+                          cleared.helpPages, cleared.resources, cleared.items, cleared.itemCells, cleared.cardCells,
+                          cleared.combinations, cleared.shop1, cleared.shop2, cleared.shop3}) {
+        EXPECT_EQ(0u, size);
+    }
+    EXPECT_EQ(0u, FriendBossTable.getSize());
 }
 
 TEST_F(StagesTenToFifteenTest, WithoutDataFilesEveryFileIsLoggedAndTheTablesStayEmpty)
