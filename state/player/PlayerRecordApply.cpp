@@ -112,6 +112,7 @@ void PlayerRecord::applyBaseChanges(Value b)
     }
     if (isPresent(b, "level")) {
         level = intOf(b, "level");
+        // Computed wide: a damaged level must not overflow the difference.
         levelGain = saturateToInt(static_cast<long long>(level) - lastLevel);
         lastLevel = level;
         checkShipUnlock();
@@ -122,12 +123,18 @@ void PlayerRecord::applyBaseChanges(Value b)
         int* member;
     };
     const IntField resources[] = {
-        {"exp", &exp},         {"copper", &copper},
-        {"gold", &gold},       {"rum", &rum},
-        {"cash", &cash},       {"honor", &honor},
-        {"star", &star},       {"star_level", &starLevel},
-        {"vip", &vip},         {"recharge_cash", &rechargeCash},
-        {"compass", &compass}, {"max_compass", &maxCompass},
+        {"exp", &exp},
+        {"copper", &copper},
+        {"gold", &gold},
+        {"rum", &rum},
+        {"cash", &cash},
+        {"honor", &honor},
+        {"star", &star},
+        {"star_level", &starLevel},
+        {"recharge_cash", &rechargeCash},
+        {"vip", &vip},
+        {"compass", &compass},
+        {"max_compass", &maxCompass},
     };
     for (const IntField& field : resources) {
         if (isPresent(b, field.key)) {

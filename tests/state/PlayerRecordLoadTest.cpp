@@ -4,6 +4,7 @@
 
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
+#include "data/JobTables.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
 #include "tests/state/RecordTestSupport.h"
@@ -160,6 +161,18 @@ TEST_F(PlayerRecordLoadTest, WithoutAShipEntryInTheUnlockTableTheShipStaysLocked
     EXPECT_EQ(0u, BuildingUnlockTable.getSize());
 }
 
+TEST_F(PlayerRecordLoadTest, WithoutANegativeWitchSlotNoSlotIsOpen)
+{
+    for (const char* act : {"{'witch':{'0':1,'1':0,'2':5,'3':9}}", "{}"}) {
+        SCOPED_TRACE(act);
+        record().firstOpenWitchSlot = 0;
+        record().loadActivities(json(act));
+        EXPECT_EQ(4, record().firstOpenWitchSlot);
+    }
+    EXPECT_EQ(R"({"0":1700000000,"1":1700000000,"2":1700000000,"3":1700000000,"status1":null,"status2":null})",
+              jsonText(record().witch));
+}
+
 TEST_F(PlayerRecordLoadTest, AWitchSlotAtTheSmallestIntegerSaturatesItsEndTime)
 {
     record().loadActivities(json("{'witch':{'0':5,'1':-2147483648,'2':2147483647}}"));
@@ -177,11 +190,96 @@ TEST_F(PlayerRecordLoadTest, AFightingPowerPastTheIntRangeStopsAtItsEdge)
     EXPECT_EQ(INT_MAX, record().fight);
 }
 
+TEST_F(PlayerRecordLoadTest, ALevelJumpAcrossTheWholeIntRangeGivesASaturatedGain)
+{
+    record().loadBase(json("{'level':-2147483648}"));
+    record().applyBaseChanges(json("{'level':2147483647}"));
+    EXPECT_EQ(INT_MAX, record().levelGain);
+    EXPECT_EQ(INT_MAX, record().lastLevel);
+}
+
 TEST_F(PlayerRecordLoadTest, LoadingTheBaseTwiceKeepsOneResearchLevelPerResearchId)
 {
     record().loadBase(json("{'lab_research_list':{'2':'r2_1'}}"));
     record().loadBase(json("{'lab_research_list':{'1':'r1_1'}}"));
     EXPECT_EQ("[1,0]", jsonText(record().labResearchLevels));
+}
+
+TEST_F(PlayerRecordLoadTest, EachBaseKeyLandsInItsOwnMemberOnLoadAndOnANotice)
+{
+    struct Case {
+        const char* key;
+        int PlayerRecord::*member;
+        bool endTime;   // stored as now + the value
+        bool onNotice;  // a base notice changes it too
+    };
+    const Case cases[] = {
+        {"is_guide", &PlayerRecord::isGuide, false, true},
+        {"tutorial_progress", &PlayerRecord::tutorialProgress, false, false},
+        {"level", &PlayerRecord::level, false, true},
+        {"exp", &PlayerRecord::exp, false, true},
+        {"copper", &PlayerRecord::copper, false, true},
+        {"gold", &PlayerRecord::gold, false, true},
+        {"rum", &PlayerRecord::rum, false, true},
+        {"cash", &PlayerRecord::cash, false, true},
+        {"honor", &PlayerRecord::honor, false, true},
+        {"star", &PlayerRecord::star, false, true},
+        {"star_level", &PlayerRecord::starLevel, false, true},
+        {"recharge_cash", &PlayerRecord::rechargeCash, false, true},
+        {"vip", &PlayerRecord::vip, false, true},
+        {"compass", &PlayerRecord::compass, false, true},
+        {"max_compass", &PlayerRecord::maxCompass, false, true},
+        {"next_compass_cd", &PlayerRecord::nextCompassEndTime, true, true},
+        {"finish_compass_cd", &PlayerRecord::finishCompassEndTime, true, true},
+        {"hp", &PlayerRecord::hp, false, true},
+        {"max_hp", &PlayerRecord::maxHp, false, true},
+        {"energy", &PlayerRecord::energy, false, true},
+        {"max_energy", &PlayerRecord::maxEnergy, false, true},
+        {"mana", &PlayerRecord::mana, false, true},
+        {"max_mana", &PlayerRecord::maxMana, false, true},
+        {"card_max_level", &PlayerRecord::cardMaxLevel, false, true},
+        {"main_card_id", &PlayerRecord::mainCardId, false, true},
+        {"max_card_count", &PlayerRecord::maxCardCount, false, true},
+        {"max_item_count", &PlayerRecord::maxItemCount, false, true},
+        {"lab_research_cd", &PlayerRecord::labResearchEndTime, true, true},
+        {"unlock_item_count", &PlayerRecord::unlockItemCount, false, true},
+        {"unlock_card_count", &PlayerRecord::unlockCardCount, false, true},
+        {"max_friend_num", &PlayerRecord::maxFriendNum, false, true},
+        {"max_union_num", &PlayerRecord::maxUnionNum, false, true},
+        {"fight", &PlayerRecord::fight, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        record() = PlayerRecord();
+        record().loadBase(json(std::string("{'") + c.key + "':777}"));
+        EXPECT_EQ(c.endTime ? kNow + 777 : 777, record().*c.member);
+        record().applyBaseChanges(json(std::string("{'") + c.key + "':888}"));
+        EXPECT_EQ(c.onNotice ? (c.endTime ? kNow + 888 : 888) : 777, record().*c.member);
+    }
+}
+
+TEST_F(PlayerRecordLoadTest, ResearchLevelsComeFromTheRowWhoseKeyMatchesCappedAtTheLevelCount)
+{
+    // Research 2 has levels 1, 2, 3 (keys J, K, L) and a stray level 9 (key M); research 1 has one level.
+    ResearchSkillsTable = json(
+                              "{'1':{'1':{'Key':'A'}},'2':{'1':{'Key':'J'},'2':{'Key':'K'},'3':{'Key':'L'},"
+                              "'9':{'Key':'M'}}}")
+                              .getObject();
+    struct Case {
+        const char* list;
+        const char* levels;
+    };
+    const Case cases[] = {
+        {"{'2':'K'}", "[0,2]"},         {"{'1':'A','2':'L'}", "[1,3]"},
+        {"{'2':'M'}", "[0,4]"},                                // a level past the count stops at the count
+        {"{'1':'B','2':'k'}", "[0,0]"}, {"{'2':3}", "[0,0]"},  // the current key is read as text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        record() = PlayerRecord();
+        record().loadBase(json(std::string("{'lab_research_list':") + c.list + "}"));
+        EXPECT_EQ(c.levels, jsonText(record().labResearchLevels));
+    }
 }
 
 TEST_F(PlayerRecordLoadTest, AFreshRecordIsEmptyAndAssigningItClearsAFilledOne)

@@ -4,6 +4,7 @@
 
 #include "data/CardTables.h"
 #include "engine/core/TDNotificationCenter.h"
+#include "engine/platform/TDTime.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"
@@ -293,6 +294,20 @@ const std::vector<MergeCase>& mergeCases()
          {"{'notice':{'achievement':{}}}"},
          [](const PlayerRecord&, const RecordingServices& s) { EXPECT_TRUE(s.tips.empty()); },
          {}},
+        {"a null achievement is skipped, not removed",
+         nullptr,
+         {"{'notice':{'achievement':{'castle_level':null}}}"},
+         [](const PlayerRecord& r, const RecordingServices& s) {
+             EXPECT_EQ(R"({"1":{"is_gain":1,"status":1}})", text(entry(r.achievements, "castle_level")));
+             EXPECT_TRUE(s.tips.empty());
+         },
+         {kBase}},
+        {"the tip shows the last newly finished grade, achievements in key order",
+         nullptr,
+         {"{'notice':{'achievement':{'castle_level':{'2':{'status':1,'is_gain':0},'4':{'status':1,'is_gain':0}},"
+          "'ghost':{'1':{'status':1,'is_gain':0}},'zz':{'5':{'status':0,'is_gain':0}}}}}"},
+         [](const PlayerRecord&, const RecordingServices& s) { EXPECT_EQ(std::vector<std::string>{"/1"}, s.tips); },
+         {kBase}},
         {"a newly finished grade shows its tip; a gained one does not",
          nullptr,
          {"{'notice':{'achievement':{'castle_level':{'2':{'status':1,'is_gain':0},'3':{'status':1,'is_gain':1}},"
@@ -325,6 +340,18 @@ const std::vector<MergeCase>& mergeCases()
          [](const PlayerRecord& r, const RecordingServices&) {
              EXPECT_EQ(2, Value(r.castle)["unlock"].getInt());
              EXPECT_EQ(24, CardTable.find("card_1001")->max_level);
+         },
+         {kBuilding}},
+        {"the ship is checked on a castle notice only when it carries a level",
+         [](PlayerRecord& r, RecordingServices&) { r.shipUnlocked = false; },
+         {"{'notice':{'building':{'castle':{'unlock':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) { EXPECT_FALSE(r.shipUnlocked); },
+         {kBuilding}},
+        {"a castle level notice unlocks the ship against the player's level",
+         [](PlayerRecord& r, RecordingServices&) { r.shipUnlocked = false; },
+         {"{'notice':{'building':{'castle':{'lv':2}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_TRUE(r.shipUnlocked);  // level 12 against the ship's 11; the castle's own level is not it
          },
          {kBuilding}},
         {"the market keeps the previous rum bonus",
@@ -411,6 +438,21 @@ const std::vector<MergeCase>& mergeCases()
          {"{'notice':{'rmodule':{'dynamic_nums':{'mail':3}}}}", "{'notice':{'rmodule':{'other':1}}}"},
          [](const PlayerRecord& r, const RecordingServices&) { EXPECT_EQ(R"({"mail":3})", text(r.dynamicCounts)); },
          {kNewsTip}},
+        {"the base step runs before the cards and building steps of the same reply",
+         nullptr,
+         {"{'notice':{'building':{'castle':{}},'cards':{},'base':{'level':30,'base_lineup_info':[9]}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(500, r.fight);                                // card 9 of the new line-up
+             EXPECT_EQ(60, CardTable.find("card_1001")->max_level);  // twice the new level
+         },
+         {kBase, kCards, kBuilding}},
+        {"the module's daily tasks are applied after the notice's own",
+         nullptr,
+         {"{'notice':{'module':{'daily_task':{'dt1':{'num':3}}},'daily_task':{'dt1':{'num':1}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"dt1":{"num":3,"status":0}})", text(r.dailyTasks));
+         },
+         {kBase, kBase}},
         {"every section of one reply is applied in the fixed order",
          nullptr,
          {"{'data':{'rmsg_list':[{'status':'0'}],'award_list':[],'broadcast_list':['x']},"
@@ -487,6 +529,22 @@ TEST_F(ReplyMergeTest, AnObserverSeesOnlyTheStepsBeforeItsOwn)
     EXPECT_EQ(7, watcher.seenCopper);   // the base step ran before the cards step
     EXPECT_EQ(2, watcher.seenItemNum);  // the items step had not yet
     EXPECT_EQ(9, entry(record().items, "21")["num"].getInt());
+}
+
+TEST_F(ReplyMergeTest, AnEndTimeIsTakenWhenTheReplyIsAppliedAndStaysWhenTheClockMoves)
+{
+    loadFixturePlayer();
+    tide::setClockSource([] {
+        struct timeval later {};
+        later.tv_sec = kNow + 1000;
+        return later;
+    });
+    Value reply = json("{'notice':{'base':{'lab_research_cd':50},'module':{'get_mana':{'cd':0}}}}");
+    applyReplyChanges(record(), reply["data"], reply["notice"]);
+    EXPECT_EQ(kNow + 1000 + 50, record().labResearchEndTime);
+    EXPECT_EQ(kNow + 1200, record().nextCompassEndTime);  // taken at load, not moved by the clock
+    EXPECT_EQ(kNow + 400, Value(record().modules)["get_mana"]["cd"].getInt());
+    EXPECT_EQ(kNow + 3600, Value(record().tavern)["enlist_cd_endtime"].getInt());
 }
 
 }  // namespace
