@@ -26,6 +26,7 @@ int abortWhenQuitting(void* quit, curl_off_t, curl_off_t, curl_off_t, curl_off_t
     return static_cast<const std::atomic<bool>*>(quit)->load() ? 1 : 0;
 }
 
+// No global DNS cache option: the library ignores it and marks it deprecated.
 bool configureCurl(CURL* handle, char* errorBuffer, int readTimeout, int connectTimeout, const std::atomic<bool>& quit)
 {
     return curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&

@@ -282,6 +282,32 @@ TEST_F(GameServiceRoadTest, LoginCallsAreResentSilentlyTwiceBeforeTheRetryDialog
     EXPECT_EQ("{\"url\":\"" + m_server.gameUrl() + "\"}", m_receiver->data[1]);
 }
 
+TEST_F(GameServiceRoadTest, RetryFromTheDialogStartsTheSilentResendsAgain)
+{
+    // Before the account list every failure offers a retry; the retried login call gets its
+    // two silent resends again before the next dialog.
+    loginState()->gameServiceUrl = m_server.gameUrl();
+    scenario("account.load", R"({"$fail":"drop"})");
+    send("account.load");
+    ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 1; }));
+    EXPECT_EQ(3u, calls().size());
+    m_screens.press();
+    ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 1; }));
+    EXPECT_EQ(6u, calls().size());
+    EXPECT_EQ(text("@connect_error_1"), m_screens.dialogs[0]->text);
+    EXPECT_TRUE(m_receiver->names.empty());
+
+    // Any other request is sent once per press.
+    logIn();
+    scenario("rcard.evolve", R"({"$fail":"drop"})");
+    send("rcard.evolve");
+    ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 2; }));
+    EXPECT_EQ(7u, calls().size());
+    m_screens.press(1);
+    ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 2; }));
+    EXPECT_EQ(8u, calls().size());
+}
+
 TEST_F(GameServiceRoadTest, PollsAreDroppedSilentlyAndALoadStepWaitingForOneStillHearsOfIt)
 {
     logIn();

@@ -246,9 +246,9 @@ TEST_F(RequestSigningTest, RouterLookupIsAGetOnTheRouterFileAddress)
     JsonCore::Array params;
     params.pushBack(JsonCore::Value("1.0.3"));
     params.pushBack(JsonCore::Value(kChannelTag));
-    const bool inFlightBefore = requestInFlight;
+    requestInFlight = false;
     GameService::sharedGameService()->sendRouterRequest(makeRequest("service_gateway", m_receiver, params));
-    EXPECT_EQ(inFlightBefore, requestInFlight);
+    EXPECT_FALSE(requestInFlight) << "the router lookup is not a game request in flight";
     EXPECT_TRUE(m_screens.loadingVisible);
     ASSERT_TRUE(pumpUntil([this] { return m_receiver->names.size() == 1; }));
     EXPECT_EQ((std::vector<std::string>{"/router?name=rgldiewtw%5Fypb%5Flf&version=1%2E0%2E3"}),

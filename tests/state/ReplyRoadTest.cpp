@@ -95,16 +95,63 @@ TEST_F(ReplyRoadTest, LoginStateResetForgetsTheAccountButKeepsTheTableFlag)
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     EXPECT_EQ(login, loginState());
     login->tableLoadRequested = false;
-    login->channelLoginParams = {"a", "b"};
+    login->upgradeMode = 1;
+    login->serverVersion = "1.2.4";
+    login->upgradeUrl = "http://update";
+    login->recommendedServerId = 3;
+    login->loggedInServerIds.pushBack(JsonCore::Value(3));
     login->allServers["3"] = JsonCore::Value(JsonCore::Object());
+    login->storedEmail = "a@b.c";
+    login->channelLoginParams = {"a", "b"};
+    login->platformToken = "p";
+    login->cdnUrl = "http://cdn";
+    login->cdnChecksumName = "sums";
     login->reset();
+
+    // What a freshly made login state holds, but the table flag that stays as it was.
+    LoginState fresh;
+    EXPECT_TRUE(fresh.tableLoadRequested);
     EXPECT_FALSE(login->tableLoadRequested);
+    const struct {
+        const char* field;
+        std::string after;
+        std::string made;
+    } texts[] = {
+        {"gameServiceUrl", login->gameServiceUrl, fresh.gameServiceUrl},
+        {"serverVersion", login->serverVersion, fresh.serverVersion},
+        {"upgradeUrl", login->upgradeUrl, fresh.upgradeUrl},
+        {"uid", login->uid, fresh.uid},
+        {"gameToken", login->gameToken, fresh.gameToken},
+        {"storedEmail", login->storedEmail, ""},
+        {"platformToken", login->platformToken, fresh.platformToken},
+        {"cdnUrl", login->cdnUrl, fresh.cdnUrl},
+        {"cdnVersion", login->cdnVersion, fresh.cdnVersion},
+        {"cdnChecksumName", login->cdnChecksumName, fresh.cdnChecksumName},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.field);
+        EXPECT_EQ("", t.after);
+        EXPECT_EQ("", t.made);
+    }
+    const struct {
+        const char* field;
+        int after;
+        int made;
+    } numbers[] = {
+        {"selectedServerId", login->selectedServerId, fresh.selectedServerId},
+        {"upgradeMode", login->upgradeMode, fresh.upgradeMode},
+        {"recommendedServerId", login->recommendedServerId, fresh.recommendedServerId},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.field);
+        EXPECT_EQ(-1, n.after);
+        EXPECT_EQ(-1, n.made);
+    }
     EXPECT_FALSE(login->accountLoaded);
-    EXPECT_EQ(-1, login->selectedServerId);
-    EXPECT_EQ("", login->gameServiceUrl);
-    EXPECT_EQ("", login->uid);
-    EXPECT_TRUE(login->channelLoginParams.empty());
+    EXPECT_FALSE(fresh.accountLoaded);
+    EXPECT_EQ(0u, login->loggedInServerIds.getSize());
     EXPECT_EQ(0u, login->allServers.getSize());
+    EXPECT_TRUE(login->channelLoginParams.empty());
     login->tableLoadRequested = true;
 }
 
