@@ -123,7 +123,7 @@ void CardRow::readFromElement(XMLElement* element)
     wisdom_basic = intOf(element, "wisdom_basic");
     hp_basic = intOf(element, "hp_basic");
     hp_add = intOf(element, "hp_add");
-    exp_modulus = static_cast<float>(doubleOf(element, "exp_modulus"));
+    exp_modulus = floatOf(element, "exp_modulus");
     skill_max_learn = intOf(element, "skill_max_learn");
 
     XMLElement* merge = childElement(element, "merge");

@@ -8,7 +8,8 @@ using GameTableClear = void (*)();
 constexpr int kGameTableStageCount = 23;
 extern const GameTableStageLoader kGameTableStageLoaders[kGameTableStageCount];
 
-// Every group's clear, in the order the purge runs them: object tables, then row maps,
-// then list tables.
+// Every group's clear, in the order the purge runs them. Each empties its own object
+// tables, row maps and list tables; no clear reads another group's tables, so the order
+// between groups does not matter.
 extern const GameTableClear kGameTableClears[];
 extern const int kGameTableClearCount;

@@ -45,5 +45,5 @@ void clearObjectTable(JsonCore::Object& table);
 // Sets the first element to null and erases it until the array is empty.
 void clearListTable(JsonCore::Array& table);
 
-// Ordered map from a key to text or to a list of row keys.
+// Ordered map from a group key to the row keys collected for it, in file order.
 using GroupTable = std::map<std::string, JsonCore::Array>;

@@ -1,5 +1,6 @@
 #include "data/TableXml.h"
 
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 
@@ -112,6 +113,17 @@ int intOf(tinyxml2::XMLElement* parent, const char* name)
 double doubleOf(tinyxml2::XMLElement* parent, const char* name)
 {
     return textToDouble(textOf(parent, name));
+}
+
+float floatOf(tinyxml2::XMLElement* parent, const char* name)
+{
+    // Narrowing a double outside the float range is undefined, so a wild value in the
+    // data saturates instead.
+    double value = doubleOf(parent, name);
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
 }
 
 JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)

@@ -49,6 +49,8 @@ std::string textOf(tinyxml2::XMLElement* parent, const char* name);
 // atoi / atof of the child's text (0 when missing or not a number).
 int intOf(tinyxml2::XMLElement* parent, const char* name);
 double doubleOf(tinyxml2::XMLElement* parent, const char* name);
+// atof of the child's text narrowed to a float; a value beyond the float range saturates.
+float floatOf(tinyxml2::XMLElement* parent, const char* name);
 // The child's text split at "," into an array of texts.
 JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name);
 // The C library's decimal conversions, made safe: out-of-range integers saturate.

@@ -146,7 +146,7 @@ void TroopRow::readFromElement(XMLElement* element)
     attack_sound = textOf(element, "attack_sound");
     unattack_sound = textOf(element, "unattack_sound");
     die_sound = textOf(element, "die_sound");
-    scale = static_cast<float>(doubleOf(element, "scale"));
+    scale = floatOf(element, "scale");
 }
 
 void loadTroopTables()

@@ -102,6 +102,7 @@ TEST_F(CommonTablesTest, GuidesKeepIntegersTextsAndDoublesApartAndOptionalFields
     EXPECT_EQ(Value(1.5), touch["touch"]["box_size"]);
     EXPECT_EQ(-30, touch["touch"]["hand_rot_y"].getInt());
     EXPECT_EQ("@guide_touch_1", touch["touch"]["text"].getString());
+    EXPECT_EQ(9u, touch["touch"].getObject().getSize());
     EXPECT_EQ("dialog_castle_1", castle["steps"]["3"]["dialog"]["dialog_key"].getString());
 
     Value& lineup = GuideTable["guide_lineup"];

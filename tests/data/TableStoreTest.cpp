@@ -1,11 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "data/AchievementTables.h"
+#include "data/ArenaTables.h"
+#include "data/BattleDisplayTables.h"
+#include "data/BuildingTables.h"
 #include "data/CardTables.h"
+#include "data/ChapterTables.h"
+#include "data/ConfigTable.h"
+#include "data/DockTables.h"
 #include "data/EncounterTables.h"
+#include "data/EndlessTables.h"
+#include "data/FriendTables.h"
+#include "data/GuideTables.h"
+#include "data/HelpTables.h"
+#include "data/ItemTables.h"
+#include "data/ItemUnlockTables.h"
 #include "data/JobTables.h"
+#include "data/MatchTables.h"
+#include "data/MessageTable.h"
+#include "data/OperationsTables.h"
+#include "data/ShopTables.h"
+#include "data/StarPowerTables.h"
+#include "data/SummonTables.h"
 #include "data/TableStore.h"
 #include "data/TextMap.h"
 #include "data/TroopTables.h"
+#include "data/VipTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDScheduler.h"
@@ -21,6 +44,138 @@ TIDE_TEST_RESET(stagedLoad)
     gameTablesLoaded = false;
     setTableLoadListener(nullptr);
 }
+
+// One table of the index: the stage that fills it, whether the purge keeps it, and its
+// number of entries.
+struct TableProbe {
+    const char* name;
+    int stage;
+    bool keptByPurge;
+    std::function<size_t()> size;
+};
+
+size_t entries(const JsonCore::Value& value)
+{
+    switch (value.getType()) {
+        case JsonCore::kNull:
+            return 0;
+        case JsonCore::kObject:
+            return value.getObject().getSize();
+        case JsonCore::kArray:
+            return value.getArray().getSize();
+        default:
+            return 1;
+    }
+}
+
+// clang-format off
+#define JSON_TABLE(table, stage, kept) {#table, stage, kept, [] { return table.getSize(); }}
+#define VALUE(table, stage) {#table, stage, true, [] { return entries(table); }}
+#define ROWS(table, stage, kept) {#table, stage, kept, [] { return table.size(); }}
+// clang-format on
+
+const std::vector<TableProbe>& allTables()
+{
+    static const std::vector<TableProbe> probes = {
+        ROWS(textMap, 0, true),
+        JSON_TABLE(StarPowerTable, 0, false),
+        JSON_TABLE(GuideTable, 0, false),
+        JSON_TABLE(BuildingUnlockTable, 0, false),
+        VALUE(MenuUnlockTable, 0),
+        JSON_TABLE(PartakeTable, 0, false),
+        VALUE(SharesTable, 0),
+        JSON_TABLE(ConfigTable, 0, false),
+        JSON_TABLE(DroplinksTable, 0, false),
+        JSON_TABLE(BuildingCastleLvupTable, 0, true),
+        ROWS(BuildingCastleTable, 1, false),
+        JSON_TABLE(BuildingCastleConfigTable, 1, false),
+        ROWS(BuildingDockTable, 1, false),
+        ROWS(BuildingLabTable, 1, false),
+        JSON_TABLE(BuildingLabConfigTable, 1, false),
+        ROWS(BuildingMarketTable, 1, false),
+        JSON_TABLE(BuildingMarketConfigTable, 1, false),
+        ROWS(BuildingSmithyTable, 1, false),
+        JSON_TABLE(BuildingSmithyConfigTable, 1, false),
+        ROWS(BuildingTavernTable, 1, false),
+        JSON_TABLE(BuildingTavernConfigTable, 1, false),
+        ROWS(BuildingTowerTable, 1, false),
+        JSON_TABLE(BuildingTowerConfigTable, 1, false),
+        JSON_TABLE(BuildingLevelupShopTable, 1, false),
+        JSON_TABLE(BuildingLevelupCardTable, 1, false),
+        JSON_TABLE(BuildingLevelupResearchTable, 1, false),
+        JSON_TABLE(BuildingPositionTable, 1, false),
+        VALUE(JobsTable, 2),
+        ROWS(SummonTable, 3, false),
+        ROWS(ManaAwardTable, 3, false),
+        ROWS(ManaAwardGroupTable, 3, true),
+        JSON_TABLE(MagicSummonTable, 3, false),
+        JSON_TABLE(DockPlunderTable, 4, false),
+        JSON_TABLE(DockRaidTable, 4, false),
+        ROWS(DockRaidTargetTable, 4, false),
+        JSON_TABLE(ResearchSkillsTable, 5, false),
+        JSON_TABLE(FormationTable, 6, false),
+        ROWS(CardTable, 7, false),
+        JSON_TABLE(CardLevelupTable, 7, false),
+        JSON_TABLE(CardLevelupExpTable, 7, false),
+        JSON_TABLE(TransmitExpTable, 7, false),
+        JSON_TABLE(SkillTable, 7, false),
+        JSON_TABLE(LovesTable, 7, false),
+        ROWS(TroopTable, 8, true),
+        JSON_TABLE(TroopInitialTable, 8, false),
+        JSON_TABLE(TroopLvupTable, 8, false),
+        JSON_TABLE(TroopListTable, 8, false),
+        JSON_TABLE(AchievementTable, 9, false),
+        JSON_TABLE(StoryAchievementTable, 9, false),
+        JSON_TABLE(DailyTaskTable, 9, false),
+        JSON_TABLE(DailyTaskOrderTable, 9, false),
+        JSON_TABLE(FriendTable, 10, false),
+        JSON_TABLE(FriendBossTable, 10, false),
+        JSON_TABLE(AllyTable, 10, false),
+        JSON_TABLE(VipTable, 11, false),
+        JSON_TABLE(VipFunTable, 11, false),
+        JSON_TABLE(UnitTable, 12, false),
+        JSON_TABLE(EffectTable, 12, false),
+        JSON_TABLE(EffectFightTable, 12, false),
+        JSON_TABLE(FightSpeedTable, 12, false),
+        JSON_TABLE(HelplistTable, 13, false),
+        JSON_TABLE(HelpTable, 13, false),
+        JSON_TABLE(ItemResourcesTable, 14, false),
+        JSON_TABLE(ItemTable, 14, false),
+        JSON_TABLE(ItemUnlockTable, 14, false),
+        JSON_TABLE(ItemUnlockCardTable, 14, false),
+        JSON_TABLE(EquipCombineTable, 14, false),
+        ROWS(Shop1Table, 15, false),
+        ROWS(Shop2Table, 15, false),
+        ROWS(Shop3Table, 15, false),
+        ROWS(ChapterTable, 16, false),
+        JSON_TABLE(ChapterMissionTable, 16, false),
+        JSON_TABLE(ChapterTaskTable, 16, false),
+        JSON_TABLE(ScriptDialogTable, 16, false),
+        JSON_TABLE(MessageTable, 17, false),
+        JSON_TABLE(ArenaConfigTable, 18, false),
+        JSON_TABLE(ArenaAwardTable, 18, false),
+        VALUE(OperationsAction5Table, 19),
+        VALUE(OperationsAction4Table, 19),
+        JSON_TABLE(OperationsAction6Table, 19, false),
+        JSON_TABLE(OperationsAction1Table, 19, false),
+        JSON_TABLE(FightExpTable, 19, false),
+        JSON_TABLE(FightCoppersTable, 19, false),
+        JSON_TABLE(DaysRewardTable, 19, false),
+        JSON_TABLE(EndlessMissionTable, 20, false),
+        JSON_TABLE(EndlessAwardTable, 20, false),
+        JSON_TABLE(MatchTable, 21, false),
+        JSON_TABLE(MatchAwardTable, 21, false),
+        JSON_TABLE(MatchShopTable, 21, false),
+        JSON_TABLE(EncounterBoxsTable, 22, false),
+        JSON_TABLE(EncounterShopsTable, 22, false),
+        JSON_TABLE(EncounterSuperiorTable, 22, false),
+    };
+    return probes;
+}
+
+#undef JSON_TABLE
+#undef VALUE
+#undef ROWS
 
 class RecordingListener : public TableLoadListener {
 public:
@@ -99,6 +254,43 @@ TEST_F(StagedLoadTest, ClearAllKeepsWhatThePurgeKeeps)
     EXPECT_EQ(troops, TroopTable.size());
     EXPECT_EQ(texts, textMap.size());
     EXPECT_FALSE(JobsTable.isNull());
+}
+
+TEST_F(StagedLoadTest, EachTickRunsTheNextStageOfTheIndex)
+{
+    start(loadingLayer);
+    for (int tick = 1; tick <= 23; ++tick) {
+        step(1);
+        EXPECT_EQ(tick, gameTableStage);
+        for (const TableProbe& table : allTables()) {
+            SCOPED_TRACE(std::string(table.name) + " after tick " + std::to_string(tick));
+            EXPECT_EQ(table.stage<tick, table.size()> 0) << "filled by stage " << table.stage;
+        }
+    }
+    EXPECT_FALSE(gameTablesLoaded);
+    step(1);
+    EXPECT_TRUE(gameTablesLoaded);
+    EXPECT_EQ(23, gameTableStage);
+}
+
+TEST_F(StagedLoadTest, ClearAllEmptiesExactlyThePurgedTables)
+{
+    start(loadingLayer);
+    step(24);
+    std::vector<size_t> before;
+    for (const TableProbe& table : allTables()) {
+        before.push_back(table.size());
+    }
+    clearAllGameTables();
+    for (size_t i = 0; i < allTables().size(); ++i) {
+        const TableProbe& table = allTables()[i];
+        SCOPED_TRACE(table.name);
+        ASSERT_GT(before[i], 0u) << "the fixture set fills every table";
+        EXPECT_EQ(table.keptByPurge ? before[i] : 0u, table.size());
+    }
+    // The stages stay done: a later player load does not read the files again.
+    EXPECT_EQ(23, gameTableStage);
+    EXPECT_TRUE(gameTablesLoaded);
 }
 
 TEST_F(StagedLoadTest, ALaterLoadInTheSameRunReadsNothing)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -30,6 +32,21 @@ TEST_F(TableXmlTest, MissingElementsReadAsEmptyAndZero)
     EXPECT_EQ(0, intOf(nullptr, "n"));
     EXPECT_EQ(3u, listOf(row, "l").getSize());
     EXPECT_EQ(2147483647, textToInt("99999999999"));
+}
+
+TEST_F(TableXmlTest, FloatFieldsAreNarrowedAndOutOfRangeValuesSaturate)
+{
+    struct Case {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {{"1.25", 1.25f},      {"0.3", 0.3f},        {"x", 0.0f},
+                          {"1e300", FLT_MAX}, {"-1e300", -FLT_MAX}, {"1e999", FLT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto document = TableDocument::fromText(std::string("<r><s>") + c.text + "</s></r>", "t");
+        EXPECT_EQ(c.expected, floatOf(document->root("r"), "s"));
+    }
 }
 
 TEST_F(TableXmlTest, MissingAndMalformedFilesAreLoggedAndGiveNoRoot)
