@@ -80,8 +80,8 @@ TDNode::~TDNode()
 {
     safeRelease(m_pActionManager);
     safeRelease(m_pScheduler);
-    delete m_pCamera;
-    m_pCamera = nullptr;
+    // Released, not deleted: a grid or transition may still hold the camera.
+    safeRelease(m_pCamera);
     safeRelease(m_pGrid);
     safeRelease(m_pShaderProgram);
     safeRelease(m_pUserObject);
@@ -893,12 +893,14 @@ void TDNode::setScheduler(TDScheduler* scheduler)
     if (scheduler == m_pScheduler) {
         return;
     }
-    if (m_pScheduler != nullptr) {
-        m_pScheduler->unscheduleAllForTarget(this);
+    // Every schedule and life-cycle call goes through the scheduler, so a node never goes without one.
+    if (scheduler == nullptr) {
+        logMessage("TDNode::setScheduler: the scheduler must not be null (node %p, tag %d)", static_cast<void*>(this),
+                   m_nTag);
+        return;
     }
-    if (scheduler != nullptr) {
-        scheduler->retain();
-    }
+    m_pScheduler->unscheduleAllForTarget(this);
+    scheduler->retain();
     safeRelease(m_pScheduler);
     m_pScheduler = scheduler;
 }

@@ -139,7 +139,7 @@ public:
     // The old manager first drops this node's actions.
     virtual void setActionManager(TDActionManager* actionManager);
     virtual TDActionManager* getActionManager();
-    // The old scheduler first drops this node's timers and update.
+    // The old scheduler first drops this node's timers and update; null is refused with a log line.
     virtual void setScheduler(TDScheduler* scheduler);
     virtual TDScheduler* getScheduler();
 

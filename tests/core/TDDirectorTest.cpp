@@ -14,6 +14,7 @@
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/core/TDTexturePurge.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTypes.h"
 #include "engine/platform/TDEGLView.h"
@@ -277,6 +278,7 @@ TEST_F(DirectorTest, PausingStopsTheGameClockAndResumeMeasuresFromTheResume)
     ASSERT_EQ(scene->ticks.size(), 1u);
 
     director->pause();
+    director->pause();  // a second pause must not save the paused interval as the one to restore
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.25);
     EXPECT_EQ(TDDirectorCaller::sharedDirectorCaller()->getInterval(), 15);
     const unsigned int framesBefore = director->getTotalFrames();
@@ -291,6 +293,21 @@ TEST_F(DirectorTest, PausingStopsTheGameClockAndResumeMeasuresFromTheResume)
     frame(0.1);
     ASSERT_EQ(scene->ticks.size(), 2u);
     EXPECT_NEAR(scene->ticks[1], 0.1f, 1e-4f);
+}
+
+int g_texturePurges = 0;
+
+TEST_F(DirectorTest, AMemoryWarningDropsUnusedTexturesOnlyOnceAViewExists)
+{
+    const TDRemoveUnusedTexturesFunc previous = getRemoveUnusedTexturesHook();
+    setRemoveUnusedTexturesHook([] { ++g_texturePurges; });
+    g_texturePurges = 0;
+    director->purgeCachedData();
+    EXPECT_EQ(g_texturePurges, 0);
+    attachView();
+    director->purgeCachedData();
+    EXPECT_EQ(g_texturePurges, 1);
+    setRemoveUnusedTexturesHook(previous);
 }
 
 TEST_F(DirectorTest, EndPurgesAtTheNextPassWithoutDrawingEvenWithoutAView)

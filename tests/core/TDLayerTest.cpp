@@ -5,6 +5,7 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
+#include "engine/core/TDSet.h"
 #include "engine/core/TDTexturePurge.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTouchHandler.h"
@@ -111,6 +112,54 @@ TEST_F(LayerTest, SwitchingTouchOnARunningLayerRegistersAtOnceAndANewPriorityReR
     EXPECT_EQ(dispatcher->findHandler(layer), nullptr);
     layer->onExit();
     older->onExit();
+}
+
+TEST_F(LayerTest, ChangingThePriorityFromInsideItsOwnTouchCallbackKeepsTheOldRegistration)
+{
+    class Retuning : public TDLayer {
+    public:
+        bool tdTouchBegan(TDTouch* /*touch*/, TDEvent* /*event*/) override
+        {
+            setTouchPriority(-7);
+            return true;
+        }
+    };
+    Retuning* layer = new Retuning();
+    layer->init();
+    layer->autorelease();
+    layer->setTouchMode(kTouchModeOneByOne);
+    layer->setTouchEnabled(true);
+    layer->onEnter();
+
+    TDTouch* touch = new TDTouch();
+    touch->autorelease();
+    touch->setTouchInfo(0, 10, 10);
+    TDSet* touches = new TDSet();
+    touches->autorelease();
+    touches->addObject(touch);
+    dispatcher->touchesBegan(touches, nullptr);
+
+    EXPECT_EQ(layer->getTouchPriority(), -7);
+    TDArray* handlers = dispatcher->getTargetedHandlers();
+    ASSERT_EQ(handlers->count(), 1u);
+    EXPECT_EQ(handlerAt(handlers, 0)->getDelegate(), static_cast<TDTouchDelegate*>(layer));
+    EXPECT_EQ(handlerAt(handlers, 0)->getPriority(), 0);
+    dispatcher->touchesEnded(touches, nullptr);
+    layer->onExit();
+}
+
+TEST_F(LayerTest, AColourLayerTakesACascadedOpacityWithoutRefreshingItsCornersUntilAskedTo)
+{
+    TDLayerRGBA* parent = TDLayerRGBA::create();
+    TDLayerColor* dim = TDLayerColor::create(tdc4(0, 0, 0, 200));
+    parent->addChild(dim);
+    parent->setCascadeOpacityEnabled(true);
+    dim->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    EXPECT_EQ(dim->getDisplayedOpacity(), 100);  // 200 x 128 / 255
+    EXPECT_FLOAT_EQ(dim->getSquareColor(0).a, 200 / 255.0f);
+    dim->updateColor();
+    EXPECT_FLOAT_EQ(dim->getSquareColor(0).a, 100 / 255.0f);
 }
 
 TEST_F(LayerTest, KeypadAndAccelerometerFollowTheRunningState)

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/core/TDArray.h"
+#include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/render/TDMatrix.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PooledTest.h"
 
 namespace tide {
@@ -95,15 +97,19 @@ TEST_F(NodeTest, TheTransformPlacesTheAnchorRotatesClockwiseAndSkews)
     struct Case {
         const char* name;
         bool ignoreAnchor;
-        float rotation;
-        float skewX;
+        float scaleX, scaleY;
+        float rotationX, rotationY;
+        float skewX, skewY;
         TDAffineTransform expected;
     };
     const Case cases[] = {
-        {"anchored", false, 0, 0, {1, 0, 0, 1, -40, 0}},
-        {"ignoring the anchor", true, 0, 0, {1, 0, 0, 1, 10, 20}},
-        {"rotated 90", false, 90, 0, {0, -1, 1, 0, -10, 70}},
-        {"skewed 45", false, 0, 45, {1, 0, 1, 1, -60, 0}},
+        {"anchored", false, 1, 1, 0, 0, 0, 0, {1, 0, 0, 1, -40, 0}},
+        {"ignoring the anchor", true, 1, 1, 0, 0, 0, 0, {1, 0, 0, 1, 10, 20}},
+        {"rotated 90", false, 1, 1, 90, 90, 0, 0, {0, -1, 1, 0, -10, 70}},
+        {"rotated 90 on x only", false, 1, 1, 90, 0, 0, 0, {1, 0, 1, 0, -60, 20}},
+        {"scaled 2 by 3", false, 2, 3, 0, 0, 0, 0, {2, 0, 0, 3, -90, -40}},
+        {"skewed 45", false, 1, 1, 0, 0, 45, 0, {1, 0, 1, 1, -60, 0}},
+        {"skewed 45 on y", false, 1, 1, 0, 0, 0, 45, {1, 1, 0, 1, -40, -50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +118,12 @@ TEST_F(NodeTest, TheTransformPlacesTheAnchorRotatesClockwiseAndSkews)
         node->setAnchorPoint(TDPoint(0.5f, 0.5f));
         node->setContentSize(TDSize(100, 40));
         node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
-        node->setRotation(c.rotation);
+        node->setScaleX(c.scaleX);
+        node->setScaleY(c.scaleY);
+        node->setRotationX(c.rotationX);
+        node->setRotationY(c.rotationY);
         node->setSkewX(c.skewX);
+        node->setSkewY(c.skewY);
         const TDAffineTransform t = node->nodeToParentTransform();
         EXPECT_NEAR(t.a, c.expected.a, 1e-5f);
         EXPECT_NEAR(t.b, c.expected.b, 1e-5f);
@@ -122,6 +132,85 @@ TEST_F(NodeTest, TheTransformPlacesTheAnchorRotatesClockwiseAndSkews)
         EXPECT_NEAR(t.tx, c.expected.tx, 1e-4f);
         EXPECT_NEAR(t.ty, c.expected.ty, 1e-4f);
     }
+}
+
+TEST_F(NodeTest, ApplyingTheTransformCarriesTheVertexZAndTheCamera)
+{
+    TDNode* node = TDNode::create();
+    node->setPosition(TDPoint(10, 20));
+    node->setVertexZ(5);
+    matrixStackSetMode(kMatrixModeModelView);
+    matrixStackLoadIdentity();
+    node->transform();
+    Matrix4 top;
+    matrixStackGet(kMatrixModeModelView, &top);
+    EXPECT_FLOAT_EQ(top.mat[12], 10);
+    EXPECT_FLOAT_EQ(top.mat[13], 20);
+    EXPECT_FLOAT_EQ(top.mat[14], 5);
+    EXPECT_FLOAT_EQ(top.mat[15], 1);
+
+    // A camera moved back by one looks at the node from z = 1.
+    node->getCamera()->setEye(0, 0, 1);
+    matrixStackLoadIdentity();
+    node->transform();
+    matrixStackGet(kMatrixModeModelView, &top);
+    EXPECT_FLOAT_EQ(top.mat[14], 4);
+    EXPECT_FALSE(node->getCamera()->isDirty());
+}
+
+TEST_F(NodeTest, ACameraHeldElsewhereOutlivesItsNode)
+{
+    TDNode* node = new TDNode();
+    TDCamera* camera = node->getCamera();
+    camera->retain();
+    node->release();
+    EXPECT_EQ(camera->retainCount(), 1u);
+    camera->release();
+}
+
+TEST_F(NodeTest, ADestroyedParentLetsGoOfItsChildrenWithoutExitCalls)
+{
+    LoggingNode* parent = new LoggingNode();
+    parent->m_name = "parent";
+    LoggingNode* child = LoggingNode::create("child");
+    child->retain();
+    parent->addChild(child);
+    parent->onEnter();
+    g_log.clear();
+    parent->release();
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_TRUE(g_log.empty());
+    child->onExit();
+    child->release();
+}
+
+TEST_F(NodeTest, ANewSchedulerTakesOverAndTheOldOneDropsTheNodesWork)
+{
+    TDScheduler* own = new TDScheduler();
+    LoggingNode* node = LoggingNode::create("node");
+    node->onEnter();
+    node->schedule(schedule_selector(LoggingNode::tick));
+    node->scheduleUpdateWithPriority(0);
+    const unsigned int held = node->retainCount();
+    node->setScheduler(own);
+    EXPECT_EQ(node->retainCount(), held - 2);  // the old scheduler let go of timer and update
+    node->schedule(schedule_selector(LoggingNode::tick));
+    step(0.1f);
+    step(0.1f);
+    EXPECT_EQ(node->ticks, 0);
+    own->update(0.1f);
+    own->update(0.1f);
+    EXPECT_EQ(node->ticks, 1);
+    node->onExit();
+    node->unscheduleAllSelectors();
+    own->release();
+
+    test::LogCapture capture;
+    node->setScheduler(nullptr);
+    EXPECT_TRUE(capture.contains("TDNode::setScheduler: the scheduler must not be null"));
+    EXPECT_EQ(node->getScheduler(), own);
+    node->onEnter();
+    node->onExit();
 }
 
 TEST_F(NodeTest, WorldAndNodeSpaceConversionsAreInverse)

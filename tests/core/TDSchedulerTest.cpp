@@ -130,6 +130,52 @@ TEST_F(SchedulerTest, DelayedAndOneShotTimersFireOnceAtTheRightTick)
     }
 }
 
+TEST_F(SchedulerTest, ADelayedTimerCarriesTheExcessOverTheDelayIntoItsFirstInterval)
+{
+    struct Case {
+        const char* name;
+        unsigned int repeat;
+        std::vector<float> expected;
+    };
+    // Ticks of 0.4 s, delay 1.0, interval 0.5: the delay ends at 1.2 with 0.2 carried over.
+    const Case cases[] = {
+        {"forever", kRepeatForever, {1.2f, 0.6f, 0.8f}},
+        {"repeat 1", 1, {1.2f, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder* r = make("r");
+        scheduler->scheduleSelector(kTickA, r, 0.5f, c.repeat, 1.0f, false);
+        steps(7, 0.4f);
+        ASSERT_EQ(r->m_args.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_NEAR(r->m_args[i], c.expected[i], 1e-5f) << "firing " << i;
+        }
+        EXPECT_EQ(r->retainCount(), c.repeat == kRepeatForever ? 2u : 1u);
+        scheduler->unscheduleAllForTarget(r);
+    }
+}
+
+TEST_F(SchedulerTest, AnUpdateScheduledDuringTheStepRunsAtOnceOnlyInAListNotYetWalked)
+{
+    Recorder* a = make("a");
+    Recorder* tail = make("tail");
+    Recorder* positive = make("positive");
+    Recorder* negative = make("negative");
+    a->m_onUpdate = [&] {
+        scheduler->scheduleUpdateForTarget(tail, 0, false);       // behind the tail being called
+        scheduler->scheduleUpdateForTarget(positive, 5, false);   // a list still ahead
+        scheduler->scheduleUpdateForTarget(negative, -1, false);  // a list already walked
+        a->m_onUpdate = nullptr;
+    };
+    scheduler->scheduleUpdateForTarget(a, 0, false);
+    steps(1, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.update", "positive.update"}));
+    log.clear();
+    steps(1, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"negative.update", "a.update", "tail.update", "positive.update"}));
+}
+
 TEST_F(SchedulerTest, SchedulingTheSameSelectorAgainKeepsOneTimerWithTheNewInterval)
 {
     Recorder* r = make("r");
