@@ -95,6 +95,15 @@ TEST_F(TDUserDefaultTest, TheSettingsFileIsWrittenWholeAndPrivate)
     ASSERT_EQ(0, stat(defaults()->getStorePath().c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
     EXPECT_FALSE(test::FileSandbox::exists(defaults()->getStorePath() + ".tmp"));
+
+    // A readable leftover of an interrupted write does not lend the file its mode.
+    const std::string leftover = defaults()->getStorePath() + ".tmp";
+    sandbox.write(leftover, "stale");
+    ASSERT_EQ(0, chmod(leftover.c_str(), 0644));
+    defaults()->setStringForKey("player_pwd", "secret2");
+    defaults()->flush();
+    ASSERT_EQ(0, stat(defaults()->getStorePath().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
 }
 
 TEST_F(TDUserDefaultTest, ADamagedSettingsFileIsLoggedAndDefaultsAnswer)
