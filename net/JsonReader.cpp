@@ -535,7 +535,8 @@ private:
     }
 
     // Four hexadecimal digits; a surrogate pair written as two escapes in a row becomes
-    // one character, any other code point is encoded on its own.
+    // one character (each half encoded alone would be invalid UTF-8 that no text renderer
+    // or server accepts), any other code point is encoded on its own.
     void readUnicodeEscape(std::string& text, uint32_t& pendingHigh)
     {
         uint32_t cp = 0;

@@ -134,7 +134,8 @@ public:
     bool operator!=(const Array& other) const { return !(*this == other); }
 
     // Bounds-tested: past the end the const form logs and answers a shared null, the other
-    // logs and grows the array with nulls.
+    // logs and grows the array with nulls. Neither throws: nothing above this library
+    // catches, so an out-of-range error would end the process.
     const Value& getAt(unsigned index) const;
     Value& getAt(unsigned index);
     // Unchecked: index must be below getSize().

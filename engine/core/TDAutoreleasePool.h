@@ -14,7 +14,7 @@ public:
     ~TDAutoreleasePool() override;
 
     void addObject(TDObject* object);
-    // Takes the first entry of the object out without releasing it.
+    // Takes the object's entries out (as many as its autorelease count) without releasing it.
     void removeObject(TDObject* object);
     // Releases every entry, last autoreleased first.
     void clear();

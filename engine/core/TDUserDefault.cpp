@@ -47,6 +47,37 @@ std::string textFromFloat(float value)
     return buffer;
 }
 
+// XML reading turns carriage returns into line breaks and drops text made only of white
+// space; such strings are stored as hexadecimal bytes instead, so they read back whole.
+bool needsHexText(const std::string& text)
+{
+    if (text.find('\r') != std::string::npos) {
+        return true;
+    }
+    return !text.empty() && text.find_first_not_of(" \t\n\v\f") == std::string::npos;
+}
+
+std::string hexFromText(const std::string& text)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex.push_back(kDigits[c >> 4]);
+        hex.push_back(kDigits[c & 0xF]);
+    }
+    return hex;
+}
+
+std::string textFromHex(const char* hex)
+{
+    std::string text;
+    for (; hex[0] != '\0' && hex[1] != '\0'; hex += 2) {
+        char pair[3] = {hex[0], hex[1], '\0'};
+        text.push_back(static_cast<char>(strtol(pair, nullptr, 16)));
+    }
+    return text;
+}
+
 }  // namespace
 
 TDUserDefault* TDUserDefault::s_sharedUserDefault = nullptr;
@@ -188,7 +219,12 @@ void TDUserDefault::flush()
                 element->SetText(textFromFloat(value.real).c_str());
                 break;
             case Value::Type::String:
-                element->SetText(value.text.c_str());
+                if (needsHexText(value.text)) {
+                    element->SetAttribute("encoding", "hex");
+                    element->SetText(hexFromText(value.text).c_str());
+                } else {
+                    element->SetText(value.text.c_str());
+                }
                 break;
         }
         root->InsertEndChild(element);
@@ -227,7 +263,8 @@ void TDUserDefault::loadStore()
         } else if (strcmp(element->Name(), "float") == 0) {
             m_values[key] = Value::ofFloat(strtof(text, nullptr));
         } else if (strcmp(element->Name(), "string") == 0) {
-            m_values[key] = Value::ofString(text);
+            m_values[key] =
+                Value::ofString(element->Attribute("encoding", "hex") != nullptr ? textFromHex(text) : text);
         }
     }
 }

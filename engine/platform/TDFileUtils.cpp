@@ -91,9 +91,9 @@ unsigned char* TDFileUtils::getFileData(const char* fileName, const char* mode, 
     std::unique_ptr<FILE, int (*)(FILE*)> file(isAbsolutePath(fullPath) ? fopen(fullPath.c_str(), mode) : nullptr,
                                                fclose);
     struct stat info;
-    // A folder opens fine on Linux but has no bytes to give.
+    // A folder opens fine on Linux but has no bytes to give. A missing file is no error
+    // here: callers probe optional files, and the compressed-file readers stay silent.
     if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-        logMessage("Get data from file(%s) failed!", fileName);
         return nullptr;
     }
     unsigned long expected = static_cast<unsigned long>(info.st_size);

@@ -30,7 +30,7 @@ public:
     virtual void purgeCachedEntries();
 
     // The whole file as a new buffer (caller frees it with delete[]) and its length in size;
-    // null with size 0, after a log line, when it cannot be read. The buffer is not terminated.
+    // null with size 0, without a message, when it cannot be opened. The buffer is not terminated.
     virtual unsigned char* getFileData(const char* fileName, const char* mode, unsigned long* size);
     // One entry of a zip archive as a new buffer (delete[]); null with size 0 when the archive
     // or entry is missing, or the entry reads short or fails its checksum.

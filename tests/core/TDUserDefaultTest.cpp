@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iterator>
+#include <string>
+
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -79,11 +82,18 @@ TEST_F(TDUserDefaultTest, ValuesReadAsAnotherTypeAreConverted)
 TEST_F(TDUserDefaultTest, StringsKeepEveryCharacterAcrossARestart)
 {
     const std::string tricky = "a<b>&\"c\" 'd'\nline two \xE6\xB5\xB7 \ttab  ";
-    defaults()->setStringForKey("player_pwd", tricky);
+    // Carriage returns and text made only of white space do not survive XML text as such.
+    const std::string texts[] = {tricky, "cr\rlf\r\n", "   ", "\t\n ", "\v\f", "x\x01y"};
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        defaults()->setStringForKey(("text" + std::to_string(i)).c_str(), texts[i]);
+    }
     defaults()->setFloatForKey("Island_Scale", 0.1f);
     defaults()->flush();
     restart();
-    EXPECT_EQ(tricky, defaults()->getStringForKey("player_pwd"));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i], defaults()->getStringForKey(("text" + std::to_string(i)).c_str()));
+    }
     EXPECT_EQ(0.1f, defaults()->getFloatForKey("Island_Scale"));
 }
 
@@ -95,6 +105,15 @@ TEST_F(TDUserDefaultTest, TheSettingsFileIsWrittenWholeAndPrivate)
     ASSERT_EQ(0, stat(defaults()->getStorePath().c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
     EXPECT_FALSE(test::FileSandbox::exists(defaults()->getStorePath() + ".tmp"));
+
+    // A readable leftover of an interrupted write does not lend the file its mode.
+    const std::string leftover = defaults()->getStorePath() + ".tmp";
+    sandbox.write(leftover, "stale");
+    ASSERT_EQ(0, chmod(leftover.c_str(), 0644));
+    defaults()->setStringForKey("player_pwd", "secret2");
+    defaults()->flush();
+    ASSERT_EQ(0, stat(defaults()->getStorePath().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
 }
 
 TEST_F(TDUserDefaultTest, ADamagedSettingsFileIsLoggedAndDefaultsAnswer)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
 
 namespace tide {
 namespace {
@@ -141,8 +142,10 @@ TEST_F(ZipUtilsTest, BadTdzFilesGiveMinusOneWithoutAnOutputBuffer)
     for (const auto& [what, path] : cases) {
         SCOPED_TRACE(what);
         unsigned char* out = nullptr;
+        test::LogCapture log;
         EXPECT_EQ(-1, ZipUtils::inflateTDZFile(path.c_str(), &out));
         EXPECT_EQ(nullptr, out);
+        EXPECT_EQ("", log.text());
     }
 }
 

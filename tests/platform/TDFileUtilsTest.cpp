@@ -134,7 +134,7 @@ TEST_F(TDFileUtilsTest, RelativeFilesTakeTheFolderOfTheirNeighbour)
     EXPECT_STREQ("t.png", files()->fullPathFromRelativeFile("t.png", "sheet.plist"));
 }
 
-TEST_F(TDFileUtilsTest, GetFileDataReadsWholeFilesAndRefusesWhatItCannotRead)
+TEST_F(TDFileUtilsTest, GetFileDataReadsWholeFilesAndSilentlyRefusesWhatItCannotOpen)
 {
     sandbox.write("bundle/data/blob.bin", std::string("a\0b\xff", 4));
     sandbox.write("bundle/empty.bin", "");
@@ -151,7 +151,7 @@ TEST_F(TDFileUtilsTest, GetFileDataReadsWholeFilesAndRefusesWhatItCannotRead)
         test::LogCapture log;
         EXPECT_EQ("<null>", fileData(name, &size));
         EXPECT_EQ(0u, size);
-        EXPECT_TRUE(log.contains(std::string("Get data from file(") + name + ") failed!")) << log.text();
+        EXPECT_EQ("", log.text());
     }
 }
 
@@ -414,7 +414,7 @@ TEST_F(TDFileUtilsPlistTest, UnreadablePropertyListsGiveEmptyContainers)
     sandbox.write("bundle/broken.plist", "<plist><dict><key>a</key><string>unclosed</dict>");
     sandbox.write("bundle/binary.plist", std::string("bplist00\x00\x01", 10));
     sandbox.write("bundle/array.plist", "<plist><array/></plist>");
-    const std::pair<const char*, const char*> cases[] = {{"missing.plist", "Get data from file("},
+    const std::pair<const char*, const char*> cases[] = {{"missing.plist", "missing.plist cannot be read"},
                                                          {"broken.plist", "is not valid XML"},
                                                          {"binary.plist", "binary property list"},
                                                          {"array.plist", "does not hold a <dict>"}};

@@ -14,6 +14,9 @@ namespace tide {
 bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned int mode)
 {
     std::string temporary = path + ".tmp";
+    // A leftover from an interrupted write keeps its own mode through O_TRUNC; made afresh,
+    // the file gets the mode asked for (a private settings file must not turn readable).
+    unlink(temporary.c_str());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         logMessage("cannot write %s: %s", path.c_str(), strerror(errno));

@@ -349,6 +349,7 @@ TDObject* readTopObject(const std::string& fullPath, const char* expected)
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(TDFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size));
     if (!data) {
+        logMessage("plist: %s cannot be read", fullPath.c_str());
         return nullptr;
     }
     TDObject* top = nullptr;
