@@ -38,11 +38,17 @@ tHashElement* TDActionManager::find(const TDObject* target)
 
 void TDActionManager::deleteHashElement(tHashElement* element)
 {
-    arrayFree(element->actions);
+    // A walk over the table must not step onto an element freed under it.
+    if (element == m_pNextTarget) {
+        m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
+    }
+    // Unlinked before anything is released: the destructors of its actions and of its target
+    // may come back to the manager and must no longer find this element.
     HASH_DEL(m_pTargets, element);
+    tdArray* actions = element->actions;
     TDObject* target = element->target;
     std::free(element);
-    // Last: the target's destructor may come back to the manager.
+    arrayFree(actions);
     target->release();
 }
 
@@ -171,10 +177,11 @@ void TDActionManager::removeAllActionsFromTarget(TDObject* target)
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }
-    arrayRemoveAllObjects(element->actions);
     if (m_pCurrentTarget == element) {
+        arrayRemoveAllObjects(element->actions);
         m_bCurrentTargetSalvaged = true;
     } else {
+        // Releases the actions, last to first, once the element is out of the table.
         deleteHashElement(element);
     }
 }
@@ -183,10 +190,11 @@ void TDActionManager::removeAllActions()
 {
     tHashElement* element = m_pTargets;
     while (element != nullptr) {
-        tHashElement* next = static_cast<tHashElement*>(element->hh.next);
+        m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
         removeAllActionsFromTarget(element->target);
-        element = next;
+        element = m_pNextTarget;
     }
+    m_pNextTarget = nullptr;
 }
 
 void TDActionManager::pauseTarget(TDObject* target)
@@ -243,12 +251,15 @@ void TDActionManager::update(float dt)
             }
         }
         // The successor is read only now, after this target's actions may have removed others.
-        tHashElement* next = static_cast<tHashElement*>(element->hh.next);
+        m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
         if (m_bCurrentTargetSalvaged && element->actions->count == 0) {
+            // Releasing the target may end other targets' actions (from a destructor): the
+            // successor then moves on past any element deleted meanwhile.
             deleteHashElement(element);
         }
-        element = next;
+        element = m_pNextTarget;
     }
+    m_pNextTarget = nullptr;
     m_pCurrentTarget = nullptr;
 }
 

@@ -48,6 +48,8 @@ private:
 
     tHashElement* m_pTargets = nullptr;  // owned, in insertion order
     tHashElement* m_pCurrentTarget = nullptr;
+    // The element a walk over the table visits next; kept valid when it is deleted.
+    tHashElement* m_pNextTarget = nullptr;
     bool m_bCurrentTargetSalvaged = false;
 };
 

@@ -52,6 +52,7 @@ TEST_F(InstantActionTest, CallbacksReceiveTheNodeTheDataOrTheObjectTheyWereGiven
 
     // The three share one type hash, that of the plain call-back's type name.
     const long hash = static_cast<long>(typeNameHash("N4tide10TDCallFuncE"));
+    EXPECT_EQ(hash, 3692258008L);  // the rule applied to this name, worked out apart
     EXPECT_EQ(TDCallFuncN::create(nullptr, nullptr)->getClassTypeHash(), hash);
     EXPECT_EQ(TDCallFuncND::create(nullptr, nullptr, nullptr)->getClassTypeHash(), hash);
     EXPECT_EQ(TDCallFuncO::create(nullptr, nullptr, nullptr)->getClassTypeHash(), hash);

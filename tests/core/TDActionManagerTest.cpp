@@ -115,6 +115,71 @@ TEST_F(ActionManagerTest, TargetsStepInArrivalOrderAndEachTargetsActionsInTheOrd
     EXPECT_EQ(journal, (Journal{"S1.update(0)", "S2.update(0)", "F1.update(0)"}));
 }
 
+TEST_F(ActionManagerTest, ATargetWhoseActionsEndedJoinsTheEndOfTheOrderAndOneActionCanBeListedTwice)
+{
+    TDNode* first = runningNode();
+    TDNode* second = runningNode();
+    first->runAction(RecordingAction::create("F", 0.1f, &journal));
+    second->runAction(RecordingAction::create("S", 10.0f, &journal));
+    step(0.0f);
+    step(0.1f);
+    EXPECT_EQ(first->numberOfRunningActions(), 0u);
+
+    RecordingAction* twice = RecordingAction::create("T", 10.0f, &journal);
+    first->runAction(twice);
+    first->runAction(twice);
+    EXPECT_EQ(first->numberOfRunningActions(), 2u);
+    journal.clear();
+    step(0.1f);
+    EXPECT_EQ(journal, (Journal{"S.update(0.02)", "T.update(0)", "T.update(0.01)"}));
+}
+
+TEST_F(ActionManagerTest, ADestructorThatEndsTheNextTargetsActionsDoesNotDerailThePass)
+{
+    // A node whose destructor stops the actions of a node it looks after, as a screen's may.
+    class Keeper : public TDNode {
+    public:
+        ~Keeper() override { ward->stopAllActions(); }
+        TDNode* ward = nullptr;
+    };
+    TDNode* parent = runningNode();
+    Keeper* keeper = new Keeper();
+    keeper->autorelease();
+    parent->addChild(keeper);
+    TDNode* ward = runningNode();
+    TDNode* last = runningNode();
+    keeper->ward = ward;
+    Probe* probe = new Probe("probe", &journal);
+    probe->hook = [parent, keeper](TDNode*) { parent->removeChild(keeper, false); };
+    keeper->runAction(TDSequence::create(TDDelayTime::create(0.1f),
+                                         TDCallFunc::create(probe, callfunc_selector(Probe::call)), nullptr));
+    probe->release();
+    ward->runAction(RecordingAction::create("W", 10.0f, &journal));
+    last->runAction(RecordingAction::create("L", 10.0f, &journal));
+    drainPool();
+    step(0.0f);
+    journal.clear();
+    // The keeper's sequence ends; its target goes at the end of its turn, and with it the
+    // ward's element, which was the next one in the pass.
+    step(0.1f);
+    EXPECT_EQ(journal, (Journal{"probe.call", "probe.destroyed", "W.destroyed", "L.update(0.01)"}));
+    EXPECT_EQ(ward->numberOfRunningActions(), 0u);
+    journal.clear();
+    step(0.1f);
+    EXPECT_EQ(journal, (Journal{"L.update(0.02)"}));
+}
+
+TEST_F(ActionManagerTest, AddingANullActionOrTargetIsRefusedWithALogLine)
+{
+    TDNode* node = runningNode();
+    test::LogCapture log;
+    manager()->addAction(nullptr, node, false);
+    manager()->addAction(RecordingAction::create("A", 1.0f, nullptr), nullptr, false);
+    EXPECT_TRUE(log.contains("TDActionManager::addAction: the action"));
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    step(0.1f);
+}
+
 TEST_F(ActionManagerTest, StoppingEveryActionOfItsOwnNodeFromAStepKeepsTheStepAliveAndOthersRunning)
 {
     TDNode* node = runningNode();
