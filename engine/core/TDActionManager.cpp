@@ -36,7 +36,7 @@ tHashElement* TDActionManager::find(const TDObject* target)
     return element;
 }
 
-void TDActionManager::deleteHashElement(tHashElement* element)
+void TDActionManager::deleteHashElement(tHashElement* element, TDAction* removedAction)
 {
     // A walk over the table must not step onto an element freed under it.
     if (element == m_pNextTarget) {
@@ -48,6 +48,9 @@ void TDActionManager::deleteHashElement(tHashElement* element)
     tdArray* actions = element->actions;
     TDObject* target = element->target;
     std::free(element);
+    if (removedAction != nullptr) {
+        removedAction->release();
+    }
     arrayFree(actions);
     target->release();
 }
@@ -69,19 +72,24 @@ void TDActionManager::removeActionAtIndex(unsigned int index, tHashElement* elem
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }
-    arrayRemoveObjectAtIndex(element->actions, static_cast<int>(index), true);
+    // Out of the list before it is released: its destructor (or one it sets off) may come
+    // back to this list, which must then be whole.
+    arrayRemoveObjectAtIndex(element->actions, static_cast<int>(index), false);
     // Wraps to the largest value at 0; the update loop's increment brings it back, so the
     // action that moved into the freed place is not skipped.
     if (element->actionIndex >= index) {
         --element->actionIndex;
     }
-    if (element->actions->count == 0) {
-        if (m_pCurrentTarget == element) {
-            m_bCurrentTargetSalvaged = true;
-        } else {
-            deleteHashElement(element);
-        }
+    if (element->actions->count == 0 && m_pCurrentTarget != element) {
+        // Released once the element is out of the table, still before its target.
+        deleteHashElement(element, action);
+        return;
     }
+    if (element->actions->count == 0) {
+        m_bCurrentTargetSalvaged = true;
+    }
+    // The element may be gone after this; it is not touched again.
+    action->release();
 }
 
 void TDActionManager::addAction(TDAction* action, TDNode* target, bool paused)

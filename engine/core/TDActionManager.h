@@ -42,7 +42,8 @@ public:
 
 private:
     void removeActionAtIndex(unsigned int index, tHashElement* element);
-    void deleteHashElement(tHashElement* element);
+    // Unlinks the element, then releases `removedAction` (when given), its actions and its target.
+    void deleteHashElement(tHashElement* element, TDAction* removedAction = nullptr);
     void actionAllocWithHashElement(tHashElement* element);
     tHashElement* find(const TDObject* target);
 

@@ -169,6 +169,37 @@ TEST_F(ActionManagerTest, ADestructorThatEndsTheNextTargetsActionsDoesNotDerailT
     EXPECT_EQ(journal, (Journal{"L.update(0.02)"}));
 }
 
+TEST_F(ActionManagerTest, AnActionWhoseReleaseStopsItsOwnNodeLeavesTheListWhole)
+{
+    // The callback's receiver is held only by the action and, when it goes, stops every
+    // action of the node: once while the pass finishes the sequence, once when the game
+    // stops the sequence itself.
+    for (bool inPass : {true, false}) {
+        SCOPED_TRACE(inPass ? "the sequence ends in the pass" : "the sequence is stopped from outside");
+        journal.clear();
+        TDNode* node = runningNode();
+        Probe* receiver = new Probe("receiver", &journal);
+        receiver->onDestroyed = [node] { node->stopAllActions(); };
+        TDSequence* sequence = TDSequence::create(
+            TDDelayTime::create(0.1f), TDCallFunc::create(receiver, callfunc_selector(Probe::call)), nullptr);
+        receiver->release();
+        node->runAction(sequence);
+        node->runAction(RecordingAction::create("B", 10.0f, &journal));
+        drainPool();
+        step(0.0f);
+        journal.clear();
+        if (inPass) {
+            step(0.1f);
+            EXPECT_EQ(journal, (Journal{"receiver.call", "receiver.destroyed", "B.destroyed"}));
+        } else {
+            node->stopAction(sequence);
+            EXPECT_EQ(journal, (Journal{"receiver.destroyed", "B.destroyed"}));
+        }
+        EXPECT_EQ(node->numberOfRunningActions(), 0u);
+        step(0.1f);
+    }
+}
+
 TEST_F(ActionManagerTest, AddingANullActionOrTargetIsRefusedWithALogLine)
 {
     TDNode* node = runningNode();
