@@ -117,6 +117,16 @@ TEST_F(InstantActionTest, ReversesAndCopiesDoTheSameThingAgain)
     step(0.1f);
     EXPECT_EQ(journal, (Journal{"p.call"}));
 
+    // Copies of the node and data call-backs hand over the same node and data.
+    int data = 0;
+    TDCallFuncND* withData = TDCallFuncND::create(probe, callfuncND_selector(Probe::callND), &data);
+    TDObject* dataCopy = withData->copy();
+    dataCopy->autorelease();
+    node->runAction(static_cast<TDAction*>(dataCopy));
+    step(0.1f);
+    EXPECT_EQ(probe->lastData, &data);
+    EXPECT_EQ(probe->lastNode, node);
+
     // A call-back with an object and its copy each keep the object alive.
     TDObject* payload = new TDObject();
     TDCallFuncO* withObject = TDCallFuncO::create(probe, callfuncO_selector(Probe::callO), payload);

@@ -325,6 +325,23 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstActionAddedWithThem)
     EXPECT_EQ(node->getActionByTag(7), second);
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
 
+    // An action since started on another node is still found in the first node's list, but
+    // removal by tag asks for the node it was last started on.
+    TDNode* other = runningNode();
+    RecordingAction* shared = RecordingAction::create("S", 1.0f, nullptr);
+    shared->setTag(9);
+    node->runAction(shared);
+    other->runAction(shared);
+    EXPECT_EQ(node->getActionByTag(9), shared);
+    node->stopActionByTag(9);
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+    other->stopActionByTag(9);
+    EXPECT_EQ(other->numberOfRunningActions(), 0u);
+    node->stopAction(shared);  // its start target is the other node: nothing to find
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+    node->stopAllActions();
+    node->runAction(second);
+
     // Look-ups and removals for unknown targets, actions and tags do nothing.
     TDNode* stranger = TDNode::create();
     EXPECT_EQ(stranger->getActionByTag(7), nullptr);
