@@ -260,7 +260,11 @@ void TDActionManager::update(float dt)
         }
         // The successor is read only now, after this target's actions may have removed others.
         m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
-        if (m_bCurrentTargetSalvaged && element->actions->count == 0) {
+        const bool deleteNow = m_bCurrentTargetSalvaged && element->actions->count == 0;
+        // Its turn is over: an element made while this one is deleted (which may reuse its
+        // memory) must not pass for the current one.
+        m_pCurrentTarget = nullptr;
+        if (deleteNow) {
             // Releasing the target may end other targets' actions (from a destructor): the
             // successor then moves on past any element deleted meanwhile.
             deleteHashElement(element);
