@@ -429,6 +429,12 @@ void TDRepeat::update(float t)
         }
         return;
     }
+    if (m_uTimes > 0 && m_uTotal == m_uTimes) {
+        // Every repetition has run and the inner action is stopped: an overshooting ease
+        // swinging back must not drive it (a stopped composite would restart its parts on
+        // no node).
+        return;
+    }
     if (t < m_fNextDt) {
         m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
         return;
@@ -677,6 +683,8 @@ TDObject* TDMoveTo::copyWithZone(TDZone* zone)
     TDZone carrier(copy);
     TDMoveBy::copyWithZone(&carrier);
     copy->initWithDuration(m_fDuration, m_endPosition);
+    // The delta is taken at start, and what a start captures is not copied.
+    copy->m_positionDelta = TDPoint();
     return copy;
 }
 

@@ -36,13 +36,22 @@ tHashElement* TDActionManager::find(const TDObject* target)
     return element;
 }
 
-void TDActionManager::deleteHashElement(tHashElement* element)
+void TDActionManager::deleteHashElement(tHashElement* element, TDAction* removedAction)
 {
-    arrayFree(element->actions);
+    // A walk over the table must not step onto an element freed under it.
+    if (element == m_pNextTarget) {
+        m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
+    }
+    // Unlinked before anything is released: the destructors of its actions and of its target
+    // may come back to the manager and must no longer find this element.
     HASH_DEL(m_pTargets, element);
+    tdArray* actions = element->actions;
     TDObject* target = element->target;
     std::free(element);
-    // Last: the target's destructor may come back to the manager.
+    if (removedAction != nullptr) {
+        removedAction->release();
+    }
+    arrayFree(actions);
     target->release();
 }
 
@@ -63,19 +72,24 @@ void TDActionManager::removeActionAtIndex(unsigned int index, tHashElement* elem
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }
-    arrayRemoveObjectAtIndex(element->actions, static_cast<int>(index), true);
+    // Out of the list before it is released: its destructor (or one it sets off) may come
+    // back to this list, which must then be whole.
+    arrayRemoveObjectAtIndex(element->actions, static_cast<int>(index), false);
     // Wraps to the largest value at 0; the update loop's increment brings it back, so the
     // action that moved into the freed place is not skipped.
     if (element->actionIndex >= index) {
         --element->actionIndex;
     }
-    if (element->actions->count == 0) {
-        if (m_pCurrentTarget == element) {
-            m_bCurrentTargetSalvaged = true;
-        } else {
-            deleteHashElement(element);
-        }
+    if (element->actions->count == 0 && m_pCurrentTarget != element) {
+        // Released once the element is out of the table, still before its target.
+        deleteHashElement(element, action);
+        return;
     }
+    if (element->actions->count == 0) {
+        m_bCurrentTargetSalvaged = true;
+    }
+    // The element may be gone after this; it is not touched again.
+    action->release();
 }
 
 void TDActionManager::addAction(TDAction* action, TDNode* target, bool paused)
@@ -171,10 +185,11 @@ void TDActionManager::removeAllActionsFromTarget(TDObject* target)
         element->currentAction->retain();
         element->currentActionSalvaged = true;
     }
-    arrayRemoveAllObjects(element->actions);
     if (m_pCurrentTarget == element) {
+        arrayRemoveAllObjects(element->actions);
         m_bCurrentTargetSalvaged = true;
     } else {
+        // Releases the actions, last to first, once the element is out of the table.
         deleteHashElement(element);
     }
 }
@@ -183,10 +198,11 @@ void TDActionManager::removeAllActions()
 {
     tHashElement* element = m_pTargets;
     while (element != nullptr) {
-        tHashElement* next = static_cast<tHashElement*>(element->hh.next);
+        m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
         removeAllActionsFromTarget(element->target);
-        element = next;
+        element = m_pNextTarget;
     }
+    m_pNextTarget = nullptr;
 }
 
 void TDActionManager::pauseTarget(TDObject* target)
@@ -243,12 +259,19 @@ void TDActionManager::update(float dt)
             }
         }
         // The successor is read only now, after this target's actions may have removed others.
-        tHashElement* next = static_cast<tHashElement*>(element->hh.next);
-        if (m_bCurrentTargetSalvaged && element->actions->count == 0) {
+        m_pNextTarget = static_cast<tHashElement*>(element->hh.next);
+        const bool deleteNow = m_bCurrentTargetSalvaged && element->actions->count == 0;
+        // Its turn is over: an element made while this one is deleted (which may reuse its
+        // memory) must not pass for the current one.
+        m_pCurrentTarget = nullptr;
+        if (deleteNow) {
+            // Releasing the target may end other targets' actions (from a destructor): the
+            // successor then moves on past any element deleted meanwhile.
             deleteHashElement(element);
         }
-        element = next;
+        element = m_pNextTarget;
     }
+    m_pNextTarget = nullptr;
     m_pCurrentTarget = nullptr;
 }
 

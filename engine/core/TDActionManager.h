@@ -42,12 +42,15 @@ public:
 
 private:
     void removeActionAtIndex(unsigned int index, tHashElement* element);
-    void deleteHashElement(tHashElement* element);
+    // Unlinks the element, then releases `removedAction` (when given), its actions and its target.
+    void deleteHashElement(tHashElement* element, TDAction* removedAction = nullptr);
     void actionAllocWithHashElement(tHashElement* element);
     tHashElement* find(const TDObject* target);
 
     tHashElement* m_pTargets = nullptr;  // owned, in insertion order
     tHashElement* m_pCurrentTarget = nullptr;
+    // The element a walk over the table visits next; kept valid when it is deleted.
+    tHashElement* m_pNextTarget = nullptr;
     bool m_bCurrentTargetSalvaged = false;
 };
 

@@ -86,7 +86,13 @@ private:
 class Probe : public TDObject {
 public:
     Probe(std::string name, Journal* journal) : m_name(std::move(name)), m_journal(journal) {}
-    ~Probe() override { m_journal->push_back(m_name + ".destroyed"); }
+    ~Probe() override
+    {
+        m_journal->push_back(m_name + ".destroyed");
+        if (onDestroyed) {
+            onDestroyed();
+        }
+    }
 
     void call()
     {
@@ -114,6 +120,8 @@ public:
     }
 
     std::function<void(TDNode*)> hook;
+    // Runs at the end of the destructor, as a screen's own clean-up would.
+    std::function<void()> onDestroyed;
     TDNode* lastNode = nullptr;
     void* lastData = nullptr;
     TDObject* lastObject = nullptr;

@@ -109,8 +109,12 @@ TEST_F(EaseActionTest, AZeroPeriodNeverDividesByZero)
     inOut->startWithTarget(TDNode::create());
     inOut->update(0.25f);
     EXPECT_EQ(inOut->getPeriod(), 0.3f * 1.5f);
+    EXPECT_EQ(inOut->getPeriod(), 0.45000002f);
     EXPECT_TRUE(std::isfinite(static_cast<RecordingAction*>(inOut->getInnerAction())->values.back()));
     EXPECT_EQ(static_cast<TDEaseElastic*>(inOut->reverse())->getPeriod(), 0.3f * 1.5f);
+    TDObject* copy = inOut->copy();
+    EXPECT_EQ(static_cast<TDEaseElastic*>(copy)->getPeriod(), 0.45000002f);
+    copy->release();
 }
 
 TEST_F(EaseActionTest, ARateOfZeroJumpsForEaseInAndWaitsForEaseOut)

@@ -52,6 +52,7 @@ TEST_F(InstantActionTest, CallbacksReceiveTheNodeTheDataOrTheObjectTheyWereGiven
 
     // The three share one type hash, that of the plain call-back's type name.
     const long hash = static_cast<long>(typeNameHash("N4tide10TDCallFuncE"));
+    EXPECT_EQ(hash, 3692258008L);  // the rule applied to this name, worked out apart
     EXPECT_EQ(TDCallFuncN::create(nullptr, nullptr)->getClassTypeHash(), hash);
     EXPECT_EQ(TDCallFuncND::create(nullptr, nullptr, nullptr)->getClassTypeHash(), hash);
     EXPECT_EQ(TDCallFuncO::create(nullptr, nullptr, nullptr)->getClassTypeHash(), hash);
@@ -115,6 +116,16 @@ TEST_F(InstantActionTest, ReversesAndCopiesDoTheSameThingAgain)
     node->runAction(reversed);
     step(0.1f);
     EXPECT_EQ(journal, (Journal{"p.call"}));
+
+    // Copies of the node and data call-backs hand over the same node and data.
+    int data = 0;
+    TDCallFuncND* withData = TDCallFuncND::create(probe, callfuncND_selector(Probe::callND), &data);
+    TDObject* dataCopy = withData->copy();
+    dataCopy->autorelease();
+    node->runAction(static_cast<TDAction*>(dataCopy));
+    step(0.1f);
+    EXPECT_EQ(probe->lastData, &data);
+    EXPECT_EQ(probe->lastNode, node);
 
     // A call-back with an object and its copy each keep the object alive.
     TDObject* payload = new TDObject();

@@ -174,6 +174,28 @@ TEST_F(IntervalActionTest, ARepeatEndsExactlyOnTimeWhateverItsCount)
     }
 }
 
+TEST_F(IntervalActionTest, AFinishedRepeatHoldsItsEndWhileAnEaseSwingsAroundIt)
+{
+    // The elastic ease passes 1 early and then swings below it; the repeat's last sequence
+    // is done and stopped by then and must stay so.
+    TDNode* node = runningNode();
+    node->runAction(TDEaseElasticOut::create(
+        TDRepeat::create(TDSequence::create(TDMoveBy::create(0.1f, TDPoint(10, 0)), TDDelayTime::create(0.1f), nullptr),
+                         5),
+        0.3f));
+    step(0.0f);
+    int steps = 0;
+    while (node->numberOfRunningActions() > 0 && steps < 40) {
+        step(0.05f);
+        ++steps;
+        if (steps >= 2) {
+            EXPECT_FLOAT_EQ(node->getPositionX(), 50.0f) << "after step " << steps;
+        }
+    }
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 50.0f);
+}
+
 TEST_F(IntervalActionTest, ARepeatedInstantActionRunsOncePerRepetition)
 {
     for (unsigned int times : {1u, 3u}) {
@@ -399,6 +421,19 @@ TEST_F(IntervalActionTest, CopiesKeepParametersAndTagButStartFresh)
         EXPECT_EQ(typeid(*duplicate), typeid(*object));
         duplicate->release();
     }
+
+    // A move-to's delta is taken at start: a copy of a started one reverses to no move.
+    TDNode* mover = runningNode();
+    TDMoveTo* moveTo = TDMoveTo::create(1.0f, TDPoint(30, 0));
+    mover->runAction(moveTo);
+    TDMoveTo* moveCopy = static_cast<TDMoveTo*>(moveTo->copy());
+    moveCopy->autorelease();
+    mover->stopAllActions();
+    mover->setPosition(5, 0);
+    mover->runAction(moveCopy->reverse());
+    step(0.0f);
+    step(1.0f);
+    EXPECT_FLOAT_EQ(mover->getPositionX(), 5.0f);
 }
 
 }  // namespace

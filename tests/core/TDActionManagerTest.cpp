@@ -115,6 +115,102 @@ TEST_F(ActionManagerTest, TargetsStepInArrivalOrderAndEachTargetsActionsInTheOrd
     EXPECT_EQ(journal, (Journal{"S1.update(0)", "S2.update(0)", "F1.update(0)"}));
 }
 
+TEST_F(ActionManagerTest, ATargetWhoseActionsEndedJoinsTheEndOfTheOrderAndOneActionCanBeListedTwice)
+{
+    TDNode* first = runningNode();
+    TDNode* second = runningNode();
+    first->runAction(RecordingAction::create("F", 0.1f, &journal));
+    second->runAction(RecordingAction::create("S", 10.0f, &journal));
+    step(0.0f);
+    step(0.1f);
+    EXPECT_EQ(first->numberOfRunningActions(), 0u);
+
+    RecordingAction* twice = RecordingAction::create("T", 10.0f, &journal);
+    first->runAction(twice);
+    first->runAction(twice);
+    EXPECT_EQ(first->numberOfRunningActions(), 2u);
+    journal.clear();
+    step(0.1f);
+    EXPECT_EQ(journal, (Journal{"S.update(0.02)", "T.update(0)", "T.update(0.01)"}));
+}
+
+TEST_F(ActionManagerTest, ADestructorThatEndsTheNextTargetsActionsDoesNotDerailThePass)
+{
+    // A node whose destructor stops the actions of a node it looks after, as a screen's may.
+    class Keeper : public TDNode {
+    public:
+        ~Keeper() override { ward->stopAllActions(); }
+        TDNode* ward = nullptr;
+    };
+    TDNode* parent = runningNode();
+    Keeper* keeper = new Keeper();
+    keeper->autorelease();
+    parent->addChild(keeper);
+    TDNode* ward = runningNode();
+    TDNode* last = runningNode();
+    keeper->ward = ward;
+    Probe* probe = new Probe("probe", &journal);
+    probe->hook = [parent, keeper](TDNode*) { parent->removeChild(keeper, false); };
+    keeper->runAction(TDSequence::create(TDDelayTime::create(0.1f),
+                                         TDCallFunc::create(probe, callfunc_selector(Probe::call)), nullptr));
+    probe->release();
+    ward->runAction(RecordingAction::create("W", 10.0f, &journal));
+    last->runAction(RecordingAction::create("L", 10.0f, &journal));
+    drainPool();
+    step(0.0f);
+    journal.clear();
+    // The keeper's sequence ends; its target goes at the end of its turn, and with it the
+    // ward's element, which was the next one in the pass.
+    step(0.1f);
+    EXPECT_EQ(journal, (Journal{"probe.call", "probe.destroyed", "W.destroyed", "L.update(0.01)"}));
+    EXPECT_EQ(ward->numberOfRunningActions(), 0u);
+    journal.clear();
+    step(0.1f);
+    EXPECT_EQ(journal, (Journal{"L.update(0.02)"}));
+}
+
+TEST_F(ActionManagerTest, AnActionWhoseReleaseStopsItsOwnNodeLeavesTheListWhole)
+{
+    // The callback's receiver is held only by the action and, when it goes, stops every
+    // action of the node: once while the pass finishes the sequence, once when the game
+    // stops the sequence itself.
+    for (bool inPass : {true, false}) {
+        SCOPED_TRACE(inPass ? "the sequence ends in the pass" : "the sequence is stopped from outside");
+        journal.clear();
+        TDNode* node = runningNode();
+        Probe* receiver = new Probe("receiver", &journal);
+        receiver->onDestroyed = [node] { node->stopAllActions(); };
+        TDSequence* sequence = TDSequence::create(
+            TDDelayTime::create(0.1f), TDCallFunc::create(receiver, callfunc_selector(Probe::call)), nullptr);
+        receiver->release();
+        node->runAction(sequence);
+        node->runAction(RecordingAction::create("B", 10.0f, &journal));
+        drainPool();
+        step(0.0f);
+        journal.clear();
+        if (inPass) {
+            step(0.1f);
+            EXPECT_EQ(journal, (Journal{"receiver.call", "receiver.destroyed", "B.destroyed"}));
+        } else {
+            node->stopAction(sequence);
+            EXPECT_EQ(journal, (Journal{"receiver.destroyed", "B.destroyed"}));
+        }
+        EXPECT_EQ(node->numberOfRunningActions(), 0u);
+        step(0.1f);
+    }
+}
+
+TEST_F(ActionManagerTest, AddingANullActionOrTargetIsRefusedWithALogLine)
+{
+    TDNode* node = runningNode();
+    test::LogCapture log;
+    manager()->addAction(nullptr, node, false);
+    manager()->addAction(RecordingAction::create("A", 1.0f, nullptr), nullptr, false);
+    EXPECT_TRUE(log.contains("TDActionManager::addAction: the action"));
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    step(0.1f);
+}
+
 TEST_F(ActionManagerTest, StoppingEveryActionOfItsOwnNodeFromAStepKeepsTheStepAliveAndOthersRunning)
 {
     TDNode* node = runningNode();
@@ -228,6 +324,23 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstActionAddedWithThem)
     node->stopActionByTag(7);
     EXPECT_EQ(node->getActionByTag(7), second);
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
+
+    // An action since started on another node is still found in the first node's list, but
+    // removal by tag asks for the node it was last started on.
+    TDNode* other = runningNode();
+    RecordingAction* shared = RecordingAction::create("S", 1.0f, nullptr);
+    shared->setTag(9);
+    node->runAction(shared);
+    other->runAction(shared);
+    EXPECT_EQ(node->getActionByTag(9), shared);
+    node->stopActionByTag(9);
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+    other->stopActionByTag(9);
+    EXPECT_EQ(other->numberOfRunningActions(), 0u);
+    node->stopAction(shared);  // its start target is the other node: nothing to find
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+    node->stopAllActions();
+    node->runAction(second);
 
     // Look-ups and removals for unknown targets, actions and tags do nothing.
     TDNode* stranger = TDNode::create();
