@@ -29,7 +29,7 @@ namespace {
 
 const Value& sharedNull()
 {
-    static const Value null;
+    static const Value null{};
     return null;
 }
 
