@@ -11,7 +11,7 @@ namespace record_reading {
 namespace {
 const JsonCore::Value& sharedNull()
 {
-    static const JsonCore::Value null;
+    static const JsonCore::Value null{};
     return null;
 }
 
