@@ -24,7 +24,8 @@ TEST(TDWeakRefTest, OutlivedByItsObjectAndEmptyWhenDefaultOrReset)
         TDWeakRef gone(object);
         TDWeakRef assigned;
         assigned = gone;
-        assigned = assigned;
+        TDWeakRef& self = assigned;
+        assigned = self;  // self-assignment keeps the reference
         EXPECT_EQ(object, assigned.get());
     }
     TDWeakRef later(object);
