@@ -1,7 +1,6 @@
 #include "data/TableXml.h"
 
 #include <cfloat>
-#include <climits>
 #include <cstdlib>
 
 #include "engine/core/TDString.h"
@@ -93,11 +92,7 @@ std::string textOf(tinyxml2::XMLElement* parent, const char* name)
 
 int textToInt(const std::string& text)
 {
-    long value = strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return tide::decimalTextToInt(text.c_str());
 }
 
 double textToDouble(const std::string& text)

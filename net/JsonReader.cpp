@@ -12,6 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "engine/core/TDUnicode.h"
 #include "engine/platform/TDLog.h"
 #include "net/JsonValue.h"
 
@@ -98,6 +99,7 @@ public:
 namespace {
 
 using detail::ReaderAccess;
+using tide::appendUtf8;
 
 constexpr int kEnd = -1;
 
@@ -136,27 +138,6 @@ int hexDigitValue(int c)
         return c - 'A' + 10;
     }
     return c - 'a' + 10;
-}
-
-void appendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp <= 0x10FFFF) {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        appendUtf8(out, 0xFFFD);
-    }
 }
 
 // Integer text is an optional "-" and digits; what does not fit is clamped to the

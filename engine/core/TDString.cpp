@@ -63,20 +63,18 @@ bool TDString::initWithFormatAndValist(const char* format, va_list args)
     return true;
 }
 
-int TDString::intValue() const
+int decimalTextToInt(const char* text)
 {
-    if (m_sString.empty()) {
-        return 0;
-    }
-    // strtol rather than atoi: out-of-range text saturates instead of being undefined.
-    long value = strtol(m_sString.c_str(), nullptr, 10);
+    long value = strtol(text != nullptr ? text : "", nullptr, 10);
     if (value > INT_MAX) {
         return INT_MAX;
     }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+int TDString::intValue() const
+{
+    return m_sString.empty() ? 0 : decimalTextToInt(m_sString.c_str());
 }
 
 float TDString::floatValue() const

@@ -7,6 +7,10 @@
 
 namespace tide {
 
+// The C library's decimal conversion (leading blanks, a sign, digits up to the first other
+// character; 0 without digits), saturating at the int limits where atoi is undefined.
+int decimalTextToInt(const char* text);
+
 // An object wrapping one byte string.
 class TDString : public TDObject {
 public:

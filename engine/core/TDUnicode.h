@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tide {
@@ -22,6 +24,9 @@ int utf16FindLastNotChar(const std::vector<unsigned short>& text, unsigned short
 bool isUnicodeSpace(unsigned short unit);
 // Cuts the run of spaces at the end.
 void utf16TrimTrailingWhitespace(std::vector<unsigned short>& text);
+
+// Appends the UTF-8 bytes of one code point; one above U+10FFFF appends U+FFFD.
+void appendUtf8(std::string& out, uint32_t codePoint);
 
 // The smallest power of two not below x (0 for 0 and for x above 2^31).
 unsigned int nextPowerOfTwo(unsigned int x);

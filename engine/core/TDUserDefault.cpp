@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/TDString.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 #include "engine/platform/linux/TDAtomicWrite.h"
@@ -19,12 +20,6 @@ namespace {
 const char* const kStoreFileName = "UserDefaults.xml";
 const char* const kLegacyFileName = "UserDefault.xml";
 const char* const kStoreRoot = "userDefaults";
-
-int integerFromText(const std::string& text)
-{
-    long value = strtol(text.c_str(), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
 
 int integerFromFloat(float value)
 {
@@ -114,7 +109,7 @@ int TDUserDefault::getIntegerForKey(const char* key, int defaultValue)
 {
     std::string legacy;
     if (takeLegacyText(key, legacy)) {
-        int value = integerFromText(legacy);
+        int value = decimalTextToInt(legacy.c_str());
         putValue(key, Value::ofInteger(value));
         flush();
         return value;
@@ -129,7 +124,7 @@ int TDUserDefault::getIntegerForKey(const char* key, int defaultValue)
         case Value::Type::Float:
             return integerFromFloat(value->real);
         case Value::Type::String:
-            return integerFromText(value->text);
+            return decimalTextToInt(value->text.c_str());
     }
     return defaultValue;
 }
@@ -259,7 +254,7 @@ void TDUserDefault::loadStore()
             continue;
         }
         if (strcmp(element->Name(), "integer") == 0) {
-            m_values[key] = Value::ofInteger(integerFromText(text));
+            m_values[key] = Value::ofInteger(decimalTextToInt(text));
         } else if (strcmp(element->Name(), "float") == 0) {
             m_values[key] = Value::ofFloat(strtof(text, nullptr));
         } else if (strcmp(element->Name(), "string") == 0) {

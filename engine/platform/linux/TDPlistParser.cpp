@@ -11,6 +11,7 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
+#include "engine/core/TDUnicode.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 
@@ -243,21 +244,7 @@ private:
                     ++i;
                 }
             }
-            if (code < 0x80) {
-                out += static_cast<char>(code);
-            } else if (code < 0x800) {
-                out += static_cast<char>(0xc0 | (code >> 6));
-                out += static_cast<char>(0x80 | (code & 0x3f));
-            } else if (code < 0x10000) {
-                out += static_cast<char>(0xe0 | (code >> 12));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-                out += static_cast<char>(0x80 | (code & 0x3f));
-            } else {
-                out += static_cast<char>(0xf0 | (code >> 18));
-                out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-                out += static_cast<char>(0x80 | (code & 0x3f));
-            }
+            appendUtf8(out, code);
         }
         return out;
     }
