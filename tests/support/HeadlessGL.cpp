@@ -84,6 +84,9 @@ void resetEngine()
     if (g_surface != nullptr) {
         g_surface->makeCurrent();
         glClearColor(0, 0, 0, 1);
+        // A GL error one test provoked on purpose must not be reported in the next.
+        while (glGetError() != GL_NO_ERROR) {
+        }
     }
 }
 

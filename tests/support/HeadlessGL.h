@@ -30,7 +30,7 @@ public:
 };
 
 // Tears down every engine singleton and cache a test may have made, so the next test starts
-// clean. Register it in each test folder with TIDE_TEST_RESET.
+// clean. The test main runs it after every test.
 void resetEngine();
 
 }  // namespace tide::test

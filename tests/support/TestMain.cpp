@@ -2,6 +2,7 @@
 
 #include "engine/core/TDPoolManager.h"
 #include "engine/platform/TDTime.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/SingletonResets.h"
 
 namespace {
@@ -12,6 +13,7 @@ class SingletonResetListener : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo& /*info*/) override
     {
         tide::test::resetSingletons();
+        tide::test::resetEngine();
         tide::TDPoolManager::purgePoolManager();
         tide::setClockSource(nullptr);
     }
