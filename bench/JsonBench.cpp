@@ -13,8 +13,8 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
-#include "net/JsonValue.h"
-#include "net/JsonWriter.h"
+#include "json/JsonValue.h"
+#include "json/JsonWriter.h"
 
 namespace {
 

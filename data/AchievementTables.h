@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Every value below is text. A goal or task holds "key", "name", "desc", its file's own
 // members, the link ("link_type" with "chapter_key" and "mission_key", or "link_window")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The arena design. ArenaConfigTable holds "config" (costs, arena order, energy) and
 // "arenas" (arena key → arena); ArenaAwardTable maps an award group key to its

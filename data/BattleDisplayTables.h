@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Battlefield unit layouts, visual effects and battle speeds (stage 12).
 

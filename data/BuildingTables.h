@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/TableRowMap.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The city buildings' design data, filled by table stage 1: the level rows of each of the
 // seven buildings keyed by level text (so "10" sorts before "9"), their config values,

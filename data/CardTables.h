@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/TableRowMap.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace tinyxml2 {
 class XMLElement;

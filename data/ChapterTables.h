@@ -4,7 +4,7 @@
 
 #include "data/TableRowMap.h"
 #include "data/TableXml.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The story campaign: chapters, each chapter's missions and tasks (from its own files under
 // "data/chapter_info/") and the mission dialogue scripts.

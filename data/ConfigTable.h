@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Design settings outside the feature tables: battle turn limits (texts), boss-music
 // missions, feature switches (texts), building level bounds and affection unlock levels.

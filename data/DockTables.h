@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/TableRowMap.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace tinyxml2 {
 class XMLElement;

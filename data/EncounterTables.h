@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The chance encounters of the chapter map.
 // EncounterBoxsTable: "encounter_boxs" (box key → {"item_key"}) and the parallel flip-cost

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The endless missions: EndlessMissionTable holds "endless_missions" (mission index →
 // mission; absent when the optional mission file is) and "endless_config" (the attack

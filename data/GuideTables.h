@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The newbie guides and the levels at which city buildings and menu functions open.
 // Stage 0 fills them.

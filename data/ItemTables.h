@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Resources and items (stage 14, with the cell unlock and combination tables of
 // data/ItemUnlockTables.h).

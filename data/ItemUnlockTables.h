@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // What opening more storage cells costs and how parts combine into equipment; read by
 // loadItemTables (data/ItemTables.h) after the item files.

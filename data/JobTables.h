@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Jobs (stage 2), the laboratory's research skills (stage 5) and battle formations
 // (stage 6).

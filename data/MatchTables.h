@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The ladder match: MatchTable["skip_cd_cost"] is the cost of skipping the cool-down,
 // MatchAwardTable the rank award groups in file order, MatchShopTable the honour shop by

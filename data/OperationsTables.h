@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The recurring activities of "operations.xml", the island contest offers and the
 // login-day gift bag.

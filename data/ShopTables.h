@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/TableRowMap.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The shop's goods lists (stage 15): props (shop_1.xml), diamond goods (shop_2.xml) and
 // equipment (shop_3.xml), each walked in key order by its shop tab.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The rest of stage 0: star-power steps, sharing entries and first-share award, item drop
 // links and castle experience per level.

@@ -4,7 +4,7 @@
 
 #include "data/TableRowMap.h"
 #include "data/TableStore.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace tinyxml2 {
 class XMLElement;

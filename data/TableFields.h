@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/TableXml.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Field shapes that many tables share: award entries and lists, limit pairs, optional files.
 

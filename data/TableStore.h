@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The static design tables load once per run in gameTableStageCount stages, one stage per
 // tick of the loading layer, and stay filled until the director's purge.

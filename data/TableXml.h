@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Reading one design-table file the way every loader does: the root by name, the first row
 // by name and every following sibling element as a row, fields as child elements' text.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace tinyxml2 {
 class XMLElement;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/TDObject.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The narrow doors through which the request road reaches the layers above it: the screens
 // (loading indicator, error dialogs, guide flag, scene switch, texts), the player record that

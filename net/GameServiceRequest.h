@@ -4,7 +4,7 @@
 
 #include "engine/core/TDObject.h"
 #include "engine/core/TDWeakRef.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 class GameServiceResponse;
 

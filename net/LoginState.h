@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The login state every game request reads: where the game service is, which server the
 // player plays on and the account's credentials, with the server lists and the version and

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // The client's copy of the player's state on the game server. One live record exists, held
 // by PlayerLoadData (state/scene/PlayerLoadData.h); screens read and write its members

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 // Read-only access to reply sections and live record values that never inserts members:
 // a missing key reads as null, an object or array of another value reads empty.

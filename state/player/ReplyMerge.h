@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 class PlayerRecord;
 

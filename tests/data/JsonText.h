@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace tide::test {
 

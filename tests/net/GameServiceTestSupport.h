@@ -14,7 +14,7 @@
 #include "engine/core/TDScheduler.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 #include "net/LoginState.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"

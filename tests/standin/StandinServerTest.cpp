@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 #include "tests/standin/StandinTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 #include "state/player/RecordServices.h"
 #include "tests/data/TableTestSupport.h"
 

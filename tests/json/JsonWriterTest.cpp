@@ -1,4 +1,4 @@
-#include "net/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "tests/net/JsonTestSupport.h"
+#include "tests/json/JsonTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace JsonCore {

@@ -1,8 +1,8 @@
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/net/JsonTestSupport.h"
+#include "tests/json/JsonTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace JsonCore {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace JsonCore::test {
 

@@ -1,12 +1,12 @@
-#include "net/JsonReader.h"
+#include "json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <sstream>
 
-#include "net/JsonValue.h"
-#include "tests/net/JsonTestSupport.h"
+#include "json/JsonValue.h"
+#include "tests/json/JsonTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace JsonCore {

@@ -1,4 +1,4 @@
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <cstring>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "net/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace JsonCore {
 

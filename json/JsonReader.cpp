@@ -1,4 +1,4 @@
-#include "net/JsonReader.h"
+#include "json/JsonReader.h"
 
 #include <cfloat>
 #include <charconv>
@@ -14,7 +14,7 @@
 
 #include "engine/core/TDUnicode.h"
 #include "engine/platform/TDLog.h"
-#include "net/JsonValue.h"
+#include "json/JsonValue.h"
 
 namespace JsonCore {
 
