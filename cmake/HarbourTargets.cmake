@@ -8,7 +8,12 @@ target_compile_options(harbour_flags INTERFACE -Wall -Wextra -Wno-unused-paramet
 if(HARBOUR_WERROR)
   target_compile_options(harbour_flags INTERFACE -Werror)
 endif()
-if(HARBOUR_SANITIZE)
+if(HARBOUR_FUZZ)
+  # Coverage for libFuzzer on every library; the targets add the fuzzer main.
+  target_compile_options(harbour_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(harbour_flags INTERFACE -fsanitize=address,undefined)
+elseif(HARBOUR_SANITIZE)
   target_compile_options(harbour_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
   target_link_options(harbour_flags INTERFACE -fsanitize=address,undefined)

@@ -20,6 +20,19 @@ PACKAGES=(
   nlohmann-json3-dev
   # rendering: OpenGL ES 2.0 through EGL, Mesa's headless (surfaceless) platform and llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # property lists (XML and binary) are read through libplist
+  libplist-dev
+  # fuzz targets: clang's libFuzzer runtime
+  libclang-rt-14-dev
+  # images and system-font text (stb_image only as a benchmark peer)
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libtiff-dev libfreetype-dev libfontconfig-dev
+  fonts-dejavu-core libstb-dev
+  # skeletal-animation sheets
+  librapidxml-dev
+  # audio: OpenAL Soft, with libsndfile and mpg123 to decode
+  libopenal-dev libsndfile1-dev libmpg123-dev
+  # the desktop window and input; Xvfb for the windowed test
+  libsdl2-dev xvfb xauth
 )
 
 missing=()
