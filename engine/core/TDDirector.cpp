@@ -29,6 +29,7 @@
 #include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDMatrix.h"
 #include "engine/render/TDShaderCache.h"
+#include "engine/render/TDTextureCache.h"
 
 namespace tide {
 
@@ -562,8 +563,9 @@ void TDDirector::purgeDirector()
     safeRelease(m_pDrawsLabel);
     // Bitmap-font descriptions are forgotten here.
     freeDrawingPrimitives();
-    // The application's purgeGameData (the game's own tables) runs here, then the animation,
-    // sprite-frame and texture caches are purged.
+    // The application's purgeGameData (the game's own tables) runs here, then the animation
+    // and sprite-frame caches are purged.
+    TDTextureCache::purgeSharedTextureCache();
     TDShaderCache::purgeSharedShaderCache();
     TDFileUtils::purgeFileUtils();
     TDConfiguration::purgeConfiguration();
