@@ -1,6 +1,6 @@
 // PVR files, plain and inside their TDZ and gzip wrappings, loaded and uploaded on a real
 // headless GL context. The first byte picks the road: 0 plain, 1 wrapped in TDZ, 2 wrapped
-// in gzip, 3 the rest taken as a TDZ container as it stands.
+// in gzip. The containers' own parsing is fuzzed with the compressed-data readers.
 #include <unistd.h>
 #include <zlib.h>
 
@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     surface->makeCurrent();
-    const int road = data[0] % 4;
+    const int road = data[0] % 3;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string base = "/tmp/harbour-pvr-fuzz-" + std::to_string(getpid());
-    const char* suffixes[] = {".pvr", ".pvr.tdz", ".pvr.gz", ".pvr.tdz"};
+    const char* suffixes[] = {".pvr", ".pvr.tdz", ".pvr.gz"};
     const std::string path = base + suffixes[road];
     writeFile(path, road == 1 ? wrapTDZ(bytes) : bytes, road == 2);
     tide::TDTexture2D* texture = new tide::TDTexture2D();
