@@ -8,6 +8,8 @@
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDDevice.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/device/DeviceSettings.h"
+#include "engine/platform/device/ShareService.h"
 #include "engine/platform/linux/AccelerometerDispatcher.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
@@ -68,6 +70,10 @@ HeadlessGL::Pixel HeadlessGL::readPixel(int x, int y)
 
 void resetEngine()
 {
+    // The device's stand-ins.
+    ShareService::registerApp("");
+    ShareService::setResponseListener(nullptr);
+    resetDeviceSettings();
     if (TDDirector* director = TDDirector::peekSharedDirector()) {
         director->purgeDirector();
     }
