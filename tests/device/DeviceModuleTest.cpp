@@ -5,6 +5,7 @@
 #include "config/Deployment.h"
 #include "engine/platform/device/CHKeychain.h"
 #include "engine/platform/device/DeviceModule.h"
+#include "net/GameServiceHooks.h"
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -149,6 +150,31 @@ TEST_F(DeviceModuleTest, NewIdentifiersAreRandomVersionFourUuids)
     EXPECT_TRUE(isUuid(a)) << a;
     EXPECT_TRUE(isUuid(b)) << b;
     EXPECT_NE(a, b);
+}
+
+// Stands in for the device in request tests.
+class FixedIdentity : public DeviceIdentity {
+public:
+    std::string getDeviceId() override { return "fixed"; }
+    std::string getAppVersion() override { return "9"; }
+    std::string getExtraInfo() override { return "x"; }
+    std::string getPlatformId() override { return "p"; }
+};
+
+TEST_F(DeviceModuleTest, TheRequestRoadAsksTheDeviceModuleUnlessATestStandsIn)
+{
+    const std::string id = deviceIdentity()->getDeviceId();
+    EXPECT_TRUE(isUuid(id));
+    EXPECT_EQ(id, device()->getDeviceId());
+    EXPECT_EQ(device()->getAppVersion(), deviceIdentity()->getAppVersion());
+    EXPECT_EQ("", deviceIdentity()->getExtraInfo());
+    EXPECT_EQ("5", deviceIdentity()->getPlatformId());
+
+    FixedIdentity fixed;
+    setDeviceIdentity(&fixed);
+    EXPECT_EQ("fixed", deviceIdentity()->getDeviceId());
+    setDeviceIdentity(nullptr);
+    EXPECT_EQ(id, deviceIdentity()->getDeviceId());
 }
 
 }  // namespace
