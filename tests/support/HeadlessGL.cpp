@@ -13,6 +13,9 @@
 #include "engine/platform/linux/AccelerometerDispatcher.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
+#include "engine/platform/plugin/ChannelLoginGame.h"
+#include "engine/platform/plugin/DynamicPPImpl.h"
+#include "engine/platform/plugin/PluginManager.h"
 #include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDShaderCache.h"
 
@@ -70,7 +73,13 @@ HeadlessGL::Pixel HeadlessGL::readPixel(int x, int y)
 
 void resetEngine()
 {
-    // The device's stand-ins.
+    // Plug-in instances and the device's stand-ins go; plug-in registrations stay. A test's
+    // own account service is gone by now: the adapter must not reach it on its way out.
+    plugin::setChannelAccountService(nullptr);
+    plugin::setChannelLoginGame(nullptr);
+    plugin::PluginManager::purgeSharedPluginManager();
+    plugin::purgeChannelAdapter();
+    plugin::LocalChannelAccountService::purgeSharedLocalService();
     ShareService::registerApp("");
     ShareService::setResponseListener(nullptr);
     resetDeviceSettings();
