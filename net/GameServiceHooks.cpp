@@ -1,7 +1,7 @@
 #include "net/GameServiceHooks.h"
 
-#include "config/Deployment.h"
 #include "engine/platform/TDLog.h"
+#include "engine/platform/device/DeviceModule.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ public:
 
 class BuiltInDevice : public DeviceIdentity {
 public:
-    std::string getDeviceId() override { return std::string(); }
-    std::string getAppVersion() override { return harbour::deployment::kAppVersion; }
-    std::string getExtraInfo() override { return std::string(); }
-    std::string getPlatformId() override { return "5"; }
+    std::string getDeviceId() override { return DeviceModule::sharedDeviceModule()->getDeviceId(); }
+    std::string getAppVersion() override { return DeviceModule::sharedDeviceModule()->getAppVersion(); }
+    std::string getExtraInfo() override { return DeviceModule::sharedDeviceModule()->getExtraInfo(); }
+    std::string getPlatformId() override { return DeviceModule::sharedDeviceModule()->getPlatformId(); }
 };
 
 GameServiceScreens* g_screens = nullptr;

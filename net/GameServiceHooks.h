@@ -60,8 +60,7 @@ public:
 };
 
 // Never null: the installed implementation or the built-in one. The built-in screens log
-// what they were asked and show nothing; the built-in device has no identifier, the
-// deployment's version, no extra information and platform "5".
+// what they were asked and show nothing; the built-in device is the device module.
 GameServiceScreens* gameServiceScreens();
 DeviceIdentity* deviceIdentity();
 // Null until the player record is installed; replies are then handed on unmerged.

@@ -8,9 +8,14 @@
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDDevice.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/device/DeviceSettings.h"
+#include "engine/platform/device/ShareService.h"
 #include "engine/platform/linux/AccelerometerDispatcher.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
+#include "engine/platform/plugin/ChannelLoginGame.h"
+#include "engine/platform/plugin/DynamicPPImpl.h"
+#include "engine/platform/plugin/PluginManager.h"
 #include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDShaderCache.h"
 
@@ -68,6 +73,16 @@ HeadlessGL::Pixel HeadlessGL::readPixel(int x, int y)
 
 void resetEngine()
 {
+    // Plug-in instances and the device's stand-ins go; plug-in registrations stay. A test's
+    // own account service is gone by now: the adapter must not reach it on its way out.
+    plugin::setChannelAccountService(nullptr);
+    plugin::setChannelLoginGame(nullptr);
+    plugin::PluginManager::purgeSharedPluginManager();
+    plugin::purgeChannelAdapter();
+    plugin::LocalChannelAccountService::purgeSharedLocalService();
+    ShareService::registerApp("");
+    ShareService::setResponseListener(nullptr);
+    resetDeviceSettings();
     if (TDDirector* director = TDDirector::peekSharedDirector()) {
         director->purgeDirector();
     }
