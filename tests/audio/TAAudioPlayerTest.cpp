@@ -104,29 +104,27 @@ TEST_F(TAAudioPlayerTest, LoopingForEverOutlastsTheSound)
     player->release();
 }
 
-TEST_F(TAAudioPlayerTest, ADestroyedPlayerIsNeverCalledBack)
+TEST_F(TAAudioPlayerTest, WhicheverGoesFirstNoLateCallReachesIt)
 {
-    auto* recorder = new Recorder();
-    TAAudioPlayer* player = TAAudioPlayer::createWithContentsOfFile(writeTone("tone.wav", 2205));
-    ASSERT_NE(player, nullptr);
-    player->setDelegate(recorder);
-    player->play();
-    player->release();
-    audiotest::pollUntil([] { return false; }, 0.3);
-    EXPECT_EQ(recorder->finished, 0);
-    recorder->release();
-}
-
-TEST_F(TAAudioPlayerTest, APlayerOutlivingItsDelegateCallsNoOne)
-{
-    auto* recorder = new Recorder();
-    TAAudioPlayer* player = TAAudioPlayer::createWithContentsOfFile(writeTone("tone.wav", 2205));
-    ASSERT_NE(player, nullptr);
-    player->setDelegate(recorder);
-    player->play();
-    recorder->release();
-    ASSERT_TRUE(audiotest::pollUntil([player] { return !player->isPlaying(); }));
-    player->release();
+    for (bool playerFirst : {true, false}) {
+        SCOPED_TRACE(playerFirst ? "player destroyed first" : "delegate destroyed first");
+        auto* recorder = new Recorder();
+        TAAudioPlayer* player = TAAudioPlayer::createWithContentsOfFile(writeTone("tone.wav", 2205));
+        ASSERT_NE(player, nullptr);
+        player->setDelegate(recorder);
+        player->play();
+        if (playerFirst) {
+            player->release();
+            audiotest::pollUntil([] { return false; }, 0.3);
+            EXPECT_EQ(recorder->finished, 0);
+            recorder->release();
+        } else {
+            // The sanitizer would catch a call into the dead delegate.
+            recorder->release();
+            ASSERT_TRUE(audiotest::pollUntil([player] { return !player->isPlaying(); }));
+            player->release();
+        }
+    }
 }
 
 TEST_F(TAAudioPlayerTest, FilesThatCannotPlayGiveNoPlayer)

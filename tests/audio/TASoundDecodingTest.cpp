@@ -177,36 +177,32 @@ TEST(TASoundDecodingTest, BadFilesFailWithALogLine)
     }
 }
 
-TEST(TASoundDecodingTest, AHeaderClaimingMoreDataThanTheFileHoldsGivesWhatIsThere)
+TEST(TASoundDecodingTest, AMisstatedDataChunkGivesTheWholeFramesThatAreThere)
 {
-    std::string bytes = audiotest::wavBytes(audiotest::tone(100, 1), 1);
-    // The data chunk claims four gigabytes.
-    bytes.replace(40, 4, "\xf0\xff\xff\xff", 4);
-    int size = 0;
-    int format = 0;
-    int rate = 0;
-    std::unique_ptr<void, void (*)(void*)> data(
-        TADecodeAudioFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "claims.wav", &size,
-                               &format, &rate),
-        free);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(size, 200);
-}
-
-TEST(TASoundDecodingTest, AHalfFrameAtTheEndIsDropped)
-{
-    std::string bytes = audiotest::wavBytes(audiotest::tone(100, 2), 2) + "\x01";
-    bytes[40] = static_cast<char>(bytes[40] + 1);
-    int size = 0;
-    int format = 0;
-    int rate = 0;
-    std::unique_ptr<void, void (*)(void*)> data(
-        TADecodeAudioFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "odd.wav", &size,
-                               &format, &rate),
-        free);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(format, kTAFormatStereo16);
-    EXPECT_EQ(size, 400);
+    struct Case {
+        const char* what;
+        int channels;
+        std::string tail;
+        std::string size;  // the data chunk's size field, "" to count the tail in
+        int expected;
+    };
+    for (const Case& c : {Case{"a claim of four gigabytes", 1, "", std::string("\xf0\xff\xff\xff", 4), 200},
+                          Case{"half a frame at the end", 2, "\x01", "", 400}}) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = audiotest::wavBytes(audiotest::tone(100, c.channels), c.channels) + c.tail;
+        if (c.size.empty()) {
+            bytes[40] = static_cast<char>(bytes[40] + static_cast<char>(c.tail.size()));
+        } else {
+            bytes.replace(40, 4, c.size);
+        }
+        Decoded decoded;
+        decoded.data.reset(static_cast<unsigned char*>(
+            TADecodeAudioFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "misstated.wav",
+                                   &decoded.size, &decoded.format, &decoded.rate)));
+        ASSERT_NE(decoded.data, nullptr);
+        EXPECT_EQ(decoded.format, c.channels == 1 ? kTAFormatMono16 : kTAFormatStereo16);
+        EXPECT_EQ(decoded.size, c.expected);
+    }
 }
 
 TEST(TASoundDecodingTest, StreamingDecoderRewindsToTheStart)
