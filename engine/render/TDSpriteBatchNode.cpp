@@ -59,6 +59,12 @@ TDSpriteBatchNode* TDSpriteBatchNode::create(const char* file, unsigned int capa
 
 TDSpriteBatchNode::~TDSpriteBatchNode()
 {
+    // A sprite held elsewhere outlives the batch: it must not keep writing into the atlas.
+    if (m_pobDescendants != nullptr) {
+        for (TDObject* object : *m_pobDescendants) {
+            static_cast<TDSprite*>(object)->setBatchNode(nullptr);
+        }
+    }
     safeRelease(m_pobTextureAtlas);
     safeRelease(m_pobDescendants);
 }

@@ -22,7 +22,7 @@ public:
     static TDSpriteBatchNode* create(const char* file, unsigned int capacity = 0);
 
     TDSpriteBatchNode() = default;
-    // Releases the atlas and the descendants.
+    // Returns the sprites to self-rendering, then releases the atlas and the descendants.
     ~TDSpriteBatchNode() override;
 
     // A null texture is taken as one without premultiplied alpha.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/TDArray.h"
-#include "engine/core/TDLayer.h"
+#include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
@@ -201,6 +201,25 @@ TEST_F(TDSpriteBatchNodeTest, RemovingASpriteClosesTheGapAndKeepsTheOthersQuads)
     EXPECT_EQ(node->getTextureAtlas()->getTotalQuads(), 0u);
     EXPECT_EQ(node->getDescendants()->count(), 0u);
     EXPECT_EQ(drawFrame(), 0u);
+}
+
+TEST_F(TDSpriteBatchNodeTest, ASpriteThatOutlivesItsBatchDrawsItselfAgain)
+{
+    TDSpriteBatchNode* node = TDSpriteBatchNode::createWithTexture(m_texture);
+    node->retain();
+    TDSprite* kept = sprite();
+    kept->retain();
+    node->addChild(kept);
+    node->release();
+    TDPoolManager::sharedPoolManager()->pop();  // the batch goes here
+    TDPoolManager::sharedPoolManager()->push();
+    EXPECT_EQ(kept->getBatchNode(), nullptr);
+    kept->setOpacity(10);  // wrote into the dead batch's atlas before
+    kept->setPosition(TDPoint(300, 300));
+    m_scene->addChild(kept);
+    kept->release();
+    EXPECT_EQ(drawFrame(), 1u);
+    EXPECT_NE(pixel(290, 310), kBlack);
 }
 
 TEST_F(TDSpriteBatchNodeTest, HiddenSpritesAndTheirChildrenCollapseToNothing)
