@@ -471,24 +471,6 @@ void TDSprite::setZOrder(int zOrder)
 
 // ---- children ----
 
-void TDSprite::addChild(TDNode* child)
-{
-    if (child == nullptr) {
-        TDNodeRGBA::addChild(child);  // logs the misuse
-        return;
-    }
-    addChild(child, child->getZOrder(), child->getTag());
-}
-
-void TDSprite::addChild(TDNode* child, int zOrder)
-{
-    if (child == nullptr) {
-        TDNodeRGBA::addChild(child);
-        return;
-    }
-    addChild(child, zOrder, child->getTag());
-}
-
 void TDSprite::addChild(TDNode* child, int zOrder, int tag)
 {
     if (child == nullptr) {

@@ -54,8 +54,8 @@ public:
     // Reorders through the parent, so that a batch sees the change.
     void setZOrder(int zOrder) override;
     // Batched, a child must be a sprite: it joins the batch's atlas with its descendants.
-    void addChild(TDNode* child) override;
-    void addChild(TDNode* child, int zOrder) override;
+    // The shorter forms of the node base come here with the child's own z order and tag.
+    using TDNodeRGBA::addChild;
     void addChild(TDNode* child, int zOrder, int tag) override;
     using TDNodeRGBA::removeChild;
     void removeChild(TDNode* child, bool cleanup) override;

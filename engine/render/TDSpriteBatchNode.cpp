@@ -167,24 +167,6 @@ bool TDSpriteBatchNode::addsSprite(TDNode* child, int tag)
     return canAttach(sprite);
 }
 
-void TDSpriteBatchNode::addChild(TDNode* child)
-{
-    if (child == nullptr) {
-        TDNode::addChild(child);
-        return;
-    }
-    addChild(child, child->getZOrder(), child->getTag());
-}
-
-void TDSpriteBatchNode::addChild(TDNode* child, int zOrder)
-{
-    if (child == nullptr) {
-        TDNode::addChild(child);
-        return;
-    }
-    addChild(child, zOrder, child->getTag());
-}
-
 void TDSpriteBatchNode::addChild(TDNode* child, int zOrder, int tag)
 {
     if (!addsSprite(child, tag)) {

@@ -30,9 +30,9 @@ public:
     // Over a new empty texture.
     bool init() override;
 
-    // Children must be sprites; anything else is refused with a log line.
-    void addChild(TDNode* child) override;
-    void addChild(TDNode* child, int zOrder) override;
+    // Children must be sprites; anything else is refused with a log line. The shorter forms
+    // of the node base come here with the child's own z order and tag.
+    using TDNode::addChild;
     void addChild(TDNode* child, int zOrder, int tag) override;
     using TDNode::removeChild;
     void removeChild(TDNode* child, bool cleanup) override;

@@ -96,7 +96,7 @@ std::string plistArray(const std::vector<std::string>& items)
     return out + "</array>";
 }
 
-std::string plistDict(const std::vector<std::pair<std::string, std::string>>& entries)
+std::string plistDict(const PlistEntries& entries)
 {
     std::string out = "<dict>";
     for (const auto& entry : entries) {

@@ -20,12 +20,13 @@ class TDTexture2D;
 namespace tide::test {
 
 // ---- XML property lists, written as the sheet and animation tools write them ----
+using PlistEntries = std::vector<std::pair<std::string, std::string>>;
 std::string plistString(const std::string& text);
 std::string plistInteger(long long value);
 std::string plistReal(double value);
 std::string plistBool(bool value);
 std::string plistArray(const std::vector<std::string>& items);
-std::string plistDict(const std::vector<std::pair<std::string, std::string>>& entries);
+std::string plistDict(const PlistEntries& entries);
 // The document around a top-level value.
 std::string plistDocument(const std::string& top);
 

@@ -35,7 +35,7 @@ using test::plistInteger;
 using test::plistReal;
 using test::plistString;
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = test::PlistEntries;
 
 class TDAnimationCacheTest : public test::PooledTest {
 protected:

@@ -33,7 +33,7 @@ using test::plistInteger;
 using test::plistReal;
 using test::plistString;
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = test::PlistEntries;
 
 std::string sheet(const Entries& frames, const Entries& metadata = {})
 {
