@@ -375,7 +375,7 @@ void BM_SDL2Renderer(benchmark::State& state)
 
 void perFrame(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
+    benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
         ->ReportAggregatesOnly(true);
 }
 
