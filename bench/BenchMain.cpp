@@ -17,6 +17,7 @@ struct Ratio {
     std::string label;
     std::string ours;
     std::string peer;
+    bool wall = false;
 };
 
 std::vector<Ratio>& ratios()
@@ -104,6 +105,12 @@ bool addRatio(const std::string& label, const std::string& ours, const std::stri
     return true;
 }
 
+bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer)
+{
+    ratios().push_back({label, ours, peer, true});
+    return true;
+}
+
 }  // namespace harbour::bench
 
 int main(int argc, char** argv)
@@ -121,9 +128,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const auto& ratio : harbour::bench::ratios()) {
-        auto ours = reporter.cpuTimes.find(ratio.ours);
-        auto peer = reporter.cpuTimes.find(ratio.peer);
-        if (ours == reporter.cpuTimes.end() || peer == reporter.cpuTimes.end() || peer->second <= 0) {
+        const auto& times = ratio.wall ? reporter.realSeconds : reporter.cpuTimes;
+        auto ours = times.find(ratio.ours);
+        auto peer = times.find(ratio.peer);
+        if (ours == times.end() || peer == times.end() || peer->second <= 0) {
             continue;
         }
         printf("ratio %-48s %6.2fx  (%s / %s)\n", ratio.label.c_str(), ours->second / peer->second,

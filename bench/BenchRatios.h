@@ -7,6 +7,8 @@ namespace harbour::bench {
 // Declares that the benchmark `ours` is to be reported as a ratio of `peer`'s time,
 // both measured in the same run. Use through HARBOUR_BENCH_RATIO at file scope.
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer);
+// The same with wall-clock times, for work that other threads share (a GL driver's).
+bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer);
 
 // Declares that the benchmark `ours` is to be reported against a fixed time budget (its
 // wall-clock time as a share of budgetSeconds), with the largest share named at the end.
@@ -19,6 +21,9 @@ bool addBudget(const std::string& label, const std::string& ours, double budgetS
 #define HARBOUR_BENCH_CONCAT(a, b) HARBOUR_BENCH_CONCAT_(a, b)
 #define HARBOUR_BENCH_RATIO(label, ours, peer) \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchRatio, __LINE__) = ::harbour::bench::addRatio(label, ours, peer)
+#define HARBOUR_BENCH_WALL_RATIO(label, ours, peer)                           \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchWallRatio, __LINE__) = \
+        ::harbour::bench::addWallRatio(label, ours, peer)
 #define HARBOUR_BENCH_BUDGET(label, ours, budgetSeconds)                   \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchBudget, __LINE__) = \
         ::harbour::bench::addBudget(label, ours, budgetSeconds)

@@ -25,10 +25,12 @@
 #include "engine/platform/TDLog.h"
 #include "engine/platform/TDTime.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
+#include "engine/render/TDAnimationCache.h"
 #include "engine/render/TDDrawingPrimitives.h"
 #include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDMatrix.h"
 #include "engine/render/TDShaderCache.h"
+#include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTextureCache.h"
 
 namespace tide {
@@ -563,8 +565,9 @@ void TDDirector::purgeDirector()
     safeRelease(m_pDrawsLabel);
     // Bitmap-font descriptions are forgotten here.
     freeDrawingPrimitives();
-    // The application's purgeGameData (the game's own tables) runs here, then the animation
-    // and sprite-frame caches are purged.
+    // The application's purgeGameData (the game's own tables) runs here.
+    TDAnimationCache::purgeSharedAnimationCache();
+    TDSpriteFrameCache::purgeSharedSpriteFrameCache();
     TDTextureCache::purgeSharedTextureCache();
     TDShaderCache::purgeSharedShaderCache();
     TDFileUtils::purgeFileUtils();
