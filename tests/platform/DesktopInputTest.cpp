@@ -1,0 +1,347 @@
+// The desktop's input reaching the engine: SDL events pushed into SDL's own queue become
+// touches, text and keys; the stand-in keyboard's notifications arrive in design points.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EGLTouchDelegate.h"
+#include "engine/core/TDIMEDispatcher.h"
+#include "engine/core/TDSet.h"
+#include "engine/core/TDTouch.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDGLSurface.h"
+#include "engine/platform/linux/TDSDLEventPump.h"
+#include "tests/support/HeadlessGL.h"
+
+namespace tide {
+namespace {
+
+// The shared headless surface, with a chosen number of pixels per window point.
+class ScaledSurface : public TDGLSurface {
+public:
+    explicit ScaledSurface(float scale) : m_scale(scale) {}
+    bool makeCurrent() override { return test::HeadlessGL::surface()->makeCurrent(); }
+    bool swapBuffers() override { return true; }
+    bool isReady() const override { return true; }
+    int getWidth() const override { return test::HeadlessGL::kWidth; }
+    int getHeight() const override { return test::HeadlessGL::kHeight; }
+    float getContentScaleFactor() const override { return m_scale; }
+
+private:
+    float m_scale;
+};
+
+// Notes each touch set as "phase slot@x,y", touches in slot order.
+class TouchLog : public EGLTouchDelegate {
+public:
+    void touchesBegan(TDSet* touches, TDEvent*) override { note("began", touches); }
+    void touchesMoved(TDSet* touches, TDEvent*) override { note("moved", touches); }
+    void touchesEnded(TDSet* touches, TDEvent*) override { note("ended", touches); }
+    void touchesCancelled(TDSet* touches, TDEvent*) override { note("cancelled", touches); }
+
+    std::vector<std::string> calls;
+
+private:
+    void note(const char* phase, TDSet* touches)
+    {
+        std::vector<TDTouch*> sorted;
+        for (TDObject* object : *touches) {
+            sorted.push_back(static_cast<TDTouch*>(object));
+        }
+        std::sort(sorted.begin(), sorted.end(), [](TDTouch* a, TDTouch* b) { return a->getID() < b->getID(); });
+        std::string text = phase;
+        for (TDTouch* touch : sorted) {
+            const TDPoint p = touch->getLocationInView();
+            text += " " + std::to_string(touch->getID()) + "@" + std::to_string(static_cast<int>(p.x)) + "," +
+                    std::to_string(static_cast<int>(p.y));
+        }
+        calls.push_back(text);
+    }
+};
+
+// The attached text receiver: notes text, deletions and keyboard changes.
+class TextLog : public TDIMEDelegate {
+public:
+    std::vector<std::string> calls;
+    std::vector<KeyboardNotificationInfo> shows;
+
+protected:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, int length) override { calls.push_back("insert " + std::string(text, length)); }
+    void deleteBackward() override { calls.push_back("delete"); }
+    void keyboardWillShow(KeyboardNotificationInfo& info) override
+    {
+        calls.push_back("will show");
+        shows.push_back(info);
+    }
+    void keyboardDidShow(KeyboardNotificationInfo&) override { calls.push_back("did show"); }
+    void keyboardWillHide(KeyboardNotificationInfo&) override { calls.push_back("will hide"); }
+    void keyboardDidHide(KeyboardNotificationInfo&) override { calls.push_back("did hide"); }
+};
+
+class EditingField : public TDViewTextField {
+public:
+    bool isFirstResponder() const override { return editing; }
+    void resignFirstResponder() override
+    {
+        editing = false;
+        ++resigns;
+    }
+    bool editing = true;
+    int resigns = 0;
+};
+
+void expectRect(const TDRect& rect, float x, float y, float w, float h)
+{
+    EXPECT_FLOAT_EQ(rect.origin.x, x);
+    EXPECT_FLOAT_EQ(rect.origin.y, y);
+    EXPECT_FLOAT_EQ(rect.size.width, w);
+    EXPECT_FLOAT_EQ(rect.size.height, h);
+}
+
+class DesktopInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        makeView(1.0f, 960, 640, ResolutionShowAll);
+        text.attachWithIME();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    void makeView(float contentScale, float designWidth, float designHeight, int policy)
+    {
+        view = std::make_unique<TDEGLView>(std::make_unique<ScaledSurface>(contentScale));
+        view->setDesignResolutionSize(designWidth, designHeight, policy);
+        view->setTouchDelegate(&touches);
+    }
+
+    void push(SDL_Event event)
+    {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void mouse(Uint32 type, int x, int y, Uint32 which = 0)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.which = which;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.button.x = x;
+            event.button.y = y;
+            event.button.which = which;
+            event.button.button = SDL_BUTTON_LEFT;
+        }
+        push(event);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        push(event);
+    }
+    void typed(const char* utf8)
+    {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+        push(event);
+    }
+    void composing(const char* utf8)
+    {
+        SDL_Event event = {};
+        event.type = SDL_TEXTEDITING;
+        SDL_strlcpy(event.edit.text, utf8, sizeof(event.edit.text));
+        push(event);
+    }
+    void key(SDL_Keycode code)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = code;
+        push(event);
+    }
+
+    TouchLog touches;
+    TextLog text;
+    std::unique_ptr<TDEGLView> view;
+    TDSDLEventPump pump;
+};
+
+TEST_F(DesktopInputTest, MouseAndFingersBecomeTouchesInDesignPoints)
+{
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    mouse(SDL_MOUSEMOTION, 110, 60);
+    finger(SDL_FINGERDOWN, 7001, 0.5f, 0.25f);
+    finger(SDL_FINGERMOTION, 7001, 0.75f, 0.5f);
+    mouse(SDL_MOUSEBUTTONUP, 120, 70);
+    finger(SDL_FINGERUP, 7001, 0.75f, 0.5f);
+    // SDL's mouse copies of finger events are not touches of their own.
+    mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);
+    EXPECT_TRUE(pump.pumpEvents());
+    EXPECT_EQ(touches.calls, (std::vector<std::string>{"began 0@100,50", "moved 0@110,60", "began 1@480,160",
+                                                        "moved 1@720,320", "ended 0@120,70", "ended 1@720,320"}));
+}
+
+TEST_F(DesktopInputTest, ATwiceDenserScreenGivesTouchesInPixelsThroughTheDesignMapping)
+{
+    makeView(2.0f, 480, 320, ResolutionShowAll);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    EXPECT_TRUE(pump.pumpEvents());
+    // 200 x 100 pixels, at 2 pixels per design point.
+    EXPECT_EQ(touches.calls, std::vector<std::string>{"began 0@100,50"});
+}
+
+TEST_F(DesktopInputTest, TextAndKeysReachTheReceiverOnlyWhileTheViewHasTheFocus)
+{
+    typed("lost");
+    key(SDLK_BACKSPACE);
+    EXPECT_TRUE(pump.pumpEvents());
+    EXPECT_TRUE(text.calls.empty());
+
+    view->setIMEKeyboardState(true);
+    text.calls.clear();
+    typed("h\xc3\xa9");
+    key(SDLK_BACKSPACE);
+    composing("ni");
+    key(SDLK_BACKSPACE);  // the input method's while composing
+    composing("");
+    typed("\xe4\xbd\xa0");
+    key(SDLK_RETURN);
+    EXPECT_TRUE(pump.pumpEvents());
+    EXPECT_EQ(text.calls, (std::vector<std::string>{"insert h\xc3\xa9", "delete", "insert \xe4\xbd\xa0", "insert \n"}));
+    EXPECT_FALSE(view->hasMarkedText());
+}
+
+TEST_F(DesktopInputTest, MarkedTextIsCommittedOnceOrDroppedByNewText)
+{
+    view->setMarkedText("ka");
+    view->unmarkText();
+    view->unmarkText();
+    view->setMarkedText("ki");
+    view->insertText("x", 1);
+    view->unmarkText();
+    view->setMarkedText("ku");
+    EXPECT_FALSE(view->canBecomeFirstResponder());
+    EXPECT_FALSE(view->hasMarkedText());
+    EXPECT_EQ(text.calls, (std::vector<std::string>{"insert ka", "insert x"}));
+}
+
+TEST_F(DesktopInputTest, TheKeyboardIsAnnouncedInDesignPoints)
+{
+    view->becomeFirstResponder();
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_TRUE(view->canBecomeFirstResponder());
+    // The bottom 40 % of the window slides up from below it.
+    ASSERT_EQ(text.shows.size(), 1u);
+    expectRect(text.shows[0].begin, 0, -256, 960, 256);
+    expectRect(text.shows[0].end, 0, 0, 960, 256);
+    EXPECT_FLOAT_EQ(text.shows[0].duration, 0.25f);
+    expectRect(view->getCaretRect(), 0, 640 - 256 - 12, 960, 0);
+    view->resignFirstResponder();
+    EXPECT_FALSE(view->isKeyboardShown());
+    expectRect(view->getCaretRect(), 0, 0, 0, 0);
+    EXPECT_EQ(text.calls, (std::vector<std::string>{"will show", "did show", "will hide", "did hide"}));
+
+    // On a twice denser screen the frame is doubled into pixels before the design mapping.
+    makeView(2.0f, 960, 640, ResolutionShowAll);
+    text.shows.clear();
+    view->becomeFirstResponder();
+    ASSERT_EQ(text.shows.size(), 1u);
+    expectRect(text.shows[0].end, 0, 0, 960, 256);
+
+    // A design area overhanging the surface grows both heights and moves only the start.
+    makeView(1.0f, 960, 720, ResolutionCover);
+    view->setKeyboardFrame(TDRect(0, 400, 960, 240));
+    view->setKeyboardDuration(0.5f);
+    text.shows.clear();
+    view->becomeFirstResponder();
+    ASSERT_EQ(text.shows.size(), 1u);
+    expectRect(text.shows[0].begin, 0, -280, 960, 280);
+    expectRect(text.shows[0].end, 0, 0, 960, 280);
+    EXPECT_FLOAT_EQ(text.shows[0].duration, 0.5f);
+}
+
+TEST_F(DesktopInputTest, AnotherFieldReannouncesTheKeyboardOnlyOnceItWasShown)
+{
+    view->doAnimationWhenAnotherEditBeClicked();
+    EXPECT_TRUE(text.calls.empty());
+    view->becomeFirstResponder();
+    view->doAnimationWhenAnotherEditBeClicked();
+    EXPECT_EQ(text.calls, (std::vector<std::string>{"will show", "did show", "will show"}));
+}
+
+TEST_F(DesktopInputTest, TouchesEndingUnderTheKeyboardFreeTheirSlots)
+{
+    EditingField field;
+    view->addTextField(&field);
+    // Five touches outlive the keyboard, more than there are slots.
+    for (int round = 0; round < 6; ++round) {
+        field.editing = true;
+        mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+        EXPECT_TRUE(pump.pumpEvents());
+        view->becomeFirstResponder();
+        mouse(SDL_MOUSEMOTION, 20, 20);
+        mouse(SDL_MOUSEBUTTONUP, 20, 20);
+        // A new touch only takes the focus from the field.
+        mouse(SDL_MOUSEBUTTONDOWN, 30, 30);
+        EXPECT_TRUE(pump.pumpEvents());
+        view->resignFirstResponder();
+        mouse(SDL_MOUSEBUTTONUP, 30, 30);
+        EXPECT_TRUE(pump.pumpEvents());
+    }
+    EXPECT_EQ(field.resigns, 6);
+    mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    EXPECT_TRUE(pump.pumpEvents());
+    ASSERT_EQ(touches.calls.size(), 6u * 3 + 1);
+    EXPECT_EQ(touches.calls[0], "began 0@10,10");
+    EXPECT_EQ(touches.calls[1], "cancelled 0@20,20");
+    // The touch that only took the focus was never begun: its end finds nothing.
+    EXPECT_EQ(touches.calls[2], "ended");
+    EXPECT_EQ(touches.calls.back(), "began 0@40,40");
+    view->removeTextField(&field);
+}
+
+TEST_F(DesktopInputTest, TheViewMovesUpForTheKeyboardAndTouchesFollowIt)
+{
+    view->doAnimationWhenKeyboardMoveWithDuration(0.5f, 100.0f);
+    view->updateViewAnimation(0.25f);
+    EXPECT_FLOAT_EQ(view->getViewFrame().origin.y, -50.0f);
+    view->updateViewAnimation(0.5f);
+    EXPECT_FLOAT_EQ(view->getViewFrame().origin.y, -100.0f);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    EXPECT_TRUE(pump.pumpEvents());
+    EXPECT_EQ(touches.calls, std::vector<std::string>{"began 0@100,150"});
+
+    view->doAnimationWhenKeyboardMoveWithDuration(0.2f, -30.0f);
+    view->updateViewAnimation(1.0f);
+    expectRect(view->getViewFrame(), 0, 0, 960, 640);
+}
+
+TEST_F(DesktopInputTest, ClosingTheWindowEndsThePump)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(event);
+    EXPECT_FALSE(pump.pumpEvents());
+}
+
+}  // namespace
+}  // namespace tide
