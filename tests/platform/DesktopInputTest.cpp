@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/EGLTouchDelegate.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScene.h"
 #include "engine/core/TDIMEDispatcher.h"
 #include "engine/core/TDSet.h"
 #include "engine/core/TDTouch.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/TDGLSurface.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/PooledTest.h"
 
 namespace tide {
 namespace {
@@ -341,6 +344,63 @@ TEST_F(DesktopInputTest, ClosingTheWindowEndsThePump)
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     push(event);
     EXPECT_FALSE(pump.pumpEvents());
+}
+
+}  // namespace
+}  // namespace tide
+
+namespace tide {
+namespace {
+
+// A surface whose drawable the test resizes, as a window manager would.
+class ResizableSurface : public TDGLSurface {
+public:
+    bool makeCurrent() override { return test::HeadlessGL::surface()->makeCurrent(); }
+    bool swapBuffers() override { return true; }
+    bool isReady() const override { return true; }
+    int getWidth() const override { return m_width; }
+    int getHeight() const override { return m_height; }
+    bool layout() override
+    {
+        const bool changed = m_width != nextWidth || m_height != nextHeight;
+        m_width = nextWidth;
+        m_height = nextHeight;
+        return changed;
+    }
+    int nextWidth = 960;
+    int nextHeight = 640;
+
+private:
+    int m_width = 960;
+    int m_height = 640;
+};
+
+class ViewLayoutTest : public test::PooledTest {};
+
+TEST_F(ViewLayoutTest, AResizeMapsTheDesignAgainAndDrawsAFrameAtOnce)
+{
+    auto surface = std::make_unique<ResizableSurface>();
+    ResizableSurface* resizable = surface.get();
+    TDEGLView* view = new TDEGLView(std::move(surface));
+    TDDirector* director = TDDirector::sharedDirector();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(960, 640, ResolutionShowAll);
+    director->runWithScene(TDScene::create());
+    const unsigned int frames = director->getTotalFrames();
+
+    resizable->nextWidth = 1136;
+    view->layoutSubviews();
+    EXPECT_FLOAT_EQ(view->getFrameSize().width, 1136.0f);
+    EXPECT_FLOAT_EQ(view->getViewPortRect().origin.x, 88.0f);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(view->getDesignResolutionSize().width, 960.0f);
+    EXPECT_FLOAT_EQ(view->getViewFrame().size.width, 1136.0f);
+    EXPECT_EQ(director->getTotalFrames(), frames + 1);
+
+    // A layout without a new size still draws, so the window never shows an empty frame.
+    view->layoutSubviews();
+    EXPECT_EQ(director->getTotalFrames(), frames + 2);
+    EXPECT_FLOAT_EQ(view->getViewPortRect().origin.x, 88.0f);
 }
 
 }  // namespace

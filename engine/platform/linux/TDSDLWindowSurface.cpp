@@ -55,6 +55,8 @@ std::unique_ptr<TDSDLWindowSurface> TDSDLWindowSurface::create(const char* title
         return nullptr;
     }
     SDL_GL_SetSwapInterval(0);
+    // Text arrives only while a field has the keyboard focus.
+    SDL_StopTextInput();
     surface->layout();
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
