@@ -3,20 +3,17 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/EGLTouchDelegate.h"
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDScene.h"
 #include "engine/core/TDIMEDispatcher.h"
-#include "engine/core/TDSet.h"
-#include "engine/core/TDTouch.h"
+#include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
+#include "tests/platform/RecordingTouchDelegate.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 
@@ -36,34 +33,6 @@ public:
 
 private:
     float m_scale;
-};
-
-// Notes each touch set as "phase slot@x,y", touches in slot order.
-class TouchLog : public EGLTouchDelegate {
-public:
-    void touchesBegan(TDSet* touches, TDEvent*) override { note("began", touches); }
-    void touchesMoved(TDSet* touches, TDEvent*) override { note("moved", touches); }
-    void touchesEnded(TDSet* touches, TDEvent*) override { note("ended", touches); }
-    void touchesCancelled(TDSet* touches, TDEvent*) override { note("cancelled", touches); }
-
-    std::vector<std::string> calls;
-
-private:
-    void note(const char* phase, TDSet* touches)
-    {
-        std::vector<TDTouch*> sorted;
-        for (TDObject* object : *touches) {
-            sorted.push_back(static_cast<TDTouch*>(object));
-        }
-        std::sort(sorted.begin(), sorted.end(), [](TDTouch* a, TDTouch* b) { return a->getID() < b->getID(); });
-        std::string text = phase;
-        for (TDTouch* touch : sorted) {
-            const TDPoint p = touch->getLocationInView();
-            text += " " + std::to_string(touch->getID()) + "@" + std::to_string(static_cast<int>(p.x)) + "," +
-                    std::to_string(static_cast<int>(p.y));
-        }
-        calls.push_back(text);
-    }
 };
 
 // The attached text receiver: notes text, deletions and keyboard changes.
@@ -129,10 +98,7 @@ protected:
         view->setTouchDelegate(&touches);
     }
 
-    void push(SDL_Event event)
-    {
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
+    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void mouse(Uint32 type, int x, int y, Uint32 which = 0)
     {
         SDL_Event event = {};
@@ -181,7 +147,7 @@ protected:
         push(event);
     }
 
-    TouchLog touches;
+    test::RecordingTouchDelegate touches;
     TextLog text;
     std::unique_ptr<TDEGLView> view;
     TDSDLEventPump pump;
@@ -198,8 +164,9 @@ TEST_F(DesktopInputTest, MouseAndFingersBecomeTouchesInDesignPoints)
     // SDL's mouse copies of finger events are not touches of their own.
     mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);
     EXPECT_TRUE(pump.pumpEvents());
-    EXPECT_EQ(touches.calls, (std::vector<std::string>{"began 0@100,50", "moved 0@110,60", "began 1@480,160",
-                                                        "moved 1@720,320", "ended 0@120,70", "ended 1@720,320"}));
+    EXPECT_EQ(touches.calls,
+              (std::vector<std::string>{"began: 0@100.00,50.00", "moved: 0@110.00,60.00", "began: 1@480.00,160.00",
+                                        "moved: 1@720.00,320.00", "ended: 0@120.00,70.00", "ended: 1@720.00,320.00"}));
 }
 
 TEST_F(DesktopInputTest, ATwiceDenserScreenGivesTouchesInPixelsThroughTheDesignMapping)
@@ -208,7 +175,7 @@ TEST_F(DesktopInputTest, ATwiceDenserScreenGivesTouchesInPixelsThroughTheDesignM
     mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
     EXPECT_TRUE(pump.pumpEvents());
     // 200 x 100 pixels, at 2 pixels per design point.
-    EXPECT_EQ(touches.calls, std::vector<std::string>{"began 0@100,50"});
+    EXPECT_EQ(touches.calls, std::vector<std::string>{"began: 0@100.00,50.00"});
 }
 
 TEST_F(DesktopInputTest, TextAndKeysReachTheReceiverOnlyWhileTheViewHasTheFocus)
@@ -313,11 +280,11 @@ TEST_F(DesktopInputTest, TouchesEndingUnderTheKeyboardFreeTheirSlots)
     mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
     EXPECT_TRUE(pump.pumpEvents());
     ASSERT_EQ(touches.calls.size(), 6u * 3 + 1);
-    EXPECT_EQ(touches.calls[0], "began 0@10,10");
-    EXPECT_EQ(touches.calls[1], "cancelled 0@20,20");
+    EXPECT_EQ(touches.calls[0], "began: 0@10.00,10.00");
+    EXPECT_EQ(touches.calls[1], "cancelled: 0@20.00,20.00");
     // The touch that only took the focus was never begun: its end finds nothing.
-    EXPECT_EQ(touches.calls[2], "ended");
-    EXPECT_EQ(touches.calls.back(), "began 0@40,40");
+    EXPECT_EQ(touches.calls[2], "ended:");
+    EXPECT_EQ(touches.calls.back(), "began: 0@40.00,40.00");
     view->removeTextField(&field);
 }
 
@@ -330,7 +297,7 @@ TEST_F(DesktopInputTest, TheViewMovesUpForTheKeyboardAndTouchesFollowIt)
     EXPECT_FLOAT_EQ(view->getViewFrame().origin.y, -100.0f);
     mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
     EXPECT_TRUE(pump.pumpEvents());
-    EXPECT_EQ(touches.calls, std::vector<std::string>{"began 0@100,150"});
+    EXPECT_EQ(touches.calls, std::vector<std::string>{"began: 0@100.00,150.00"});
 
     view->doAnimationWhenKeyboardMoveWithDuration(0.2f, -30.0f);
     view->updateViewAnimation(1.0f);
