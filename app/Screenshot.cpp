@@ -1,16 +1,16 @@
 #include "app/Screenshot.h"
 
 #include <GLES2/gl2.h>
-#include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <vector>
 
+#include "engine/platform/TDImage.h"
 #include "engine/platform/TDLog.h"
 
 bool writeScreenshot(const std::string& path, int width, int height)
 {
-    if (width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0 || width > tide::TDImage::kMaxSide || height > tide::TDImage::kMaxSide) {
         tide::logMessage("screenshot: nothing to capture (%dx%d)", width, height);
         return false;
     }
@@ -18,34 +18,15 @@ bool writeScreenshot(const std::string& path, int width, int height)
     std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        tide::logMessage("screenshot: cannot write %s", path.c_str());
-        return false;
+    // GL's rows start at the bottom, a picture's at the top.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * top),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * (top + 1)),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * bottom));
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        tide::logMessage("screenshot: PNG encoding of %s failed", path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // GL's rows start at the bottom.
-    for (int row = height - 1; row >= 0; --row) {
-        png_write_row(png, pixels.data() + rowBytes * static_cast<std::size_t>(row));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        tide::logMessage("screenshot: cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    tide::TDImage* image = new tide::TDImage();
+    const bool written = image->initWithRawData(pixels.data(), static_cast<int>(pixels.size()), width, height, 8) &&
+                         image->saveToFile(path.c_str(), false);
+    image->release();
+    return written;
 }

@@ -43,7 +43,7 @@ const char kUsage[] =
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
     "  --headless         draw off screen, without a window\n"
     "  --frames N         stop after N frames\n"
-    "  --screenshot FILE  write the last frame as a PNG\n"
+    "  --screenshot FILE  write the last frame as a picture (PNG for a .png name, else JPEG)\n"
     "  --server URL       the router address of the game server\n"
     "  --size WxH         window size in points (default 960x640)\n";
 

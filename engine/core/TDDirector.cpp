@@ -30,6 +30,7 @@
 #include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDMatrix.h"
 #include "engine/render/TDShaderCache.h"
+#include "engine/render/TDTextureCache.h"
 
 namespace tide {
 
@@ -566,6 +567,7 @@ void TDDirector::purgeDirector()
     if (TDApplication* application = TDApplication::sharedApplication()) {
         application->purgeGameData();
     }
+    TDTextureCache::purgeSharedTextureCache();
     TDShaderCache::purgeSharedShaderCache();
     TDFileUtils::purgeFileUtils();
     TDConfiguration::purgeConfiguration();

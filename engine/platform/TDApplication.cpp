@@ -87,10 +87,9 @@ int languageTypeForIdentifier(const char* identifier)
         int type;
     };
     static const Entry kLanguages[] = {
-        {"zh", LanguageChinese},    {"en", LanguageEnglish},    {"fr", LanguageFrench},
-        {"it", LanguageItalian},    {"de", LanguageGerman},     {"es", LanguageSpanish},
-        {"ru", LanguageRussian},    {"ko", LanguageKorean},     {"ja", LanguageJapanese},
-        {"hu", LanguageHungarian},  {"pt", LanguagePortuguese}, {"ar", LanguageArabic},
+        {"zh", LanguageChinese},  {"en", LanguageEnglish},   {"fr", LanguageFrench},     {"it", LanguageItalian},
+        {"de", LanguageGerman},   {"es", LanguageSpanish},   {"ru", LanguageRussian},    {"ko", LanguageKorean},
+        {"ja", LanguageJapanese}, {"hu", LanguageHungarian}, {"pt", LanguagePortuguese}, {"ar", LanguageArabic},
     };
     for (const Entry& entry : kLanguages) {
         if (code == entry.code) {

@@ -148,8 +148,8 @@ TEST_F(AppDelegateTest, TheProgramsLaunchStartsTheServicesAndNotesARewardLaunch)
     ASSERT_TRUE(AppController::didFinishLaunching(options));
     EXPECT_EQ(pushRewardLaunch, 1);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"analytics 5D1E7A0C93B24F68A1C0E2D47B9F3A16 app3",
-                                                       "analytics A84C2F19E07D4B3596C1D8E2F04A7B5C app3",
-                                                       "share wx3f9a1c7e5b2d8064"}));
+                                                      "analytics A84C2F19E07D4B3596C1D8E2F04A7B5C app3",
+                                                      "share wx3f9a1c7e5b2d8064"}));
     EXPECT_EQ(flow.scenesMade, 1);
 }
 

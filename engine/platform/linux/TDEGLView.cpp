@@ -202,8 +202,7 @@ void TDEGLView::updateViewAnimation(float dt)
 
 // ---- touches ----
 
-void TDEGLView::handlePlatformTouches(TouchPhase phase, int count, const int ids[], const float xs[],
-                                      const float ys[])
+void TDEGLView::handlePlatformTouches(TouchPhase phase, int count, const int ids[], const float xs[], const float ys[])
 {
     if (m_isKeyboardShown) {
         switch (phase) {

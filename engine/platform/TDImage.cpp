@@ -1,0 +1,133 @@
+#include "engine/platform/TDImage.h"
+
+#include <webp/decode.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/platform/TDLog.h"
+#include "engine/platform/linux/TDAtomicWrite.h"
+#include "engine/platform/linux/TDImageCodecs.h"
+#include "engine/platform/linux/TDTextRenderer.h"
+
+namespace tide {
+
+TDImage::~TDImage()
+{
+    delete[] m_pData;
+}
+
+void TDImage::adopt(unsigned char* pixels, int width, int height, bool premultiplied)
+{
+    delete[] m_pData;
+    m_pData = pixels;
+    m_nWidth = static_cast<uint16_t>(width);
+    m_nHeight = static_cast<uint16_t>(height);
+    m_nBitsPerComponent = 8;
+    m_bHasAlpha = true;
+    m_bPreMulti = premultiplied;
+}
+
+bool TDImage::initWithImageData(const void* data, int length, int format, int width, int height, int bitsPerComponent)
+{
+    if (data == nullptr || length < 1) {
+        logMessage("TDImage: no image data (%d bytes)", length);
+        return false;
+    }
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    if (format == ImageFormatWebP) {
+        return initWithWebpData(bytes, length);
+    }
+    if (format == ImageFormatRawRGBA) {
+        return initWithRawData(bytes, length, width, height, bitsPerComponent);
+    }
+    // The platform decoder goes by content; WebP data under another name decodes too.
+    if (sniffImageKind(bytes, static_cast<size_t>(length)) == ImageKind::WebP) {
+        return initWithWebpData(bytes, length);
+    }
+    DecodedPixels decoded;
+    if (!decodePlatformImage(bytes, static_cast<size_t>(length), &decoded)) {
+        return false;
+    }
+    adopt(decoded.pixels, decoded.width, decoded.height, decoded.premultiplied);
+    return true;
+}
+
+bool TDImage::initWithWebpData(const unsigned char* data, int length)
+{
+    WebPDecoderConfig config;
+    if (data == nullptr || length < 1 || !WebPInitDecoderConfig(&config) ||
+        WebPGetFeatures(data, static_cast<size_t>(length), &config.input) != VP8_STATUS_OK) {
+        logMessage("WebP image: not a readable WebP stream (%d bytes)", length);
+        return false;
+    }
+    const int width = config.input.width;
+    const int height = config.input.height;
+    unsigned char* pixels = allocateImagePixels(width, height, "WebP image");
+    if (pixels == nullptr) {
+        return false;
+    }
+    // Decoded straight into the image's buffer, straight (not premultiplied) alpha.
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels;
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
+    const VP8StatusCode status = WebPDecode(data, static_cast<size_t>(length), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) {
+        delete[] pixels;
+        logMessage("WebP image cannot be decoded: status %d", static_cast<int>(status));
+        return false;
+    }
+    adopt(pixels, width, height, false);
+    return true;
+}
+
+bool TDImage::initWithRawData(const unsigned char* data, int length, int width, int height, int bitsPerComponent)
+{
+    if (data == nullptr || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        logMessage("TDImage: raw pixels of %d x %d are refused: sides must be 1 to %d", width, height, kMaxSide);
+        return false;
+    }
+    const long long needed = static_cast<long long>(width) * height * 4;
+    if (length < needed) {
+        logMessage("TDImage: raw pixels of %d x %d need %lld bytes, got %d", width, height, needed, length);
+        return false;
+    }
+    unsigned char* pixels = allocateImagePixels(width, height, "raw image");
+    if (pixels == nullptr) {
+        return false;
+    }
+    memcpy(pixels, data, static_cast<size_t>(needed));
+    // Raw pixels keep whatever premultiplication the caller's bytes have.
+    const bool premultiplied = m_bPreMulti;
+    adopt(pixels, width, height, premultiplied);
+    m_nBitsPerComponent = bitsPerComponent;
+    return true;
+}
+
+bool TDImage::initWithString(const char* text, int width, int height, int alignment, const char* fontName, int fontSize)
+{
+    TextBitmap bitmap;
+    if (!renderText(text, width, height, alignment, fontName, fontSize, &bitmap)) {
+        return false;
+    }
+    adopt(bitmap.pixels, bitmap.width, bitmap.height, true);
+    return true;
+}
+
+bool TDImage::saveToFile(const char* path, bool toRGB)
+{
+    if (path == nullptr || m_pData == nullptr) {
+        logMessage("TDImage: nothing to save to %s", path != nullptr ? path : "(null)");
+        return false;
+    }
+    const bool png = std::strstr(path, ".png") != nullptr;
+    std::string encoded;
+    const bool encodedOk = png ? encodePNG(m_pData, m_nWidth, m_nHeight, m_bPreMulti, toRGB, &encoded)
+                               : encodeJPEG(m_pData, m_nWidth, m_nHeight, &encoded);
+    return encodedOk && writeFileAtomically(path, encoded);
+}
+
+}  // namespace tide

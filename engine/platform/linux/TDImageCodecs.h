@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tide {
+
+// The Linux image decoder and encoders behind TDImage: libpng, libjpeg and libtiff. Every
+// failure logs one line and leaves no buffer behind.
+
+// Pixels decoded into one buffer of width x height x 4 bytes (R, G, B, A, top row first,
+// array new), owned by whoever takes them.
+struct DecodedPixels {
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;  // the source had alpha, so colours are multiplied by it
+};
+
+// A decoded image never holds more pixels than this (8192 x 8192), so a header that lies
+// about its size cannot make us allocate gigabytes before the data runs out.
+constexpr long kMaxImagePixels = 1L << 26;
+
+// A new zeroed-or-not buffer for width x height RGBA pixels; null after a log line when a
+// side is not in 1..65535 or the picture is larger than kMaxImagePixels.
+unsigned char* allocateImagePixels(long width, long height, const char* what);
+
+// The kinds the first bytes reveal.
+enum class ImageKind { Unknown, PNG, JPEG, TIFF, WebP };
+ImageKind sniffImageKind(const unsigned char* data, size_t length);
+
+// Decodes PNG, JPEG or TIFF data, recognised by its first bytes. Sources with alpha come
+// back premultiplied (rounded, c x a / 255); sources without have alpha 255.
+bool decodePlatformImage(const unsigned char* data, size_t length, DecodedPixels* out);
+
+// Encodes RGBA pixels. A PNG keeps alpha unless toRGB (colours are divided back out of
+// premultiplied pixels first); a JPEG drops alpha and is written at full quality.
+bool encodePNG(const unsigned char* rgba, int width, int height, bool premultiplied, bool toRGB, std::string* out);
+bool encodeJPEG(const unsigned char* rgba, int width, int height, std::string* out);
+
+}  // namespace tide

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tide::test {
+
+// Small pictures made in memory with the image libraries themselves (not with the engine),
+// so decoded pixels can be checked against what went in.
+
+// A PNG of the colour type and bit depth; samples holds one value per channel per pixel
+// (row by row, 0..2^depth-1; palette indices for palette images).
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colorType = 0;  // PNG_COLOR_TYPE_*
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<uint16_t> samples;
+    std::vector<uint8_t> paletteRGB;    // 3 bytes per entry
+    std::vector<uint8_t> transparency;  // tRNS alpha per palette entry
+};
+std::string makePNG(const PngSpec& spec);
+
+// A JPEG of rgb (3 bytes a pixel).
+std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, bool progressive, int quality = 95);
+// A WebP of rgba (4 bytes a pixel), lossless or lossy (alpha kept either way).
+std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bool lossless);
+// A TIFF of 3 (RGB) or 4 (RGB with unassociated alpha) 8-bit channels a pixel.
+std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples, int channels);
+
+// The bare libraries' own decodes, to hold the engine's pixels against.
+std::vector<uint8_t> decodeJPEGRGB(const std::string& jpeg, int* width, int* height);
+std::vector<uint8_t> decodeWebPRGBA(const std::string& webp);
+
+// Colour c under alpha a, rounded to nearest.
+inline uint8_t premultiplied(unsigned c, unsigned a)
+{
+    return static_cast<uint8_t>((c * a + 127) / 255);
+}
+
+// A deterministic test picture: w x h pixels of 4 bytes with varied colours and alpha.
+std::vector<uint8_t> patternRGBA(int width, int height, uint32_t seed);
+
+}  // namespace tide::test

@@ -1,0 +1,482 @@
+#include "engine/platform/TDImage.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/linux/TDTextRenderer.h"
+#include "tests/platform/ImageFixtures.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
+
+namespace tide {
+namespace {
+
+// An image that is released when the test ends.
+struct ImageHolder {
+    TDImage* image = new TDImage();
+    ~ImageHolder() { image->release(); }
+    TDImage* operator->() const { return image; }
+    std::vector<uint8_t> pixels() const
+    {
+        return image->getData() != nullptr
+                   ? std::vector<uint8_t>(image->getData(), image->getData() + image->getDataLength())
+                   : std::vector<uint8_t>();
+    }
+};
+
+bool decode(ImageHolder& holder, const std::string& bytes, int format)
+{
+    return holder->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), format);
+}
+
+// Expected RGBA of a PNG spec, worked out from its samples without libpng's transforms.
+std::vector<uint8_t> expectedPNG(const test::PngSpec& spec, bool* hasAlpha)
+{
+    const int maxValue = (1 << spec.bitDepth) - 1;
+    auto to8 = [&](uint16_t v) {
+        return static_cast<uint8_t>(spec.bitDepth == 16 ? (v * 255u + 32767u) / 65535u : v * 255u / maxValue);
+    };
+    const bool alpha = (spec.colorType & PNG_COLOR_MASK_ALPHA) != 0 || !spec.transparency.empty();
+    *hasAlpha = alpha;
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    for (int p = 0; p < spec.width * spec.height; ++p) {
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        uint8_t a = 255;
+        switch (spec.colorType) {
+            case PNG_COLOR_TYPE_GRAY:
+                r = g = b = to8(spec.samples[i++]);
+                break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA:
+                r = g = b = to8(spec.samples[i++]);
+                a = to8(spec.samples[i++]);
+                break;
+            case PNG_COLOR_TYPE_PALETTE: {
+                const uint16_t index = spec.samples[i++];
+                r = spec.paletteRGB[index * 3];
+                g = spec.paletteRGB[index * 3 + 1];
+                b = spec.paletteRGB[index * 3 + 2];
+                a = index < spec.transparency.size() ? spec.transparency[index] : 255;
+                break;
+            }
+            default:
+                r = to8(spec.samples[i++]);
+                g = to8(spec.samples[i++]);
+                b = to8(spec.samples[i++]);
+                if (spec.colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+                    a = to8(spec.samples[i++]);
+                }
+        }
+        if (alpha) {
+            r = test::premultiplied(r, a);
+            g = test::premultiplied(g, a);
+            b = test::premultiplied(b, a);
+        }
+        out.insert(out.end(), {r, g, b, a});
+    }
+    return out;
+}
+
+test::PngSpec pngSpec(const char* /*name*/, int width, int height, int colorType, int bitDepth, bool interlaced)
+{
+    test::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = colorType;
+    spec.bitDepth = bitDepth;
+    spec.interlaced = interlaced;
+    const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
+                         : colorType == PNG_COLOR_TYPE_RGB        ? 3
+                         : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                  : 1;
+    const uint32_t maxValue = colorType == PNG_COLOR_TYPE_PALETTE ? 5u : (1u << bitDepth) - 1u;
+    uint32_t state = 12345;
+    for (int i = 0; i < width * height * channels; ++i) {
+        state = state * 1103515245u + 12345u;
+        spec.samples.push_back(static_cast<uint16_t>((state >> 8) % (maxValue + 1)));
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        spec.paletteRGB = {255, 0, 0, 0, 255, 0, 0, 0, 255, 200, 100, 50, 10, 20, 30, 255, 255, 255};
+        spec.transparency = {0, 128, 255, 77};
+    }
+    return spec;
+}
+
+TEST(TDImageTest, EveryKindOfPNGDecodesToExactPremultipliedPixels)
+{
+    struct Case {
+        const char* name;
+        test::PngSpec spec;
+    };
+    const Case cases[] = {
+        {"rgba 8", pngSpec("rgba8", 100, 50, PNG_COLOR_TYPE_RGB_ALPHA, 8, false)},
+        {"rgb 8", pngSpec("rgb8", 9, 7, PNG_COLOR_TYPE_RGB, 8, false)},
+        {"rgba 16", pngSpec("rgba16", 9, 7, PNG_COLOR_TYPE_RGB_ALPHA, 16, false)},
+        {"rgb 16", pngSpec("rgb16", 5, 3, PNG_COLOR_TYPE_RGB, 16, false)},
+        {"grey 8", pngSpec("grey8", 9, 7, PNG_COLOR_TYPE_GRAY, 8, false)},
+        {"grey 1", pngSpec("grey1", 11, 3, PNG_COLOR_TYPE_GRAY, 1, false)},
+        {"grey 4", pngSpec("grey4", 11, 3, PNG_COLOR_TYPE_GRAY, 4, false)},
+        {"grey+alpha 8", pngSpec("ga8", 9, 7, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false)},
+        {"palette 4 with transparency", pngSpec("pal4", 13, 5, PNG_COLOR_TYPE_PALETTE, 4, false)},
+        {"palette 8 with transparency", pngSpec("pal8", 13, 5, PNG_COLOR_TYPE_PALETTE, 8, false)},
+        {"interlaced rgba 8", pngSpec("adam7", 17, 13, PNG_COLOR_TYPE_RGB_ALPHA, 8, true)},
+        {"interlaced grey 16", pngSpec("adam7g", 17, 13, PNG_COLOR_TYPE_GRAY, 16, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageHolder image;
+        ASSERT_TRUE(decode(image, test::makePNG(c.spec), ImageFormatPNG));
+        bool alpha = false;
+        const std::vector<uint8_t> expected = expectedPNG(c.spec, &alpha);
+        EXPECT_EQ(image->getWidth(), c.spec.width);
+        EXPECT_EQ(image->getHeight(), c.spec.height);
+        EXPECT_EQ(image->getBitsPerComponent(), 8);
+        EXPECT_TRUE(image->hasAlpha());
+        EXPECT_EQ(image->isPremultipliedAlpha(), alpha);
+        EXPECT_EQ(image.pixels(), expected);
+    }
+}
+
+TEST(TDImageTest, JPEGsDecodeAsTheLibraryDecodesThemWithOpaqueAlpha)
+{
+    const std::vector<uint8_t> rgba = test::patternRGBA(100, 50, 3);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string jpeg = test::makeJPEG(100, 50, rgb, progressive);
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> reference = test::decodeJPEGRGB(jpeg, &width, &height);
+        ImageHolder image;
+        // The name's format code does not matter: content decides.
+        ASSERT_TRUE(decode(image, jpeg, ImageFormatPNG));
+        EXPECT_EQ(image->getWidth(), 100);
+        EXPECT_EQ(image->getHeight(), 50);
+        EXPECT_EQ(image->getDataLength(), 20000u);
+        EXPECT_TRUE(image->hasAlpha());
+        EXPECT_FALSE(image->isPremultipliedAlpha());
+        std::vector<uint8_t> expected;
+        for (size_t i = 0; i < reference.size(); i += 3) {
+            expected.insert(expected.end(), {reference[i], reference[i + 1], reference[i + 2], 255});
+        }
+        EXPECT_EQ(image.pixels(), expected);
+    }
+}
+
+TEST(TDImageTest, WebPKeepsStraightAlphaLosslessExactlyAndLossyAsTheLibraryDecodesIt)
+{
+    std::vector<uint8_t> rgba = test::patternRGBA(21, 11, 8);
+    // The encoder may change the colour of wholly transparent pixels.
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = std::max<uint8_t>(rgba[i], 1);
+    }
+    const std::string lossless = test::makeWebP(21, 11, rgba, true);
+    const std::string lossy = test::makeWebP(21, 11, rgba, false);
+    ImageHolder first;
+    ASSERT_TRUE(decode(first, lossless, ImageFormatWebP));
+    EXPECT_FALSE(first->isPremultipliedAlpha());
+    EXPECT_EQ(first.pixels(), rgba);
+
+    // WebP content under another format code is still recognised.
+    ImageHolder second;
+    ASSERT_TRUE(decode(second, lossy, ImageFormatUnknown));
+    EXPECT_FALSE(second->isPremultipliedAlpha());
+    EXPECT_EQ(second.pixels(), test::decodeWebPRGBA(lossy));
+}
+
+TEST(TDImageTest, TIFFsDecodeWithAlphaPremultipliedAndWithoutOpaque)
+{
+    const std::vector<uint8_t> rgba = test::patternRGBA(7, 5, 2);
+    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> expectedRGB;
+    std::vector<uint8_t> expectedRGBA;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+        expectedRGB.insert(expectedRGB.end(), {rgba[i], rgba[i + 1], rgba[i + 2], 255});
+        expectedRGBA.insert(expectedRGBA.end(),
+                            {test::premultiplied(rgba[i], rgba[i + 3]), test::premultiplied(rgba[i + 1], rgba[i + 3]),
+                             test::premultiplied(rgba[i + 2], rgba[i + 3]), rgba[i + 3]});
+    }
+    ImageHolder opaque;
+    ASSERT_TRUE(decode(opaque, test::makeTIFF(7, 5, rgb, 3), ImageFormatTIFF));
+    EXPECT_FALSE(opaque->isPremultipliedAlpha());
+    EXPECT_EQ(opaque.pixels(), expectedRGB);
+
+    ImageHolder translucent;
+    ASSERT_TRUE(decode(translucent, test::makeTIFF(7, 5, rgba, 4), ImageFormatUnknown));
+    EXPECT_TRUE(translucent->isPremultipliedAlpha());
+    EXPECT_EQ(translucent.pixels(), expectedRGBA);
+}
+
+TEST(TDImageTest, RawPixelsAreCopiedOnlyWhenTheyAreAllThere)
+{
+    const std::vector<uint8_t> rgba = test::patternRGBA(3, 2, 1);
+    ImageHolder image;
+    ASSERT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), ImageFormatRawRGBA, 3, 2, 8));
+    EXPECT_EQ(image.pixels(), rgba);
+    EXPECT_TRUE(image->hasAlpha());
+    EXPECT_FALSE(image->isPremultipliedAlpha());
+
+    struct Case {
+        const char* name;
+        int length;
+        int width;
+        int height;
+        const char* log;
+    };
+    const std::vector<uint8_t> big(70000 * 4);
+    const Case cases[] = {
+        {"one byte short", 23, 3, 2, "need 24 bytes, got 23"},
+        {"zero width", 24, 0, 2, "sides must be 1 to 65535"},
+        {"a side above 65535", 70000 * 4, 65536, 1, "sides must be 1 to 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageHolder refused;
+        test::LogCapture log;
+        EXPECT_FALSE(refused->initWithImageData(big.data(), c.length, ImageFormatRawRGBA, c.width, c.height, 8));
+        EXPECT_TRUE(log.contains(c.log)) << log.text();
+        EXPECT_EQ(refused->getData(), nullptr);
+        EXPECT_EQ(refused->getWidth(), 0);
+    }
+    ImageHolder empty;
+    test::LogCapture log;
+    EXPECT_FALSE(empty->initWithImageData(nullptr, 10, ImageFormatPNG));
+    EXPECT_FALSE(empty->initWithImageData(rgba.data(), 0, ImageFormatPNG));
+    EXPECT_TRUE(log.contains("no image data"));
+}
+
+// ---- text ----
+
+struct Ink {
+    int left = -1;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+};
+
+Ink inkOf(const TDImage& image)
+{
+    Ink ink;
+    const unsigned char* data = image.getData();
+    for (int y = 0; y < image.getHeight(); ++y) {
+        for (int x = 0; x < image.getWidth(); ++x) {
+            if (data[(static_cast<size_t>(y) * image.getWidth() + x) * 4 + 3] == 0) {
+                continue;
+            }
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = ink.top < 0 ? y : ink.top;
+            ink.bottom = y;
+        }
+    }
+    return ink;
+}
+
+constexpr const char* kFont = "Helvetica";
+constexpr int kFontSize = 24;
+
+TEST(TDImageTest, TextIsWhitePremultipliedAndSizedByItsLinesWhenTheBoxIsEmpty)
+{
+    ImageHolder one;
+    ASSERT_TRUE(one->initWithString("Harbour", 0, 0, kAlignCenter, kFont, kFontSize));
+    EXPECT_TRUE(one->isPremultipliedAlpha());
+    EXPECT_TRUE(one->hasAlpha());
+    const int lineHeight = one->getHeight();
+    EXPECT_GT(lineHeight, kFontSize);
+    EXPECT_LT(lineHeight, kFontSize * 2);
+    const Ink ink = inkOf(*one.image);
+    EXPECT_LE(one->getWidth() - ink.right, 4);  // the bitmap is the text's own width
+    const unsigned char* data = one->getData();
+    for (unsigned i = 0; i < one->getDataLength(); i += 4) {
+        ASSERT_TRUE(data[i] == data[i + 3] && data[i + 1] == data[i + 3] && data[i + 2] == data[i + 3]) << i;
+    }
+
+    ImageHolder two;
+    ASSERT_TRUE(two->initWithString("Harbour\nHarbour", 0, 0, kAlignCenter, kFont, kFontSize));
+    EXPECT_EQ(two->getHeight(), 2 * lineHeight);
+    EXPECT_EQ(two->getWidth(), one->getWidth());
+
+    // A box narrower than a single letter: the text's width wins.
+    ImageHolder narrow;
+    ASSERT_TRUE(narrow->initWithString("W", 3, 0, kAlignCenter, kFont, kFontSize));
+    EXPECT_GT(narrow->getWidth(), 3);
+    EXPECT_EQ(narrow->getHeight(), lineHeight);
+}
+
+TEST(TDImageTest, TextWrapsAtSpacesWithinTheBoxWidth)
+{
+    ImageHolder word;
+    ASSERT_TRUE(word->initWithString("anchor", 0, 0, kAlignTopLeft, kFont, kFontSize));
+    ImageHolder line;
+    ASSERT_TRUE(line->initWithString("anchor anchor anchor", 0, 0, kAlignTopLeft, kFont, kFontSize));
+    const int lineHeight = word->getHeight();
+    EXPECT_EQ(line->getHeight(), lineHeight);
+
+    // Room for two words a row: three words take two rows; the box width is kept.
+    const int box = word->getWidth() * 2 + word->getWidth() / 2;
+    ImageHolder wrapped;
+    ASSERT_TRUE(wrapped->initWithString("anchor anchor anchor", box, 0, kAlignTopLeft, kFont, kFontSize));
+    EXPECT_EQ(wrapped->getHeight(), 2 * lineHeight);
+    EXPECT_EQ(wrapped->getWidth(), box);
+    // A word wider than the box breaks inside itself, never running past the box.
+    ImageHolder broken;
+    ASSERT_TRUE(broken->initWithString("anchoranchoranchor", box, 0, kAlignTopLeft, kFont, kFontSize));
+    EXPECT_EQ(broken->getHeight(), 2 * lineHeight);
+    EXPECT_LT(inkOf(*broken.image).right, box);
+}
+
+TEST(TDImageTest, EachAlignmentCodePlacesTheTextInTheBox)
+{
+    ImageHolder bare;
+    ASSERT_TRUE(bare->initWithString("Tide", 0, 0, kAlignTopLeft, kFont, kFontSize));
+    const int textWidth = bare->getWidth();
+    const int textHeight = bare->getHeight();
+    const Ink bareInk = inkOf(*bare.image);
+    const int boxWidth = 200;
+    const int boxHeight = 100;
+    struct Case {
+        int code;
+        int startX;
+        int startY;
+    };
+    const int centreX = (boxWidth - textWidth) / 2;
+    const int centreY = static_cast<int>((boxHeight - textHeight) * 0.5);
+    const Case cases[] = {
+        {kAlignTopLeft, 0, 0},
+        {kAlignTopRight, boxWidth - textWidth, 0},
+        {kAlignTop, centreX, 0},
+        {kAlignLeft, 0, centreY},
+        {kAlignRight, boxWidth - textWidth, centreY},
+        {kAlignCenter, centreX, centreY},
+        {kAlignBottomLeft, 0, boxHeight - textHeight},
+        {kAlignBottomRight, boxWidth - textWidth, boxHeight - textHeight},
+        {kAlignBottom, centreX, boxHeight - textHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ImageHolder boxed;
+        ASSERT_TRUE(boxed->initWithString("Tide", boxWidth, boxHeight, c.code, kFont, kFontSize));
+        EXPECT_EQ(boxed->getWidth(), boxWidth);
+        EXPECT_EQ(boxed->getHeight(), boxHeight);
+        const Ink ink = inkOf(*boxed.image);
+        EXPECT_EQ(ink.top - bareInk.top, c.startY);
+        EXPECT_EQ(ink.bottom - bareInk.bottom, c.startY);
+        // Horizontal placement is in 1/64 pixels, so a centred row may sit half a pixel off.
+        EXPECT_NEAR(ink.left - bareInk.left, c.startX, 1);
+    }
+}
+
+TEST(TDImageTest, FontNamesResolveByTheirBareNameToAnInstalledFace)
+{
+    std::string helvetica;
+    std::string bare;
+    std::string pathed;
+    int index = 0;
+    ASSERT_TRUE(resolveFontFile("Helvetica", &helvetica, &index));
+    EXPECT_TRUE(test::FileSandbox::exists(helvetica)) << helvetica;
+    ASSERT_TRUE(resolveFontFile("DejaVu Sans", &bare, &index));
+    ASSERT_TRUE(resolveFontFile("fonts/DejaVu Sans.ttf", &pathed, &index));
+    EXPECT_EQ(bare, pathed);
+    EXPECT_NE(bare.find("DejaVuSans"), std::string::npos) << bare;
+
+    ImageHolder plain;
+    ImageHolder withPath;
+    ASSERT_TRUE(plain->initWithString("Sea", 0, 0, kAlignCenter, "DejaVu Sans", 20));
+    ASSERT_TRUE(withPath->initWithString("Sea", 0, 0, kAlignCenter, "/x/y/DejaVu Sans.otf", 20));
+    EXPECT_EQ(plain.pixels(), withPath.pixels());
+
+    test::LogCapture log;
+    ImageHolder none;
+    EXPECT_FALSE(none->initWithString(nullptr, 0, 0, kAlignCenter, kFont, 20));
+    EXPECT_FALSE(none->initWithString("", 0, 0, kAlignCenter, kFont, 20));
+    EXPECT_FALSE(none->initWithString("Sea", 0, 0, kAlignCenter, kFont, 0));
+    EXPECT_TRUE(log.contains("text rendering: no text"));
+    EXPECT_TRUE(log.contains("no font for \"Helvetica\" at size 0"));
+    EXPECT_EQ(none->getData(), nullptr);
+}
+
+// ---- saving ----
+
+struct PngFacts {
+    int colorType = -1;
+    std::vector<uint8_t> pixels;
+};
+
+PngFacts readPNGFile(const std::string& path)
+{
+    PngFacts facts;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return facts;
+    }
+    facts.colorType = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    image.format = PNG_FORMAT_RGBA;
+    facts.pixels.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, facts.pixels.data(), 0, nullptr);
+    return facts;
+}
+
+TEST(TDImageTest, SavingWritesPNGWhereverThePathSaysPngAndJPEGOtherwise)
+{
+    test::FileSandbox sandbox;
+    std::vector<uint8_t> rgba = test::patternRGBA(6, 4, 5);
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    ImageHolder image;
+    ASSERT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), ImageFormatRawRGBA, 6, 4, 8));
+
+    const std::string shot = sandbox.root() + "shot.png";
+    ASSERT_TRUE(image->saveToFile(shot.c_str(), true));
+    PngFacts facts = readPNGFile(shot);
+    EXPECT_EQ(facts.colorType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(facts.pixels, rgba);
+
+    const std::string backup = sandbox.root() + "shot.png.bak";
+    ASSERT_TRUE(image->saveToFile(backup.c_str(), false));
+    EXPECT_EQ(readPNGFile(backup).colorType, PNG_COLOR_TYPE_RGB_ALPHA);
+
+    const std::string jpeg = sandbox.root() + "shot.jpg";
+    ASSERT_TRUE(image->saveToFile(jpeg.c_str(), true));
+    const std::string written = test::FileSandbox::read(jpeg);
+    ASSERT_GT(written.size(), 3u);
+    ImageHolder reread;
+    ASSERT_TRUE(decode(reread, written, ImageFormatUnknown));
+    EXPECT_EQ(reread->getWidth(), 6);
+    EXPECT_FALSE(reread->isPremultipliedAlpha());
+
+    test::LogCapture log;
+    const std::string nowhere = sandbox.root() + "missing/folder/shot.png";
+    EXPECT_FALSE(image->saveToFile(nowhere.c_str(), true));
+    EXPECT_FALSE(log.text().empty());
+    ImageHolder empty;
+    EXPECT_FALSE(empty->saveToFile(shot.c_str(), true));
+}
+
+TEST(TDImageTest, APremultipliedPictureSavedWithAlphaDecodesBackToTheSamePixels)
+{
+    test::FileSandbox sandbox;
+    test::PngSpec spec = pngSpec("rgba", 16, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, false);
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, test::makePNG(spec), ImageFormatPNG));
+    ASSERT_TRUE(image->isPremultipliedAlpha());
+    const std::string path = sandbox.root() + "round.png";
+    ASSERT_TRUE(image->saveToFile(path.c_str(), false));
+    ImageHolder reread;
+    ASSERT_TRUE(decode(reread, test::FileSandbox::read(path), ImageFormatPNG));
+    EXPECT_EQ(reread.pixels(), image.pixels());
+}
+
+}  // namespace
+}  // namespace tide

@@ -1,0 +1,243 @@
+#include "engine/render/TDTextureCache.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/TDConfiguration.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDPoolManager.h"
+#include "engine/core/TDScene.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/render/TDTexture2D.h"
+#include "tests/platform/ImageFixtures.h"
+#include "tests/render/TextureTestSupport.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PooledTest.h"
+#include "tests/support/SingletonResets.h"
+
+TIDE_TEST_RESET(textureCache)
+{
+    tide::TDTextureCache::purgeSharedTextureCache();
+}
+
+namespace tide {
+namespace {
+
+std::string smallPNG(int width = 4, int height = 3)
+{
+    test::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    for (int i = 0; i < width * height * 4; ++i) {
+        spec.samples.push_back(static_cast<uint16_t>(i * 7 % 256));
+    }
+    return test::makePNG(spec);
+}
+
+std::string smallPVR()
+{
+    return test::makePVRv2(2, 2, 0x12, test::countingBytes(16), 16);
+}
+
+class TDTextureCacheTest : public test::PooledTest {
+protected:
+    void SetUp() override
+    {
+        test::PooledTest::SetUp();
+        ASSERT_NE(test::HeadlessGL::surface(), nullptr);
+    }
+    TDTextureCache* cache() { return TDTextureCache::sharedTextureCache(); }
+
+    test::FileSandbox m_sandbox;
+};
+
+TEST_F(TDTextureCacheTest, AFileLoadsOnceUnderItsFullPathInItsOwnCase)
+{
+    const std::string full = m_sandbox.write("bundle/ui/Button.PNG", smallPNG());
+    TDTexture2D* first = cache()->addImage("ui/Button.PNG");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 4u);
+    EXPECT_TRUE(first->hasPremultipliedAlpha());
+    EXPECT_EQ(first->retainCount(), 1u);
+    EXPECT_EQ(cache()->textureForKey(full.c_str()), first);
+    EXPECT_EQ(cache()->textureForKey((m_sandbox.bundlePath() + "ui/button.png").c_str()), nullptr);
+
+    // The file changing under it does not matter: the texture is decoded once.
+    m_sandbox.write("bundle/ui/Button.PNG", "no longer a picture");
+    EXPECT_EQ(cache()->addImage("ui/Button.PNG"), first);
+    EXPECT_EQ(cache()->addImage(full.c_str()), first);
+    EXPECT_EQ(cache()->count(), 1u);
+}
+
+TEST_F(TDTextureCacheTest, TheNameChoosesThePVRBranchFirstThenWebPElseTheContentDecides)
+{
+    // ".png" stands earlier in the name, but ".pvr" is looked for first.
+    m_sandbox.write("bundle/atlas.png.pvr.tdz", test::wrapTDZ(smallPVR()));
+    TDTexture2D* pvr = cache()->addImage("atlas.png.pvr.tdz");
+    ASSERT_NE(pvr, nullptr);
+    EXPECT_EQ(pvr->getShaderProgram(), nullptr);
+
+    // Content decides for every other name, except that ".webp" goes to the WebP decoder.
+    m_sandbox.write("bundle/photo.dat", smallPNG());
+    EXPECT_NE(cache()->addImage("photo.dat"), nullptr);
+    m_sandbox.write("bundle/fake.webp", smallPNG());
+    test::LogCapture log;
+    EXPECT_EQ(cache()->addImage("fake.webp"), nullptr);
+    EXPECT_TRUE(log.contains("WebP image")) << log.text();
+    EXPECT_EQ(cache()->count(), 2u);
+}
+
+TEST_F(TDTextureCacheTest, RemovingUnusedTexturesKeepsWhatIsHeld)
+{
+    m_sandbox.write("bundle/held.png", smallPNG());
+    m_sandbox.write("bundle/loose.png", smallPNG(2, 2));
+    TDTexture2D* held = cache()->addImage("held.png");
+    ASSERT_NE(held, nullptr);
+    held->retain();  // as a sprite would
+    ASSERT_NE(cache()->addImage("loose.png"), nullptr);
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 1u);
+    EXPECT_EQ(cache()->addImage("held.png"), held);
+
+    held->release();
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 0u);
+    ASSERT_NE(cache()->addImage("held.png"), nullptr);  // decoded anew
+    EXPECT_EQ(cache()->count(), 1u);
+}
+
+TEST_F(TDTextureCacheTest, APVRTextureSurvivesAPurgeInTheFrameItWasMade)
+{
+    m_sandbox.write("bundle/fresh.pvr", smallPVR());
+    TDPoolManager::sharedPoolManager()->push();
+    TDTexture2D* texture = cache()->addImage("fresh.pvr");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->retainCount(), 2u);
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 1u);
+    TDPoolManager::sharedPoolManager()->pop();
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 0u);
+}
+
+TEST_F(TDTextureCacheTest, AnImageLargerThanATextureGivesAnEmptyTextureThatIsNotKept)
+{
+    const int maxSize = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
+    m_sandbox.write("bundle/wide.png", smallPNG(maxSize + 1, 1));
+    test::LogCapture log;
+    TDTexture2D* texture = cache()->addImage("wide.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getName(), 0u);
+    EXPECT_EQ(texture->getPixelsWide(), 0u);
+    EXPECT_EQ(cache()->count(), 0u);
+    EXPECT_TRUE(log.contains("larger than the maximum texture size"));
+}
+
+// A PNG's IHDR rewritten to claim another size, with its checksum made right again.
+std::string withLyingHeader(std::string png, uint32_t width, uint32_t height)
+{
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) {
+        png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    }
+    return png;
+}
+
+TEST_F(TDTextureCacheTest, CorruptFilesGiveALogLineAndNoTexture)
+{
+    const std::vector<uint8_t> rgba = test::patternRGBA(24, 16, 4);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+    test::PngSpec spec;
+    spec.width = 24;
+    spec.height = 16;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(rgba.begin(), rgba.end());
+    const std::string png = test::makePNG(spec);
+    const std::string jpeg = test::makeJPEG(24, 16, rgb, false);
+    const std::string progressive = test::makeJPEG(24, 16, rgb, true);
+    const std::string tiff = test::makeTIFF(24, 16, rgba, 4);
+    const std::string webp = test::makeWebP(24, 16, rgba, true);
+    std::string badCRC = png;
+    const size_t idat = badCRC.find("IDAT");
+    badCRC[idat + 6] = static_cast<char>(badCRC[idat + 6] ^ 0x55);
+    std::string wrongMagic = png;
+    wrongMagic[1] = 'Q';
+
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"bad-crc.png", badCRC},
+        {"wrong-magic.png", wrongMagic},
+        {"lying-header.png", withLyingHeader(png, 60000, 60000)},
+        {"lying-small-header.png", withLyingHeader(png, 2000, 2000)},
+        {"riff.webp", "RIFX" + webp.substr(4)},
+    };
+    const struct {
+        const char* kind;
+        const std::string& bytes;
+    } whole[] = {{"png", png}, {"jpg", jpeg}, {"progressive.jpg", progressive}, {"tif", tiff}, {"webp", webp}};
+    for (const auto& source : whole) {
+        for (size_t cut : {size_t{1}, size_t{8}, size_t{33}, source.bytes.size() / 2, source.bytes.size() - 2}) {
+            cases.push_back({"cut" + std::to_string(cut) + "." + source.kind, source.bytes.substr(0, cut)});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sandbox.write("bundle/" + c.name, c.bytes);
+        test::LogCapture log;
+        EXPECT_EQ(cache()->addImage(c.name.c_str()), nullptr);
+        EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+    }
+    EXPECT_EQ(cache()->count(), 0u);
+
+    test::LogCapture log;
+    EXPECT_EQ(cache()->addImage("never-written.png"), nullptr);
+    EXPECT_TRUE(log.contains("cannot read"));
+}
+
+TEST_F(TDTextureCacheTest, LeavingTheStageAMemoryWarningAndTheDirectorsPurgeDropTextures)
+{
+    TDDirector* director = TDDirector::sharedDirector();
+    TDEGLView* view = test::HeadlessGL::makeView();
+    ASSERT_NE(view, nullptr);
+    director->setOpenGLView(view);
+    m_sandbox.write("bundle/a.png", smallPNG());
+    m_sandbox.write("bundle/b.png", smallPNG(2, 2));
+
+    ASSERT_NE(cache()->addImage("a.png"), nullptr);
+    TDScene* scene = TDScene::create();
+    scene->onEnter();
+    scene->onExit();
+    EXPECT_EQ(cache()->count(), 0u);
+
+    ASSERT_NE(cache()->addImage("a.png"), nullptr);
+    director->purgeCachedData();
+    EXPECT_EQ(cache()->count(), 0u);
+
+    TDTexture2D* held = cache()->addImage("b.png");
+    held->retain();
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(TDDirector::peekSharedDirector(), nullptr);
+    EXPECT_EQ(cache()->count(), 0u);  // a new, empty cache
+    held->release();
+}
+
+}  // namespace
+}  // namespace tide
