@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TDDirector.h"
@@ -33,28 +35,42 @@ TEST(TDApplicationTest, OnlyTheLanguageCodeOfTheIdentifierCounts)
     EXPECT_EQ(languageTypeForIdentifier(nullptr), LanguageEnglish);
 }
 
+// Saves the locale variables and restores them when it goes.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment()
+    {
+        for (const char* name : kNames) {
+            const char* value = getenv(name);
+            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+    }
+    ~LocaleEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
 TEST(TDApplicationTest, TheCurrentLanguageIsTheUsersFirstPreference)
 {
+    LocaleEnvironment environment;
     test::RecordingApplication application;
-    const char* saved[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::string> values;
-    for (const char* name : saved) {
-        const char* value = getenv(name);
-        values.push_back(value != nullptr ? value : "\x01");
-        unsetenv(name);
-    }
+    EXPECT_EQ(application.getCurrentLanguage(), LanguageEnglish);
     setenv("LANG", "fr_FR.UTF-8", 1);
     EXPECT_EQ(application.getCurrentLanguage(), LanguageFrench);
     setenv("LANGUAGE", "ru:fr", 1);
     EXPECT_EQ(application.getCurrentLanguage(), LanguageRussian);
-    unsetenv("LANGUAGE");
-    unsetenv("LANG");
-    EXPECT_EQ(application.getCurrentLanguage(), LanguageEnglish);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] != "\x01") {
-            setenv(saved[i], values[i].c_str(), 1);
-        }
-    }
 }
 
 TEST(TDApplicationTest, APadScreenMakesThePadPlatform)
