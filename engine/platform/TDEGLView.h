@@ -49,11 +49,6 @@ public:
     // Overwrites both scales with the factor; the viewport and design size stay.
     bool setContentScaleFactor(float contentScaleFactor);
 
-    // Shifted by the keyboard animation.
-    void setViewPortInPoints(float x, float y, float w, float h) override;
-    void setScissorInPoints(float x, float y, float w, float h) override;
-    TDRect getScissorRect() override;
-
     TDGLSurface* getSurface() { return m_surface.get(); }
     // Surface pixels per window point.
     float getContentScaleFactor() const;
@@ -129,11 +124,13 @@ public:
     // Steps the view's animation by dt seconds.
     void updateViewAnimation(float dt);
 
+protected:
+    // The keyboard animation's lift, in surface pixels.
+    float getViewShiftInPixels() const override;
+
 private:
     void postKeyboard(bool show);
     TDRect windowBounds() const;
-    // The view's shift in surface pixels (y up).
-    float shiftInPixels() const;
     void applyViewShift();
 
     std::unique_ptr<TDGLSurface> m_surface;

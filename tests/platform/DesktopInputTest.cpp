@@ -1,5 +1,6 @@
 // The desktop's input reaching the engine: SDL events pushed into SDL's own queue become
 // touches, text and keys; the stand-in keyboard's notifications arrive in design points.
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -298,6 +299,11 @@ TEST_F(DesktopInputTest, TheViewMovesUpForTheKeyboardAndTouchesFollowIt)
     mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
     EXPECT_TRUE(pump.pumpEvents());
     EXPECT_EQ(touches.calls, std::vector<std::string>{"began: 0@100.00,150.00"});
+    // The drawing moves up with it.
+    view->setViewPortInPoints(0, 0, 960, 640);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[1], 100);
 
     view->doAnimationWhenKeyboardMoveWithDuration(0.2f, -30.0f);
     view->updateViewAnimation(1.0f);

@@ -1,7 +1,5 @@
 #include "engine/platform/TDEGLView.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 
 #include "engine/core/TDDirector.h"
@@ -133,32 +131,9 @@ void TDEGLView::layoutSubviews()
 
 // ---- the view's shift ----
 
-float TDEGLView::shiftInPixels() const
+float TDEGLView::getViewShiftInPixels() const
 {
     return (m_originalRect.origin.y - m_viewFrame.origin.y) * getContentScaleFactor();
-}
-
-void TDEGLView::setViewPortInPoints(float x, float y, float w, float h)
-{
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y + shiftInPixels()),
-               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
-}
-
-void TDEGLView::setScissorInPoints(float x, float y, float w, float h)
-{
-    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y + shiftInPixels()),
-              static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
-}
-
-TDRect TDEGLView::getScissorRect()
-{
-    GLfloat params[4] = {0, 0, 0, 0};
-    glGetFloatv(GL_SCISSOR_BOX, params);
-    return TDRect((params[0] - m_obViewPortRect.origin.x) / m_fScaleX,
-                  (params[1] - m_obViewPortRect.origin.y - shiftInPixels()) / m_fScaleY, params[2] / m_fScaleX,
-                  params[3] / m_fScaleY);
 }
 
 void TDEGLView::applyViewShift()
