@@ -81,6 +81,7 @@ class DesktopInputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_NE(test::HeadlessGL::surface(), nullptr);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         makeView(1.0f, 960, 640, ResolutionShowAll);
