@@ -11,8 +11,20 @@ std::string getDefaultRouterUrl()
     return harbour::deployment::kRouterAddress;
 }
 
+namespace {
+std::string g_routerBaseOverride;
+}
+
+void setRouterBaseOverride(const std::string& url)
+{
+    g_routerBaseOverride = url;
+}
+
 std::string readRouterBase()
 {
+    if (!g_routerBaseOverride.empty()) {
+        return g_routerBaseOverride;
+    }
     // The shipped file only: a hot update never moves the router.
     const std::string path = tide::TDFileUtils::sharedFileUtils()->fullPathForFilename("game_common/router.xml");
     tide::TDString* contents = tide::TDString::createWithContentsOfFile(path);

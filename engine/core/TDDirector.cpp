@@ -20,6 +20,7 @@
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDAccelerometer.h"
+#include "engine/platform/TDApplication.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
@@ -563,9 +564,11 @@ void TDDirector::purgeDirector()
     safeRelease(m_pFPSLabel);
     safeRelease(m_pSPFLabel);
     safeRelease(m_pDrawsLabel);
-    // Bitmap-font descriptions are forgotten here.
     freeDrawingPrimitives();
-    // The application's purgeGameData (the game's own tables) runs here.
+    // The game empties its own static tables before the engine's caches go.
+    if (TDApplication* application = TDApplication::sharedApplication()) {
+        application->purgeGameData();
+    }
     TDAnimationCache::purgeSharedAnimationCache();
     TDSpriteFrameCache::purgeSharedSpriteFrameCache();
     TDTextureCache::purgeSharedTextureCache();

@@ -13,6 +13,8 @@ public:
     // Sets the screen the density is computed from (default: scale 1, phone); the next
     // getDPI computes again.
     static void configureScreen(float scale, DeviceIdiom idiom);
+    // The kind of device the screen was configured as.
+    static DeviceIdiom getIdiom();
 };
 
 }  // namespace tide

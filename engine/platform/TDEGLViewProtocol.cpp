@@ -152,15 +152,15 @@ void TDEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate)
 void TDEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
     glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-               static_cast<GLsizei>(h * m_fScaleY));
+               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y + getViewShiftInPixels()),
+               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
 }
 
 void TDEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
     glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-              static_cast<GLsizei>(h * m_fScaleY));
+              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y + getViewShiftInPixels()),
+              static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
 }
 
 bool TDEGLViewProtocol::isScissorEnabled()
@@ -173,7 +173,8 @@ TDRect TDEGLViewProtocol::getScissorRect()
     GLfloat params[4] = {0, 0, 0, 0};
     glGetFloatv(GL_SCISSOR_BOX, params);
     return TDRect((params[0] - m_obViewPortRect.origin.x) / m_fScaleX,
-                  (params[1] - m_obViewPortRect.origin.y) / m_fScaleY, params[2] / m_fScaleX, params[3] / m_fScaleY);
+                  (params[1] - m_obViewPortRect.origin.y - getViewShiftInPixels()) / m_fScaleY, params[2] / m_fScaleX,
+                  params[3] / m_fScaleY);
 }
 
 void TDEGLViewProtocol::setViewName(const char* name)

@@ -73,6 +73,9 @@ public:
     static constexpr int kViewNameLength = 50;
 
 protected:
+    // How far the platform view is moved up on the surface, in pixels (the keyboard's lift).
+    virtual float getViewShiftInPixels() const { return 0.0f; }
+
     EGLTouchDelegate* m_pDelegate = nullptr;  // borrowed
     TDSize m_obScreenSize;                    // the frame, in pixels
     TDSize m_obDesignResolutionSize;

@@ -16,6 +16,10 @@ public:
     // Size of the drawable in pixels.
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;
+    // Surface pixels per window point (2 on a high-density screen).
+    virtual float getContentScaleFactor() const { return 1.0f; }
+    // Takes up a change of the drawable's size; true when the pixel size changed.
+    virtual bool layout() { return false; }
 };
 
 }  // namespace tide

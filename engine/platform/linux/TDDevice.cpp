@@ -29,4 +29,9 @@ void TDDevice::configureScreen(float scale, DeviceIdiom idiom)
     g_dpi = -1;
 }
 
+DeviceIdiom TDDevice::getIdiom()
+{
+    return g_idiom;
+}
+
 }  // namespace tide

@@ -9,7 +9,7 @@ namespace tide {
 
 namespace {
 
-// Every surface shares the one display of the platform; it is terminated with the last.
+// Every surface shares the one display of the platform.
 EGLDisplay g_display = EGL_NO_DISPLAY;
 int g_displayUsers = 0;
 
@@ -42,8 +42,10 @@ EGLDisplay acquireDisplay()
 
 void releaseDisplay()
 {
+    // The display stays initialised: terminating it unloads the driver, and what the driver
+    // still holds at exit could then no longer be told apart from a leak of ours. The next
+    // surface initialises the same display again, which costs nothing.
     if (g_displayUsers > 0 && --g_displayUsers == 0) {
-        eglTerminate(g_display);
         eglReleaseThread();
         g_display = EGL_NO_DISPLAY;
     }

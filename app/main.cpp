@@ -1,0 +1,214 @@
+// The harbour program: the game client in a desktop window, or headless.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/Screenshot.h"
+#include "engine/core/TDDirector.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDGLSurface.h"
+#include "engine/platform/TDLog.h"
+#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/platform/linux/TDRunLoop.h"
+#include "engine/platform/linux/TDSDLEventPump.h"
+#include "net/RouterAddress.h"
+#include "shell/AppController.h"
+#include "shell/AppDelegate.h"
+
+namespace {
+
+// The game's application object, built before main as the engine expects.
+AppDelegate g_appDelegate;
+
+struct Options {
+    std::string resources;
+    std::string data;
+    bool headless = false;
+    unsigned int frames = 0;
+    std::string screenshot;
+    std::string server;
+    int width = 960;
+    int height = 640;
+};
+
+const char kUsage[] =
+    "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
+    "               [--server URL] [--size WxH]\n"
+    "  --res DIR          resource root (default: the res/ folder beside the program)\n"
+    "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
+    "  --headless         draw off screen, without a window\n"
+    "  --frames N         stop after N frames\n"
+    "  --screenshot FILE  write the last frame as a picture (PNG for a .png name, else JPEG)\n"
+    "  --server URL       the router address of the game server\n"
+    "  --size WxH         window size in points (default 960x640)\n";
+
+bool parsePositive(const char* text, long limit, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || parsed <= 0 || parsed > limit) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const std::string::size_type x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    long w = 0;
+    long h = 0;
+    // Larger than any screen, small enough for every GL limit check to fail cleanly.
+    constexpr long kMaxSide = 16384;
+    if (!parsePositive(text.substr(0, x).c_str(), kMaxSide, w) ||
+        !parsePositive(text.substr(x + 1).c_str(), kMaxSide, h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Fills options from the command line; false (with the reason printed) on a mistake.
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--help" || option == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (!hasValue && (option == "--res" || option == "--data" || option == "--frames" ||
+                                 option == "--screenshot" || option == "--server" || option == "--size")) {
+            std::fprintf(stderr, "harbour: %s needs a value\n", option.c_str());
+            return false;
+        } else if (option == "--res") {
+            options.resources = argv[++i];
+        } else if (option == "--data") {
+            options.data = argv[++i];
+        } else if (option == "--screenshot") {
+            options.screenshot = argv[++i];
+        } else if (option == "--server") {
+            options.server = argv[++i];
+        } else if (option == "--frames") {
+            long frames = 0;
+            if (!parsePositive(argv[++i], INT_MAX, frames)) {
+                std::fprintf(stderr, "harbour: --frames wants a positive number, not \"%s\"\n", argv[i]);
+                return false;
+            }
+            options.frames = static_cast<unsigned int>(frames);
+        } else if (option == "--size") {
+            if (!parseSize(argv[++i], options.width, options.height)) {
+                std::fprintf(stderr, "harbour: --size wants WIDTHxHEIGHT, not \"%s\"\n", argv[i]);
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "harbour: unknown option \"%s\"\n%s", option.c_str(), kUsage);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool hasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+// Captures the frame about to be presented.
+void captureTo(const std::string& path, bool& written)
+{
+    tide::TDEGLView* view = tide::TDEGLView::sharedOpenGLView();
+    tide::TDGLSurface* surface = view != nullptr ? view->getSurface() : nullptr;
+    if (surface != nullptr && writeScreenshot(path, surface->getWidth(), surface->getHeight())) {
+        written = true;
+        tide::logMessage("screenshot written to %s", path.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+    if (!options.resources.empty()) {
+        if (!isDirectory(options.resources)) {
+            std::fprintf(stderr, "harbour: the resource folder \"%s\" does not exist\n", options.resources.c_str());
+            return 2;
+        }
+        tide::setPlatformBundlePath(options.resources);
+    } else if (!isDirectory(tide::platformBundlePath())) {
+        tide::logMessage("resources: %s is missing; running with none", tide::platformBundlePath().c_str());
+    }
+    if (!options.data.empty()) {
+        if (!tide::makeDirectories(options.data)) {
+            std::fprintf(stderr, "harbour: the data folder \"%s\" cannot be made\n", options.data.c_str());
+            return 2;
+        }
+        tide::setPlatformDataPath(options.data);
+    }
+    if (!options.server.empty()) {
+        setRouterBaseOverride(options.server);
+        tide::logMessage("router: %s", options.server.c_str());
+    }
+
+    AppController::LaunchOptions launch;
+    launch.headless = options.headless || !hasDisplay();
+    launch.width = options.width;
+    launch.height = options.height;
+    if (!AppController::didFinishLaunching(launch)) {
+        return 1;
+    }
+
+    // Events come from the window; a headless surface has none.
+    tide::TDEGLView* view = tide::TDEGLView::sharedOpenGLView();
+    const bool windowed = view != nullptr && view->getSurface() != nullptr && !launch.headless;
+    tide::TDSDLEventPump events;
+    bool screenshotWritten = false;
+    tide::TDRunLoopOptions loop;
+    loop.maxFrames = options.frames;
+    loop.events = windowed ? &events : nullptr;
+    if (!options.screenshot.empty()) {
+        loop.beforeLastPresent = [&options, &screenshotWritten]() { captureTo(options.screenshot, screenshotWritten); };
+    }
+    const unsigned int frames = tide::runMainLoop(loop);
+    tide::logMessage("stopped after %u frames", frames);
+
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    if (!options.screenshot.empty() && !screenshotWritten && director != nullptr) {
+        // Stopped before the last frame came: capture one more.
+        if (tide::TDEGLView* current = tide::TDEGLView::sharedOpenGLView()) {
+            current->setPresentHook(loop.beforeLastPresent);
+            director->drawScene();
+        }
+    }
+    if (director != nullptr) {
+        director->purgeDirector();
+    }
+    if (!options.screenshot.empty() && !screenshotWritten) {
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "engine/platform/linux/TDRunLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+
+#include "engine/core/TDDirector.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/linux/TDAppLifecycle.h"
+#include "engine/platform/linux/TDDirectorCaller.h"
+#include "engine/platform/linux/TDSDLEventPump.h"
+
+namespace tide {
+
+namespace {
+
+std::atomic<int> g_stopRequested{0};
+
+extern "C" void onStopSignal(int /*signal*/)
+{
+    g_stopRequested.store(1);
+}
+
+double monotonicSeconds()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+void sleepFor(double seconds)
+{
+    if (seconds <= 0.0) {
+        return;
+    }
+    struct timespec pause;
+    pause.tv_sec = static_cast<time_t>(seconds);
+    pause.tv_nsec = static_cast<long>((seconds - static_cast<double>(pause.tv_sec)) * 1e9);
+    // A signal cuts the sleep short, which is what a stop wants.
+    nanosleep(&pause, nullptr);
+}
+
+unsigned int framesDrawn(unsigned int first)
+{
+    TDDirector* director = TDDirector::peekSharedDirector();
+    return director != nullptr ? director->getTotalFrames() - first : 0;
+}
+
+}  // namespace
+
+void requestMainLoopStop()
+{
+    g_stopRequested.store(1);
+}
+
+unsigned int runMainLoop(const TDRunLoopOptions& options)
+{
+    g_stopRequested.store(0);
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    TDAppLifecycle::installMemoryWarningSignal();
+
+    TDAppLifecycle* lifecycle = TDAppLifecycle::sharedLifecycle();
+    TDDirector* director = TDDirector::peekSharedDirector();
+    const unsigned int firstFrame = director != nullptr ? director->getTotalFrames() : 0;
+    bool armed = false;
+    double last = monotonicSeconds();
+    while (g_stopRequested.load() == 0) {
+        if (options.events != nullptr && !options.events->pumpEvents()) {
+            break;
+        }
+        lifecycle->pollSignals();
+        if (lifecycle->isTerminating() || TDDirector::peekSharedDirector() == nullptr) {
+            break;
+        }
+        const double now = monotonicSeconds();
+        if (TDEGLView* view = TDEGLView::sharedOpenGLView()) {
+            view->updateViewAnimation(static_cast<float>(now - last));
+        }
+        last = now;
+
+        unsigned int drawn = framesDrawn(firstFrame);
+        if (options.maxFrames > 0) {
+            if (drawn >= options.maxFrames) {
+                break;
+            }
+            if (!armed && drawn + 1 == options.maxFrames && options.beforeLastPresent) {
+                if (TDEGLView* view = TDEGLView::sharedOpenGLView()) {
+                    view->setPresentHook(options.beforeLastPresent);
+                    armed = true;
+                }
+            }
+        }
+        TDDirectorCaller* caller = TDDirectorCaller::sharedDirectorCaller();
+        caller->tick(now);
+        if (options.maxFrames > 0 && framesDrawn(firstFrame) >= options.maxFrames) {
+            break;
+        }
+        const double wait = caller->isRunning() ? caller->secondsUntilNextFrame(monotonicSeconds()) : 0.1;
+        if (options.events != nullptr) {
+            if (!options.events->waitEvents(wait)) {
+                break;
+            }
+        } else {
+            sleepFor(wait);
+        }
+    }
+    return framesDrawn(firstFrame);
+}
+
+}  // namespace tide

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the game on this machine: installs what is missing, builds the Release configuration
+# under build/release, starts the stand-in game server with the demo scenario on a free
+# loopback port and the harbour program against it. Closing the window or Ctrl-C stops both.
+# Arguments are passed on to harbour (for example --headless --frames 300).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build/release"
+
+"$ROOT/scripts/deps.sh"
+
+export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)" --target harbour standin_server
+
+RUN_DIR="$(mktemp -d "${TMPDIR:-/tmp}/harbour-run.XXXXXX")"
+SERVER_PID=""
+GAME_PID=""
+stop_all() {
+  # Each child is stopped by its own id, and only if still running.
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+  fi
+  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
+    kill -TERM "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+  fi
+  rm -rf "$RUN_DIR"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+"$BUILD/tools/standin-server/standin-server" --port 0 \
+  --scenario "$ROOT/tools/standin-server/scenarios/demo" \
+  --log "$RUN_DIR/calls.log" >"$RUN_DIR/server.out" &
+SERVER_PID=$!
+
+PORT=""
+for _ in $(seq 1 100); do
+  PORT="$(sed -n 's/^listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$RUN_DIR/server.out")"
+  if [ -n "$PORT" ]; then
+    break
+  fi
+  if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+    echo "run.sh: the stand-in server did not start" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$PORT" ]; then
+  echo "run.sh: the stand-in server did not report its port" >&2
+  exit 1
+fi
+echo "run.sh: stand-in server on 127.0.0.1:$PORT (calls logged in $RUN_DIR/calls.log while running)"
+
+"$BUILD/harbour" --server "http://127.0.0.1:$PORT/router" "$@" &
+GAME_PID=$!
+status=0
+wait "$GAME_PID" || status=$?
+GAME_PID=""
+exit "$status"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+namespace tide {
+class TDScene;
+}
+
+// The narrow doors through which start-up and the life cycle reach what is built elsewhere:
+// the sound engine, the device's notifications, analytics and share services, and the scene
+// flow. Each has a default that stands in until the real one is registered; registering
+// null brings the default back. Registered objects are borrowed and must outlive their
+// registration. Main thread only.
+
+// What the life cycle asks of the sound engine. The default keeps silent.
+class LifecycleAudioDoor {
+public:
+    virtual ~LifecycleAudioDoor() = default;
+    virtual void pauseBackgroundMusic() {}
+    virtual void resumeBackgroundMusic() {}
+    virtual void pauseAllEffects() {}
+    virtual void resumeAllEffects() {}
+    // The process is ending: the sound engine closes.
+    virtual void end() {}
+};
+LifecycleAudioDoor* lifecycleAudio();
+void setLifecycleAudio(LifecycleAudioDoor* door);
+
+// What start-up and the move to the background ask of the device. The default only logs.
+class DeviceServicesDoor {
+public:
+    virtual ~DeviceServicesDoor() = default;
+    // Cancels every pending reminder and clears the badge.
+    virtual void cancelAllLocalNotifications();
+    // A reminder that fires after the given seconds with the text, marked as a reward reminder.
+    virtual void scheduleLocalNotification(int seconds, const std::string& text);
+    virtual void startAnalytics(const std::string& appKey, const std::string& channel);
+    virtual void registerShare(const std::string& appId);
+    // Whether the program was opened by one of its own reward reminders.
+    virtual bool launchedByRewardNotification();
+};
+DeviceServicesDoor* deviceServices();
+void setDeviceServices(DeviceServicesDoor* door);
+
+// What start-up and the life cycle ask of the scene flow. The default's first scene is a
+// plain coloured one, and it reports the login kind.
+class SceneFlowDoor {
+public:
+    virtual ~SceneFlowDoor() = default;
+    // The scene the game opens with (autoreleased), or null when it cannot be made.
+    virtual tide::TDScene* createFirstScene();
+    // The kind of the scene being shown.
+    virtual int currentSceneKind();
+};
+SceneFlowDoor* sceneFlow();
+void setSceneFlow(SceneFlowDoor* door);

@@ -1,0 +1,186 @@
+#include "shell/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/ItemTables.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDUserDefault.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/linux/TDDirectorCaller.h"
+#include "shell/AppController.h"
+#include "shell/SoundSwitches.h"
+#include "state/scene/LoginSceneLoadData.h"
+#include "tests/app/RecordingDoors.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PooledTest.h"
+#include "tests/support/SingletonResets.h"
+
+namespace {
+
+TIDE_TEST_RESET(startupDoors)
+{
+    setLifecycleAudio(nullptr);
+    setDeviceServices(nullptr);
+    setSceneFlow(nullptr);
+    musicSwitch = 1;
+    soundEffectSwitch = 1;
+    pushRewardLaunch = 0;
+}
+
+class AppDelegateTest : public tide::test::PooledTest {
+protected:
+    void SetUp() override
+    {
+        PooledTest::SetUp();
+        setLifecycleAudio(&audio);
+        setDeviceServices(&device);
+        setSceneFlow(&flow);
+    }
+
+    // Launches on a headless view, as the program does.
+    void launch()
+    {
+        ASSERT_NE(tide::test::HeadlessGL::makeView(), nullptr);
+        app.run();
+        ASSERT_EQ(flow.scenesMade, 1);
+    }
+
+    test_doors::RecordingAudio audio;
+    test_doors::RecordingDevice device;
+    test_doors::RecordingSceneFlow flow;
+    AppDelegate app;
+};
+
+TEST_F(AppDelegateTest, StartUpLaysTheGameOutOnTheViewAndRunsTheFirstScene)
+{
+    launch();
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    ASSERT_NE(director, nullptr);
+    tide::TDEGLView* view = director->getOpenGLView();
+    ASSERT_EQ(view, tide::TDEGLView::sharedOpenGLView());
+    EXPECT_EQ(view->getResolutionPolicy(), tide::ResolutionShowAll);
+    EXPECT_FLOAT_EQ(director->getWinSize().width, 960.0f);
+    EXPECT_FLOAT_EQ(director->getWinSize().height, 640.0f);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
+    EXPECT_TRUE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
+    EXPECT_EQ(tide::TDDirectorCaller::sharedDirectorCaller()->getInterval(), 2);
+    director->drawScene();
+    EXPECT_EQ(director->getRunningScene(), flow.scene);
+}
+
+TEST_F(AppDelegateTest, StartUpWithoutAViewStartsNothing)
+{
+    tide::test::LogCapture log;
+    app.run();
+    EXPECT_TRUE(log.contains("AppDelegate: no GL view to start on"));
+    EXPECT_EQ(flow.scenesMade, 0);
+    EXPECT_FALSE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
+}
+
+TEST_F(AppDelegateTest, TheBackgroundPausesTheSwitchedOnSoundsAndRemindsOutsideTheLoadingScenes)
+{
+    struct Case {
+        unsigned char music;
+        unsigned char effects;
+        int kind;
+        std::vector<std::string> audioCalls;
+        bool reminds;
+    };
+    const Case cases[] = {
+        {1, 1, 4, {"pause music", "pause effects", "resume music", "resume effects"}, true},
+        {0, 1, 1, {"pause effects", "resume effects"}, false},
+        {1, 0, 2, {"pause music", "resume music"}, false},
+        {0, 0, 11, {}, false},
+        {0, 0, 5, {}, true},
+    };
+    launch();
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        audio.calls.clear();
+        device.calls.clear();
+        musicSwitch = c.music;
+        soundEffectSwitch = c.effects;
+        flow.kind = c.kind;
+        app.applicationDidEnterBackground();
+        EXPECT_FALSE(static_cast<tide::TDDisplayLinkDirector*>(director)->isAnimating());
+        app.applicationWillEnterForeground();
+        EXPECT_TRUE(static_cast<tide::TDDisplayLinkDirector*>(director)->isAnimating());
+        EXPECT_EQ(audio.calls, c.audioCalls);
+        // A fresh record has nothing running: the reminders are only cancelled.
+        EXPECT_EQ(device.calls, c.reminds ? std::vector<std::string>{"cancel"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(AppDelegateTest, ThePurgeEmptiesTheGameTables)
+{
+    ItemTable["item_1"] = 1;
+    app.purgeGameData();
+    EXPECT_EQ(ItemTable.getSize(), 0u);
+}
+
+TEST_F(AppDelegateTest, LogoutForgetsTheChannelLoginAndTheStoredEmail)
+{
+    tide::test::FileSandbox sandbox;
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    login->channelLoginParams = {"token", "extra"};
+    login->uid = "u42";
+    tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", "a@b.c");
+    tide::test::LogCapture log;
+    app.onLogout();
+    EXPECT_TRUE(login->channelLoginParams.empty());
+    EXPECT_TRUE(login->uid.empty());
+    tide::TDUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(tide::TDUserDefault::sharedUserDefault()->getStringForKey("player_email", "none"), "");
+}
+
+TEST_F(AppDelegateTest, TheProgramsLaunchStartsTheServicesAndNotesARewardLaunch)
+{
+    device.rewardLaunch = true;
+    AppController::LaunchOptions options;
+    options.headless = true;
+    ASSERT_TRUE(AppController::didFinishLaunching(options));
+    EXPECT_EQ(pushRewardLaunch, 1);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"analytics 5D1E7A0C93B24F68A1C0E2D47B9F3A16 app3",
+                                                      "analytics A84C2F19E07D4B3596C1D8E2F04A7B5C app3",
+                                                      "share wx3f9a1c7e5b2d8064"}));
+    EXPECT_EQ(flow.scenesMade, 1);
+}
+
+TEST_F(AppDelegateTest, OnlyARewardReminderThatOpenedTheProgramMarksTheLaunch)
+{
+    struct Case {
+        const char* type;
+        bool inactive;
+        unsigned char before;
+        unsigned char after;
+    };
+    const Case cases[] = {
+        {"PUSH_REWARD", true, 0, 1},
+        {"OTHER", true, 1, 0},
+        {"PUSH_REWARD", false, 0, 0},
+        {"OTHER", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.inactive ? " inactive" : " active"));
+        pushRewardLaunch = c.before;
+        AppController::didReceiveLocalNotification(c.type, c.inactive);
+        EXPECT_EQ(pushRewardLaunch, c.after);
+    }
+}
+
+TEST_F(AppDelegateTest, TheApplicationObjectClosesTheSoundEngineWhenItGoes)
+{
+    {
+        AppDelegate second;
+    }
+    EXPECT_EQ(audio.calls, std::vector<std::string>{"end"});
+}
+
+}  // namespace
