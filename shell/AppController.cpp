@@ -45,8 +45,8 @@ bool AppController::didFinishLaunching(const LaunchOptions& options)
 
     DeviceServicesDoor* device = deviceServices();
     pushRewardLaunch = device->launchedByRewardNotification() ? 1 : 0;
-    device->startAnalytics(kAnalyticsKey, kAnalyticsChannel);
-    device->startAnalytics(kSecondAnalyticsKey, kAnalyticsChannel);
+    device->startGameAnalytics(kAnalyticsKey, kAnalyticsChannel);
+    device->startSecondAnalytics(kSecondAnalyticsKey, kAnalyticsChannel);
     device->registerShare(kShareAppId);
     return started;
 }

@@ -11,7 +11,7 @@
 #include "engine/platform/TDLog.h"
 #include "net/GameService.h"
 #include "shell/BackgroundReminders.h"
-#include "shell/SoundSwitches.h"
+#include "shell/GameSound.h"
 #include "shell/StartupDoors.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"

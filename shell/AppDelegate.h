@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/TDApplication.h"
+#include "engine/platform/plugin/PluginProtocol.h"
 
 namespace tide {
 class TDScene;
@@ -13,7 +14,7 @@ extern unsigned char pushRewardLaunch;
 // rate, the start-up texts and the first scene), the moves to the background and back, the
 // purge of its static data and the channel's logout. Exactly one exists, a static object of
 // the program.
-class AppDelegate : public tide::TDApplication {
+class AppDelegate : public tide::TDApplication, public tide::plugin::LogoutListener {
 public:
     // Registers as the shared application and seeds the random generator with the time.
     AppDelegate();
@@ -34,7 +35,7 @@ public:
 
     // The channel's account logged out: forget the channel login and the stored e-mail and
     // go back to the login.
-    void onLogout();
+    void onLogout() override;
     // A reward reminder arrived while the game was in the background.
     void onPushRewardNotification();
 

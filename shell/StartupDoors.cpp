@@ -3,6 +3,11 @@
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDLog.h"
+#include "engine/platform/audio/TideAudioEngine.h"
+#include "engine/platform/device/AnalyticsService.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "engine/platform/device/LocalNotifications.h"
+#include "engine/platform/device/ShareService.h"
 
 namespace {
 
@@ -34,29 +39,63 @@ void setLifecycleAudio(LifecycleAudioDoor* door)
     g_audio = door;
 }
 
+void LifecycleAudioDoor::pauseBackgroundMusic()
+{
+    TideAudio::AudioEngine::sharedEngine()->pauseBackgroundMusic();
+}
+
+void LifecycleAudioDoor::resumeBackgroundMusic()
+{
+    TideAudio::AudioEngine::sharedEngine()->resumeBackgroundMusic();
+}
+
+void LifecycleAudioDoor::pauseAllEffects()
+{
+    TideAudio::AudioEngine::sharedEngine()->pauseAllEffects();
+}
+
+void LifecycleAudioDoor::resumeAllEffects()
+{
+    TideAudio::AudioEngine::sharedEngine()->resumeAllEffects();
+}
+
+void LifecycleAudioDoor::end()
+{
+    TideAudio::AudioEngine::end();
+}
+
 void DeviceServicesDoor::cancelAllLocalNotifications()
 {
-    tide::logMessage("device: all local notifications cancelled");
+    DeviceModule::sharedDeviceModule()->cancelAllLocalNotifications();
 }
 
 void DeviceServicesDoor::scheduleLocalNotification(int seconds, const std::string& text)
 {
-    tide::logMessage("device: local notification in %d s: %s", seconds, text.c_str());
+    if (seconds < 0) {
+        tide::logMessage("device: a reminder %d s in the past is not scheduled", seconds);
+        return;
+    }
+    DeviceModule::sharedDeviceModule()->scheduleLocalNotification(static_cast<unsigned int>(seconds), text);
 }
 
-void DeviceServicesDoor::startAnalytics(const std::string& appKey, const std::string& channel)
+void DeviceServicesDoor::startGameAnalytics(const std::string& appKey, const std::string& channel)
 {
-    tide::logMessage("device: analytics started (%s, %s)", appKey.c_str(), channel.c_str());
+    AnalyticsService::gameAnalytics().start(appKey, channel);
+}
+
+void DeviceServicesDoor::startSecondAnalytics(const std::string& appKey, const std::string& channel)
+{
+    AnalyticsService::secondAnalytics().start(appKey, channel);
 }
 
 void DeviceServicesDoor::registerShare(const std::string& appId)
 {
-    tide::logMessage("device: share service registered (%s)", appId.c_str());
+    ShareService::registerApp(appId);
 }
 
 bool DeviceServicesDoor::launchedByRewardNotification()
 {
-    return false;
+    return LocalNotifications::launchNotificationType() == "PUSH_REWARD";
 }
 
 DeviceServicesDoor* deviceServices()

@@ -8,25 +8,25 @@ class TDScene;
 
 // The narrow doors through which start-up and the life cycle reach what is built elsewhere:
 // the sound engine, the device's notifications, analytics and share services, and the scene
-// flow. Each has a default that stands in until the real one is registered; registering
-// null brings the default back. Registered objects are borrowed and must outlive their
+// flow. Tests register their own; registering null brings the default back. Registered objects are borrowed and must outlive their
 // registration. Main thread only.
 
-// What the life cycle asks of the sound engine. The default keeps silent.
+// What the life cycle asks of the sound engine. The default is the audio facade.
 class LifecycleAudioDoor {
 public:
     virtual ~LifecycleAudioDoor() = default;
-    virtual void pauseBackgroundMusic() {}
-    virtual void resumeBackgroundMusic() {}
-    virtual void pauseAllEffects() {}
-    virtual void resumeAllEffects() {}
+    virtual void pauseBackgroundMusic();
+    virtual void resumeBackgroundMusic();
+    virtual void pauseAllEffects();
+    virtual void resumeAllEffects();
     // The process is ending: the sound engine closes.
-    virtual void end() {}
+    virtual void end();
 };
 LifecycleAudioDoor* lifecycleAudio();
 void setLifecycleAudio(LifecycleAudioDoor* door);
 
-// What start-up and the move to the background ask of the device. The default only logs.
+// What start-up and the move to the background ask of the device. The default is the device
+// module with its notification, analytics and share services.
 class DeviceServicesDoor {
 public:
     virtual ~DeviceServicesDoor() = default;
@@ -34,7 +34,8 @@ public:
     virtual void cancelAllLocalNotifications();
     // A reminder that fires after the given seconds with the text, marked as a reward reminder.
     virtual void scheduleLocalNotification(int seconds, const std::string& text);
-    virtual void startAnalytics(const std::string& appKey, const std::string& channel);
+    virtual void startGameAnalytics(const std::string& appKey, const std::string& channel);
+    virtual void startSecondAnalytics(const std::string& appKey, const std::string& channel);
     virtual void registerShare(const std::string& appId);
     // Whether the program was opened by one of its own reward reminders.
     virtual bool launchedByRewardNotification();

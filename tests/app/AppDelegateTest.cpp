@@ -9,9 +9,11 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/device/AnalyticsService.h"
+#include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "shell/AppController.h"
-#include "shell/SoundSwitches.h"
+#include "shell/GameSound.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/app/RecordingDoors.h"
 #include "tests/support/FileSandbox.h"
@@ -148,7 +150,7 @@ TEST_F(AppDelegateTest, TheProgramsLaunchStartsTheServicesAndNotesARewardLaunch)
     ASSERT_TRUE(AppController::didFinishLaunching(options));
     EXPECT_EQ(pushRewardLaunch, 1);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"analytics 5D1E7A0C93B24F68A1C0E2D47B9F3A16 app3",
-                                                      "analytics A84C2F19E07D4B3596C1D8E2F04A7B5C app3",
+                                                      "second analytics A84C2F19E07D4B3596C1D8E2F04A7B5C app3",
                                                       "share wx3f9a1c7e5b2d8064"}));
     EXPECT_EQ(flow.scenesMade, 1);
 }
@@ -184,3 +186,29 @@ TEST_F(AppDelegateTest, TheApplicationObjectClosesTheSoundEngineWhenItGoes)
 }
 
 }  // namespace
+
+// Without a door of the test's own, start-up and the reminders reach the real device module.
+TEST(DefaultStartupDoors, ReachTheDeviceModulesNotificationsAnalyticsAndShare)
+{
+    tide::test::FileSandbox sandbox;
+    DeviceServicesDoor* device = deviceServices();
+    device->cancelAllLocalNotifications();
+    device->scheduleLocalNotification(90, "@plunder_ok text");
+    {
+        tide::test::LogCapture log;
+        device->scheduleLocalNotification(-1, "late");
+        EXPECT_TRUE(log.contains("not scheduled"));
+    }
+    device->startGameAnalytics(AppController::kAnalyticsKey, AppController::kAnalyticsChannel);
+    device->startSecondAnalytics(AppController::kSecondAnalyticsKey, AppController::kAnalyticsChannel);
+    device->registerShare(AppController::kShareAppId);
+
+    const std::vector<LocalNotification> scheduled = LocalNotifications::scheduledLocalNotifications();
+    ASSERT_EQ(1u, scheduled.size());
+    EXPECT_EQ("@plunder_ok text", scheduled[0].alertBody);
+    EXPECT_EQ("PUSH_REWARD", scheduled[0].userInfo.at("Type"));
+    const std::string analytics = tide::test::FileSandbox::read(AnalyticsService::logFilePath());
+    EXPECT_NE(std::string::npos, analytics.find(AppController::kAnalyticsKey));
+    EXPECT_NE(std::string::npos, analytics.find(AppController::kSecondAnalyticsKey));
+    EXPECT_FALSE(device->launchedByRewardNotification());
+}

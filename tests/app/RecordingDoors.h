@@ -26,9 +26,13 @@ public:
     {
         calls.push_back(std::to_string(seconds) + " " + text);
     }
-    void startAnalytics(const std::string& appKey, const std::string& channel) override
+    void startGameAnalytics(const std::string& appKey, const std::string& channel) override
     {
         calls.push_back("analytics " + appKey + " " + channel);
+    }
+    void startSecondAnalytics(const std::string& appKey, const std::string& channel) override
+    {
+        calls.push_back("second analytics " + appKey + " " + channel);
     }
     void registerShare(const std::string& appId) override { calls.push_back("share " + appId); }
     bool launchedByRewardNotification() override { return rewardLaunch; }
