@@ -728,6 +728,8 @@ void TDBAnimationManager::sequenceCompleted()
         if (m_lastCompletedSequenceName != name) {
             m_lastCompletedSequenceName = name;
         }
+        TDNode* root = getRootNode();
+        const bool wasRunning = root != nullptr && root->isRunning();
         if (TDObject* target = m_completionTarget.get()) {
             target->retain();
             if (m_bHasCompletionArguments) {
@@ -739,8 +741,11 @@ void TDBAnimationManager::sequenceCompleted()
             }
             target->release();
         }
-        // A screen that went away in its callback plays nothing more.
-        if (chainedId != -1 && getRootNode() != nullptr) {
+        // A screen that left the scene in its callback plays nothing more: actions started
+        // on it now would hold it until they end, and off the scene they never do.
+        root = getRootNode();
+        const bool left = root == nullptr || (wasRunning && !root->isRunning());
+        if (chainedId != -1 && !left) {
             runAnimationsForSequenceId(chainedId, 0.0f);
         }
     }

@@ -119,7 +119,7 @@ public:
 
     bool assignMemberVariable(TDObject* target, const char* name, TDNode* node) override
     {
-        journal.push_back(std::string("member ") + name);
+        note(std::string("member ") + name);
         // A screen never holds itself (a corrupt layout may bind the root to its own member).
         if (target != this || refused.count(name) > 0 || node == this) {
             return false;
@@ -133,7 +133,7 @@ public:
     }
     bool assignCustomProperty(TDObject* target, const char* name, extension::TDBValue* value) override
     {
-        journal.push_back(std::string("custom ") + name);
+        note(std::string("custom ") + name);
         customValues[name] = value->getType() == extension::TDBValue::kStringValue
                                  ? value->getStringValue()
                                  : std::to_string(value->getType() == extension::TDBValue::kFloatValue
@@ -143,12 +143,12 @@ public:
     }
     extension::SEL_MenuHandler resolveMenuItemSelector(TDObject* target, const char* name) override
     {
-        journal.push_back(std::string("menu selector ") + name);
+        note(std::string("menu selector ") + name);
         return std::string(name) == "onOk" ? static_cast<extension::SEL_MenuHandler>(&ProbeLayer::onOk) : nullptr;
     }
     extension::SEL_TDControlHandler resolveControlSelector(TDObject* target, const char* name) override
     {
-        journal.push_back(std::string("control selector ") + name);
+        note(std::string("control selector ") + name);
         return std::string(name) == "onPress" ? static_cast<extension::SEL_TDControlHandler>(&ProbeLayer::onPress)
                                               : nullptr;
     }
@@ -156,22 +156,22 @@ public:
     {
         return std::string(name) == "onCue" ? static_cast<SEL_CallFuncN>(&ProbeLayer::onCue) : nullptr;
     }
-    void onNodeLoaded(TDNode* node, extension::TDNodeLoader* loader) override { journal.push_back("loaded"); }
+    void onNodeLoaded(TDNode* node, extension::TDNodeLoader* loader) override { note("loaded"); }
 
-    void onOk(TDObject* sender) { journal.push_back("onOk"); }
-    void onPress(TDObject* sender, extension::TDControlEvent event) { journal.push_back("onPress"); }
-    void onCue(TDNode* node) { journal.push_back("onCue"); }
+    void onOk(TDObject* sender) { note("onOk"); }
+    void onPress(TDObject* sender, extension::TDControlEvent event) { note("onPress"); }
+    void onCue(TDNode* node) { note("onCue"); }
     void onDone()
     {
-        journal.push_back("done");
+        note("done");
         if (onDoneHook) {
             onDoneHook();
         }
     }
     void onDoneWith(TDObject* first, TDObject* second)
     {
-        journal.push_back(std::string("doneWith ") + (first != nullptr ? "object" : "null") + " " +
-                          (second != nullptr ? "object" : "null"));
+        note(std::string("doneWith ") + (first != nullptr ? "object" : "null") + " " +
+             (second != nullptr ? "object" : "null"));
     }
 
     TDNode* member(const std::string& name) const
@@ -180,8 +180,18 @@ public:
         return found != members.end() ? found->second : nullptr;
     }
 
+    // Each call goes to the journal, and with the label in front to the sink when one is set.
+    void note(const std::string& what)
+    {
+        journal.push_back(what);
+        if (sink != nullptr) {
+            sink->push_back(label + ": " + what);
+        }
+    }
+
     std::string label = "probe";
     Journal journal;
+    Journal* sink = nullptr;
     Journal* destroyed = nullptr;
     std::set<std::string> refused;
     std::map<std::string, TDNode*> members;  // each retained
@@ -213,7 +223,7 @@ public:
     bool assignMemberVariable(TDObject* target, const char* name, TDNode* node) override
     {
         journal.push_back(std::string("member ") + name);
-        return target == this;
+        return target == this && refused.count(name) == 0;
     }
     extension::SEL_MenuHandler resolveMenuItemSelector(TDObject* target, const char* name) override
     {
@@ -227,6 +237,7 @@ public:
     }
     void onAny(TDObject* sender) {}
     Journal journal;
+    std::set<std::string> refused;
 };
 
 // Layout tests: a headless GL context (colour layers need one), the director for time,
