@@ -249,6 +249,8 @@ protected:
         PooledTest::SetUp();
         ASSERT_NE(HeadlessGL::surface(), nullptr);
         director = TDDirector::sharedDirector();
+        // The game's design size: layers take it as their size.
+        director->setWinSize(TDSize(960, 640));
         extension::setRenderDoor(&renderDoor);
         extension::setAudioDoor(&audioDoor);
         // Kept for the whole test: tests drain the pool as frames do.

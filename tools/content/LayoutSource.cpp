@@ -313,7 +313,7 @@ int named(const Json& json, const std::map<std::string, int>& table, const std::
     for (const auto& entry : table) {
         names += (names.empty() ? "" : ", ") + entry.first;
     }
-    fail(where, std::string("expected a ") + what + " (" + names + ")");
+    fail(where, std::string("not a known ") + what + "; one of: " + names);
 }
 
 int modeOf(const Json* mode, const std::map<std::string, int>& table, const std::string& where)
