@@ -35,6 +35,10 @@ TDBRotateTo* TDBRotateTo::create(float duration, float angle)
     return createRotation<TDBRotateTo>(duration, angle);
 }
 
+TDBRotateTo::TDBRotateTo() : TDBRotateTo(&TDNode::getRotation, &TDNode::setRotation) {}
+
+TDBRotateTo::TDBRotateTo(AngleGetter getter, AngleSetter setter) : m_getAngle(getter), m_setAngle(setter) {}
+
 bool TDBRotateTo::initWithDuration(float duration, float angle)
 {
     TDActionInterval::initWithDuration(duration);
@@ -50,25 +54,15 @@ TDObject* TDBRotateTo::copyWithZone(TDZone* zone)
 void TDBRotateTo::startWithTarget(TDNode* target)
 {
     TDActionInterval::startWithTarget(target);
-    m_fStartAngle = angleOf(target);
+    m_fStartAngle = (target->*m_getAngle)();
     m_fDiffAngle = m_fDstAngle - m_fStartAngle;
 }
 
 void TDBRotateTo::update(float t)
 {
     if (m_pTarget != nullptr) {
-        setAngle(m_pTarget, m_fStartAngle + m_fDiffAngle * t);
+        (m_pTarget->*m_setAngle)(m_fStartAngle + m_fDiffAngle * t);
     }
-}
-
-float TDBRotateTo::angleOf(TDNode* node)
-{
-    return node->getRotation();
-}
-
-void TDBRotateTo::setAngle(TDNode* node, float angle)
-{
-    node->setRotation(angle);
 }
 
 TDBRotateXTo* TDBRotateXTo::create(float duration, float angle)
@@ -76,19 +70,11 @@ TDBRotateXTo* TDBRotateXTo::create(float duration, float angle)
     return createRotation<TDBRotateXTo>(duration, angle);
 }
 
+TDBRotateXTo::TDBRotateXTo() : TDBRotateTo(&TDNode::getRotationX, &TDNode::setRotationX) {}
+
 TDObject* TDBRotateXTo::copyWithZone(TDZone* zone)
 {
     return copyRotation<TDBRotateXTo>(zone, this, m_fDuration, m_fDstAngle);
-}
-
-float TDBRotateXTo::angleOf(TDNode* node)
-{
-    return node->getRotationX();
-}
-
-void TDBRotateXTo::setAngle(TDNode* node, float angle)
-{
-    node->setRotationX(angle);
 }
 
 TDBRotateYTo* TDBRotateYTo::create(float duration, float angle)
@@ -96,19 +82,11 @@ TDBRotateYTo* TDBRotateYTo::create(float duration, float angle)
     return createRotation<TDBRotateYTo>(duration, angle);
 }
 
+TDBRotateYTo::TDBRotateYTo() : TDBRotateTo(&TDNode::getRotationY, &TDNode::setRotationY) {}
+
 TDObject* TDBRotateYTo::copyWithZone(TDZone* zone)
 {
     return copyRotation<TDBRotateYTo>(zone, this, m_fDuration, m_fDstAngle);
-}
-
-float TDBRotateYTo::angleOf(TDNode* node)
-{
-    return node->getRotationY();
-}
-
-void TDBRotateYTo::setAngle(TDNode* node, float angle)
-{
-    node->setRotationY(angle);
 }
 
 // ---- TDBSetSpriteFrame ----

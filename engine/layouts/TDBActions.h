@@ -5,6 +5,7 @@
 #include "engine/core/TDActionEase.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
+#include "engine/core/TDNode.h"
 
 namespace tide::extension {
 
@@ -13,6 +14,7 @@ namespace tide::extension {
 class TDBRotateTo : public TDActionInterval {
 public:
     static TDBRotateTo* create(float duration, float angle);
+    TDBRotateTo();
     bool initWithDuration(float duration, float angle);
     TDObject* copyWithZone(TDZone* zone) override;
     void startWithTarget(TDNode* target) override;
@@ -20,34 +22,33 @@ public:
 
 protected:
     // The angle of the node this action turns.
-    virtual float angleOf(TDNode* node);
-    virtual void setAngle(TDNode* node, float angle);
+    typedef float (TDNode::*AngleGetter)() const;
+    typedef void (TDNode::*AngleSetter)(float);
+    TDBRotateTo(AngleGetter getter, AngleSetter setter);
 
     float m_fStartAngle = 0.0f;
     float m_fDstAngle = 0.0f;
     float m_fDiffAngle = 0.0f;
+
+private:
+    AngleGetter m_getAngle;
+    AngleSetter m_setAngle;
 };
 
 // The same on the X rotation.
 class TDBRotateXTo : public TDBRotateTo {
 public:
     static TDBRotateXTo* create(float duration, float angle);
+    TDBRotateXTo();
     TDObject* copyWithZone(TDZone* zone) override;
-
-protected:
-    float angleOf(TDNode* node) override;
-    void setAngle(TDNode* node, float angle) override;
 };
 
 // The same on the Y rotation.
 class TDBRotateYTo : public TDBRotateTo {
 public:
     static TDBRotateYTo* create(float duration, float angle);
+    TDBRotateYTo();
     TDObject* copyWithZone(TDZone* zone) override;
-
-protected:
-    float angleOf(TDNode* node) override;
-    void setAngle(TDNode* node, float angle) override;
 };
 
 // Shows a sprite frame on the target sprite (a null frame changes nothing).

@@ -1,6 +1,6 @@
 #include "engine/layouts/TDBAnimationManager.h"
 
-#include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TDActionEase.h"
@@ -87,6 +87,17 @@ void addChannelDelay(TDArray* actions, TDBKeyframe* keyframe, float& lastTime)
     lastTime = keyframe->getTime();
 }
 
+TDArray* liveNodes(const std::vector<TDWeakRef>& nodes)
+{
+    TDArray* live = TDArray::create();
+    for (const TDWeakRef& node : nodes) {
+        if (TDObject* object = node.get()) {
+            live->addObject(object);
+        }
+    }
+    return live;
+}
+
 TDActionInterval* sequenceOf(TDArray* actions)
 {
     return actions->count() > 0 ? TDSequence::createWithArray(actions) : nullptr;
@@ -107,15 +118,10 @@ TDBAnimationManager* TDBAnimationManager::create()
 
 TDBAnimationManager::~TDBAnimationManager()
 {
-    for (auto& entry : m_nodes) {
-        safeRelease(entry.second.sequences);
-        safeRelease(entry.second.baseValues);
-    }
+    m_nodes.clear();
     safeRelease(m_pSequences);
     safeRelease(m_pDocumentOutletNames);
-    safeRelease(m_pDocumentOutletNodes);
     safeRelease(m_pDocumentCallbackNames);
-    safeRelease(m_pDocumentCallbackNodes);
     safeRelease(m_pKeyframeCallbacks);
     safeRelease(m_pKeyframeCallFuncs);
     releaseCompletionTarget();
@@ -125,9 +131,7 @@ bool TDBAnimationManager::init()
 {
     assignRetained(m_pSequences, TDArray::create());
     assignRetained(m_pDocumentOutletNames, TDArray::create());
-    assignRetained(m_pDocumentOutletNodes, TDArray::create());
     assignRetained(m_pDocumentCallbackNames, TDArray::create());
-    assignRetained(m_pDocumentCallbackNodes, TDArray::create());
     assignRetained(m_pKeyframeCallbacks, TDArray::create());
     assignRetained(m_pKeyframeCallFuncs, TDDictionary::create());
     releaseCompletionTarget();
@@ -178,27 +182,26 @@ void TDBAnimationManager::runAnimationsForSequenceId(int sequenceId, float tween
         // Stopping its actions may let go of a node that has left the tree.
         node->retain();
         node->stopAllActions();
-        std::set<std::string> animated;
-        TDDictionary* properties =
-            entry->sequences != nullptr ? dynamic_cast<TDDictionary*>(entry->sequences->objectForKey(sequenceId))
-                                        : nullptr;
+        const std::vector<TDBSequenceProperty*>* properties = nullptr;
+        for (const auto& sequenceProperties : entry->sequences) {
+            if (sequenceProperties.first == sequenceId) {
+                properties = &sequenceProperties.second;
+            }
+        }
         if (properties != nullptr) {
-            for (TDDictElement* element : *properties) {
-                TDBSequenceProperty* property = dynamic_cast<TDBSequenceProperty*>(element->getObject());
-                if (property == nullptr) {
-                    continue;
-                }
-                animated.insert(property->getName());
+            for (TDBSequenceProperty* property : *properties) {
                 setFirstFrame(node, property, tweenDuration);
                 runPropertyAction(node, property, tweenDuration);
             }
         }
         // Properties this sequence leaves alone return to what the document stores.
-        if (entry->baseValues != nullptr) {
-            for (TDDictElement* element : *entry->baseValues) {
-                if (animated.count(element->getStrKey()) == 0 && element->getObject() != nullptr) {
-                    setAnimatedProperty(element->getStrKey(), node, element->getObject(), tweenDuration);
-                }
+        for (const auto& [name, value] : entry->baseValues) {
+            bool animated = false;
+            for (size_t index = 0; properties != nullptr && index < properties->size() && !animated; ++index) {
+                animated = (*properties)[index]->getName() == name;
+            }
+            if (!animated) {
+                setAnimatedProperty(name, node, value, tweenDuration);
             }
         }
         node->release();
@@ -324,7 +327,12 @@ void TDBAnimationManager::addDocumentOutletName(const std::string& name)
 
 void TDBAnimationManager::addDocumentOutletNode(TDNode* node)
 {
-    m_pDocumentOutletNodes->addObject(node);
+    m_documentOutletNodes.emplace_back(node);
+}
+
+TDArray* TDBAnimationManager::getDocumentOutletNodes() const
+{
+    return liveNodes(m_documentOutletNodes);
 }
 
 void TDBAnimationManager::addDocumentCallbackName(const std::string& name)
@@ -334,7 +342,12 @@ void TDBAnimationManager::addDocumentCallbackName(const std::string& name)
 
 void TDBAnimationManager::addDocumentCallbackNode(TDNode* node)
 {
-    m_pDocumentCallbackNodes->addObject(node);
+    m_documentCallbackNodes.emplace_back(node);
+}
+
+TDArray* TDBAnimationManager::getDocumentCallbackNodes() const
+{
+    return liveNodes(m_documentCallbackNodes);
 }
 
 TDBAnimationManager::NodeEntry& TDBAnimationManager::entryFor(TDNode* node)
@@ -344,11 +357,45 @@ TDBAnimationManager::NodeEntry& TDBAnimationManager::entryFor(TDNode* node)
     return entry;
 }
 
-void TDBAnimationManager::addNode(TDNode* node, TDDictionary* sequencesById)
+TDBAnimationManager::NodeEntry::~NodeEntry()
 {
-    if (node != nullptr) {
-        assignRetained(entryFor(node).sequences, sequencesById);
+    for (auto& sequence : sequences) {
+        for (TDBSequenceProperty* property : sequence.second) {
+            property->release();
+        }
     }
+    for (auto& baseValue : baseValues) {
+        baseValue.second->release();
+    }
+    sequences.clear();
+    baseValues.clear();
+}
+
+void TDBAnimationManager::addNode(TDNode* node, int sequenceId, TDBSequenceProperty* property)
+{
+    if (node == nullptr || property == nullptr) {
+        return;
+    }
+    NodeEntry& entry = entryFor(node);
+    std::vector<TDBSequenceProperty*>* properties = nullptr;
+    for (auto& sequence : entry.sequences) {
+        if (sequence.first == sequenceId) {
+            properties = &sequence.second;
+        }
+    }
+    if (properties == nullptr) {
+        entry.sequences.emplace_back(sequenceId, std::vector<TDBSequenceProperty*>());
+        properties = &entry.sequences.back().second;
+    }
+    property->retain();
+    for (TDBSequenceProperty*& existing : *properties) {
+        if (existing->getName() == property->getName()) {
+            existing->release();
+            existing = property;
+            return;
+        }
+    }
+    properties->push_back(property);
 }
 
 void TDBAnimationManager::setBaseValue(TDObject* value, TDNode* node, const char* propertyName)
@@ -357,10 +404,15 @@ void TDBAnimationManager::setBaseValue(TDObject* value, TDNode* node, const char
         return;
     }
     NodeEntry& entry = entryFor(node);
-    if (entry.baseValues == nullptr) {
-        assignRetained(entry.baseValues, TDDictionary::create());
+    value->retain();
+    for (auto& baseValue : entry.baseValues) {
+        if (baseValue.first == propertyName) {
+            baseValue.second->release();
+            baseValue.second = value;
+            return;
+        }
     }
-    entry.baseValues->setObject(value, propertyName);
+    entry.baseValues.emplace_back(propertyName, value);
 }
 
 TDObject* TDBAnimationManager::getBaseValue(TDNode* node, const char* propertyName)
@@ -369,10 +421,15 @@ TDObject* TDBAnimationManager::getBaseValue(TDNode* node, const char* propertyNa
         return nullptr;
     }
     auto found = m_nodes.find(node->getID());
-    if (found == m_nodes.end() || found->second.baseValues == nullptr) {
+    if (found == m_nodes.end()) {
         return nullptr;
     }
-    return found->second.baseValues->objectForKey(propertyName);
+    for (const auto& baseValue : found->second.baseValues) {
+        if (baseValue.first == propertyName) {
+            return baseValue.second;
+        }
+    }
+    return nullptr;
 }
 
 void TDBAnimationManager::moveAnimationsFromNode(TDNode* fromNode, TDNode* toNode)
@@ -384,13 +441,12 @@ void TDBAnimationManager::moveAnimationsFromNode(TDNode* fromNode, TDNode* toNod
     if (found == m_nodes.end()) {
         return;
     }
-    NodeEntry moved = found->second;
+    NodeEntry moved = std::move(found->second);
     m_nodes.erase(found);
+    // What the target held goes with `moved`.
     NodeEntry& target = entryFor(toNode);
-    safeRelease(target.sequences);
-    safeRelease(target.baseValues);
-    target.sequences = moved.sequences;
-    target.baseValues = moved.baseValues;
+    std::swap(target.sequences, moved.sequences);
+    std::swap(target.baseValues, moved.baseValues);
 }
 
 // ---- building actions ----
@@ -683,8 +739,8 @@ TDActionInterval* TDBAnimationManager::actionForCallbackChannel(TDBSequencePrope
             continue;
         }
         TDObject* target = targetType == kTargetDocumentRoot ? getRootNode()
-                            : targetType == kTargetOwner      ? getOwner()
-                                                              : nullptr;
+                           : targetType == kTargetOwner      ? getOwner()
+                                                             : nullptr;
         TDBSelectorResolver* resolver = dynamic_cast<TDBSelectorResolver*>(target);
         if (resolver == nullptr || selectorName->length() == 0) {
             continue;

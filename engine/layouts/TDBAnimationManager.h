@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/TDGeometry.h"
 #include "engine/core/TDObject.h"
@@ -88,16 +89,19 @@ public:
     void addDocumentCallbackName(const std::string& name);
     void addDocumentCallbackNode(TDNode* node);
     TDArray* getDocumentOutletNames() const { return m_pDocumentOutletNames; }
-    TDArray* getDocumentOutletNodes() const { return m_pDocumentOutletNodes; }
     TDArray* getDocumentCallbackNames() const { return m_pDocumentCallbackNames; }
-    TDArray* getDocumentCallbackNodes() const { return m_pDocumentCallbackNodes; }
+    // New autoreleased arrays of the listed nodes that still exist. The nodes are not kept
+    // alive: the root, which owns this manager, may be one of them.
+    TDArray* getDocumentOutletNodes() const;
+    TDArray* getDocumentCallbackNodes() const;
     // "%d:%s" (target type, selector) of each callback keyframe of a script-controlled document.
     TDArray* getKeyframeCallbacks() const { return m_pKeyframeCallbacks; }
     // Identifier -> the call action a script made for it.
     TDDictionary* getKeyframeCallFuncs() const { return m_pKeyframeCallFuncs; }
 
-    // The node's keyframes: sequence id -> property name -> TDBSequenceProperty.
-    void addNode(TDNode* node, TDDictionary* sequencesById);
+    // One animated property of the node in a sequence (retained); a property of the same
+    // name in that sequence is replaced.
+    void addNode(TDNode* node, int sequenceId, TDBSequenceProperty* property);
     void setBaseValue(TDObject* value, TDNode* node, const char* propertyName);
     // The value the document stores for the property, or null when it has none.
     TDObject* getBaseValue(TDNode* node, const char* propertyName);
@@ -105,11 +109,19 @@ public:
     void moveAnimationsFromNode(TDNode* fromNode, TDNode* toNode);
 
 private:
-    // What is kept per node, keyed by the node's object id: the node itself is not kept alive.
+    // What is kept per node, keyed by the node's object id: the node itself is not kept
+    // alive. Plain vectors: a node has a few timelines of a few properties each.
     struct NodeEntry {
+        NodeEntry() = default;
+        NodeEntry(NodeEntry&& other) = default;
+        NodeEntry& operator=(const NodeEntry& other) = delete;
+        ~NodeEntry();
+
         TDWeakRef node;
-        TDDictionary* sequences = nullptr;   // retained; sequence id -> property name -> property
-        TDDictionary* baseValues = nullptr;  // retained; property name -> value
+        // Sequence id -> the node's animated properties in it, in file order, each retained.
+        std::vector<std::pair<int, std::vector<TDBSequenceProperty*>>> sequences;
+        // Property name -> the value the document stores, each retained.
+        std::vector<std::pair<std::string, TDObject*>> baseValues;
     };
 
     NodeEntry& entryFor(TDNode* node);
@@ -134,11 +146,11 @@ private:
     TDWeakRef m_rootNode;
     TDSize m_rootContainerSize;
     TDBSequence* m_pRunningSequence = nullptr;  // borrowed from the sequence array
-    TDArray* m_pDocumentOutletNames = nullptr;    // retained
-    TDArray* m_pDocumentOutletNodes = nullptr;    // retained
+    TDArray* m_pDocumentOutletNames = nullptr;  // retained
+    std::vector<TDWeakRef> m_documentOutletNodes;
     TDArray* m_pDocumentCallbackNames = nullptr;  // retained
-    TDArray* m_pDocumentCallbackNodes = nullptr;  // retained
-    TDArray* m_pKeyframeCallbacks = nullptr;      // retained
+    std::vector<TDWeakRef> m_documentCallbackNodes;
+    TDArray* m_pKeyframeCallbacks = nullptr;       // retained
     TDDictionary* m_pKeyframeCallFuncs = nullptr;  // retained
     std::string m_documentControllerName;
     std::string m_lastCompletedSequenceName;

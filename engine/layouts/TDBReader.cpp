@@ -51,8 +51,8 @@ TDData* newData(const std::vector<unsigned char>& bytes)
 
 }  // namespace
 
-TDBReader::TDBReader(TDNodeLoaderLibrary* library, TDBMemberVariableAssigner* assigner,
-                     TDBSelectorResolver* resolver, TDNodeLoaderListener* listener)
+TDBReader::TDBReader(TDNodeLoaderLibrary* library, TDBMemberVariableAssigner* assigner, TDBSelectorResolver* resolver,
+                     TDNodeLoaderListener* listener)
     : m_pNodeLoaderListener(listener), m_pMemberVariableAssigner(assigner), m_pSelectorResolver(resolver)
 {
     assignRetained(m_pNodeLoaderLibrary, library);
@@ -248,6 +248,14 @@ void TDBReader::readSequences()
     m_pAnimationManager->setAutoPlaySequenceId(readInt(true));
 }
 
+void TDBReader::addChannelKeyframe(TDBSequenceProperty* channel, float time, TDArray* value)
+{
+    TDBKeyframe* keyframe = TDBKeyframe::create();
+    keyframe->setTime(time);
+    keyframe->setValue(value);
+    channel->getKeyframes()->addObject(keyframe);
+}
+
 void TDBReader::readCallbackKeyframes(TDBSequence* sequence)
 {
     const unsigned int count = static_cast<unsigned int>(readInt(false));
@@ -262,10 +270,7 @@ void TDBReader::readCallbackKeyframes(TDBSequence* sequence)
         TDArray* value = TDArray::create();
         value->addObject(TDString::create(selectorName));
         value->addObject(TDString::createWithFormat("%d", targetType));
-        TDBKeyframe* keyframe = TDBKeyframe::create();
-        keyframe->setTime(time);
-        keyframe->setValue(value);
-        channel->getKeyframes()->addObject(keyframe);
+        addChannelKeyframe(channel, time, value);
         if (m_bJSControlled) {
             m_pAnimationManager->getKeyframeCallbacks()->addObject(
                 TDString::createWithFormat("%d:%s", targetType, selectorName.c_str()));
@@ -292,10 +297,7 @@ void TDBReader::readSoundKeyframes(TDBSequence* sequence)
         value->addObject(TDString::createWithFormat("%f", static_cast<double>(pitch)));
         value->addObject(TDString::createWithFormat("%f", static_cast<double>(pan)));
         value->addObject(TDString::createWithFormat("%f", static_cast<double>(gain)));
-        TDBKeyframe* keyframe = TDBKeyframe::create();
-        keyframe->setTime(time);
-        keyframe->setValue(value);
-        channel->getKeyframes()->addObject(keyframe);
+        addChannelKeyframe(channel, time, value);
     }
     sequence->setSoundChannel(channel);
 }
@@ -337,11 +339,7 @@ TDNode* TDBReader::readNodeGraph(TDNode* parent)
     }
 
     ++m_nDepth;
-    m_animatedProperties.clear();
-    TDDictionary* sequences = readAnimatedProperties();
-    if (sequences != nullptr && sequences->count() > 0) {
-        m_pAnimationManager->addNode(node, sequences);
-    }
+    readAnimatedProperties(node);
     if (!m_bFailed) {
         loader->parseProperties(node, parent, this);
     }
@@ -402,31 +400,32 @@ TDNode* TDBReader::readNodeGraph(TDNode* parent)
     return node;
 }
 
-TDDictionary* TDBReader::readAnimatedProperties()
+void TDBReader::readAnimatedProperties(TDNode* node)
 {
+    m_animatedProperties.clear();
     const unsigned int sequenceCount = static_cast<unsigned int>(readInt(false));
-    if (sequenceCount == 0 || m_bFailed) {
-        return nullptr;
-    }
-    TDDictionary* sequences = TDDictionary::create();
     for (unsigned int sequence = 0; sequence < sequenceCount && !m_bFailed; ++sequence) {
         const int sequenceId = readInt(false);
         const unsigned int propertyCount = static_cast<unsigned int>(readInt(false));
-        TDDictionary* properties = TDDictionary::create();
         for (unsigned int index = 0; index < propertyCount && !m_bFailed; ++index) {
-            TDBSequenceProperty* property = TDBSequenceProperty::create();
+            // Made and handed over without the autorelease pool: a large screen has thousands.
+            TDBSequenceProperty* property = new TDBSequenceProperty();
+            property->init();
             property->setName(readCachedString());
             property->setType(readInt(false));
             m_animatedProperties.insert(property->getName());
             const unsigned int keyframeCount = static_cast<unsigned int>(readInt(false));
             for (unsigned int keyframe = 0; keyframe < keyframeCount && !m_bFailed; ++keyframe) {
-                property->getKeyframes()->addObject(readKeyframe(property->getType()));
+                TDBKeyframe* read = readKeyframe(property->getType());
+                property->getKeyframes()->addObject(read);
+                read->release();
             }
-            properties->setObject(property, property->getName());
+            if (!m_bFailed) {
+                m_pAnimationManager->addNode(node, sequenceId, property);
+            }
+            property->release();
         }
-        sequences->setObject(properties, sequenceId);
     }
-    return sequences;
 }
 
 void TDBReader::bindMember(TDNode* node, int memberType, const std::string& memberName)
@@ -442,7 +441,7 @@ void TDBReader::bindMember(TDNode* node, int memberType, const std::string& memb
         return;
     }
     TDObject* target = memberType == kTargetDocumentRoot ? m_pAnimationManager->getRootNode()
-                        : memberType == kTargetOwner     ? m_pOwner
+                       : memberType == kTargetOwner      ? m_pOwner
                                                          : nullptr;
     if (target == nullptr) {
         return;
@@ -477,7 +476,7 @@ void TDBReader::assignCustomProperties(TDNode* node, TDNodeLoader* loader)
 
 TDBKeyframe* TDBReader::readKeyframe(int propertyType)
 {
-    TDBKeyframe* keyframe = TDBKeyframe::create();
+    TDBKeyframe* keyframe = new TDBKeyframe();
     keyframe->setTime(readFloat());
     const int easingType = readInt(false);
     keyframe->setEasingType(easingType);
@@ -652,6 +651,20 @@ int TDBReader::readInt(bool isSigned)
     if (!haveBytes(1)) {
         return 0;
     }
+    // Most numbers (counts, ids, indexes, small coordinates) fit in the byte at hand.
+    const unsigned int rest = static_cast<unsigned int>(m_pBytes[m_nCurrentByte]) >> m_nCurrentBit;
+    if (rest != 0) {
+        const int leadingZeros = __builtin_ctz(rest);
+        if (m_nCurrentBit + 2 * leadingZeros + 1 <= 8) {
+            uint64_t value = 1;
+            for (int bit = 0; bit < leadingZeros; ++bit) {
+                value = value << 1 | ((rest >> (leadingZeros + 1 + bit)) & 1);
+            }
+            m_nCurrentBit = 0;
+            ++m_nCurrentByte;
+            return decodedInt(value, isSigned);
+        }
+    }
     int zeros = 0;
     for (;;) {
         if (m_nCurrentByte >= m_nSize) {
@@ -680,6 +693,11 @@ int TDBReader::readInt(bool isSigned)
         m_nCurrentBit = 0;
         ++m_nCurrentByte;
     }
+    return decodedInt(value, isSigned);
+}
+
+int TDBReader::decodedInt(uint64_t value, bool isSigned)
+{
     // Formed in 64 bits, handed on in 32 (two's complement wrap, as stored).
     uint64_t result;
     if (isSigned) {

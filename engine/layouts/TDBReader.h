@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class TDBKeyframe;
 class TDBMemberVariableAssigner;
 class TDBSelectorResolver;
 class TDBSequence;
+class TDBSequenceProperty;
 class TDData;
 class TDNodeLoader;
 class TDNodeLoaderLibrary;
@@ -134,14 +136,19 @@ private:
     void readSequences();
     void readCallbackKeyframes(TDBSequence* sequence);
     void readSoundKeyframes(TDBSequence* sequence);
+    // A keyframe of a callback or sound channel: its value is the texts it carries.
+    static void addChannelKeyframe(TDBSequenceProperty* channel, float time, TDArray* value);
     TDNode* readNodeGraph(TDNode* parent);
-    // The node's keyframes by sequence id, or null when it has none.
-    TDDictionary* readAnimatedProperties();
+    // Hands the node's keyframes to the animation manager and notes their property names.
+    void readAnimatedProperties(TDNode* node);
     void bindMember(TDNode* node, int memberType, const std::string& memberName);
     void assignCustomProperties(TDNode* node, TDNodeLoader* loader);
+    // A new keyframe owned by the caller.
     TDBKeyframe* readKeyframe(int propertyType);
     void clearUserObjects(TDNode* node);
     bool readBit();
+    // The integer a gamma code's value stands for.
+    static int decodedInt(uint64_t value, bool isSigned);
     std::string readUTF8();
     // Fails the document unless count more bytes are there.
     bool haveBytes(unsigned long count);
@@ -156,14 +163,14 @@ private:
     int m_nCurrentBit = -1;
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;
-    TDObject* m_pOwner = nullptr;                          // retained
-    TDBAnimationManager* m_pAnimationManager = nullptr;    // retained
-    TDDictionary* m_pAnimationManagers = nullptr;          // retained
-    std::set<std::string> m_animatedProperties;            // of the node being read
-    TDNodeLoaderLibrary* m_pNodeLoaderLibrary = nullptr;   // retained
-    TDNodeLoaderListener* m_pNodeLoaderListener = nullptr;  // borrowed
+    TDObject* m_pOwner = nullptr;                                    // retained
+    TDBAnimationManager* m_pAnimationManager = nullptr;              // retained
+    TDDictionary* m_pAnimationManagers = nullptr;                    // retained
+    std::set<std::string> m_animatedProperties;                      // of the node being read
+    TDNodeLoaderLibrary* m_pNodeLoaderLibrary = nullptr;             // retained
+    TDNodeLoaderListener* m_pNodeLoaderListener = nullptr;           // borrowed
     TDBMemberVariableAssigner* m_pMemberVariableAssigner = nullptr;  // borrowed
-    TDBSelectorResolver* m_pSelectorResolver = nullptr;             // borrowed
+    TDBSelectorResolver* m_pSelectorResolver = nullptr;              // borrowed
     std::vector<std::string> m_ownerOutletNames;
     TDArray* m_pOwnerOutletNodes = nullptr;  // retained, shared with embedded readers
     std::vector<std::string> m_ownerCallbackNames;

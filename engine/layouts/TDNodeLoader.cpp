@@ -167,204 +167,105 @@ bool TDNodeLoader::readAndApplyProperty(int type, const char* name, bool apply, 
 {
     // Every value is read, so the stream stays in step; nothing read from a failed
     // document is applied.
-    auto applying = [&] { return apply && !reader->hasFailed(); };
+    const auto then = [&](const auto& value, auto applyOperation) {
+        if (apply && !reader->hasFailed()) {
+            (this->*applyOperation)(node, parent, name, value, reader);
+        }
+    };
     switch (type) {
-        case kPropertyPosition: {
-            const TDPoint position = readPositionProperty(node, parent, reader, name);
-            if (applying()) {
-                applyPositionProperty(node, parent, name, position, reader);
-            }
+        case kPropertyPosition:
+            then(readPositionProperty(node, parent, reader, name), &TDNodeLoader::applyPositionProperty);
             break;
-        }
-        case kPropertySize: {
-            const TDSize size = readSizeProperty(node, parent, reader);
-            if (applying()) {
-                applySizeProperty(node, parent, name, size, reader);
-            }
+        case kPropertySize:
+            then(readSizeProperty(node, parent, reader), &TDNodeLoader::applySizeProperty);
             break;
-        }
-        case kPropertyPoint: {
-            const TDPoint point = readPointProperty(node, parent, reader);
-            if (applying()) {
-                applyPointProperty(node, parent, name, point, reader);
-            }
+        case kPropertyPoint:
+            then(readPointProperty(node, parent, reader), &TDNodeLoader::applyPointProperty);
             break;
-        }
-        case kPropertySecondPoint: {
-            const TDPoint point = readSecondPointProperty(node, parent, reader);
-            if (applying()) {
-                applySecondPointProperty(node, parent, name, point, reader);
-            }
+        case kPropertySecondPoint:
+            then(readSecondPointProperty(node, parent, reader), &TDNodeLoader::applySecondPointProperty);
             break;
-        }
-        case kPropertyScale: {
-            const TDBFloatPair scale = readScaleProperty(node, parent, reader, name);
-            if (applying()) {
-                applyScaleProperty(node, parent, name, scale, reader);
-            }
+        case kPropertyScale:
+            then(readScaleProperty(node, parent, reader, name), &TDNodeLoader::applyScaleProperty);
             break;
-        }
-        case kPropertyDegrees: {
-            const float degrees = readDegreesProperty(node, parent, reader, name);
-            if (applying()) {
-                applyDegreesProperty(node, parent, name, degrees, reader);
-            }
+        case kPropertyDegrees:
+            then(readDegreesProperty(node, parent, reader, name), &TDNodeLoader::applyDegreesProperty);
             break;
-        }
-        case kPropertyInteger: {
-            const int value = readIntegerProperty(node, parent, reader);
-            if (applying()) {
-                applyIntegerProperty(node, parent, name, value, reader);
-            }
+        case kPropertyInteger:
+            then(readIntegerProperty(node, parent, reader), &TDNodeLoader::applyIntegerProperty);
             break;
-        }
-        case kPropertyFloat: {
-            const float value = readFloatProperty(node, parent, reader);
-            if (applying()) {
-                applyFloatProperty(node, parent, name, value, reader);
-            }
+        case kPropertyFloat:
+            then(readFloatProperty(node, parent, reader), &TDNodeLoader::applyFloatProperty);
             break;
-        }
-        case kPropertyFloatVariance: {
-            const TDBFloatPair value = readFloatVarianceProperty(node, parent, reader);
-            if (applying()) {
-                applyFloatVarianceProperty(node, parent, name, value, reader);
-            }
+        case kPropertyFloatVariance:
+            then(readFloatVarianceProperty(node, parent, reader), &TDNodeLoader::applyFloatVarianceProperty);
             break;
-        }
-        case kPropertyCheck: {
-            const bool check = readCheckProperty(node, parent, reader, name);
-            if (applying()) {
-                applyCheckProperty(node, parent, name, check, reader);
-            }
+        case kPropertyCheck:
+            then(readCheckProperty(node, parent, reader, name), &TDNodeLoader::applyCheckProperty);
             break;
-        }
-        case kPropertySpriteFrame: {
-            TDObject* frame = readSpriteFrameProperty(node, parent, reader, name);
-            if (applying()) {
-                applySpriteFrameProperty(node, parent, name, frame, reader);
-            }
+        case kPropertySpriteFrame:
+            then(readSpriteFrameProperty(node, parent, reader, name), &TDNodeLoader::applySpriteFrameProperty);
             break;
-        }
-        case kPropertyTexture: {
-            TDObject* texture = readTextureProperty(node, parent, reader);
-            if (applying()) {
-                applyTextureProperty(node, parent, name, texture, reader);
-            }
+        case kPropertyTexture:
+            then(readTextureProperty(node, parent, reader), &TDNodeLoader::applyTextureProperty);
             break;
-        }
-        case kPropertyByte: {
-            const unsigned char value = readByteProperty(node, parent, reader, name);
-            if (applying()) {
-                applyByteProperty(node, parent, name, value, reader);
-            }
+        case kPropertyByte:
+            then(readByteProperty(node, parent, reader, name), &TDNodeLoader::applyByteProperty);
             break;
-        }
-        case kPropertyColor: {
-            const tdColor3B color = readColorProperty(node, parent, reader, name);
-            if (applying()) {
-                applyColorProperty(node, parent, name, color, reader);
-            }
+        case kPropertyColor:
+            then(readColorProperty(node, parent, reader, name), &TDNodeLoader::applyColorProperty);
             break;
-        }
-        case kPropertyColorVariance: {
-            const TDBColorVariance colors = readColorVarianceProperty(node, parent, reader);
-            if (applying()) {
-                applyColorVarianceProperty(node, parent, name, colors, reader);
-            }
+        case kPropertyColorVariance:
+            then(readColorVarianceProperty(node, parent, reader), &TDNodeLoader::applyColorVarianceProperty);
             break;
-        }
-        case kPropertyFlip: {
-            const TDBFlip flip = readFlipProperty(node, parent, reader);
-            if (applying()) {
-                applyFlipProperty(node, parent, name, flip, reader);
-            }
+        case kPropertyFlip:
+            then(readFlipProperty(node, parent, reader), &TDNodeLoader::applyFlipProperty);
             break;
-        }
-        case kPropertyBlendFunc: {
-            const tdBlendFunc blend = readBlendFuncProperty(node, parent, reader);
-            if (applying()) {
-                applyBlendFuncProperty(node, parent, name, blend, reader);
-            }
+        case kPropertyBlendFunc:
+            then(readBlendFuncProperty(node, parent, reader), &TDNodeLoader::applyBlendFuncProperty);
             break;
-        }
-        case kPropertyFontFile: {
-            const std::string file = readFontFileProperty(node, parent, reader);
-            if (applying()) {
-                applyFontFileProperty(node, parent, name, reader->getTDBRootPath() + file, reader);
-            }
+        case kPropertyFontFile:
+            then(reader->getTDBRootPath() + readFontFileProperty(node, parent, reader),
+                 &TDNodeLoader::applyFontFileProperty);
             break;
-        }
-        case kPropertyText: {
-            const std::string text = readTextProperty(node, parent, reader);
-            if (applying()) {
-                applyTextProperty(node, parent, name, text, reader);
-            }
+        case kPropertyText:
+            then(readTextProperty(node, parent, reader), &TDNodeLoader::applyTextProperty);
             break;
-        }
-        case kPropertyFontName: {
-            const std::string font = readFontNameProperty(node, parent, reader);
-            if (applying()) {
-                applyFontNameProperty(node, parent, name, font, reader);
-            }
+        case kPropertyFontName:
+            then(readFontNameProperty(node, parent, reader), &TDNodeLoader::applyFontNameProperty);
             break;
-        }
-        case kPropertyLabeledInteger: {
-            const int value = readLabeledIntegerProperty(node, parent, reader);
-            if (applying()) {
-                applyLabeledIntegerProperty(node, parent, name, value, reader);
-            }
+        case kPropertyLabeledInteger:
+            then(readLabeledIntegerProperty(node, parent, reader), &TDNodeLoader::applyLabeledIntegerProperty);
             break;
-        }
         case kPropertyBlock: {
+            // Applied also when nothing resolved.
             std::unique_ptr<MenuBlockData> block(readBlockProperty(node, parent, reader));
-            if (applying()) {
-                applyBlockProperty(node, parent, name, block.get(), reader);
-            }
+            then(block.get(), &TDNodeLoader::applyBlockProperty);
             break;
         }
-        case kPropertyAnimation: {
-            TDObject* animation = readAnimationProperty(node, parent, reader);
-            if (applying()) {
-                applyAnimationProperty(node, parent, name, animation, reader);
-            }
+        case kPropertyAnimation:
+            then(readAnimationProperty(node, parent, reader), &TDNodeLoader::applyAnimationProperty);
             break;
-        }
-        case kPropertyLayoutFile: {
-            TDNode* fileNode = readLayoutFileProperty(node, parent, reader);
-            if (applying()) {
-                applyLayoutFileProperty(node, parent, name, fileNode, reader);
-            }
+        case kPropertyLayoutFile:
+            then(readLayoutFileProperty(node, parent, reader), &TDNodeLoader::applyLayoutFileProperty);
             break;
-        }
-        case kPropertyString: {
-            const std::string text = readStringProperty(node, parent, reader);
-            if (applying()) {
-                applyStringProperty(node, parent, name, text, reader);
-            }
+        case kPropertyString:
+            then(readStringProperty(node, parent, reader), &TDNodeLoader::applyStringProperty);
             break;
-        }
         case kPropertyControlBlock: {
+            // Applied only when a callback resolved.
             std::unique_ptr<ControlBlockData> block(readControlBlockProperty(node, parent, reader));
-            if (applying() && block != nullptr) {
-                applyControlBlockProperty(node, parent, name, block.get(), reader);
+            if (block != nullptr) {
+                then(block.get(), &TDNodeLoader::applyControlBlockProperty);
             }
             break;
         }
-        case kPropertyScaledFloat: {
-            const float value = readScaledFloatProperty(node, parent, reader);
-            if (applying()) {
-                applyScaledFloatProperty(node, parent, name, value, reader);
-            }
+        case kPropertyScaledFloat:
+            then(readScaledFloatProperty(node, parent, reader), &TDNodeLoader::applyScaledFloatProperty);
             break;
-        }
-        case kPropertyFloatPair: {
-            const TDBFloatPair pair = readFloatPairProperty(node, parent, reader);
-            if (applying()) {
-                applyFloatPairProperty(node, parent, name, pair, reader);
-            }
+        case kPropertyFloatPair:
+            then(readFloatPairProperty(node, parent, reader), &TDNodeLoader::applyFloatPairProperty);
             break;
-        }
         default:
             // The value's length depends on its type, so nothing after it can be found.
             reader->failDocument("Unexpected property type: '%d'!", type);
@@ -532,8 +433,7 @@ unsigned char TDNodeLoader::readByteProperty(TDNode* node, TDNode* /*parent*/, T
     return value;
 }
 
-tdColor3B TDNodeLoader::readColorProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader,
-                                          const char* propertyName)
+tdColor3B TDNodeLoader::readColorProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader, const char* propertyName)
 {
     const GLubyte red = reader->readByte();
     const GLubyte green = reader->readByte();
@@ -601,8 +501,7 @@ TDObject* TDNodeLoader::callbackTarget(int targetType, TDBReader* reader)
     }
 }
 
-void TDNodeLoader::noteScriptCallback(TDNode* node, int targetType, const std::string& selectorName,
-                                      TDBReader* reader)
+void TDNodeLoader::noteScriptCallback(TDNode* node, int targetType, const std::string& selectorName, TDBReader* reader)
 {
     if (targetType == kTargetDocumentRoot) {
         reader->addDocumentCallbackNode(node);
@@ -713,8 +612,8 @@ void TDNodeLoader::applyPositionProperty(TDNode* node, TDNode* /*parent*/, const
     }
 }
 
-void TDNodeLoader::applyPointProperty(TDNode* node, TDNode* /*parent*/, const char* propertyName,
-                                      const TDPoint& point, TDBReader* /*reader*/)
+void TDNodeLoader::applyPointProperty(TDNode* node, TDNode* /*parent*/, const char* propertyName, const TDPoint& point,
+                                      TDBReader* /*reader*/)
 {
     if (isNamed(propertyName, "anchorPoint")) {
         node->setAnchorPoint(point);

@@ -143,8 +143,8 @@ protected:
                                         const TDBFloatPair& pair, TDBReader* reader);
     virtual void applyCheckProperty(TDNode* node, TDNode* parent, const char* propertyName, bool check,
                                     TDBReader* reader);
-    virtual void applySpriteFrameProperty(TDNode* node, TDNode* parent, const char* propertyName,
-                                          TDObject* spriteFrame, TDBReader* reader);
+    virtual void applySpriteFrameProperty(TDNode* node, TDNode* parent, const char* propertyName, TDObject* spriteFrame,
+                                          TDBReader* reader);
     virtual void applyAnimationProperty(TDNode* node, TDNode* parent, const char* propertyName, TDObject* animation,
                                         TDBReader* reader);
     virtual void applyTextureProperty(TDNode* node, TDNode* parent, const char* propertyName, TDObject* texture,

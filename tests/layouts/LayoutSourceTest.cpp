@@ -37,8 +37,8 @@ std::vector<tdbi::Property> rootProperties(const std::string& className, const s
                                            const char* key = "properties")
 {
     return [&] {
-        const tdbi::Document document = layoutSource(R"({"root": {"class": ")" + className + R"(", ")" + key +
-                                                     R"(": )" + properties + "}}");
+        const tdbi::Document document =
+            layoutSource(R"({"root": {"class": ")" + className + R"(", ")" + key + R"(": )" + properties + "}}");
         return std::string(key) == "properties" ? document.root.properties : document.root.extraProperties;
     }();
 }
@@ -140,35 +140,34 @@ TEST_F(LayoutSourceTest, EveryPropertyTypeWrittenInASourceIsStoredAsTheModelSays
     const float color[4] = {0.5f, 0.5f, 0.5f, 1};
     const float variance[4] = {0, 0, 0, 0.25f};
     const tdbi::Node expected = layoutNode(
-        "TDNode",
-        {layoutProperty(kPropertyPosition, "a", values::position(1, 2, kPositionTopRight)),
-         layoutProperty(kPropertySize, "b", values::size(3, 4, kSizeVerticalPercent)),
-         layoutProperty(kPropertyPoint, "c", values::point(5, 6)),
-         layoutProperty(kPropertySecondPoint, "d", values::point(7, 8)),
-         layoutProperty(kPropertyScale, "e", values::scale(2, 2, kScaleMultiplyResolution)),
-         layoutProperty(kPropertyDegrees, "f", values::number(90)),
-         layoutProperty(kPropertyInteger, "g", values::integer(-4)),
-         layoutProperty(kPropertyFloat, "h", values::number(0.25f)),
-         layoutProperty(kPropertyFloatVariance, "i", values::floatVariance(1, 0.5f)),
-         layoutProperty(kPropertyCheck, "j", values::check(true)),
-         layoutProperty(kPropertySpriteFrame, "k", values::spriteFrame("ui.plist", "k.png")),
-         layoutProperty(kPropertyTexture, "l", values::text("l.png")),
-         layoutProperty(kPropertyByte, "m", values::byte(255)),
-         layoutProperty(kPropertyColor, "n", values::color(1, 2, 3)),
-         layoutProperty(kPropertyColorVariance, "o", values::colorVariance(color, variance)),
-         layoutProperty(kPropertyFlip, "p", values::flip(false, true)),
-         layoutProperty(kPropertyBlendFunc, "q", values::blendFunc(1, 771)),
-         layoutProperty(kPropertyFontFile, "r", values::text("r.fnt")),
-         layoutProperty(kPropertyText, "s", values::text("Harbour")),
-         layoutProperty(kPropertyFontName, "t", values::text("DejaVu Sans")),
-         layoutProperty(kPropertyLabeledInteger, "u", values::integer(1)),
-         layoutProperty(kPropertyBlock, "v", values::block("onV", kTargetOwner)),
-         layoutProperty(kPropertyAnimation, "w", values::animation("w.plist", "walk")),
-         layoutProperty(kPropertyLayoutFile, "x", values::text("panel")),
-         layoutProperty(kPropertyString, "y", values::text("why")),
-         layoutProperty(kPropertyControlBlock, "z", values::controlBlock("onZ", kTargetDocumentRoot, 33)),
-         layoutProperty(kPropertyScaledFloat, "za", values::scaledFloat(12, kScaleMultiplyResolution), 2),
-         layoutProperty(kPropertyFloatPair, "zb", values::point(9, 10))});
+        "TDNode", {layoutProperty(kPropertyPosition, "a", values::position(1, 2, kPositionTopRight)),
+                   layoutProperty(kPropertySize, "b", values::size(3, 4, kSizeVerticalPercent)),
+                   layoutProperty(kPropertyPoint, "c", values::point(5, 6)),
+                   layoutProperty(kPropertySecondPoint, "d", values::point(7, 8)),
+                   layoutProperty(kPropertyScale, "e", values::scale(2, 2, kScaleMultiplyResolution)),
+                   layoutProperty(kPropertyDegrees, "f", values::number(90)),
+                   layoutProperty(kPropertyInteger, "g", values::integer(-4)),
+                   layoutProperty(kPropertyFloat, "h", values::number(0.25f)),
+                   layoutProperty(kPropertyFloatVariance, "i", values::floatVariance(1, 0.5f)),
+                   layoutProperty(kPropertyCheck, "j", values::check(true)),
+                   layoutProperty(kPropertySpriteFrame, "k", values::spriteFrame("ui.plist", "k.png")),
+                   layoutProperty(kPropertyTexture, "l", values::text("l.png")),
+                   layoutProperty(kPropertyByte, "m", values::byte(255)),
+                   layoutProperty(kPropertyColor, "n", values::color(1, 2, 3)),
+                   layoutProperty(kPropertyColorVariance, "o", values::colorVariance(color, variance)),
+                   layoutProperty(kPropertyFlip, "p", values::flip(false, true)),
+                   layoutProperty(kPropertyBlendFunc, "q", values::blendFunc(1, 771)),
+                   layoutProperty(kPropertyFontFile, "r", values::text("r.fnt")),
+                   layoutProperty(kPropertyText, "s", values::text("Harbour")),
+                   layoutProperty(kPropertyFontName, "t", values::text("DejaVu Sans")),
+                   layoutProperty(kPropertyLabeledInteger, "u", values::integer(1)),
+                   layoutProperty(kPropertyBlock, "v", values::block("onV", kTargetOwner)),
+                   layoutProperty(kPropertyAnimation, "w", values::animation("w.plist", "walk")),
+                   layoutProperty(kPropertyLayoutFile, "x", values::text("panel")),
+                   layoutProperty(kPropertyString, "y", values::text("why")),
+                   layoutProperty(kPropertyControlBlock, "z", values::controlBlock("onZ", kTargetDocumentRoot, 33)),
+                   layoutProperty(kPropertyScaledFloat, "za", values::scaledFloat(12, kScaleMultiplyResolution), 2),
+                   layoutProperty(kPropertyFloatPair, "zb", values::point(9, 10))});
     EXPECT_EQ(compiledLayout(layoutSource(source)), compiledLayout(layoutDocument(expected)));
 }
 
@@ -256,8 +255,10 @@ TEST_F(LayoutSourceTest, MistakesAreReportedWithTheirPlace)
         {R"({"root": )" + node + R"("properties": {"rotation": {"value": 1, "mode": "scaled"}}}})",
          "root.properties.rotation.mode: this type has no mode"},
         {R"({"root": )" + node + R"("properties": {"position": {"value": [1, 2], "mode": "middle"}}}})",
-         "root.properties.position.mode: not a known mode; one of: bottomLeft, bottomRight, percent, scaled, topLeft, topRight"},
-        {R"({"root": )" + node + R"("timelines": {"nope": {}}}})", "root.timelines.nope: no sequence is named \"nope\""},
+         "root.properties.position.mode: not a known mode; one of: bottomLeft, bottomRight, percent, scaled, topLeft, "
+         "topRight"},
+        {R"({"root": )" + node + R"("timelines": {"nope": {}}}})",
+         "root.timelines.nope: no sequence is named \"nope\""},
         {R"({"sequences": [{"name": "a"}, {"name": "a"}], "root": {"class": "TDNode"}})",
          "sequences[1]: a sequence of this name or id comes twice"},
         {R"({"sequences": [{"name": "a", "next": "b"}], "root": {"class": "TDNode"}})",
@@ -288,11 +289,11 @@ TEST_F(LayoutSourceTest, TheCommandLineWriterWritesTheFileOrSaysWhereTheSourceIs
     const std::string errors = sandbox.root() + "errors.txt";
     EXPECT_EQ(std::system((std::string(LAYOUT_WRITER) + " " + good + " " + output).c_str()), 0);
     EXPECT_EQ(FileSandbox::read(output), compiledLayout(layoutSource(FileSandbox::read(good))));
-    EXPECT_NE(std::system((std::string(LAYOUT_WRITER) + " " + bad + " " + sandbox.root() + "bad.tdbi 2>" + errors).c_str()),
-              0);
+    EXPECT_NE(
+        std::system((std::string(LAYOUT_WRITER) + " " + bad + " " + sandbox.root() + "bad.tdbi 2>" + errors).c_str()),
+        0);
     EXPECT_FALSE(FileSandbox::exists(sandbox.root() + "bad.tdbi"));
-    EXPECT_EQ(FileSandbox::read(errors),
-              "layout-writer: " + bad + ": root.properties.tag: expected a whole number\n");
+    EXPECT_EQ(FileSandbox::read(errors), "layout-writer: " + bad + ": root.properties.tag: expected a whole number\n");
 }
 
 }  // namespace

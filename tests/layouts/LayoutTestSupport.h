@@ -216,9 +216,7 @@ protected:
 };
 
 // A layout document's owner that is not a node: binds members and resolves callbacks.
-class OwnerProbe : public TDObject,
-                   public extension::TDBSelectorResolver,
-                   public extension::TDBMemberVariableAssigner {
+class OwnerProbe : public TDObject, public extension::TDBSelectorResolver, public extension::TDBMemberVariableAssigner {
 public:
     bool assignMemberVariable(TDObject* target, const char* name, TDNode* node) override
     {

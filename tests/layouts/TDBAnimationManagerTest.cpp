@@ -151,7 +151,8 @@ TEST_F(TimelineTest, EachEasingTypeShapesTheTweenAsItsEaseAction)
         const std::string easing = std::string(c.easing) == "20" ? "20" : std::string("\"") + c.easing + "\"";
         TDNode* root = load(std::string(R"({"sequences": [{"name": "turn", "duration": 1}],
             "root": {"class": "TDNode", "properties": {"rotation": 0}, "timelines": {"turn": {"rotation": [
-              {"time": 0, "value": 0, "easing": )") + easing + R"(, "option": 2},
+              {"time": 0, "value": 0, "easing": )") +
+                            easing + R"(, "option": 2},
               {"time": 1, "value": 100}]}}}})");
         TDNode* reference = TDNode::create();
         keepRunning(reference);
@@ -268,8 +269,8 @@ TEST_F(TimelineTest, TheTwoArgumentCallbackIsCalledOnlyWhenAnArgumentIsSet)
     ProbeLayer* screen = static_cast<ProbeLayer*>(load(kTwoSequences));
     TDObject* argument = TDNode::create();
     manager()->setAnimationCompletedCallback(screen, callfunc_selector(ProbeLayer::onDone));
-    manager()->setAnimationCompletedCallbackWithArgs(
-        screen, static_cast<SEL_CallFuncOO>(&ProbeLayer::onDoneWith), argument, nullptr);
+    manager()->setAnimationCompletedCallbackWithArgs(screen, static_cast<SEL_CallFuncOO>(&ProbeLayer::onDoneWith),
+                                                     argument, nullptr);
     manager()->runAnimationsForSequenceNamed("b");
     step(0);
     step(0.5f);
@@ -331,11 +332,14 @@ TEST_F(TimelineTest, KeyframesWithoutABaseOrOfTheWrongShapeAreSkippedWithALine)
     tdbi::Node node = layoutNode("TDLayerColor", {layoutProperty(kPropertyDegrees, "rotation", values::number(0))});
     tdbi::NodeTimeline timeline{0, {}};
     timeline.properties.push_back({"position", kPropertyPosition, {{0, 1, 0, values::point(1, 1)}}});
-    timeline.properties.push_back({"scale", kPropertyScale, {{0, 1, 0, values::point(2, 2)}, {1, 1, 0, values::point(3, 3)}}});
+    timeline.properties.push_back(
+        {"scale", kPropertyScale, {{0, 1, 0, values::point(2, 2)}, {1, 1, 0, values::point(3, 3)}}});
     timeline.properties.push_back({"color", kPropertyByte, {{0, 1, 0, values::byte(3)}}});
     timeline.properties.push_back({"opacity", kPropertyPosition, {{0, 1, 0, values::point(1, 1)}}});
-    timeline.properties.push_back({"wobble", kPropertyDegrees, {{0, 1, 0, values::number(1)}, {1, 1, 0, values::number(2)}}});
-    timeline.properties.push_back({"rotation", kPropertyDegrees, {{0, 1, 0, values::number(0)}, {1, 1, 0, values::number(10)}}});
+    timeline.properties.push_back(
+        {"wobble", kPropertyDegrees, {{0, 1, 0, values::number(1)}, {1, 1, 0, values::number(2)}}});
+    timeline.properties.push_back(
+        {"rotation", kPropertyDegrees, {{0, 1, 0, values::number(0)}, {1, 1, 0, values::number(10)}}});
     node.timelines.push_back(timeline);
     tdbi::Document document = layoutDocument(node);
     tdbi::Sequence sequence;
@@ -369,6 +373,41 @@ TEST_F(TimelineTest, StoppingEverythingStopsTheRootAndEveryAnimatedNode)
     step(0.5f);
     EXPECT_FLOAT_EQ(screen->getRotation(), 25);
     EXPECT_EQ(screen->journal, Journal{"loaded"});
+}
+
+TEST_F(TimelineTest, TheTimelineActionsTurnTheLongWayPlayAndCopyWithTheirFields)
+{
+    TDNode* node = TDNode::create();
+    keepRunning(node);
+    TDBRotateXTo* original = TDBRotateXTo::create(1, 720);
+    original->setTag(5);
+    TDBRotateXTo* copy = static_cast<TDBRotateXTo*>(original->copy());
+    node->runAction(copy);
+    copy->release();
+    step(0);
+    step(0.5f);
+    EXPECT_FLOAT_EQ(node->getRotationX(), 360);
+    EXPECT_FLOAT_EQ(node->getRotationY(), 0);
+    EXPECT_EQ(copy->getTag(), 5);
+
+    TDBSoundEffect* sound = TDBSoundEffect::create("sound/a.mp3", 1.5f, -1, 0.5f);
+    TDBSoundEffect* soundCopy = static_cast<TDBSoundEffect*>(sound->copy());
+    EXPECT_EQ(soundCopy->getSoundFile(), "sound/a.mp3");
+    EXPECT_FLOAT_EQ(soundCopy->getPitch(), 1.5f);
+    EXPECT_FLOAT_EQ(soundCopy->getPan(), -1);
+    EXPECT_FLOAT_EQ(soundCopy->getGain(), 0.5f);
+    node->runAction(soundCopy);
+    soundCopy->release();
+    TDObject* frame = FakeResource::create("frame", "f.png");
+    TDBSetSpriteFrame* show = static_cast<TDBSetSpriteFrame*>(TDBSetSpriteFrame::create(frame)->copy());
+    node->runAction(show);
+    show->release();
+    node->runAction(TDBSetSpriteFrame::create(nullptr));
+    node->runAction(TDBEaseInstant::create(TDBRotateYTo::create(1, 30)));
+    step(0);
+    EXPECT_EQ(audioDoor.played, Journal{"sound/a.mp3"});
+    EXPECT_EQ(renderDoor.shownFrames[node], "frame:f.png");
+    EXPECT_FLOAT_EQ(node->getRotationY(), 30);
 }
 
 // A parent that shows screens, as a scene does.

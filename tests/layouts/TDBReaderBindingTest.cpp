@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/TDArray.h"
+#include "engine/core/TDPoolManager.h"
 #include "engine/core/TDString.h"
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDBReader.h"
@@ -32,7 +33,10 @@ public:
         calls.push_back(std::string("custom ") + name);
         return true;
     }
-    void onNodeLoaded(TDNode* node, TDNodeLoader* loader) override { calls.push_back("loaded " + std::to_string(node->getTag())); }
+    void onNodeLoaded(TDNode* node, TDNodeLoader* loader) override
+    {
+        calls.push_back("loaded " + std::to_string(node->getTag()));
+    }
     Journal calls;
 };
 
@@ -69,10 +73,10 @@ protected:
 TEST_F(ReaderBindingTest, MembersGoToTheDocumentRootOrTheOwnerAndUnboundOnesToTheReadersAssigner)
 {
     OwnerProbe* owner = new OwnerProbe();
-    tdbi::Node root = layoutNode("ProbeLayer", {},
-                                 {bound(tagged("TDNode", 1), "title", kTargetDocumentRoot),
-                                  bound(tagged("TDNode", 2), "icon", kTargetOwner),
-                                  bound(tagged("TDNode", 3), "refused", kTargetOwner), tagged("TDNode", 4)});
+    tdbi::Node root = layoutNode(
+        "ProbeLayer", {},
+        {bound(tagged("TDNode", 1), "title", kTargetDocumentRoot), bound(tagged("TDNode", 2), "icon", kTargetOwner),
+         bound(tagged("TDNode", 3), "refused", kTargetOwner), tagged("TDNode", 4)});
     owner->refused.insert("refused");
     probeLoader->made.clear();
     ASSERT_NE(readWithFallbacks(layoutDocument(root), owner), nullptr);
@@ -127,9 +131,8 @@ protected:
         rootPath = "tdb/";
         // The embedded panel: a screen of its own declaring three custom properties, with a
         // member for the owner and a timeline it plays when loaded.
-        tdbi::Node panel = layoutNode(
-            "ProbeLayer", {layoutProperty(kPropertyDegrees, "rotation", values::number(0))},
-            {bound(tagged("TDNode", 77), "badge", kTargetOwner)});
+        tdbi::Node panel = layoutNode("ProbeLayer", {layoutProperty(kPropertyDegrees, "rotation", values::number(0))},
+                                      {bound(tagged("TDNode", 77), "badge", kTargetOwner)});
         panel.extraProperties = {layoutProperty(kPropertyInteger, "level", values::integer(1)),
                                  layoutProperty(kPropertyString, "title", values::text("a")),
                                  layoutProperty(kPropertyCheck, "shiny", values::check(false))};
@@ -151,13 +154,13 @@ protected:
     // A placeholder of the panel with the overrides given, inside a screen.
     tdbi::Document screenWithPanel(std::vector<tdbi::Property> overrides)
     {
-        tdbi::Node placeholder = layoutNode(
-            "TDBFile", {layoutProperty(kPropertyPosition, "position", values::position(100, 200)),
-                        layoutProperty(kPropertyScale, "scale", values::scale(2, 3)),
-                        layoutProperty(kPropertyDegrees, "rotation", values::number(15)),
-                        layoutProperty(kPropertyCheck, "visible", values::check(false)),
-                        layoutProperty(kPropertyInteger, "tag", values::integer(20)),
-                        layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("panel.ccbi"))});
+        tdbi::Node placeholder =
+            layoutNode("TDBFile", {layoutProperty(kPropertyPosition, "position", values::position(100, 200)),
+                                   layoutProperty(kPropertyScale, "scale", values::scale(2, 3)),
+                                   layoutProperty(kPropertyDegrees, "rotation", values::number(15)),
+                                   layoutProperty(kPropertyCheck, "visible", values::check(false)),
+                                   layoutProperty(kPropertyInteger, "tag", values::integer(20)),
+                                   layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("panel.ccbi"))});
         placeholder.extraProperties = std::move(overrides);
         return layoutDocument(layoutNode("ProbeLayer", {}, {bound(placeholder, "panel", kTargetDocumentRoot)}));
     }
@@ -169,11 +172,10 @@ TEST_F(EmbeddedDocumentTest, TheEmbeddedRootTakesThePlaceholdersPlaceAndItsDecla
 {
     OwnerProbe* owner = new OwnerProbe();
     probeLoader->made.clear();
-    TDNode* root =
-        read(screenWithPanel({layoutProperty(kPropertyInteger, "level", values::integer(3)),
-                              layoutProperty(kPropertyInteger, "ghost", values::integer(1)),
-                              layoutProperty(kPropertyString, "title", values::text("b"))}),
-             owner);
+    TDNode* root = read(screenWithPanel({layoutProperty(kPropertyInteger, "level", values::integer(3)),
+                                         layoutProperty(kPropertyInteger, "ghost", values::integer(1)),
+                                         layoutProperty(kPropertyString, "title", values::text("b"))}),
+                        owner);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(probeLoader->made.size(), 2u);
     ProbeLayer* screen = probe(0);
@@ -210,9 +212,9 @@ TEST_F(EmbeddedDocumentTest, TheEmbeddedRootTakesThePlaceholdersPlaceAndItsDecla
 
 TEST_F(EmbeddedDocumentTest, ADocumentWhoseRootIsEmbeddedPlaysItsTimelinesOnThatRoot)
 {
-    tdbi::Node placeholder = layoutNode(
-        "TDBFile", {layoutProperty(kPropertyDegrees, "rotation", values::number(0)),
-                    layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("panel"))});
+    tdbi::Node placeholder =
+        layoutNode("TDBFile", {layoutProperty(kPropertyDegrees, "rotation", values::number(0)),
+                               layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("panel"))});
     tdbi::AnimatedProperty turn{"rotation", kPropertyDegrees, {}};
     turn.keyframes = {{0, kEasingLinear, 0, values::number(45)}};
     placeholder.timelines.push_back({0, {turn}});
@@ -231,12 +233,16 @@ TEST_F(EmbeddedDocumentTest, ADocumentWhoseRootIsEmbeddedPlaysItsTimelinesOnThat
 
 TEST_F(EmbeddedDocumentTest, ADocumentThatEmbedsItselfIsRefused)
 {
-    writeLayout("loop_a", layoutDocument(layoutNode(
-                              "TDNode", {}, {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile",
-                                                                                   values::text("loop_b"))})})));
-    writeLayout("loop_b", layoutDocument(layoutNode(
-                              "TDNode", {}, {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile",
-                                                                                   values::text("loop_a"))})})));
+    writeLayout(
+        "loop_a",
+        layoutDocument(layoutNode(
+            "TDNode", {},
+            {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("loop_b"))})})));
+    writeLayout(
+        "loop_b",
+        layoutDocument(layoutNode(
+            "TDNode", {},
+            {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("loop_a"))})})));
     LogCapture log;
     reader = newReader();
     reader->setTDBRootPath(rootPath);
@@ -247,8 +253,9 @@ TEST_F(EmbeddedDocumentTest, ADocumentThatEmbedsItselfIsRefused)
 TEST_F(EmbeddedDocumentTest, ABrokenEmbeddedDocumentFailsTheWholeDocumentWithItsOwnLine)
 {
     sandbox.write(sandbox.bundlePath() + "tdb/broken.tdbi", "ibdt");
-    tdbi::Document document = layoutDocument(layoutNode(
-        "TDNode", {}, {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("broken"))})}));
+    tdbi::Document document = layoutDocument(
+        layoutNode("TDNode", {},
+                   {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("broken"))})}));
     LogCapture log;
     EXPECT_EQ(read(document), nullptr);
     EXPECT_EQ(log.text(), "Tide: TDBReader: layout 'tdb/broken.tdbi' is corrupt: it ends early at byte 4\n");
@@ -256,8 +263,9 @@ TEST_F(EmbeddedDocumentTest, ABrokenEmbeddedDocumentFailsTheWholeDocumentWithIts
 
 TEST_F(ReaderBindingTest, AScriptControlledDocumentListsItsMembersAndCallbacksForTheScript)
 {
-    tdbi::Node root = layoutNode("TDNode", {}, {bound(tagged("TDNode", 1), "title", kTargetDocumentRoot),
-                                               bound(tagged("TDNode", 2), "icon", kTargetOwner)});
+    tdbi::Node root = layoutNode(
+        "TDNode", {},
+        {bound(tagged("TDNode", 1), "title", kTargetDocumentRoot), bound(tagged("TDNode", 2), "icon", kTargetOwner)});
     root.controllerName = "PopupController";
     root.children[0].properties.push_back(
         layoutProperty(kPropertyBlock, "block", values::block("onTap", kTargetDocumentRoot)));
@@ -295,6 +303,20 @@ TEST_F(ReaderBindingTest, AScriptControlledDocumentListsItsMembersAndCallbacksFo
     EXPECT_EQ(reader->getNodesWithAnimationManagers()->count(), 1u);
     EXPECT_EQ(reader->getAnimationManagersForNodes()->objectAtIndex(0), manager());
     owner->release();
+
+    // A root listed as its own outlet still goes when nothing else holds it.
+    Journal destroyed;
+    tdbi::Node screen = bound(layoutNode("ProbeLayer"), "self", kTargetDocumentRoot);
+    document = layoutDocument(screen);
+    document.jsControlled = true;
+    probeLoader->made.clear();
+    ASSERT_NE(read(document), nullptr);
+    EXPECT_EQ(manager()->getDocumentOutletNodes()->objectAtIndex(0), probe(0));
+    probe(0)->destroyed = &destroyed;
+    reader = nullptr;
+    TDPoolManager::sharedPoolManager()->pop();
+    TDPoolManager::sharedPoolManager()->push();
+    EXPECT_EQ(destroyed, Journal{"probe.destroyed"});
 }
 
 }  // namespace

@@ -62,25 +62,25 @@ using ReaderTest = LayoutTest;
 
 TEST_F(ReaderTest, AHandWrittenDocumentReadsAndTheWriterWritesItByteForByte)
 {
-    const std::string golden = kHeader + bytesOf({0x04}) +                 // three strings
-                               bytesOf({0x00, 0x06}) + "TDNode" +          //
-                               bytesOf({0x00, 0x03}) + "tag" +             //
-                               bytesOf({0x00, 0x08}) + "rotation" +        //
-                               bytesOf({0x01,                              // no sequences
-                                        0x02,                              // no auto-play (-1)
-                                        0x01, 0x01, 0x01,                  // "TDNode", no member, no timelines
-                                        0x06, 0x01,                        // two properties, no extra
-                                        0x1C, 0x02, 0x00, 0x0C,            // integer "tag" = -3
-                                        0x0C, 0x06, 0x00, 0x04, 0x78,      // degrees "rotation" = 7.0
-                                        0x01});                            // no children
+    const std::string golden = kHeader + bytesOf({0x04}) +             // three strings
+                               bytesOf({0x00, 0x06}) + "TDNode" +      //
+                               bytesOf({0x00, 0x03}) + "tag" +         //
+                               bytesOf({0x00, 0x08}) + "rotation" +    //
+                               bytesOf({0x01,                          // no sequences
+                                        0x02,                          // no auto-play (-1)
+                                        0x01, 0x01, 0x01,              // "TDNode", no member, no timelines
+                                        0x06, 0x01,                    // two properties, no extra
+                                        0x1C, 0x02, 0x00, 0x0C,        // integer "tag" = -3
+                                        0x0C, 0x06, 0x00, 0x04, 0x78,  // degrees "rotation" = 7.0
+                                        0x01});                        // no children
     TDNode* node = readBytes(golden);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getTag(), -3);
     EXPECT_FLOAT_EQ(node->getRotation(), 7.0f);
 
-    const tdbi::Document document = layoutDocument(layoutNode(
-        "TDNode", {layoutProperty(kPropertyInteger, "tag", tdbi::values::integer(-3)),
-                   layoutProperty(kPropertyDegrees, "rotation", tdbi::values::number(7))}));
+    const tdbi::Document document =
+        layoutDocument(layoutNode("TDNode", {layoutProperty(kPropertyInteger, "tag", tdbi::values::integer(-3)),
+                                             layoutProperty(kPropertyDegrees, "rotation", tdbi::values::number(7))}));
     EXPECT_EQ(hex(compiledLayout(document)), hex(golden));
 }
 
@@ -120,8 +120,8 @@ TEST_F(ReaderTest, BitCodedIntegersAtTheirBoundaries)
     // Read back through the fields that carry them: tags are signed, sequence ids unsigned.
     for (int tag : {INT_MIN, INT_MIN + 1, -1, 0, 1, 2047, 2048, INT_MAX}) {
         SCOPED_TRACE(tag);
-        TDNode* node = read(
-            layoutDocument(layoutNode("TDNode", {layoutProperty(kPropertyInteger, "tag", tdbi::values::integer(tag))})));
+        TDNode* node = read(layoutDocument(
+            layoutNode("TDNode", {layoutProperty(kPropertyInteger, "tag", tdbi::values::integer(tag))})));
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getTag(), tag);
     }
@@ -207,8 +207,8 @@ TEST_F(ReaderTest, OnlyFormatVersionFiveIsRead)
         document.version = version;
         LogCapture log;
         EXPECT_EQ(read(document), nullptr);
-        EXPECT_TRUE(log.contains("WARNING! Incompatible tdbi file version (file: " + std::to_string(version) +
-                                 " reader: 5)"));
+        EXPECT_TRUE(
+            log.contains("WARNING! Incompatible tdbi file version (file: " + std::to_string(version) + " reader: 5)"));
         EXPECT_EQ(logLines(log.text()), 1);
     }
     EXPECT_EQ(hex(compiledLayout(layoutDocument(layoutNode("TDNode"))).substr(0, 6)), hex(kHeader));
@@ -264,7 +264,8 @@ TEST_F(ReaderTest, ABadDocumentIsNullWithOneLogLine)
         layoutNode("TDNode", {layoutProperty(30, "future", {}), layoutProperty(kPropertyInteger, "tag", {})});
     tdbi::Node emptyPlaceholder = layoutNode("TDNode", {}, {layoutNode("TDBFile")});
     tdbi::Node missingEmbedded = layoutNode(
-        "TDNode", {}, {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile", tdbi::values::text("gone"))})});
+        "TDNode", {},
+        {layoutNode("TDBFile", {layoutProperty(kPropertyLayoutFile, "tdbFile", tdbi::values::text("gone"))})});
     struct Case {
         const char* name;
         std::string bytes;

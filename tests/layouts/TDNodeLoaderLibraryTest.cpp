@@ -96,7 +96,8 @@ TEST_F(LoaderLibraryTest, TheFirstRegistrationOfANameStaysAndALaterLoaderIsLetGo
     LogCapture log;
     library->registerTDNodeLoader("Nothing", nullptr);
     EXPECT_EQ(library->getTDNodeLoader("Nothing"), nullptr);
-    EXPECT_TRUE(log.contains("TDNodeLoaderLibrary: a loader needs a class name and a loader; 'Nothing' not registered"));
+    EXPECT_TRUE(
+        log.contains("TDNodeLoaderLibrary: a loader needs a class name and a loader; 'Nothing' not registered"));
     // The first loader goes with the library, while the journal still exists.
     TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
     EXPECT_EQ(journal.back(), "first.destroyed");

@@ -83,8 +83,7 @@ protected:
     {
         note(name, std::to_string(value) + " labelled");
     }
-    void applyFloatVarianceProperty(TDNode*, TDNode*, const char* name, const TDBFloatPair& value,
-                                    TDBReader*) override
+    void applyFloatVarianceProperty(TDNode*, TDNode*, const char* name, const TDBFloatPair& value, TDBReader*) override
     {
         note(name, text(value[0]) + "+-" + text(value[1]));
     }
@@ -267,22 +266,23 @@ public:
 TEST_F(NodeLoaderTest, CallbacksResolveOnTheirTargetThenOnTheReadersResolver)
 {
     tdbi::Node callbacks = layoutNode(
-        "Recorder", {layoutProperty(kPropertyBlock, "ok", values::block("onOk", kTargetDocumentRoot)),
-                     layoutProperty(kPropertyBlock, "unknown", values::block("onNothing", kTargetDocumentRoot)),
-                     layoutProperty(kPropertyBlock, "owned", values::block("onAnything", kTargetOwner)),
-                     layoutProperty(kPropertyBlock, "nameless", values::block("", kTargetDocumentRoot)),
-                     layoutProperty(kPropertyBlock, "nobody", values::block("onOk", 3)),
-                     layoutProperty(kPropertyControlBlock, "press", values::controlBlock("onPress", kTargetDocumentRoot, 33)),
-                     layoutProperty(kPropertyControlBlock, "unpressed", values::controlBlock("onNope", kTargetDocumentRoot, 1))});
+        "Recorder",
+        {layoutProperty(kPropertyBlock, "ok", values::block("onOk", kTargetDocumentRoot)),
+         layoutProperty(kPropertyBlock, "unknown", values::block("onNothing", kTargetDocumentRoot)),
+         layoutProperty(kPropertyBlock, "owned", values::block("onAnything", kTargetOwner)),
+         layoutProperty(kPropertyBlock, "nameless", values::block("", kTargetDocumentRoot)),
+         layoutProperty(kPropertyBlock, "nobody", values::block("onOk", 3)),
+         layoutProperty(kPropertyControlBlock, "press", values::controlBlock("onPress", kTargetDocumentRoot, 33)),
+         layoutProperty(kPropertyControlBlock, "unpressed", values::controlBlock("onNope", kTargetDocumentRoot, 1))});
     const tdbi::Document document = layoutDocument(layoutNode("ProbeLayer", {}, {callbacks}));
     OwnerProbe* owner = new OwnerProbe();
     probeLoader->made.clear();
     ASSERT_NE(read(document, owner), nullptr);
     EXPECT_EQ(recorder->applied, (Journal{"ok=root", "unknown=no block", "owned=owner", "nameless=no block",
                                           "nobody=no block", "press=root events 33"}));
-    EXPECT_EQ(probeLoader->made[0]->journal, (Journal{"menu selector onOk", "menu selector onNothing",
-                                                      "control selector onPress", "control selector onNope",
-                                                      "loaded"}));
+    EXPECT_EQ(probeLoader->made[0]->journal,
+              (Journal{"menu selector onOk", "menu selector onNothing", "control selector onPress",
+                       "control selector onNope", "loaded"}));
     EXPECT_EQ(owner->journal, Journal{"menu selector onAnything"});
 
     // A name the target does not know goes to the reader's own resolver.
@@ -364,9 +364,9 @@ TEST_F(NodeLoaderTest, ThePlainLoaderSetsNodePropertiesKeepsCustomOnesAndLogsThe
     EXPECT_TRUE(value("shiny")->getBoolValue());
     EXPECT_EQ(value("caption")->getStringValue(), "Harbour");
 
-    for (const char* name : {"where", "end", "life", "displayFrame", "texture", "opacity", "color", "flip",
-                             "blendFunc", "fntFile", "string", "fontName", "alignment", "block", "animation",
-                             "fontSize", "offset"}) {
+    for (const char* name :
+         {"where", "end", "life", "displayFrame", "texture", "opacity", "color", "flip", "blendFunc", "fntFile",
+          "string", "fontName", "alignment", "block", "animation", "fontSize", "offset"}) {
         EXPECT_TRUE(log.contains(std::string("Unexpected property: '") + name + "'!")) << name;
     }
     // A control block that resolves to nothing is not applied at all.
@@ -396,15 +396,14 @@ TEST_F(NodeLoaderTest, PositionsAreMeasuredInTheParentsContainer)
         SCOPED_TRACE(c.type);
         // The root measures against the parent size given to the reader, a child against its
         // parent's content size.
-        TDNode* root = read(layoutDocument(layoutNode(
-                                "TDNode",
-                                {layoutProperty(kPropertySize, "contentSize",
-                                                values::size(c.container.width, c.container.height)),
-                                 layoutProperty(kPropertyPosition, "position",
-                                                values::position(c.stored.x, c.stored.y, c.type))},
-                                {layoutNode("TDNode", {layoutProperty(kPropertyPosition, "position",
-                                                                      values::position(c.stored.x, c.stored.y, c.type))})})),
-                            nullptr, c.container);
+        TDNode* root =
+            read(layoutDocument(layoutNode(
+                     "TDNode",
+                     {layoutProperty(kPropertySize, "contentSize", values::size(c.container.width, c.container.height)),
+                      layoutProperty(kPropertyPosition, "position", values::position(c.stored.x, c.stored.y, c.type))},
+                     {layoutNode("TDNode", {layoutProperty(kPropertyPosition, "position",
+                                                           values::position(c.stored.x, c.stored.y, c.type))})})),
+                 nullptr, c.container);
         ASSERT_NE(root, nullptr);
         TDNode* child = static_cast<TDNode*>(root->getChildren()->objectAtIndex(0));
         EXPECT_TRUE(root->getPosition().equals(c.expected)) << root->getPosition().x << "," << root->getPosition().y;
@@ -419,9 +418,12 @@ TEST_F(NodeLoaderTest, SizesAreMeasuredInTheParentsContainer)
         TDSize expected;
     };
     const Case cases[] = {
-        {kSizeAbsolute, TDSize(100, 50)},          {kSizePercent, TDSize(960, 320)},
-        {kSizeRelativeContainer, TDSize(860, 590)}, {kSizeHorizontalPercent, TDSize(960, 50)},
-        {kSizeVerticalPercent, TDSize(100, 320)},   {kSizeMultiplyResolution, TDSize(100, 50)},
+        {kSizeAbsolute, TDSize(100, 50)},
+        {kSizePercent, TDSize(960, 320)},
+        {kSizeRelativeContainer, TDSize(860, 590)},
+        {kSizeHorizontalPercent, TDSize(960, 50)},
+        {kSizeVerticalPercent, TDSize(100, 320)},
+        {kSizeMultiplyResolution, TDSize(100, 50)},
         {7, TDSize(100, 50)},
     };
     for (const Case& c : cases) {
@@ -467,17 +469,17 @@ TEST_F(NodeLoaderTest, ALoadersCustomPropertiesGatherOverEveryNodeItReads)
 
 TEST_F(NodeLoaderTest, SpriteFramesComeFromSheetsLoadedOncePerReaderOrFromWholeImages)
 {
-    tdbi::Node node = layoutNode(
-        "Recorder", {layoutProperty(kPropertySpriteFrame, "a", values::spriteFrame("ui.plist", "one.png")),
-                     layoutProperty(kPropertySpriteFrame, "b", values::spriteFrame("ui.plist", "two.png")),
-                     layoutProperty(kPropertySpriteFrame, "c", values::spriteFrame("", "whole.png")),
-                     layoutProperty(kPropertySpriteFrame, "d", values::spriteFrame("ui.plist", "")),
-                     layoutProperty(kPropertySpriteFrame, "e", values::spriteFrame("", "gone.png"))});
+    tdbi::Node node =
+        layoutNode("Recorder", {layoutProperty(kPropertySpriteFrame, "a", values::spriteFrame("ui.plist", "one.png")),
+                                layoutProperty(kPropertySpriteFrame, "b", values::spriteFrame("ui.plist", "two.png")),
+                                layoutProperty(kPropertySpriteFrame, "c", values::spriteFrame("", "whole.png")),
+                                layoutProperty(kPropertySpriteFrame, "d", values::spriteFrame("ui.plist", "")),
+                                layoutProperty(kPropertySpriteFrame, "e", values::spriteFrame("", "gone.png"))});
     renderDoor.missing.insert("res/gone.png");
     const tdbi::Document document = layoutDocument(node);
     ASSERT_NE(read(document), nullptr);
-    EXPECT_EQ(recorder->applied, (Journal{"a=frame:one.png", "b=frame:two.png",
-                                          "c=frame:whole texture:res/whole.png", "d=null", "e=null"}));
+    EXPECT_EQ(recorder->applied, (Journal{"a=frame:one.png", "b=frame:two.png", "c=frame:whole texture:res/whole.png",
+                                          "d=null", "e=null"}));
     EXPECT_EQ(renderDoor.calls, (Journal{"addSheet res/ui.plist", "getFrame one.png", "getFrame two.png",
                                          "addImage res/whole.png", "addImage res/gone.png"}));
     EXPECT_EQ(reader->getLoadedSpriteSheets(), (std::set<std::string>{"res/ui.plist"}));

@@ -150,10 +150,11 @@ const std::map<std::pair<std::string, std::string>, int> kTypesByClassAndName = 
 
 // The types of the properties timelines animate.
 const std::map<std::string, int> kTimelineTypes = {
-    {"position", kPropertyPosition}, {"scale", kPropertyScale},        {"skew", kPropertyFloatPair},
-    {"rotation", kPropertyDegrees},  {"rotationX", kPropertyDegrees},  {"rotationY", kPropertyDegrees},
-    {"opacity", kPropertyByte},      {"color", kPropertyColor},        {"visible", kPropertyCheck},
-    {"displayFrame", kPropertySpriteFrame},
+    {"position", kPropertyPosition}, {"scale", kPropertyScale},
+    {"skew", kPropertyFloatPair},    {"rotation", kPropertyDegrees},
+    {"rotationX", kPropertyDegrees}, {"rotationY", kPropertyDegrees},
+    {"opacity", kPropertyByte},      {"color", kPropertyColor},
+    {"visible", kPropertyCheck},     {"displayFrame", kPropertySpriteFrame},
 };
 
 const std::map<std::string, int> kPositionModes = {
@@ -176,16 +177,25 @@ const std::map<std::string, int> kTargets = {
     {"none", kTargetNone}, {"root", kTargetDocumentRoot}, {"owner", kTargetOwner}};
 
 const std::map<std::string, int> kEasings = {
-    {"instant", kEasingInstant},       {"linear", kEasingLinear},       {"in", kEasingIn},
-    {"out", kEasingOut},               {"inOut", kEasingInOut},         {"elasticIn", kEasingElasticIn},
-    {"elasticOut", kEasingElasticOut}, {"elasticInOut", kEasingElasticInOut}, {"bounceIn", kEasingBounceIn},
-    {"bounceOut", kEasingBounceOut},   {"bounceInOut", kEasingBounceInOut},   {"backIn", kEasingBackIn},
-    {"backOut", kEasingBackOut},       {"backInOut", kEasingBackInOut},
+    {"instant", kEasingInstant},
+    {"linear", kEasingLinear},
+    {"in", kEasingIn},
+    {"out", kEasingOut},
+    {"inOut", kEasingInOut},
+    {"elasticIn", kEasingElasticIn},
+    {"elasticOut", kEasingElasticOut},
+    {"elasticInOut", kEasingElasticInOut},
+    {"bounceIn", kEasingBounceIn},
+    {"bounceOut", kEasingBounceOut},
+    {"bounceInOut", kEasingBounceInOut},
+    {"backIn", kEasingBackIn},
+    {"backOut", kEasingBackOut},
+    {"backInOut", kEasingBackInOut},
 };
 
 const std::map<std::string, int> kControlEvents = {
-    {"touchDown", 1},       {"dragInside", 2},      {"dragOutside", 4},   {"dragEnter", 8},      {"dragExit", 16},
-    {"touchUpInside", 32},  {"touchUpOutside", 64}, {"touchCancel", 128}, {"valueChanged", 256},
+    {"touchDown", 1},      {"dragInside", 2},      {"dragOutside", 4},   {"dragEnter", 8},      {"dragExit", 16},
+    {"touchUpInside", 32}, {"touchUpOutside", 64}, {"touchCancel", 128}, {"valueChanged", 256},
 };
 
 const std::map<std::string, int> kBlendFactors = {
@@ -259,7 +269,8 @@ long long integer(const Json& json, const std::string& where, long long least, l
 
 int signedInt(const Json& json, const std::string& where)
 {
-    return static_cast<int>(integer(json, where, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int>(
+        integer(json, where, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 unsigned unsignedInt(const Json& json, const std::string& where)
@@ -489,7 +500,8 @@ private:
         }
         std::vector<Property> properties;
         for (const auto& member : json.items()) {
-            properties.push_back(parseProperty(baseClass, member.key(), member.value(), join(where, member.key()), custom));
+            properties.push_back(
+                parseProperty(baseClass, member.key(), member.value(), join(where, member.key()), custom));
         }
         return properties;
     }
@@ -710,8 +722,8 @@ private:
                 fail(at, "expected an object of keyframe lists by property name");
             }
             for (const auto& property : sequence.value().items()) {
-                timeline.properties.push_back(parseAnimatedProperty(property.key(), property.value(),
-                                                                    join(at, property.key()), node));
+                timeline.properties.push_back(
+                    parseAnimatedProperty(property.key(), property.value(), join(at, property.key()), node));
             }
             node.timelines.push_back(timeline);
         }
