@@ -1,6 +1,9 @@
 #include "engine/layouts/TDBDoors.h"
 
 #include "engine/platform/TDLog.h"
+#include "engine/platform/audio/TideAudioEngine.h"
+#include "engine/render/TDTexture2D.h"
+#include "engine/render/TDTextureCache.h"
 
 namespace tide::extension {
 
@@ -13,16 +16,17 @@ TDBAudioDoor* g_audioDoor = nullptr;
 
 }  // namespace
 
-// Until the renderer's caches and sprites are built in, nothing can be loaded or shown.
+// Textures come from the texture cache. Sprite frames, their sheets, animations and
+// sprites are not built yet: until they are, the door finds none and says so.
 
 TDObject* TDBRenderDoor::addImage(const std::string& path)
 {
-    logMessage("TDBRenderDoor: no texture cache; image '%s' not loaded", path.c_str());
-    return nullptr;
+    return TDTextureCache::sharedTextureCache()->addImage(path.c_str());
 }
 
 TDObject* TDBRenderDoor::spriteFrameWithTexture(TDObject* /*texture*/)
 {
+    logMessage("TDBRenderDoor: no sprite frames yet; an image frame shows nothing");
     return nullptr;
 }
 
@@ -53,7 +57,7 @@ bool TDBRenderDoor::setDisplayFrame(TDNode* /*node*/, TDObject* /*frame*/)
 
 void TDBAudioDoor::playEffect(const std::string& file)
 {
-    logMessage("TDBAudioDoor: no audio; '%s' not played", file.c_str());
+    TideAudio::AudioEngine::sharedEngine()->playEffect(file.c_str(), false);
 }
 
 TDBRenderDoor* renderDoor()

@@ -13,7 +13,8 @@ namespace tide::extension {
 // What layouts need of the renderer: textures, sprite frames and animations by file, and
 // setting a sprite's frame. The values are the renderer's objects (texture, sprite frame,
 // animation) handed on as objects. The renderer's caches and sprites are reached only
-// through here; the default door, used until they are built in, finds nothing and says so.
+// through here. The default door loads textures through the texture cache; for what the
+// renderer does not have yet (sprite frames, animations, sprites) it finds nothing and says so.
 class TDBRenderDoor {
 public:
     virtual ~TDBRenderDoor() = default;
@@ -34,7 +35,8 @@ public:
     virtual bool setDisplayFrame(TDNode* node, TDObject* frame);
 };
 
-// What timelines need of the audio facade: a sound keyframe plays its file once.
+// What timelines need of the audio facade: a sound keyframe plays its file once. The
+// default door plays it through the audio facade.
 class TDBAudioDoor {
 public:
     virtual ~TDBAudioDoor() = default;

@@ -8,7 +8,11 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDLayer.h"
+#include "engine/platform/TDImage.h"
+#include "engine/render/TDTexture2D.h"
+#include "engine/render/TDTextureCache.h"
 #include "tests/layouts/LayoutTestSupport.h"
+#include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 
 namespace tide::test {
@@ -487,6 +491,33 @@ TEST_F(NodeLoaderTest, SpriteFramesComeFromSheetsLoadedOncePerReaderOrFromWholeI
     renderDoor.calls.clear();
     ASSERT_NE(read(document), nullptr);
     EXPECT_EQ(renderDoor.calls.front(), "addSheet res/ui.plist");
+}
+
+TEST_F(NodeLoaderTest, TheDefaultRenderDoorLoadsTexturesThroughTheTextureCache)
+{
+    FileSandbox sandbox;
+    const unsigned char pixels[4 * 2 * 4] = {255, 0, 0, 255};
+    TDImage* image = new TDImage();
+    ASSERT_TRUE(image->initWithRawData(pixels, sizeof pixels, 4, 2, 8));
+    sandbox.write(sandbox.bundlePath() + "res/pic.png", "");
+    ASSERT_TRUE(image->saveToFile((sandbox.bundlePath() + "res/pic.png").c_str(), false));
+    image->release();
+    setRenderDoor(nullptr);
+
+    LogCapture log;
+    ASSERT_NE(read(layoutDocument(layoutNode(
+                  "Recorder", {layoutProperty(kPropertyTexture, "texture", values::text("pic.png")),
+                               layoutProperty(kPropertyTexture, "missing", values::text("gone.png")),
+                               layoutProperty(kPropertySpriteFrame, "frame", values::spriteFrame("", "pic.png"))}))),
+              nullptr);
+    log.text();
+    EXPECT_EQ(recorder->applied, (Journal{"texture=object", "missing=null", "frame=null"}));
+    TDTexture2D* texture =
+        TDTextureCache::sharedTextureCache()->textureForKey((sandbox.bundlePath() + "res/pic.png").c_str());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->getContentSize().equals(TDSize(4, 2)));
+    // Sprite frames are not built yet: an image frame shows nothing, and says so.
+    EXPECT_TRUE(log.contains("TDBRenderDoor: no sprite frames yet")) << log.text();
 }
 
 TEST_F(NodeLoaderTest, LayersTakeTheirInputSwitchesAndIgnoreThoseOfOtherPlatforms)
