@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
@@ -248,58 +249,46 @@ void TDBReader::readSequences()
     m_pAnimationManager->setAutoPlaySequenceId(readInt(true));
 }
 
-void TDBReader::addChannelKeyframe(TDBSequenceProperty* channel, float time, TDArray* value)
+TDBSequenceProperty* TDBReader::readChannel(const std::function<void(TDArray* value)>& readValue)
 {
-    TDBKeyframe* keyframe = TDBKeyframe::create();
-    keyframe->setTime(time);
-    keyframe->setValue(value);
-    channel->getKeyframes()->addObject(keyframe);
+    const unsigned int count = static_cast<unsigned int>(readInt(false));
+    if (count == 0 || m_bFailed) {
+        return nullptr;
+    }
+    TDBSequenceProperty* channel = TDBSequenceProperty::create();
+    for (unsigned int index = 0; index < count && !m_bFailed; ++index) {
+        TDBKeyframe* keyframe = TDBKeyframe::create();
+        keyframe->setTime(readFloat());
+        TDArray* value = TDArray::create();
+        readValue(value);
+        keyframe->setValue(value);
+        channel->getKeyframes()->addObject(keyframe);
+    }
+    return channel;
 }
 
 void TDBReader::readCallbackKeyframes(TDBSequence* sequence)
 {
-    const unsigned int count = static_cast<unsigned int>(readInt(false));
-    if (count == 0 || m_bFailed) {
-        return;
-    }
-    TDBSequenceProperty* channel = TDBSequenceProperty::create();
-    for (unsigned int index = 0; index < count && !m_bFailed; ++index) {
-        const float time = readFloat();
+    sequence->setCallbackChannel(readChannel([this](TDArray* value) {
         const std::string selectorName = readCachedString();
         const int targetType = readInt(false);
-        TDArray* value = TDArray::create();
         value->addObject(TDString::create(selectorName));
         value->addObject(TDString::createWithFormat("%d", targetType));
-        addChannelKeyframe(channel, time, value);
         if (m_bJSControlled) {
             m_pAnimationManager->getKeyframeCallbacks()->addObject(
                 TDString::createWithFormat("%d:%s", targetType, selectorName.c_str()));
         }
-    }
-    sequence->setCallbackChannel(channel);
+    }));
 }
 
 void TDBReader::readSoundKeyframes(TDBSequence* sequence)
 {
-    const unsigned int count = static_cast<unsigned int>(readInt(false));
-    if (count == 0 || m_bFailed) {
-        return;
-    }
-    TDBSequenceProperty* channel = TDBSequenceProperty::create();
-    for (unsigned int index = 0; index < count && !m_bFailed; ++index) {
-        const float time = readFloat();
-        const std::string soundFile = readCachedString();
-        const float pitch = readFloat();
-        const float pan = readFloat();
-        const float gain = readFloat();
-        TDArray* value = TDArray::create();
-        value->addObject(TDString::create(soundFile));
-        value->addObject(TDString::createWithFormat("%f", static_cast<double>(pitch)));
-        value->addObject(TDString::createWithFormat("%f", static_cast<double>(pan)));
-        value->addObject(TDString::createWithFormat("%f", static_cast<double>(gain)));
-        addChannelKeyframe(channel, time, value);
-    }
-    sequence->setSoundChannel(channel);
+    sequence->setSoundChannel(readChannel([this](TDArray* value) {
+        value->addObject(TDString::create(readCachedString()));
+        for (int field = 0; field < 3; ++field) {  // pitch, pan, gain
+            value->addObject(TDString::createWithFormat("%f", static_cast<double>(readFloat())));
+        }
+    }));
 }
 
 TDNode* TDBReader::readNodeGraph(TDNode* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,8 +137,9 @@ private:
     void readSequences();
     void readCallbackKeyframes(TDBSequence* sequence);
     void readSoundKeyframes(TDBSequence* sequence);
-    // A keyframe of a callback or sound channel: its value is the texts it carries.
-    static void addChannelKeyframe(TDBSequenceProperty* channel, float time, TDArray* value);
+    // A callback or sound channel: each keyframe a time and the texts readValue puts in its
+    // value. Null when the channel has no keyframes.
+    TDBSequenceProperty* readChannel(const std::function<void(TDArray* value)>& readValue);
     TDNode* readNodeGraph(TDNode* parent);
     // Hands the node's keyframes to the animation manager and notes their property names.
     void readAnimatedProperties(TDNode* node);
