@@ -136,6 +136,60 @@ private:
         return nullptr;
     }
 
+    // The library asserts (ending the process) on a key holding a zero character, so such
+    // keys are refused here; keys of other kinds it refuses itself.
+    const char* checkKey(uint64_t object) const
+    {
+        if (object >= m_objectCount) {
+            return "a reference lies past the objects";
+        }
+        const uint64_t offset = bigEndian(m_data + m_tableOffset + object * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= m_tableOffset) {
+            return "an object lies outside the file";
+        }
+        const unsigned char kind = m_data[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6 && kind != 0x7) {
+            return nullptr;
+        }
+        uint64_t length = 0;
+        size_t start = 0;
+        if (!lengthOf(static_cast<size_t>(offset), length, start)) {
+            return "a key's length is damaged";
+        }
+        const uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (length > m_tableOffset || length * unit > m_tableOffset - start) {
+            return "a key is cut short";
+        }
+        for (uint64_t i = 0; i < length; ++i) {
+            const unsigned char* at = m_data + start + i * unit;
+            if (at[0] == 0 && (unit == 1 || at[1] == 0)) {
+                return "a key holds a zero character";
+            }
+        }
+        return nullptr;
+    }
+
+    // The element count after a marker at offset, and where the elements start; false when
+    // the count's own bytes are damaged.
+    bool lengthOf(size_t offset, uint64_t& length, size_t& start) const
+    {
+        length = m_data[offset] & 0x0F;
+        start = offset + 1;
+        if (length != 0x0F) {
+            return true;
+        }
+        if (start >= m_tableOffset || (m_data[start] & 0xF0) != 0x10) {
+            return false;
+        }
+        const size_t width = size_t{1} << (m_data[start] & 0x0F);
+        if (width > 8 || width > m_tableOffset - start - 1) {
+            return false;
+        }
+        length = bigEndian(m_data + start + 1, width);
+        start += 1 + width;
+        return true;
+    }
+
     // Opens an object: a container is pushed with its references, anything else is done.
     const char* enter(uint64_t object, std::vector<Frame>& stack)
     {
@@ -144,28 +198,26 @@ private:
             return "an object lies outside the file";
         }
         m_expanded[object] = 1;
-        const unsigned char marker = m_data[offset];
-        const unsigned char kind = marker >> 4;
+        const unsigned char kind = m_data[offset] >> 4;
         if (kind != 0xA && kind != 0xC && kind != 0xD) {
             m_state[object] = kDone;
             return nullptr;
         }
-        uint64_t count = marker & 0x0F;
-        size_t start = static_cast<size_t>(offset) + 1;
-        if (count == 0x0F) {
-            if (start >= m_tableOffset || (m_data[start] & 0xF0) != 0x10) {
-                return "a container's length is damaged";
-            }
-            const size_t width = size_t{1} << (m_data[start] & 0x0F);
-            if (width > 8 || width > m_tableOffset - start - 1) {
-                return "a container's length is damaged";
-            }
-            count = bigEndian(m_data + start + 1, width);
-            start += 1 + width;
+        uint64_t count = 0;
+        size_t start = 0;
+        if (!lengthOf(static_cast<size_t>(offset), count, start)) {
+            return "a container's length is damaged";
         }
         const uint64_t children = kind == 0xD ? count * 2 : count;
         if (count > m_size || children > (m_tableOffset - start) / m_refSize) {
             return "a container is cut short";
+        }
+        if (kind == 0xD) {
+            for (uint64_t i = 0; i < count; ++i) {
+                if (const char* why = checkKey(bigEndian(m_data + start + i * m_refSize, m_refSize))) {
+                    return why;
+                }
+            }
         }
         m_state[object] = kOpen;
         stack.push_back(Frame{object, children, 0, start});
@@ -240,23 +292,25 @@ private:
         auto* dict = new TDDictionary();
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
-        for (;;) {
-            char* key = nullptr;
+        // Each member's key is found from its value and checked before it is read: the
+        // library's own key reader asserts on what it does not expect.
+        const uint32_t count = plist_dict_get_size(node);
+        for (uint32_t i = 0; i < count && m_problem == nullptr; ++i) {
             plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (value == nullptr) {
-                free(key);
+            plist_dict_next_item(node, iterator, nullptr, &value);
+            plist_t keyNode = value != nullptr ? plist_dict_item_get_key(value) : nullptr;
+            if (keyNode == nullptr || plist_get_node_type(keyNode) != PLIST_KEY) {
+                m_problem = "a dictionary's keys and values do not pair up";
                 break;
             }
+            char* key = nullptr;
+            plist_get_key_val(keyNode, &key);
             TDObject* object = convert(value, depth + 1);
             if (object != nullptr && key != nullptr) {
                 dict->setObject(object, key);
             }
             safeRelease(object);
             free(key);
-            if (m_problem != nullptr) {
-                break;
-            }
         }
         free(iterator);
         return dict;
