@@ -274,46 +274,54 @@ bool aesSelectImplementation(AesImplementation choice)
     return true;
 }
 
-int aesEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+namespace {
+
+using BlockOperation = void (*)(const unsigned char*, unsigned char*, const unsigned char*);
+using CbcOperation = void (*)(const unsigned char*, unsigned char*, unsigned int, unsigned char*, const unsigned char*);
+
+// The results of the interface: nothing is written without a key.
+int runBlock(BlockOperation operation, const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
     if (schedule[kRoundCountByte] == 0) {
         return 255;
     }
-    implementation().encryptBlock(in, out, schedule);
+    operation(in, out, schedule);
     return 0;
+}
+
+int runCbc(CbcOperation operation, const unsigned char* in, unsigned char* out, unsigned int blockCount,
+           unsigned char* chain, const unsigned char* schedule)
+{
+    if (blockCount == 0) {
+        return 0;
+    }
+    if (schedule[kRoundCountByte] == 0) {
+        return 1;
+    }
+    operation(in, out, blockCount, chain, schedule);
+    return 0;
+}
+
+}  // namespace
+
+int aesEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+{
+    return runBlock(implementation().encryptBlock, in, out, schedule);
 }
 
 int aesDecryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
-    if (schedule[kRoundCountByte] == 0) {
-        return 255;
-    }
-    implementation().decryptBlock(in, out, schedule);
-    return 0;
+    return runBlock(implementation().decryptBlock, in, out, schedule);
 }
 
 int aesEncryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
                   const unsigned char* schedule)
 {
-    if (blockCount == 0) {
-        return 0;
-    }
-    if (schedule[kRoundCountByte] == 0) {
-        return 1;
-    }
-    implementation().encryptCbc(in, out, blockCount, chain, schedule);
-    return 0;
+    return runCbc(implementation().encryptCbc, in, out, blockCount, chain, schedule);
 }
 
 int aesDecryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
                   const unsigned char* schedule)
 {
-    if (blockCount == 0) {
-        return 0;
-    }
-    if (schedule[kRoundCountByte] == 0) {
-        return 1;
-    }
-    implementation().decryptCbc(in, out, blockCount, chain, schedule);
-    return 0;
+    return runCbc(implementation().decryptCbc, in, out, blockCount, chain, schedule);
 }
