@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tide::TDUserDefault::purgeSharedUserDefault();
 
     defaults = tide::TDUserDefault::sharedUserDefault();
-    if (defaults->getStringForKey("player_email") != text ||
-        defaults->getFloatForKey("Island_Scale") != 0.75f) {
+    if (defaults->getStringForKey("player_email") != text || defaults->getFloatForKey("Island_Scale") != 0.75f) {
         abort();
     }
     tide::TDUserDefault::purgeSharedUserDefault();

@@ -159,13 +159,13 @@ TEST(GameUtilsTest, AwardTypesAreClassifiedByExactName)
     }
 }
 
+// Empty pieces ("1..2", ".5") are skipped, wherever they stand.
 TEST(GameUtilsTest, VersionsCompareNumericallyPieceByPiece)
 {
     const std::tuple<const char*, const char*, int> cases[] = {
         {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"1.2", "1.2.0", 0}, {"1.2", "1.2.5", 0}, {"2", "", 0},
         {"", "", 0},        {"1.a", "1.0", 0},   {" 2.1", "2.0", 1},  {"-1", "0", -1},     {"1.0.3", "1.0.2", 1},
-        // Empty pieces are skipped, wherever they stand.
-        {"1..2", "1.2", 0}, {"1..3", "1.2", 1}, {".5", "5", 0},  {"2.", "1", 1},     {"..", "1", 0},
+        {"1..2", "1.2", 0}, {"1..3", "1.2", 1},  {".5", "5", 0},      {"2.", "1", 1},      {"..", "1", 0},
     };
     for (const auto& [a, b, expected] : cases) {
         EXPECT_EQ(expected, compareVersions(a, b)) << a << " vs " << b;
