@@ -152,7 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string path = tide::platformDocumentsPath() + "download/data/" + file.name;
         writeFile(path, data + 1, size - 1);
         downloadedFiles = {std::string("data/") + file.name};
-        kGameTableStageLoaders[file.loader]();
+        if (GameTableStageLoader load = kGameTableStageLoaders[file.loader]) {
+            load();
+        }
         std::remove(path.c_str());
     } else {
         const std::string path = tide::platformBundlePath() + "game_common/" + file.name;
