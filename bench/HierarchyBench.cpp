@@ -90,7 +90,8 @@ struct SkeletonFiles {
             const int oy = (part / 5) * kSide;
             for (int y = 0; y < kSide; ++y) {
                 for (int x = 0; x < kSide * 4; ++x) {
-                    sheet[static_cast<size_t>(((oy + y) * 160) * 4 + ox * 4 + x)] = disc[static_cast<size_t>(y * kSide * 4 + x)];
+                    sheet[static_cast<size_t>(((oy + y) * 160) * 4 + ox * 4 + x)] =
+                        disc[static_cast<size_t>(y * kSide * 4 + x)];
                 }
             }
         }

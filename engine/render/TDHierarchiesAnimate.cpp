@@ -24,8 +24,8 @@ bool TDHierarchiesAnimate::initWithAnimation(const char* animationName, TDHierar
     const unsigned int frames = m_animationRecord.endFrameIndex + 1 - m_animationRecord.startFrameIndex;
     const unsigned int rate = animation->getFrameRate();
     // A frame rate of 0 plays the start frame for ever.
-    const float duration = rate == 0 ? std::numeric_limits<float>::infinity()
-                                     : static_cast<float>(frames) / static_cast<float>(rate);
+    const float duration =
+        rate == 0 ? std::numeric_limits<float>::infinity() : static_cast<float>(frames) / static_cast<float>(rate);
     initWithDuration(duration);
     m_animation = animation;
     m_animationName = name;

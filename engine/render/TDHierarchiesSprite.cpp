@@ -102,8 +102,8 @@ bool TDHierarchiesSprite::showFrame(int frame)
     if (m_eventDelegate != nullptr && m_animation->getEvent(frame, event)) {
         m_eventDelegate->onHierarchiesSpriteEvent(this, event.content.c_str());
     }
-    auto* entry = TDHierarchiesSpriteRuntimeAnimationCache::sharedCache()->findRuntimeAnimation(
-        m_animationFileName.c_str());
+    auto* entry =
+        TDHierarchiesSpriteRuntimeAnimationCache::sharedCache()->findRuntimeAnimation(m_animationFileName.c_str());
     if (entry == nullptr) {
         return false;
     }

@@ -36,15 +36,16 @@ struct TDHierarchiesAnimationReader {
             if (!lookUp(node, kNames, a)) {
                 break;
             }
-            doc.m_items.push_back({hierarchiesText(a[0]), hierarchiesFloat(a[1]), hierarchiesFloat(a[2]),
-                                   hierarchiesInt(a[3])});
+            doc.m_items.push_back(
+                {hierarchiesText(a[0]), hierarchiesFloat(a[1]), hierarchiesFloat(a[2]), hierarchiesInt(a[3])});
         }
         // A dyeing part can name any item of the list, so it is checked once all are read.
         for (size_t i = 0; i < doc.m_items.size(); ++i) {
             TDHierarchiesSpriteAnimation::Item& item = doc.m_items[i];
             if (item.dyeingPartItemIndex != -1 && !validIndex(item.dyeingPartItemIndex, doc.m_items.size())) {
-                logMessage("TDHierarchiesSpriteAnimation %s: item %zu names dyeing part %d of %zu items; drawn without it",
-                           fileName.c_str(), i, item.dyeingPartItemIndex, doc.m_items.size());
+                logMessage(
+                    "TDHierarchiesSpriteAnimation %s: item %zu names dyeing part %d of %zu items; drawn without it",
+                    fileName.c_str(), i, item.dyeingPartItemIndex, doc.m_items.size());
                 item.dyeingPartItemIndex = -1;
             }
         }
@@ -71,8 +72,7 @@ struct TDHierarchiesAnimationReader {
     void readAnimations(const Node* section)
     {
         static const char* const kNames[] = {"name", "startFrameIndex", "endFrameIndex", "loop"};
-        for (Node* node = section->first_node("Animation"); node != nullptr;
-             node = node->next_sibling("Animation")) {
+        for (Node* node = section->first_node("Animation"); node != nullptr; node = node->next_sibling("Animation")) {
             const Attribute* a[4];
             if (!lookUp(node, kNames, a)) {
                 break;
@@ -86,9 +86,9 @@ struct TDHierarchiesAnimationReader {
                 continue;
             }
             // The first animation of a name stays.
-            doc.m_animations.emplace(name, TDHierarchiesSpriteAnimation::Animation{
-                                               name, static_cast<unsigned int>(start),
-                                               static_cast<unsigned int>(end), hierarchiesFlag(a[3])});
+            doc.m_animations.emplace(
+                name, TDHierarchiesSpriteAnimation::Animation{name, static_cast<unsigned int>(start),
+                                                              static_cast<unsigned int>(end), hierarchiesFlag(a[3])});
         }
     }
 
@@ -107,17 +107,25 @@ struct TDHierarchiesAnimationReader {
     // False when an attribute is missing: the key frame's element list ends there.
     bool readElement(const Node* node, TDHierarchiesSpriteAnimation::KeyFrame& keyFrame)
     {
-        static const char* const kNames[] = {
-            "symbolIndex",         "x",
-            "y",                   "anchorX",
-            "anchorY",             "scaleX",
-            "scaleY",              "rotation",
-            "skewX",               "skewY",
-            "depth",               "color_alpha_percent",
-            "color_alpha_amount",  "color_red_percent",
-            "color_red_amount",    "color_green_percent",
-            "color_green_amount",  "color_blue_percent",
-            "color_blue_amount"};
+        static const char* const kNames[] = {"symbolIndex",
+                                             "x",
+                                             "y",
+                                             "anchorX",
+                                             "anchorY",
+                                             "scaleX",
+                                             "scaleY",
+                                             "rotation",
+                                             "skewX",
+                                             "skewY",
+                                             "depth",
+                                             "color_alpha_percent",
+                                             "color_alpha_amount",
+                                             "color_red_percent",
+                                             "color_red_amount",
+                                             "color_green_percent",
+                                             "color_green_amount",
+                                             "color_blue_percent",
+                                             "color_blue_amount"};
         const Attribute* a[19];
         if (!lookUp(node, kNames, a)) {
             return false;

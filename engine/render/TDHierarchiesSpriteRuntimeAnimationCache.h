@@ -36,7 +36,10 @@ public:
     RuntimeAnimation* findRuntimeAnimation(const char* animationFileName) const;
     // One use fewer; the last use deletes the entry and its frames.
     void removeRuntimeAnimation(TDHierarchiesSprite* sprite);
-    int getUseCount(const char* animationFileName) const { return m_entries.useCount(hierarchiesKey(animationFileName)); }
+    int getUseCount(const char* animationFileName) const
+    {
+        return m_entries.useCount(hierarchiesKey(animationFileName));
+    }
 
 private:
     TDHierarchiesSharedEntries<RuntimeAnimation> m_entries;

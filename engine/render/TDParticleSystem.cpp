@@ -80,12 +80,12 @@ bool TDParticleSystem::initWithTotalParticles(unsigned int total)
 TDPoint TDParticleSystem::currentPosition()
 {
     switch (m_positionType) {
-    case PositionTypeFree:
-        return convertToWorldSpace(kPointZero);
-    case PositionTypeRelative:
-        return m_obPosition;
-    default:
-        return kPointZero;
+        case PositionTypeFree:
+            return convertToWorldSpace(kPointZero);
+        case PositionTypeRelative:
+            return m_obPosition;
+        default:
+            return kPointZero;
     }
 }
 
@@ -153,8 +153,7 @@ void TDParticleSystem::initParticle(Particle* p)
         const float startRadius = m_startRadius + m_startRadiusVar * randomMinus1To1();
         const float endRadius = m_endRadius + m_endRadiusVar * randomMinus1To1();
         p->radius = startRadius;
-        p->deltaRadius =
-            m_endRadius == kParticleStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / life;
+        p->deltaRadius = m_endRadius == kParticleStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / life;
         p->angle = direction;
         p->degreesPerSecond = (m_rotatePerSecond + m_rotatePerSecondVar * randomMinus1To1()) * kDegreesToRadians;
     }
@@ -417,8 +416,8 @@ bool TDParticleSystem::setUpWithProperties(TDDictionary* properties)
         const char* key;
         void (TDParticleSystem::*set)(const TDPoint&);
     };
-    for (const PointKey& entry : {PointKey{"posVar", &TDParticleSystem::setPosVar},
-                                  PointKey{"gravity", &TDParticleSystem::setGravity}}) {
+    for (const PointKey& entry :
+         {PointKey{"posVar", &TDParticleSystem::setPosVar}, PointKey{"gravity", &TDParticleSystem::setGravity}}) {
         float xy[2];
         if (!has(entry.key)) {
             continue;

@@ -25,8 +25,8 @@ std::string hierarchiesSheetXml(const std::string& image, int width, int height,
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<img name=\"" << image << "\" w=\"" << width << "\" h=\""
         << height << "\">\n  <definitions>\n";
     for (const HierarchiesRect& r : rects) {
-        out << "    <spr name=\"" << r.name << "\" x=\"" << r.x << "\" y=\"" << r.y << "\" w=\"" << r.width
-            << "\" h=\"" << r.height << "\"/>\n";
+        out << "    <spr name=\"" << r.name << "\" x=\"" << r.x << "\" y=\"" << r.y << "\" w=\"" << r.width << "\" h=\""
+            << r.height << "\"/>\n";
     }
     out << "  </definitions>\n</img>\n";
     return out.str();

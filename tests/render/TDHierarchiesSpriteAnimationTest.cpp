@@ -21,7 +21,10 @@ protected:
         m_sandbox.write("bundle/fx.hanims", xml);
         return Doc("fx.hanims");
     }
-    Doc read(const test::HierarchiesDescription& description) { return read(test::hierarchiesAnimationXml(description)); }
+    Doc read(const test::HierarchiesDescription& description)
+    {
+        return read(test::hierarchiesAnimationXml(description));
+    }
 
     test::FileSandbox m_sandbox;
 };
@@ -71,10 +74,12 @@ TEST_F(TDHierarchiesSpriteAnimationTest, MissingPartsLeaveAPartialDocument)
     const std::string head = "<Hierarchies version=\"2\" frameRate=\"24\">";
     const std::string items = "<items><Item name=\"a\" left=\"0\" bottom=\"0\" dyeingPartItemIndex=\"-1\"/></items>";
     const std::string symbols = "<symbols><Symbol name=\"s\" defaultItemIndex=\"0\"/></symbols>";
-    const std::string anims = "<anims><Animation name=\"run\" startFrameIndex=\"0\" endFrameIndex=\"5\" loop=\"TRUE\"/>"
-                              "<Animation name=\"one\" startFrameIndex=\"0\" endFrameIndex=\"1\" loop=\"1\"/></anims>";
-    const std::string layers = "<layers><Layer name=\"l\"><KeyFrame id=\"0\" duration=\"6\" isMotion=\"false\"/>"
-                               "</Layer></layers>";
+    const std::string anims =
+        "<anims><Animation name=\"run\" startFrameIndex=\"0\" endFrameIndex=\"5\" loop=\"TRUE\"/>"
+        "<Animation name=\"one\" startFrameIndex=\"0\" endFrameIndex=\"1\" loop=\"1\"/></anims>";
+    const std::string layers =
+        "<layers><Layer name=\"l\"><KeyFrame id=\"0\" duration=\"6\" isMotion=\"false\"/>"
+        "</Layer></layers>";
     {
         SCOPED_TRACE("no events: no layers either, and a single frame");
         const Doc doc = read(head + items + symbols + anims + layers + "</Hierarchies>");
@@ -97,15 +102,19 @@ TEST_F(TDHierarchiesSpriteAnimationTest, MissingPartsLeaveAPartialDocument)
     }
     {
         SCOPED_TRACE("an element without depth ends its key frame's elements, not the key frames");
-        const std::string full = "symbolIndex=\"0\" x=\"1\" y=\"2\" anchorX=\"0\" anchorY=\"0\" scaleX=\"1\" "
-                                 "scaleY=\"1\" rotation=\"nan\" skewX=\"0\" skewY=\"0\" ";
-        const std::string colours = "color_alpha_percent=\"1\" color_alpha_amount=\"0\" color_red_percent=\"1\" "
-                                    "color_red_amount=\"0\" color_green_percent=\"1\" color_green_amount=\"0\" "
-                                    "color_blue_percent=\"1\" color_blue_amount=\"0\"";
-        const Doc doc = read(head + items + symbols + anims + "<events/><layers><Layer name=\"l\">"
-                             "<KeyFrame id=\"0\" duration=\"2\" isMotion=\"false\"><Element " + full + "depth=\"3\" " +
-                             colours + "/><Element " + full + colours + "/><Element " + full + "depth=\"1\" " +
-                             colours + "/></KeyFrame><KeyFrame id=\"2\" duration=\"4\" isMotion=\"true\"/>"
+        const std::string full =
+            "symbolIndex=\"0\" x=\"1\" y=\"2\" anchorX=\"0\" anchorY=\"0\" scaleX=\"1\" "
+            "scaleY=\"1\" rotation=\"nan\" skewX=\"0\" skewY=\"0\" ";
+        const std::string colours =
+            "color_alpha_percent=\"1\" color_alpha_amount=\"0\" color_red_percent=\"1\" "
+            "color_red_amount=\"0\" color_green_percent=\"1\" color_green_amount=\"0\" "
+            "color_blue_percent=\"1\" color_blue_amount=\"0\"";
+        const Doc doc = read(head + items + symbols + anims +
+                             "<events/><layers><Layer name=\"l\">"
+                             "<KeyFrame id=\"0\" duration=\"2\" isMotion=\"false\"><Element " +
+                             full + "depth=\"3\" " + colours + "/><Element " + full + colours + "/><Element " + full +
+                             "depth=\"1\" " + colours +
+                             "/></KeyFrame><KeyFrame id=\"2\" duration=\"4\" isMotion=\"true\"/>"
                              "<KeyFrame id=\"6\" isMotion=\"true\"/><KeyFrame id=\"7\" duration=\"1\" "
                              "isMotion=\"true\"/></Layer><Layer><KeyFrame id=\"0\" duration=\"1\" isMotion=\"true\"/>"
                              "</Layer></layers></Hierarchies>");
@@ -137,7 +146,8 @@ TEST_F(TDHierarchiesSpriteAnimationTest, OutOfRangeFramesAndReferencesAreLoggedA
     d.layers[0].keyFrames.push_back({-3, 2, false, {}});
     d.layers[1].keyFrames[0].elements.push_back(test::hierarchiesElement(9, 0, 0));
     std::string xml = test::hierarchiesAnimationXml(d);
-    xml.insert(xml.find("</anims>"), "<Animation name=\"neg\" startFrameIndex=\"0\" endFrameIndex=\"-1\" loop=\"false\"/>");
+    xml.insert(xml.find("</anims>"),
+               "<Animation name=\"neg\" startFrameIndex=\"0\" endFrameIndex=\"-1\" loop=\"false\"/>");
 
     test::LogCapture log;
     const Doc doc = read(xml);
@@ -152,13 +162,11 @@ TEST_F(TDHierarchiesSpriteAnimationTest, OutOfRangeFramesAndReferencesAreLoggedA
     EXPECT_EQ(doc.getSymbolCount(), 3u);
     EXPECT_EQ(doc.getLayers()[0].keyFrames.size(), 1u);
     EXPECT_EQ(doc.getLayers()[1].keyFrames[0].elements.size(), 1u);
-    for (const char* line : {"fx.hanims: item 2 names dyeing part 7 of 3 items",
-                             "fx.hanims: symbol ghost shows item 5 of 3", "fx.hanims: animation back has frames 9 to 2",
-                             "fx.hanims: animation huge has frames 0 to 2000000000",
-                             "fx.hanims: animation neg has frames 0 to -1",
-                             "fx.hanims: layer arm has a key frame at 12 lasting 0",
-                             "fx.hanims: layer arm has a key frame at -3 lasting 2",
-                             "fx.hanims: key frame 0 places symbol 9 of 3"}) {
+    for (const char* line :
+         {"fx.hanims: item 2 names dyeing part 7 of 3 items", "fx.hanims: symbol ghost shows item 5 of 3",
+          "fx.hanims: animation back has frames 9 to 2", "fx.hanims: animation huge has frames 0 to 2000000000",
+          "fx.hanims: animation neg has frames 0 to -1", "fx.hanims: layer arm has a key frame at 12 lasting 0",
+          "fx.hanims: layer arm has a key frame at -3 lasting 2", "fx.hanims: key frame 0 places symbol 9 of 3"}) {
         EXPECT_TRUE(log.contains(line)) << line << "\n" << log.text();
     }
 }

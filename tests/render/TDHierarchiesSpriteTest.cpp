@@ -47,8 +47,8 @@ protected:
         m_sandbox.write("bundle/fx.hanims", test::hierarchiesAnimationXml(description));
     }
     // A sprite of fx.sprites and fx.hanims, autoreleased; null when initialisation fails.
-    TDHierarchiesSprite* make(TDHierarchiesSpriteEventDelegate* delegate = nullptr,
-                              const char* sheet = "fx.sprites", const char* directory = "anim/")
+    TDHierarchiesSprite* make(TDHierarchiesSpriteEventDelegate* delegate = nullptr, const char* sheet = "fx.sprites",
+                              const char* directory = "anim/")
     {
         auto* sprite = new TDHierarchiesSprite();
         if (!sprite->initWithFiles(sheet, "fx.hanims", delegate, directory)) {
@@ -269,8 +269,8 @@ TEST_F(TDHierarchiesAnimateTest, AnAnimationRunsThroughItsFramesAndShowsTheLastA
         int frame;
         bool done;
     };
-    for (const Step& s : {Step{0, 0, false}, Step{0.25f, 2, false}, Step{0.25f, 4, false}, Step{0.4f, 8, false},
-                          Step{0.1f, 9, true}}) {
+    for (const Step& s :
+         {Step{0, 0, false}, Step{0.25f, 2, false}, Step{0.25f, 4, false}, Step{0.4f, 8, false}, Step{0.1f, 9, true}}) {
         action->step(s.dt);
         EXPECT_EQ(m_sprite->getCurrentFrame(), s.frame) << s.dt;
         EXPECT_EQ(action->isDone(), s.done);
