@@ -28,6 +28,8 @@
 #include "engine/render/TDAnimationCache.h"
 #include "engine/render/TDDrawingPrimitives.h"
 #include "engine/render/TDGLStateCache.h"
+#include "engine/render/TDLabelBMFont.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMatrix.h"
 #include "engine/render/TDShaderCache.h"
 #include "engine/render/TDSpriteFrameCache.h"
@@ -38,7 +40,22 @@ namespace tide {
 namespace {
 
 TDDirector* g_sharedDirector = nullptr;
-TDStatsLabelHooks g_statsLabelHooks;
+
+// The statistics are system-font labels unless a test puts others in their place.
+TDNode* createStatsLabelTTF(const char* text, const char* fontName, float fontSize)
+{
+    return TDLabelTTF::createWithString(text, fontName, fontSize);
+}
+
+void setStatsLabelTTFString(TDNode* label, const char* text)
+{
+    if (auto* ttf = dynamic_cast<TDLabelTTF*>(label)) {
+        ttf->setString(text);
+    }
+}
+
+constexpr TDStatsLabelHooks kSystemFontStatsLabels = {createStatsLabelTTF, setStatsLabelTTFString};
+TDStatsLabelHooks g_statsLabelHooks = kSystemFontStatsLabels;
 
 constexpr float kStatsInterval = 0.5f;
 constexpr double kPausedAnimationInterval = 1.0 / 4;
@@ -81,7 +98,7 @@ TDDirector* TDDirector::peekSharedDirector()
 
 void TDDirector::setStatsLabelHooks(const TDStatsLabelHooks& hooks)
 {
-    g_statsLabelHooks = hooks;
+    g_statsLabelHooks = hooks.create != nullptr ? hooks : kSystemFontStatsLabels;
 }
 
 bool TDDirector::init()
@@ -533,7 +550,7 @@ void TDDirector::showStats()
 
 void TDDirector::purgeCachedData()
 {
-    // Bitmap-font descriptions are forgotten here once the font renderer exists.
+    TDLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView != nullptr) {
         removeUnusedTextures();
     }
@@ -563,7 +580,7 @@ void TDDirector::purgeDirector()
     safeRelease(m_pFPSLabel);
     safeRelease(m_pSPFLabel);
     safeRelease(m_pDrawsLabel);
-    // Bitmap-font descriptions are forgotten here.
+    TDLabelBMFont::purgeCachedData();
     freeDrawingPrimitives();
     // The application's purgeGameData (the game's own tables) runs here.
     TDAnimationCache::purgeSharedAnimationCache();
