@@ -22,6 +22,12 @@ constexpr float kPi = 3.1415927f;
 // The bits of the four corners, two per corner: x the higher, y the lower.
 constexpr unsigned int kProgressTextureCoords = 0x4B;
 
+// The point at alpha of the way from low to high, per axis.
+TDPoint between(const TDPoint& low, const TDPoint& high, const TDPoint& alpha)
+{
+    return TDPoint(low.x * (1.0f - alpha.x) + high.x * alpha.x, low.y * (1.0f - alpha.y) + high.y * alpha.y);
+}
+
 }  // namespace
 
 TDProgressTimer* TDProgressTimer::create(TDSprite* sprite)
@@ -124,13 +130,13 @@ Tex2F TDProgressTimer::textureCoordFromAlphaPoint(TDPoint alpha) const
         return Tex2F{0.0f, 0.0f};
     }
     const QuadV3C4T2& quad = m_pSprite->getQuad();
-    const Tex2F min = quad.bl.texCoords;
-    const Tex2F max = quad.tr.texCoords;
     // A frame stored turned in its sheet has its axes swapped in the texture.
     if (m_pSprite->isTextureRectRotated()) {
         std::swap(alpha.x, alpha.y);
     }
-    return Tex2F{min.u * (1.0f - alpha.x) + max.u * alpha.x, min.v * (1.0f - alpha.y) + max.v * alpha.y};
+    const TDPoint coords = between(TDPoint(quad.bl.texCoords.u, quad.bl.texCoords.v),
+                                   TDPoint(quad.tr.texCoords.u, quad.tr.texCoords.v), alpha);
+    return Tex2F{coords.x, coords.y};
 }
 
 Vertex2F TDProgressTimer::vertexFromAlphaPoint(TDPoint alpha) const
@@ -139,9 +145,9 @@ Vertex2F TDProgressTimer::vertexFromAlphaPoint(TDPoint alpha) const
         return Vertex2F{0.0f, 0.0f};
     }
     const QuadV3C4T2& quad = m_pSprite->getQuad();
-    const Vertex3F min = quad.bl.vertices;
-    const Vertex3F max = quad.tr.vertices;
-    return Vertex2F{min.x * (1.0f - alpha.x) + max.x * alpha.x, min.y * (1.0f - alpha.y) + max.y * alpha.y};
+    const TDPoint position = between(TDPoint(quad.bl.vertices.x, quad.bl.vertices.y),
+                                     TDPoint(quad.tr.vertices.x, quad.tr.vertices.y), alpha);
+    return Vertex2F{position.x, position.y};
 }
 
 VertexV2C4T2 TDProgressTimer::vertexAt(const TDPoint& alpha) const
