@@ -46,7 +46,7 @@ function(add_folder_tests folder)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures;LSAN_OPTIONS=suppressions=${HARBOUR_ROOT}/tests/support/lsan.supp"
+    PROPERTIES ENVIRONMENT "HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures"
     TEST_PREFIX "${folder}.")
 endfunction()
 
