@@ -17,6 +17,15 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
+// A screen whose layouts name it otherwise.
+class RenamedScreen : public GameLayer<RenamedScreen> {};
+
+}  // namespace
+
+DEFINE_NAMED_LAYER_LOADER(RenamedScreen, "ScreenAlias");
+
+namespace {
+
 // The probe screen's layout: its two members, a stranger it does not know, buttons for its
 // menu and control callbacks, and a button aimed at the opener instead of the screen.
 const char kProbeLayout[] = R"({
@@ -144,6 +153,15 @@ TEST_F(GameLayerTest, ALayoutOfAnotherScreenIsNotOpened)
     EXPECT_EQ(nullptr, loadScreen<ProbeScreen>(scene, "missing"));
     EXPECT_TRUE(log.contains("ProbeScreen: layout \"not_probe\" builds a tide::TDLayer, not this screen; not opened"))
         << log.text();
+}
+
+TEST_F(GameLayerTest, ALoaderBuildsItsScreenForTheClassNameItIsDefinedWith)
+{
+    writeLayout("renamed", R"({"root": {"class": "TDLayer", "customClass": "ScreenAlias"}})");
+    EXPECT_NE(nullptr, loadScreen<RenamedScreen>(scene, "renamed"));
+    tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
+    EXPECT_NE(nullptr, dynamic_cast<RenamedScreenLoader*>(library->getTDNodeLoader("ScreenAlias")));
+    EXPECT_EQ(nullptr, library->getTDNodeLoader("RenamedScreen"));
 }
 
 TEST_F(GameLayerTest, EverythingTheScreenHeldGoesWithIt)

@@ -21,13 +21,13 @@ tide::TDNode* openNothing(tide::TDNode* parent)
 
 class ScreenRegistryTest : public tide::test::ScreenTest {};
 
-TEST_F(ScreenRegistryTest, AScreenRegistersOnceUnderItsLayoutClassName)
+TEST_F(ScreenRegistryTest, AScreenRegistersOnceUnderItsClassName)
 {
     ScreenRegistry registry;
     tide::test::LogCapture log;
-    EXPECT_TRUE(registry.add(screenEntry<DemoPageLayer>(nullptr)));
-    EXPECT_TRUE(registry.add(screenEntry<DemoMapLayer>(nullptr)));
-    EXPECT_FALSE(registry.add(screenEntry<DemoPageLayer>(openNothing)));
+    EXPECT_TRUE(registry.add(screenEntry<DemoPageLayer>("DemoPageLayer", nullptr)));
+    EXPECT_TRUE(registry.add(screenEntry<DemoMapLayer>("DemoMapLayer", nullptr)));
+    EXPECT_FALSE(registry.add(screenEntry<DemoPageLayer>("DemoPageLayer", openNothing)));
     EXPECT_FALSE(registry.add(ScreenEntry{"Nameless", "demo_page", nullptr, nullptr}));
 
     EXPECT_EQ((Names{"DemoMapLayer", "DemoPageLayer"}), registry.names());
@@ -44,6 +44,23 @@ TEST_F(ScreenRegistryTest, AScreenRegistersOnceUnderItsLayoutClassName)
     EXPECT_EQ(scene, page->getParent());
     EXPECT_TRUE(registry.find("DemoPageLayer")->unboundNames(page).empty());
     EXPECT_EQ((Names{"(not a DemoMapLayer)"}), registry.find("DemoMapLayer")->unboundNames(page));
+}
+
+TEST_F(ScreenRegistryTest, AScreenDrawnByCodeComesWithItsOwnOpener)
+{
+    ScreenRegistry registry;
+    EXPECT_FALSE(registry.add(screenEntry<PopBaseLayer>("PopBaseLayer", nullptr)));
+    EXPECT_TRUE(registry.add(screenEntry<PopBaseLayer>("PopBaseLayer", [](tide::TDNode* parent) -> tide::TDNode* {
+        PopBaseLayer* layer = PopBaseLayer::create();
+        parent->addChild(layer);
+        return layer;
+    })));
+    const ScreenEntry* entry = registry.find("PopBaseLayer");
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ("", entry->layout);
+    tide::TDNode* layer = entry->open(scene);
+    ASSERT_NE(nullptr, layer);
+    EXPECT_TRUE(entry->unboundNames(layer).empty());
 }
 
 TEST_F(ScreenRegistryTest, TheShellsOwnScreensAreRegistered)
