@@ -1,0 +1,476 @@
+#include "tools/content/ContentScan.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "engine/layouts/TDBFormat.h"
+#include "tools/content/LayoutSource.h"
+
+namespace art {
+
+namespace {
+
+using tide::extension::kPropertyFontFile;
+using tide::extension::kPropertySpriteFrame;
+using tide::extension::kPropertyTexture;
+
+constexpr char kDefaultFace[] = "DejaVu Sans";
+constexpr char kBoldFace[] = "DejaVu Sans Bold";
+constexpr int kDefaultFontPixels = 28;
+constexpr int kMaxSide = 4096;
+
+const std::set<std::string>& fileExtensions()
+{
+    static const std::set<std::string> kExtensions = {"png",     "jpg",    "jpeg", "plist", "fnt",  "mp3",
+                                                      "wav",     "caf",    "ogg",  "aif",   "aiff", "flac",
+                                                      "sprites", "hanims", "pvr",  "webp",  "tdbi"};
+    return kExtensions;
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool namesFile(const std::string& text)
+{
+    const size_t dot = text.find_last_of('.');
+    return dot != std::string::npos && fileExtensions().count(lowerCase(text.substr(dot + 1))) != 0;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream stream(line.substr(0, line.find('#')));
+    std::vector<std::string> result;
+    for (std::string word; stream >> word;) {
+        result.push_back(word);
+    }
+    return result;
+}
+
+// "WxH" with both sides 1 to kMaxSide.
+bool parseSize(const std::string& text, BoxSize& size)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    const long width = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) {
+        return false;
+    }
+    const long height = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        return false;
+    }
+    size = {static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
+// The pixel size a font's name asks for ("numbers_24.fnt" is 24 pixels), else the default.
+int fontPixelsFromName(const std::string& path)
+{
+    std::string stem = baseName(path);
+    stem = stem.substr(0, stem.find_last_of('.'));
+    size_t digits = stem.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1])) != 0) {
+        --digits;
+    }
+    const int pixels = digits < stem.size() ? std::atoi(stem.c_str() + digits) : 0;
+    return pixels >= 8 && pixels <= 128 ? pixels : kDefaultFontPixels;
+}
+
+bool wildcardMatch(const char* pattern, const char* text)
+{
+    if (*pattern == '\0') {
+        return *text == '\0';
+    }
+    if (*pattern == '*') {
+        return wildcardMatch(pattern + 1, text) || (*text != '\0' && wildcardMatch(pattern, text + 1));
+    }
+    return *pattern == *text && wildcardMatch(pattern + 1, text + 1);
+}
+
+class Collector {
+public:
+    Collector(ContentWishes& wishes, std::string source) : m_wishes(wishes), m_source(std::move(source)) {}
+
+    bool checked(const std::string& path)
+    {
+        if (isSafeContentPath(path)) {
+            return true;
+        }
+        m_wishes.problems.push_back(m_source + ": \"" + path + "\" does not stay inside the resource root");
+        return false;
+    }
+
+    void picture(const std::string& path, const BoxSize* given = nullptr)
+    {
+        if (checked(path)) {
+            addPicture(m_wishes.pictures[path], path, given);
+        }
+    }
+
+    void frame(const std::string& sheetPath, const std::string& frameName, const BoxSize* given = nullptr)
+    {
+        if (!checked(sheetPath)) {
+            return;
+        }
+        if (frameName.empty()) {
+            m_wishes.problems.push_back(m_source + ": a frame of " + sheetPath + " without a name");
+            return;
+        }
+        SheetWish& sheet = m_wishes.sheets[sheetPath];
+        if (sheet.namedBy.empty()) {
+            sheet.namedBy = m_source;
+        }
+        addPicture(sheet.frames[frameName], frameName, given);
+    }
+
+    void font(const std::string& path, int pixels = 0)
+    {
+        if (!checked(path)) {
+            return;
+        }
+        FontWish& font = m_wishes.fonts[path];
+        if (font.namedBy.empty()) {
+            font.namedBy = m_source;
+            font.face = lowerCase(path).find("bold") != std::string::npos ? kBoldFace : kDefaultFace;
+            font.pixelSize = fontPixelsFromName(path);
+        }
+        if (pixels > 0) {
+            font.pixelSize = pixels;
+        }
+    }
+
+    void sound(const std::string& path)
+    {
+        if (checked(path) && m_wishes.sounds[path].namedBy.empty()) {
+            m_wishes.sounds[path].namedBy = m_source;
+        }
+    }
+
+    // A sheet a table names without its frames: one frame named after the sheet.
+    void sheet(const std::string& path)
+    {
+        std::string stem = baseName(path);
+        frame(path, stem.substr(0, stem.find_last_of('.')) + ".png");
+    }
+
+private:
+    void addPicture(PictureWish& wish, const std::string& name, const BoxSize* given)
+    {
+        if (wish.namedBy.empty()) {
+            wish.namedBy = m_source;
+            wish.size = plausibleSize(name);
+        }
+        if (given != nullptr && !wish.sizeGiven) {
+            wish.size = *given;
+            wish.sizeGiven = true;
+        }
+    }
+
+    ContentWishes& m_wishes;
+    std::string m_source;
+};
+
+std::string fieldText(const tdbi::Value& value, size_t index)
+{
+    return index < value.size() && value[index].kind == tdbi::Field::kString ? value[index].text : "";
+}
+
+// A sprite-frame value: a frame of a sheet, or a whole picture.
+void collectFrame(const tdbi::Value& value, Collector& collector)
+{
+    const std::string sheet = fieldText(value, 0);
+    const std::string file = fieldText(value, 1);
+    if (file.empty()) {
+        return;
+    }
+    if (sheet.empty()) {
+        collector.picture(kLayoutRoot + file);
+    } else {
+        collector.frame(kLayoutRoot + sheet, file);
+    }
+}
+
+void collectProperty(int type, const tdbi::Value& value, Collector& collector)
+{
+    if (type == kPropertySpriteFrame) {
+        collectFrame(value, collector);
+    } else if (type == kPropertyTexture && !fieldText(value, 0).empty()) {
+        collector.picture(kLayoutRoot + fieldText(value, 0));
+    } else if (type == kPropertyFontFile && !fieldText(value, 0).empty()) {
+        collector.font(kLayoutRoot + fieldText(value, 0));
+    }
+}
+
+void collectNode(const tdbi::Node& node, Collector& collector)
+{
+    for (const tdbi::Property& property : node.properties) {
+        collectProperty(property.type, property.value, collector);
+    }
+    for (const tdbi::NodeTimeline& timeline : node.timelines) {
+        for (const tdbi::AnimatedProperty& animated : timeline.properties) {
+            for (const tdbi::Keyframe& keyframe : animated.keyframes) {
+                collectProperty(animated.type, keyframe.value, collector);
+            }
+        }
+    }
+    for (const tdbi::Node& child : node.children) {
+        collectNode(child, collector);
+    }
+}
+
+std::string readFile(const std::string& path, bool& ok)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    ok = static_cast<bool>(stream) || stream.eof();
+    return text.str();
+}
+
+// The files under folder with the extension, sorted, as paths relative to folder.
+std::vector<std::string> filesUnder(const std::string& folder, const std::string& extension, bool recursive)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        return files;
+    }
+    auto take = [&](const fs::directory_entry& entry) {
+        if (entry.is_regular_file() && entry.path().extension() == extension) {
+            files.push_back(fs::relative(entry.path(), folder).generic_string());
+        }
+    };
+    if (recursive) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+            take(entry);
+        }
+    } else {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            take(entry);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+bool isSafeContentPath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) {
+        return false;
+    }
+    std::istringstream pieces(path);
+    for (std::string piece; std::getline(pieces, piece, '/');) {
+        if (piece.empty() || piece == "." || piece == "..") {
+            return false;
+        }
+    }
+    return path.back() != '/';
+}
+
+void scanLayoutSource(const std::string& jsonText, const std::string& label, ContentWishes& wishes)
+{
+    const tdbi::SourceResult source = tdbi::parseSource(jsonText);
+    if (!source.ok()) {
+        wishes.problems.push_back(label + ": " + source.error);
+        return;
+    }
+    Collector collector(wishes, label);
+    collectNode(source.document.root, collector);
+    for (const tdbi::Sequence& sequence : source.document.sequences) {
+        for (const tdbi::SoundKeyframe& sound : sequence.sounds) {
+            if (!sound.file.empty()) {
+                collector.sound(sound.file);
+            }
+        }
+    }
+}
+
+std::vector<TableColumn> readTableColumns(const std::string& text, const std::string& label,
+                                          std::vector<std::string>& problems)
+{
+    static const std::set<std::string> kKinds = {"picture", "sheet", "font", "sound", "skip"};
+    std::vector<TableColumn> columns;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        const std::vector<std::string> parts = words(line);
+        if (parts.empty()) {
+            continue;
+        }
+        const std::string where = label + " line " + std::to_string(number);
+        if (parts.size() < 3 || kKinds.count(parts[2]) == 0) {
+            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER]");
+            continue;
+        }
+        TableColumn column{parts[0], parts[1], parts[2], parts.size() > 3 ? parts[3] : ""};
+        if (column.kind != "skip") {
+            if (parts.size() != 4 || column.folder.back() != '/' ||
+                !isSafeContentPath(column.folder.substr(0, column.folder.size() - 1))) {
+                problems.push_back(where + ": the folder must be a path inside the resource root ending in \"/\"");
+                continue;
+            }
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+void scanTable(const std::string& xmlText, const std::string& tableName, const std::vector<TableColumn>& columns,
+               ContentWishes& wishes)
+{
+    tinyxml2::XMLDocument document;
+    if (document.Parse(xmlText.c_str(), xmlText.size()) != tinyxml2::XML_SUCCESS) {
+        wishes.problems.push_back(tableName + ": not well-formed XML: " + document.ErrorStr());
+        return;
+    }
+    Collector collector(wishes, tableName);
+    std::set<std::string> unplaced;
+    std::function<void(const tinyxml2::XMLElement*)> visit = [&](const tinyxml2::XMLElement* element) {
+        for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement()) {
+            visit(child);
+        }
+        if (element->FirstChildElement() != nullptr || element->GetText() == nullptr) {
+            return;
+        }
+        const std::string name = element->Name();
+        const TableColumn* column = nullptr;
+        for (const TableColumn& candidate : columns) {
+            if (candidate.column == name && wildcardMatch(candidate.table.c_str(), tableName.c_str())) {
+                column = &candidate;
+                break;
+            }
+        }
+        std::istringstream values(element->GetText());
+        for (std::string value; std::getline(values, value, ',');) {
+            value = trimmed(value);
+            if (value.empty() || value == "0" || !namesFile(value)) {
+                continue;
+            }
+            if (column == nullptr) {
+                unplaced.insert(name);
+            } else if (column->kind == "picture") {
+                collector.picture(column->folder + value);
+            } else if (column->kind == "sheet") {
+                collector.sheet(column->folder + value);
+            } else if (column->kind == "font") {
+                collector.font(column->folder + value);
+            } else if (column->kind == "sound") {
+                collector.sound(column->folder + value);
+            }
+        }
+    };
+    if (const tinyxml2::XMLElement* root = document.FirstChildElement()) {
+        visit(root);
+    }
+    for (const std::string& name : unplaced) {
+        wishes.notes.push_back(tableName + ": the column <" + name +
+                               "> names files, but the table-columns list does not say where they go");
+    }
+}
+
+void readNamedList(const std::string& text, const std::string& label, ContentWishes& wishes)
+{
+    Collector collector(wishes, label);
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        const std::vector<std::string> parts = words(line);
+        if (parts.empty()) {
+            continue;
+        }
+        const std::string where = label + " line " + std::to_string(number);
+        const std::string& kind = parts[0];
+        BoxSize size;
+        if (kind == "picture" && (parts.size() == 2 || (parts.size() == 3 && parseSize(parts[2], size)))) {
+            collector.picture(parts[1], parts.size() == 3 ? &size : nullptr);
+        } else if (kind == "frame" && (parts.size() == 3 || (parts.size() == 4 && parseSize(parts[3], size)))) {
+            collector.frame(parts[1], parts[2], parts.size() == 4 ? &size : nullptr);
+        } else if (kind == "font" && (parts.size() == 2 || parts.size() == 3)) {
+            const int pixels = parts.size() == 3 ? std::atoi(parts[2].c_str()) : 0;
+            if (parts.size() == 3 && (pixels < 4 || pixels > 256)) {
+                wishes.problems.push_back(where + ": a font size is 4 to 256 pixels");
+                continue;
+            }
+            collector.font(parts[1], pixels);
+        } else if (kind == "sound" && parts.size() == 2) {
+            collector.sound(parts[1]);
+        } else {
+            wishes.problems.push_back(where +
+                                      ": expected \"picture PATH [WxH]\", \"frame SHEET FRAME [WxH]\", "
+                                      "\"font PATH [PIXELS]\" or \"sound PATH\"");
+        }
+    }
+}
+
+ContentFolders contentFolders(const std::string& contentRoot)
+{
+    const std::string root = contentRoot.empty() || contentRoot.back() == '/' ? contentRoot : contentRoot + "/";
+    return {root + "layouts/", root + "data/tables/", root + "art/named_in_code.txt", root + "art/table_columns.txt"};
+}
+
+ContentWishes scanContent(const std::string& contentRoot, std::vector<std::string>* inputs)
+{
+    const ContentFolders folders = contentFolders(contentRoot);
+    ContentWishes wishes;
+    auto read = [&](const std::string& path, std::string& text) {
+        bool ok = false;
+        text = readFile(path, ok);
+        if (!ok) {
+            wishes.problems.push_back(path + ": cannot be read");
+        } else if (inputs != nullptr) {
+            inputs->push_back(path);
+        }
+        return ok;
+    };
+    std::string text;
+    for (const std::string& layout : filesUnder(folders.layouts, ".json", false)) {
+        if (read(folders.layouts + layout, text)) {
+            scanLayoutSource(text, "layouts/" + layout, wishes);
+        }
+    }
+    std::vector<TableColumn> columns;
+    if (read(folders.tableColumns, text)) {
+        columns = readTableColumns(text, "art/table_columns.txt", wishes.problems);
+    }
+    for (const std::string& table : filesUnder(folders.tables, ".xml", true)) {
+        if (read(folders.tables + table, text)) {
+            scanTable(text, table, columns, wishes);
+        }
+    }
+    if (read(folders.namedList, text)) {
+        readNamedList(text, "art/named_in_code.txt", wishes);
+    }
+    return wishes;
+}
+
+}  // namespace art
