@@ -2,9 +2,9 @@
 
 #include <lame/lame.h>
 #include <sndfile.h>
-#include <cctype>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/TypeInfo.h"

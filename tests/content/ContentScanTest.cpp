@@ -1,0 +1,251 @@
+#include "tools/content/ContentScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/TDArray.h"
+#include "engine/platform/TDImage.h"
+#include "engine/render/TDBMFontConfiguration.h"
+#include "engine/render/TDLabelBMFont.h"
+#include "tests/content/ContentTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tools/content/ContentMaker.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+template <typename Map>
+Names keys(const Map& map)
+{
+    Names names;
+    for (const auto& entry : map) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
+// A layout naming a picture of every kind the reader loads, and two sounds.
+const char kLayout[] = R"({
+  "sequences": [
+    {"name": "in", "duration": 1, "sounds": [{"time": 0, "file": "sound/popup_open.mp3"},
+                                             {"time": 0.5, "file": "res/sound/sound_008.mp3"}]}
+  ],
+  "root": {
+    "class": "TDLayer",
+    "children": [
+      {"class": "TDSprite", "properties": {"displayFrame": "login/bg_login.jpg"},
+       "timelines": {"in": {"displayFrame": [
+         {"time": 0, "value": {"sheet": "login/ui.plist", "frame": "flag_1.png"}},
+         {"time": 0.5, "value": "login/flag_2.png"}]}}},
+      {"class": "TDSprite", "properties": {"displayFrame": {"sheet": "login/ui.plist", "frame": "btn_start.png"}}},
+      {"class": "TDSprite", "properties": {"displayFrame": null}},
+      {"class": "TDParticleSystemQuad", "properties": {"texture": "fx/spark.png"}},
+      {"class": "TDLabelBMFont", "properties": {"fntFile": "fonts/numbers_24.fnt", "string": "100%"}}
+    ]
+  }
+})";
+
+TEST(ContentScanTest, ALayoutNamesItsPicturesFramesFontsAndSounds)
+{
+    art::ContentWishes wishes;
+    art::scanLayoutSource(kLayout, "layouts/login.json", wishes);
+    EXPECT_EQ(Names{}, wishes.problems);
+    EXPECT_EQ((Names{"res/tdb/fx/spark.png", "res/tdb/login/bg_login.jpg", "res/tdb/login/flag_2.png"}),
+              keys(wishes.pictures));
+    ASSERT_EQ(Names{"res/tdb/login/ui.plist"}, keys(wishes.sheets));
+    EXPECT_EQ((Names{"btn_start.png", "flag_1.png"}), keys(wishes.sheets["res/tdb/login/ui.plist"].frames));
+    ASSERT_EQ(Names{"res/tdb/fonts/numbers_24.fnt"}, keys(wishes.fonts));
+    EXPECT_EQ(24, wishes.fonts["res/tdb/fonts/numbers_24.fnt"].pixelSize);
+    EXPECT_EQ("DejaVu Sans", wishes.fonts["res/tdb/fonts/numbers_24.fnt"].face);
+    EXPECT_EQ((Names{"res/sound/sound_008.mp3", "sound/popup_open.mp3"}), keys(wishes.sounds));
+    EXPECT_EQ(960, wishes.pictures["res/tdb/login/bg_login.jpg"].size.width);
+    EXPECT_EQ("layouts/login.json", wishes.pictures["res/tdb/login/bg_login.jpg"].namedBy);
+}
+
+TEST(ContentScanTest, ALayoutThatDoesNotReadOrLeavesTheRootIsAProblem)
+{
+    art::ContentWishes wishes;
+    art::scanLayoutSource(R"({"root": {"class": "TDSprite", "properties": {"position": [1]}}})", "a.json", wishes);
+    art::scanLayoutSource(R"({"root": {"class": "TDSprite", "properties": {"displayFrame": "../../etc/x.png"}}})",
+                          "b.json", wishes);
+    ASSERT_EQ(2u, wishes.problems.size());
+    EXPECT_EQ(0u, wishes.problems[0].find("a.json: root.properties.position")) << wishes.problems[0];
+    EXPECT_EQ("b.json: \"res/tdb/../../etc/x.png\" does not stay inside the resource root", wishes.problems[1]);
+    EXPECT_TRUE(wishes.pictures.empty());
+}
+
+TEST(ContentScanTest, SafePathsStayInsideTheResourceRoot)
+{
+    for (const char* good : {"res/tdb/a.png", "a.png", "download/char/card small.png"}) {
+        EXPECT_TRUE(art::isSafeContentPath(good)) << good;
+    }
+    for (const char* bad : {"", "/etc/passwd", "res/../x.png", "res//x.png", "./x.png", "res/tdb/", "a\\b.png", ".."}) {
+        EXPECT_FALSE(art::isSafeContentPath(bad)) << bad;
+    }
+}
+
+const char kColumns[] = R"(
+# table column kind folder
+card.xml   pic_small  picture  download/char/
+item_*.xml icon       picture  download/item/
+troop.xml  hanims     skip
+troop.xml  die_sound  sound    res/sound/
+troop.xml  sprites    sheet    download/troop_anim/
+)";
+
+TEST(ContentScanTest, ATablesListedColumnsPlaceEveryRowsFileAndUnlistedOnesAreNoted)
+{
+    art::ContentWishes wishes;
+    const std::vector<art::TableColumn> columns = art::readTableColumns(kColumns, "columns", wishes.problems);
+    ASSERT_EQ(5u, columns.size());
+    art::scanTable(R"(<cards>
+        <card><key>card_1</key><pic_small>card_small_1.png</pic_small><pic_big>card_big_1.png</pic_big></card>
+        <card><key>card_2</key><pic_small>0</pic_small><pic_big></pic_big></card>
+        <card><key>card_3</key><pic_small> a.png , b.jpg ,0</pic_small></card>
+      </cards>)",
+                   "card.xml", columns, wishes);
+    art::scanTable("<items><item><icon>pack.png</icon><name>@pack</name></item></items>", "item_pack.xml", columns,
+                   wishes);
+    art::scanTable(R"(<troops><troop><hanims>t.hanims</hanims><die_sound>die.mp3</die_sound>
+                   <sprites>t.plist</sprites></troop></troops>)",
+                   "troop.xml", columns, wishes);
+    EXPECT_EQ(Names{}, wishes.problems);
+    EXPECT_EQ((Names{"download/char/a.png", "download/char/b.jpg", "download/char/card_small_1.png",
+                     "download/item/pack.png"}),
+              keys(wishes.pictures));
+    EXPECT_EQ(Names{"res/sound/die.mp3"}, keys(wishes.sounds));
+    ASSERT_EQ(Names{"download/troop_anim/t.plist"}, keys(wishes.sheets));
+    EXPECT_EQ(Names{"t.png"}, keys(wishes.sheets["download/troop_anim/t.plist"].frames));
+    EXPECT_EQ(
+        Names{"card.xml: the column <pic_big> names files, but the table-columns list does not say where they go"},
+        wishes.notes);
+
+    art::scanTable("<cards><card>", "broken.xml", columns, wishes);
+    ASSERT_EQ(1u, wishes.problems.size());
+    EXPECT_EQ(0u, wishes.problems[0].find("broken.xml: not well-formed XML")) << wishes.problems[0];
+}
+
+TEST(ContentScanTest, MistakesInTheListsNameTheirLine)
+{
+    std::vector<std::string> problems;
+    art::readTableColumns("card.xml pic\ncard.xml pic picture char\ncard.xml pic picture ../x/\ncard.xml a skip\n",
+                          "columns", problems);
+    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER]",
+                     "columns line 2: the folder must be a path inside the resource root ending in \"/\"",
+                     "columns line 3: the folder must be a path inside the resource root ending in \"/\""}),
+              problems);
+
+    art::ContentWishes wishes;
+    art::readNamedList(R"(
+picture game_common/attack.png 40x40   # the main property
+picture game_common/might.png
+frame res/tdb/ui.plist btn.png 100x40
+font res/tdb/fonts/title.fnt 36
+sound res/sound/guide/guide_sound_00
+picture a.png 0x40
+picture b.png big
+frame res/tdb/ui.plist
+font f.fnt 1000
+sprite c.png
+)",
+                       "named", wishes);
+    EXPECT_EQ((Names{"game_common/attack.png", "game_common/might.png"}), keys(wishes.pictures));
+    EXPECT_TRUE(wishes.pictures["game_common/attack.png"].sizeGiven);
+    EXPECT_EQ(40, wishes.pictures["game_common/attack.png"].size.height);
+    EXPECT_EQ(100, wishes.sheets["res/tdb/ui.plist"].frames["btn.png"].size.width);
+    EXPECT_EQ(36, wishes.fonts["res/tdb/fonts/title.fnt"].pixelSize);
+    EXPECT_EQ(Names{"res/sound/guide/guide_sound_00"}, keys(wishes.sounds));
+    ASSERT_EQ(5u, wishes.problems.size());
+    EXPECT_EQ(0u, wishes.problems[0].find("named line 7: expected")) << wishes.problems[0];
+    EXPECT_EQ(0u, wishes.problems[1].find("named line 8: expected"));
+    EXPECT_EQ(0u, wishes.problems[2].find("named line 9: expected"));
+    EXPECT_EQ("named line 10: a font size is 4 to 256 pixels", wishes.problems[3]);
+    EXPECT_EQ(0u, wishes.problems[4].find("named line 11: expected"));
+}
+
+TEST(ContentScanTest, AGivenSizeWinsOverTheNamesWhereverItIsNamed)
+{
+    art::ContentWishes wishes;
+    art::scanLayoutSource(R"({"root": {"class": "TDSprite", "properties": {"displayFrame": "ui/btn_go.png"}}})",
+                          "a.json", wishes);
+    art::readNamedList("picture res/tdb/ui/btn_go.png 200x80\npicture res/tdb/ui/btn_go.png 10x10\n", "named", wishes);
+    EXPECT_EQ(200, wishes.pictures["res/tdb/ui/btn_go.png"].size.width);
+    EXPECT_EQ(80, wishes.pictures["res/tdb/ui/btn_go.png"].size.height);
+    EXPECT_EQ("a.json", wishes.pictures["res/tdb/ui/btn_go.png"].namedBy);
+}
+
+// A content folder in a sandbox: the tools scan it and write the resource root beside it.
+class ContentFolderTest : public tide::test::ContentSandboxTest {
+protected:
+    std::string content() const { return sandbox.root() + "content/"; }
+    void writeContent(const std::string& path, const std::string& text) const { sandbox.write(content() + path, text); }
+    std::vector<std::string> make(std::vector<std::string>* inputs = nullptr)
+    {
+        const art::ContentWishes wishes = art::scanContent(content(), inputs);
+        std::vector<std::string> problems = wishes.problems;
+        if (problems.empty()) {
+            problems = art::makeContent(wishes, sandbox.bundlePath());
+        }
+        return problems;
+    }
+};
+
+TEST_F(ContentFolderTest, ANewTableRowGetsItsPictureOnTheNextBuildWithoutBeingListed)
+{
+    writeContent("layouts/login.json", kLayout);
+    writeContent("art/table_columns.txt", kColumns);
+    writeContent("art/named_in_code.txt", "picture download/item/item_nothing.jpg\n");
+    writeContent("data/tables/card.xml", "<cards><card><pic_small>card_small_1.png</pic_small></card></cards>");
+    std::vector<std::string> inputs;
+    ASSERT_EQ(Names{}, make(&inputs));
+    EXPECT_EQ((Names{content() + "layouts/login.json", content() + "art/table_columns.txt",
+                     content() + "data/tables/card.xml", content() + "art/named_in_code.txt"}),
+              inputs);
+    for (const char* made : {"res/tdb/login/bg_login.jpg", "res/tdb/login/ui.plist", "res/tdb/login/ui.png",
+                             "res/tdb/fonts/numbers_24.fnt", "res/tdb/fonts/numbers_24.png", "sound/popup_open.mp3",
+                             "download/item/item_nothing.jpg", "download/char/card_small_1.png"}) {
+        EXPECT_TRUE(tide::test::FileSandbox::exists(inBundle(made))) << made;
+    }
+    EXPECT_FALSE(tide::test::FileSandbox::exists(inBundle("download/char/card_small_2.png")));
+
+    writeContent("data/tables/card.xml",
+                 "<cards><card><pic_small>card_small_1.png</pic_small></card>"
+                 "<card><pic_small>card_small_2.png</pic_small></card></cards>");
+    ASSERT_EQ(Names{}, make());
+    EXPECT_TRUE(tide::test::FileSandbox::exists(inBundle("download/char/card_small_2.png")));
+}
+
+TEST_F(ContentFolderTest, TheFontALayoutNamesIsOneTheLabelReads)
+{
+    writeContent("layouts/counter.json",
+                 R"({"root": {"class": "TDLabelBMFont", "properties": {"fntFile": "fonts/numbers_24.fnt"}}})");
+    writeContent("art/table_columns.txt", "");
+    writeContent("art/named_in_code.txt", "");
+    ASSERT_EQ(Names{}, make());
+
+    tide::test::LogCapture log;
+    tide::TDLabelBMFont* label = tide::TDLabelBMFont::createWithString("Harbour 100%", "res/tdb/fonts/numbers_24.fnt");
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ("", log.text());
+    EXPECT_STREQ("Harbour 100%", label->getString());
+    EXPECT_GT(label->getContentSize().width, 100);
+    EXPECT_GE(label->getContentSize().height, 24);
+}
+
+TEST_F(ContentFolderTest, AMissingListOrAPageNamedAsAPictureStopsTheBuild)
+{
+    writeContent("layouts/a.json", R"({"root": {"class": "TDSprite", "properties": {
+        "displayFrame": {"sheet": "ui.plist", "frame": "x.png"}}}})");
+    writeContent("art/table_columns.txt", "");
+    EXPECT_EQ(Names{content() + "art/named_in_code.txt: cannot be read"}, make());
+
+    writeContent("art/named_in_code.txt", "picture res/tdb/ui.png\n");
+    EXPECT_EQ(Names{"res/tdb/ui.png is named as a picture (by art/named_in_code.txt) and is the page of the sheet "
+                    "res/tdb/ui.plist (named by layouts/a.json)"},
+              make());
+}
+
+}  // namespace
