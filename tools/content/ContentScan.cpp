@@ -67,6 +67,22 @@ std::vector<std::string> words(const std::string& line)
     return result;
 }
 
+// Calls visit with the words of every line that has any (a "#" starts a comment) and the
+// line's place for messages ("LABEL line N").
+void forEachListLine(const std::string& text, const std::string& label,
+                     const std::function<void(const std::vector<std::string>&, const std::string&)>& visit)
+{
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        const std::vector<std::string> parts = words(line);
+        if (!parts.empty()) {
+            visit(parts, label + " line " + std::to_string(number));
+        }
+    }
+}
+
 // "WxH" with both sides 1 to kMaxSide.
 bool parseSize(const std::string& text, BoxSize& size)
 {
@@ -317,29 +333,19 @@ std::vector<TableColumn> readTableColumns(const std::string& text, const std::st
 {
     static const std::set<std::string> kKinds = {"picture", "sheet", "font", "sound", "skip"};
     std::vector<TableColumn> columns;
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++number;
-        const std::vector<std::string> parts = words(line);
-        if (parts.empty()) {
-            continue;
-        }
-        const std::string where = label + " line " + std::to_string(number);
+    forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         if (parts.size() < 3 || kKinds.count(parts[2]) == 0) {
             problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER]");
-            continue;
+            return;
         }
         TableColumn column{parts[0], parts[1], parts[2], parts.size() > 3 ? parts[3] : ""};
-        if (column.kind != "skip") {
-            if (parts.size() != 4 || column.folder.back() != '/' ||
-                !isSafeContentPath(column.folder.substr(0, column.folder.size() - 1))) {
-                problems.push_back(where + ": the folder must be a path inside the resource root ending in \"/\"");
-                continue;
-            }
+        if (column.kind != "skip" && (parts.size() != 4 || column.folder.back() != '/' ||
+                                      !isSafeContentPath(column.folder.substr(0, column.folder.size() - 1)))) {
+            problems.push_back(where + ": the folder must be a path inside the resource root ending in \"/\"");
+            return;
         }
         columns.push_back(column);
-    }
+    });
     return columns;
 }
 
@@ -400,15 +406,7 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
 void readNamedList(const std::string& text, const std::string& label, ContentWishes& wishes)
 {
     Collector collector(wishes, label);
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++number;
-        const std::vector<std::string> parts = words(line);
-        if (parts.empty()) {
-            continue;
-        }
-        const std::string where = label + " line " + std::to_string(number);
+    forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         const std::string& kind = parts[0];
         BoxSize size;
         if (kind == "picture" && (parts.size() == 2 || (parts.size() == 3 && parseSize(parts[2], size)))) {
@@ -419,7 +417,7 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
             const int pixels = parts.size() == 3 ? std::atoi(parts[2].c_str()) : 0;
             if (parts.size() == 3 && (pixels < 4 || pixels > 256)) {
                 wishes.problems.push_back(where + ": a font size is 4 to 256 pixels");
-                continue;
+                return;
             }
             collector.font(parts[1], pixels);
         } else if (kind == "sound" && parts.size() == 2) {
@@ -429,7 +427,7 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
                                       ": expected \"picture PATH [WxH]\", \"frame SHEET FRAME [WxH]\", "
                                       "\"font PATH [PIXELS]\" or \"sound PATH\"");
         }
-    }
+    });
 }
 
 ContentFolders contentFolders(const std::string& contentRoot)
