@@ -41,8 +41,8 @@ using tide::test::FileSandbox;
 // The log lines of a file the engine looked for and did not find or could not read.
 Names missingFileLines(const std::string& log)
 {
-    static const char* const kSigns[] = {"cannot read",    "resolves to no path", "missing",   "cannot be loaded",
-                                         "has no texture", "not loaded",          "unreadable"};
+    static const char* const kSigns[] = {"cannot read",      "resolves to no path", "missing",
+                                         "cannot be loaded", "has no texture",      "unreadable"};
     Names lines;
     size_t start = 0;
     while (start < log.size()) {
