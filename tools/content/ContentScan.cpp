@@ -22,8 +22,7 @@ using tide::extension::kPropertyFontFile;
 using tide::extension::kPropertySpriteFrame;
 using tide::extension::kPropertyTexture;
 
-constexpr char kDefaultFace[] = "DejaVu Sans";
-constexpr char kBoldFace[] = "DejaVu Sans Bold";
+constexpr char kFontFace[] = "DejaVu Sans";
 constexpr int kDefaultFontPixels = 28;
 constexpr int kMaxSide = 4096;
 
@@ -171,7 +170,7 @@ public:
         FontWish& font = m_wishes.fonts[path];
         if (font.namedBy.empty()) {
             font.namedBy = m_source;
-            font.face = lowerCase(path).find("bold") != std::string::npos ? kBoldFace : kDefaultFace;
+            font.face = kFontFace;
             font.pixelSize = fontPixelsFromName(path);
         }
         if (pixels > 0) {
