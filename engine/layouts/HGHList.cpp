@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/TDAction.h"
 #include "engine/core/TDAffineTransform.h"
 #include "engine/core/TDArray.h"
-#include "engine/layouts/HGListGuideDoor.h"
 #include "engine/layouts/TDBRetain.h"
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDMatrix.h"
@@ -29,12 +29,7 @@ constexpr float kMarkSpacing = 1.618f;
 HGHList* HGHList::create()
 {
     HGHList* list = new HGHList();
-    if (!list->init()) {
-        list->release();
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return tide::autoreleased(list, list->init());
 }
 
 HGHList::~HGHList()
@@ -135,21 +130,15 @@ bool HGHList::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
 void HGHList::tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event)
 {
     const TDPoint point = touch->getLocation();
-    m_drag.noteFinger(point);
-    const bool free = m_drag.isActive() && m_bScrollEnabled && !isNewbieGuideShown();
-    if (free && !m_bKeepDragOutsideView && !getViewRect().containsPoint(point)) {
+    if (m_drag.moveFinger(point, m_bScrollEnabled, m_bKeepDragOutsideView, getViewRect(), m_pContainer,
+                          m_pTiledBackground, lowLimit(), 0.0f)) {
         letGo(point);
-        m_drag.setActive(false);
-        return;
-    }
-    if (free) {
-        m_drag.follow(point, m_pContainer, m_pTiledBackground, lowLimit(), 0.0f);
     }
 }
 
 void HGHList::tdTouchEnded(tide::TDTouch* touch, tide::TDEvent* event)
 {
-    if (m_drag.isActive() && m_bScrollEnabled && !isNewbieGuideShown()) {
+    if (m_drag.isFree(m_bScrollEnabled)) {
         letGo(touch->getLocation());
     }
 }

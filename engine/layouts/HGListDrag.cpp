@@ -6,6 +6,7 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDPointMath.h"
+#include "engine/layouts/HGListGuideDoor.h"
 #include "engine/platform/TDTime.h"
 
 using tide::TDNode;
@@ -44,16 +45,24 @@ void HGListDrag::claim(TDNode* container, TDNode* background)
     tide::getTimeOfDay(&m_touchTime, nullptr);
 }
 
-bool HGListDrag::noteFinger(const TDPoint& point)
+bool HGListDrag::isFree(bool scrollEnabled) const
+{
+    return m_active && scrollEnabled && !isNewbieGuideShown();
+}
+
+bool HGListDrag::moveFinger(const TDPoint& point, bool scrollEnabled, bool keepOutsideView, const tide::TDRect& view,
+                            TDNode* container, TDNode* background, float low, float high)
 {
     if (tide::pointDistance(point, m_touchStart) > kMoveDistance) {
         m_moved = true;
     }
-    return m_moved;
-}
-
-void HGListDrag::follow(const TDPoint& point, TDNode* container, TDNode* background, float low, float high)
-{
+    if (!isFree(scrollEnabled)) {
+        return false;
+    }
+    if (!keepOutsideView && !view.containsPoint(point)) {
+        m_active = false;
+        return true;
+    }
     const float start = along(m_containerStart);
     float drag = along(point) - along(m_touchStart);
     const float position = start + drag;
@@ -67,6 +76,7 @@ void HGListDrag::follow(const TDPoint& point, TDNode* container, TDNode* backgro
     if (background != nullptr) {
         background->setPosition(with(moved, start + drag - kBackgroundOverhang));
     }
+    return false;
 }
 
 float HGListDrag::flingTarget(const TDPoint& point, TDNode* container) const

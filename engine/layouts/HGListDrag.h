@@ -30,12 +30,14 @@ public:
     // The list takes the touch: the container's and the background's glides stop and the
     // container's position and the time are noted.
     void claim(tide::TDNode* container, tide::TDNode* background);
-    // The finger is at the point now; true once it has gone farther than kMoveDistance.
-    bool noteFinger(const tide::TDPoint& point);
-    // The container follows the finger along the axis (the other coordinate from where it
-    // started), its overshoot past low or high damped to 30 %; the background follows,
-    // shifted back by the overhang.
-    void follow(const tide::TDPoint& point, tide::TDNode* container, tide::TDNode* background, float low, float high);
+    // The list may move: it took the touch, scrolling is on and the newbie guide is not shown.
+    bool isFree(bool scrollEnabled) const;
+    // The finger moved to the point. While the list is free the container follows it along the
+    // axis (the other coordinate from where it started), its overshoot past low or high damped
+    // to 30 %, and the background follows, shifted back by the overhang. True when the drag is
+    // not kept outside the view and the finger left it: the touch ends there as a release.
+    bool moveFinger(const tide::TDPoint& point, bool scrollEnabled, bool keepOutsideView, const tide::TDRect& view,
+                    tide::TDNode* container, tide::TDNode* background, float low, float high);
     // Where a release at the point sends the container along the axis: its position plus
     // 0.2 s of the finger's mean speed since the touch began. A touch of no measurable
     // duration flings nowhere.

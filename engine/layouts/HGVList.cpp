@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/TDAction.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDAffineTransform.h"
 #include "engine/core/TDArray.h"
@@ -31,12 +32,7 @@ constexpr float kScrollBarHeight = 107.0f;
 HGVList* HGVList::create()
 {
     HGVList* list = new HGVList();
-    if (!list->init()) {
-        list->release();
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return tide::autoreleased(list, list->init());
 }
 
 HGVList::~HGVList()
@@ -170,21 +166,15 @@ bool HGVList::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
 void HGVList::tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event)
 {
     const TDPoint point = touch->getLocation();
-    m_drag.noteFinger(point);
-    const bool free = m_drag.isActive() && m_bScrollEnabled && !isNewbieGuideShown();
-    if (free && !m_bKeepDragOutsideView && !getViewRect().containsPoint(point)) {
+    if (m_drag.moveFinger(point, m_bScrollEnabled, m_bKeepDragOutsideView, getViewRect(), m_pContainer,
+                          m_pTiledBackground, lowLimit(), highLimit())) {
         letGo(point);
-        m_drag.setActive(false);
-        return;
-    }
-    if (free) {
-        m_drag.follow(point, m_pContainer, m_pTiledBackground, lowLimit(), highLimit());
     }
 }
 
 void HGVList::tdTouchEnded(tide::TDTouch* touch, tide::TDEvent* event)
 {
-    if (m_drag.isActive() && m_bScrollEnabled && !isNewbieGuideShown()) {
+    if (m_drag.isFree(m_bScrollEnabled)) {
         letGo(touch->getLocation());
     }
 }

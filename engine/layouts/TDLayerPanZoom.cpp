@@ -35,12 +35,7 @@ TDPoint previousLocation(TDTouch* touch)
 TDLayerPanZoom* TDLayerPanZoom::create()
 {
     TDLayerPanZoom* layer = new TDLayerPanZoom();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return autoreleased(layer, layer->init());
 }
 
 TDLayerPanZoom::~TDLayerPanZoom()

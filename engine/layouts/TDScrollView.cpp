@@ -48,12 +48,7 @@ bool reachedLimit(float pos, float step, float low, float high)
 TDScrollView* TDScrollView::create()
 {
     TDScrollView* view = new TDScrollView();
-    if (!view->init()) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return autoreleased(view, view->init());
 }
 
 TDScrollView::TDScrollView() = default;
