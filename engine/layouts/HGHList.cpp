@@ -45,9 +45,7 @@ bool HGHList::init()
     if (!HGUILayer::init()) {
         return false;
     }
-    tide::extension::assignRetained(m_pContainer, TDNode::create());
-    m_pContainer->setAnchorPoint(TDPoint(0, 0));
-    addChild(m_pContainer);
+    tide::extension::assignRetained(m_pContainer, addItemContainer());
     m_pIndicatorNode = TDNode::create();
     m_pIndicatorNode->setVisible(false);
     m_pIndicatorNode->setAnchorPoint(TDPoint(0.5f, 0));
@@ -79,10 +77,7 @@ int HGHList::addItem(TDNode* node)
 
 int HGHList::removeAllItems()
 {
-    m_drag.setActive(false);
-    m_pContainer->removeAllChildrenWithCleanup(true);
-    m_pContainer->setPosition(TDPoint(0, 0));
-    m_pContainer->setContentSize(TDSize(0, 0));
+    m_drag.empty(m_pContainer);
     m_pCurrentItem = nullptr;
     return 0;
 }

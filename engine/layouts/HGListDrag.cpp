@@ -90,6 +90,14 @@ float HGListDrag::flingTarget(const TDPoint& point, TDNode* container) const
     return along(container->getPosition()) + kFlingSeconds * speed;
 }
 
+void HGListDrag::empty(TDNode* container)
+{
+    m_active = false;
+    container->removeAllChildrenWithCleanup(true);
+    container->setPosition(TDPoint(0, 0));
+    container->setContentSize(tide::TDSize(0, 0));
+}
+
 void HGListDrag::glide(TDNode* container, TDNode* background, float target) const
 {
     const TDPoint to = with(container->getPosition(), target);

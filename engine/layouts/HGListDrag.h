@@ -42,6 +42,9 @@ public:
     // 0.2 s of the finger's mean speed since the touch began. A touch of no measurable
     // duration flings nowhere.
     float flingTarget(const tide::TDPoint& point, tide::TDNode* container) const;
+    // The list is emptied: the touch is no longer the list's, and the container loses its
+    // items (with cleanup) and goes back to (0, 0) with no size.
+    void empty(tide::TDNode* container);
     // The ease-out glide of 0.5 s to the target along the axis; the background's glide ends
     // shifted back by the overhang.
     void glide(tide::TDNode* container, tide::TDNode* background, float target) const;

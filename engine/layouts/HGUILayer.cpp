@@ -40,6 +40,14 @@ void HGUILayer::setHandlerPriority(int priority)
     m_nHandlerPriority = priority;
 }
 
+tide::TDNode* HGUILayer::addItemContainer()
+{
+    tide::TDNode* container = tide::TDNode::create();
+    container->setAnchorPoint(tide::TDPoint(0, 0));
+    addChild(container);
+    return container;
+}
+
 void HGUILayer::registerWithTouchDispatcher()
 {
     if (TDTouchDispatcher* dispatcher = TDDirector::sharedDirector()->getTouchDispatcher()) {

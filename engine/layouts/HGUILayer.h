@@ -28,6 +28,8 @@ public:
     void visit() override;
 
 protected:
+    // A new empty node added as the child that holds a list's items, placed by its corner.
+    tide::TDNode* addItemContainer();
     // The lists' repeating background: the old one (in the slot, retained) leaves the layer
     // without cleanup; the new one is retained, added at z -100, placed by its corner, unturned
     // and unscaled, its texture repeating. False when the sprite is already the one held.

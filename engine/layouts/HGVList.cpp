@@ -47,9 +47,7 @@ bool HGVList::init()
     if (!HGUILayer::init()) {
         return false;
     }
-    tide::extension::assignRetained(m_pContainer, TDNode::create());
-    m_pContainer->setAnchorPoint(TDPoint(0, 0));
-    addChild(m_pContainer);
+    tide::extension::assignRetained(m_pContainer, addItemContainer());
     tide::TDLayerColor* bar = tide::TDLayerColor::create(kScrollBarColour);
     if (bar == nullptr) {
         return false;
@@ -90,10 +88,7 @@ void HGVList::addItem(TDNode* node)
 
 void HGVList::removeAllItems()
 {
-    m_drag.setActive(false);
-    m_pContainer->removeAllChildrenWithCleanup(true);
-    m_pContainer->setPosition(TDPoint(0, 0));
-    m_pContainer->setContentSize(TDSize(0, 0));
+    m_drag.empty(m_pContainer);
 }
 
 void HGVList::setTiledBackground(TDSprite* sprite)
