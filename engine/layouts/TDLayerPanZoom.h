@@ -113,8 +113,6 @@ private:
     float m_fMaxScale = 1.0f;
     float m_fMinScale = 1.0f;
     int m_nMode = kModeSheet;
-    TDPoint m_tPrevSingleTouchPositionInLayer;
-    double m_dSingleTouchTimestamp = 0.0;
     bool m_bTouchMoved = false;
     float m_fRubberEffectRatio = 0.0f;
     bool m_bRubberEffectRecovering = false;
