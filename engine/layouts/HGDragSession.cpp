@@ -48,14 +48,14 @@ void HGDragSession::follow(const TDPoint& point)
     }
 }
 
-bool HGDragSession::drop(const TDPoint& point, const SlotFinder& finder)
+bool HGDragSession::drop(tide::TDTouch* touch, const SlotFinder& finder)
 {
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
     tide::TDScene* scene = director != nullptr ? director->getRunningScene() : nullptr;
     if (m_pDraggedNode == nullptr || scene == nullptr) {
         return false;
     }
-    HGDroppable* target = findDroppableAt(scene, point, finder);
+    HGDroppable* target = findDroppableAt(scene, touch, finder);
     if (target == nullptr || !target->canAcceptContent(m_pSourceSlot, m_pDraggedNode)) {
         return false;
     }
@@ -88,7 +88,7 @@ void HGDragSession::settleInto(HGDroppable* slot)
     }
 }
 
-HGDroppable* HGDragSession::findDroppableAt(TDNode* node, const TDPoint& point, const SlotFinder& finder)
+HGDroppable* HGDragSession::findDroppableAt(TDNode* node, tide::TDTouch* touch, const SlotFinder& finder)
 {
     tide::TDArray* children = node->getChildren();
     if (children == nullptr) {
@@ -96,11 +96,11 @@ HGDroppable* HGDragSession::findDroppableAt(TDNode* node, const TDPoint& point, 
     }
     for (tide::TDObject* object : *children) {
         TDNode* child = static_cast<TDNode*>(object);
-        if (HGDroppable* slot = finder(child, point)) {
+        if (HGDroppable* slot = finder(child, touch)) {
             return slot;
         }
         if (child->isVisible()) {
-            if (HGDroppable* slot = findDroppableAt(child, point, finder)) {
+            if (HGDroppable* slot = findDroppableAt(child, touch, finder)) {
                 return slot;
             }
         }

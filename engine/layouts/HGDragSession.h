@@ -7,6 +7,7 @@
 namespace tide {
 class TDNode;
 class TDObject;
+class TDTouch;
 }  // namespace tide
 
 class HGDroppable;
@@ -17,9 +18,9 @@ class HGDroppable;
 // let go when it ends either way. Main thread only.
 class HGDragSession {
 public:
-    // The slot a node of the scene offers under a GL point, or null: for the menus, a visible
-    // menu's item under the point when that item is a slot.
-    using SlotFinder = std::function<HGDroppable*(tide::TDNode* node, const tide::TDPoint& point)>;
+    // The slot a node of the scene offers under the touch, or null: for the menus, a visible
+    // menu's item under the touch when that item is a slot.
+    using SlotFinder = std::function<HGDroppable*(tide::TDNode* node, tide::TDTouch* touch)>;
 
     // The content goes on top of the running scene at this z-order while it is dragged.
     static constexpr int kDragZOrder = 1024;
@@ -36,18 +37,18 @@ public:
     bool begin(HGDroppable* slot, const tide::TDPoint& point);
     // The dragged content goes to the point.
     void follow(const tide::TDPoint& point);
-    // Sets the content into the first slot found under the point (a depth-first walk of the
+    // Sets the content into the first slot found under the touch (a depth-first walk of the
     // running scene's children in child order, into visible nodes only) when that slot accepts
     // it, at the position it had in its old slot. False when nothing took it: the drag goes on.
-    bool drop(const tide::TDPoint& point, const SlotFinder& finder);
+    bool drop(tide::TDTouch* touch, const SlotFinder& finder);
     // Puts the content back into its slot at its old position.
     void cancel();
 
     // The content being dragged, or null.
     tide::TDNode* getDraggedNode() const { return m_pDraggedNode; }
 
-    // The first slot the finder gives under the point among the node's descendants.
-    static HGDroppable* findDroppableAt(tide::TDNode* node, const tide::TDPoint& point, const SlotFinder& finder);
+    // The first slot the finder gives under the touch among the node's descendants.
+    static HGDroppable* findDroppableAt(tide::TDNode* node, tide::TDTouch* touch, const SlotFinder& finder);
 
 private:
     // The content leaves the scene (without cleanup) for the slot, and the drag ends.

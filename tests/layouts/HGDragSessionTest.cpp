@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/TDAffineTransform.h"
+#include "engine/core/TDTouch.h"
 #include "engine/layouts/HGDroppable.h"
 #include "tests/layouts/WidgetTestSupport.h"
 
@@ -48,9 +49,10 @@ public:
     bool accepts = true;
 };
 
-// The slots under a point: a visible slot whose rectangle holds it.
-HGDroppable* slotUnder(TDNode* node, const TDPoint& point)
+// The slots under a touch: a visible slot whose rectangle holds it.
+HGDroppable* slotUnder(TDNode* node, TDTouch* touch)
 {
+    const TDPoint point = touch->getLocation();
     Slot* slot = dynamic_cast<Slot*>(node);
     if (slot == nullptr || !slot->isVisible()) {
         return nullptr;
@@ -62,6 +64,15 @@ HGDroppable* slotUnder(TDNode* node, const TDPoint& point)
 
 class DragSessionTest : public test::WidgetTest {
 protected:
+    // A touch at the GL point.
+    TDTouch* at(const TDPoint& point)
+    {
+        TDTouch* touch = new TDTouch();
+        touch->autorelease();
+        touch->setTouchInfo(0, point.x, test::HeadlessGL::kHeight - point.y);
+        return touch;
+    }
+
     void SetUp() override
     {
         WidgetTest::SetUp();
@@ -94,7 +105,7 @@ TEST_F(DragSessionTest, AContentDroppedOnAnAcceptingSlotMovesThereAndIsLetGo)
     session.follow(TDPoint(420, 130));
     EXPECT_TRUE(gem->getPosition().equals(TDPoint(420, 130)));
 
-    EXPECT_TRUE(session.drop(TDPoint(420, 130), slotUnder));
+    EXPECT_TRUE(session.drop(at(TDPoint(420, 130)), slotUnder));
     EXPECT_EQ(gem->getParent(), target);
     EXPECT_TRUE(gem->getPosition().equals(TDPoint(12, 34))) << "at its place in the old slot";
     EXPECT_EQ(journal, (Journal{"source empty", "target holds 7"}));
@@ -105,9 +116,9 @@ TEST_F(DragSessionTest, AContentDroppedOnAnAcceptingSlotMovesThereAndIsLetGo)
 TEST_F(DragSessionTest, AContentDroppedElsewhereOrRefusedStaysLiftedAndGoesBackOnCancel)
 {
     target->accepts = false;
-    for (const TDPoint& at : {TDPoint(700, 500), TDPoint(420, 130)}) {
+    for (const TDPoint& point : {TDPoint(700, 500), TDPoint(420, 130)}) {
         ASSERT_TRUE(session.begin(source, TDPoint(150, 150)));
-        EXPECT_FALSE(session.drop(at, slotUnder));
+        EXPECT_FALSE(session.drop(at(point), slotUnder));
         EXPECT_EQ(session.getDraggedNode(), gem);
         session.cancel();
         EXPECT_EQ(gem->getParent(), source);
@@ -120,7 +131,7 @@ TEST_F(DragSessionTest, AContentDroppedElsewhereOrRefusedStaysLiftedAndGoesBackO
 TEST_F(DragSessionTest, DroppingOnTheSourceSlotPutsTheContentBackThroughTheDrop)
 {
     ASSERT_TRUE(session.begin(source, TDPoint(150, 150)));
-    EXPECT_TRUE(session.drop(TDPoint(150, 150), slotUnder));
+    EXPECT_TRUE(session.drop(at(TDPoint(150, 150)), slotUnder));
     EXPECT_EQ(gem->getParent(), source);
     EXPECT_EQ(journal, (Journal{"source empty", "source holds 7"}));
 }
@@ -130,7 +141,7 @@ TEST_F(DragSessionTest, AnEmptySlotHasNothingToDrag)
     EXPECT_FALSE(session.begin(target, TDPoint(450, 150)));
     EXPECT_FALSE(session.begin(nullptr, TDPoint(450, 150)));
     EXPECT_EQ(session.getDraggedNode(), nullptr);
-    EXPECT_FALSE(session.drop(TDPoint(150, 150), slotUnder));
+    EXPECT_FALSE(session.drop(at(TDPoint(150, 150)), slotUnder));
     EXPECT_TRUE(journal.empty());
 }
 
@@ -145,11 +156,11 @@ TEST_F(DragSessionTest, TheDropTargetIsTheFirstSlotOfADepthFirstWalkThroughVisib
     panel->addChild(front);
     m_scene->addChild(hidden);
     m_scene->addChild(panel);
-    EXPECT_EQ(HGDragSession::findDroppableAt(m_scene, TDPoint(420, 130), slotUnder), target);
+    EXPECT_EQ(HGDragSession::findDroppableAt(m_scene, at(TDPoint(420, 130)), slotUnder), target);
     m_scene->reorderChild(panel, -1);
     m_scene->sortAllChildren();
-    EXPECT_EQ(HGDragSession::findDroppableAt(m_scene, TDPoint(420, 130), slotUnder), front);
-    EXPECT_EQ(HGDragSession::findDroppableAt(m_scene, TDPoint(900, 600), slotUnder), nullptr);
+    EXPECT_EQ(HGDragSession::findDroppableAt(m_scene, at(TDPoint(420, 130)), slotUnder), front);
+    EXPECT_EQ(HGDragSession::findDroppableAt(m_scene, at(TDPoint(900, 600)), slotUnder), nullptr);
 }
 
 TEST_F(DragSessionTest, ASessionEndingMidDragPutsTheContentBackAndASlotOutlivesItsMenu)
