@@ -28,6 +28,19 @@ protected:
         m_scene->addChild(layer);
         return layer;
     }
+    // A centred map on the window's bounds that may shrink to 0.3, pinched to half its scale
+    // around the window's centre; fingers 1 and 2 stay down.
+    TDLayerPanZoom* pinchedToHalf(float rubberRatio)
+    {
+        TDLayerPanZoom* layer = map(TDPoint(0.5f, 0.5f), TDPoint(480, 320));
+        layer->setPanBoundsRect(TDRect(0, 0, 960, 640));
+        layer->setRubberEffectRatio(rubberRatio);
+        layer->setMinScale(0.3f);
+        down(1, TDPoint(380, 320));
+        down(2, TDPoint(580, 320));
+        moveTwo(1, TDPoint(430, 320), 2, TDPoint(530, 320));
+        return layer;
+    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -117,12 +130,7 @@ TEST_F(PanZoomTest, APinchZoomsAroundThePointBetweenTheFingers)
 
 TEST_F(PanZoomTest, APinchNeverShrinksTheLayerBelowCoveringItsBoundsWithoutARubberEffect)
 {
-    TDLayerPanZoom* layer = map(TDPoint(0.5f, 0.5f), TDPoint(480, 320));
-    layer->setPanBoundsRect(TDRect(0, 0, 960, 640));
-    layer->setMinScale(0.3f);
-    down(1, TDPoint(380, 320));
-    down(2, TDPoint(580, 320));
-    moveTwo(1, TDPoint(430, 320), 2, TDPoint(530, 320));
+    TDLayerPanZoom* layer = pinchedToHalf(0.0f);
     EXPECT_NEAR(layer->getScale(), 640.0f / 1200, 1e-5);
 }
 
@@ -157,13 +165,7 @@ TEST_F(PanZoomTest, WithARubberEffectThePanOvershootsDampedAndGlidesBackOnLift)
 
 TEST_F(PanZoomTest, ALayerPinchedBelowCoveringItsBoundsGrowsBackOnLift)
 {
-    TDLayerPanZoom* layer = map(TDPoint(0.5f, 0.5f), TDPoint(480, 320));
-    layer->setPanBoundsRect(TDRect(0, 0, 960, 640));
-    layer->setRubberEffectRatio(0.5f);
-    layer->setMinScale(0.3f);
-    down(1, TDPoint(380, 320));
-    down(2, TDPoint(580, 320));
-    moveTwo(1, TDPoint(430, 320), 2, TDPoint(530, 320));
+    TDLayerPanZoom* layer = pinchedToHalf(0.5f);
     EXPECT_FLOAT_EQ(layer->getScale(), 0.3f);
     up(1, TDPoint(430, 320));
     EXPECT_TRUE(layer->isTouchMoved());
