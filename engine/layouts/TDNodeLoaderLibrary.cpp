@@ -3,6 +3,7 @@
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoader.h"
+#include "engine/layouts/TDScrollViewLoader.h"
 #include "engine/platform/TDLog.h"
 
 namespace tide::extension {
@@ -50,6 +51,7 @@ void TDNodeLoaderLibrary::registerDefaultTDNodeLoaders()
     registerTDNodeLoader("TDLayerColor", TDLayerColorLoader::create());
     registerTDNodeLoader("TDLayerGradient", TDLayerGradientLoader::create());
     // "TDSprite", "TDLabelBMFont", "TDLabelTTF", "TDScale9Sprite", "TDScrollView"
+    registerTDNodeLoader("TDScrollView", TDScrollViewLoader::create());
     registerTDNodeLoader("TDBFile", TDBFileLoader::create());
     // "TDMenu", "TDMenuItemImage", "TDControlButton", "TDParticleSystemQuad"
 }

@@ -194,6 +194,16 @@ std::vector<std::pair<std::string, std::string>> tdbiSeeds()
     Document chainLoop = of(node("FuzzScreen"));
     chainLoop.sequences = {sequence("again", 0, 0.25f, 0), sequence("lost", 1, 0.25f, 42)};
 
+    // A scroll view over an embedded container, with a child that goes into the container.
+    Node scrollView = node("TDScrollView",
+                           {property(kPropertySize, "contentSize", values::size(400, 300)),
+                            property(kPropertyCheck, "clipsToBounds", values::check(false)),
+                            property(kPropertyCheck, "bounces", values::check(false)),
+                            property(kPropertyLayoutFile, "container", values::text("panel")),
+                            property(kPropertyFloat, "scale", values::number(2)),
+                            property(kPropertyLabeledInteger, "direction", values::integer(1))},
+                           {node("TDNode", {property(kPropertyInteger, "tag", values::integer(3))})});
+
     Node unknownInside = node("FuzzScreen", {}, {node("TDNode", {}, {node("Missing")})});
     Node unknownType = node("TDNode", {property(30, "future", {}), property(kPropertyInteger, "tag", {})});
 
@@ -215,6 +225,7 @@ std::vector<std::pair<std::string, std::string>> tdbiSeeds()
         {"truncated", full.substr(0, full.size() - 7)},
         {"zero_run", header + std::string(9, '\0') + "\xFF"},
         {"bad_string_index", header + std::string("\x02\x00\x01X\x01\x02\x0A", 7)},
+        {"scroll_view", bytesOf(of(node("FuzzScreen", {}, {scrollView})))},
     };
 }
 
