@@ -67,6 +67,20 @@ protected:
         return soldier;
     }
 
+    // A soldier led by a new owner on the running scene.
+    SoldierUnit* enlistUnderOwner(CountingOwner*& owner)
+    {
+        owner = new CountingOwner();
+        owner->autorelease();
+        scene->addChild(owner);
+        SoldierUnit* soldier = SoldierUnit::create("troop_sword");
+        if (soldier != nullptr) {
+            owner->addChild(soldier);
+            soldier->setOwner(owner);
+        }
+        return soldier;
+    }
+
     static float duration(SoldierUnit* soldier, const char* animation)
     {
         return TDHierarchiesAnimate::create(animation, soldier->getSprite()->getAnimation())->getDuration();
@@ -144,13 +158,9 @@ TEST_F(SoldierUnitTest, AnAttackOrAHitPlaysOnceThenIdlesAndTellsTheOwnerOnce)
     };
     for (const Case& c : {Case{kSoldierActionAttack, "atk", 10}, Case{kSoldierActionHit, "hit", 20}}) {
         SCOPED_TRACE(c.animation);
-        auto* owner = new CountingOwner();
-        owner->autorelease();
-        scene->addChild(owner);
-        SoldierUnit* soldier = SoldierUnit::create("troop_sword");
+        CountingOwner* owner = nullptr;
+        SoldierUnit* soldier = enlistUnderOwner(owner);
         ASSERT_NE(soldier, nullptr);
-        owner->addChild(soldier);
-        soldier->setOwner(owner);
 
         soldier->setAction(c.action);
         soldier->setAction(c.action);  // the same action again changes nothing
@@ -227,13 +237,9 @@ TEST_F(SoldierUnitTest, ActionsThatPlayNothingAreOnlyStored)
 TEST_F(SoldierUnitTest, AnAnimationTheTroopLacksStillEndsItsAction)
 {
     writeTroopFigure(sandbox, "troop_sword", troopFigure("atk"));
-    auto* owner = new CountingOwner();
-    owner->autorelease();
-    scene->addChild(owner);
-    SoldierUnit* soldier = SoldierUnit::create("troop_sword");
+    CountingOwner* owner = nullptr;
+    SoldierUnit* soldier = enlistUnderOwner(owner);
     ASSERT_NE(soldier, nullptr);
-    owner->addChild(soldier);
-    soldier->setOwner(owner);
     soldier->setAction(kSoldierActionAttack);
     EXPECT_EQ(owner->reports, 0);  // never from inside setAction
     frame();
