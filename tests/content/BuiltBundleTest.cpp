@@ -19,6 +19,7 @@
 #include "shell/GameUtils.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/TextLookup.h"
+#include "tests/content/ContentTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -37,27 +38,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 using tide::test::FileSandbox;
-
-// The log lines of a file the engine looked for and did not find or could not read.
-Names missingFileLines(const std::string& log)
-{
-    static const char* const kSigns[] = {"cannot read",      "resolves to no path", "missing",
-                                         "cannot be loaded", "has no texture",      "unreadable"};
-    Names lines;
-    size_t start = 0;
-    while (start < log.size()) {
-        const size_t end = std::min(log.find('\n', start), log.size());
-        const std::string line = log.substr(start, end - start);
-        for (const char* sign : kSigns) {
-            if (line.find(sign) != std::string::npos) {
-                lines.push_back(line);
-                break;
-            }
-        }
-        start = end + 1;
-    }
-    return lines;
-}
+using tide::test::missingFileLines;
 
 class BuiltBundleTest : public tide::test::ScreenTest {
 protected:

@@ -6,10 +6,22 @@
 #include <vector>
 
 #include "engine/core/TDArray.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDControlButton.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/layouts/TDScale9Sprite.h"
 #include "engine/platform/TDImage.h"
 #include "engine/render/TDBMFontConfiguration.h"
 #include "engine/render/TDLabelBMFont.h"
+#include "engine/render/TDMenuItemImage.h"
+#include "engine/render/TDParticleSystemQuad.h"
+#include "engine/render/TDSprite.h"
+#include "engine/render/TDSpriteFrame.h"
+#include "engine/render/TDSpriteFrameCache.h"
+#include "engine/render/TDTexture2D.h"
+#include "shell/LayoutLoading.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/CompiledLayouts.h"
 #include "tests/support/LogCapture.h"
 #include "tools/content/ContentMaker.h"
 
@@ -233,6 +245,84 @@ TEST_F(ContentFolderTest, TheFontALayoutNamesIsOneTheLabelReads)
     EXPECT_STREQ("Harbour 100%", label->getString());
     EXPECT_GT(label->getContentSize().width, 100);
     EXPECT_GE(label->getContentSize().height, 24);
+}
+
+// Every kind of node that shows a picture, a frame or a font, read through the engine's own
+// loaders from the layout as the build compiles it, over nothing but what the maker made of
+// that layout: no file is missing and each picture has the size its name asks for.
+TEST_F(ContentFolderTest, EveryWidgetOfALayoutShowsTheArtMadeForIt)
+{
+    const char kWidgets[] = R"({
+      "sequences": [{"name": "in", "duration": 1, "sounds": [{"time": 0, "file": "res/sound/sound_008.mp3"}]}],
+      "autoPlay": "in",
+      "root": {"class": "TDLayer", "children": [
+        {"class": "TDSprite", "properties": {"displayFrame": "city/bg_city.jpg"}},
+        {"class": "TDSprite", "properties": {"displayFrame": {"sheet": "city/ui.plist", "frame": "icon_gold.png"}},
+         "timelines": {"in": {"displayFrame": [
+           {"time": 0, "value": {"sheet": "city/ui.plist", "frame": "icon_gold.png"}},
+           {"time": 0.5, "value": "city/flag.png"}]}}},
+        {"class": "TDScale9Sprite", "properties": {
+          "spriteFrame": {"sheet": "city/ui.plist", "frame": "panel_board.png"}, "preferedSize": [500, 300]}},
+        {"class": "TDMenu", "children": [{"class": "TDMenuItemImage", "properties": {
+          "normalSpriteFrame": {"sheet": "city/ui.plist", "frame": "btn_go.png"},
+          "selectedSpriteFrame": {"sheet": "city/ui.plist", "frame": "btn_go_down.png"}}}]},
+        {"class": "TDControlButton", "properties": {
+          "title|1": "Go", "backgroundSpriteFrame|1": {"sheet": "city/ui.plist", "frame": "btn_go.png"},
+          "backgroundSpriteFrame|2": "city/btn_pressed.png"}},
+        {"class": "TDLabelBMFont", "properties": {"fntFile": "fonts/gold_20.fnt", "string": "1,000"}},
+        {"class": "TDParticleSystemQuad", "properties": {"texture": "fx/spark.png", "totalParticles": 10}}
+      ]}})";
+    writeContent("layouts/widgets.json", kWidgets);
+    writeContent("art/table_columns.txt", "");
+    writeContent("art/named_in_code.txt", "");
+    ASSERT_EQ(Names{}, make());
+    sandbox.write(inBundle("res/tdb/widgets.tdbi"), tide::test::compiledLayout(tide::test::layoutSource(kWidgets)));
+
+    tide::test::LogCapture log;
+    tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::create();
+    library->registerDefaultTDNodeLoaders();
+    tide::extension::TDBAnimationManager* timeline = nullptr;
+    tide::TDNode* root = loadTdbiNode("widgets.tdbi", nullptr, library, &timeline);
+    ASSERT_NE(nullptr, root);
+    scene->addChild(root);
+    frames(30);
+    EXPECT_EQ(Names{}, tide::test::missingFileLines(log.text()));
+    EXPECT_EQ(Names{"res/sound/sound_008.mp3"}, audio.played);
+
+    auto child = [&](unsigned int index) {
+        return static_cast<tide::TDNode*>(root->getChildren()->objectAtIndex(index));
+    };
+    auto frameSize = [](tide::TDSprite* sprite) {
+        return sprite != nullptr && sprite->getDisplayFrame() != nullptr ? sprite->getDisplayFrame()->getRect().size
+                                                                         : tide::TDSize();
+    };
+    EXPECT_TRUE(frameSize(dynamic_cast<tide::TDSprite*>(child(0))).equals(tide::TDSize(960, 640)));
+    // The timeline has moved on from the sheet's icon to the whole picture.
+    EXPECT_TRUE(frameSize(dynamic_cast<tide::TDSprite*>(child(1))).equals(tide::TDSize(96, 96)));
+    tide::TDSpriteFrame* icon = tide::TDSpriteFrameCache::sharedSpriteFrameCache()->getSpriteFrame("icon_gold.png");
+    ASSERT_NE(nullptr, icon);
+    EXPECT_TRUE(icon->getRect().size.equals(tide::TDSize(64, 64)));
+    auto* board = dynamic_cast<tide::extension::TDScale9Sprite*>(child(2));
+    ASSERT_NE(nullptr, board);
+    EXPECT_TRUE(board->getRegionSize().equals(tide::TDSize(400, 260)));
+    auto* item = dynamic_cast<tide::TDMenuItemImage*>(child(3)->getChildren()->objectAtIndex(0));
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(frameSize(dynamic_cast<tide::TDSprite*>(item->getSelectedImage())).equals(tide::TDSize(160, 60)));
+    auto* button = dynamic_cast<tide::extension::TDControlButton*>(child(4));
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(button->getBackgroundSpriteForState(tide::extension::kTDControlStateNormal)
+                    ->getRegionSize()
+                    .equals(tide::TDSize(160, 60)));
+    EXPECT_TRUE(button->getBackgroundSpriteForState(tide::extension::kTDControlStateHighlighted)
+                    ->getRegionSize()
+                    .equals(tide::TDSize(160, 60)));
+    auto* label = dynamic_cast<tide::TDLabelBMFont*>(child(5));
+    ASSERT_NE(nullptr, label);
+    EXPECT_GE(label->getContentSize().height, 20);
+    auto* sparks = dynamic_cast<tide::TDParticleSystemQuad*>(child(6));
+    ASSERT_NE(nullptr, sparks);
+    ASSERT_NE(nullptr, sparks->getTexture());
+    EXPECT_TRUE(sparks->getTexture()->getContentSize().equals(tide::TDSize(96, 96)));
 }
 
 TEST_F(ContentFolderTest, AMissingListOrAPageNamedAsAPictureStopsTheBuild)
