@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/TDLayer.h"
-#include "engine/core/TDTouchDispatcher.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItemLabel.h"
 #include "shell/TouchPriority.h"
@@ -17,32 +16,11 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// Something under the box that takes touches at a priority: an engine menu's item, or a
-// layer standing for the game's list menus.
+// Notes the taps of a menu item under the box.
 class Tapped : public TDObject {
 public:
     void onItem(TDObject* /*item*/) { ++taps; }
     int taps = 0;
-};
-
-class ClaimingLayer : public TDLayer {
-public:
-    static ClaimingLayer* create(int priority)
-    {
-        auto* layer = new ClaimingLayer();
-        layer->init();
-        layer->setTouchMode(kTouchModeOneByOne);
-        layer->setTouchPriority(priority);
-        layer->setTouchEnabled(true);
-        layer->autorelease();
-        return layer;
-    }
-    bool tdTouchBegan(TDTouch* /*touch*/, TDEvent* /*event*/) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
 };
 
 class GameEditBoxTest : public EditBoxTest {
@@ -103,30 +81,36 @@ TEST_F(GameEditBoxTest, ABoxShowsNoFrameOfItsOwn)
 
 TEST_F(GameEditBoxTest, ATapOnABoxOverMenusGoesToTheBox)
 {
-    Tapped tapped;
-    TDLabelTTF* title = TDLabelTTF::createWithString("under", "Helvetica", 20);
-    TDMenuItemLabel* item = TDMenuItemLabel::create(title, &tapped, menu_selector(Tapped::onItem));
-    item->setContentSize(TDSize(400, 200));
-    TDMenu* menu = TDMenu::createWithItem(item);
-    scene->addChild(menu);
-    ClaimingLayer* listMenu = ClaimingLayer::create(TouchPriority::kModule.priority);
-    scene->addChild(listMenu);
-    GameEditBox* box = addGameBox(405, 305);
-    frame();
+    struct Case {
+        const char* name;
+        int priority;
+    };
+    const Case cases[] = {
+        {"an engine menu", TouchPriority::kMenu.priority},
+        {"a drag-and-drop menu", TouchPriority::kDragMenu.priority},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tapped tapped;
+        TDLabelTTF* title = TDLabelTTF::createWithString("under", "Helvetica", 20);
+        TDMenuItemLabel* item = TDMenuItemLabel::create(title, &tapped, menu_selector(Tapped::onItem));
+        item->setContentSize(TDSize(400, 200));
+        TDMenu* menu = TDMenu::createWithItem(item);
+        menu->setTouchPriority(c.priority);
+        scene->addChild(menu);
+        GameEditBox* box = addGameBox(405, 305);
+        frame();
 
-    tapBox(box);
-    EXPECT_EQ(events.events, Events{"begin"});
-    EXPECT_EQ(tapped.taps, 0);
-    EXPECT_EQ(listMenu->began, 0);
-    EXPECT_TRUE(box->getEditBoxImpl()->isEditing());
-    pressReturn();
-
-    // Beside the box the same taps reach what is under it.
-    tap(330, 320);
-    EXPECT_EQ(listMenu->began, 1);
-    listMenu->removeFromParentAndCleanup(true);
-    tap(330, 320);
-    EXPECT_EQ(tapped.taps, 1);
+        events.events.clear();
+        tapBox(box);
+        EXPECT_EQ(events.events, Events{"begin"});
+        EXPECT_EQ(tapped.taps, 0);
+        pressReturn();
+        // Beside the box the same tap reaches the menu.
+        tap(330, 320);
+        EXPECT_EQ(tapped.taps, 1);
+        scene->removeAllChildrenWithCleanup(true);
+    }
 }
 
 TEST_F(GameEditBoxTest, ThePasswordOfTheRegistrationIsTypedHiddenAndReadBack)

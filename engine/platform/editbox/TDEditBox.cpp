@@ -9,6 +9,8 @@ namespace {
 
 // The box counts as covered when the keyboard comes this close to its bottom edge.
 constexpr float kKeyboardMargin = 4.0f;
+// The control event of a tap that ends on the box.
+constexpr TDControlEvent kTouchUpInside = 32;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ bool TDEditBox::initWithSizeAndBackgroundSprite(const TDSize& size, TDScale9Spri
     setPreferredSize(size);
     setPosition(TDPoint(0, 0));
     addTargetWithActionForControlEvent(this, static_cast<SEL_TDControlHandler>(&TDEditBox::onTouchUpInside),
-                                       kControlEventTouchUpInside);
+                                       kTouchUpInside);
     return true;
 }
 
