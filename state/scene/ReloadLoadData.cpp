@@ -31,5 +31,10 @@ void ReloadLoadData::startLoading()
 
 bool ReloadLoadData::isLoaded()
 {
-    return LoginSceneLoadData::sharedLoginSceneLoadData()->doneCount + doneCount == totalCount;
+    return progressCount() == totalCount;
+}
+
+int ReloadLoadData::progressCount()
+{
+    return LoginSceneLoadData::sharedLoginSceneLoadData()->doneCount + doneCount;
 }

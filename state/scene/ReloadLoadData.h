@@ -16,4 +16,6 @@ public:
     void startLoading() override;
     // The login step's count and this step's together reach the total.
     bool isLoaded() override;
+    // Its own step and the login step's, so the bar moves while the login loads.
+    int progressCount() override;
 };

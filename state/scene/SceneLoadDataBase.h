@@ -16,6 +16,8 @@ public:
     virtual void startLoading() = 0;
     // doneCount == totalCount.
     virtual bool isLoaded() { return doneCount == totalCount; }
+    // The steps finished, as the progress bar shows them: doneCount.
+    virtual int progressCount() { return doneCount; }
 
     // The button of an error dialog the step cannot recover from: back to the login
     // (GameService::returnToLogin).

@@ -190,9 +190,9 @@ void TransitionScene::updateLoadingProgress(float /*dt*/)
         unschedule(schedule_selector(TransitionScene::updateLoadingProgress));
         return;
     }
-    const float progress = loadStep->totalCount >= 1
-                               ? static_cast<float>(loadStep->doneCount) / static_cast<float>(loadStep->totalCount)
-                               : 1.0f;
+    const float progress = loadStep->totalCount >= 1 ? static_cast<float>(loadStep->progressCount()) /
+                                                           static_cast<float>(loadStep->totalCount)
+                                                     : 1.0f;
     if (loadingLayer != nullptr) {
         loadingScreens()->setProgress(loadingLayer, progress);
     }
