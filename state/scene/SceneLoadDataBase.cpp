@@ -28,7 +28,7 @@ void SceneLoadDataBase::showStepDialog(const std::string& key, tide::SEL_CallFun
 
 const JsonCore::Value& SceneLoadDataBase::replyData(GameServiceResponse* response)
 {
-    static const JsonCore::Value kNull;
+    static const JsonCore::Value kNull{};
     return response != nullptr ? response->getData() : kNull;
 }
 

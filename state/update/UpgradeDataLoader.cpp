@@ -140,6 +140,8 @@ void UpgradeDataLoader::fetchServerChecksum()
 void UpgradeDataLoader::onServerChecksum(TDHttpClient* /*client*/, TDHttpResponse* response)
 {
     if (response == nullptr || !response->isSucceed()) {
+        tide::logMessage("hot update: fetching %s failed (HTTP %d, attempt %d)", checksumListName.c_str(),
+                         response != nullptr ? response->getResponseCode() : -1, attemptCount);
         onServerChecksumFailed();
         return;
     }
