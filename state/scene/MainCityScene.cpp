@@ -31,7 +31,6 @@ constexpr int kBattleTypeFriend = 3;
 constexpr int kBattleTypeSeaMonster = 7;
 constexpr float kFollowUpDelay = 0.1f;
 constexpr int kEffectZOrder = 100000;
-constexpr int kEffectFirstFrame = 26;
 constexpr float kEffectPause = 0.5f;
 
 // The player's progress in the first guide and the step at which it moves on to the chapter.
