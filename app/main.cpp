@@ -39,7 +39,8 @@ struct Options {
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
     "               [--server URL] [--size WxH]\n"
-    "  --res DIR          resource root (default: the res/ folder beside the program)\n"
+    "  --res DIR          resource root, the folder holding res/ and game_common/\n"
+    "                     (default: the bundle/ folder beside the program)\n"
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
     "  --headless         draw off screen, without a window\n"
     "  --frames N         stop after N frames\n"

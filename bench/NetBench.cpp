@@ -1,5 +1,6 @@
 // AES-128-CBC and MD5 over 64 KiB buffers, beside OpenSSL doing the same work in the same
-// run. OpenSSL uses the processor's AES instructions where it has them; ours is portable.
+// run. Both ciphers use the processor's AES instructions where it has them; ours is also
+// measured on its portable tables, the road of processors without them.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -24,35 +25,54 @@ std::vector<unsigned char> sampleBytes()
 
 const unsigned char kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-void BM_AesCbcEncrypt(benchmark::State& state)
+// CBC over the sample with the implementation asked for (the processor's AES instructions
+// where it has them, as the program runs, or the portable tables).
+void aesCbc(benchmark::State& state, bool encrypt, AesImplementation implementation)
 {
+    if (!aesSelectImplementation(implementation)) {
+        state.SkipWithError("this processor has no AES instructions");
+        return;
+    }
     std::vector<unsigned char> input = sampleBytes();
     std::vector<unsigned char> output(input.size());
     unsigned char schedule[kAesScheduleSize];
     aesSetKey(kKey, 16, schedule);
     for (auto _ : state) {
         unsigned char chain[16] = {};
-        aesEncryptCbc(input.data(), output.data(), kBufferBytes / 16, chain, schedule);
+        if (encrypt) {
+            aesEncryptCbc(input.data(), output.data(), kBufferBytes / 16, chain, schedule);
+        } else {
+            aesDecryptCbc(input.data(), output.data(), kBufferBytes / 16, chain, schedule);
+        }
         benchmark::DoNotOptimize(output.data());
     }
+    aesSelectImplementation(aesHardwareAvailable() ? AesImplementation::kHardware : AesImplementation::kPortable);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+}
+
+void BM_AesCbcEncrypt(benchmark::State& state)
+{
+    aesCbc(state, true, AesImplementation::kHardware);
 }
 BENCHMARK(BM_AesCbcEncrypt);
 
 void BM_AesCbcDecrypt(benchmark::State& state)
 {
-    std::vector<unsigned char> input = sampleBytes();
-    std::vector<unsigned char> output(input.size());
-    unsigned char schedule[kAesScheduleSize];
-    aesSetKey(kKey, 16, schedule);
-    for (auto _ : state) {
-        unsigned char chain[16] = {};
-        aesDecryptCbc(input.data(), output.data(), kBufferBytes / 16, chain, schedule);
-        benchmark::DoNotOptimize(output.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
+    aesCbc(state, false, AesImplementation::kHardware);
 }
 BENCHMARK(BM_AesCbcDecrypt);
+
+void BM_AesCbcEncryptPortable(benchmark::State& state)
+{
+    aesCbc(state, true, AesImplementation::kPortable);
+}
+BENCHMARK(BM_AesCbcEncryptPortable);
+
+void BM_AesCbcDecryptPortable(benchmark::State& state)
+{
+    aesCbc(state, false, AesImplementation::kPortable);
+}
+BENCHMARK(BM_AesCbcDecryptPortable);
 
 void opensslCbc(benchmark::State& state, int encrypt)
 {
@@ -112,6 +132,10 @@ BENCHMARK(BM_PeerOpenSslMd5);
 
 HARBOUR_BENCH_RATIO("AES-128-CBC encrypt vs OpenSSL", "BM_AesCbcEncrypt", "BM_PeerOpenSslAesCbcEncrypt");
 HARBOUR_BENCH_RATIO("AES-128-CBC decrypt vs OpenSSL", "BM_AesCbcDecrypt", "BM_PeerOpenSslAesCbcDecrypt");
+HARBOUR_BENCH_RATIO("AES-128-CBC encrypt, portable, vs OpenSSL", "BM_AesCbcEncryptPortable",
+                    "BM_PeerOpenSslAesCbcEncrypt");
+HARBOUR_BENCH_RATIO("AES-128-CBC decrypt, portable, vs OpenSSL", "BM_AesCbcDecryptPortable",
+                    "BM_PeerOpenSslAesCbcDecrypt");
 HARBOUR_BENCH_RATIO("MD5 vs OpenSSL", "BM_Md5", "BM_PeerOpenSslMd5");
 
 }  // namespace

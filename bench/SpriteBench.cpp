@@ -383,6 +383,9 @@ BENCHMARK(BM_BatchNode)->Apply(perFrame);
 BENCHMARK(BM_LooseSprites)->Apply(perFrame);
 BENCHMARK(BM_RawGLES2Batch)->Apply(perFrame);
 BENCHMARK(BM_RawGLES2BatchUntinted)->Apply(perFrame);
+// The peers of the skeletal sprites and the particles (HierarchyBench.cpp): as many quads.
+BENCHMARK(BM_RawGLES2Batch)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SDL2Renderer)->Apply(perFrame);
 
 HARBOUR_BENCH_WALL_RATIO("sprites 1k: batch node / raw GLES 2 batch", "BM_BatchNode/1000", "BM_RawGLES2Batch/1000");

@@ -26,17 +26,27 @@ function(harbour_library name)
   target_link_libraries(${name} PUBLIC harbour_flags ${ARG_LINKS})
 endfunction()
 
+# The heavy headers that nearly every test file includes, parsed once per test binary
+# instead of once per file.
+option(HARBOUR_PCH "Precompile the heavy headers of the test binaries" ON)
+set(HARBOUR_TEST_PCH <gtest/gtest.h> <algorithm> <functional> <map> <memory> <sstream> <string> <vector>)
+
 # add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,
-# each test case registered with CTest so that ctest can run them in parallel.
+# each test case registered with CTest so that ctest can run them in parallel. Sources
+# that two binaries share go in an OBJECT library that both link, so they are compiled
+# once.
 function(add_folder_tests folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   set(target ${folder}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE harbour_test_support ${ARG_LINKS})
+  if(HARBOUR_PCH)
+    target_precompile_headers(${target} PRIVATE ${HARBOUR_TEST_PCH})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures;LSAN_OPTIONS=suppressions=${HARBOUR_ROOT}/tests/support/lsan.supp"
+    PROPERTIES ENVIRONMENT "HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures"
     TEST_PREFIX "${folder}.")
 endfunction()
 

@@ -28,7 +28,7 @@ public:
         if (value.m_type == kString) {
             value.m_string->clear();
         } else {
-            std::string* payload = new std::string();
+            std::string* payload = detail::poolNew<std::string>();
             value.release();
             value.m_type = kString;
             value.m_string = payload;
@@ -55,7 +55,7 @@ public:
             value.m_string->assign(begin, static_cast<size_t>(end - begin));
             return;
         }
-        std::string* payload = new std::string(begin, static_cast<size_t>(end - begin));
+        std::string* payload = detail::poolNew<std::string>(begin, static_cast<size_t>(end - begin));
         value.release();
         value.m_type = kString;
         value.m_string = payload;
@@ -80,7 +80,7 @@ public:
         value.m_double = number;
     }
 
-    static std::vector<Value>& resetArray(Value& value)
+    static Array::Elements& resetArray(Value& value)
     {
         if (value.m_type == kArray) {
             value.m_array->clear();
@@ -597,7 +597,7 @@ private:
     }
 
     // After "[".
-    void readArray(std::vector<Value>& values, int depth)
+    void readArray(Array::Elements& values, int depth)
     {
         const size_t base = m_elements.size();
         for (;;) {

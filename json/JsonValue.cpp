@@ -35,9 +35,9 @@ const Value& sharedNull()
 
 }  // namespace
 
-Value::Value(const std::string& text) : m_type(kString), m_string(new std::string(text)) {}
+Value::Value(const std::string& text) : m_type(kString), m_string(detail::poolNew<std::string>(text)) {}
 
-Value::Value(const char* text) : m_type(kString), m_string(new std::string(text ? text : "")) {}
+Value::Value(const char* text) : m_type(kString), m_string(detail::poolNew<std::string>(text ? text : "")) {}
 
 Value::Value(int number) : m_type(kInteger), m_int(number) {}
 
@@ -88,7 +88,7 @@ void Value::release()
 {
     switch (m_type) {
         case kString:
-            delete m_string;
+            detail::poolDelete(m_string);
             break;
         case kObject:
             delete m_object;
@@ -107,7 +107,7 @@ void Value::copyFrom(const Value& other)
     m_type = other.m_type;
     switch (other.m_type) {
         case kString:
-            m_string = new std::string(*other.m_string);
+            m_string = detail::poolNew<std::string>(*other.m_string);
             break;
         case kInteger:
             m_int = other.m_int;
@@ -169,7 +169,7 @@ void Value::setString(const std::string& text)
         *m_string = text;
         return;
     }
-    std::string* payload = new std::string(text);
+    std::string* payload = detail::poolNew<std::string>(text);
     release();
     m_type = kString;
     m_string = payload;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/JsonPool.h"
+
 namespace JsonCore {
 
 class Array;
@@ -124,8 +126,9 @@ private:
 // A growable sequence of values in insertion order.
 class Array {
 public:
-    using iterator = std::vector<Value>::iterator;
-    using const_iterator = std::vector<Value>::const_iterator;
+    using Elements = std::vector<Value, detail::PoolAllocator<Value>>;
+    using iterator = Elements::iterator;
+    using const_iterator = Elements::const_iterator;
 
     Array() = default;
     Array(unsigned count, const Value& value) : m_values(count, value) {}
@@ -160,10 +163,14 @@ public:
     void popBack() { m_values.pop_back(); }
     void swap(Array& other) { m_values.swap(other.m_values); }
 
+    // Payloads of values come from the pool.
+    static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { detail::poolRelease(block, size); }
+
 private:
     friend class Value;
     friend class detail::ReaderAccess;
-    std::vector<Value> m_values;
+    Elements m_values;
 };
 
 // Members keyed by byte string, unique and kept in byte-wise key order (not insertion
@@ -186,7 +193,7 @@ public:
             return left.size() < right.size();
         }
     };
-    using Members = std::map<std::string, Value, KeyLess>;
+    using Members = std::map<std::string, Value, KeyLess, detail::PoolAllocator<std::pair<const std::string, Value>>>;
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
 
@@ -208,6 +215,10 @@ public:
     void clear() { m_members.clear(); }
     iterator erase(iterator position) { return m_members.erase(position); }
     void swap(Object& other) { m_members.swap(other.m_members); }
+
+    // Payloads of values come from the pool.
+    static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { detail::poolRelease(block, size); }
 
 private:
     friend class Value;

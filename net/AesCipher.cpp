@@ -1,7 +1,10 @@
 #include "net/AesCipher.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
+
+#include "net/AesCipherHardware.h"
 
 namespace {
 
@@ -128,12 +131,11 @@ int aesSetKey(const unsigned char* key, unsigned int keySize, unsigned char* sch
     return 0;
 }
 
-int aesEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+namespace {
+
+void portableEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
     const unsigned int rounds = schedule[kRoundCountByte];
-    if (rounds == 0) {
-        return 255;
-    }
     // Column-major state: byte r of column c at s[4 * c + r].
     unsigned char s[16];
     unsigned char t[16];
@@ -163,15 +165,11 @@ int aesEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned 
     }
     addRoundKey(t, schedule + 16 * rounds);
     std::memcpy(out, t, 16);
-    return 0;
 }
 
-int aesDecryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+void portableDecryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
     const unsigned int rounds = schedule[kRoundCountByte];
-    if (rounds == 0) {
-        return 255;
-    }
     unsigned char s[16];
     unsigned char t[16];
     std::memcpy(s, in, 16);
@@ -201,38 +199,129 @@ int aesDecryptBlock(const unsigned char* in, unsigned char* out, const unsigned 
     }
     addRoundKey(t, schedule);
     std::memcpy(out, t, 16);
-    return 0;
 }
 
-int aesEncryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
-                  const unsigned char* schedule)
+void portableEncryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
+                        const unsigned char* schedule)
 {
     for (unsigned int block = 0; block < blockCount; ++block) {
         for (std::size_t i = 0; i < kAesBlockSize; ++i) {
             chain[i] ^= in[block * kAesBlockSize + i];
         }
-        if (aesEncryptBlock(chain, chain, schedule) != 0) {
-            return 1;
-        }
+        portableEncryptBlock(chain, chain, schedule);
         std::memcpy(out + block * kAesBlockSize, chain, kAesBlockSize);
     }
-    return 0;
 }
 
-int aesDecryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
-                  const unsigned char* schedule)
+void portableDecryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
+                        const unsigned char* schedule)
 {
     for (unsigned int block = 0; block < blockCount; ++block) {
         unsigned char cipherBlock[kAesBlockSize];
         std::memcpy(cipherBlock, in + block * kAesBlockSize, kAesBlockSize);
         unsigned char* plain = out + block * kAesBlockSize;
-        if (aesDecryptBlock(cipherBlock, plain, schedule) != 0) {
-            return 1;
-        }
+        portableDecryptBlock(cipherBlock, plain, schedule);
         for (std::size_t i = 0; i < kAesBlockSize; ++i) {
             plain[i] ^= chain[i];
         }
         std::memcpy(chain, cipherBlock, kAesBlockSize);
     }
+}
+
+struct Implementation {
+    void (*encryptBlock)(const unsigned char*, unsigned char*, const unsigned char*);
+    void (*decryptBlock)(const unsigned char*, unsigned char*, const unsigned char*);
+    void (*encryptCbc)(const unsigned char*, unsigned char*, unsigned int, unsigned char*, const unsigned char*);
+    void (*decryptCbc)(const unsigned char*, unsigned char*, unsigned int, unsigned char*, const unsigned char*);
+};
+
+constexpr Implementation kPortableCode = {portableEncryptBlock, portableDecryptBlock, portableEncryptCbc,
+                                          portableDecryptCbc};
+constexpr Implementation kHardwareCode = {aesHardwareEncryptBlock, aesHardwareDecryptBlock, aesHardwareEncryptCbc,
+                                          aesHardwareDecryptCbc};
+
+// The processor's instructions where it has them; chosen once, at first use.
+std::atomic<const Implementation*>& current()
+{
+    static std::atomic<const Implementation*> chosen{aesHardwarePresent() ? &kHardwareCode : &kPortableCode};
+    return chosen;
+}
+
+const Implementation& implementation()
+{
+    return *current().load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+AesImplementation aesImplementation()
+{
+    return &implementation() == &kHardwareCode ? AesImplementation::kHardware : AesImplementation::kPortable;
+}
+
+bool aesHardwareAvailable()
+{
+    return aesHardwarePresent();
+}
+
+bool aesSelectImplementation(AesImplementation choice)
+{
+    if (choice == AesImplementation::kHardware && !aesHardwarePresent()) {
+        return false;
+    }
+    current().store(choice == AesImplementation::kHardware ? &kHardwareCode : &kPortableCode,
+                    std::memory_order_relaxed);
+    return true;
+}
+
+namespace {
+
+using BlockOperation = void (*)(const unsigned char*, unsigned char*, const unsigned char*);
+using CbcOperation = void (*)(const unsigned char*, unsigned char*, unsigned int, unsigned char*, const unsigned char*);
+
+// The results of the interface: nothing is written without a key.
+int runBlock(BlockOperation operation, const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+{
+    if (schedule[kRoundCountByte] == 0) {
+        return 255;
+    }
+    operation(in, out, schedule);
     return 0;
+}
+
+int runCbc(CbcOperation operation, const unsigned char* in, unsigned char* out, unsigned int blockCount,
+           unsigned char* chain, const unsigned char* schedule)
+{
+    if (blockCount == 0) {
+        return 0;
+    }
+    if (schedule[kRoundCountByte] == 0) {
+        return 1;
+    }
+    operation(in, out, blockCount, chain, schedule);
+    return 0;
+}
+
+}  // namespace
+
+int aesEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+{
+    return runBlock(implementation().encryptBlock, in, out, schedule);
+}
+
+int aesDecryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
+{
+    return runBlock(implementation().decryptBlock, in, out, schedule);
+}
+
+int aesEncryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
+                  const unsigned char* schedule)
+{
+    return runCbc(implementation().encryptCbc, in, out, blockCount, chain, schedule);
+}
+
+int aesDecryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
+                  const unsigned char* schedule)
+{
+    return runCbc(implementation().decryptCbc, in, out, blockCount, chain, schedule);
 }

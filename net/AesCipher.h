@@ -24,3 +24,13 @@ int aesEncryptCbc(const unsigned char* in, unsigned char* out, unsigned int bloc
                   const unsigned char* schedule);
 int aesDecryptCbc(const unsigned char* in, unsigned char* out, unsigned int blockCount, unsigned char* chain,
                   const unsigned char* schedule);
+
+// Which code runs the block operations: the processor's AES instructions where it has
+// them (asked once, by CPUID), else portable tables. Both give the same bytes.
+enum class AesImplementation { kPortable, kHardware };
+
+AesImplementation aesImplementation();
+bool aesHardwareAvailable();
+// Selects the implementation, so that tests and benchmarks can hold the two side by side;
+// false, changing nothing, when the processor lacks the instructions asked for.
+bool aesSelectImplementation(AesImplementation implementation);

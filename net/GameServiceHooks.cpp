@@ -10,7 +10,6 @@ public:
     void showLoading() override {}
     void hideLoading() override {}
     bool isGuideShown() override { return false; }
-    std::string displayText(const std::string& key, const std::vector<std::string>& /*values*/) override { return key; }
     tide::TDObject* showErrorDialog(const std::string& text, tide::TDObject* /*target*/,
                                     tide::SEL_CallFuncO /*handler*/) override
     {

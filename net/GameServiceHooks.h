@@ -1,14 +1,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/core/TDObject.h"
 #include "json/JsonValue.h"
 
 // The narrow doors through which the request road reaches the layers above it: the screens
-// (loading indicator, error dialogs, guide flag, scene switch, texts), the player record that
-// replies merge into, and the device's identity. The game installs its implementations at
+// (loading indicator, error dialogs, guide flag, scene switch), the player record that
+// replies merge into, and the device's identity. (Dialog texts come from the shell's text
+// look-up, lookUpText, which the text map answers.) The game installs its implementations at
 // start-up; until then the built-in ones log and do as little as safely possible. Tests
 // install recording ones. All borrowed, main thread only.
 
@@ -22,9 +22,6 @@ public:
     virtual void hideLoading() = 0;
     // True while the newbie guide is on screen.
     virtual bool isGuideShown() = 0;
-    // The display text of an "@" key, with "{n}" as line breaks and "{0}", "{1}", ... taken
-    // from values in order; "" for a key without text.
-    virtual std::string displayText(const std::string& key, const std::vector<std::string>& values) = 0;
     // Opens the one-button error dialog with text on the running scene. Its button calls
     // (target->*handler)(dialog) and then the dialog removes itself. Returns the dialog
     // (owned by the scene), or null when it cannot be made.

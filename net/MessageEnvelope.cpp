@@ -124,15 +124,17 @@ std::string decodeMessageEnvelope(const std::string& wire)
     if (fields.size() < 3 || fields[0] != "ok") {
         return wire;
     }
-    const long long compressed = readDecimal(fields[1]);
+    if (readDecimal(fields[1]) == 0) {
+        // A plain body is not cut to its length field: the padding stays, and the JSON
+        // reader stops after the value it has read.
+        return plainText.substr(kHeaderSize);
+    }
+    // A compressed body is inflated from exactly its length, which must lie within the
+    // bytes there.
     const long long length = readDecimal(fields[2]);
     const std::size_t available = cipherLength - kHeaderSize;
     if (length < 0 || static_cast<unsigned long long>(length) > available) {
         return wire;
-    }
-    if (compressed == 0) {
-        // The padding stays: the JSON reader stops after the value it has read.
-        return plainText.substr(kHeaderSize);
     }
     std::string inflated;
     if (!inflateData(plain + kHeaderSize, static_cast<std::size_t>(length), inflated)) {

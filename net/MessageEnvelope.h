@@ -12,9 +12,10 @@
 std::string encodeMessageEnvelope(const std::string& body);
 
 // The body of an envelope. Never fails: anything that is not a well-formed envelope (too
-// short, no "ok" header, a length that overruns the bytes there, a compressed body that does
-// not inflate) comes back unchanged, so plain-text replies pass through. A plain body comes
-// back followed by its zero padding; a compressed one (zlib or gzip) comes back inflated.
+// short, no "ok" header, a compressed length that overruns the bytes there, a compressed
+// body that does not inflate) comes back unchanged, so plain-text replies pass through. A
+// plain body comes back followed by its zero padding, whatever its length field says; a
+// compressed one (zlib or gzip) comes back inflated.
 std::string decodeMessageEnvelope(const std::string& wire);
 
 // Inflates zlib or gzip data into output. False (output untouched) for empty, cut or bad data.

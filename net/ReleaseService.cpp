@@ -16,6 +16,7 @@
 #include "net/MessageEnvelope.h"
 #include "net/RouterAddress.h"
 #include "net/TDHttpClient.h"
+#include "shell/TextLookup.h"
 
 using tide::extension::TDHttpClient;
 using tide::extension::TDHttpRequest;
@@ -259,27 +260,27 @@ void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErro
     const auto onRetry = callfuncO_selector(ReleaseService::onRetryClicked);
     const auto onReturn = callfuncO_selector(ReleaseService::onReturnToLoginClicked);
     if (screens->isGuideShown()) {
-        showError(request, screens->displayText("@connect_error_8", {}), onReturn, false);
+        showError(request, lookUpText("@connect_error_8", {}), onReturn, false);
     } else if (!loginState()->accountLoaded) {
-        showError(request, screens->displayText("@connect_error_1", {}), onRetry, true);
+        showError(request, lookUpText("@connect_error_1", {}), onRetry, true);
     } else if (kind == RequestErrorKind::kHttpFailure) {
         if (httpCode == -1) {
-            showError(request, screens->displayText("@connect_error_1", {}), onRetry, true);
+            showError(request, lookUpText("@connect_error_1", {}), onRetry, true);
         } else {
             const bool serverBroken = httpCode >= 500 && httpCode <= 599;
-            showError(request, screens->displayText("@connect_error_6", {std::to_string(httpCode)}),
+            showError(request, lookUpText("@connect_error_6", {std::to_string(httpCode)}),
                       serverBroken ? onReturn : onRetry, !serverBroken);
         }
     } else if (kind == RequestErrorKind::kServerError) {
         switch (serverCode) {
             case 1:
-                showError(request, screens->displayText("@connect_error_3", {}), onRetry, true);
+                showError(request, lookUpText("@connect_error_3", {}), onRetry, true);
                 break;
             case 2:
-                showError(request, screens->displayText("@connect_error_4", {}), onReturn, false);
+                showError(request, lookUpText("@connect_error_4", {}), onReturn, false);
                 break;
             case 3:
-                showError(request, screens->displayText("@connect_error_5", {}), onReturn, false);
+                showError(request, lookUpText("@connect_error_5", {}), onReturn, false);
                 break;
             case 4:
                 showError(request, message, callfuncO_selector(ReleaseService::onExitGameClicked), false);
@@ -289,7 +290,7 @@ void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErro
                 return;
         }
     } else {
-        showError(request, screens->displayText("@connect_error_2", {}), onRetry, true);
+        showError(request, lookUpText("@connect_error_2", {}), onRetry, true);
     }
     request->release();
 }

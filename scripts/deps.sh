@@ -16,7 +16,8 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libtinyxml2-dev
   # server link (OpenSSL and cpp-httplib only for tests, benchmarks and the stand-in server)
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  # the stand-in game server (tools/standin-server) also reads JSON with nlohmann::json
+  # the stand-in game server (tools/standin-server) and the layout writer (tools/content) read
+  # JSON with nlohmann::json: strict errors with their place, keys in the order written
   nlohmann-json3-dev
   # rendering: OpenGL ES 2.0 through EGL, Mesa's headless (surfaceless) platform and llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

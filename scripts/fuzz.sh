@@ -22,8 +22,12 @@ for program in "$BUILD"/tests/fuzz/fuzz_*; do
   name="${name#fuzz_}"
   mkdir -p "$BUILD/corpus/$name"
   echo "== $name (${SECONDS_EACH} s)"
+  # A finding ends that target's run, not the others'.
   "$program" -max_total_time="$SECONDS_EACH" -rss_limit_mb=1024 -timeout=2 \
     -artifact_prefix="$BUILD/findings/$name-" \
-    "$BUILD/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" 2>&1 | tail -n 3
+    "$BUILD/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" >"$BUILD/$name.log" 2>&1 || true
+  tail -n 3 "$BUILD/$name.log"
 done
-echo "findings: $(find "$BUILD/findings" -type f | wc -l) (in $BUILD/findings)"
+findings="$(find "$BUILD/findings" -type f | wc -l)"
+echo "findings: $findings (in $BUILD/findings; each target's output in $BUILD/<target>.log)"
+[ "$findings" -eq 0 ]

@@ -1,29 +1,36 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the Debug test configuration with the sanitizers and
-# warnings as errors under build/test, and runs every test. Non-zero on any failure.
+# Sets up a fresh machine and runs every test twice, each time in a build with warnings as
+# errors: a Debug build with the address and undefined-behaviour sanitizers (g++, under
+# build/test), and an optimised one (clang, -O2, no sanitizers, under build/release) that
+# also compiles the benchmarks, so that a test passing only unoptimised, or code building
+# with only one compiler, is caught. Non-zero on any failure.
+#
+# JOBS (default: the number of processors) sets how many compilers and tests run at once.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build/test"
+JOBS="${JOBS:-$(nproc)}"
 
 "$ROOT/scripts/deps.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
-  -DHARBOUR_TESTS=ON \
-  -DHARBOUR_SANITIZE=ON \
-  -DHARBOUR_WERROR=ON >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)"
-
-# The code must also build warning-free with clang: compile it all once more with clang.
-if command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build/clang" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug -DHARBOUR_TESTS=ON -DHARBOUR_WERROR=ON >/dev/null
-  cmake --build "$ROOT/build/clang" --parallel "$(nproc)"
-fi
-
+# Without these ccache will not cache the files that use precompiled headers.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-cd "$BUILD"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+
+build_and_test() {
+  local build="$1"
+  shift
+  cmake -S "$ROOT" -B "$build" -G Ninja -DHARBOUR_TESTS=ON -DHARBOUR_WERROR=ON "$@" >/dev/null
+  cmake --build "$build" --parallel "$JOBS"
+  (cd "$build" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)
+}
+
+# The benchmarks are built (and run) optimised only.
+build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF
+
+if command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ build_and_test "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+fi

@@ -39,6 +39,14 @@ long versionPiece(const std::string& piece)
     return strtol(piece.c_str(), nullptr, 10);
 }
 
+// The pieces between dots; empty ones are skipped, so "1..2" reads as "1.2".
+std::vector<std::string> versionPieces(const std::string& version)
+{
+    std::vector<std::string> pieces = splitString(version, '.');
+    pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
+    return pieces;
+}
+
 }  // namespace
 
 int randomInRange(int a, int b)
@@ -216,8 +224,8 @@ std::string formatLargeNumber(long long value)
 
 int compareVersions(const std::string& a, const std::string& b)
 {
-    std::vector<std::string> piecesA = splitString(a, '.');
-    std::vector<std::string> piecesB = splitString(b, '.');
+    std::vector<std::string> piecesA = versionPieces(a);
+    std::vector<std::string> piecesB = versionPieces(b);
     size_t shorter = std::min(piecesA.size(), piecesB.size());
     for (size_t i = 0; i < shorter; ++i) {
         long left = versionPiece(piecesA[i]);

@@ -67,7 +67,7 @@ AwardKind classifyAwardType(const std::string& type);
 std::string formatLargeNumber(long long value);
 
 // 1 when version a is newer, -1 when older, 0 when equal up to the shorter one's end
-// or when either has no pieces.
+// or when either has no pieces. Empty pieces ("1..2", ".5") are skipped.
 int compareVersions(const std::string& a, const std::string& b);
 
 // Replaces a downloaded "<name>.zip" by its entry "<name>" written beside it and

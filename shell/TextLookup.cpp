@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell/GameUtils.h"
+
 namespace {
 
 TextLookup& currentLookup()
@@ -21,4 +23,11 @@ std::string lookUpText(const std::string& key)
 {
     const TextLookup& lookup = currentLookup();
     return lookup ? lookup(key) : std::string();
+}
+
+std::string lookUpText(const std::string& key, const std::vector<std::string>& values)
+{
+    std::string text = lookUpText(key);
+    formatPlaceholders(text, values);
+    return text;
 }

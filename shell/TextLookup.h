@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The narrow door through which the shell turns "@" keys into display text. The text
 // map installs itself here once the tables load; tests install the few texts they need.
@@ -12,3 +13,6 @@ void setTextLookup(TextLookup lookup);
 
 // The display text of a key; "" for a key without text.
 std::string lookUpText(const std::string& key);
+// The same with "{n}" as line breaks and "{0}", "{1}", ... taken from values in order:
+// the text of a dialog, as the request road's error dialogs show it.
+std::string lookUpText(const std::string& key, const std::vector<std::string>& values);

@@ -29,6 +29,8 @@
 #include "engine/render/TDAnimationCache.h"
 #include "engine/render/TDDrawingPrimitives.h"
 #include "engine/render/TDGLStateCache.h"
+#include "engine/render/TDLabelBMFont.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMatrix.h"
 #include "engine/render/TDShaderCache.h"
 #include "engine/render/TDSpriteFrameCache.h"
@@ -39,7 +41,22 @@ namespace tide {
 namespace {
 
 TDDirector* g_sharedDirector = nullptr;
-TDStatsLabelHooks g_statsLabelHooks;
+
+// The statistics are system-font labels unless a test puts others in their place.
+TDNode* createStatsLabelTTF(const char* text, const char* fontName, float fontSize)
+{
+    return TDLabelTTF::createWithString(text, fontName, fontSize);
+}
+
+void setStatsLabelTTFString(TDNode* label, const char* text)
+{
+    if (auto* ttf = dynamic_cast<TDLabelTTF*>(label)) {
+        ttf->setString(text);
+    }
+}
+
+constexpr TDStatsLabelHooks kSystemFontStatsLabels = {createStatsLabelTTF, setStatsLabelTTFString};
+TDStatsLabelHooks g_statsLabelHooks = kSystemFontStatsLabels;
 
 constexpr float kStatsInterval = 0.5f;
 constexpr double kPausedAnimationInterval = 1.0 / 4;
@@ -82,7 +99,7 @@ TDDirector* TDDirector::peekSharedDirector()
 
 void TDDirector::setStatsLabelHooks(const TDStatsLabelHooks& hooks)
 {
-    g_statsLabelHooks = hooks;
+    g_statsLabelHooks = hooks.create != nullptr ? hooks : kSystemFontStatsLabels;
 }
 
 bool TDDirector::init()
@@ -534,7 +551,7 @@ void TDDirector::showStats()
 
 void TDDirector::purgeCachedData()
 {
-    // Bitmap-font descriptions are forgotten here once the font renderer exists.
+    TDLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView != nullptr) {
         removeUnusedTextures();
     }
@@ -564,6 +581,7 @@ void TDDirector::purgeDirector()
     safeRelease(m_pFPSLabel);
     safeRelease(m_pSPFLabel);
     safeRelease(m_pDrawsLabel);
+    TDLabelBMFont::purgeCachedData();
     freeDrawingPrimitives();
     // The game empties its own static tables before the engine's caches go.
     if (TDApplication* application = TDApplication::sharedApplication()) {

@@ -18,8 +18,8 @@ class TDScene;
 class TDScheduler;
 class TDTouchDispatcher;
 
-// How the statistics labels are made and updated. Labels come from the text renderer,
-// which registers these; until then statistics are counted but nothing is drawn.
+// How the statistics labels are made and updated: system-font labels unless others are
+// set in their place.
 struct TDStatsLabelHooks {
     // An autoreleased label node showing the text, or null.
     TDNode* (*create)(const char* text, const char* fontName, float fontSize) = nullptr;
@@ -39,6 +39,7 @@ public:
     static TDDirector* sharedDirector();
     // The shared director when one exists, without making one.
     static TDDirector* peekSharedDirector();
+    // Hooks without a create function restore the system-font labels.
     static void setStatsLabelHooks(const TDStatsLabelHooks& hooks);
 
     TDDirector() = default;

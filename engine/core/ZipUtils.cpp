@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/platform/TDFileUtils.h"
+#include "engine/platform/TDLog.h"
 
 namespace tide {
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr unsigned int kGZipChunk = 512 * 1024;
 constexpr unsigned long kTDZHeaderLength = 16;
+// Deflate's best case: a 258-byte match in two bits.
+constexpr unsigned long kMaxInflateRatio = 1032;
 
 unsigned int readBigEndian16(const unsigned char* bytes)
 {
@@ -98,7 +101,11 @@ int ZipUtils::inflateTDZFile(const char* path, unsigned char** out)
         return -1;
     }
     unsigned long expected = readBigEndian32(header + 12);
-    if (expected > 0x7FFFFFFFul) {
+    const unsigned long compressed = fileLength - kTDZHeaderLength;
+    // No zlib stream inflates to more than kMaxInflateRatio times its size: a header that
+    // claims more lies, and trusting it would let a 25-byte file ask for gigabytes.
+    if (expected > 0x7FFFFFFFul || expected > compressed * kMaxInflateRatio) {
+        logMessage("TDZ file %s claims %lu bytes from %lu compressed ones; refused", path, expected, compressed);
         return -1;
     }
     // Zero-filled, so a stream shorter than the header promises leaves no stale memory.

@@ -11,6 +11,8 @@ public:
     static int inflateGZipFile(const char* path, unsigned char** out);
     // Inflates a TDZ file (16-byte header, then a zlib stream); returns the header's
     // uncompressed length, or -1 with out null. Bytes the stream does not fill are zero.
+    // A header claiming more than any zlib stream of that size can give is refused with a
+    // log line, before anything is allocated.
     static int inflateTDZFile(const char* path, unsigned char** out);
 };
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -19,6 +20,18 @@ namespace tide {
 namespace {
 
 bool g_notifyFlag = true;
+
+// Zip entries are read in slices of this size.
+constexpr unsigned long kZipReadChunk = 64 * 1024;
+// Deflate's best case: a 258-byte match in two bits.
+constexpr unsigned long kMaxInflateRatio = 1032;
+
+// Whether an entry's declared size can come from its stored bytes: a stored entry holds
+// exactly its size, a deflated one at most kMaxInflateRatio times its compressed size.
+bool isPlausibleZipEntrySize(unsigned long method, unsigned long compressedSize, unsigned long uncompressedSize)
+{
+    return method == 0 ? uncompressedSize == compressedSize : uncompressedSize <= compressedSize * kMaxInflateRatio;
+}
 
 // The folder part of a name, up to and including its last "/"; "" when it has none.
 std::string folderPart(const std::string& name)
@@ -119,7 +132,7 @@ unsigned char* TDFileUtils::getFileDataFromZip(const char* zipPath, const char* 
         logMessage("cannot open the zip file %s", zipPath);
         return nullptr;
     }
-    unsigned char* buffer = nullptr;
+    std::unique_ptr<unsigned char[]> buffer;
     bool entryOpen = false;
     do {
         if (unzLocateFile(archive, entryName, 1) != UNZ_OK) {
@@ -134,18 +147,35 @@ unsigned char* TDFileUtils::getFileDataFromZip(const char* zipPath, const char* 
             break;
         }
         entryOpen = true;
-        unsigned long expected = info.uncompressed_size;
-        buffer = new (std::nothrow) unsigned char[expected > 0 ? expected : 1];
-        if (buffer == nullptr) {
-            logMessage("no memory for the entry %s of the zip file %s", entryName, zipPath);
+        const unsigned long expected = info.uncompressed_size;
+        if (!isPlausibleZipEntrySize(info.compression_method, info.compressed_size, expected)) {
+            logMessage("the entry %s of the zip file %s claims %lu bytes from %lu stored ones; refused", entryName,
+                       zipPath, expected, static_cast<unsigned long>(info.compressed_size));
             break;
         }
-        // Read in slices: unzReadCurrentFile takes an unsigned count.
+        // The declared size is only a claim: memory grows with the bytes that really come,
+        // a chunk at a time, and never past the claim.
+        unsigned long capacity = 0;
         unsigned long done = 0;
         bool failed = false;
         while (done < expected) {
-            unsigned long slice = expected - done > (1u << 30) ? (1u << 30) : expected - done;
-            int got = unzReadCurrentFile(archive, buffer + done, static_cast<unsigned>(slice));
+            if (done == capacity) {
+                unsigned long grown = capacity == 0 ? kZipReadChunk : capacity * 2;
+                grown = grown < expected ? grown : expected;
+                std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[grown]);
+                if (!bigger) {
+                    failed = true;
+                    break;
+                }
+                if (done > 0) {
+                    memcpy(bigger.get(), buffer.get(), done);
+                }
+                buffer = std::move(bigger);
+                capacity = grown;
+            }
+            const unsigned long room = capacity - done;
+            const unsigned slice = static_cast<unsigned>(room < kZipReadChunk ? room : kZipReadChunk);
+            int got = unzReadCurrentFile(archive, buffer.get() + done, slice);
             if (got <= 0) {
                 failed = true;
                 break;
@@ -157,9 +187,12 @@ unsigned char* TDFileUtils::getFileDataFromZip(const char* zipPath, const char* 
         entryOpen = false;
         if (failed || done != expected || closed != UNZ_OK) {
             logMessage("the entry %s of the zip file %s is damaged", entryName, zipPath);
-            delete[] buffer;
-            buffer = nullptr;
+            buffer.reset();
             break;
+        }
+        if (!buffer) {
+            // An empty entry still gives a buffer, as an empty file does.
+            buffer.reset(new unsigned char[1]);
         }
         length = expected;
     } while (false);
@@ -167,7 +200,7 @@ unsigned char* TDFileUtils::getFileDataFromZip(const char* zipPath, const char* 
         unzCloseCurrentFile(archive);
     }
     unzClose(archive);
-    return buffer;
+    return buffer.release();
 }
 
 std::string TDFileUtils::fullPathForFilename(const std::string& fileName)

@@ -33,7 +33,9 @@ public:
     // null with size 0, without a message, when it cannot be opened. The buffer is not terminated.
     virtual unsigned char* getFileData(const char* fileName, const char* mode, unsigned long* size);
     // One entry of a zip archive as a new buffer (delete[]); null with size 0 when the archive
-    // or entry is missing, or the entry reads short or fails its checksum.
+    // or entry is missing, or the entry reads short or fails its checksum. The entry's
+    // declared size is not trusted: a size its stored bytes cannot give is refused, and
+    // memory grows only with the bytes read.
     virtual unsigned char* getFileDataFromZip(const char* zipPath, const char* entryName, unsigned long* size);
 
     // The full path of a name: absolute names unchanged, else the first candidate of the

@@ -8,6 +8,7 @@
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneFlowDoors.h"
 
@@ -67,7 +68,7 @@ void LoginSceneLoadData::onSystemLoad(GameServiceResponse* response)
         return;
     }
     GameServiceScreens* screens = gameServiceScreens();
-    const std::string text = screens->displayText("@upgrade_1", {});
+    const std::string text = lookUpText("@upgrade_1", {});
     if (upgradeMode == kUpgradeRequired) {
         if (screens->showErrorDialog(text, this, callfuncO_selector(LoginSceneLoadData::onUpgradeConfirmed)) ==
             nullptr) {

@@ -3,6 +3,7 @@
 #include "engine/platform/TDLog.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
+#include "shell/TextLookup.h"
 
 void SceneLoadDataBase::sendStepRequest(const std::string& name, const JsonCore::Array& params,
                                         GameServiceResponseHandler handler, GameServiceResponseHandler dropHandler)
@@ -21,7 +22,7 @@ void SceneLoadDataBase::sendStepRequest(const std::string& name, const JsonCore:
 void SceneLoadDataBase::showStepDialog(const std::string& key, tide::SEL_CallFuncO handler)
 {
     GameServiceScreens* screens = gameServiceScreens();
-    if (screens->showErrorDialog(screens->displayText(key, {}), this, handler) == nullptr) {
+    if (screens->showErrorDialog(lookUpText(key, {}), this, handler) == nullptr) {
         tide::logMessage("load step: the dialog \"%s\" could not be shown", key.c_str());
     }
 }

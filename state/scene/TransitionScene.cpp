@@ -9,6 +9,7 @@
 #include "net/GameServiceHooks.h"
 #include "shell/GameSound.h"
 #include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -136,7 +137,7 @@ void TransitionScene::showLoadingLayer()
     if (loadingLayer != nullptr) {
         addChild(loadingLayer);
         const std::string key = "@tips_1_" + std::to_string(randomInRange(1, kTipCount)) + "_desc";
-        screens->setTipText(loadingLayer, gameServiceScreens()->displayText(key, {}));
+        screens->setTipText(loadingLayer, lookUpText(key, {}));
     }
     startSceneLoading();
 }

@@ -18,6 +18,7 @@
 #include "net/TDHttpClient.h"
 #include "shell/DownloadedFiles.h"
 #include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/update/ChecksumList.h"
@@ -194,7 +195,7 @@ void UpgradeDataLoader::onServerChecksumFailed()
     } else if (attemptCount % kListAttemptsPerDialog != 0) {
         requestServerChecksum();
     } else {
-        showRetryDialog(gameServiceScreens()->displayText("@connect_error_2", {}));
+        showRetryDialog(lookUpText("@connect_error_2", {}));
     }
 }
 
@@ -340,7 +341,7 @@ void UpgradeDataLoader::createParentDirectories(const std::string& path)
 
 void UpgradeDataLoader::failWithName(const std::string& name)
 {
-    showFailureDialog(gameServiceScreens()->displayText("@download_hot_update_error", {name}));
+    showFailureDialog(lookUpText("@download_hot_update_error", {name}));
 }
 
 void UpgradeDataLoader::showRetryDialog(const std::string& text)

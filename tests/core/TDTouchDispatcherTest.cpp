@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ namespace tide {
 namespace {
 
 using Journal = std::vector<std::string>;
+
+Journal sorted(Journal journal)
+{
+    std::sort(journal.begin(), journal.end());
+    return journal;
+}
 
 // A receiver that notes every phase it sees ("A.began#0") and can act inside began.
 class Receiver : public TDObject, public TDTouchDelegate {
@@ -150,7 +157,8 @@ TEST_F(TDTouchDispatcherTest, StandardHandlersSeeOnlyUnswallowedTouches)
     journal.clear();
     dispatcher.addTargetedDelegate(receiver("all"), -1, true);
     dispatcher.touchesBegan(touchSet({first, second}), nullptr);
-    EXPECT_EQ((Journal{"all.began#1", "all.began#2"}), journal);  // both swallowed: no empty set
+    // A set of touches has no order of its own: compare what was seen, sorted.
+    EXPECT_EQ((Journal{"all.began#1", "all.began#2"}), sorted(journal));  // both swallowed: no empty set
 }
 
 TEST_F(TDTouchDispatcherTest, StandardHandlerGetsTheTouchesNobodySwallowed)

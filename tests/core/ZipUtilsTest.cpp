@@ -124,6 +124,35 @@ TEST_F(ZipUtilsTest, ATdzHeaderPromisingMoreGivesZeroFilledBytes)
     free(out);
 }
 
+TEST_F(ZipUtilsTest, ATdzHeaderClaimingMoreThanItsStreamCanGiveIsRefusedBeforeAllocating)
+{
+    // A zlib stream gives at most 1032 bytes per byte it holds.
+    const std::string path = tdzFile("small.tdz", "abc", 0);
+    const unsigned long compressed = test::FileSandbox::read(path).size() - 16;
+    const std::pair<unsigned long, int> cases[] = {
+        {compressed * 1032, static_cast<int>(compressed * 1032)},
+        {compressed * 1032 + 1, -1},
+        {0x7FFFFFFFul, -1},
+        {0xFFFFFFFFul, -1},
+    };
+    for (const auto& [announced, expected] : cases) {
+        SCOPED_TRACE(announced);
+        unsigned char* out = nullptr;
+        test::LogCapture log;
+        EXPECT_EQ(expected, ZipUtils::inflateTDZFile(tdzFile("claim.tdz", "abc", announced).c_str(), &out));
+        if (expected < 0) {
+            EXPECT_EQ(nullptr, out);
+            EXPECT_TRUE(log.contains("claims " + std::to_string(announced) + " bytes from " +
+                                     std::to_string(compressed) + " compressed ones; refused"))
+                << log.text();
+        } else {
+            EXPECT_EQ("abc", std::string(reinterpret_cast<char*>(out), 3));
+            EXPECT_EQ("", log.text());
+        }
+        free(out);
+    }
+}
+
 TEST_F(ZipUtilsTest, BadTdzFilesGiveMinusOneWithoutAnOutputBuffer)
 {
     std::string bytes = pattern(100);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "tests/json/JsonTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -228,6 +231,44 @@ TEST(JsonValueTest, ArrayOperationsKeepOrder)
     EXPECT_EQ("[2,3]", describe(Value(other)));
     array.clear();
     EXPECT_TRUE(array.isEmpty());
+}
+
+}  // namespace
+}  // namespace JsonCore
+
+namespace JsonCore {
+namespace {
+
+// Trees keep their small blocks in per-thread stacks once freed; a tree may still be made
+// on one thread and dropped on another, and a thread may end holding freed blocks.
+TEST(JsonValueTest, TreesMoveBetweenThreadsAndThreadsEndHoldingFreedBlocks)
+{
+    auto build = [](int seed) {
+        Value tree;
+        for (int i = 0; i < 2000; ++i) {
+            Value& card = tree["cards"][static_cast<unsigned>(i)];
+            card["id"] = seed + i;
+            card["name"] = "a name long enough to leave the string's own buffer " + std::to_string(i);
+            card["skills"][2u] = i;
+        }
+        return tree;
+    };
+    Value madeThere;
+    std::thread maker([&] {
+        Value scratch = build(1);  // freed on this thread before it ends
+        madeThere = build(7);
+    });
+    maker.join();
+    EXPECT_EQ(7, madeThere["cards"][0u]["id"].getInt());
+
+    Value madeHere = build(3);
+    std::thread dropper([&] {
+        Value taken = std::move(madeHere);
+        EXPECT_EQ(1999 + 3, taken["cards"][1999u]["id"].getInt());
+    });
+    dropper.join();
+    madeThere = Value();  // blocks of the ended thread come back here
+    EXPECT_EQ(describe(build(5)), describe(build(5)));
 }
 
 }  // namespace

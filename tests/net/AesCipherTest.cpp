@@ -7,7 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SingletonResets.h"
+
 namespace {
+
+TIDE_TEST_RESET(aesImplementation)
+{
+    aesSelectImplementation(aesHardwareAvailable() ? AesImplementation::kHardware : AesImplementation::kPortable);
+}
+
+// Every implementation this processor can run: the portable one, and its AES instructions.
+std::vector<AesImplementation> implementations()
+{
+    std::vector<AesImplementation> all = {AesImplementation::kPortable};
+    if (aesHardwareAvailable()) {
+        all.push_back(AesImplementation::kHardware);
+    }
+    return all;
+}
+
+const char* nameOf(AesImplementation implementation)
+{
+    return implementation == AesImplementation::kHardware ? "AES instructions" : "portable";
+}
 
 using Bytes = std::vector<unsigned char>;
 
@@ -66,24 +88,34 @@ TEST(AesCipherTest, StandardVectorsEncryptAndDecryptForEveryAcceptedKeySize)
         {192, "000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
         {32, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089"},
     };
-    for (const StandardVector& vector : vectors) {
-        SCOPED_TRACE(vector.keySize);
-        unsigned char schedule[kAesScheduleSize];
-        ASSERT_EQ(aesSetKey(fromHex(vector.key).data(), vector.keySize, schedule), 0);
-        Bytes encrypted(16);
-        ASSERT_EQ(aesEncryptBlock(plain.data(), encrypted.data(), schedule), 0);
-        EXPECT_EQ(encrypted, fromHex(vector.cipherText));
-        Bytes decrypted(16);
-        ASSERT_EQ(aesDecryptBlock(encrypted.data(), decrypted.data(), schedule), 0);
-        EXPECT_EQ(decrypted, plain);
+    for (AesImplementation implementation : implementations()) {
+        SCOPED_TRACE(nameOf(implementation));
+        ASSERT_TRUE(aesSelectImplementation(implementation));
+        for (const StandardVector& vector : vectors) {
+            SCOPED_TRACE(vector.keySize);
+            unsigned char schedule[kAesScheduleSize];
+            ASSERT_EQ(aesSetKey(fromHex(vector.key).data(), vector.keySize, schedule), 0);
+            Bytes encrypted(16);
+            ASSERT_EQ(aesEncryptBlock(plain.data(), encrypted.data(), schedule), 0);
+            EXPECT_EQ(encrypted, fromHex(vector.cipherText));
+            Bytes decrypted(16);
+            ASSERT_EQ(aesDecryptBlock(encrypted.data(), decrypted.data(), schedule), 0);
+            EXPECT_EQ(decrypted, plain);
+        }
     }
 }
 
-TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysAndData)
+TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysLengthsAndVectors)
 {
-    std::mt19937 random(20240611);
-    for (std::size_t keyBytes : {16u, 24u, 32u}) {
-        for (unsigned int blocks : {1u, 2u, 7u, 64u, 301u}) {
+    for (AesImplementation implementation : implementations()) {
+        SCOPED_TRACE(nameOf(implementation));
+        ASSERT_TRUE(aesSelectImplementation(implementation));
+        std::mt19937 random(20240611);
+        for (int round = 0; round < 60; ++round) {
+            const std::size_t keyBytes = std::size_t{16} + 8 * (random() % 3);
+            // Every length up to two groups of eight blocks, and some long ones.
+            const unsigned int blocks =
+                round < 40 ? static_cast<unsigned int>(round % 20 + 1) : static_cast<unsigned int>(random() % 700 + 1);
             SCOPED_TRACE(testing::Message() << keyBytes << "-byte key, " << blocks << " blocks");
             const Bytes key = randomBytes(random, keyBytes);
             const Bytes iv = randomBytes(random, 16);
@@ -94,12 +126,19 @@ TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysAndData)
             Bytes chain = iv;
             Bytes encrypted(plain.size());
             ASSERT_EQ(aesEncryptCbc(plain.data(), encrypted.data(), blocks, chain.data(), schedule), 0);
-            EXPECT_EQ(encrypted, opensslCbcCrypt(true, key, iv, plain));
+            const Bytes expected = opensslCbcCrypt(true, key, iv, plain);
+            EXPECT_EQ(encrypted, expected);
             EXPECT_TRUE(std::equal(chain.begin(), chain.end(), encrypted.end() - 16))
                 << "the chain block ends as the last ciphertext block";
 
+            chain = iv;
+            Bytes decrypted(plain.size());
+            ASSERT_EQ(aesDecryptCbc(expected.data(), decrypted.data(), blocks, chain.data(), schedule), 0);
+            EXPECT_EQ(decrypted, plain);
+            EXPECT_TRUE(std::equal(chain.begin(), chain.end(), expected.end() - 16));
+
             // Deciphering in place, as the envelope does.
-            Bytes inPlace = opensslCbcCrypt(true, key, iv, plain);
+            Bytes inPlace = expected;
             chain = iv;
             ASSERT_EQ(aesDecryptCbc(inPlace.data(), inPlace.data(), blocks, chain.data(), schedule), 0);
             EXPECT_EQ(inPlace, plain);
@@ -107,23 +146,36 @@ TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysAndData)
     }
 }
 
+TEST(AesCipherTest, TheInstructionsAreChosenWhereverTheProcessorHasThem)
+{
+    EXPECT_EQ(aesHardwareAvailable() ? AesImplementation::kHardware : AesImplementation::kPortable,
+              aesImplementation());
+    EXPECT_TRUE(aesSelectImplementation(AesImplementation::kPortable));
+    EXPECT_EQ(AesImplementation::kPortable, aesImplementation());
+    EXPECT_EQ(aesHardwareAvailable(), aesSelectImplementation(AesImplementation::kHardware));
+}
+
 TEST(AesCipherTest, RefusedKeySizeLeavesAScheduleThatEncryptsNothing)
 {
     const Bytes key(32, 0x41);
-    for (unsigned int size : {0u, 8u, 20u, 64u, 256u}) {
-        SCOPED_TRACE(size);
-        unsigned char schedule[kAesScheduleSize] = {};
-        schedule[kAesScheduleSize - 1] = 10;  // stale round count from an earlier key
-        EXPECT_EQ(aesSetKey(key.data(), size, schedule), 255);
+    for (AesImplementation implementation : implementations()) {
+        SCOPED_TRACE(nameOf(implementation));
+        ASSERT_TRUE(aesSelectImplementation(implementation));
+        for (unsigned int size : {0u, 8u, 20u, 64u, 256u}) {
+            SCOPED_TRACE(size);
+            unsigned char schedule[kAesScheduleSize] = {};
+            schedule[kAesScheduleSize - 1] = 10;  // stale round count from an earlier key
+            EXPECT_EQ(aesSetKey(key.data(), size, schedule), 255);
 
-        Bytes block(16, 0x5a);
-        Bytes out(32, 0x77);
-        Bytes chain(16, 0x01);
-        EXPECT_EQ(aesEncryptBlock(block.data(), out.data(), schedule), 255);
-        EXPECT_EQ(aesDecryptBlock(block.data(), out.data(), schedule), 255);
-        EXPECT_EQ(aesEncryptCbc(out.data(), out.data(), 2, chain.data(), schedule), 1);
-        EXPECT_EQ(aesDecryptCbc(out.data(), out.data(), 2, chain.data(), schedule), 1);
-        EXPECT_EQ(out, Bytes(32, 0x77)) << "nothing is written without a key";
+            Bytes block(16, 0x5a);
+            Bytes out(32, 0x77);
+            Bytes chain(16, 0x01);
+            EXPECT_EQ(aesEncryptBlock(block.data(), out.data(), schedule), 255);
+            EXPECT_EQ(aesDecryptBlock(block.data(), out.data(), schedule), 255);
+            EXPECT_EQ(aesEncryptCbc(out.data(), out.data(), 2, chain.data(), schedule), 1);
+            EXPECT_EQ(aesDecryptCbc(out.data(), out.data(), 2, chain.data(), schedule), 1);
+            EXPECT_EQ(out, Bytes(32, 0x77)) << "nothing is written without a key";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"
 #include "net/TDHttpClient.h"
+#include "shell/TextLookup.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(gameService)
@@ -12,6 +13,7 @@ TIDE_TEST_RESET(gameService)
     setGameServiceScreens(nullptr);
     setReplyMergeTarget(nullptr);
     setDeviceIdentity(nullptr);
+    setTextLookup(nullptr);
     setLoginState(nullptr);
     loginState()->resetLoginFields();
     loginState()->tableLoadRequested = true;

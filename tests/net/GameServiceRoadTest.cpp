@@ -32,7 +32,9 @@ protected:
     void SetUp() override
     {
         PooledTest::SetUp();
+        // The program's own text door: the text map, as table stage 0 installs it.
         mergeTextMap(fixtureText("data/contents.xml"), "contents.xml");
+        installTextMapLookup();
         m_scenario = m_sandbox.root() + "scenario/";
         m_sandbox.write(m_scenario + "README", "scenario");
         ASSERT_TRUE(m_server.start(m_scenario, m_sandbox.root() + "calls.log")) << m_server.error();

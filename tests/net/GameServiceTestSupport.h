@@ -53,14 +53,6 @@ public:
         loadingVisible = false;
     }
     bool isGuideShown() override { return guideShown; }
-    // The game's own texts: the fixture text map and the shared placeholder filling.
-    std::string displayText(const std::string& key, const std::vector<std::string>& values) override
-    {
-        const auto it = textMap.find(key);
-        std::string text = it == textMap.end() ? std::string() : it->second;
-        formatPlaceholders(text, values);
-        return text;
-    }
     tide::TDObject* showErrorDialog(const std::string& text, tide::TDObject* target,
                                     tide::SEL_CallFuncO handler) override
     {

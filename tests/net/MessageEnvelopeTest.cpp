@@ -182,7 +182,6 @@ TEST_F(MessageEnvelopeTest, PassesBadEnvelopesThroughUnchanged)
         {"length past the bytes there", serverEnvelope("ok,1,4000,0", compressed)},
         {"negative length", serverEnvelope("ok,1,-5,0", compressed)},
         {"overflowing length", serverEnvelope("ok,1,99999999999999999999,0", compressed)},
-        {"plain body with a lying length", serverEnvelope("ok,0,900,0", "{}")},
         {"compressed body cut short", serverEnvelope("ok,1," + std::to_string(compressed.size() / 2) + ",0",
                                                      compressed.substr(0, compressed.size() / 2))},
         {"compressed flag on plain text", serverEnvelope("ok,1,7,0", "{\"a\":1}")},
@@ -190,6 +189,17 @@ TEST_F(MessageEnvelopeTest, PassesBadEnvelopesThroughUnchanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(decodeMessageEnvelope(c.wire), c.wire);
+    }
+}
+
+TEST_F(MessageEnvelopeTest, APlainBodyComesBackWithItsPaddingWhateverItsLengthFieldSays)
+{
+    const std::string body = "{\"code\":0,\"data\":{}}";
+    // The plaintext after the 32-byte header: the body and its zero padding.
+    const std::string expected = body + std::string(16 - (32 + body.size()) % 16, '\0');
+    for (const char* length : {"22", "0", "900", "-4", "99999999999999999999", "x"}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(decodeMessageEnvelope(serverEnvelope(std::string("ok,0,") + length + ",0", body)), expected);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -243,27 +246,95 @@ TEST_F(TDFileUtilsTest, AZipEntryThatFailsItsChecksumGivesNoData)
     EXPECT_TRUE(log.contains("the entry plain.txt of the zip file")) << log.text();
 }
 
-TEST_F(TDFileUtilsTest, AZipEntryThatReadsShortGivesNoData)
+TEST_F(TDFileUtilsTest, AZipEntryWhoseSizeLiesGivesNoData)
 {
-    std::string zip = sandbox.root() + "short.zip";
-    ASSERT_TRUE(test::makeZip(zip, {{"plain.txt", "hello stored world", true}}));
-    // Both headers promise more bytes than the entry holds.
-    patchFile(zip, [](std::string& bytes) {
-        for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
-            size_t header = bytes.find(signature);
-            size_t sizeOffset = header + (signature[2] == '\x03' ? 22 : 24);
-            bytes[sizeOffset] = static_cast<char>(bytes[sizeOffset] + 10);
-        }
-    });
+    const std::string text = "hello stored world, hello deflated world, hello again";
+    struct Case {
+        const char* what;
+        bool stored;
+        long delta;  // added to the true size in both headers
+        const char* message;
+    };
+    const Case cases[] = {
+        {"stored, promising more than it holds", true, 10, "claims 63 bytes from 53 stored ones; refused"},
+        {"stored, promising less", true, -3, "claims 50 bytes from 53 stored ones; refused"},
+        {"deflated, promising four gigabytes", false, 0xFFFFFFFFl - 53, "claims 4294967295 bytes from"},
+        {"deflated, promising a little more", false, 10, "is damaged"},
+        {"deflated, promising a little less", false, -10, "is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string zip = sandbox.root() + "lies.zip";
+        std::remove(zip.c_str());
+        ASSERT_TRUE(test::makeZip(zip, {{"plain.txt", text, c.stored}}));
+        ASSERT_TRUE(test::setDeclaredSize(zip, static_cast<uint32_t>(static_cast<long>(text.size()) + c.delta)));
 
-    test::LogCapture log;
-    unsigned long size = 1;
-    EXPECT_EQ("<null>", zipEntry(zip, "plain.txt", &size));
-    EXPECT_EQ(0u, size);
-    EXPECT_TRUE(log.contains("is damaged")) << log.text();
+        test::LogCapture log;
+        unsigned long size = 1;
+        EXPECT_EQ("<null>", zipEntry(zip, "plain.txt", &size));
+        EXPECT_EQ(0u, size);
+        EXPECT_TRUE(log.contains(c.message)) << log.text();
+    }
 }
 
 class TDFileUtilsPlistTest : public TDFileUtilsTest {};
+
+// A binary property list of the given objects (each its marker and reference bytes, with
+// one-byte references) whose top is the first, with one-byte offsets.
+std::string binaryPlist(const std::vector<std::string>& objects)
+{
+    std::string bytes = "bplist00";
+    std::string offsets;
+    for (const std::string& object : objects) {
+        offsets += static_cast<char>(bytes.size());
+        bytes += object;
+    }
+    const size_t table = bytes.size();
+    bytes += offsets;
+    std::string trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = static_cast<char>(objects.size());
+    trailer[31] = static_cast<char>(table);
+    return bytes + trailer;
+}
+
+// Levels of arrays, each holding the next one twice: a few bytes that a reader following
+// every reference anew expands to 2^levels nodes.
+std::string sharedLevels(int levels)
+{
+    std::vector<std::string> objects;
+    for (int i = 0; i < levels; ++i) {
+        objects.push_back({'\xA2', static_cast<char>(i + 1), static_cast<char>(i + 1)});
+    }
+    objects.push_back("\x51x");
+    return binaryPlist(objects);
+}
+
+// Arrays nested `levels` deep, with two-byte references and offsets.
+std::string nestedArrays(int levels)
+{
+    std::string bytes = "bplist00";
+    std::string offsets;
+    for (int i = 0; i <= levels; ++i) {
+        offsets += {static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size())};
+        if (i < levels) {
+            bytes += {'\xA1', static_cast<char>((i + 1) >> 8), static_cast<char>(i + 1)};
+        } else {
+            bytes += "\x51x";
+        }
+    }
+    const size_t table = bytes.size();
+    bytes += offsets;
+    std::string trailer(32, '\0');
+    trailer[6] = 2;
+    trailer[7] = 2;
+    trailer[14] = static_cast<char>((levels + 1) >> 8);
+    trailer[15] = static_cast<char>(levels + 1);
+    trailer[30] = static_cast<char>(table >> 8);
+    trailer[31] = static_cast<char>(table);
+    return bytes + trailer;
+}
 
 TEST_F(TDFileUtilsPlistTest, EveryValueTypeBecomesAStringContainerOrNothing)
 {
@@ -380,21 +451,25 @@ TEST_F(TDFileUtilsPlistTest, DamagedBinaryPropertyListsAreRefusedWithoutReadingO
     cut.resize(cut.size() - 5);
     sandbox.write("bundle/cyclic.plist", cyclic);
     sandbox.write("bundle/doubling.plist", doubling);
+    sandbox.write("bundle/shared.plist", sharedLevels(40));
+    sandbox.write("bundle/deep.plist", nestedArrays(1000));
     sandbox.write("bundle/damaged.plist", damaged);
     sandbox.write("bundle/cut.plist", cut);
-    const std::pair<const char*, const char*> cases[] = {{"cyclic.plist", "cyclic?"},
-                                                         {"doubling.plist", "cyclic?"},
-                                                         {"damaged.plist", "its trailer is damaged"},
-                                                         {"cut.plist", "its trailer is damaged"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"cyclic.plist", "a container holds itself"},
+        {"doubling.plist", "a container holds itself"},
+        {"shared.plist", "it expands to more objects than it has bytes"},
+        {"deep.plist", "it nests too deep"},
+        {"damaged.plist", "its trailer is damaged"},
+        {"cut.plist", "is damaged"}};
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
         test::LogCapture log;
         TDArray* array = files()->createTDArrayWithContentsOfFile(name);
-        TDDictionary* dict = TDDictionary::createWithContentsOfFileThreadSafe(name);
-        EXPECT_EQ(0u, dict->count());
-        dict->release();
+        EXPECT_EQ(0u, array->count());
         array->release();
         EXPECT_TRUE(log.contains(message)) << log.text();
+        EXPECT_EQ(1, std::count(log.text().begin(), log.text().end(), '\n')) << "a damaged file logs one line";
     }
 }
 
@@ -415,7 +490,7 @@ TEST_F(TDFileUtilsPlistTest, UnreadablePropertyListsGiveEmptyContainers)
     sandbox.write("bundle/binary.plist", std::string("bplist00\x00\x01", 10));
     sandbox.write("bundle/array.plist", "<plist><array/></plist>");
     const std::pair<const char*, const char*> cases[] = {{"missing.plist", "missing.plist cannot be read"},
-                                                         {"broken.plist", "is not valid XML"},
+                                                         {"broken.plist", "not a readable XML property list"},
                                                          {"binary.plist", "binary property list"},
                                                          {"array.plist", "does not hold a <dict>"}};
     for (const auto& [name, message] : cases) {

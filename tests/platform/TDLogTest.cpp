@@ -14,6 +14,20 @@ TEST(TDLogTest, PrefixesAndEndsTheLine)
     EXPECT_EQ("Tide: value 3 of four\n", log.text());
 }
 
+TEST(TDLogTest, LinesOfEveryLengthUpToTheLimitPrintWhole)
+{
+    for (size_t length : {0, 1, 1022, 1023, 1024, 1025, 4096, 100000, 262143}) {
+        SCOPED_TRACE(length);
+        std::string message(length, 'a');
+        if (length > 0) {
+            message.back() = 'z';
+        }
+        test::LogCapture log;
+        logMessage("%s", message.c_str());
+        EXPECT_EQ("Tide: " + message + "\n", log.text());
+    }
+}
+
 TEST(TDLogTest, CutsLongMessagesAtTheLimit)
 {
     std::string huge(300000, 'm');

@@ -6,6 +6,7 @@
 
 #include "engine/render/TDMatrix.h"
 #include "engine/render/TDShaderCache.h"
+#include "tests/render/GLUniformCalls.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 
@@ -55,27 +56,26 @@ TEST_F(GLProgramTest, UnchangedMatricesAreUploadedOnce)
     matrixStackSetMode(kMatrixModeModelView);
     matrixStackLoadIdentity();
     matrixStackTranslate(5, 6, 0);
-    program->setBuiltinUniforms();
-
-    // The colour program only uses the combined matrix; the value cache holds what was sent.
+    // The colour program uses only the combined matrix.
     const GLint location = program->getUniformLocation(kUniformMVPMatrix);
-    Matrix4 projection;
-    Matrix4 modelView;
-    Matrix4 combined;
-    matrixStackGet(kMatrixModeProjection, &projection);
-    matrixStackGet(kMatrixModeModelView, &modelView);
-    mat4Multiply(&combined, &projection, &modelView);
-    EXPECT_FALSE(program->updateUniformValue(location, combined.mat, sizeof(combined.mat)));
+    program->setBuiltinUniforms();
     GLfloat sent[16] = {};
     glGetUniformfv(program->getProgram(), location, sent);
     EXPECT_FLOAT_EQ(sent[12], 5);
     EXPECT_FLOAT_EQ(sent[13], 6);
 
+    test::GLUniformCalls calls;
+    program->setBuiltinUniforms();
+    program->setBuiltinUniforms();
+    EXPECT_EQ(0, calls.total()) << "nothing changed, so nothing reaches GL";
+
     matrixStackTranslate(1, 0, 0);
-    matrixStackGet(kMatrixModeModelView, &modelView);
-    mat4Multiply(&combined, &projection, &modelView);
-    EXPECT_TRUE(program->updateUniformValue(location, combined.mat, sizeof(combined.mat)));
-    EXPECT_FALSE(program->updateUniformValue(-1, combined.mat, sizeof(combined.mat)));
+    program->setBuiltinUniforms();
+    program->setBuiltinUniforms();
+    EXPECT_EQ(1, calls.matrixUploads(location));
+    EXPECT_EQ(1, calls.total());
+    glGetUniformfv(program->getProgram(), location, sent);
+    EXPECT_FLOAT_EQ(sent[12], 6);
     matrixStackFreeAll();
 }
 

@@ -159,11 +159,13 @@ TEST(GameUtilsTest, AwardTypesAreClassifiedByExactName)
     }
 }
 
+// Empty pieces ("1..2", ".5") are skipped, wherever they stand.
 TEST(GameUtilsTest, VersionsCompareNumericallyPieceByPiece)
 {
     const std::tuple<const char*, const char*, int> cases[] = {
         {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"1.2", "1.2.0", 0}, {"1.2", "1.2.5", 0}, {"2", "", 0},
         {"", "", 0},        {"1.a", "1.0", 0},   {" 2.1", "2.0", 1},  {"-1", "0", -1},     {"1.0.3", "1.0.2", 1},
+        {"1..2", "1.2", 0}, {"1..3", "1.2", 1},  {".5", "5", 0},      {"2.", "1", 1},      {"..", "1", 0},
     };
     for (const auto& [a, b, expected] : cases) {
         EXPECT_EQ(expected, compareVersions(a, b)) << a << " vs " << b;
@@ -248,11 +250,15 @@ TEST_F(GameUtilsFilesTest, AnArchiveThatCannotBeUnpackedIsDeletedAndReported)
         {"dot-dot name", folder + "...zip", {{"..", "escape"}}},
         {"no name", folder + ".zip", {{"", "x"}}},
         {"target is a folder", folder + "sub.zip", {{"sub", "x"}}},
+        {"entry claiming four gigabytes", folder + "big.xml.zip", {{"big.xml", "<cards/>"}}},
     };
     std::filesystem::create_directories(folder + "sub/inner");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(tide::test::makeZip(c.zip, c.entries));
+        if (c.entries[0].name == "big.xml") {
+            ASSERT_TRUE(tide::test::setDeclaredSize(c.zip, 0xFFFFFFFFu));
+        }
         tide::test::LogCapture log;
         EXPECT_FALSE(unpackDownloadedZip(c.zip));
         EXPECT_FALSE(tide::test::FileSandbox::exists(c.zip));

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "data/TableStore.h"
+#include "data/TextMap.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/platform/TDTime.h"
@@ -124,6 +125,7 @@ tide::TDNode* RecordingCityScreens::made(const std::string& what)
 void SceneFlowTest::SetUp()
 {
     RecordTest::SetUp();
+    installTextMapLookup();  // the fixture text map, as table stage 0 installs it
     g_clockMicros = static_cast<long long>(tide::test::kNow) * 1000000;
     tide::setClockSource([] {
         struct timeval now {};

@@ -5,6 +5,13 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/SingletonResets.h"
 
+// The leak checker's known leaks of outside libraries (never ours), for every test binary:
+// the sanitizer runtime asks for its default options before main runs.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" HARBOUR_LSAN_SUPPRESSIONS;
+}
+
 namespace {
 
 // Tears the engine's singletons down after each test, so tests cannot leak state into

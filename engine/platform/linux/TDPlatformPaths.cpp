@@ -56,7 +56,7 @@ std::string homeFolder()
 
 std::string platformBundlePath()
 {
-    return g_bundlePath.empty() ? executableFolder() + "res/" : g_bundlePath;
+    return g_bundlePath.empty() ? executableFolder() + "bundle/" : g_bundlePath;
 }
 
 void setPlatformBundlePath(const std::string& path)

@@ -7,7 +7,8 @@ namespace tide {
 // Where the Linux build keeps what a phone keeps in its application package and its
 // per-user folders. Every path ends in "/".
 
-// The read-only resources ("res/" beside the executable unless set).
+// The read-only resources, the folder that holds "res/" and "game_common/" ("bundle/" beside
+// the executable unless set).
 std::string platformBundlePath();
 // Sets the resource root (the command line's folder, or a test's); empty restores the default.
 void setPlatformBundlePath(const std::string& path);

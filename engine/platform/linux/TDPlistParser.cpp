@@ -1,17 +1,18 @@
 #include "engine/platform/linux/TDPlistParser.h"
 
-#include <tinyxml2.h>
+#include <plist/plist.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
-#include "engine/core/TDUnicode.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 
@@ -19,10 +20,8 @@ namespace tide {
 
 namespace {
 
-std::string integerText(const char* text)
-{
-    return std::to_string(strtoll(text != nullptr ? text : "", nullptr, 10));
-}
+// Deeper nesting than this is taken for damage: no sprite sheet or lookup file comes close.
+constexpr int kMaxDepth = 512;
 
 // The shortest text that reads back as the same double, as the platform prints numbers.
 std::string realText(double value)
@@ -37,80 +36,153 @@ std::string realText(double value)
     return buffer;
 }
 
-// The binary form ("bplist00"): objects addressed through an offset table, described by
-// the 32-byte trailer. Every offset, count and reference is checked against the bytes
-// there. A sound file converts each reference once, so no more conversions than it has
-// bytes: that bound and the nesting bound stop cyclic or self-multiplying files.
-class BinaryPlist {
-public:
-    BinaryPlist(const unsigned char* data, size_t size, const std::string& label)
-        : m_data(data), m_size(size), m_label(label)
-    {
+uint64_t bigEndian(const unsigned char* bytes, size_t count)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        value = (value << 8) | bytes[i];
     }
+    return value;
+}
 
-    // A new object (count 1) for the top object, or null after a log line.
-    TDObject* readTop()
+// The library expands a binary file's shared references into a tree, following each one
+// anew, so a few hundred bytes of containers that share (or contain) one another would
+// cost it exponential time and memory. Before it sees a binary file, this walks the
+// file's object graph once and refuses one that does not expand into a tree of at most as
+// many nodes as the file has bytes, no deeper than kMaxDepth. Sound files always pass:
+// every node of their tree costs at least one byte of reference.
+class BinaryShapeCheck {
+public:
+    BinaryShapeCheck(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+
+    // Null when the file may be given to the library, else why not.
+    const char* problem()
     {
-        if (m_size < 8 + 32 || memcmp(m_data, "bplist00", 8) != 0) {
-            return fail("not a version 00 binary property list");
+        if (m_size < 8 + 32) {
+            return "it is too short for a binary property list";
         }
         const unsigned char* trailer = m_data + m_size - 32;
         m_offsetSize = trailer[6];
         m_refSize = trailer[7];
-        uint64_t objectCount = bigEndian(trailer + 8, 8);
-        uint64_t top = bigEndian(trailer + 16, 8);
-        uint64_t tableOffset = bigEndian(trailer + 24, 8);
+        const uint64_t objectCount = bigEndian(trailer + 8, 8);
+        const uint64_t top = bigEndian(trailer + 16, 8);
+        const uint64_t tableOffset = bigEndian(trailer + 24, 8);
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || objectCount == 0 ||
-            top >= objectCount || tableOffset >= m_size - 32 ||
+            top >= objectCount || tableOffset < 8 || tableOffset >= m_size - 32 ||
             objectCount > (m_size - 32 - tableOffset) / m_offsetSize) {
-            return fail("its trailer is damaged");
+            return "its trailer is damaged";
         }
         m_objectCount = objectCount;
-        m_table = m_data + tableOffset;
-        return readObject(top, 0);
+        m_tableOffset = static_cast<size_t>(tableOffset);
+        m_state.assign(static_cast<size_t>(objectCount), kUnseen);
+        m_expanded.assign(static_cast<size_t>(objectCount), 0);
+        return walk(top);
     }
 
 private:
-    static constexpr int kMaxDepth = 512;
+    enum State : unsigned char { kUnseen, kOpen, kDone };
 
-    TDObject* fail(const char* why)
+    struct Frame {
+        uint64_t object;
+        uint64_t childCount;
+        uint64_t nextChild;
+        size_t refs;  // where the child references start
+    };
+
+    // An iterative depth-first walk that sums each object's expanded size once.
+    const char* walk(uint64_t top)
     {
-        logMessage("plist: %s: %s", m_label.c_str(), why);
+        std::vector<Frame> stack;
+        if (const char* why = enter(top, stack)) {
+            return why;
+        }
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.nextChild == frame.childCount) {
+                m_state[frame.object] = kDone;
+                const uint64_t done = m_expanded[frame.object];
+                stack.pop_back();
+                if (!stack.empty() && (m_expanded[stack.back().object] += done) > m_size) {
+                    return "it expands to more objects than it has bytes (shared or cyclic containers?)";
+                }
+                continue;
+            }
+            const uint64_t child = bigEndian(m_data + frame.refs + frame.nextChild * m_refSize, m_refSize);
+            ++frame.nextChild;
+            if (child >= m_objectCount) {
+                return "a reference lies past the objects";
+            }
+            if (m_state[child] == kOpen) {
+                return "a container holds itself (cyclic?)";
+            }
+            if (m_state[child] == kDone) {
+                if ((m_expanded[frame.object] += m_expanded[child]) > m_size) {
+                    return "it expands to more objects than it has bytes (shared or cyclic containers?)";
+                }
+                continue;
+            }
+            if (stack.size() >= static_cast<size_t>(kMaxDepth)) {
+                return "it nests too deep";
+            }
+            const uint64_t parent = frame.object;
+            if (const char* why = enter(child, stack)) {
+                return why;
+            }
+            // A scalar is done at once; a container adds its size when its frame closes.
+            if (m_state[child] == kDone && ++m_expanded[parent] > m_size) {
+                return "it expands to more objects than it has bytes (shared or cyclic containers?)";
+            }
+        }
         return nullptr;
     }
 
-    static uint64_t bigEndian(const unsigned char* bytes, size_t count)
+    // The library asserts (ending the process) on a key holding a zero character, so such
+    // keys are refused here; keys of other kinds it refuses itself.
+    const char* checkKey(uint64_t object) const
     {
-        uint64_t value = 0;
-        for (size_t i = 0; i < count; ++i) {
-            value = (value << 8) | bytes[i];
+        if (object >= m_objectCount) {
+            return "a reference lies past the objects";
         }
-        return value;
+        const uint64_t offset = bigEndian(m_data + m_tableOffset + object * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= m_tableOffset) {
+            return "an object lies outside the file";
+        }
+        const unsigned char kind = m_data[offset] >> 4;
+        if (kind != 0x5 && kind != 0x6 && kind != 0x7) {
+            return nullptr;
+        }
+        uint64_t length = 0;
+        size_t start = 0;
+        if (!lengthOf(static_cast<size_t>(offset), length, start)) {
+            return "a key's length is damaged";
+        }
+        const uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (length > m_tableOffset || length * unit > m_tableOffset - start) {
+            return "a key is cut short";
+        }
+        for (uint64_t i = 0; i < length; ++i) {
+            const unsigned char* at = m_data + start + i * unit;
+            if (at[0] == 0 && (unit == 1 || at[1] == 0)) {
+                return "a key holds a zero character";
+            }
+        }
+        return nullptr;
     }
 
-    // The offset of object `index`, or 0 when it lies outside the objects' bytes.
-    size_t offsetOf(uint64_t index) const
-    {
-        uint64_t offset = bigEndian(m_table + index * m_offsetSize, m_offsetSize);
-        return offset >= 8 && offset < static_cast<uint64_t>(m_table - m_data) ? static_cast<size_t>(offset) : 0;
-    }
-
-    bool has(size_t offset, uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
-
-    // The element count of a string, data, array or dictionary marker at `offset`; `start`
-    // is set to the first byte after the marker and its count.
+    // The element count after a marker at offset, and where the elements start; false when
+    // the count's own bytes are damaged.
     bool lengthOf(size_t offset, uint64_t& length, size_t& start) const
     {
-        length = m_data[offset] & 0x0f;
+        length = m_data[offset] & 0x0F;
         start = offset + 1;
-        if (length != 0x0f) {
+        if (length != 0x0F) {
             return true;
         }
-        if (!has(start, 1) || (m_data[start] & 0xf0) != 0x10) {
+        if (start >= m_tableOffset || (m_data[start] & 0xF0) != 0x10) {
             return false;
         }
-        size_t width = size_t{1} << (m_data[start] & 0x0f);
-        if (width > 8 || !has(start + 1, width)) {
+        const size_t width = size_t{1} << (m_data[start] & 0x0F);
+        if (width > 8 || width > m_tableOffset - start - 1) {
             return false;
         }
         length = bigEndian(m_data + start + 1, width);
@@ -118,91 +190,138 @@ private:
         return true;
     }
 
-    TDObject* readObject(uint64_t index, int depth)
+    // Opens an object: a container is pushed with its references, anything else is done.
+    const char* enter(uint64_t object, std::vector<Frame>& stack)
     {
-        if (depth > kMaxDepth || m_conversionsLeft == 0) {
-            return fail("nesting too deep, or more objects than the file holds (cyclic?)");
+        const uint64_t offset = bigEndian(m_data + m_tableOffset + object * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= m_tableOffset) {
+            return "an object lies outside the file";
         }
-        --m_conversionsLeft;
-        size_t offset = offsetOf(index);
-        if (offset == 0) {
-            return fail("an object offset lies outside the file");
+        m_expanded[object] = 1;
+        const unsigned char kind = m_data[offset] >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) {
+            m_state[object] = kDone;
+            return nullptr;
         }
-        unsigned char marker = m_data[offset];
-        unsigned char kind = marker >> 4;
-        if (marker == 0x08 || marker == 0x09) {
-            return new TDString(marker == 0x09 ? "1" : "0");
+        uint64_t count = 0;
+        size_t start = 0;
+        if (!lengthOf(static_cast<size_t>(offset), count, start)) {
+            return "a container's length is damaged";
         }
-        if (kind == 0x1) {
-            size_t width = size_t{1} << (marker & 0x0f);
-            if (width > 8 || !has(offset + 1, width)) {
-                return fail("an integer is too wide or cut short");
-            }
-            uint64_t raw = bigEndian(m_data + offset + 1, width);
-            // Eight-byte integers are signed; shorter ones are unsigned.
-            long long value = static_cast<long long>(raw);
-            return new TDString(std::to_string(value));
+        const uint64_t children = kind == 0xD ? count * 2 : count;
+        if (count > m_size || children > (m_tableOffset - start) / m_refSize) {
+            return "a container is cut short";
         }
-        if (kind == 0x2) {
-            size_t width = size_t{1} << (marker & 0x0f);
-            if ((width != 4 && width != 8) || !has(offset + 1, width)) {
-                return fail("a real is cut short");
-            }
-            uint64_t raw = bigEndian(m_data + offset + 1, width);
-            double value = 0;
-            if (width == 4) {
-                uint32_t bits = static_cast<uint32_t>(raw);
-                float single = 0;
-                memcpy(&single, &bits, sizeof single);
-                value = single;
-            } else {
-                memcpy(&value, &raw, sizeof value);
-            }
-            return new TDString(realText(value));
-        }
-        if (kind == 0x5 || kind == 0x6 || kind == 0xa || kind == 0xd) {
-            uint64_t length = 0;
-            size_t start = 0;
-            if (!lengthOf(offset, length, start)) {
-                return fail("a length is damaged");
-            }
-            if (kind == 0x5) {
-                if (!has(start, length)) {
-                    return fail("a string is cut short");
+        if (kind == 0xD) {
+            for (uint64_t i = 0; i < count; ++i) {
+                if (const char* why = checkKey(bigEndian(m_data + start + i * m_refSize, m_refSize))) {
+                    return why;
                 }
-                return new TDString(std::string(reinterpret_cast<const char*>(m_data + start), length));
             }
-            if (kind == 0x6) {
-                if (length > m_size / 2 || !has(start, length * 2)) {
-                    return fail("a string is cut short");
-                }
-                return new TDString(utf16ToUtf8(m_data + start, length));
-            }
-            uint64_t refs = kind == 0xd ? length * 2 : length;
-            if (length > m_size || !has(start, refs * m_refSize)) {
-                return fail("a container is cut short");
-            }
-            return kind == 0xa ? readArray(start, length, depth) : readDictionary(start, length, depth);
         }
-        // Null, data, dates and identifiers are dropped, as in the XML form.
+        m_state[object] = kOpen;
+        stack.push_back(Frame{object, children, 0, start});
         return nullptr;
     }
 
-    uint64_t refAt(size_t start, uint64_t position) const
+    const unsigned char* m_data;
+    size_t m_size;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    uint64_t m_objectCount = 0;
+    size_t m_tableOffset = 0;
+    std::vector<State> m_state;
+    std::vector<uint64_t> m_expanded;
+};
+
+// Turns the library's tree into engine containers, with the conversion rules of the
+// platform: strings stay, numbers become their decimal text, dates and data are dropped.
+class Converter {
+public:
+    explicit Converter(size_t maxNodes) : m_nodesLeft(maxNodes) {}
+
+    // A new object (count 1), or null for a dropped type; null with `failed` set when the
+    // tree is too deep or too large.
+    TDObject* convert(plist_t node, int depth)
     {
-        return bigEndian(m_data + start + position * m_refSize, m_refSize);
+        if (depth > kMaxDepth) {
+            m_problem = "it nests too deep";
+            return nullptr;
+        }
+        if (m_nodesLeft == 0) {
+            m_problem = "it holds more objects than it has bytes";
+            return nullptr;
+        }
+        --m_nodesLeft;
+        switch (plist_get_node_type(node)) {
+            case PLIST_STRING: {
+                uint64_t length = 0;
+                const char* text = plist_get_string_ptr(node, &length);
+                return new TDString(text != nullptr ? std::string(text, static_cast<size_t>(length)) : std::string());
+            }
+            case PLIST_BOOLEAN: {
+                uint8_t flag = 0;
+                plist_get_bool_val(node, &flag);
+                return new TDString(flag != 0 ? "1" : "0");
+            }
+            case PLIST_UINT: {
+                // Stored as 64 bits; negative integers come back in two's complement.
+                uint64_t raw = 0;
+                plist_get_uint_val(node, &raw);
+                return new TDString(std::to_string(static_cast<long long>(raw)));
+            }
+            case PLIST_REAL: {
+                double value = 0;
+                plist_get_real_val(node, &value);
+                return new TDString(realText(value));
+            }
+            case PLIST_DICT:
+                return convertDictionary(node, depth);
+            case PLIST_ARRAY:
+                return convertArray(node, depth);
+            default:
+                return nullptr;
+        }
     }
 
-    TDObject* readArray(size_t start, uint64_t length, int depth)
+    const char* problem() const { return m_problem; }
+
+private:
+    TDObject* convertDictionary(plist_t node, int depth)
     {
-        TDArray* array = new TDArray();
-        for (uint64_t i = 0; i < length; ++i) {
-            uint64_t ref = refAt(start, i);
-            if (ref >= m_objectCount) {
-                logMessage("plist: %s: an array element refers past the objects; skipped", m_label.c_str());
-                continue;
+        auto* dict = new TDDictionary();
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        // Each member's key is found from its value and checked before it is read: the
+        // library's own key reader asserts on what it does not expect.
+        const uint32_t count = plist_dict_get_size(node);
+        for (uint32_t i = 0; i < count && m_problem == nullptr; ++i) {
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iterator, nullptr, &value);
+            plist_t keyNode = value != nullptr ? plist_dict_item_get_key(value) : nullptr;
+            if (keyNode == nullptr || plist_get_node_type(keyNode) != PLIST_KEY) {
+                m_problem = "a dictionary's keys and values do not pair up";
+                break;
             }
-            if (TDObject* object = readObject(ref, depth + 1)) {
+            char* key = nullptr;
+            plist_get_key_val(keyNode, &key);
+            TDObject* object = convert(value, depth + 1);
+            if (object != nullptr && key != nullptr) {
+                dict->setObject(object, key);
+            }
+            safeRelease(object);
+            free(key);
+        }
+        free(iterator);
+        return dict;
+    }
+
+    TDObject* convertArray(plist_t node, int depth)
+    {
+        auto* array = new TDArray();
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count && m_problem == nullptr; ++i) {
+            if (TDObject* object = convert(plist_array_get_item(node, i), depth + 1)) {
                 array->addObject(object);
                 object->release();
             }
@@ -210,128 +329,55 @@ private:
         return array;
     }
 
-    TDObject* readDictionary(size_t start, uint64_t length, int depth)
-    {
-        TDDictionary* dict = new TDDictionary();
-        for (uint64_t i = 0; i < length; ++i) {
-            uint64_t keyRef = refAt(start, i);
-            uint64_t valueRef = refAt(start, length + i);
-            if (keyRef >= m_objectCount || valueRef >= m_objectCount) {
-                logMessage("plist: %s: a dictionary entry refers past the objects; skipped", m_label.c_str());
-                continue;
-            }
-            TDObject* key = readObject(keyRef, depth + 1);
-            auto* keyText = dynamic_cast<TDString*>(key);
-            TDObject* value = keyText != nullptr ? readObject(valueRef, depth + 1) : nullptr;
-            if (keyText != nullptr && value != nullptr) {
-                dict->setObject(value, keyText->getString());
-            }
-            safeRelease(value);
-            safeRelease(key);
-        }
-        return dict;
-    }
-
-    static std::string utf16ToUtf8(const unsigned char* bytes, uint64_t units)
-    {
-        std::string out;
-        for (uint64_t i = 0; i < units; ++i) {
-            uint32_t code = (bytes[i * 2] << 8) | bytes[i * 2 + 1];
-            if (code >= 0xd800 && code < 0xdc00 && i + 1 < units) {
-                uint32_t low = (bytes[(i + 1) * 2] << 8) | bytes[(i + 1) * 2 + 1];
-                if (low >= 0xdc00 && low < 0xe000) {
-                    code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
-                    ++i;
-                }
-            }
-            appendUtf8(out, code);
-        }
-        return out;
-    }
-
-    const unsigned char* m_data;
-    size_t m_size;
-    std::string m_label;
-    unsigned m_offsetSize = 0;
-    unsigned m_refSize = 0;
-    uint64_t m_objectCount = 0;
-    const unsigned char* m_table = nullptr;
-    size_t m_conversionsLeft = m_size;
+    size_t m_nodesLeft;
+    const char* m_problem = nullptr;
 };
 
-void fillDictionary(const tinyxml2::XMLElement* dictElement, TDDictionary* dict);
-void fillArray(const tinyxml2::XMLElement* arrayElement, TDArray* array);
+}  // namespace
 
-// A new object (count 1) for one value element, or null for the types that are dropped.
-TDObject* convertValue(const tinyxml2::XMLElement* element)
+TDObject* createPlistObject(const unsigned char* data, size_t size, const std::string& label)
 {
-    const char* name = element->Name();
-    const char* text = element->GetText();
-    if (strcmp(name, "string") == 0) {
-        return new TDString(text != nullptr ? text : "");
+    const bool binary = size >= 8 && memcmp(data, "bplist00", 8) == 0;
+    if (binary) {
+        if (const char* why = BinaryShapeCheck(data, size).problem()) {
+            logMessage("plist: %s is damaged: %s", label.c_str(), why);
+            return nullptr;
+        }
     }
-    if (strcmp(name, "integer") == 0) {
-        return new TDString(integerText(text));
+    if (size == 0 || size > UINT32_MAX) {
+        logMessage("plist: %s is damaged: it is empty or too large", label.c_str());
+        return nullptr;
     }
-    if (strcmp(name, "real") == 0) {
-        return new TDString(realText(strtod(text != nullptr ? text : "", nullptr)));
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size), &root);
+    if (root == nullptr) {
+        logMessage("plist: %s is damaged: it is not a readable %s property list", label.c_str(),
+                   binary ? "binary" : "XML");
+        return nullptr;
     }
-    if (strcmp(name, "true") == 0) {
-        return new TDString("1");
+    const plist_type topType = plist_get_node_type(root);
+    if (topType != PLIST_DICT && topType != PLIST_ARRAY) {
+        plist_free(root);
+        logMessage("plist: %s holds neither a <dict> nor an <array>", label.c_str());
+        return nullptr;
     }
-    if (strcmp(name, "false") == 0) {
-        return new TDString("0");
+    Converter converter(size);
+    TDObject* top = converter.convert(root, 0);
+    plist_free(root);
+    if (converter.problem() != nullptr) {
+        logMessage("plist: %s is damaged: %s", label.c_str(), converter.problem());
+        safeRelease(top);
+        return nullptr;
     }
-    if (strcmp(name, "dict") == 0) {
-        TDDictionary* dict = new TDDictionary();
-        fillDictionary(element, dict);
-        return dict;
-    }
-    if (strcmp(name, "array") == 0) {
-        TDArray* array = new TDArray();
-        fillArray(element, array);
-        return array;
-    }
-    return nullptr;
+    return top;
 }
 
-void fillDictionary(const tinyxml2::XMLElement* dictElement, TDDictionary* dict)
-{
-    const tinyxml2::XMLElement* child = dictElement->FirstChildElement();
-    while (child != nullptr) {
-        if (strcmp(child->Name(), "key") != 0) {
-            logMessage("plist: <%s> without a <key> skipped", child->Name());
-            child = child->NextSiblingElement();
-            continue;
-        }
-        const char* key = child->GetText() != nullptr ? child->GetText() : "";
-        const tinyxml2::XMLElement* value = child->NextSiblingElement();
-        if (value == nullptr) {
-            logMessage("plist: key %s has no value", key);
-            break;
-        }
-        if (TDObject* object = convertValue(value)) {
-            dict->setObject(object, key);
-            object->release();
-        }
-        child = value->NextSiblingElement();
-    }
-}
+namespace {
 
-void fillArray(const tinyxml2::XMLElement* arrayElement, TDArray* array)
-{
-    for (const tinyxml2::XMLElement* child = arrayElement->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement()) {
-        if (TDObject* object = convertValue(child)) {
-            array->addObject(object);
-            object->release();
-        }
-    }
-}
-
-// The file's top object converted (a new object, count 1), in XML or binary form; null
-// after a log line when it cannot be read or is not of the expected kind.
-TDObject* readTopObject(const std::string& fullPath, const char* expected)
+// The file's top object (a new object, count 1) when it is of the expected kind; null
+// after one log line otherwise.
+template <class Container>
+Container* readTopObject(const std::string& fullPath, const char* expected)
 {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(TDFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size));
@@ -339,35 +385,23 @@ TDObject* readTopObject(const std::string& fullPath, const char* expected)
         logMessage("plist: %s cannot be read", fullPath.c_str());
         return nullptr;
     }
-    TDObject* top = nullptr;
-    if (size >= 6 && memcmp(data.get(), "bplist", 6) == 0) {
-        top = BinaryPlist(data.get(), size, fullPath).readTop();
-    } else {
-        tinyxml2::XMLDocument document;
-        if (document.Parse(reinterpret_cast<const char*>(data.get()), size) != tinyxml2::XML_SUCCESS) {
-            logMessage("plist: %s is not valid XML: %s", fullPath.c_str(), document.ErrorStr());
-            return nullptr;
-        }
-        const tinyxml2::XMLElement* root = document.RootElement();
-        if (root != nullptr && strcmp(root->Name(), "plist") == 0) {
-            root = root->FirstChildElement();
-        }
-        top = root != nullptr ? convertValue(root) : nullptr;
+    TDObject* top = createPlistObject(data.get(), size, fullPath);
+    if (top == nullptr) {
+        return nullptr;
     }
-    bool expectedKind = strcmp(expected, "dict") == 0 ? dynamic_cast<TDDictionary*>(top) != nullptr
-                                                      : dynamic_cast<TDArray*>(top) != nullptr;
-    if (!expectedKind) {
+    auto* container = dynamic_cast<Container*>(top);
+    if (container == nullptr) {
         logMessage("plist: %s does not hold a <%s>", fullPath.c_str(), expected);
-        safeRelease(top);
+        top->release();
     }
-    return top;
+    return container;
 }
 
 }  // namespace
 
 bool readPlistDictionary(const std::string& fullPath, TDDictionary* into)
 {
-    auto* top = static_cast<TDDictionary*>(readTopObject(fullPath, "dict"));
+    TDDictionary* top = readTopObject<TDDictionary>(fullPath, "dict");
     if (top == nullptr) {
         return false;
     }
@@ -380,7 +414,7 @@ bool readPlistDictionary(const std::string& fullPath, TDDictionary* into)
 
 bool readPlistArray(const std::string& fullPath, TDArray* into)
 {
-    auto* top = static_cast<TDArray*>(readTopObject(fullPath, "array"));
+    TDArray* top = readTopObject<TDArray>(fullPath, "array");
     if (top == nullptr) {
         return false;
     }

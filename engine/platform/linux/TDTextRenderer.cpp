@@ -32,6 +32,9 @@ public:
         if (m_library != nullptr) {
             FT_Done_FreeType(m_library);
         }
+        // Fontconfig keeps what it parsed of its configuration until told to let go; without
+        // this every process that draws text would end with it unreleased.
+        FcFini();
     }
 
     FT_Face face(const std::string& file, int index)

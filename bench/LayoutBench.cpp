@@ -1,0 +1,188 @@
+// Reading a compiled layout of 500 nodes with three timelines that move, scale and turn
+// half of them (more than a large screen of the game animates),
+// beside building the same tree by hand with the same setters, so the cost of decoding,
+// loader dispatch and timeline bookkeeping shows as a ratio; and the read against the
+// 1/30 s frame it must fit well inside. Also prints the document's bytes per node.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/BenchRatios.h"
+#include "engine/core/TDActionManager.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDLayer.h"
+#include "engine/core/TDPoolManager.h"
+#include "engine/layouts/TDBReader.h"
+#include "engine/layouts/TDData.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "tools/content/LayoutEncoder.h"
+
+namespace {
+
+using namespace tide;
+using namespace tide::extension;
+namespace values = tdbi::values;
+
+constexpr int kGroups = 50;
+constexpr int kPerGroup = 9;  // plus the group node itself: 500 nodes under the root
+constexpr int kNodes = kGroups * (kPerGroup + 1);
+
+struct Look {
+    float x, y, width, height, scale, rotation;
+    int tag;
+    bool visible;
+};
+
+Look lookOf(int index)
+{
+    return {static_cast<float>(index * 7 % 960),
+            static_cast<float>(index * 13 % 640),
+            static_cast<float>(40 + index % 200),
+            static_cast<float>(20 + index % 90),
+            1.0f + static_cast<float>(index % 4) * 0.25f,
+            static_cast<float>(index % 360),
+            index,
+            index % 9 != 0};
+}
+
+tdbi::Node layoutNodeOf(int index)
+{
+    const Look look = lookOf(index);
+    tdbi::Node node;
+    node.className = index % 3 == 0 ? "TDLayer" : "TDNode";
+    node.properties = {
+        {kPropertyPosition, "position", 0, values::position(look.x, look.y, index % 5 == 0 ? kPositionTopLeft : 0)},
+        {kPropertySize, "contentSize", 0, values::size(look.width, look.height)},
+        {kPropertyPoint, "anchorPoint", 0, values::point(0.5f, 0.5f)},
+        {kPropertyScale, "scale", 0, values::scale(look.scale, look.scale)},
+        {kPropertyDegrees, "rotation", 0, values::number(look.rotation)},
+        {kPropertyInteger, "tag", 0, values::integer(look.tag)},
+        {kPropertyCheck, "visible", 0, values::check(look.visible)},
+    };
+    if (index % 10 == 0) {
+        node.memberTarget = kTargetDocumentRoot;
+        node.memberName = "member" + std::to_string(index);
+    }
+    // Two of the three timelines move, scale and turn every other node.
+    for (int sequence = 0; sequence < (index % 2 == 0 ? 2 : 0); ++sequence) {
+        tdbi::NodeTimeline timeline{(index + sequence) % 3, {}};
+        timeline.properties.push_back({"position",
+                                       kPropertyPosition,
+                                       {{0, kEasingOut, 2, values::point(look.x, look.y - 40)},
+                                        {0.5f, kEasingLinear, 0, values::point(look.x, look.y)}}});
+        timeline.properties.push_back(
+            {"scale",
+             kPropertyScale,
+             {{0, kEasingLinear, 0, values::point(0, 0)}, {0.25f, kEasingBackOut, 0, values::point(1, 1)}}});
+        timeline.properties.push_back(
+            {"rotation",
+             kPropertyDegrees,
+             {{0, kEasingLinear, 0, values::number(0)}, {0.5f, kEasingLinear, 0, values::number(look.rotation)}}});
+        node.timelines.push_back(timeline);
+    }
+    return node;
+}
+
+const std::string& documentBytes()
+{
+    static const std::string bytes = [] {
+        tdbi::Document document;
+        document.root.className = "TDLayer";
+        int index = 0;
+        for (int group = 0; group < kGroups; ++group) {
+            tdbi::Node parent = layoutNodeOf(index++);
+            for (int child = 0; child < kPerGroup; ++child) {
+                parent.children.push_back(layoutNodeOf(index++));
+            }
+            document.root.children.push_back(parent);
+        }
+        for (const char* name : {"in", "idle", "out"}) {
+            tdbi::Sequence sequence;
+            sequence.name = name;
+            sequence.id = static_cast<int>(document.sequences.size());
+            sequence.duration = 0.5f;
+            sequence.sounds.push_back({0, "sound/whoosh.mp3", 1, 0, 1});
+            document.sequences.push_back(sequence);
+        }
+        document.autoPlaySequenceId = 0;
+        return tdbi::encode(document).bytes;
+    }();
+    return bytes;
+}
+
+TDNode* handBuiltNode(int index)
+{
+    const Look look = lookOf(index);
+    TDNode* node = index % 3 == 0 ? TDLayer::create() : TDNode::create();
+    node->setPosition(TDPoint(look.x, index % 5 == 0 ? 640 - look.y : look.y));
+    node->setContentSize(TDSize(look.width, look.height));
+    node->setAnchorPoint(TDPoint(0.5f, 0.5f));
+    node->setScaleX(look.scale);
+    node->setScaleY(look.scale);
+    node->setRotation(look.rotation);
+    node->setTag(look.tag);
+    node->setVisible(look.visible);
+    return node;
+}
+
+struct Frame {
+    Frame() { TDPoolManager::sharedPoolManager()->push(); }
+    ~Frame()
+    {
+        TDDirector::sharedDirector()->getActionManager()->removeAllActions();
+        TDPoolManager::sharedPoolManager()->pop();
+    }
+};
+
+void BM_ReadLayout500Nodes(benchmark::State& state)
+{
+    TDDirector::sharedDirector()->setWinSize(TDSize(960, 640));
+    const std::string& bytes = documentBytes();
+    TDNodeLoaderLibrary* library = TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
+    TDData* data = new TDData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    for (auto _ : state) {
+        Frame frame;
+        TDBReader* reader = new TDBReader(library);
+        TDNode* root = reader->readNodeGraphFromData(data, nullptr, TDSize(960, 640));
+        if (root == nullptr || root->getChildrenCount() != kGroups) {
+            state.SkipWithError("the layout did not read");
+        }
+        benchmark::DoNotOptimize(root);
+        reader->release();
+    }
+    data->release();
+    state.counters["bytes/node"] = static_cast<double>(bytes.size()) / kNodes;
+}
+BENCHMARK(BM_ReadLayout500Nodes)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerBuild500NodesByHand(benchmark::State& state)
+{
+    TDDirector::sharedDirector()->setWinSize(TDSize(960, 640));
+    for (auto _ : state) {
+        Frame frame;
+        TDNode* root = TDLayer::create();
+        int index = 0;
+        for (int group = 0; group < kGroups; ++group) {
+            TDNode* parent = handBuiltNode(index++);
+            for (int child = 0; child < kPerGroup; ++child) {
+                parent->addChild(handBuiltNode(index++));
+            }
+            root->addChild(parent);
+        }
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_PeerBuild500NodesByHand)->Unit(benchmark::kMicrosecond);
+
+const bool kPrintSize = [] {
+    std::printf("layout of %d nodes with 3 sequences: %zu bytes, %.1f bytes per node\n", kNodes, documentBytes().size(),
+                static_cast<double>(documentBytes().size()) / kNodes);
+    return true;
+}();
+
+}  // namespace
+
+HARBOUR_BENCH_RATIO("layout read (500 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout500Nodes",
+                    "BM_PeerBuild500NodesByHand");
+HARBOUR_BENCH_BUDGET("layout read (500 nodes, 3 timelines)", "BM_ReadLayout500Nodes", 1.0 / 30);

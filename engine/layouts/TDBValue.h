@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/TDObject.h"
+#include "engine/core/TDTypes.h"
+
+namespace tide::extension {
+
+// One scalar or text value read from a layout: keyframe values, base values and custom
+// properties. Numbers share one 32-bit slot, so the getters reinterpret it as asked.
+class TDBValue : public TDObject {
+public:
+    enum Type { kIntValue = 0, kFloatValue = 1, kBoolValue = 2, kUnsignedCharValue = 3, kStringValue = 4 };
+
+    // Each a new autoreleased value of its kind.
+    static TDBValue* create(int value);
+    static TDBValue* create(float value);
+    static TDBValue* create(bool value);
+    static TDBValue* create(unsigned char value);
+    static TDBValue* create(const std::string& value);
+
+    // The slot as an int, or as a float.
+    int getIntValue() const { return m_value.intValue; }
+    float getFloatValue() const { return m_value.floatValue; }
+    // True when the slot holds exactly 1.
+    bool getBoolValue() const { return m_value.intValue == 1; }
+    // The slot's low byte.
+    unsigned char getByteValue() const { return static_cast<unsigned char>(m_value.intValue & 0xff); }
+    const std::string& getStringValue() const { return m_string; }
+    Type getType() const { return m_type; }
+
+private:
+    TDBValue() = default;
+
+    union {
+        int32_t intValue;
+        float floatValue;
+    } m_value{0};
+    std::string m_string;
+    Type m_type = kIntValue;
+};
+
+// One three-byte colour as an object (keyframe and base values of "color"). Spelled so.
+class tdColor3BWapper : public TDObject {
+public:
+    static tdColor3BWapper* create(const tdColor3B& color);
+    const tdColor3B& getColor() const { return m_color; }
+
+private:
+    tdColor3B m_color = {0, 0, 0};
+};
+
+}  // namespace tide::extension

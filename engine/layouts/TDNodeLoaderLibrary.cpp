@@ -1,0 +1,79 @@
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+
+#include "engine/layouts/TDBFile.h"
+#include "engine/layouts/TDLayerLoader.h"
+#include "engine/layouts/TDNodeLoader.h"
+#include "engine/platform/TDLog.h"
+
+namespace tide::extension {
+
+namespace {
+
+TDNodeLoaderLibrary* g_sharedLibrary = nullptr;
+
+}  // namespace
+
+TDNodeLoaderLibrary* TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()
+{
+    if (g_sharedLibrary == nullptr) {
+        g_sharedLibrary = new TDNodeLoaderLibrary();
+        g_sharedLibrary->registerDefaultTDNodeLoaders();
+    }
+    return g_sharedLibrary;
+}
+
+void TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary()
+{
+    safeRelease(g_sharedLibrary);
+}
+
+TDNodeLoaderLibrary* TDNodeLoaderLibrary::create()
+{
+    TDNodeLoaderLibrary* library = new TDNodeLoaderLibrary();
+    library->autorelease();
+    return library;
+}
+
+TDNodeLoaderLibrary::~TDNodeLoaderLibrary()
+{
+    for (auto& entry : m_loaders) {
+        entry.second->release();
+    }
+    m_loaders.clear();
+}
+
+void TDNodeLoaderLibrary::registerDefaultTDNodeLoaders()
+{
+    // In the order of the engine's classes; a loader for a node class joins at its place.
+    registerTDNodeLoader("TDNode", TDNodeLoader::create());
+    registerTDNodeLoader("TDLayer", TDLayerLoader::create());
+    registerTDNodeLoader("TDLayerColor", TDLayerColorLoader::create());
+    registerTDNodeLoader("TDLayerGradient", TDLayerGradientLoader::create());
+    // "TDSprite", "TDLabelBMFont", "TDLabelTTF", "TDScale9Sprite", "TDScrollView"
+    registerTDNodeLoader("TDBFile", TDBFileLoader::create());
+    // "TDMenu", "TDMenuItemImage", "TDControlButton", "TDParticleSystemQuad"
+}
+
+void TDNodeLoaderLibrary::registerTDNodeLoader(const char* className, TDNodeLoader* loader)
+{
+    if (className == nullptr || loader == nullptr) {
+        logMessage("TDNodeLoaderLibrary: a loader needs a class name and a loader; '%s' not registered",
+                   className != nullptr ? className : "(null)");
+        return;
+    }
+    loader->retain();
+    if (!m_loaders.emplace(className, loader).second) {
+        loader->release();
+    }
+}
+
+TDNodeLoader* TDNodeLoaderLibrary::getTDNodeLoader(const char* className) const
+{
+    if (className == nullptr) {
+        return nullptr;
+    }
+    auto found = m_loaders.find(className);
+    return found != m_loaders.end() ? found->second : nullptr;
+}
+
+}  // namespace tide::extension

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/TDArray.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDNode.h"
+#include "engine/core/TDPoolManager.h"
+#include "engine/core/TDScene.h"
+#include "engine/core/TDWeakRef.h"
+#include "engine/layouts/TDBDoors.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDFileUtils.h"
+#include "engine/platform/TDTime.h"
+#include "engine/platform/linux/TDPlatformPaths.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/PooledTest.h"
+
+namespace tide::test {
+
+// Notes the sound effects timelines play instead of opening an audio device.
+class QuietAudioDoor : public extension::TDBAudioDoor {
+public:
+    void playEffect(const std::string& file) override { played.push_back(file); }
+    std::vector<std::string> played;
+};
+
+// Screens on the headless context: the director draws a running scene into the shared
+// surface (960 x 640 points, one point a pixel), the resource root is the built bundle (the
+// layouts compiled from content/layouts) unless a test says otherwise, game time moves only
+// when a test steps a frame, and timeline sounds are noted, not played.
+class ScreenTest : public PooledTest {
+protected:
+    static constexpr float kFrame = 1.0f / 30;
+
+    void SetUp() override
+    {
+        PooledTest::SetUp();
+        ASSERT_NE(HeadlessGL::surface(), nullptr);
+        setClockSource([this] { return m_now; });
+        extension::setAudioDoor(&audio);
+        useResourceRoot(HARBOUR_BUNDLE_DIR);
+        director = TDDirector::sharedDirector();
+        TDEGLView* view = HeadlessGL::makeView();
+        ASSERT_NE(view, nullptr);
+        director->setOpenGLView(view);
+        director->setProjection(TDDirector::kProjection2D);
+        scene = TDScene::create();
+        director->runWithScene(scene);
+        frame();
+    }
+    void TearDown() override
+    {
+        PooledTest::TearDown();
+        useResourceRoot("");
+        extension::setAudioDoor(nullptr);
+    }
+
+    // The folder holding res/ ("" for the default); the file utilities start afresh.
+    static void useResourceRoot(const std::string& root)
+    {
+        setPlatformBundlePath(root);
+        TDFileUtils::purgeFileUtils();
+    }
+
+    // One frame after dt seconds of game time: the scheduler runs, the scene is drawn.
+    void frame(float dt = kFrame)
+    {
+        const long micros = m_now.tv_usec + static_cast<long>(dt * 1000000.0f + 0.5f);
+        m_now.tv_sec += micros / 1000000;
+        m_now.tv_usec = micros % 1000000;
+        director->drawScene();
+    }
+    void frames(int count, float dt = kFrame)
+    {
+        for (int i = 0; i < count; ++i) {
+            frame(dt);
+        }
+    }
+    // What the main loop does after each frame: the autorelease pool is emptied.
+    static void drainPool()
+    {
+        TDPoolManager::sharedPoolManager()->pop();
+        TDPoolManager::sharedPoolManager()->push();
+    }
+
+    // One finger through the view, in view points (origin top left).
+    void touchBegin(float x, float y) { touchPhase(&TDEGLViewProtocol::handleTouchesBegin, x, y); }
+    void touchMove(float x, float y) { touchPhase(&TDEGLViewProtocol::handleTouchesMove, x, y); }
+    void touchEnd(float x, float y) { touchPhase(&TDEGLViewProtocol::handleTouchesEnd, x, y); }
+    void tap(float x, float y)
+    {
+        touchBegin(x, y);
+        touchEnd(x, y);
+    }
+
+    // Weak references to the node and everything under it, and to their user objects (the
+    // timeline players of layouts).
+    static void watchTree(TDNode* node, std::vector<TDWeakRef>& watched)
+    {
+        watched.emplace_back(node);
+        if (node->getUserObject() != nullptr) {
+            watched.emplace_back(node->getUserObject());
+        }
+        if (TDArray* children = node->getChildren()) {
+            for (TDObject* child : *children) {
+                watchTree(static_cast<TDNode*>(child), watched);
+            }
+        }
+    }
+    static int living(const std::vector<TDWeakRef>& watched)
+    {
+        int count = 0;
+        for (const TDWeakRef& ref : watched) {
+            count += ref.expired() ? 0 : 1;
+        }
+        return count;
+    }
+
+    TDDirector* director = nullptr;
+    TDScene* scene = nullptr;
+    QuietAudioDoor audio;
+
+private:
+    void touchPhase(void (TDEGLViewProtocol::*phase)(int, int[], float[], float[]), float x, float y)
+    {
+        int id = 1;
+        float xs[] = {x};
+        float ys[] = {y};
+        (director->getOpenGLView()->*phase)(1, &id, xs, ys);
+    }
+
+    timeval m_now{1700000000, 0};
+};
+
+}  // namespace tide::test
