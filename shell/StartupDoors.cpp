@@ -25,9 +25,6 @@ LifecycleAudioDoor* g_audio = nullptr;
 DeviceServicesDoor* g_device = nullptr;
 SceneFlowDoor* g_sceneFlow = nullptr;
 
-// The fade the first scene comes in behind.
-constexpr float kFirstFade = 0.01f;
-
 }  // namespace
 
 LifecycleAudioDoor* lifecycleAudio()
@@ -111,7 +108,7 @@ void setDeviceServices(DeviceServicesDoor* door)
 
 tide::TDScene* SceneFlowDoor::createFirstScene()
 {
-    return createSceneSwitch(kSceneKindLogin, -1, std::string(), kFirstFade);
+    return createSceneSwitch(kSceneKindLogin, -1, std::string(), kSceneSwitchFade);
 }
 
 int SceneFlowDoor::currentSceneKind()

@@ -103,8 +103,6 @@ void LoadingScreenDoor::setProgress(tide::TDNode* /*screen*/, float /*ratio*/) {
 
 void LoadingScreenDoor::setTipText(tide::TDNode* /*screen*/, const std::string& /*text*/) {}
 
-void LoadingScreenDoor::purgeLoaderLibrary() {}
-
 LoadingScreenDoor* loadingScreens()
 {
     return g_loadingScreens.get();
@@ -198,18 +196,6 @@ tide::TDNode* CityScreensDoor::loadNoticeBoard(tide::TDNode* /*owner*/, const Js
 tide::TDNode* CityScreensDoor::loadLoginCardTurn(tide::TDNode* /*owner*/)
 {
     return noScreen("login card-turn");
-}
-
-tide::TDNode* CityScreensDoor::createTransitionEffect(const std::string& /*sheetPath*/,
-                                                      const std::string& /*animationPath*/,
-                                                      const std::string& /*imageFolder*/)
-{
-    return nullptr;
-}
-
-tide::TDFiniteTimeAction* CityScreensDoor::createEffectAnimation(tide::TDNode* /*effect*/, const std::string& /*name*/)
-{
-    return nullptr;
 }
 
 CityScreensDoor* cityScreens()

@@ -6,15 +6,14 @@
 #include "json/JsonValue.h"
 
 namespace tide {
-class TDFiniteTimeAction;
 class TDNode;
 class TDScene;
 }  // namespace tide
 
 // The narrow doors through which the scene flow reaches the scenes and screens built above
-// it: one factory per scene kind, the big loading screen and the layout loader library, the
-// guide, heartbeat and dialogs of the game shell, the remembered state of other screens that
-// the load steps reset, and the screens the main city opens. The screens' own subsystems
+// it: one factory per scene kind, the big loading screen, the guide, heartbeat and dialogs
+// of the game shell, the remembered state of other screens that the load steps reset, and
+// the screens the main city opens. The screens' own subsystems
 // register their implementations; until then the built-in ones log what was asked and make
 // nothing. Registered doors are borrowed and must outlive their registration; null brings
 // the built-in one back. Main thread only.
@@ -37,7 +36,7 @@ public:
 SceneFactoryDoor* sceneFactories();
 void setSceneFactories(SceneFactoryDoor* door);
 
-// The big loading screen ("00_loading_bg") and the shared layout loader library.
+// The big loading screen ("00_loading_bg").
 class LoadingScreenDoor {
 public:
     virtual ~LoadingScreenDoor() = default;
@@ -47,8 +46,6 @@ public:
     // ratio in 0..1 (not clamped).
     virtual void setProgress(tide::TDNode* screen, float ratio);
     virtual void setTipText(tide::TDNode* screen, const std::string& text);
-    // Drops every loader registered so far; each screen registers its own again.
-    virtual void purgeLoaderLibrary();
 };
 LoadingScreenDoor* loadingScreens();
 void setLoadingScreens(LoadingScreenDoor* door);
@@ -94,11 +91,6 @@ public:
     // The notice board with its detail view of the first notice, running its "in" timelines.
     virtual tide::TDNode* loadNoticeBoard(tide::TDNode* owner, const JsonCore::Array& notices);
     virtual tide::TDNode* loadLoginCardTurn(tide::TDNode* owner);
-    // The transition effect sprite from its sheet and animation files, at its frame 26.
-    virtual tide::TDNode* createTransitionEffect(const std::string& sheetPath, const std::string& animationPath,
-                                                 const std::string& imageFolder);
-    // One named animation of the effect, or null.
-    virtual tide::TDFiniteTimeAction* createEffectAnimation(tide::TDNode* effect, const std::string& name);
 };
 CityScreensDoor* cityScreens();
 void setCityScreens(CityScreensDoor* door);

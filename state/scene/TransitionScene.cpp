@@ -4,7 +4,9 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDTransitionFade.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "shell/GameSound.h"
@@ -23,7 +25,6 @@ using record_reading::intOf;
 namespace {
 
 constexpr float kPollInterval = 0.1f;
-constexpr float kEnterFade = 0.01f;
 constexpr int kTipCount = 7;
 // The newbie guide that leads a new player from the city into the first chapter.
 constexpr int kFirstGuideKind = 2;
@@ -56,9 +57,18 @@ std::string battleMusic(const JsonCore::Value& record)
 
 }  // namespace
 
-tide::TDScene* wrapInBlackFade(float /*seconds*/, tide::TDScene* scene)
+tide::TDScene* wrapInBlackFade(float seconds, tide::TDScene* scene)
 {
-    return scene;
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    tide::TDTransitionFade* fade = tide::TDTransitionFade::create(seconds, scene, tide::kColorBlack);
+    if (fade == nullptr) {
+        // The switch matters more than its fade.
+        tide::logMessage("scene switch: no fade could be made; the scene comes in at once");
+        return scene;
+    }
+    return fade;
 }
 
 tide::TDScene* createSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds)
@@ -77,6 +87,11 @@ void runSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeS
     if (tide::TDScene* scene = createSceneSwitch(kind, intArg, strArg, fadeSeconds)) {
         tide::TDDirector::sharedDirector()->replaceScene(scene);
     }
+}
+
+void runReloadSceneSwitch()
+{
+    runSceneSwitch(kSceneKindReload, -1, std::string(), kReloadSwitchFade);
 }
 
 TransitionScene* TransitionScene::create()
@@ -206,7 +221,8 @@ void TransitionScene::updateLoadingProgress(float /*dt*/)
     if (currentSceneKind == kSceneKindReload) {
         releaseOwnedStep();
     }
-    loadingScreens()->purgeLoaderLibrary();
+    // Every screen registers its loader again before it loads its layout.
+    tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
 }
 
 void TransitionScene::releaseOwnedStep()
@@ -242,7 +258,7 @@ void TransitionScene::enterTargetScene(float /*dt*/)
     if (!music.empty()) {
         switchSceneSounds(music, true);
     }
-    tide::TDDirector::sharedDirector()->replaceScene(wrapInBlackFade(kEnterFade, scene));
+    tide::TDDirector::sharedDirector()->replaceScene(wrapInBlackFade(kSceneSwitchFade, scene));
 }
 
 tide::TDScene* TransitionScene::createTargetScene(std::string& music)

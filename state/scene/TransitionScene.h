@@ -63,13 +63,21 @@ private:
     std::string targetString;
 };
 
-// The black fade the scene flow switches behind. Until the engine's fade transition is
-// available the scene comes in at once.
+// The fade of every scene switch, and the slower one of the return to the login after a
+// session loss.
+constexpr float kSceneSwitchFade = 0.01f;
+constexpr float kReloadSwitchFade = 0.1f;
+
+// The scene inside a black fade of the given length: the one way the scene flow brings a
+// scene in. Null for a null scene; the bare scene (logged) when no fade can be made.
 tide::TDScene* wrapInBlackFade(float seconds, tide::TDScene* scene);
 
 // A new transition scene targeted at kind, inside the black fade of the given length: what
 // start-up runs first. Null when the scene cannot be made.
 tide::TDScene* createSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds);
 // The scene switch every screen uses: the director replaces the running scene by a new
-// transition scene targeted at kind, behind the black fade (0.01 s; the return to login uses 0.1 s).
-void runSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds = 0.01f);
+// transition scene targeted at kind, behind the black fade.
+void runSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds = kSceneSwitchFade);
+// The return to the login after a session loss: kind 11 behind the 0.1 s fade. What the
+// request road's screens run when it asks for the reload scene.
+void runReloadSceneSwitch();

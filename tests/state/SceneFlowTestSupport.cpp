@@ -8,10 +8,12 @@
 #include "data/TextMap.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDTime.h"
 #include "net/RouterAddress.h"
 #include "shell/GameSound.h"
 #include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/MainCityScene.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -54,9 +56,28 @@ TIDE_TEST_RESET(sceneFlow)
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
     LoginSceneLoadData::sharedLoginSceneLoadData()->tableLoadRequested = true;
     PlayerLoadData::sharedPlayerLoadData()->reset();
+    tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
 }
 
 namespace scene_test {
+
+tide::TDScene* RecordingFactories::createMainCityScene()
+{
+    if (!realCity) {
+        return made("city");
+    }
+    calls.push_back("city");
+    last = MainCityScene::create();
+    return last;
+}
+
+void RecordingGameScreens::armAndShowGuide(int kind)
+{
+    calls.push_back("guide " + std::to_string(kind));
+    if (guideShown != nullptr) {
+        *guideShown = true;
+    }
+}
 
 tide::TDNode* RecordingLoadingScreens::loadLoadingScreen(tide::TDNode* /*owner*/)
 {
@@ -107,16 +128,12 @@ tide::TDNode* RecordingCityScreens::loadNoticeBoard(tide::TDNode* /*owner*/, con
     return made("notice board");
 }
 
-tide::TDNode* RecordingCityScreens::createTransitionEffect(const std::string& sheet, const std::string& animation,
-                                                           const std::string& folder)
-{
-    calls.push_back("effect " + sheet + " " + animation + " " + folder);
-    return tide::TDNode::create();
-}
-
 tide::TDNode* RecordingCityScreens::made(const std::string& what)
 {
     calls.push_back(what);
+    if (std::find(refused.begin(), refused.end(), what) != refused.end()) {
+        return nullptr;
+    }
     tide::TDNode* node = tide::TDNode::create();
     nodes.push_back(node);
     return node;
@@ -196,11 +213,24 @@ bool SceneFlowTest::stepUntil(const std::function<bool()>& done)
     return true;
 }
 
+void SceneFlowTest::throughFade()
+{
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    step(0.0f);  // the director shows the fade
+    // Up to half a second: the slowest fade is the reload's 0.1 s.
+    for (int n = 0; n < 100 && director->getRunningScene() != nullptr &&
+                    director->getRunningScene()->isTransitionScene();
+         ++n) {
+        step(kSceneSwitchFade / 2);
+    }
+    ASSERT_FALSE(director->getRunningScene()->isTransitionScene()) << "the fade never ended";
+}
+
 void SceneFlowTest::switchTo(int kind, int intArg, const std::string& strArg)
 {
     runSceneSwitch(kind, intArg, strArg);
-    step(0.0f);  // the director shows it: the load starts
-    step(0.0f);  // its timers take their start
+    throughFade();  // the transition scene is on stage: the load starts
+    step(0.0f);     // its timers take their start
 }
 
 }  // namespace scene_test

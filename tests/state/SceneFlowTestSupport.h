@@ -18,7 +18,7 @@ class RecordingFactories : public SceneFactoryDoor {
 public:
     tide::TDScene* createLoginScene() override { return made("login"); }
     tide::TDScene* createOpeningCartoonScene() override { return made("cartoon"); }
-    tide::TDScene* createMainCityScene() override { return made("city"); }
+    tide::TDScene* createMainCityScene() override;
     tide::TDScene* createChapterScene(const std::string& key) override { return made("chapter " + key); }
     tide::TDScene* createBattleScene() override { return made("battle"); }
     tide::TDScene* createArenaScene(int mode) override { return made("arena " + std::to_string(mode)); }
@@ -27,6 +27,7 @@ public:
 
     std::vector<std::string> calls;
     bool refuse = false;
+    bool realCity = false;  // the real main city scene in place of a plain one
     tide::TDScene* last = nullptr;  // borrowed
 
 private:
@@ -38,18 +39,16 @@ private:
     }
 };
 
-// The loading screen as a plain node; notes progress values, tips and purges.
+// The loading screen as a plain node; notes progress values and tips.
 class RecordingLoadingScreens : public LoadingScreenDoor {
 public:
     tide::TDNode* loadLoadingScreen(tide::TDNode* owner) override;
     void setProgress(tide::TDNode* screen, float ratio) override { progress.push_back(ratio); }
     void setTipText(tide::TDNode* screen, const std::string& text) override { tips.push_back(text); }
-    void purgeLoaderLibrary() override { ++purges; }
 
     bool refuse = false;
     std::vector<float> progress;
     std::vector<std::string> tips;
-    int purges = 0;
 };
 
 // The game shell's side: guides, heartbeat, choice dialogs and screen-state resets.
@@ -58,7 +57,7 @@ public:
     bool isGuideUnfinished(int kind) override;
     std::string guideName(int kind) override { return "guide_" + std::to_string(kind); }
     void disarmAllGuides() override { calls.push_back("disarm guides"); }
-    void armAndShowGuide(int kind) override { calls.push_back("guide " + std::to_string(kind)); }
+    void armAndShowGuide(int kind) override;
     void startHeartbeat(float interval, float delay) override;
     bool showChoiceDialog(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk,
                           tide::SEL_CallFuncO onCancel) override;
@@ -74,6 +73,7 @@ public:
     void pressCancel();
 
     std::vector<int> unfinishedGuides;
+    bool* guideShown = nullptr;  // set when a guide step is shown, as the guide layer would
     std::string islandKind = "exp";
     std::vector<std::string> calls;
     std::vector<std::string> choiceTexts;
@@ -91,10 +91,9 @@ public:
     tide::TDNode* loadRaidTargetScreen(tide::TDNode*) override { return made("raid target"); }
     tide::TDNode* loadNoticeBoard(tide::TDNode*, const JsonCore::Array& notices) override;
     tide::TDNode* loadLoginCardTurn(tide::TDNode*) override { return made("card turn"); }
-    tide::TDNode* createTransitionEffect(const std::string& sheet, const std::string& animation,
-                                         const std::string& folder) override;
 
     std::vector<std::string> calls;
+    std::vector<std::string> refused;  // screens that do not load
     std::vector<tide::TDNode*> nodes;  // borrowed, in order of making
     unsigned noticeCount = 0;
 
@@ -120,8 +119,10 @@ protected:
     void step(float dt);
     // Steps 0.1 s at a time (HTTP replies come in between) until done or the poll limit passes.
     bool stepUntil(const std::function<bool()>& done);
-    // Runs a new transition scene to kind, as a screen does, and brings it on stage; its
-    // timers have taken their start, so the first poll comes 0.1 s later.
+    // Steps through the black fade the director was handed until its scene is on stage.
+    void throughFade();
+    // Runs a new transition scene to kind, as a screen does, and brings it on stage through
+    // its fade; its timers have taken their start, so the first poll comes 0.1 s later.
     void switchTo(int kind, int intArg = -1, const std::string& strArg = "");
 
     RecordingFactories factories;

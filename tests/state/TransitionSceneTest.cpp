@@ -7,6 +7,9 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
+#include "engine/layouts/TDLayerLoader.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/render/TDTransitionFade.h"
 #include "shell/GameSound.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -66,9 +69,14 @@ TEST_F(SceneFlowTest, TheCityStepIsLoadedAtTheFirstPollAndTheCityComesWithItsMus
 
     step(0.05f);
     EXPECT_TRUE(loading.progress.empty()) << "polled before 0.1 s";
+    // A loader some screen registered while the scene loaded.
+    tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()->registerTDNodeLoader(
+        "BigLoadingLayer", tide::extension::TDLayerLoader::create());
     step(0.05f);
     EXPECT_EQ(std::vector<float>{1.0f}, loading.progress);
-    EXPECT_EQ(1, loading.purges);
+    EXPECT_EQ(nullptr,
+              tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()->getTDNodeLoader("BigLoadingLayer"))
+        << "the loader library is purged after the load";
     EXPECT_EQ(0, MainSceneLoadData::sharedMainSceneLoadData()->doneCount);
     EXPECT_TRUE(factories.calls.empty());
 
@@ -77,7 +85,60 @@ TEST_F(SceneFlowTest, TheCityStepIsLoadedAtTheFirstPollAndTheCityComesWithItsMus
     step(0.0f);
     EXPECT_EQ(std::vector<std::string>{"city"}, factories.calls);
     EXPECT_EQ("bg/gmu_001.mp3", currentMusicName);
+    throughFade();
+    EXPECT_EQ(factories.last, runningScene());
+}
+
+TEST_F(SceneFlowTest, EverySwitchComesInBehindABlackFadeAfterTheKindHasChanged)
+{
+    startServer();
+    reply("system.load", "{'code':0,'data':{'version':'${app_version}','upgrade':0,'checksum':''}}");
+    reply("account.load", "{'code':0,'data':{}}");
+    runSceneSwitch(kSceneKindOpeningCartoon, -1, "");
+    EXPECT_EQ(kSceneKindOpeningCartoon, currentSceneKind) << "the kind changes before anything is shown";
     step(0.0f);
+    auto* fade = dynamic_cast<tide::TDTransitionFade*>(runningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(0.01f, fade->getDuration());
+    EXPECT_EQ(0, fade->getColor().r + fade->getColor().g + fade->getColor().b);
+    auto* transition = dynamic_cast<TransitionScene*>(fade->getInScene());
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(nullptr, transition->getLoadingLayer()) << "loading waits for the end of the fade";
+
+    step(0.005f);
+    EXPECT_EQ(fade, runningScene()) << "half-way";
+    throughFade();
+    EXPECT_EQ(transition, runningScene());
+    EXPECT_NE(nullptr, transition->getLoadingLayer());
+
+    // The target comes in behind the same fade, the transition scene going out.
+    step(0.0f);
+    step(0.0f);
+    ASSERT_EQ(std::vector<std::string>{"cartoon"}, factories.calls);
+    step(0.0f);
+    fade = dynamic_cast<tide::TDTransitionFade*>(runningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(0.01f, fade->getDuration());
+    EXPECT_EQ(factories.last, fade->getInScene());
+    EXPECT_EQ(transition, fade->getOutScene());
+    throughFade();
+    EXPECT_EQ(factories.last, runningScene());
+
+    // The return to the login after a session loss fades more slowly.
+    runReloadSceneSwitch();
+    EXPECT_EQ(kSceneKindOpeningCartoon, previousSceneKind);
+    EXPECT_EQ(kSceneKindReload, currentSceneKind);
+    step(0.0f);
+    fade = dynamic_cast<tide::TDTransitionFade*>(runningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(0.1f, fade->getDuration());
+    EXPECT_EQ(0, fade->getColor().r + fade->getColor().g + fade->getColor().b);
+    transition = dynamic_cast<TransitionScene*>(fade->getInScene());
+    ASSERT_NE(nullptr, transition);
+    throughFade();
+    EXPECT_EQ(transition, runningScene());
+    ASSERT_TRUE(stepUntil([&] { return factories.calls.back() == "login"; }));
+    throughFade();
     EXPECT_EQ(factories.last, runningScene());
 }
 
@@ -118,6 +179,7 @@ TEST_F(SceneFlowTest, BattleMusicFollowsTheBattleRecord)
         ASSERT_FALSE(factories.calls.empty());
         EXPECT_EQ("battle", factories.calls.back());
         EXPECT_EQ(c.music, currentMusicName);
+        throughFade();
     }
 }
 
@@ -219,6 +281,7 @@ TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndResetsTheIslandView
     EXPECT_EQ(1, defaults->getIntegerForKey("IslandRoomIndex"));
     EXPECT_EQ(0.75f, defaults->getFloatForKey("Island_Scale"));
     EXPECT_EQ("bg/gmu_002.mp3", currentMusicName);
+    throughFade();
 
     // The reload: a new step of its own, released once loaded; the switches read again.
     startupNoticesPending = 0;
@@ -229,6 +292,7 @@ TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndResetsTheIslandView
     loading.progress.clear();
     switchTo(kSceneKindReload);
     TransitionScene* reload = runningTransition();
+    ASSERT_NE(reload, nullptr);
     ASSERT_NE(reload->getLoadStep(), nullptr);
     ASSERT_TRUE(stepUntil([&] { return !factories.calls.empty(); }));
     EXPECT_EQ(reload->getLoadStep(), nullptr);
