@@ -7,6 +7,8 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDHierarchiesAnimate.h"
+#include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"
 #include "net/GameServiceHooks.h"
 #include "shell/GameSound.h"
@@ -32,6 +34,7 @@ constexpr int kBattleTypeSeaMonster = 7;
 constexpr float kFollowUpDelay = 0.1f;
 constexpr int kEffectZOrder = 100000;
 constexpr float kEffectPause = 0.5f;
+constexpr int kEffectFirstFrame = 26;
 
 // The player's progress in the first guide and the step at which it moves on to the chapter.
 int firstGuideProgress()
@@ -89,24 +92,29 @@ void MainCityScene::playTransitionEffect()
     std::string animation;
     getResFullPath(sheet, record_reading::stringOf(*row, "spr"), "anim/");
     getResFullPath(animation, record_reading::stringOf(*row, "ani"), "anim/");
-    CityScreensDoor* screens = cityScreens();
-    tide::TDNode* effect = screens->createTransitionEffect(sheet, animation, "res/anim/");
-    if (effect == nullptr) {
+    auto* effect = new tide::extension::TDHierarchiesSprite();
+    if (!effect->initWithFiles(sheet.c_str(), animation.c_str(), nullptr, "res/anim/")) {
+        effect->release();
+        tide::logMessage("main city: the transition effect %s cannot be shown", sheet.c_str());
         return;
     }
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     const tide::TDSize window = director->getWinSize();
     effect->setPosition(window.width / 2, window.height / 2);
+    effect->showFrame(kEffectFirstFrame);
+    effect->redraw();
+    effect->autorelease();
     effect->setScale(1.0f / director->getContentScaleFactor());
     addChild(effect, kEffectZOrder);
     effectSprite = effect;
 
+    // An animation the file lacks is left out (logged); the effect still goes in the end.
     tide::TDArray* steps = tide::TDArray::create();
-    if (tide::TDFiniteTimeAction* run3 = screens->createEffectAnimation(effect, "run3")) {
+    if (auto* run3 = tide::extension::TDHierarchiesAnimate::create("run3", effect->getAnimation())) {
         steps->addObject(run3);
     }
     steps->addObject(tide::TDDelayTime::create(kEffectPause));
-    if (tide::TDFiniteTimeAction* run2 = screens->createEffectAnimation(effect, "run2")) {
+    if (auto* run2 = tide::extension::TDHierarchiesAnimate::create("run2", effect->getAnimation())) {
         steps->addObject(run2);
     }
     steps->addObject(tide::TDCallFuncN::create(this, callfuncN_selector(MainCityScene::removeTransitionEffect)));

@@ -4,7 +4,10 @@
 
 namespace tide {
 class TDSprite;
+namespace extension {
+class TDHierarchiesSprite;
 }
+}  // namespace tide
 
 // The scene of the main city: the city view over a fixed background picture, the main
 // interface on top, a short transition effect while the first guide is unfinished, the
@@ -37,7 +40,7 @@ public:
     void onEntered(float dt);
     void removeTransitionEffect(tide::TDNode* effect);
 
-    tide::TDNode* getEffectSprite() const { return effectSprite; }
+    tide::extension::TDHierarchiesSprite* getEffectSprite() const { return effectSprite; }
     tide::TDSprite* getBackgroundSprite() const { return backgroundSprite; }
     tide::TDNode* getCityLayer() const { return cityLayer; }
     tide::TDNode* getMainInterfaceLayer() const { return mainInterfaceLayer; }
@@ -52,7 +55,7 @@ private:
     tide::TDNode* screenParent();
 
     // All children of the scene while they exist; borrowed.
-    tide::TDNode* effectSprite = nullptr;
+    tide::extension::TDHierarchiesSprite* effectSprite = nullptr;
     tide::TDSprite* backgroundSprite = nullptr;
     tide::TDNode* cityLayer = nullptr;
     tide::TDNode* mainInterfaceLayer = nullptr;
