@@ -12,6 +12,7 @@
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/state/SceneFlowTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MakeZip.h"
 
 using scene_test::SceneFlowTest;
 using tide::test::FileSandbox;
@@ -187,6 +188,14 @@ TEST_F(HotUpdateTest, EveryFailureEndsInTheDialogNamingWhatFailed)
          },
          "Could not fetch z.bin", 2},
         {"an unsafe list name", [this] { listName("../checksum.json"); }, "Try again", 0},
+        {"a stored archive that does not unpack", [this] { serve("bad.zip", "not an archive"); },
+         "Could not fetch bad.zip", 2},
+        {"a list archive that does not unpack",
+         [this] {
+             listName("checksum.json.zip");
+             sandbox.write(scenario + "cdn/checksum.json.zip", "not an archive");
+         },
+         "Try again", 3},
         {"a list name without a plain list",
          [this] {
              listName("other.json");
@@ -215,8 +224,60 @@ TEST_F(HotUpdateTest, EveryFailureEndsInTheDialogNamingWhatFailed)
         EXPECT_EQ(c.dialog, screens.dialogTexts[0]);
         EXPECT_EQ(c.fileCalls, fileCalls().size() - before);
     }
-    // The file that could not be written is not recorded.
-    EXPECT_EQ(std::string::npos, FileSandbox::read(downloadDir() + "checksum.json").find("z.bin"));
+    // Neither the file that could not be written nor the archive that did not unpack is recorded.
+    const std::string recorded = FileSandbox::read(downloadDir() + "checksum.json");
+    EXPECT_EQ(std::string::npos, recorded.find("z.bin"));
+    EXPECT_EQ(std::string::npos, recorded.find("bad.zip"));
+}
+
+TEST_F(HotUpdateTest, TheListAndZippedFilesAreUnpackedIntoTheDownloadFolder)
+{
+    const std::string data = bytesOf(700, 'h');
+    const std::string pack = sandbox.root() + "pack.zip";
+    ASSERT_TRUE(tide::test::makeZip(pack, {{"data.bin", data}}));
+    serve("pack/data.bin.zip", FileSandbox::read(pack));
+    serve("plain.txt", "plain");
+    // The list itself comes as an archive whose entry is the plain list.
+    listName("checksum.json.zip");
+    ASSERT_TRUE(tide::test::makeZip(scenario + "cdn/checksum.json.zip",
+                                    {{"checksum.json", tide::test::jsonText(JsonCore::Value(server_list))}}));
+
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 47, 100}), run());
+    ASSERT_TRUE(loader->isLoaded());
+    EXPECT_EQ((std::vector<std::string>{"checksum.json.zip ", "pack/data.bin.zip ", "plain.txt "}), fileCalls());
+    EXPECT_EQ(data, FileSandbox::read(downloadDir() + "pack/data.bin"));
+    EXPECT_FALSE(FileSandbox::exists(downloadDir() + "pack/data.bin.zip"));
+    EXPECT_FALSE(FileSandbox::exists(downloadDir() + "ServerChecksum/checksum.json.zip"));
+    EXPECT_FALSE(FileSandbox::exists(downloadDir() + "ServerChecksum/checksum.json"));
+    // The archive's name is what the lists know.
+    JsonCore::Value recorded;
+    recorded.loadFromString(FileSandbox::read(downloadDir() + "checksum.json"));
+    EXPECT_EQ(md5HexDigest(FileSandbox::read(pack)), recorded["pack/data.bin.zip"].getString());
+    EXPECT_EQ((std::set<std::string>{"pack/data.bin.zip", "plain.txt"}),
+              std::set<std::string>(downloadedFiles.begin(), downloadedFiles.end()));
+}
+
+TEST_F(HotUpdateTest, TheListIsAskedForTwelveTimesAtMostAndThePlayerAfterEveryThirdFailure)
+{
+    sandbox.write(scenario + "cdn.json", "{\"checksum.json\": {\"$fail\": \"status\", \"status\": 503}}");
+    run();
+    for (std::size_t asked : {3u, 6u, 9u}) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(asked, fileCalls().size());
+        ASSERT_EQ(1u, screens.dialogTexts.size());
+        EXPECT_EQ("Try again", screens.dialogTexts[0]);
+        screens.dialogTexts.clear();
+        screens.press();
+        ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
+    }
+    EXPECT_EQ(12u, fileCalls().size());
+    ASSERT_EQ(1u, screens.dialogTexts.size());
+    EXPECT_EQ("Could not fetch checksum.json", screens.dialogTexts[0]);
+    EXPECT_EQ(1, loader->doneCount);
+    // Its button goes back to the login.
+    screens.press();
+    EXPECT_EQ(1, screens.reloads);
+    EXPECT_EQ(12u, fileCalls().size());
 }
 
 TEST_F(HotUpdateTest, AnUnsafeNameInTheServerListIsSkippedWithALogLine)
