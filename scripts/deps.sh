@@ -32,6 +32,8 @@ PACKAGES=(
   librapidxml-dev
   # audio: OpenAL Soft, with libsndfile and mpg123 to decode
   libopenal-dev libsndfile1-dev libmpg123-dev
+  # the content tools encode the generated tones as MP3
+  libmp3lame-dev
   # the desktop window and input; Xvfb for the windowed test
   libsdl2-dev xvfb xauth
 )

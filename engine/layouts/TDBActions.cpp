@@ -3,6 +3,9 @@
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDBRetain.h"
+#include "engine/platform/TDLog.h"
+#include "engine/render/TDSprite.h"
+#include "engine/render/TDSpriteFrame.h"
 
 namespace tide::extension {
 
@@ -91,7 +94,20 @@ TDObject* TDBRotateYTo::copyWithZone(TDZone* zone)
 
 // ---- TDBSetSpriteFrame ----
 
-TDBSetSpriteFrame* TDBSetSpriteFrame::create(TDObject* spriteFrame)
+void showDisplayFrame(TDNode* node, TDSpriteFrame* frame)
+{
+    TDSprite* sprite = dynamic_cast<TDSprite*>(node);
+    if (sprite == nullptr) {
+        logMessage("TDBAnimationManager: a display frame for a node that is no sprite (tag %d); ignored",
+                   node != nullptr ? node->getTag() : 0);
+        return;
+    }
+    if (frame != nullptr) {
+        sprite->setDisplayFrame(frame);
+    }
+}
+
+TDBSetSpriteFrame* TDBSetSpriteFrame::create(TDSpriteFrame* spriteFrame)
 {
     TDBSetSpriteFrame* action = new TDBSetSpriteFrame();
     return autoreleased(action, action->initWithSpriteFrame(spriteFrame));
@@ -102,7 +118,7 @@ TDBSetSpriteFrame::~TDBSetSpriteFrame()
     safeRelease(m_pSpriteFrame);
 }
 
-bool TDBSetSpriteFrame::initWithSpriteFrame(TDObject* spriteFrame)
+bool TDBSetSpriteFrame::initWithSpriteFrame(TDSpriteFrame* spriteFrame)
 {
     assignRetained(m_pSpriteFrame, spriteFrame);
     return true;
@@ -120,7 +136,7 @@ TDObject* TDBSetSpriteFrame::copyWithZone(TDZone* zone)
 void TDBSetSpriteFrame::update(float /*t*/)
 {
     if (m_pTarget != nullptr && m_pSpriteFrame != nullptr) {
-        renderDoor()->setDisplayFrame(m_pTarget, m_pSpriteFrame);
+        showDisplayFrame(m_pTarget, m_pSpriteFrame);
     }
 }
 

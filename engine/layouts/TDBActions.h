@@ -7,7 +7,15 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNode.h"
 
+namespace tide {
+class TDSpriteFrame;
+}
+
 namespace tide::extension {
+
+// Shows the frame on the node when the node is a sprite; a node of another class is
+// logged and left as it is.
+void showDisplayFrame(TDNode* node, TDSpriteFrame* frame);
 
 // Turns the node's rotation linearly to an angle, the long way when the keyframes say so
 // (from 0 to 720 turns twice).
@@ -54,14 +62,14 @@ public:
 // Shows a sprite frame on the target sprite (a null frame changes nothing).
 class TDBSetSpriteFrame : public TDActionInstant {
 public:
-    static TDBSetSpriteFrame* create(TDObject* spriteFrame);
+    static TDBSetSpriteFrame* create(TDSpriteFrame* spriteFrame);
     ~TDBSetSpriteFrame() override;
-    bool initWithSpriteFrame(TDObject* spriteFrame);
+    bool initWithSpriteFrame(TDSpriteFrame* spriteFrame);
     TDObject* copyWithZone(TDZone* zone) override;
     void update(float t) override;
 
 private:
-    TDObject* m_pSpriteFrame = nullptr;  // retained
+    TDSpriteFrame* m_pSpriteFrame = nullptr;  // retained
 };
 
 // Plays a sound file once as an effect. Pitch, pan and gain are carried, not applied.

@@ -12,7 +12,6 @@
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/core/TDString.h"
 #include "engine/layouts/TDBActions.h"
-#include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDBFormat.h"
 #include "engine/layouts/TDBReader.h"
 #include "engine/layouts/TDBRetain.h"
@@ -21,6 +20,7 @@
 #include "engine/layouts/TDBValue.h"
 #include "engine/layouts/TDNodeLoader.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDSpriteFrame.h"
 
 namespace tide::extension {
 
@@ -560,7 +560,12 @@ TDActionInterval* TDBAnimationManager::actionForKeyframes(TDBKeyframe* from, TDB
         return TDSequence::createWithTwoActions(TDDelayTime::create(duration), change);
     }
     if (propertyName == "displayFrame") {
-        return TDSequence::createWithTwoActions(TDDelayTime::create(duration), TDBSetSpriteFrame::create(value));
+        // A frame that could not be loaded keeps its place in time and shows nothing.
+        TDSpriteFrame* frame = dynamic_cast<TDSpriteFrame*>(value);
+        if (frame == nullptr && value != nullptr) {
+            logWrongShape(propertyName);
+        }
+        return TDSequence::createWithTwoActions(TDDelayTime::create(duration), TDBSetSpriteFrame::create(frame));
     }
     if (propertyName == "position") {
         TDPoint position;
@@ -701,7 +706,12 @@ void TDBAnimationManager::setAnimatedProperty(const std::string& propertyName, T
             node->setVisible(scalar->getBoolValue());
         }
     } else if (propertyName == "displayFrame") {
-        renderDoor()->setDisplayFrame(node, value);
+        TDSpriteFrame* frame = dynamic_cast<TDSpriteFrame*>(value);
+        if (frame != nullptr) {
+            showDisplayFrame(node, frame);
+        } else if (value != nullptr) {
+            logWrongShape(propertyName);
+        }
     } else if (propertyName == "color") {
         tdColor3BWapper* color = dynamic_cast<tdColor3BWapper*>(value);
         if (color == nullptr) {

@@ -12,7 +12,6 @@
 #include "engine/core/TDNode.h"
 #include "engine/core/TDString.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDBMemberVariableAssigner.h"
 #include "engine/layouts/TDBRetain.h"
@@ -24,6 +23,10 @@
 #include "engine/layouts/TDNodeLoaderListener.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDSpriteFrame.h"
+#include "engine/render/TDSpriteFrameCache.h"
+#include "engine/render/TDTexture2D.h"
+#include "engine/render/TDTextureCache.h"
 
 namespace tide::extension {
 
@@ -524,20 +527,30 @@ void TDBReader::clearUserObjects(TDNode* node)
     }
 }
 
-TDObject* TDBReader::loadSpriteFrame(const std::string& sheetName, const std::string& fileName)
+TDSpriteFrame* TDBReader::loadSpriteFrame(const std::string& sheetName, const std::string& fileName)
 {
     if (fileName.empty()) {
         return nullptr;
     }
     if (!sheetName.empty()) {
         const std::string sheetPath = m_rootPath + sheetName;
+        TDSpriteFrameCache* frames = TDSpriteFrameCache::sharedSpriteFrameCache();
         if (m_loadedSpriteSheets.insert(sheetPath).second) {
-            renderDoor()->addSpriteFramesWithFile(sheetPath);
+            frames->addSpriteFramesWithFile(sheetPath.c_str());
         }
-        return renderDoor()->getSpriteFrame(fileName);
+        TDSpriteFrame* frame = frames->getSpriteFrame(fileName.c_str());
+        // A sheet that failed to load has said so already.
+        if (frame == nullptr && frames->isLoaded(sheetPath.c_str())) {
+            logMessage("TDBReader: the sheet '%s' has no frame '%s'", sheetPath.c_str(), fileName.c_str());
+        }
+        return frame;
     }
-    TDObject* texture = renderDoor()->addImage(m_rootPath + fileName);
-    return texture != nullptr ? renderDoor()->spriteFrameWithTexture(texture) : nullptr;
+    TDTexture2D* texture = TDTextureCache::sharedTextureCache()->addImage((m_rootPath + fileName).c_str());
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    return TDSpriteFrame::createWithTexture(
+        texture, TDRect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
 }
 
 TDNode* TDBReader::readEmbeddedDocument(const std::string& fileName, const TDSize& containerSize)

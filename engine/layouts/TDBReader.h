@@ -14,6 +14,7 @@ namespace tide {
 class TDArray;
 class TDDictionary;
 class TDNode;
+class TDSpriteFrame;
 }  // namespace tide
 
 namespace tide::extension {
@@ -99,10 +100,10 @@ public:
     // Positions and scales of the relative kinds multiply by it; fixed at 1.
     static float getResolutionScale() { return 1.0f; }
 
-    // The frame of a sheet (loaded once per reader) or, without a sheet, the whole image
-    // file; both names relative to the root path. Null for an empty file name or when the
-    // renderer finds nothing.
-    TDObject* loadSpriteFrame(const std::string& sheetName, const std::string& fileName);
+    // The frame of a sheet (loaded once per reader into the sprite-frame cache) or, without
+    // a sheet, a new autoreleased frame of the whole image file; both names relative to the
+    // root path. Null for an empty file name, or (logged) when there is no such frame or image.
+    TDSpriteFrame* loadSpriteFrame(const std::string& sheetName, const std::string& fileName);
     // Reads the embedded document named so (its extension becomes ".tdbi") with a child
     // reader, laid out against containerSize, and runs its auto-play sequence. Its root, or
     // null with this document failed.

@@ -5,15 +5,20 @@
 #include <memory>
 
 #include "engine/core/TDArray.h"
+#include "engine/core/TDBlendProtocol.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDNode.h"
+#include "engine/core/TDNodeRGBA.h"
 #include "engine/core/TDString.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDBReader.h"
 #include "engine/layouts/TDBValue.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDAnimationCache.h"
+#include "engine/render/TDSpriteFrame.h"
+#include "engine/render/TDTexture2D.h"
+#include "engine/render/TDTextureCache.h"
 
 namespace tide::extension {
 
@@ -385,22 +390,22 @@ bool TDNodeLoader::readCheckProperty(TDNode* node, TDNode* /*parent*/, TDBReader
     return check;
 }
 
-TDObject* TDNodeLoader::readSpriteFrameProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader,
-                                                const char* propertyName)
+TDSpriteFrame* TDNodeLoader::readSpriteFrameProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader,
+                                                     const char* propertyName)
 {
     const std::string sheet = reader->readCachedString();
     const std::string file = reader->readCachedString();
     if (reader->hasFailed()) {
         return nullptr;
     }
-    TDObject* frame = reader->loadSpriteFrame(sheet, file);
+    TDSpriteFrame* frame = reader->loadSpriteFrame(sheet, file);
     if (frame != nullptr) {
         recordBaseValue(reader, node, propertyName, frame);
     }
     return frame;
 }
 
-TDObject* TDNodeLoader::readAnimationProperty(TDNode* /*node*/, TDNode* /*parent*/, TDBReader* reader)
+TDAnimation* TDNodeLoader::readAnimationProperty(TDNode* /*node*/, TDNode* /*parent*/, TDBReader* reader)
 {
     const std::string file = reader->readCachedString();
     const std::string name = reader->readCachedString();
@@ -412,17 +417,22 @@ TDObject* TDNodeLoader::readAnimationProperty(TDNode* /*node*/, TDNode* /*parent
     if (animationName.empty()) {
         return nullptr;
     }
-    renderDoor()->addAnimationsWithFile(animationFile);
-    return renderDoor()->getAnimation(animationName);
+    TDAnimationCache* animations = TDAnimationCache::sharedAnimationCache();
+    animations->addAnimationsWithFile(animationFile.c_str());
+    TDAnimation* animation = animations->getAnimation(animationName.c_str());
+    if (animation == nullptr) {
+        logMessage("TDNodeLoader: no animation '%s' after reading '%s'", animationName.c_str(), animationFile.c_str());
+    }
+    return animation;
 }
 
-TDObject* TDNodeLoader::readTextureProperty(TDNode* /*node*/, TDNode* /*parent*/, TDBReader* reader)
+TDTexture2D* TDNodeLoader::readTextureProperty(TDNode* /*node*/, TDNode* /*parent*/, TDBReader* reader)
 {
     const std::string file = reader->readCachedString();
     if (reader->hasFailed() || file.empty()) {
         return nullptr;
     }
-    return renderDoor()->addImage(reader->getTDBRootPath() + file);
+    return TDTextureCache::sharedTextureCache()->addImage((reader->getTDBRootPath() + file).c_str());
 }
 
 unsigned char TDNodeLoader::readByteProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader,
@@ -592,6 +602,36 @@ bool TDNodeLoader::isNamed(const char* propertyName, const char* name)
     return std::strcmp(propertyName, name) == 0;
 }
 
+bool TDNodeLoader::applyColorTo(TDNode* node, const char* propertyName, const tdColor3B& color)
+{
+    TDRGBAProtocol* tinted = dynamic_cast<TDRGBAProtocol*>(node);
+    if (tinted == nullptr || !isNamed(propertyName, "color")) {
+        return false;
+    }
+    tinted->setColor(color);
+    return true;
+}
+
+bool TDNodeLoader::applyOpacityTo(TDNode* node, const char* propertyName, unsigned char opacity)
+{
+    TDRGBAProtocol* tinted = dynamic_cast<TDRGBAProtocol*>(node);
+    if (tinted == nullptr || !isNamed(propertyName, "opacity")) {
+        return false;
+    }
+    tinted->setOpacity(opacity);
+    return true;
+}
+
+bool TDNodeLoader::applyBlendFuncTo(TDNode* node, const char* propertyName, const tdBlendFunc& blendFunc)
+{
+    TDBlendProtocol* blended = dynamic_cast<TDBlendProtocol*>(node);
+    if (blended == nullptr || !isNamed(propertyName, "blendFunc")) {
+        return false;
+    }
+    blended->setBlendFunc(blendFunc);
+    return true;
+}
+
 void TDNodeLoader::setCustomProperty(const char* propertyName, TDObject* value)
 {
     m_pCustomProperties->setObject(value, propertyName);
@@ -721,19 +761,19 @@ void TDNodeLoader::applyCheckProperty(TDNode* node, TDNode* /*parent*/, const ch
 }
 
 void TDNodeLoader::applySpriteFrameProperty(TDNode* /*node*/, TDNode* /*parent*/, const char* propertyName,
-                                            TDObject* /*spriteFrame*/, TDBReader* /*reader*/)
+                                            TDSpriteFrame* /*spriteFrame*/, TDBReader* /*reader*/)
 {
     logUnexpectedProperty(propertyName);
 }
 
 void TDNodeLoader::applyAnimationProperty(TDNode* /*node*/, TDNode* /*parent*/, const char* propertyName,
-                                          TDObject* /*animation*/, TDBReader* /*reader*/)
+                                          TDAnimation* /*animation*/, TDBReader* /*reader*/)
 {
     logUnexpectedProperty(propertyName);
 }
 
 void TDNodeLoader::applyTextureProperty(TDNode* /*node*/, TDNode* /*parent*/, const char* propertyName,
-                                        TDObject* /*texture*/, TDBReader* /*reader*/)
+                                        TDTexture2D* /*texture*/, TDBReader* /*reader*/)
 {
     logUnexpectedProperty(propertyName);
 }

@@ -10,8 +10,11 @@
 #include "engine/layouts/TDBSelectorResolver.h"
 
 namespace tide {
+class TDAnimation;
 class TDDictionary;
 class TDNode;
+class TDSpriteFrame;
+class TDTexture2D;
 }  // namespace tide
 
 namespace tide::extension {
@@ -95,12 +98,12 @@ protected:
     virtual TDBFloatPair readFloatVarianceProperty(TDNode* node, TDNode* parent, TDBReader* reader);
     virtual bool readCheckProperty(TDNode* node, TDNode* parent, TDBReader* reader, const char* propertyName);
     // The sprite frame, or null.
-    virtual TDObject* readSpriteFrameProperty(TDNode* node, TDNode* parent, TDBReader* reader,
-                                              const char* propertyName);
+    virtual TDSpriteFrame* readSpriteFrameProperty(TDNode* node, TDNode* parent, TDBReader* reader,
+                                                   const char* propertyName);
     // The animation, or null.
-    virtual TDObject* readAnimationProperty(TDNode* node, TDNode* parent, TDBReader* reader);
+    virtual TDAnimation* readAnimationProperty(TDNode* node, TDNode* parent, TDBReader* reader);
     // The texture, or null.
-    virtual TDObject* readTextureProperty(TDNode* node, TDNode* parent, TDBReader* reader);
+    virtual TDTexture2D* readTextureProperty(TDNode* node, TDNode* parent, TDBReader* reader);
     virtual unsigned char readByteProperty(TDNode* node, TDNode* parent, TDBReader* reader, const char* propertyName);
     virtual tdColor3B readColorProperty(TDNode* node, TDNode* parent, TDBReader* reader, const char* propertyName);
     virtual TDBColorVariance readColorVarianceProperty(TDNode* node, TDNode* parent, TDBReader* reader);
@@ -143,11 +146,11 @@ protected:
                                         const TDBFloatPair& pair, TDBReader* reader);
     virtual void applyCheckProperty(TDNode* node, TDNode* parent, const char* propertyName, bool check,
                                     TDBReader* reader);
-    virtual void applySpriteFrameProperty(TDNode* node, TDNode* parent, const char* propertyName, TDObject* spriteFrame,
-                                          TDBReader* reader);
-    virtual void applyAnimationProperty(TDNode* node, TDNode* parent, const char* propertyName, TDObject* animation,
+    virtual void applySpriteFrameProperty(TDNode* node, TDNode* parent, const char* propertyName,
+                                          TDSpriteFrame* spriteFrame, TDBReader* reader);
+    virtual void applyAnimationProperty(TDNode* node, TDNode* parent, const char* propertyName, TDAnimation* animation,
                                         TDBReader* reader);
-    virtual void applyTextureProperty(TDNode* node, TDNode* parent, const char* propertyName, TDObject* texture,
+    virtual void applyTextureProperty(TDNode* node, TDNode* parent, const char* propertyName, TDTexture2D* texture,
                                       TDBReader* reader);
     virtual void applyByteProperty(TDNode* node, TDNode* parent, const char* propertyName, unsigned char value,
                                    TDBReader* reader);
@@ -179,6 +182,12 @@ protected:
 
     // Property names compare exactly, byte by byte.
     static bool isNamed(const char* propertyName, const char* name);
+    // The tint, fade and blending every drawn node's loader takes alike: the value goes to
+    // the node when the name is "color", "opacity" or "blendFunc" and the node can take it.
+    // False otherwise, for the caller to pass the property on to its base.
+    static bool applyColorTo(TDNode* node, const char* propertyName, const tdColor3B& color);
+    static bool applyOpacityTo(TDNode* node, const char* propertyName, unsigned char opacity);
+    static bool applyBlendFuncTo(TDNode* node, const char* propertyName, const tdBlendFunc& blendFunc);
     // Stores a custom property under its name, replacing one of that name.
     void setCustomProperty(const char* propertyName, TDObject* value);
     // The line every apply operation logs for a name it does not know.

@@ -1,8 +1,17 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 
 #include "engine/layouts/TDBFile.h"
+#include "engine/layouts/TDControlButtonLoader.h"
+#include "engine/layouts/TDLabelBMFontLoader.h"
+#include "engine/layouts/TDLabelTTFLoader.h"
 #include "engine/layouts/TDLayerLoader.h"
+#include "engine/layouts/TDMenuItemImageLoader.h"
+#include "engine/layouts/TDMenuLoader.h"
 #include "engine/layouts/TDNodeLoader.h"
+#include "engine/layouts/TDParticleSystemQuadLoader.h"
+#include "engine/layouts/TDScale9SpriteLoader.h"
+#include "engine/layouts/TDScrollViewLoader.h"
+#include "engine/layouts/TDSpriteLoader.h"
 #include "engine/platform/TDLog.h"
 
 namespace tide::extension {
@@ -49,9 +58,16 @@ void TDNodeLoaderLibrary::registerDefaultTDNodeLoaders()
     registerTDNodeLoader("TDLayer", TDLayerLoader::create());
     registerTDNodeLoader("TDLayerColor", TDLayerColorLoader::create());
     registerTDNodeLoader("TDLayerGradient", TDLayerGradientLoader::create());
-    // "TDSprite", "TDLabelBMFont", "TDLabelTTF", "TDScale9Sprite", "TDScrollView"
+    registerTDNodeLoader("TDSprite", TDSpriteLoader::create());
+    registerTDNodeLoader("TDLabelBMFont", TDLabelBMFontLoader::create());
+    registerTDNodeLoader("TDLabelTTF", TDLabelTTFLoader::create());
+    registerTDNodeLoader("TDScale9Sprite", TDScale9SpriteLoader::create());
+    registerTDNodeLoader("TDScrollView", TDScrollViewLoader::create());
     registerTDNodeLoader("TDBFile", TDBFileLoader::create());
-    // "TDMenu", "TDMenuItemImage", "TDControlButton", "TDParticleSystemQuad"
+    registerTDNodeLoader("TDMenu", TDMenuLoader::create());
+    registerTDNodeLoader("TDMenuItemImage", TDMenuItemImageLoader::create());
+    registerTDNodeLoader("TDControlButton", TDControlButtonLoader::create());
+    registerTDNodeLoader("TDParticleSystemQuad", TDParticleSystemQuadLoader::create());
 }
 
 void TDNodeLoaderLibrary::registerTDNodeLoader(const char* className, TDNodeLoader* loader)

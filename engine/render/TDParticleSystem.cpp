@@ -383,6 +383,25 @@ bool wholeNumberIn(float value, float low, float high)
 
 }  // namespace
 
+const std::vector<TDParticleSystem::VarianceProperty>& TDParticleSystem::varianceProperties()
+{
+    static const std::vector<VarianceProperty> properties = {
+        {"life", &TDParticleSystem::setLife, &TDParticleSystem::setLifeVar},
+        {"startSize", &TDParticleSystem::setStartSize, &TDParticleSystem::setStartSizeVar},
+        {"endSize", &TDParticleSystem::setEndSize, &TDParticleSystem::setEndSizeVar},
+        {"startSpin", &TDParticleSystem::setStartSpin, &TDParticleSystem::setStartSpinVar},
+        {"endSpin", &TDParticleSystem::setEndSpin, &TDParticleSystem::setEndSpinVar},
+        {"angle", &TDParticleSystem::setAngle, &TDParticleSystem::setAngleVar},
+        {"speed", &TDParticleSystem::setSpeed, &TDParticleSystem::setSpeedVar},
+        {"tangentialAccel", &TDParticleSystem::setTangentialAccel, &TDParticleSystem::setTangentialAccelVar},
+        {"radialAccel", &TDParticleSystem::setRadialAccel, &TDParticleSystem::setRadialAccelVar},
+        {"startRadius", &TDParticleSystem::setStartRadius, &TDParticleSystem::setStartRadiusVar},
+        {"endRadius", &TDParticleSystem::setEndRadius, &TDParticleSystem::setEndRadiusVar},
+        {"rotatePerSecond", &TDParticleSystem::setRotatePerSecond, &TDParticleSystem::setRotatePerSecondVar},
+    };
+    return properties;
+}
+
 bool TDParticleSystem::setUpWithProperties(TDDictionary* properties)
 {
     if (properties == nullptr || properties->keyType() == TDDictionary::KeyType::Int) {
@@ -443,35 +462,16 @@ bool TDParticleSystem::setUpWithProperties(TDDictionary* properties)
             skip(entry.key);
         }
     }
-    struct VarianceKey {
-        const char* key;
-        void (TDParticleSystem::*set)(float);
-        void (TDParticleSystem::*setVar)(float);
-    };
-    const VarianceKey kVariance[] = {
-        {"life", &TDParticleSystem::setLife, &TDParticleSystem::setLifeVar},
-        {"startSize", &TDParticleSystem::setStartSize, &TDParticleSystem::setStartSizeVar},
-        {"endSize", &TDParticleSystem::setEndSize, &TDParticleSystem::setEndSizeVar},
-        {"startSpin", &TDParticleSystem::setStartSpin, &TDParticleSystem::setStartSpinVar},
-        {"endSpin", &TDParticleSystem::setEndSpin, &TDParticleSystem::setEndSpinVar},
-        {"angle", &TDParticleSystem::setAngle, &TDParticleSystem::setAngleVar},
-        {"speed", &TDParticleSystem::setSpeed, &TDParticleSystem::setSpeedVar},
-        {"tangentialAccel", &TDParticleSystem::setTangentialAccel, &TDParticleSystem::setTangentialAccelVar},
-        {"radialAccel", &TDParticleSystem::setRadialAccel, &TDParticleSystem::setRadialAccelVar},
-        {"startRadius", &TDParticleSystem::setStartRadius, &TDParticleSystem::setStartRadiusVar},
-        {"endRadius", &TDParticleSystem::setEndRadius, &TDParticleSystem::setEndRadiusVar},
-        {"rotatePerSecond", &TDParticleSystem::setRotatePerSecond, &TDParticleSystem::setRotatePerSecondVar},
-    };
-    for (const VarianceKey& entry : kVariance) {
+    for (const VarianceProperty& entry : varianceProperties()) {
         float pair[2];
-        if (!has(entry.key)) {
+        if (!has(entry.name)) {
             continue;
         }
-        if (numbersOf(properties->objectForKey(entry.key), pair, 2)) {
+        if (numbersOf(properties->objectForKey(entry.name), pair, 2)) {
             (this->*entry.set)(pair[0]);
-            (this->*entry.setVar)(pair[1]);
+            (this->*entry.setVariance)(pair[1]);
         } else {
-            skip(entry.key);
+            skip(entry.name);
         }
     }
     struct ColourKey {

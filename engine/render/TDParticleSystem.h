@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/TDNode.h"
 #include "engine/core/TDTypes.h"
 #include "engine/render/TDTextureProtocol.h"
@@ -169,6 +171,16 @@ public:
     void initParticle(Particle* particle);
     // Emits again from the start; every live particle dies at the next update.
     void resetSystem();
+
+    // An emitter property that is a value and its variance, by its property-list (and layout) name.
+    struct VarianceProperty {
+        const char* name;
+        void (TDParticleSystem::*set)(float);
+        void (TDParticleSystem::*setVariance)(float);
+    };
+    // Every one of them: "life", "startSize", "endSize", "startSpin", "endSpin", "angle",
+    // "speed", "tangentialAccel", "radialAccel", "startRadius", "endRadius", "rotatePerSecond".
+    static const std::vector<VarianceProperty>& varianceProperties();
 
     // Applies a property list's emitter keys (the layout keys; a value with a variance is
     // a [value, variance] array, a point [x, y], a colour with variance two [r, g, b, a]

@@ -1,7 +1,8 @@
 // The layout reader on arbitrary bytes: the engine's loaders and a screen that binds every
-// member and resolves every callback, renderer and audio doors that always answer, an
-// embedded document it may name ("panel"), and the input itself on disk as "self" so that
-// documents embedding themselves are tried. What reads is put on the scene and every
+// member and resolves every callback, a silent audio door, the pictures it may name (a
+// sheet "ui.plist" over "ui.png" with the frames "a.png" and, stored turned, "r.png"; the
+// whole images "ui.png" and "t.png"), an embedded document ("panel"), and the input itself
+// on disk as "self" so that documents embedding themselves are tried. What reads is put on the scene and every
 // sequence it has (up to eight) is run and stepped, so timelines built from the bytes play.
 #include <cstdint>
 #include <cstdlib>
@@ -26,26 +27,50 @@
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/layouts/TDNodeLoaderListener.h"
+#include "engine/platform/TDImage.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/TdbiSeeds.h"
 #include "tools/content/LayoutEncoder.h"
+
+// Labels find their faces through fontconfig, which keeps its configuration until the
+// process ends: the library's, not a leak of ours.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
 
 namespace {
 
 using namespace tide;
 using namespace tide::extension;
 
-class AnsweringRenderDoor : public TDBRenderDoor {
-public:
-    TDObject* addImage(const std::string& path) override { return TDString::create(path); }
-    TDObject* spriteFrameWithTexture(TDObject* texture) override { return TDString::create("frame"); }
-    void addSpriteFramesWithFile(const std::string&) override {}
-    TDObject* getSpriteFrame(const std::string& name) override { return TDString::create(name); }
-    void addAnimationsWithFile(const std::string&) override {}
-    TDObject* getAnimation(const std::string& name) override { return TDString::create(name); }
-    bool setDisplayFrame(TDNode*, TDObject*) override { return true; }
-};
+// A 16 x 16 picture at path.
+void writePicture(const std::string& path)
+{
+    std::string pixels;
+    for (int i = 0; i < 16 * 16; ++i) {
+        pixels += std::string{static_cast<char>(i), static_cast<char>(255 - i), 0, static_cast<char>(255)};
+    }
+    TDImage* image = new TDImage();
+    if (image->initWithRawData(reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<int>(pixels.size()),
+                               16, 16, 8)) {
+        image->saveToFile(path.c_str(), false);
+    }
+    image->release();
+}
+
+const char* const kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+<key>a.png</key><dict><key>frame</key><string>{{0,0},{9,6}}</string><key>offset</key><string>{0,0}</string>
+<key>rotated</key><false/><key>sourceSize</key><string>{9,6}</string></dict>
+<key>r.png</key><dict><key>frame</key><string>{{9,0},{12,6}}</string><key>offset</key><string>{0,0}</string>
+<key>rotated</key><true/><key>sourceSize</key><string>{12,6}</string></dict>
+</dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>ui.png</string></dict>
+</dict></plist>
+)";
 
 class SilentAudioDoor : public TDBAudioDoor {
 public:
@@ -100,7 +125,6 @@ struct Setup {
         surface = TDHeadlessEGLSurface::create(64, 64);
         director = TDDirector::sharedDirector();
         director->setWinSize(TDSize(960, 640));
-        setRenderDoor(&renderDoor);
         setAudioDoor(&audioDoor);
         library = new TDNodeLoaderLibrary();
         library->registerDefaultTDNodeLoaders();
@@ -113,11 +137,13 @@ struct Setup {
         for (const char* name : {"panel.tdbi", "demo_panel.tdbi"}) {
             std::ofstream(folder + name, std::ios::binary) << panel;
         }
+        writePicture(folder + "ui.png");
+        writePicture(folder + "t.png");
+        std::ofstream(folder + "ui.plist", std::ios::binary) << kSheet;
     }
 
     std::unique_ptr<TDHeadlessEGLSurface> surface;
     TDDirector* director = nullptr;
-    AnsweringRenderDoor renderDoor;
     SilentAudioDoor audioDoor;
     TDNodeLoaderLibrary* library = nullptr;
     std::string folder = "/nonexistent-harbour-fuzz/";

@@ -142,6 +142,89 @@ Document of(Node root)
     return document;
 }
 
+// Every widget class the engine loads, each with every property its loader knows, over
+// the fuzz target's sheet and images; and some that are wrong (insets wider than the image,
+// insets without an image, a negative particle total).
+Document widgets()
+{
+    const float color[4] = {1, 0.5f, 0.25f, 1};
+    const float variance[4] = {0.1f, 0, 0, 0.5f};
+    const Property tint = property(kPropertyColor, "color", values::color(200, 100, 50));
+    const Property fade = property(kPropertyByte, "opacity", values::byte(128));
+    const Property blend = property(kPropertyBlendFunc, "blendFunc", values::blendFunc(0x302, 0x303));
+    Node sprite =
+        node("TDSprite", {property(kPropertySpriteFrame, "displayFrame", values::spriteFrame("ui.plist", "a.png")),
+                          property(kPropertyFlip, "flip", values::flip(true, false)), tint, fade, blend});
+    tdbi::NodeTimeline frames{0, {}};
+    frames.properties.push_back(
+        {"displayFrame",
+         kPropertySpriteFrame,
+         {keyframe(0, values::spriteFrame("", "t.png")), keyframe(0.5f, values::spriteFrame("ui.plist", "r.png"))}});
+    sprite.timelines.push_back(frames);
+    Node ttf = node("TDLabelTTF", {property(kPropertyFontName, "fontName", values::text("DejaVu Sans")),
+                                   property(kPropertyScaledFloat, "fontSize", values::scaledFloat(14)),
+                                   property(kPropertyText, "string", values::text("Harbour")),
+                                   property(kPropertyLabeledInteger, "horizontalAlignment", values::integer(2)),
+                                   property(kPropertyLabeledInteger, "verticalAlignment", values::integer(7)),
+                                   property(kPropertySize, "dimensions", values::size(80, 0)), tint, fade, blend});
+    Node bitmapFont = node("TDLabelBMFont", {property(kPropertyFontFile, "fntFile", values::text("none.fnt")),
+                                             property(kPropertyText, "string", values::text("42")), tint, fade, blend});
+    Node nineSlice =
+        node("TDScale9Sprite", {property(kPropertySpriteFrame, "spriteFrame", values::spriteFrame("ui.plist", "r.png")),
+                                tint, fade, blend, property(kPropertySize, "contentSize", values::size(5, 5)),
+                                property(kPropertySize, "preferedSize", values::size(40, 30)),
+                                property(kPropertyFloat, "insetLeft", values::number(2)),
+                                property(kPropertyFloat, "insetTop", values::number(1)),
+                                property(kPropertyFloat, "insetRight", values::number(3)),
+                                property(kPropertyFloat, "insetBottom", values::number(1))});
+    Node tooWide =
+        node("TDScale9Sprite", {property(kPropertySpriteFrame, "spriteFrame", values::spriteFrame("ui.plist", "a.png")),
+                                property(kPropertyFloat, "insetLeft", values::number(100)),
+                                property(kPropertySize, "preferedSize", values::size(1, 1))});
+    Node imageless = node("TDScale9Sprite", {property(kPropertyFloat, "insetRight", values::number(4)),
+                                             property(kPropertySize, "preferedSize", values::size(20, 0))});
+    Node item = node("TDMenuItemImage",
+                     {property(kPropertyBlock, "block", values::block("onOk", kTargetDocumentRoot)),
+                      property(kPropertyCheck, "isEnabled", values::check(false)),
+                      property(kPropertySpriteFrame, "normalSpriteFrame", values::spriteFrame("ui.plist", "a.png")),
+                      property(kPropertySpriteFrame, "selectedSpriteFrame", values::spriteFrame("ui.plist", "r.png")),
+                      property(kPropertySpriteFrame, "disabledSpriteFrame", values::spriteFrame("", "gone.png"))});
+    Node menu = node("TDMenu", {property(kPropertyCheck, "isTouchEnabled", values::check(true))}, {item});
+    Node button =
+        node("TDControlButton",
+             {property(kPropertyString, "title|1", values::text("Go")),
+              property(kPropertyString, "title|3", values::text("-")),
+              property(kPropertyFontName, "titleTTF|1", values::text("DejaVu Sans")),
+              property(kPropertyScaledFloat, "titleTTFSize|1", values::scaledFloat(16)),
+              property(kPropertyColor, "titleColor|2", values::color(0, 255, 0)),
+              property(kPropertySpriteFrame, "backgroundSpriteFrame|1", values::spriteFrame("ui.plist", "a.png")),
+              property(kPropertySpriteFrame, "backgroundSpriteFrame|2", values::spriteFrame("ui.plist", "r.png")),
+              property(kPropertyPoint, "labelAnchorPoint", values::point(0, 0.5f)),
+              property(kPropertySize, "preferedSize", values::size(60, 0)),
+              property(kPropertyCheck, "zoomOnTouchDown", values::check(false)),
+              property(kPropertyCheck, "enabled", values::check(true)),
+              property(kPropertyCheck, "selected", values::check(false)),
+              property(kPropertyControlBlock, "tdControl", values::controlBlock("onPress", kTargetDocumentRoot, 511))});
+    Node particles = node(
+        "TDParticleSystemQuad",
+        {property(kPropertyLabeledInteger, "emitterMode", values::integer(1)),
+         property(kPropertyPoint, "posVar", values::point(4, 4)),
+         property(kPropertyPoint, "gravity", values::point(0, -10)),
+         property(kPropertyFloat, "emissionRate", values::number(30)),
+         property(kPropertyFloat, "duration", values::number(-1)), property(kPropertyFloat, "wind", values::number(2)),
+         property(kPropertyInteger, "totalParticles", values::integer(40)),
+         property(kPropertyFloatVariance, "life", values::floatVariance(1, 0.5f)),
+         property(kPropertyFloatVariance, "startRadius", values::floatVariance(10, 2)),
+         property(kPropertyColorVariance, "startColor", values::colorVariance(color, variance)),
+         property(kPropertyColorVariance, "endColor", values::colorVariance(variance, color)), blend,
+         property(kPropertyTexture, "texture", values::text("t.png"))});
+    Node negative = node("TDParticleSystemQuad", {property(kPropertyInteger, "totalParticles", values::integer(-5))});
+    Document document = of(node(
+        "FuzzScreen", {}, {sprite, ttf, bitmapFont, nineSlice, tooWide, imageless, menu, button, particles, negative}));
+    document.sequences = {sequence("frames", 0, 1)};
+    return document;
+}
+
 }  // namespace
 
 Document tdbiPanelSeed()
@@ -194,11 +277,22 @@ std::vector<std::pair<std::string, std::string>> tdbiSeeds()
     Document chainLoop = of(node("FuzzScreen"));
     chainLoop.sequences = {sequence("again", 0, 0.25f, 0), sequence("lost", 1, 0.25f, 42)};
 
+    // A scroll view over an embedded container, with a child that goes into the container.
+    Node scrollView = node("TDScrollView",
+                           {property(kPropertySize, "contentSize", values::size(400, 300)),
+                            property(kPropertyCheck, "clipsToBounds", values::check(false)),
+                            property(kPropertyCheck, "bounces", values::check(false)),
+                            property(kPropertyLayoutFile, "container", values::text("panel")),
+                            property(kPropertyFloat, "scale", values::number(2)),
+                            property(kPropertyLabeledInteger, "direction", values::integer(1))},
+                           {node("TDNode", {property(kPropertyInteger, "tag", values::integer(3))})});
+
     Node unknownInside = node("FuzzScreen", {}, {node("TDNode", {}, {node("Missing")})});
     Node unknownType = node("TDNode", {property(30, "future", {}), property(kPropertyInteger, "tag", {})});
 
     return {
         {"screen", full},
+        {"widgets", bytesOf(widgets())},
         {"panel", bytesOf(tdbiPanelSeed())},
         {"script_controlled", bytesOf(scriptControlled)},
         {"script_root_outlet", bytesOf(scriptRootOutlet)},
@@ -215,6 +309,7 @@ std::vector<std::pair<std::string, std::string>> tdbiSeeds()
         {"truncated", full.substr(0, full.size() - 7)},
         {"zero_run", header + std::string(9, '\0') + "\xFF"},
         {"bad_string_index", header + std::string("\x02\x00\x01X\x01\x02\x0A", 7)},
+        {"scroll_view", bytesOf(of(node("FuzzScreen", {}, {scrollView})))},
     };
 }
 

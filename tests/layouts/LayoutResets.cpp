@@ -1,5 +1,5 @@
-// The layout singletons go between tests: the shared loader library and the doors to the
-// renderer and the audio facade.
+// The layout singletons go between tests: the shared loader library and the door to the
+// audio facade.
 #include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "tests/support/SingletonResets.h"
@@ -7,6 +7,5 @@
 TIDE_TEST_RESET(layoutSingletons)
 {
     tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
-    tide::extension::setRenderDoor(nullptr);
     tide::extension::setAudioDoor(nullptr);
 }

@@ -21,7 +21,9 @@
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/layouts/TDNodeLoaderListener.h"
+#include "tests/render/SpriteTestSupport.h"
 #include "tests/support/CompiledLayouts.h"
+#include "tests/support/FileSandbox.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 
@@ -29,61 +31,62 @@ namespace tide::test {
 
 using Journal = std::vector<std::string>;
 
-// A texture, sprite frame or animation as the fake renderer hands them out.
-class FakeResource : public TDObject {
+// Real pictures, sprite sheets and animation files under a sandboxed resource root: what a
+// layout names below its root path "res/" is written to "res/" of the sandbox's bundle.
+class LayoutArt {
 public:
-    static FakeResource* create(const std::string& kind, const std::string& name)
-    {
-        FakeResource* resource = new FakeResource();
-        resource->kind = kind;
-        resource->name = name;
-        resource->autorelease();
-        return resource;
-    }
-    std::string kind;
-    std::string name;
-};
+    // A sheet's frame: its name, its rectangle in the texture (points) and whether it is
+    // stored turned.
+    struct Frame {
+        std::string name;
+        TDRect rect;
+        bool rotated = false;
+    };
 
-// "frame:name", "texture:path", ... or "null".
-inline std::string describe(TDObject* object)
-{
-    FakeResource* resource = dynamic_cast<FakeResource*>(object);
-    return resource != nullptr ? resource->kind + ":" + resource->name : object != nullptr ? "object" : "null";
-}
+    // A picture of four coloured quadrants (see quadrantPicture) at res/<name>.
+    void image(const std::string& name, int width, int height) const
+    {
+        sandbox.write(sandbox.bundlePath() + "res/" + name, quadrantPNG(width, height));
+    }
+    // A sheet (property list of format 2) at res/<name> over the texture res/<texture>.
+    void sheet(const std::string& name, const std::string& texture, const std::vector<Frame>& frames) const
+    {
+        PlistEntries entries;
+        for (const Frame& frame : frames) {
+            const std::string rect = "{{" + number(frame.rect.origin.x) + "," + number(frame.rect.origin.y) + "},{" +
+                                     number(frame.rect.size.width) + "," + number(frame.rect.size.height) + "}}";
+            const std::string size = "{" + number(frame.rect.size.width) + "," + number(frame.rect.size.height) + "}";
+            entries.emplace_back(frame.name, plistDict({{"frame", plistString(rect)},
+                                                        {"offset", plistString("{0,0}")},
+                                                        {"rotated", plistBool(frame.rotated)},
+                                                        {"sourceSize", plistString(size)}}));
+        }
+        const std::string metadata =
+            plistDict({{"format", plistInteger(2)}, {"textureFileName", plistString(texture)}});
+        sandbox.write(sandbox.bundlePath() + "res/" + name,
+                      plistDocument(plistDict({{"frames", plistDict(entries)}, {"metadata", metadata}})));
+    }
+    // An animation file (format 1) at <path> of the bundle: each animation its frame names,
+    // a tenth of a second each.
+    void animations(const std::string& path,
+                    const std::vector<std::pair<std::string, std::vector<std::string>>>& all) const
+    {
+        PlistEntries entries;
+        for (const auto& animation : all) {
+            std::vector<std::string> names;
+            for (const std::string& frame : animation.second) {
+                names.push_back(plistString(frame));
+            }
+            entries.emplace_back(animation.first,
+                                 plistDict({{"frames", plistArray(names)}, {"delay", plistReal(0.1)}}));
+        }
+        sandbox.write(sandbox.bundlePath() + path, plistDocument(plistDict({{"animations", plistDict(entries)}})));
+    }
 
-// Stands in for the renderer: every image exists unless named missing; notes every call.
-class RecordingRenderDoor : public extension::TDBRenderDoor {
-public:
-    TDObject* addImage(const std::string& path) override
-    {
-        calls.push_back("addImage " + path);
-        return missing.count(path) > 0 ? nullptr : FakeResource::create("texture", path);
-    }
-    TDObject* spriteFrameWithTexture(TDObject* texture) override
-    {
-        return FakeResource::create("frame", "whole " + describe(texture));
-    }
-    void addSpriteFramesWithFile(const std::string& sheetPath) override { calls.push_back("addSheet " + sheetPath); }
-    TDObject* getSpriteFrame(const std::string& frameName) override
-    {
-        calls.push_back("getFrame " + frameName);
-        return FakeResource::create("frame", frameName);
-    }
-    void addAnimationsWithFile(const std::string& path) override { calls.push_back("addAnimations " + path); }
-    TDObject* getAnimation(const std::string& name) override
-    {
-        calls.push_back("getAnimation " + name);
-        return FakeResource::create("animation", name);
-    }
-    bool setDisplayFrame(TDNode* node, TDObject* frame) override
-    {
-        shownFrames[node] = describe(frame);
-        return true;
-    }
+    FileSandbox sandbox;
 
-    std::set<std::string> missing;
-    Journal calls;
-    std::map<TDNode*, std::string> shownFrames;
+private:
+    static std::string number(float value) { return std::to_string(static_cast<int>(value)); }
 };
 
 // Stands in for the audio facade: notes what plays.
@@ -239,7 +242,7 @@ public:
 };
 
 // Layout tests: a headless GL context (colour layers need one), the director for time,
-// fake renderer and audio doors, and a library with the default loaders and "ProbeLayer".
+// a recording audio door, and a library with the default loaders and "ProbeLayer".
 class LayoutTest : public PooledTest {
 protected:
     void SetUp() override
@@ -249,7 +252,6 @@ protected:
         director = TDDirector::sharedDirector();
         // The game's design size: layers take it as their size.
         director->setWinSize(TDSize(960, 640));
-        extension::setRenderDoor(&renderDoor);
         extension::setAudioDoor(&audioDoor);
         // Kept for the whole test: tests drain the pool as frames do.
         library = new extension::TDNodeLoaderLibrary();
@@ -259,7 +261,6 @@ protected:
     }
     void TearDown() override
     {
-        extension::setRenderDoor(nullptr);
         extension::setAudioDoor(nullptr);
         PooledTest::TearDown();
         library->release();
@@ -292,7 +293,6 @@ protected:
     void step(float dt) { director->getScheduler()->update(dt); }
 
     TDDirector* director = nullptr;
-    RecordingRenderDoor renderDoor;
     RecordingAudioDoor audioDoor;
     extension::TDNodeLoaderLibrary* library = nullptr;
     ProbeLayerLoader* probeLoader = nullptr;

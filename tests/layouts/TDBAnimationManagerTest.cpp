@@ -11,6 +11,10 @@
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDBActions.h"
 #include "engine/layouts/TDBSequence.h"
+#include "engine/render/TDSprite.h"
+#include "engine/render/TDSpriteFrame.h"
+#include "engine/render/TDSpriteFrameCache.h"
+#include "engine/render/TDTextureCache.h"
 #include "tests/layouts/LayoutTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -83,20 +87,43 @@ const char* kEveryProperty = R"({
       "opacity": [{"time": 0, "value": 0}, {"time": 1, "value": 200}],
       "color": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [100, 200, 250]}],
       "skew": [{"time": 0, "value": [0, 0]}, {"time": 1, "value": [10, 20]}],
-      "visible": [{"time": 0, "value": true}, {"time": 1, "value": false}],
-      "displayFrame": [{"time": 0, "value": "a.png"}, {"time": 1, "value": {"sheet": "ui.plist", "frame": "b.png"}}]
-    }}
+      "visible": [{"time": 0, "value": true}, {"time": 1, "value": false}]
+    }},
+    "children": [{
+      "class": "TDSprite",
+      "timelines": {"move": {
+        "displayFrame": [{"time": 0, "value": "a.png"}, {"time": 1, "value": {"sheet": "ui.plist", "frame": "b.png"}}]
+      }}
+    }]
   }
 })";
 
+// The pictures kEveryProperty shows: a.png whole (6 x 4), b.png of a sheet at (2, 2), 10 x 12.
+void writeEveryPropertyArt(const LayoutArt& art)
+{
+    art.image("a.png", 6, 4);
+    art.image("ui.png", 32, 32);
+    art.sheet("ui.plist", "ui.png", {{"b.png", TDRect(2, 2, 10, 12)}});
+}
+
 TEST_F(TimelineTest, KeyframesMoveEveryAnimatedPropertyOverTime)
 {
+    LayoutArt art;
+    writeEveryPropertyArt(art);
     TDNode* root = load(kEveryProperty);
     TDLayerColor* layer = dynamic_cast<TDLayerColor*>(root);
     ASSERT_NE(layer, nullptr);
+    TDSprite* sprite = dynamic_cast<TDSprite*>(child(root));
+    ASSERT_NE(sprite, nullptr);
+    TDTexture2D* wholeImage =
+        TDTextureCache::sharedTextureCache()->textureForKey((art.sandbox.bundlePath() + "res/a.png").c_str());
+    ASSERT_NE(wholeImage, nullptr);
+    const auto showsWholeImage = [&] {
+        return sprite->getTexture() == wholeImage && sprite->getTextureRect().equals(TDRect(0, 0, 6, 4));
+    };
     manager()->runAnimationsForSequenceNamed("move");
     step(0);
-    EXPECT_EQ(renderDoor.shownFrames[root], "frame:whole texture:res/a.png");
+    EXPECT_TRUE(showsWholeImage());
     step(0.5f);
     // Positions are measured as the node's own position is: from the top left of the
     // 960 x 640 container.
@@ -110,7 +137,7 @@ TEST_F(TimelineTest, KeyframesMoveEveryAnimatedPropertyOverTime)
     EXPECT_FLOAT_EQ(root->getSkewX(), 5);
     EXPECT_FLOAT_EQ(root->getSkewY(), 10);
     EXPECT_TRUE(root->isVisible());
-    EXPECT_EQ(renderDoor.shownFrames[root], "frame:whole texture:res/a.png");
+    EXPECT_TRUE(showsWholeImage());
     step(0.5f);
     EXPECT_TRUE(root->getPosition().equals(TDPoint(100, 590)));
     EXPECT_FLOAT_EQ(root->getScaleY(), 5);
@@ -118,7 +145,7 @@ TEST_F(TimelineTest, KeyframesMoveEveryAnimatedPropertyOverTime)
     EXPECT_EQ(layer->getOpacity(), 200);
     EXPECT_TRUE(layer->getColor() == tdc3(100, 200, 250));
     EXPECT_FALSE(root->isVisible());
-    EXPECT_EQ(renderDoor.shownFrames[root], "frame:b.png");
+    EXPECT_TRUE(sprite->isFrameDisplayed(TDSpriteFrameCache::sharedSpriteFrameCache()->getSpriteFrame("b.png")));
 }
 
 TEST_F(TimelineTest, EachEasingTypeShapesTheTweenAsItsEaseAction)
@@ -398,15 +425,22 @@ TEST_F(TimelineTest, TheTimelineActionsTurnTheLongWayPlayAndCopyWithTheirFields)
     EXPECT_FLOAT_EQ(soundCopy->getGain(), 0.5f);
     node->runAction(soundCopy);
     soundCopy->release();
-    TDObject* frame = FakeResource::create("frame", "f.png");
+    TDSprite* sprite = TDSprite::create();
+    keepRunning(sprite);
+    TDSpriteFrame* frame =
+        TDSpriteFrame::createWithTexture(textureFromPixels(quadrantPicture(4, 4), 4, 4), TDRect(0, 0, 2, 2));
     TDBSetSpriteFrame* show = static_cast<TDBSetSpriteFrame*>(TDBSetSpriteFrame::create(frame)->copy());
-    node->runAction(show);
+    sprite->runAction(show);
     show->release();
-    node->runAction(TDBSetSpriteFrame::create(nullptr));
+    sprite->runAction(TDBSetSpriteFrame::create(nullptr));
+    // Only sprites show frames.
+    node->runAction(TDBSetSpriteFrame::create(frame));
+    LogCapture log;
     node->runAction(TDBEaseInstant::create(TDBRotateYTo::create(1, 30)));
     step(0);
     EXPECT_EQ(audioDoor.played, Journal{"sound/a.mp3"});
-    EXPECT_EQ(renderDoor.shownFrames[node], "frame:f.png");
+    EXPECT_TRUE(sprite->isFrameDisplayed(frame));
+    EXPECT_TRUE(log.contains("a display frame for a node that is no sprite")) << log.text();
     EXPECT_FLOAT_EQ(node->getRotationY(), 30);
 }
 

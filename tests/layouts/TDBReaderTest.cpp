@@ -340,6 +340,11 @@ tdbi::Document richDocument()
 
 TEST_F(ReaderTest, EveryTruncationAndEveryFlippedBitGivesNullOrATreeNeverACrash)
 {
+    // The pictures the document names are there: the one line is the corruption's.
+    LayoutArt art;
+    art.image("ui.png", 8, 8);
+    art.sheet("ui.plist", "ui.png", {{"a.png", TDRect(0, 0, 4, 4)}});
+    art.image("b.png", 4, 4);
     const std::string bytes = compiledLayout(richDocument());
     ASSERT_NE(readBytes(bytes), nullptr);
     for (size_t length = 0; length < bytes.size(); ++length) {

@@ -8,7 +8,15 @@
 #include "engine/core/TDPoolManager.h"
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDBReader.h"
+#include "engine/layouts/TDControlButtonLoader.h"
+#include "engine/layouts/TDLabelBMFontLoader.h"
+#include "engine/layouts/TDLabelTTFLoader.h"
 #include "engine/layouts/TDLayerLoader.h"
+#include "engine/layouts/TDMenuItemImageLoader.h"
+#include "engine/layouts/TDMenuLoader.h"
+#include "engine/layouts/TDParticleSystemQuadLoader.h"
+#include "engine/layouts/TDScale9SpriteLoader.h"
+#include "engine/layouts/TDSpriteLoader.h"
 #include "tests/layouts/LayoutTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -62,7 +70,15 @@ TEST_F(LoaderLibraryTest, TheSharedLibraryStartsWithTheEnginesLoadersInTheirOrde
         {"TDLayer", typeid(TDLayerLoader)},
         {"TDLayerColor", typeid(TDLayerColorLoader)},
         {"TDLayerGradient", typeid(TDLayerGradientLoader)},
+        {"TDSprite", typeid(TDSpriteLoader)},
+        {"TDLabelBMFont", typeid(TDLabelBMFontLoader)},
+        {"TDLabelTTF", typeid(TDLabelTTFLoader)},
+        {"TDScale9Sprite", typeid(TDScale9SpriteLoader)},
         {"TDBFile", typeid(TDBFileLoader)},
+        {"TDMenu", typeid(TDMenuLoader)},
+        {"TDMenuItemImage", typeid(TDMenuItemImageLoader)},
+        {"TDControlButton", typeid(TDControlButtonLoader)},
+        {"TDParticleSystemQuad", typeid(TDParticleSystemQuadLoader)},
     };
     unsigned int previousId = 0;
     for (const Entry& entry : defaults) {

@@ -8,7 +8,9 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDLayer.h"
-#include "engine/platform/TDImage.h"
+#include "engine/render/TDAnimation.h"
+#include "engine/render/TDSpriteFrame.h"
+#include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureCache.h"
 #include "tests/layouts/LayoutTestSupport.h"
@@ -36,6 +38,31 @@ std::string text(float x, float y)
 std::string text(const tdColor4F& color)
 {
     return text(color.r, color.g) + "," + text(color.b, color.a);
+}
+
+// "frame x,y wxh" (its rectangle in points), or "null".
+std::string describe(TDSpriteFrame* frame)
+{
+    if (frame == nullptr) {
+        return "null";
+    }
+    const TDRect& rect = frame->getRect();
+    return "frame " + text(rect.origin.x, rect.origin.y) + " " + text(rect.size.width) + "x" + text(rect.size.height);
+}
+
+// "texture wxh", or "null".
+std::string describe(TDTexture2D* texture)
+{
+    return texture == nullptr
+               ? "null"
+               : "texture " + text(texture->getContentSize().width) + "x" + text(texture->getContentSize().height);
+}
+
+// "animation of n frames", or "null".
+std::string describe(TDAnimation* animation)
+{
+    return animation == nullptr ? "null"
+                                : "animation of " + std::to_string(animation->getFrames()->count()) + " frames";
 }
 
 // Notes every value its apply operations receive, as "name=value".
@@ -99,15 +126,15 @@ protected:
     {
         note(name, value ? "true" : "false");
     }
-    void applySpriteFrameProperty(TDNode*, TDNode*, const char* name, TDObject* value, TDBReader*) override
+    void applySpriteFrameProperty(TDNode*, TDNode*, const char* name, TDSpriteFrame* value, TDBReader*) override
     {
         note(name, describe(value));
     }
-    void applyAnimationProperty(TDNode*, TDNode*, const char* name, TDObject* value, TDBReader*) override
+    void applyAnimationProperty(TDNode*, TDNode*, const char* name, TDAnimation* value, TDBReader*) override
     {
         note(name, describe(value));
     }
-    void applyTextureProperty(TDNode*, TDNode*, const char* name, TDObject* value, TDBReader*) override
+    void applyTextureProperty(TDNode*, TDNode*, const char* name, TDTexture2D* value, TDBReader*) override
     {
         note(name, describe(value));
     }
@@ -188,6 +215,12 @@ protected:
 
 TEST_F(NodeLoaderTest, EveryPropertyTypeReachesItsApplyOperationAsWritten)
 {
+    LayoutArt art;
+    art.image("ui.png", 64, 64);
+    art.sheet("ui.plist", "ui.png", {{"btn.png", TDRect(8, 4, 20, 10)}});
+    art.image("tex.png", 16, 8);
+    // Animation files are named by their last path component only.
+    art.animations("walk.plist", {{"walk", {"btn.png", "btn.png"}}});
     const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     const float variance[4] = {0.125f, 0, 0, 0.5f};
     tdbi::Node recorded = layoutNode(
@@ -233,8 +266,8 @@ TEST_F(NodeLoaderTest, EveryPropertyTypeReachesItsApplyOperationAsWritten)
                                      "ratio=0.125",
                                      "life=2+-0.5",
                                      "flag=true",
-                                     "frame=frame:btn.png",
-                                     "texture=texture:res/tex.png",
+                                     "frame=frame 8,4 20x10",
+                                     "texture=texture 16x8",
                                      "opacity=200 byte",
                                      "color=1,2,3",
                                      "startColor=0.25,0.5,0.75,1/0.125,0,0,0.5",
@@ -245,16 +278,14 @@ TEST_F(NodeLoaderTest, EveryPropertyTypeReachesItsApplyOperationAsWritten)
                                      "fontName=font DejaVu Sans",
                                      "alignment=2 labelled",
                                      "block=root",
-                                     "animation=animation:walk",
+                                     "animation=animation of 2 frames",
                                      "title|1=string Hi",
                                      "tdControl=root events 33",
                                      "fontSize=12 scaled",
                                      "skew=pair 5,6",
                                  }));
-    // Sheets, images and animations are named below the root path; animations by their
-    // last path components only.
-    EXPECT_EQ(renderDoor.calls, (Journal{"addSheet res/ui.plist", "getFrame btn.png", "addImage res/tex.png",
-                                         "addAnimations walk.plist", "getAnimation walk"}));
+    // Sheets and images are named below the root path.
+    EXPECT_TRUE(TDSpriteFrameCache::sharedSpriteFrameCache()->isLoaded("res/ui.plist"));
 }
 
 // Answers every callback name, as a reader's own resolver.
@@ -473,51 +504,59 @@ TEST_F(NodeLoaderTest, ALoadersCustomPropertiesGatherOverEveryNodeItReads)
 
 TEST_F(NodeLoaderTest, SpriteFramesComeFromSheetsLoadedOncePerReaderOrFromWholeImages)
 {
+    LayoutArt art;
+    art.image("ui.png", 64, 64);
+    art.sheet("ui.plist", "ui.png", {{"one.png", TDRect(0, 0, 10, 20)}, {"two.png", TDRect(10, 0, 30, 5)}});
+    art.image("whole.png", 12, 6);
     tdbi::Node node =
         layoutNode("Recorder", {layoutProperty(kPropertySpriteFrame, "a", values::spriteFrame("ui.plist", "one.png")),
                                 layoutProperty(kPropertySpriteFrame, "b", values::spriteFrame("ui.plist", "two.png")),
                                 layoutProperty(kPropertySpriteFrame, "c", values::spriteFrame("", "whole.png")),
                                 layoutProperty(kPropertySpriteFrame, "d", values::spriteFrame("ui.plist", "")),
-                                layoutProperty(kPropertySpriteFrame, "e", values::spriteFrame("", "gone.png"))});
-    renderDoor.missing.insert("res/gone.png");
+                                layoutProperty(kPropertySpriteFrame, "e", values::spriteFrame("", "gone.png")),
+                                layoutProperty(kPropertySpriteFrame, "f", values::spriteFrame("ui.plist", "nope.png")),
+                                layoutProperty(kPropertySpriteFrame, "g", values::spriteFrame("none.plist", "x.png"))});
     const tdbi::Document document = layoutDocument(node);
+    LogCapture log;
     ASSERT_NE(read(document), nullptr);
-    EXPECT_EQ(recorder->applied, (Journal{"a=frame:one.png", "b=frame:two.png", "c=frame:whole texture:res/whole.png",
-                                          "d=null", "e=null"}));
-    EXPECT_EQ(renderDoor.calls, (Journal{"addSheet res/ui.plist", "getFrame one.png", "getFrame two.png",
-                                         "addImage res/whole.png", "addImage res/gone.png"}));
-    EXPECT_EQ(reader->getLoadedSpriteSheets(), (std::set<std::string>{"res/ui.plist"}));
-    // A new reader loads the sheet again.
-    renderDoor.calls.clear();
+    EXPECT_EQ(recorder->applied, (Journal{"a=frame 0,0 10x20", "b=frame 10,0 30x5", "c=frame 0,0 12x6", "d=null",
+                                          "e=null", "f=null", "g=null"}));
+    // A missing picture, frame or sheet is said once each.
+    EXPECT_TRUE(log.contains("cannot read")) << log.text();
+    EXPECT_TRUE(log.contains("TDBReader: the sheet 'res/ui.plist' has no frame 'nope.png'")) << log.text();
+    EXPECT_TRUE(log.contains("res/none.plist is no sprite sheet")) << log.text();
+    EXPECT_EQ(reader->getLoadedSpriteSheets(), (std::set<std::string>{"res/ui.plist", "res/none.plist"}));
+    // A new reader loads its sheets again: here into a cache that lost them.
+    TDSpriteFrameCache::purgeSharedSpriteFrameCache();
+    recorder->applied.clear();
     ASSERT_NE(read(document), nullptr);
-    EXPECT_EQ(renderDoor.calls.front(), "addSheet res/ui.plist");
+    EXPECT_EQ(recorder->applied.front(), "a=frame 0,0 10x20");
 }
 
-TEST_F(NodeLoaderTest, TheDefaultRenderDoorLoadsTexturesThroughTheTextureCache)
+TEST_F(NodeLoaderTest, TexturesAndAnimationsComeFromTheirCaches)
 {
-    FileSandbox sandbox;
-    const unsigned char pixels[4 * 2 * 4] = {255, 0, 0, 255};
-    TDImage* image = new TDImage();
-    ASSERT_TRUE(image->initWithRawData(pixels, sizeof pixels, 4, 2, 8));
-    sandbox.write(sandbox.bundlePath() + "res/pic.png", "");
-    ASSERT_TRUE(image->saveToFile((sandbox.bundlePath() + "res/pic.png").c_str(), false));
-    image->release();
-    setRenderDoor(nullptr);
-
+    LayoutArt art;
+    art.image("pic.png", 4, 2);
+    art.image("ui.png", 64, 64);
+    art.sheet("ui.plist", "ui.png", {{"a.png", TDRect(0, 0, 8, 8)}});
+    // The animation's sheet is loaded first by the layout's own frame.
+    art.animations("anims.plist", {{"idle", {"a.png"}}});
     LogCapture log;
     ASSERT_NE(read(layoutDocument(layoutNode(
-                  "Recorder", {layoutProperty(kPropertyTexture, "texture", values::text("pic.png")),
+                  "Recorder", {layoutProperty(kPropertySpriteFrame, "frame", values::spriteFrame("ui.plist", "a.png")),
+                               layoutProperty(kPropertyTexture, "texture", values::text("pic.png")),
                                layoutProperty(kPropertyTexture, "missing", values::text("gone.png")),
-                               layoutProperty(kPropertySpriteFrame, "frame", values::spriteFrame("", "pic.png"))}))),
+                               layoutProperty(kPropertyTexture, "none", values::text("")),
+                               layoutProperty(kPropertyAnimation, "idle", values::animation("x/anims.plist", "idle")),
+                               layoutProperty(kPropertyAnimation, "run", values::animation("anims.plist", "run")),
+                               layoutProperty(kPropertyAnimation, "nameless", values::animation("anims.plist", ""))}))),
               nullptr);
-    log.text();
-    EXPECT_EQ(recorder->applied, (Journal{"texture=object", "missing=null", "frame=null"}));
+    EXPECT_EQ(recorder->applied, (Journal{"frame=frame 0,0 8x8", "texture=texture 4x2", "missing=null", "none=null",
+                                          "idle=animation of 1 frames", "run=null", "nameless=null"}));
     TDTexture2D* texture =
-        TDTextureCache::sharedTextureCache()->textureForKey((sandbox.bundlePath() + "res/pic.png").c_str());
+        TDTextureCache::sharedTextureCache()->textureForKey((art.sandbox.bundlePath() + "res/pic.png").c_str());
     ASSERT_NE(texture, nullptr);
-    EXPECT_TRUE(texture->getContentSize().equals(TDSize(4, 2)));
-    // Sprite frames are not built yet: an image frame shows nothing, and says so.
-    EXPECT_TRUE(log.contains("TDBRenderDoor: no sprite frames yet")) << log.text();
+    EXPECT_TRUE(log.contains("TDNodeLoader: no animation 'run' after reading 'anims.plist'")) << log.text();
 }
 
 TEST_F(NodeLoaderTest, LayersTakeTheirInputSwitchesAndIgnoreThoseOfOtherPlatforms)
