@@ -108,7 +108,7 @@ void setDeviceServices(DeviceServicesDoor* door)
 
 tide::TDScene* SceneFlowDoor::createFirstScene()
 {
-    return createSceneSwitch(kSceneKindLogin, -1, std::string(), kSceneSwitchFade);
+    return createSceneSwitch(kSceneKindLogin, -1, std::string());
 }
 
 int SceneFlowDoor::currentSceneKind()

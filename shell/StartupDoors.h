@@ -44,7 +44,7 @@ DeviceServicesDoor* deviceServices();
 void setDeviceServices(DeviceServicesDoor* door);
 
 // What start-up and the life cycle ask of the scene flow. The default's first scene is the
-// transition scene to the login kind (behind its black fade), and it reports the scene flow's
+// transition scene to the login kind (start-up brings it in behind the black fade), and it reports the scene flow's
 // current kind.
 class SceneFlowDoor {
 public:

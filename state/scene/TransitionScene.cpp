@@ -71,7 +71,7 @@ tide::TDScene* wrapInBlackFade(float seconds, tide::TDScene* scene)
     return fade;
 }
 
-tide::TDScene* createSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds)
+TransitionScene* createSceneSwitch(int kind, int intArg, const std::string& strArg)
 {
     TransitionScene* scene = TransitionScene::create();
     if (scene == nullptr) {
@@ -79,13 +79,13 @@ tide::TDScene* createSceneSwitch(int kind, int intArg, const std::string& strArg
         return nullptr;
     }
     scene->setTarget(kind, intArg, strArg);
-    return wrapInBlackFade(fadeSeconds, scene);
+    return scene;
 }
 
 void runSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds)
 {
-    if (tide::TDScene* scene = createSceneSwitch(kind, intArg, strArg, fadeSeconds)) {
-        tide::TDDirector::sharedDirector()->replaceScene(scene);
+    if (TransitionScene* scene = createSceneSwitch(kind, intArg, strArg)) {
+        tide::TDDirector::sharedDirector()->replaceScene(wrapInBlackFade(fadeSeconds, scene));
     }
 }
 

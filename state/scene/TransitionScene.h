@@ -72,9 +72,9 @@ constexpr float kReloadSwitchFade = 0.1f;
 // scene in. Null for a null scene; the bare scene (logged) when no fade can be made.
 tide::TDScene* wrapInBlackFade(float seconds, tide::TDScene* scene);
 
-// A new transition scene targeted at kind, inside the black fade of the given length: what
-// start-up runs first. Null when the scene cannot be made.
-tide::TDScene* createSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds);
+// A new transition scene targeted at kind (the kind globals change now), not yet in its fade:
+// what start-up runs first. Null when the scene cannot be made.
+TransitionScene* createSceneSwitch(int kind, int intArg, const std::string& strArg);
 // The scene switch every screen uses: the director replaces the running scene by a new
 // transition scene targeted at kind, behind the black fade.
 void runSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds = kSceneSwitchFade);

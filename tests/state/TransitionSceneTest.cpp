@@ -41,7 +41,7 @@ TEST_F(SceneFlowTest, KindGlobalsChangeAsSoonAsATransitionSceneIsTargeted)
     EXPECT_EQ(-1, untargeted->getTargetInt());
     EXPECT_EQ("", untargeted->getTargetString());
 
-    tide::TDDirector::sharedDirector()->runWithScene(createSceneSwitch(kSceneKindLogin, -1, "", 0.01f));
+    tide::TDDirector::sharedDirector()->runWithScene(createSceneSwitch(kSceneKindLogin, -1, ""));
     EXPECT_EQ(-1, previousSceneKind);
     EXPECT_EQ(kSceneKindLogin, currentSceneKind);
 
