@@ -15,6 +15,7 @@
 #include "shell/StartupDoors.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
+#include "state/scene/TransitionScene.h"
 
 unsigned char pushRewardLaunch = 0;
 
@@ -61,7 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::runStartScene(tide::TDScene* scene)
 {
-    tide::TDDirector::sharedDirector()->runWithScene(scene);
+    tide::TDDirector::sharedDirector()->runWithScene(wrapInBlackFade(kSceneSwitchFade, scene));
 }
 
 void AppDelegate::applicationDidEnterBackground()

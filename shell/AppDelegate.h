@@ -45,6 +45,6 @@ public:
     static constexpr double kAnimationInterval = 1.0 / 30;
 
 private:
-    // Shows the game's first scene.
+    // Shows the game's first scene behind the black fade of every scene switch.
     void runStartScene(tide::TDScene* scene);
 };

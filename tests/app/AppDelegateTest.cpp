@@ -12,9 +12,12 @@
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
+#include "engine/render/TDTransitionFade.h"
 #include "shell/AppController.h"
 #include "shell/GameSound.h"
 #include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
 #include "tests/app/RecordingDoors.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/HeadlessGL.h"
@@ -72,8 +75,30 @@ TEST_F(AppDelegateTest, StartUpLaysTheGameOutOnTheViewAndRunsTheFirstScene)
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
     EXPECT_TRUE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
     EXPECT_EQ(tide::TDDirectorCaller::sharedDirectorCaller()->getInterval(), 2);
+    // The first scene comes in behind the black fade of every scene switch.
     director->drawScene();
-    EXPECT_EQ(director->getRunningScene(), flow.scene);
+    auto* fade = dynamic_cast<tide::TDTransitionFade*>(director->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.01f);
+    EXPECT_EQ(fade->getColor().r + fade->getColor().g + fade->getColor().b, 0);
+    EXPECT_EQ(fade->getInScene(), flow.scene);
+}
+
+TEST_F(AppDelegateTest, TheGameOpensOnATransitionSceneToTheLogin)
+{
+    setSceneFlow(nullptr);
+    ASSERT_NE(tide::test::HeadlessGL::makeView(), nullptr);
+    app.run();
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    director->drawScene();
+    auto* fade = dynamic_cast<tide::TDTransitionFade*>(director->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    auto* first = dynamic_cast<TransitionScene*>(fade->getInScene());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(sceneFlow()->currentSceneKind(), 1);
+    EXPECT_EQ(previousSceneKind, -1);
+    EXPECT_EQ(first->getTargetInt(), -1);
+    EXPECT_EQ(first->getTargetString(), "");
 }
 
 TEST_F(AppDelegateTest, StartUpWithoutAViewStartsNothing)
