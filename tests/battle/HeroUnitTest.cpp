@@ -145,6 +145,24 @@ TEST_F(HeroUnitTest, TheSeaMonsterSideTakesTheMonsterFormation)
     EXPECT_EQ(player->getUnitAt(0)->getSoldierTotal(), 5);
 }
 
+TEST_F(HeroUnitTest, ATroopStopsAtFiveSoldiers)
+{
+    sandbox.write(sandbox.bundlePath() + "download/data/unit.xml",
+                  unitTableXml("1", {{"1", 7, "1", "0,1,2,3,4,5,6", "0,0,0,0,0,0,0"}}));
+    clearBattleDisplayTables();
+    loadBattleDisplayTables();
+    LogCapture log;
+    CorpUnit* corp = buildSide(0, {{1, warrior("hero_a", 1000, 1000, 1)}});
+    SamuriUnit* unit = corp->getUnitAt(0);
+    EXPECT_EQ(unit->getSoldierTotal(), 5);
+    EXPECT_EQ(unit->getSoldiers().size(), 5u);
+    EXPECT_EQ(unit->getSoldiers()[4]->getZOrder(), 50);
+    EXPECT_TRUE(log.contains("asks for 7 soldiers")) << log.text();
+    unit->setHp(999);
+    unit->refreshTroop(false);
+    EXPECT_EQ(unit->getLivingSoldiers(), 5);
+}
+
 TEST_F(HeroUnitTest, AMissingCardOrTroopIsLoggedAndTheUnitStillStands)
 {
     LogCapture log;
