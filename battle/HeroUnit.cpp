@@ -321,9 +321,8 @@ void SamuriUnit::onCardIntroOut()
 
 void SamuriUnit::onCardIntroDone()
 {
-    for (SoldierUnit* soldier : m_soldiers) {
-        soldier->setVisible(true);
-    }
+    // Only the soldiers on show: those the side's first totals retired stay away, shadows too.
+    forSoldiers(0, m_shownSoldiers, [](SoldierUnit* soldier) { soldier->setVisible(true); });
     if (m_cardNode != nullptr) {
         removeChildByTag(kUnitCardTag, true);
         m_cardNode->release();

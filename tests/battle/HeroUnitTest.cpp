@@ -241,6 +241,18 @@ TEST_F(HeroUnitTest, UnitsEnterOneAfterAnotherWithTheirCard)
     }
 }
 
+TEST_F(HeroUnitTest, SoldiersRetiredBeforeTheEntranceEndsStayAway)
+{
+    // The core's first totals come right after the sides are built, while the cards show.
+    CorpUnit* corp = enterSide(0, {{1, warrior("hero_a", 300, 1000, 1)}});
+    corp->refreshTotals(1);
+    play(1.6f);
+    SamuriUnit* unit = corp->getUnitAt(0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(unit->getSoldiers()[static_cast<size_t>(i)]->isVisible(), i < 2) << i;
+    }
+}
+
 TEST_F(HeroUnitTest, TheHpBarShowsTheShareOfHpAndHidesAtZero)
 {
     SamuriUnit* unit = standingUnit(250, 1000);
