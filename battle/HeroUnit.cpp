@@ -210,7 +210,7 @@ void SamuriUnit::layoutSide(int column, int row, bool playerSide)
     }
     tide::TDApplication* application = tide::TDApplication::sharedApplication();
     const bool pad = application != nullptr && application->getTargetPlatform() == tide::TargetPlatformIPad;
-    static const JsonCore::Value kNone;
+    static const JsonCore::Value kNone{};
     const auto entry = UnitTable.find(pad ? "pad" : "phone");
     const JsonCore::Value& measures = entry != UnitTable.getEnd() ? entry->second : kNone;
     const auto measure = [&measures](const char* name) {
