@@ -1,6 +1,7 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "engine/layouts/HGListGuideDoor.h"
+#include "shell/LinkDataManager.h"
 #include "shell/RunningScene.h"
 #include "shell/StartupDoors.h"
 #include "shell/TextLookup.h"
@@ -9,6 +10,7 @@
 
 TIDE_TEST_RESET(shellOverlays)
 {
+    LinkDataManager::sharedLinkDataManager()->clear();
     resetVisibleAreaCache();
     setRunningSceneDoor(nullptr);
     setSceneFlow(nullptr);
