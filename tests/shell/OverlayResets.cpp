@@ -1,6 +1,7 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "engine/layouts/HGListGuideDoor.h"
+#include "shell/GlobalSchedule.h"
 #include "shell/LinkDataManager.h"
 #include "shell/RunningScene.h"
 #include "shell/StartupDoors.h"
@@ -10,6 +11,7 @@
 
 TIDE_TEST_RESET(shellOverlays)
 {
+    GlobalSchedule::purge();
     LinkDataManager::sharedLinkDataManager()->clear();
     resetVisibleAreaCache();
     setRunningSceneDoor(nullptr);
