@@ -8,6 +8,10 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
+#include "engine/layouts/HGDroppableMenuItemImage.h"
+#include "engine/layouts/HGDroppableMenuItemImageLoader.h"
+#include "engine/layouts/HGMenu.h"
+#include "engine/layouts/HGMenuLoader.h"
 #include "engine/layouts/TDBValue.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDScale9Sprite.h"
@@ -192,6 +196,31 @@ TEST_F(BuiltInLoadersTest, MenuItemsTakeTheirCallbackSwitchAndImages)
     EXPECT_EQ(bare->getTarget(), nullptr);
     EXPECT_EQ(bare->getNormalImage(), nullptr);
     EXPECT_TRUE(bare->isEnabled());
+}
+
+// The widget kit's loaders are the screens' to register; once they are, their records make
+// the drag-and-drop menu and its slots with everything an image item takes.
+TEST_F(BuiltInLoadersTest, WidgetKitLoadersMakeDragAndDropMenusAndSlots)
+{
+    library->registerTDNodeLoader("HGMenu", HGMenuLoader::create());
+    library->registerTDNodeLoader("HGDroppableMenuItemImage", HGDroppableMenuItemImageLoader::create());
+    ProbeLayer* screen = dynamic_cast<ProbeLayer*>(load(R"({"root": {"class": "TDLayer", "customClass": "ProbeLayer",
+      "children": [{"class": "HGMenu", "properties": {"isTouchEnabled": true}, "children": [
+        {"class": "HGDroppableMenuItemImage", "properties": {
+          "block": {"selector": "onOk", "target": "root"}, "isEnabled": false,
+          "normalSpriteFrame": {"sheet": "ui.plist", "frame": "btn.png"}}}
+      ]}]}})"));
+    ASSERT_NE(screen, nullptr);
+    HGMenu* menu = dynamic_cast<HGMenu*>(child(screen, 0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isTouchEnabled());
+    HGDroppableMenuItemImage* slot = dynamic_cast<HGDroppableMenuItemImage*>(child(menu, 0));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->getTarget(), screen);
+    EXPECT_EQ(slot->getSelector(), static_cast<SEL_MenuHandler>(&ProbeLayer::onOk));
+    EXPECT_FALSE(slot->isEnabled());
+    EXPECT_TRUE(static_cast<TDSprite*>(slot->getNormalImage())->isFrameDisplayed(frame("btn.png")));
+    EXPECT_EQ(slot->getContent(), nullptr);
 }
 
 TEST_F(BuiltInLoadersTest, ButtonsTakeEveryStatesTitleFontColourAndBackground)
