@@ -57,17 +57,17 @@ void AlertDialog::setMode(int mode)
     bool okCancel = false;
     bool next = false;
     switch (mode) {
-    case kAlertDialogModeClose:
-        close = true;
-        break;
-    case kAlertDialogModeOkCancel:
-        okCancel = true;
-        break;
-    case kAlertDialogModeNext:
-        next = true;
-        break;
-    default:
-        return;
+        case kAlertDialogModeClose:
+            close = true;
+            break;
+        case kAlertDialogModeOkCancel:
+            okCancel = true;
+            break;
+        case kAlertDialogModeNext:
+            next = true;
+            break;
+        default:
+            return;
     }
     for (auto [node, visible] : {std::pair<tide::TDNode*, bool>{m_closeButtonNode, close},
                                  {m_okButtonNode, okCancel},
@@ -93,8 +93,8 @@ void AlertDialog::setCancelCallback(tide::TDObject* target, tide::SEL_CallFuncO 
 
 void AlertDialog::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (tide::extension::TDControlButton* button : {m_okButton.get(), m_closeButton.get(), m_cancelButton.get(),
-                                                     m_nextButton.get()}) {
+    for (tide::extension::TDControlButton* button :
+         {m_okButton.get(), m_closeButton.get(), m_cancelButton.get(), m_nextButton.get()}) {
         if (button != nullptr) {
             button->setTouchPriority(TouchPriority::kAlertDialogButtons);
         }

@@ -39,8 +39,8 @@ void sendPoll(const char* name, JsonCore::Array params, GlobalSchedule* target, 
 
 GlobalSchedule::GlobalSchedule(float interval, float delay)
 {
-    tide::TDDirector::sharedDirector()->getScheduler()->scheduleSelector(
-        schedule_selector(GlobalSchedule::tick), this, interval, tide::kRepeatForever, delay, false);
+    tide::TDDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(GlobalSchedule::tick), this,
+                                                                         interval, tide::kRepeatForever, delay, false);
     g_schedule = this;
 }
 

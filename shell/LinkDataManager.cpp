@@ -1,6 +1,7 @@
 #include "shell/LinkDataManager.h"
 
 #include "engine/core/TDNode.h"
+#include "engine/platform/TDLog.h"
 #include "shell/RisingTextLayer.h"
 #include "shell/RunningScene.h"
 #include "shell/StartupDoors.h"
@@ -27,7 +28,11 @@ LinkDataManager::~LinkDataManager()
 
 void LinkDataManager::beginLink(tide::TDNode* source)
 {
-    if (m_sourceNode != nullptr || source == nullptr) {
+    if (source == nullptr) {
+        tide::logMessage("LinkDataManager: a jump needs the screen it begins from");
+        return;
+    }
+    if (m_sourceNode != nullptr) {
         return;
     }
     source->retain();
@@ -44,6 +49,7 @@ bool LinkDataManager::setLinkTarget(const std::string& linkKey, const std::strin
     if (chapters.find(linkKey) != chapters.getEnd()) {
         return true;
     }
+    tide::logMessage("LinkDataManager: the player has no chapter \"%s\" to jump to", linkKey.c_str());
     RisingTextLayer::sharedRisingTextLayer()->showText(lookUpText("@linkinfo_2"));
     return false;
 }

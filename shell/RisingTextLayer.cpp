@@ -137,8 +137,7 @@ void RisingTextLayer::showText(const std::string& text)
     const tide::TDSize labelSize = label->getContentSize();
     label->setColor(tide::tdColor3B{0, 0, 0});
     label->setAnchorPoint(tide::TDPoint(0, 0));
-    label->setPosition(
-        tide::TDPoint(-labelSize.width / 2, -labelSize.height / 2 - labelSize.height * stacked));
+    label->setPosition(tide::TDPoint(-labelSize.width / 2, -labelSize.height / 2 - labelSize.height * stacked));
     // The black label is the shadow of the coloured one drawn just above it.
     if (tide::TDLabelTTF* face = tide::TDLabelTTF::createWithString(shown.c_str(), "", kFontSize)) {
         face->setColor(tide::tdColor3B{66, 12, 0});
@@ -221,24 +220,24 @@ std::string RisingTextLayer::formatAwardLine(const JsonCore::Value& award)
 
     std::string line;
     switch (classifyAwardType(type)) {
-    case kAwardKindItem:
-        line = nameOfRow(ItemTable, key) + " x {0}";
-        break;
-    case kAwardKindCard: {
-        const CardRow* card = CardTable.find(key);
-        line = (card != nullptr ? lookUpText(card->name) : std::string()) + " x {0}";
-        break;
-    }
-    case kAwardKindResource:
-        if (keyValue != nullptr && !keyValue->isNull()) {
-            line = nameOfRow(ItemResourcesTable, type) + " x {0}";
-        } else {
-            const std::string gain = gainTextKey(type);
-            line = gain.empty() ? "" : lookUpText(gain);
+        case kAwardKindItem:
+            line = nameOfRow(ItemTable, key) + " x {0}";
+            break;
+        case kAwardKindCard: {
+            const CardRow* card = CardTable.find(key);
+            line = (card != nullptr ? lookUpText(card->name) : std::string()) + " x {0}";
+            break;
         }
-        break;
-    default:
-        break;
+        case kAwardKindResource:
+            if (keyValue != nullptr && !keyValue->isNull()) {
+                line = nameOfRow(ItemResourcesTable, type) + " x {0}";
+            } else {
+                const std::string gain = gainTextKey(type);
+                line = gain.empty() ? "" : lookUpText(gain);
+            }
+            break;
+        default:
+            break;
     }
     formatPlaceholders(line, {number});
     return line;

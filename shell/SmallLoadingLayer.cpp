@@ -73,8 +73,8 @@ bool SmallLoadingLayer::init()
     }
     const bool inTransition = isTransitionSceneRunning();
     const bool guideShown = isNewbieGuideShown();
-    m_dimming = UIFactory::sharedUIFactory()->createColorSprite(tide::TDSize(960, 640), 0, 0, 0,
-                                                                inTransition || guideShown ? 0 : static_cast<GLubyte>(kDimmedOpacity));
+    m_dimming = UIFactory::sharedUIFactory()->createColorSprite(
+        tide::TDSize(960, 640), 0, 0, 0, inTransition || guideShown ? 0 : static_cast<GLubyte>(kDimmedOpacity));
     if (m_dimming != nullptr) {
         addChild(m_dimming, 0);
     }

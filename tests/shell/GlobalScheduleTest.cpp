@@ -10,6 +10,7 @@
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
 
@@ -32,12 +33,7 @@ protected:
         ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
         setGameServiceScreens(&screens);
         setReplyMergeTarget(&record);
-        LoginState* login = loginState();
-        login->gameServiceUrl = server.gameUrl();
-        login->selectedServerId = 3;
-        login->uid = "u1001";
-        login->gameToken = "token-abc";
-        login->accountLoaded = true;
+        shell_test::logInTo(server);
         g_guideShown = false;
         setNewbieGuideShownQuery([] { return g_guideShown; });
         setRunningSceneDoor(&scenes);
@@ -120,8 +116,7 @@ TEST_F(GlobalScheduleTest, StartingAsksForMessagesAndBeatsAtOnceThenEveryFiveMin
     wait(299);
     EXPECT_EQ(3u, calls().size());
     wait(1);
-    EXPECT_EQ((Calls{"rmsg.get_list [0]", "game.hello []", "rmsg.get_list [1]", "game.hello []",
-                     "rmsg.get_list [1]"}),
+    EXPECT_EQ((Calls{"rmsg.get_list [0]", "game.hello []", "rmsg.get_list [1]", "game.hello []", "rmsg.get_list [1]"}),
               calls());
 }
 
@@ -169,11 +164,8 @@ TEST_F(GlobalScheduleTest, ItKeepsQuietInTheExcludedSceneKindsDuringSwitchesAndT
         bool guide;
     };
     const Case cases[] = {
-        {"login", 1, false, false},
-        {"player load", 2, false, false},
-        {"reload", 11, false, false},
-        {"scene switch", 4, true, false},
-        {"guide", 4, false, true},
+        {"login", 1, false, false},       {"player load", 2, false, false}, {"reload", 11, false, false},
+        {"scene switch", 4, true, false}, {"guide", 4, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

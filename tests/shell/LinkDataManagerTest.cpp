@@ -9,6 +9,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ TEST_F(LinkDataManagerTest, AJumpHoldsItsSourceAndOriginUntilCleared)
     manager->clear();
     drainPool();
     EXPECT_TRUE(held.expired());
+    {
+        tide::test::LogCapture log;
+        manager->beginLink(nullptr);
+        EXPECT_TRUE(log.contains("needs the screen it begins from"));
+    }
     EXPECT_TRUE(manager->isEmpty());
     EXPECT_EQ(-1, manager->getOriginSceneKind());
 }
@@ -74,12 +80,9 @@ TEST_F(LinkDataManagerTest, AJumpEndsBackAtItsOriginInTheCityOrOnAReload)
         bool cleared;
     };
     const Case cases[] = {
-        {"arena, now in a chapter", 7, 5, 5, false},
-        {"arena, back in the arena", 7, 7, 7, true},
-        {"arena, in the city", 7, 4, 4, true},
-        {"arena, reloading", 7, -1, 11, true},
-        {"unlisted, in a chapter", -1, 5, 5, false},
-        {"unlisted, in another unlisted scene", -1, -1, 3, false},
+        {"arena, now in a chapter", 7, 5, 5, false}, {"arena, back in the arena", 7, 7, 7, true},
+        {"arena, in the city", 7, 4, 4, true},       {"arena, reloading", 7, -1, 11, true},
+        {"unlisted, in a chapter", -1, 5, 5, false}, {"unlisted, in another unlisted scene", -1, -1, 3, false},
         {"unlisted, in the city", -1, 4, 4, true},
     };
     for (const Case& c : cases) {
@@ -106,7 +109,11 @@ TEST_F(LinkDataManagerTest, ATargetTheRecordLacksIsKeptAndTipped)
     EXPECT_TRUE(manager->setLinkTarget("chapter_1", "mission_4", 2));
     EXPECT_EQ(nullptr, RisingTextLayer::existingLayer());
 
-    EXPECT_FALSE(manager->setLinkTarget("chapter_9", "mission_1", 3));
+    {
+        tide::test::LogCapture log;
+        EXPECT_FALSE(manager->setLinkTarget("chapter_9", "mission_1", 3));
+        EXPECT_TRUE(log.contains("no chapter \"chapter_9\""));
+    }
     EXPECT_EQ("chapter_9", manager->getLinkKey());
     EXPECT_EQ("mission_1", manager->getSecondKey());
     EXPECT_EQ(3, manager->getValue());

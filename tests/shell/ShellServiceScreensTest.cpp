@@ -11,6 +11,7 @@
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
 
@@ -30,14 +31,9 @@ protected:
         setGameServiceScreens(&next);
         installShellServiceScreens();
         setReplyMergeTarget(&record);
-        LoginState* login = loginState();
-        login->gameServiceUrl = server.gameUrl();
-        login->selectedServerId = 3;
-        login->uid = "u1001";
-        login->gameToken = "token-abc";
-        login->accountLoaded = true;
-        overlay_test::useTexts({{"@connect_error_3", "The harbour master refused"},
-                                {"@connect_error_4", "Your pass expired"}});
+        shell_test::logInTo(server);
+        overlay_test::useTexts(
+            {{"@connect_error_3", "The harbour master refused"}, {"@connect_error_4", "Your pass expired"}});
     }
     void TearDown() override
     {
