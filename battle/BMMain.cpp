@@ -15,6 +15,7 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "shell/GameUtils.h"
+#include "shell/RisingTextLayer.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/TextLookup.h"
 #include "state/scene/PlayerLoadData.h"
@@ -162,7 +163,7 @@ void BMMain::onButtonSpeed(tide::TDObject* sender, tide::extension::TDControlEve
         } else {
             std::string tip = lookUpText("@pop_fightspeed");
             formatPlaceholders(tip, {unlockText, jsonMember(entry, "index").getString()});
-            battleTips()->showTip(tip);
+            RisingTextLayer::sharedRisingTextLayer()->showText(tip);
             speedLevel() = 1;
         }
     }
@@ -187,7 +188,7 @@ void BMMain::onButtonSkip(tide::TDObject* sender, tide::extension::TDControlEven
     }
     const PlayerRecord& player = PlayerLoadData::sharedPlayerLoadData()->record;
     if (!battleSkipAllowed(recordType(), player.vip, hudSelectedMissionStars())) {
-        battleTips()->showTip(lookUpText("@pop_pve_1"));
+        RisingTextLayer::sharedRisingTextLayer()->showText(lookUpText("@pop_pve_1"));
         return;
     }
     if (auto* button = dynamic_cast<TDControlButton*>(sender)) {

@@ -6,8 +6,6 @@ namespace {
 
 const JsonCore::Value* s_record = nullptr;
 const int* s_missionStars = nullptr;
-BattleTipDoor s_defaultTips;
-BattleTipDoor* s_tips = &s_defaultTips;
 BattleResultDoor s_defaultResult;
 BattleResultDoor* s_result = &s_defaultResult;
 
@@ -32,21 +30,6 @@ int hudSelectedMissionStars()
 void setHudMissionStarsSource(const int* stars)
 {
     s_missionStars = stars;
-}
-
-void BattleTipDoor::showTip(const std::string& text)
-{
-    tide::logMessage("Battle tip: %s", text.c_str());
-}
-
-BattleTipDoor* battleTips()
-{
-    return s_tips;
-}
-
-void setBattleTips(BattleTipDoor* door)
-{
-    s_tips = door != nullptr ? door : &s_defaultTips;
 }
 
 tide::TDNode* BattleResultDoor::loadResultPopup(tide::TDNode* hud)

@@ -9,8 +9,8 @@ class TDNode;
 }
 
 // The narrow doors through which the battle HUD and its speed bar reach what is built
-// elsewhere: the battle load data's record, the mission stars the skip rule reads, the
-// floating tips and the result popup. Registered objects and values are borrowed and must
+// elsewhere: the battle load data's record, the mission stars the skip rule reads and the
+// result popup. Registered objects and values are borrowed and must
 // outlive their registration; registering null brings the default back. Main thread.
 
 // The battle record the HUD shows (the battle load data's); a null record when none is set.
@@ -21,15 +21,6 @@ void setHudBattleRecordSource(const JsonCore::Value* record);
 // is set.
 int hudSelectedMissionStars();
 void setHudMissionStarsSource(const int* stars);
-
-// The floating tip over the running scene. The default only logs the text.
-class BattleTipDoor {
-public:
-    virtual ~BattleTipDoor() = default;
-    virtual void showTip(const std::string& text);
-};
-BattleTipDoor* battleTips();
-void setBattleTips(BattleTipDoor* door);
 
 // The battle result popup. The default has none: it logs and answers null.
 class BattleResultDoor {

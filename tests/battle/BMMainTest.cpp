@@ -16,7 +16,6 @@ TIDE_TEST_RESET(battleHud)
     setTextLookup({});
     setHudBattleRecordSource(nullptr);
     setHudMissionStarsSource(nullptr);
-    setBattleTips(nullptr);
     setBattleResult(nullptr);
 }
 
@@ -128,7 +127,7 @@ TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtAL
     ASSERT_NE(bar, nullptr);
     for (const Press& press : presses) {
         SCOPED_TRACE(std::to_string(press.playerLevel) + " from " + std::to_string(press.levelBefore));
-        tips.tips.clear();
+        clearTip();
         player().level = press.playerLevel;
         player().fightSpeedIndex = press.levelBefore;
         bar->onButtonSpeed(bar->getSpeedButton(), extension::kTDControlEventTouchUpInside);
@@ -138,10 +137,10 @@ TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtAL
         EXPECT_FLOAT_EQ(timeScale(), press.rate);
         EXPECT_FLOAT_EQ(core->playSpeed, press.rate);
         if (press.tip == nullptr) {
-            EXPECT_TRUE(tips.tips.empty());
+            EXPECT_EQ(shownTip(), "");
         } else {
             const std::string unlockAt = press.levelBefore == 2 ? "x3 at 30" : "x2 at 10";
-            EXPECT_EQ(tips.tips, std::vector<std::string>{unlockAt});
+            EXPECT_EQ(shownTip(), unlockAt);
         }
     }
 }
@@ -217,7 +216,7 @@ TEST_F(BMMainTest, SkipFollowsTheVipAndStarRuleInMissionsOnly)
         useRecord(battle(c.type));
         player().vip = c.vip;
         missionStars = c.stars;
-        tips.tips.clear();
+        clearTip();
         BMMain* bar = openBar();
         ASSERT_NE(bar, nullptr);
         bar->applySpeedLevel();
@@ -229,10 +228,10 @@ TEST_F(BMMainTest, SkipFollowsTheVipAndStarRuleInMissionsOnly)
             EXPECT_EQ(core->state, kBattleStateSkipRequested);
             EXPECT_FLOAT_EQ(timeScale(), 1.0f);
             EXPECT_FALSE(bar->getSkipButton()->isEnabled());
-            EXPECT_TRUE(tips.tips.empty());
+            EXPECT_EQ(shownTip(), "");
         } else {
             EXPECT_EQ(core->state, kBattleStatePlaying);
-            EXPECT_EQ(tips.tips, std::vector<std::string>{"<@pop_pve_1>"});
+            EXPECT_EQ(shownTip(), "<@pop_pve_1>");
             EXPECT_TRUE(bar->getSkipButton()->isEnabled());
         }
         bar->removeFromParentAndCleanup(true);
@@ -250,7 +249,7 @@ TEST_F(BMMainTest, SkipBeforePlaybackHasStartedDoesNothing)
         bar->onButtonSkip(bar->getSkipButton(), extension::kTDControlEventTouchUpInside);
         EXPECT_EQ(core->state, state);
     }
-    EXPECT_TRUE(tips.tips.empty());
+    EXPECT_EQ(shownTip(), "");
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(BattleHudIntroTest, ASeaMonsterBattleUsesItsOwnTransitionKeepsItsBlendAnd
     EXPECT_TRUE(foreground->getPosition().equals(TDPoint(960, 0)));
     // Drawn over the units' layer, under the HUD.
     frame();
-    const HeadlessGL::Pixel corner = HeadlessGL::readPixel(900, 50);
+    const HeadlessGL::Pixel corner = HeadlessGL::readPixel(680, 80);
     EXPECT_EQ(corner.g, 255);
     EXPECT_EQ(corner.r, 0);
 }

@@ -12,6 +12,8 @@
 #include "data/CardTables.h"
 #include "data/VipTables.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/render/TDLabelTTF.h"
+#include "shell/RisingTextLayer.h"
 #include "shell/TextLookup.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/battle/BattleTestSupport.h"
@@ -55,11 +57,29 @@ public:
     JsonCore::Value playerLeader;
 };
 
-class RecordingTips : public BattleTipDoor {
-public:
-    void showTip(const std::string& text) override { tips.push_back(text); }
-    std::vector<std::string> tips;
-};
+// The floating tip shown now, or "" when none is.
+inline std::string shownTip()
+{
+    RisingTextLayer* tips = RisingTextLayer::existingLayer();
+    TDNode* tip = tips != nullptr ? tips->getTipContainer() : nullptr;
+    std::string text;
+    if (tip != nullptr && tip->getChildren() != nullptr) {
+        for (TDObject* child : *tip->getChildren()) {
+            if (auto* label = dynamic_cast<TDLabelTTF*>(child)) {
+                text = label->getString();
+            }
+        }
+    }
+    return text;
+}
+// Takes the tip away, so the next one is seen afresh.
+inline void clearTip()
+{
+    RisingTextLayer* tips = RisingTextLayer::existingLayer();
+    if (TDNode* tip = tips != nullptr ? tips->getTipContainer() : nullptr) {
+        tip->removeFromParentAndCleanup(true);
+    }
+}
 
 // The HUD and its bar on the headless context, over a sandbox holding their built layouts,
 // the battle tables (three speeds unlocking at levels 1, 10 and 30 with rates 1, 2 and 4)
@@ -82,7 +102,6 @@ protected:
         setTextLookup([](const std::string& key) { return "<" + key + ">"; });
         setHudBattleRecordSource(&record);
         setHudMissionStarsSource(&missionStars);
-        setBattleTips(&tips);
         player().level = 50;
         useRecord(battle(kBattleTypeMission));
         core = new FakeBattleCore();
@@ -92,7 +111,6 @@ protected:
         core->release();
         setHudBattleRecordSource(nullptr);
         setHudMissionStarsSource(nullptr);
-        setBattleTips(nullptr);
         ScreenTest::TearDown();
     }
 
@@ -141,7 +159,6 @@ protected:
     FileSandbox sandbox;
     JsonCore::Value record;
     int missionStars = 0;
-    RecordingTips tips;
     // Held by the test (and by the scene once added).
     FakeBattleCore* core = nullptr;
 };
