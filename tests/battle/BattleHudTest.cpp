@@ -410,6 +410,38 @@ TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMid
     }
 }
 
+TEST_F(BattleHudTextTest, AHitNumberIsDrawnAtItsPlaceAndFadesOut)
+{
+    // The hit numbers' font: every glyph a solid white box of 10 x 20.
+    std::string fnt = "info face=\"Block\" size=32\ncommon lineHeight=24 base=20 scaleW=64 scaleH=32 pages=1\n"
+                      "page id=0 file=\"zhandou_shanghai.png\"\nchars count=11\n";
+    for (char c : std::string("-0123456789")) {
+        fnt += "char id=" + std::to_string(static_cast<int>(c)) +
+               " x=0 y=0 width=10 height=20 xoffset=0 yoffset=0 xadvance=12 page=0 chnl=15\n";
+    }
+    sandbox.write(sandbox.bundlePath() + "res/tdb/zhandou_shanghai.fnt", fnt + "kernings count=0\n");
+    writePicture("res/tdb/zhandou_shanghai.png", 64, 32, 255, 255, 255);
+    auto litAround = [](int x, int y) {
+        int lit = 0;
+        for (int dy = -30; dy <= 30; dy += 2) {
+            for (int dx = -40; dx <= 40; dx += 2) {
+                lit += HeadlessGL::readPixel(x + dx, y + dy).r > 200 ? 1 : 0;
+            }
+        }
+        return lit;
+    };
+
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    frame();
+    const int before = litAround(300, 300);
+    hud->showDamageNumber("-120", TDPoint(300, 300), 1);
+    frame();
+    EXPECT_GT(litAround(300, 300), before + 50);
+    play(1.1f);
+    EXPECT_EQ(litAround(300, 300), before);
+}
+
 TEST_F(BattleHudTextTest, SkillNamesRiseOverTheirPlaceReplaceTheOneShownThereAndFadeOut)
 {
     BattleHud* hud = openHud();
