@@ -12,6 +12,7 @@
 #include "net/GameService.h"
 #include "shell/BackgroundReminders.h"
 #include "shell/GameSound.h"
+#include "shell/SceneFlowScreens.h"
 #include "shell/ShellServiceScreens.h"
 #include "shell/StartupDoors.h"
 #include "state/scene/LoginSceneLoadData.h"
@@ -52,6 +53,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
     loadStartupTextMap();
+    installSceneFlowScreens();
     installShellServiceScreens();
     tide::TDScene* scene = sceneFlow()->createFirstScene();
     if (scene == nullptr) {
