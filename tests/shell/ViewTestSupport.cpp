@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cstdio>
+
 #include "data/ArenaTables.h"
 #include "data/ItemTables.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
@@ -36,6 +38,13 @@ void resetViewData()
 TIDE_TEST_RESET(sharedViews)
 {
     resetViewData();
+}
+
+std::string pointText(const TDPoint& point)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%.1f,%.1f", point.x, point.y);
+    return text;
 }
 
 void ViewTest::SetUp()

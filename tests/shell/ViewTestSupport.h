@@ -15,6 +15,9 @@
 
 namespace tide::test {
 
+// A point as "x,y" to a tenth of a point, for comparisons that read well when they fail.
+std::string pointText(const TDPoint& point);
+
 // The shared views on the headless context over a sandbox resource root that holds the
 // built layouts of the views and whatever pictures a test writes; the tables, the player
 // record and the texts start empty and are emptied again after each test.
