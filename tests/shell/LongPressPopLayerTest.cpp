@@ -30,27 +30,6 @@ public:
     }
 };
 
-// A handler behind the box that counts the touches it is offered.
-class TouchCounter : public tide::TDLayer {
-public:
-    static TouchCounter* create()
-    {
-        auto* layer = new TouchCounter();
-        layer->init();
-        layer->autorelease();
-        layer->setTouchMode(tide::kTouchModeOneByOne);
-        layer->setTouchPriority(0);
-        layer->setTouchEnabled(true);
-        return layer;
-    }
-    bool tdTouchBegan(tide::TDTouch*, tide::TDEvent*) override
-    {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
-
 class LongPressPopLayerTest : public tide::test::ViewTest {
 protected:
     void SetUp() override
@@ -408,7 +387,7 @@ TEST_F(LongPressPopLayerTest, AnAffectionListGrowsThirtyPointsAnEntry)
 
 TEST_F(LongPressPopLayerTest, TheNextTouchAnywhereClosesTheBoxAndGoesOnBehindIt)
 {
-    TouchCounter* behind = TouchCounter::create();
+    tide::test::TouchCounter* behind = tide::test::TouchCounter::create();
     scene->addChild(behind);
     LongPressPopLayer* popup = LongPressPopLayer::show(scene);
     popup->placeBeside(target(100, 100), 0);

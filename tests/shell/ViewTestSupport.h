@@ -7,6 +7,7 @@
 
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
+#include "engine/core/TDLayer.h"
 #include "engine/core/TDNode.h"
 #include "json/JsonValue.h"
 #include "state/player/PlayerRecord.h"
@@ -17,6 +18,27 @@ namespace tide::test {
 
 // A point as "x,y" to a tenth of a point, for comparisons that read well when they fail.
 std::string pointText(const TDPoint& point);
+
+// A handler at priority 0, behind the views, that claims and counts the touches it is offered.
+class TouchCounter : public TDLayer {
+public:
+    static TouchCounter* create()
+    {
+        auto* layer = new TouchCounter();
+        layer->init();
+        layer->autorelease();
+        layer->setTouchMode(kTouchModeOneByOne);
+        layer->setTouchPriority(0);
+        layer->setTouchEnabled(true);
+        return layer;
+    }
+    bool tdTouchBegan(TDTouch*, TDEvent*) override
+    {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
 
 // The shared views on the headless context over a sandbox resource root that holds the
 // built layouts of the views and whatever pictures a test writes; the tables, the player
