@@ -11,6 +11,7 @@
 #include "shell/LayoutLoading.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/TextLookup.h"
+#include "shell/ViewData.h"
 #include "shell/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
@@ -27,29 +28,9 @@ constexpr char kSmall[] = "small card view";
 constexpr int kQualityFrames = 6;
 constexpr int kStars = 5;
 
-// The row of the key; a key without one reads as an empty row (no picture, no name).
-const CardRow& cardRowOf(const char* view, const std::string& key)
+const JsonCore::Object& playerCards()
 {
-    static const CardRow kEmptyRow;
-    if (const CardRow* row = CardTable.find(key)) {
-        return *row;
-    }
-    tide::logMessage("%s: no card row for key '%s'", view, key.c_str());
-    return kEmptyRow;
-}
-
-// A copy of the player's card of that id; an id the player lacks reads as an empty card and
-// leaves the key alone.
-JsonCore::Value playerCardOf(const char* view, int cardId, std::string& cardKey)
-{
-    const JsonCore::Object& cards = PlayerLoadData::sharedPlayerLoadData()->record.cards;
-    auto found = cards.find(std::to_string(cardId));
-    if (found == cards.getEnd() || !found->second.getObject().getSize()) {
-        tide::logMessage("%s: the player has no card %d", view, cardId);
-        return JsonCore::Value(JsonCore::Object());
-    }
-    cardKey = stringOf(found->second, "key");
-    return found->second;
+    return PlayerLoadData::sharedPlayerLoadData()->record.cards;
 }
 
 std::string troopName(const char* view, const std::string& troopKey)
@@ -165,9 +146,9 @@ void fillBigCardView(TDNode* node, int cardId, std::string& cardKey)
     }
     JsonCore::Value card;
     if (cardId > 0) {
-        card = playerCardOf(kBig, cardId, cardKey);
+        card = playerEntryOf(kBig, playerCards(), "card", cardId, cardKey);
     }
-    const CardRow& row = cardRowOf(kBig, cardKey);
+    const CardRow& row = cardRowOrEmpty(kBig, cardKey);
     BigCardValues values{row.max_level, row.might_basic, row.leadership_basic, row.wisdom_basic,
                          row.type == 1 ? row.troop_default : std::string()};
     if (cardId > 0) {
@@ -200,7 +181,7 @@ void fillBigCardViewWithData(TDNode* node, const std::string& cardKey, const Jso
         tide::logMessage("%s: no node to fill", kBig);
         return;
     }
-    const CardRow& row = cardRowOf(kBig, cardKey);
+    const CardRow& row = cardRowOrEmpty(kBig, cardKey);
     BigCardValues values{intOf(card, "level"), intOf(card, "might"), intOf(card, "leadership"), intOf(card, "wisdom"),
                          stringOf(card, "tp")};
     showPortrait(node, row);
@@ -232,12 +213,12 @@ void fillSmallCardView(TDNode* node, int cardId, std::string& cardKey)
     int status = 0;
     int lock = 0;
     if (cardId > 0) {
-        card = playerCardOf(kSmall, cardId, cardKey);
+        card = playerEntryOf(kSmall, playerCards(), "card", cardId, cardKey);
         level = intOf(card, "level");
         status = intOf(card, "status");
         lock = intOf(card, "lock");
     }
-    const CardRow& row = cardRowOf(kSmall, cardKey);
+    const CardRow& row = cardRowOrEmpty(kSmall, cardKey);
 
     showPictureOn(requiredNodeAtPath(kSmall, node, {0, 0, 0}), resolveResourcePath(row.pic_small, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));

@@ -14,6 +14,7 @@
 #include "shell/GameUtils.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/TextLookup.h"
+#include "shell/ViewData.h"
 #include "shell/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
@@ -57,29 +58,6 @@ const JsonCore::Value& tableEntry(const JsonCore::Object& table, const char* tab
         return kNone;
     }
     return found->second;
-}
-
-// A copy of the player's entry (card or item) of that id; an id the player lacks reads as an
-// empty entry and leaves the key alone.
-JsonCore::Value playerEntry(const JsonCore::Object& entries, const char* what, int id, std::string& key)
-{
-    auto found = entries.find(std::to_string(id));
-    if (found == entries.getEnd()) {
-        tide::logMessage("%s: the player has no %s %d", kView, what, id);
-        return JsonCore::Value();
-    }
-    key = stringOf(found->second, "key");
-    return found->second;
-}
-
-const CardRow& cardRowOf(const std::string& key)
-{
-    static const CardRow kEmptyRow;
-    if (const CardRow* row = CardTable.find(key)) {
-        return *row;
-    }
-    tide::logMessage("%s: no card row for key '%s'", kView, key.c_str());
-    return kEmptyRow;
 }
 
 // A list entry as text: texts as they are, numbers in decimal.
@@ -252,7 +230,7 @@ void LongPressPopLayer::showEquipmentDetail(int itemId, std::string& itemKey)
     const PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
     JsonCore::Value item;
     if (itemId > 0) {
-        item = playerEntry(record.items, "item", itemId, itemKey);
+        item = playerEntryOf(kView, record.items, "item", itemId, itemKey);
     }
     const JsonCore::Value& row = tableEntry(ItemTable, "item", itemKey);
 
@@ -362,9 +340,9 @@ void LongPressPopLayer::showCardDetail(int cardId, std::string& cardKey)
     hideAllPanels();
     JsonCore::Value card;
     if (cardId > 0) {
-        card = playerEntry(PlayerLoadData::sharedPlayerLoadData()->record.cards, "card", cardId, cardKey);
+        card = playerEntryOf(kView, PlayerLoadData::sharedPlayerLoadData()->record.cards, "card", cardId, cardKey);
     }
-    const CardRow& row = cardRowOf(cardKey);
+    const CardRow& row = cardRowOrEmpty(kView, cardKey);
     if (row.type == 1) {
         setNodeVisible(requiredNodeAtPath(kView, this, {3}), true);
         static const TroopRow kNoTroop;
