@@ -51,7 +51,7 @@ float heightOf(TDNode* node)
 // The table's object of the key, or an empty one after a log line.
 const JsonCore::Value& tableEntry(const JsonCore::Object& table, const char* tableName, const std::string& key)
 {
-    static const JsonCore::Value kNone;
+    static const JsonCore::Value kNone{};
     auto found = table.find(key);
     if (found == table.getEnd()) {
         tide::logMessage("%s: no %s entry for key '%s'", kView, tableName, key.c_str());
@@ -345,7 +345,7 @@ void LongPressPopLayer::showCardDetail(int cardId, std::string& cardKey)
     const CardRow& row = cardRowOrEmpty(kView, cardKey);
     if (row.type == 1) {
         setNodeVisible(requiredNodeAtPath(kView, this, {3}), true);
-        static const TroopRow kNoTroop;
+        static const TroopRow kNoTroop{};
         const TroopRow* troop = TroopTable.find(row.troop_default);
         if (troop == nullptr) {
             tide::logMessage("%s: no troop row for key '%s'", kView, row.troop_default.c_str());

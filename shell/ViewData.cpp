@@ -6,7 +6,7 @@
 
 const CardRow& cardRowOrEmpty(const char* view, const std::string& key)
 {
-    static const CardRow kEmptyRow;
+    static const CardRow kEmptyRow{};
     if (const CardRow* row = CardTable.find(key)) {
         return *row;
     }
