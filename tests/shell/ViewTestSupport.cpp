@@ -1,0 +1,137 @@
+#include "tests/shell/ViewTestSupport.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+#include "data/ArenaTables.h"
+#include "data/ItemTables.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/render/TDLabelProtocol.h"
+#include "shell/LayoutLoading.h"
+#include "shell/SortCardsLayerModule.h"
+#include "shell/TextLookup.h"
+#include "shell/ViewNodes.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/platform/ImageFixtures.h"
+#include "tests/support/SingletonResets.h"
+
+namespace tide::test {
+
+namespace {
+
+const char* const kViewLayouts[] = {"99_card_big", "99_card_small_no_drag", "08_tongyong_tanchu", "99_kapai_paixu"};
+
+void resetViewData()
+{
+    clearCardTables();
+    TroopTable.clear();
+    clearItemTables();
+    clearArenaTables();
+    PlayerLoadData::sharedPlayerLoadData()->record = PlayerRecord();
+    setTextLookup(nullptr);
+    cardSortKind = 0;
+}
+
+}  // namespace
+
+TIDE_TEST_RESET(sharedViews)
+{
+    resetViewData();
+}
+
+std::string pointText(const TDPoint& point)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%.1f,%.1f", point.x, point.y);
+    return text;
+}
+
+void ViewTest::SetUp()
+{
+    ScreenTest::SetUp();
+    sandbox = std::make_unique<FileSandbox>();
+    for (const char* layout : kViewLayouts) {
+        const std::string file = std::string("res/tdb/") + layout + ".tdbi";
+        const std::string bytes = FileSandbox::read(std::string(HARBOUR_BUNDLE_DIR) + file);
+        ASSERT_FALSE(bytes.empty()) << "no built layout " << file;
+        sandbox->write("bundle/" + file, bytes);
+    }
+    useResourceRoot(sandbox->bundlePath());
+}
+
+void ViewTest::TearDown()
+{
+    resetViewData();
+    ScreenTest::TearDown();
+    sandbox.reset();
+}
+
+void ViewTest::writePicture(const std::string& path, int width, int height)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = PNG_COLOR_TYPE_RGBA;
+    spec.samples.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    sandbox->write("bundle/" + path, makePNG(spec));
+    TDFileUtils::purgeFileUtils();
+}
+
+TDNode* ViewTest::loadLayout(const char* name)
+{
+    return loadTdbiNode(name, scene, extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+}
+
+void ViewTest::setTexts(const std::map<std::string, std::string>& texts)
+{
+    setTextLookup([texts](const std::string& key) {
+        auto found = texts.find(key);
+        return found != texts.end() ? found->second : std::string();
+    });
+}
+
+CardRow& ViewTest::addCardRow(const std::string& key)
+{
+    auto row = std::make_unique<CardRow>();
+    row->key = key;
+    return *CardTable.insert(key, std::move(row));
+}
+
+TroopRow& ViewTest::addTroopRow(const std::string& key, const std::string& name)
+{
+    auto row = std::make_unique<TroopRow>();
+    row->key = key;
+    row->index = key;
+    row->name = name;
+    return *TroopTable.insert(std::move(row));
+}
+
+PlayerRecord& ViewTest::record()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record;
+}
+
+JsonCore::Value& ViewTest::addPlayerCard(int id, const std::string& key)
+{
+    JsonCore::Value& card = record().cards[std::to_string(id)];
+    card["id"] = id;
+    card["key"] = key;
+    return card;
+}
+
+bool ViewTest::visibleAt(TDNode* root, std::initializer_list<int> tags)
+{
+    TDNode* node = nodeAtPath(root, tags);
+    EXPECT_NE(nullptr, node);
+    return node != nullptr && node->isVisible();
+}
+
+std::string ViewTest::textAt(TDNode* root, std::initializer_list<int> tags)
+{
+    auto* label = dynamic_cast<TDLabelProtocol*>(nodeAtPath(root, tags));
+    EXPECT_NE(nullptr, label);
+    return label != nullptr ? label->getString() : "";
+}
+
+}  // namespace tide::test
