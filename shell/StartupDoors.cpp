@@ -1,6 +1,5 @@
 #include "shell/StartupDoors.h"
 
-#include "engine/core/TDLayer.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDLog.h"
 #include "engine/platform/audio/TideAudioEngine.h"
@@ -8,6 +7,8 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/device/ShareService.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ LifecycleAudioDoor* g_audio = nullptr;
 DeviceServicesDoor* g_device = nullptr;
 SceneFlowDoor* g_sceneFlow = nullptr;
 
-// The login scene's kind: the scene the game starts on.
-constexpr int kLoginSceneKind = 1;
+// The fade the first scene comes in behind.
+constexpr float kFirstFade = 0.01f;
 
 }  // namespace
 
@@ -110,22 +111,12 @@ void setDeviceServices(DeviceServicesDoor* door)
 
 tide::TDScene* SceneFlowDoor::createFirstScene()
 {
-    tide::TDScene* scene = tide::TDScene::create();
-    tide::TDLayerGradient* sea = tide::TDLayerGradient::create();
-    if (scene == nullptr || sea == nullptr) {
-        tide::logMessage("first scene: cannot be made");
-        return nullptr;
-    }
-    // Harbour water, lighter at the horizon.
-    sea->setStartColor(tide::tdColor3B{64, 128, 176});
-    sea->setEndColor(tide::tdColor3B{8, 32, 72});
-    scene->addChild(sea);
-    return scene;
+    return createSceneSwitch(kSceneKindLogin, -1, std::string(), kFirstFade);
 }
 
 int SceneFlowDoor::currentSceneKind()
 {
-    return kLoginSceneKind;
+    return ::currentSceneKind;
 }
 
 SceneFlowDoor* sceneFlow()

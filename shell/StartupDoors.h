@@ -43,8 +43,9 @@ public:
 DeviceServicesDoor* deviceServices();
 void setDeviceServices(DeviceServicesDoor* door);
 
-// What start-up and the life cycle ask of the scene flow. The default's first scene is a
-// plain coloured one, and it reports the login kind.
+// What start-up and the life cycle ask of the scene flow. The default's first scene is the
+// transition scene to the login kind (behind its black fade), and it reports the scene flow's
+// current kind.
 class SceneFlowDoor {
 public:
     virtual ~SceneFlowDoor() = default;

@@ -1,6 +1,28 @@
 #include "state/scene/LoginSceneLoadData.h"
 
+#include <cstdlib>
+
 #include "engine/core/TDUserDefault.h"
+#include "engine/platform/TDLog.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "net/GameService.h"
+#include "net/GameServiceHooks.h"
+#include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/SceneFlowDoors.h"
+
+using record_reading::arrayOf;
+using record_reading::intOf;
+using record_reading::objectOf;
+using record_reading::stringOf;
+
+namespace {
+
+constexpr int kUpgradeRequired = 1;
+constexpr int kUpgradeOffered = 0;
+
+}  // namespace
 
 LoginSceneLoadData* LoginSceneLoadData::sharedLoginSceneLoadData()
 {
@@ -12,10 +34,100 @@ LoginSceneLoadData* LoginSceneLoadData::sharedLoginSceneLoadData()
 
 LoginSceneLoadData::LoginSceneLoadData()
 {
+    totalCount = 4;
     storedEmail = tide::TDUserDefault::sharedUserDefault()->getStringForKey("player_email");
+}
+
+void LoginSceneLoadData::startLoading()
+{
+    auto* request = new GameServiceRequest();
+    request->setName("service_gateway");
+    request->getParams().pushBack(JsonCore::Value(deviceIdentity()->getAppVersion()));
+    request->getParams().pushBack(JsonCore::Value(kChannelTag));
+    request->setShowLoading(true);
+    request->setCallback(this, gameservice_selector(LoginSceneLoadData::onRouterReply), true);
+    GameService::sharedGameService()->sendRouterRequest(request);
+}
+
+void LoginSceneLoadData::onRouterReply(GameServiceResponse* response)
+{
+    gameServiceUrl = stringOf(replyData(response), "url");
+    ++doneCount;
+    sendStepRequest("system.load", {}, gameservice_selector(LoginSceneLoadData::onSystemLoad));
+}
+
+void LoginSceneLoadData::onSystemLoad(GameServiceResponse* response)
+{
+    const JsonCore::Value& data = replyData(response);
+    serverVersion = stringOf(data, "version");
+    upgradeMode = intOf(data, "upgrade");
+    upgradeUrl = stringOf(data, "checksum");
+    if (compareVersions(deviceIdentity()->getAppVersion(), serverVersion) >= 0) {
+        ++doneCount;
+        requestAccountList();
+        return;
+    }
+    GameServiceScreens* screens = gameServiceScreens();
+    const std::string text = lookUpText("@upgrade_1", {});
+    if (upgradeMode == kUpgradeRequired) {
+        if (screens->showErrorDialog(text, this, callfuncO_selector(LoginSceneLoadData::onUpgradeConfirmed)) ==
+            nullptr) {
+            tide::logMessage("login: the required update to %s cannot be offered", serverVersion.c_str());
+        }
+        return;
+    }
+    if (upgradeMode != kUpgradeOffered) {
+        // An unknown mode must not leave the player on the loading screen: the update is offered.
+        tide::logMessage("login: update mode %d is unknown; the update is offered", upgradeMode);
+    }
+    if (!gameScreens()->showChoiceDialog(text, this, callfuncO_selector(LoginSceneLoadData::onUpgradeConfirmed),
+                                         callfuncO_selector(LoginSceneLoadData::onUpgradeSkipped))) {
+        tide::logMessage("login: the offered update to %s cannot be shown; loading goes on", serverVersion.c_str());
+        onUpgradeSkipped(nullptr);
+    }
+}
+
+void LoginSceneLoadData::onUpgradeConfirmed(tide::TDObject* /*dialog*/)
+{
+    if (!upgradeUrl.empty()) {
+        DeviceModule::sharedDeviceModule()->openURL(upgradeUrl);
+    }
+    gameServiceScreens()->exitGame();
+}
+
+void LoginSceneLoadData::onUpgradeSkipped(tide::TDObject* /*dialog*/)
+{
+    ++doneCount;
+    requestAccountList();
+}
+
+void LoginSceneLoadData::requestAccountList()
+{
+    sendStepRequest("account.load", {}, gameservice_selector(LoginSceneLoadData::onAccountLoad));
+}
+
+void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
+{
+    const JsonCore::Value& data = replyData(response);
+    recommendedServerId = intOf(data, "recommend_game_server_id");
+    loggedInServerIds = arrayOf(data, "logined_server_ids");
+    allServers = objectOf(data, "all_server_list");
+    const int top = tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("player_TopServerID");
+    auto listed = [this](int id) { return allServers.find(std::to_string(id)) != allServers.getEnd(); };
+    if (top >= 1 && listed(top)) {
+        selectedServerId = top;
+    } else if (listed(recommendedServerId)) {
+        selectedServerId = recommendedServerId;
+    } else if (allServers.getSize() > 0) {
+        // Key order is text order: "10" comes before "9".
+        selectedServerId = std::atoi(allServers.getBegin()->first.c_str());
+    }
+    accountLoaded = true;
+    doneCount += 2;
 }
 
 void LoginSceneLoadData::reset()
 {
+    doneCount = 0;
     resetLoginFields();
 }

@@ -1,21 +1,41 @@
 #pragma once
 
+#include "data/TableStore.h"
 #include "state/player/PlayerRecord.h"
+#include "state/scene/SceneLoadDataBase.h"
 
-// The owner of the live player record and the door through which every screen reaches
-// it. Only the holding of the record lives here so far: the load step itself (its base,
-// counters, "rplayer.init", guide and board requests, reset) is still to be added.
-class PlayerLoadData {
+// The load step between a successful login and the first game scene, and the owner of the
+// live player record through which every screen reads the player's state. At the first login
+// of a process it loads the static tables in stages first; then it asks for the player's
+// whole state ("rplayer.init"), initialises the guide progress ("rguide.init", only for a
+// player still in the guide) and fetches the notice board ("operator.board"). Steps: the 23
+// table stages when they load, then request, reply, guide and board.
+class PlayerLoadData : public SceneLoadDataBase, public TableLoadListener {
 public:
     // Created on first use, lives until the process ends; never null. Creating it
     // registers the live record's level with the card tables (data/PlayerLevelSource.h)
     // and the live record as the merge target of game replies.
     static PlayerLoadData* sharedPlayerLoadData();
 
+    // The table stages first when the login state still asks for them, else the player.
+    void startLoading() override;
+    // The staged table load: one stage done / all done.
+    void addLoadStep() override;
+    void onTablesLoaded() override;
+    void requestPlayerInit();
+    void onPlayerInit(GameServiceResponse* response);
+    void onGuideInit(GameServiceResponse* response);
+    void onBoardInfo(GameServiceResponse* response);
+    // The request road dropped the board request: the load finishes without a board.
+    void onBoardDropped(GameServiceResponse* response);
+    // An empty record and the full count again (the reload step calls it).
+    void reset();
+
     PlayerRecord record;  // the player's state, changed by every reply
 
 private:
     PlayerLoadData();
+    void requestBoard();
 };
 
 // Makes the request road merge every successful reply into the live record (created on

@@ -21,15 +21,25 @@ public:
     bool nextEntry(const std::string& name, nlohmann::json& entry, std::string& error);
     // Whether the folder has a file for the request name.
     bool has(const std::string& name) const;
+    // The file server's next rule for a file, from the rules file "<rulesName>.json": an
+    // object whose members, by file name, are an entry or a list of entries taken in turn per
+    // file. A file without a member gets an empty rule. False with error set when the rules
+    // file is missing or malformed.
+    bool nextFileRule(const std::string& rulesName, const std::string& file, nlohmann::json& rule, std::string& error);
 
 private:
     std::string pathOf(const std::string& name) const;
+    // Reads the JSON of the named file; false with error set when it cannot be read or parsed.
+    bool readFile(const std::string& name, nlohmann::json& content, std::string& error) const;
+    // The next of the replies (one entry, or a non-empty list taken in turn under key).
+    bool pickEntry(const nlohmann::json& replies, const std::string& key, const std::string& where,
+                   nlohmann::json& entry, std::string& error);
     nlohmann::json substitute(const nlohmann::json& value) const;
 
     std::string m_folder;
     nlohmann::json m_substitutions;  // whole string values replaced, e.g. "${game_url}"
     std::mutex m_mutex;
-    std::map<std::string, std::size_t> m_callCounts;  // calls answered so far, by request name
+    std::map<std::string, std::size_t> m_callCounts;  // calls answered so far, by request name or "file:" + file
 };
 
 }  // namespace standin

@@ -16,8 +16,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -36,6 +39,8 @@ constexpr char kHost[] = "127.0.0.1";
 constexpr char kGamePath[] = "/game";
 constexpr char kFilePath[] = "/cdn";
 constexpr char kRouterName[] = "service_gateway";
+// The file server's scripted answers, by file name ("cdn.json" in the scenario).
+constexpr char kFileRulesName[] = "cdn";
 // Error codes of our own rejections: a malformed request may be a glitch worth a retry; a bad
 // signature means the client's secrets are wrong, so it goes back to login.
 constexpr int kMalformedCode = 1;
@@ -167,6 +172,8 @@ public:
         m_server.Post(kGamePath, [this](const httplib::Request& req, httplib::Response& res) { onGame(req, res); });
         // The hot update's file server: plain files of the scenario's "cdn" folder, when it has one.
         if (!m_folder.empty()) {
+            m_server.set_pre_routing_handler(
+                [this](const httplib::Request& req, httplib::Response& res) { return onFileRule(req, res); });
             m_server.set_mount_point(kFilePath, m_folder + "/cdn");
         }
     }
@@ -246,6 +253,119 @@ private:
             return;
         }
         serve(entry, reply, req, res);
+    }
+
+    // A file of the file server while the scenario has file rules: the call is logged and the
+    // rule may fail it, cut it short or ignore its range; otherwise the mount point serves it.
+    httplib::Server::HandlerResponse onFileRule(const httplib::Request& req, httplib::Response& res)
+    {
+        using Handled = httplib::Server::HandlerResponse;
+        const std::string prefix = std::string(kFilePath) + "/";
+        if (req.method != "GET" || req.path.compare(0, prefix.size(), prefix) != 0 ||
+            !m_scenario->has(kFileRulesName)) {
+            return Handled::Unhandled;
+        }
+        const std::string name = req.path.substr(prefix.size());
+        json entry{{"kind", "file"}, {"path", req.path}, {"name", name}, {"range", req.get_header_value("Range")}};
+        json rule;
+        std::string error;
+        if (!m_scenario->nextFileRule(kFileRulesName, name, rule, error)) {
+            return failFile(entry, res, error);
+        }
+        const std::string fail = textMember(rule, "$fail");
+        const bool ignoreRange = rule.value("$ignore_range", false);
+        for (const auto& member : rule.items()) {
+            const std::string& key = member.key();
+            if (!key.empty() && key[0] == '$' && key != "$fail" && key != "$ignore_range") {
+                return failFile(entry, res, "file rule has an unknown directive \"" + key + "\"");
+            }
+        }
+        if (rule.contains("$fail") && fail != "status" && fail != "drop" && fail != "cut") {
+            return failFile(entry, res, "file rule has an unknown \"$fail\" " + dump(rule["$fail"]));
+        }
+        entry["outcome"] = fail.empty() ? "file" : "fail";
+        entry["rule"] = rule;
+        m_log.write(entry);
+        if (fail.empty() && !ignoreRange) {
+            return Handled::Unhandled;
+        }
+        // The library would cut every answer down to the asked range once more; the rules
+        // answer ranges themselves.
+        const std::string range = req.get_header_value("Range");
+        const_cast<httplib::Request&>(req).ranges.clear();
+        if (fail == "status") {
+            const int status = intMember(rule, "status", 500);
+            res.status = status >= 100 && status <= 599 ? status : 500;
+            res.set_content(textMember(rule, "body"), "text/plain");
+            return Handled::Handled;
+        }
+        if (fail == "drop") {
+            if (!dropConnection(req)) {
+                res.status = 500;
+            }
+            return Handled::Handled;
+        }
+        std::string content;
+        if (name.find("..") != std::string::npos || !readWholeFile(m_folder + "/cdn/" + name, content)) {
+            res.status = 404;
+            return Handled::Handled;
+        }
+        // A range "bytes=N-" is honoured unless the rule ignores it.
+        std::size_t offset = 0;
+        if (!ignoreRange && range.compare(0, 6, "bytes=") == 0) {
+            offset = std::strtoul(range.c_str() + 6, nullptr, 10);
+            if (offset >= content.size()) {
+                offset = 0;
+            }
+        }
+        if (offset > 0) {
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(offset) + "-" +
+                                                std::to_string(content.size() - 1) + "/" +
+                                                std::to_string(content.size()));
+            content.erase(0, offset);
+        } else {
+            res.status = 200;
+        }
+        if (fail != "cut") {
+            res.set_content(content, "application/octet-stream");
+            return Handled::Handled;
+        }
+        // The whole length is announced, then the connection ends after the given bytes.
+        const std::size_t sent = std::min<std::size_t>(content.size(), std::max(0, intMember(rule, "bytes", 0)));
+        auto body = std::make_shared<std::string>(std::move(content));
+        res.set_content_provider(body->size(), "application/octet-stream",
+                                 [body, sent](std::size_t at, std::size_t, httplib::DataSink& sink) {
+                                     if (at < sent) {
+                                         sink.write(body->data() + at, sent - at);
+                                         return true;
+                                     }
+                                     return false;
+                                 });
+        return Handled::Handled;
+    }
+
+    httplib::Server::HandlerResponse failFile(json& entry, httplib::Response& res, const std::string& error)
+    {
+        logLine("file rule for " + dump(entry["name"]) + ": " + error);
+        entry["outcome"] = "rejected";
+        entry["error"] = error;
+        m_log.write(entry);
+        res.status = 500;
+        res.set_content(error, "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
+    static bool readWholeFile(const std::string& path, std::string& content)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            return false;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        content = text.str();
+        return true;
     }
 
     void reject(json& entry, httplib::Response& res, int code, const std::string& error)

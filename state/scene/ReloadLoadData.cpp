@@ -1,0 +1,40 @@
+#include "state/scene/ReloadLoadData.h"
+
+#include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneFlowDoors.h"
+#include "state/scene/SceneLoadSteps.h"
+#include "state/update/UpgradeDataLoader.h"
+
+ReloadLoadData::ReloadLoadData()
+{
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    login->doneCount = 0;
+    totalCount = login->totalCount + 1;
+}
+
+void ReloadLoadData::startLoading()
+{
+    ArenaSceneLoadData::sharedArenaSceneLoadData()->reset();
+    BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
+    ChapterSceneLoadData::sharedChapterSceneLoadData()->reset();
+    ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->reset();
+    HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->reset();
+    LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
+    MainSceneLoadData::sharedMainSceneLoadData()->reset();
+    PlayerLoadData::sharedPlayerLoadData()->reset();
+    gameScreens()->disarmAllGuides();
+    lastHotUpdateCheckTime = 0;
+    ++doneCount;
+    LoginSceneLoadData::sharedLoginSceneLoadData()->startLoading();
+}
+
+bool ReloadLoadData::isLoaded()
+{
+    return progressCount() == totalCount;
+}
+
+int ReloadLoadData::progressCount()
+{
+    return LoginSceneLoadData::sharedLoginSceneLoadData()->doneCount + doneCount;
+}

@@ -1,0 +1,15 @@
+#include "state/scene/SceneKind.h"
+
+#include "shell/GameSound.h"
+
+int currentSceneKind = -1;
+int previousSceneKind = -1;
+unsigned char startupNoticesPending = 0;
+
+void enterSceneKind(int kind)
+{
+    previousSceneKind = currentSceneKind;
+    currentSceneKind = kind;
+    // The scene effect sets follow these two globals.
+    setSceneKindSource(&currentSceneKind, &previousSceneKind);
+}

@@ -1,0 +1,327 @@
+#include "state/scene/TransitionScene.h"
+
+#include "data/GuideTables.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
+#include "engine/core/TDUserDefault.h"
+#include "engine/platform/TDLog.h"
+#include "net/GameService.h"
+#include "net/GameServiceHooks.h"
+#include "shell/GameSound.h"
+#include "shell/GameUtils.h"
+#include "shell/TextLookup.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/ReloadLoadData.h"
+#include "state/scene/SceneFlowDoors.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
+
+using record_reading::intOf;
+
+namespace {
+
+constexpr float kPollInterval = 0.1f;
+constexpr float kEnterFade = 0.01f;
+constexpr int kTipCount = 7;
+// The newbie guide that leads a new player from the city into the first chapter.
+constexpr int kFirstGuideKind = 2;
+// Tutorial progress of a player past the opening cartoon.
+constexpr int kTutorialPastCartoon = 1;
+constexpr float kHeartbeatInterval = 300.0f;
+// Battle types whose music is the boss track.
+constexpr int kBattleTypeChapter = 0;
+constexpr int kBattleTypeSeaMonster = 7;
+
+TransitionScene* g_loadingScene = nullptr;  // borrowed; cleared by its destructor
+
+// Every entry of the login scene puts the island contest view back to its defaults.
+void resetIslandView()
+{
+    tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("IslandRoomIndex", 1);
+    defaults->setFloatForKey("Island_Scale", 0.75f);
+    defaults->setFloatForKey("Island_XPos", 0.0f);
+    defaults->setFloatForKey("Island_YPos", 0.0f);
+    defaults->flush();
+}
+
+std::string battleMusic(const JsonCore::Value& record)
+{
+    const int type = intOf(record, "type");
+    const bool boss = type == kBattleTypeSeaMonster || (type == kBattleTypeChapter && intOf(record, "boss_music") == 1);
+    return boss ? "bg/gmu_004.mp3" : "bg/gmu_003.mp3";
+}
+
+}  // namespace
+
+tide::TDScene* wrapInBlackFade(float /*seconds*/, tide::TDScene* scene)
+{
+    return scene;
+}
+
+tide::TDScene* createSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds)
+{
+    TransitionScene* scene = TransitionScene::create();
+    if (scene == nullptr) {
+        tide::logMessage("scene switch: no transition scene to kind %d", kind);
+        return nullptr;
+    }
+    scene->setTarget(kind, intArg, strArg);
+    return wrapInBlackFade(fadeSeconds, scene);
+}
+
+void runSceneSwitch(int kind, int intArg, const std::string& strArg, float fadeSeconds)
+{
+    if (tide::TDScene* scene = createSceneSwitch(kind, intArg, strArg, fadeSeconds)) {
+        tide::TDDirector::sharedDirector()->replaceScene(scene);
+    }
+}
+
+TransitionScene* TransitionScene::create()
+{
+    auto* scene = new TransitionScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+TransitionScene::TransitionScene() = default;
+
+TransitionScene::~TransitionScene()
+{
+    releaseOwnedStep();
+    if (g_loadingScene == this) {
+        g_loadingScene = nullptr;
+    }
+}
+
+bool TransitionScene::init()
+{
+    return TDScene::init();
+}
+
+void TransitionScene::setTarget(int kind, int intArg, const std::string& strArg)
+{
+    enterSceneKind(kind);
+    targetInt = intArg;
+    targetString = strArg;
+}
+
+TransitionScene* TransitionScene::loadingScene()
+{
+    return g_loadingScene;
+}
+
+tide::TDNode* TransitionScene::getStageTickNode()
+{
+    return loadingLayer != nullptr ? loadingLayer : this;
+}
+
+void TransitionScene::onEnterTransitionDidFinish()
+{
+    TDScene::onEnterTransitionDidFinish();
+    // A battle's speed-up must not carry over into the next scene.
+    tide::TDDirector::sharedDirector()->getScheduler()->setTimeScale(1.0f);
+    showLoadingLayer();
+}
+
+void TransitionScene::showLoadingLayer()
+{
+    LoadingScreenDoor* screens = loadingScreens();
+    loadingLayer = screens->loadLoadingScreen(this);
+    if (loadingLayer != nullptr) {
+        addChild(loadingLayer);
+        const std::string key = "@tips_1_" + std::to_string(randomInRange(1, kTipCount)) + "_desc";
+        screens->setTipText(loadingLayer, lookUpText(key, {}));
+    }
+    startSceneLoading();
+}
+
+void TransitionScene::startSceneLoading()
+{
+    releaseOwnedStep();
+    loadStep = nullptr;
+    switch (currentSceneKind) {
+        case kSceneKindLogin:
+            loadStep = LoginSceneLoadData::sharedLoginSceneLoadData();
+            break;
+        case kSceneKindPlayerLoad:
+            loadStep = PlayerLoadData::sharedPlayerLoadData();
+            break;
+        case kSceneKindMainCity:
+            loadStep = MainSceneLoadData::sharedMainSceneLoadData();
+            break;
+        case kSceneKindChapter:
+            loadStep = ChapterSceneLoadData::sharedChapterSceneLoadData();
+            break;
+        case kSceneKindBattle:
+            loadStep = BattleSceneLoadData::sharedBattleSceneLoadData();
+            break;
+        case kSceneKindArena:
+            loadStep = ArenaSceneLoadData::sharedArenaSceneLoadData();
+            break;
+        case kSceneKindHighLadder:
+            loadStep = HighLadderSceneLoadData::sharedHighLadderSceneLoadData();
+            break;
+        case kSceneKindContestIsland:
+            loadStep = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
+            break;
+        case kSceneKindReload:
+            loadStep = new ReloadLoadData();
+            ownsLoadStep = true;
+            break;
+        default:
+            // Nothing to load: the scene is entered at the next scheduler pass.
+            scheduleOnce(schedule_selector(TransitionScene::enterTargetScene), 0.0f);
+            return;
+    }
+    g_loadingScene = this;
+    loadStep->startLoading();
+    schedule(schedule_selector(TransitionScene::updateLoadingProgress), kPollInterval);
+}
+
+void TransitionScene::updateLoadingProgress(float /*dt*/)
+{
+    if (loadStep == nullptr) {
+        unschedule(schedule_selector(TransitionScene::updateLoadingProgress));
+        return;
+    }
+    const float progress = loadStep->totalCount >= 1 ? static_cast<float>(loadStep->progressCount()) /
+                                                           static_cast<float>(loadStep->totalCount)
+                                                     : 1.0f;
+    if (loadingLayer != nullptr) {
+        loadingScreens()->setProgress(loadingLayer, progress);
+    }
+    if (!loadStep->isLoaded()) {
+        return;
+    }
+    unschedule(schedule_selector(TransitionScene::updateLoadingProgress));
+    scheduleOnce(schedule_selector(TransitionScene::enterTargetScene), 0.0f);
+    loadStep->doneCount = 0;
+    if (currentSceneKind == kSceneKindReload) {
+        releaseOwnedStep();
+    }
+    loadingScreens()->purgeLoaderLibrary();
+}
+
+void TransitionScene::releaseOwnedStep()
+{
+    if (ownsLoadStep && loadStep != nullptr) {
+        loadStep->release();
+        loadStep = nullptr;
+    }
+    ownsLoadStep = false;
+}
+
+void TransitionScene::enterTargetScene(float /*dt*/)
+{
+    if (currentSceneKind == kSceneKindPlayerLoad &&
+        PlayerLoadData::sharedPlayerLoadData()->record.tutorialProgress == kTutorialPastCartoon) {
+        continueAfterPlayerLoad();
+        return;
+    }
+    const int kind = currentSceneKind;
+    std::string music;
+    tide::TDScene* scene = createTargetScene(music);
+    if (scene == nullptr) {
+        if (kind == kSceneKindLogin || kind == kSceneKindReload) {
+            // Going back to the login would only come here again.
+            tide::logMessage("transition: no login scene to enter; staying on the loading screen");
+            return;
+        }
+        tide::logMessage("transition: no scene for kind %d (%d, \"%s\"); back to the login", kind, targetInt,
+                         targetString.c_str());
+        GameService::returnToLogin();
+        return;
+    }
+    if (!music.empty()) {
+        switchSceneSounds(music, true);
+    }
+    tide::TDDirector::sharedDirector()->replaceScene(wrapInBlackFade(kEnterFade, scene));
+}
+
+tide::TDScene* TransitionScene::createTargetScene(std::string& music)
+{
+    SceneFactoryDoor* factories = sceneFactories();
+    switch (currentSceneKind) {
+        case kSceneKindLogin:
+        case kSceneKindReload:
+            return enterLoginScene(music);
+        case kSceneKindPlayerLoad:
+        case kSceneKindOpeningCartoon:
+            // The current track keeps playing.
+            return factories->createOpeningCartoonScene();
+        case kSceneKindMainCity:
+            music = "bg/gmu_001.mp3";
+            return factories->createMainCityScene();
+        case kSceneKindChapter:
+            if (targetString.empty()) {
+                return nullptr;
+            }
+            music = "bg/gmu_002.mp3";
+            return factories->createChapterScene(targetString);
+        case kSceneKindBattle: {
+            tide::TDScene* scene = factories->createBattleScene();
+            const JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+            if (!record.isNull()) {
+                music = battleMusic(record);
+            }
+            return scene;
+        }
+        case kSceneKindArena:
+            if (targetInt == -1) {
+                return nullptr;
+            }
+            music = "bg/gmu_002.mp3";
+            return factories->createArenaScene(targetInt);
+        case kSceneKindHighLadder:
+            music = "bg/gmu_002.mp3";
+            return factories->createHighLadderScene();
+        case kSceneKindContestIsland:
+            music = "bg/gmu_001.mp3";
+            return factories->createContestIslandScene();
+        default:
+            return nullptr;
+    }
+}
+
+tide::TDScene* TransitionScene::enterLoginScene(std::string& music)
+{
+    tide::TDScene* scene = sceneFactories()->createLoginScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    startupNoticesPending = 1;
+    loadSoundSwitches();
+    resetIslandView();
+    music = "bg/gmu_002.mp3";
+    return scene;
+}
+
+void TransitionScene::continueAfterPlayerLoad()
+{
+    GameScreensDoor* screens = gameScreens();
+    screens->startHeartbeat(kHeartbeatInterval, 0.0f);
+    int kind = kSceneKindMainCity;
+    int intArg = -1;
+    std::string strArg;
+    if (screens->isGuideUnfinished(kFirstGuideKind)) {
+        const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
+        const auto found = progress.find(screens->guideName(kFirstGuideKind));
+        const int done = found != progress.getEnd() ? found->second.getInt() : 0;
+        const auto step = GuideTable.find("point_step_03");
+        const int chapterStep = step != GuideTable.getEnd() ? step->second.getInt() : 0;
+        if (done >= chapterStep) {
+            kind = kSceneKindChapter;
+            intArg = 0;
+            strArg = "chapter_1";
+        }
+    }
+    setTarget(kind, intArg, strArg);
+    startSceneLoading();
+}
