@@ -1,7 +1,9 @@
 #include "shell/login/CreatPlayerRoleLayer.h"
 
 #include "data/CardTables.h"
+#include "engine/platform/TDFileUtils.h"
 #include "engine/render/TDMenuItemImage.h"
+#include "shell/DownloadedFiles.h"
 #include "engine/render/TDSprite.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -48,6 +50,9 @@ protected:
     void SetUp() override
     {
         LoginRoadTest::SetUp();
+        // The files below count as the hot update's downloads, which win over the bundle's.
+        downloadedFiles = {"data/choose_card.xml", "data/xing_c.xml", "data/xing_e.xml", "data/ming_c.xml",
+                           "data/ming_e.xml",      "char/left_small.png", "item/item_nothing.jpg"};
         writeData("choose_card.xml", "<choose_card><key>card_left,card_right</key></choose_card>");
         writeData("xing_c.xml", nameList("xing", {"Ash", "Brine", "Cove"}));
         writeData("xing_e.xml", nameList("xing", {"Gale", "Hale", "Isle"}));
@@ -62,6 +67,7 @@ protected:
     void TearDown() override
     {
         CardTable.clear();
+        downloadedFiles.clear();
         LoginRoadTest::TearDown();
     }
     void writeData(const std::string& name, const std::string& text)
