@@ -19,6 +19,7 @@
 #include "net/RouterAddress.h"
 #include "shell/AppController.h"
 #include "shell/AppDelegate.h"
+#include "shell/login/LoginRoadInstall.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ int main(int argc, char** argv)
         tide::logMessage("router: %s", options.server.c_str());
     }
 
+    installLoginRoad();
     AppController::LaunchOptions launch;
     launch.headless = options.headless || !hasDisplay();
     launch.width = options.width;

@@ -1,0 +1,67 @@
+#include "shell/login/LoginOverlays.h"
+
+#include "engine/platform/TDLog.h"
+#include "net/GameServiceHooks.h"
+#include "net/GameServiceRequest.h"
+#include "state/player/RecordReading.h"
+
+namespace {
+
+LoginOverlaysDoor* g_registered = nullptr;
+
+}  // namespace
+
+void LoginOverlaysDoor::showAlert(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk)
+{
+    if (gameServiceScreens()->showErrorDialog(text, target, onOk) == nullptr) {
+        tide::logMessage("login: the dialog \"%s\" cannot be shown", text.c_str());
+    }
+}
+
+void LoginOverlaysDoor::showRequestError(GameServiceResponse* response, int code)
+{
+    const std::string name = response != nullptr && response->getRequest() != nullptr
+                                 ? response->getRequest()->getName()
+                                 : std::string();
+    tide::logMessage("login: \"%s\" was refused with error %d", name.c_str(), code);
+}
+
+void LoginOverlaysDoor::showTip(const std::string& text)
+{
+    tide::logMessage("login: tip \"%s\"", text.c_str());
+}
+
+LoginOverlaysDoor* loginOverlays()
+{
+    static LoginOverlaysDoor* builtIn = new LoginOverlaysDoor();
+    return g_registered != nullptr ? g_registered : builtIn;
+}
+
+void setLoginOverlays(LoginOverlaysDoor* door)
+{
+    g_registered = door;
+}
+
+const ReplyErrorText* findReplyError(const ReplyErrorText* table, int count, int error)
+{
+    for (int i = 0; i < count; ++i) {
+        if (table[i].error == error) {
+            return &table[i];
+        }
+    }
+    return nullptr;
+}
+
+int replyErrorCode(GameServiceResponse* response)
+{
+    if (response == nullptr || !record_reading::isPresent(response->getData(), "error")) {
+        tide::logMessage("login: a reply without \"error\" counts as refused");
+        return -1;
+    }
+    return record_reading::intOf(response->getData(), "error");
+}
+
+std::string replyString(GameServiceResponse* response, const char* name)
+{
+    return response != nullptr ? record_reading::stringOf(response->getData(), name) : std::string();
+}

@@ -1,0 +1,140 @@
+#include "tests/login/LoginTestSupport.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/TDString.h"
+#include "engine/core/TDUserDefault.h"
+#include "net/GameServiceHooks.h"
+#include "net/TDHttpClient.h"
+#include "shell/GameSound.h"
+#include "shell/TextLookup.h"
+#include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/SceneFlowDoors.h"
+#include "tests/support/SingletonResets.h"
+
+TIDE_TEST_RESET(loginRoad)
+{
+    setLoginOverlays(nullptr);
+    setLoadingScreens(nullptr);
+    setGameScreens(nullptr);
+    setSceneFactories(nullptr);
+    soundEffectSwitch = 1;
+    LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
+}
+
+namespace login_test {
+
+void LoginRoadTest::SetUp()
+{
+    ScreenTest::SetUp();
+    scenario = sandbox.root() + "scenario/";
+    std::filesystem::copy(HARBOUR_DEMO_SCENARIO, scenario, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
+    setGameServiceScreens(&screens);
+    setLoginOverlays(&overlays);
+    setLoadingScreens(&loading);
+    setGameScreens(&games);
+    setTextLookup([](const std::string& key) { return key; });
+    // The click sounds would open an audio device; the screens' sounds are not what is tested.
+    soundEffectSwitch = 0;
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    login->gameServiceUrl = server.gameUrl();
+    login->accountLoaded = true;
+    login->recommendedServerId = 1;
+    for (int id : {1, 2}) {
+        JsonCore::Value entry{JsonCore::Object()};
+        entry["server_id"] = JsonCore::Value(id);
+        entry["name"] = JsonCore::Value(id == 1 ? "Saltmarsh Quay" : "Lantern Reach");
+        entry["status"] = JsonCore::Value(id);
+        entry["gateway"] = JsonCore::Value(server.gameUrl());
+        login->allServers[std::to_string(id)] = entry;
+    }
+    login->selectedServerId = 1;
+}
+
+void LoginRoadTest::setReply(const std::string& request, const std::string& json)
+{
+    sandbox.write(scenario + request + ".json", json);
+}
+
+bool LoginRoadTest::settle()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
+           road_test::service()->getPendingCount() != 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        frame();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::vector<Call> LoginRoadTest::calls() const
+{
+    std::vector<Call> found;
+    for (const std::string& line : server.logLines()) {
+        JsonCore::Value entry;
+        entry.loadFromString(line);
+        if (entry["kind"].getString() != "game") {
+            continue;
+        }
+        found.push_back(Call{entry["name"].getString(), road_test::RecordingRecord::compact(entry["params"])});
+    }
+    return found;
+}
+
+std::vector<std::string> LoginRoadTest::callNames() const
+{
+    std::vector<std::string> names;
+    for (const Call& call : calls()) {
+        names.push_back(call.name);
+    }
+    return names;
+}
+
+void LoginRoadTest::press(tide::TDNode* node)
+{
+    if (auto* item = dynamic_cast<tide::TDMenuItem*>(node)) {
+        item->activate();
+    } else if (auto* control = dynamic_cast<tide::extension::TDControl*>(node)) {
+        control->sendActionsForControlEvents(tide::extension::kTDControlEventTouchUpInside);
+    } else {
+        ADD_FAILURE() << "nothing to press";
+    }
+}
+
+tide::extension::TDControlButton* LoginRoadTest::findButton(tide::TDNode* root, const std::string& title)
+{
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (auto* button = dynamic_cast<tide::extension::TDControlButton*>(root)) {
+        tide::TDString* text = button->getTitleForState(tide::extension::kTDControlStateNormal);
+        if (text != nullptr && text->getCString() == title) {
+            return button;
+        }
+    }
+    if (tide::TDArray* children = root->getChildren()) {
+        for (tide::TDObject* child : *children) {
+            if (auto* found = findButton(static_cast<tide::TDNode*>(child), title)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+tide::TDNode* LoginRoadTest::nodeAt(tide::TDNode* root, std::initializer_list<int> tags)
+{
+    tide::TDNode* node = root;
+    for (int tag : tags) {
+        node = node != nullptr ? node->getChildByTag(tag) : nullptr;
+    }
+    return node;
+}
+
+}  // namespace login_test
