@@ -1,0 +1,84 @@
+#include "battle/BattleEffects.h"
+
+#include <cstdlib>
+
+#include "battle/JsonMembers.h"
+#include "data/BattleDisplayTables.h"
+
+int EffectSlots::take()
+{
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) {
+        if (m_tags[slot] == -1) {
+            m_tags[slot] = kEffectTagBase + slot;
+            return m_tags[slot];
+        }
+    }
+    return -1;
+}
+
+bool EffectSlots::release(int tag)
+{
+    for (int& held : m_tags) {
+        if (held != -1 && held == tag) {
+            held = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EffectSlots::holds(int tag) const
+{
+    for (int held : m_tags) {
+        if (held != -1 && held == tag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EffectSlots::clear()
+{
+    for (int& held : m_tags) {
+        held = -1;
+    }
+}
+
+int EffectSlots::used() const
+{
+    int count = 0;
+    for (int held : m_tags) {
+        count += held != -1 ? 1 : 0;
+    }
+    return count;
+}
+
+int effectIndexForId(const std::string& id)
+{
+    for (unsigned i = 0; i < EffectTable.getSize(); ++i) {
+        const JsonCore::Value& entry = EffectTable.getAt(i);
+        if (jsonMember(entry, "id").getString() == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+const JsonCore::Value& effectEntry(int index)
+{
+    return index < 0 ? jsonElement(EffectTable, EffectTable.getSize()) : jsonElement(EffectTable, index);
+}
+
+bool isFullScreenEffect(int index)
+{
+    return std::atoi(jsonMember(effectEntry(index), "type").getString().c_str()) == 1;
+}
+
+std::string troopAttackEffectId(int troopType)
+{
+    if (troopType < 0) {
+        return "0";
+    }
+    const JsonCore::Value& id = jsonElement(EffectFightTable, static_cast<unsigned>(troopType));
+    return id.isNull() ? "0" : id.getString();
+}
