@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "json/JsonValue.h"
+
+namespace tide {
+class TDNode;
+}
+
+// The narrow doors through which the battle HUD and its speed bar reach what is built
+// elsewhere: the battle load data's record, the mission stars the skip rule reads, the
+// floating tips and the result popup. Registered objects and values are borrowed and must
+// outlive their registration; registering null brings the default back. Main thread.
+
+// The battle record the HUD shows (the battle load data's); a null record when none is set.
+const JsonCore::Value& hudBattleRecord();
+void setHudBattleRecordSource(const JsonCore::Value* record);
+
+// The star rating of the mission last shown by the mission information popup; 0 when none
+// is set.
+int hudSelectedMissionStars();
+void setHudMissionStarsSource(const int* stars);
+
+// The floating tip over the running scene. The default only logs the text.
+class BattleTipDoor {
+public:
+    virtual ~BattleTipDoor() = default;
+    virtual void showTip(const std::string& text);
+};
+BattleTipDoor* battleTips();
+void setBattleTips(BattleTipDoor* door);
+
+// The battle result popup. The default has none: it logs and answers null.
+class BattleResultDoor {
+public:
+    virtual ~BattleResultDoor() = default;
+    // Loads the popup (autoreleased) with the HUD as the layout's owner; null when it
+    // cannot be loaded. The HUD adds it.
+    virtual tide::TDNode* loadResultPopup(tide::TDNode* hud);
+};
+BattleResultDoor* battleResult();
+void setBattleResult(BattleResultDoor* door);
