@@ -2,7 +2,7 @@
 
 #include "battle/BMMain.h"
 #include "battle/BattleHud.h"
-#include "battle/BattleSceneDoors.h"
+#include "battle/BattleHudDoors.h"
 #include "battle/CorpUnit.h"
 #include "battle/HeroUnit.h"
 #include "engine/core/TDActionInstant.h"
@@ -81,7 +81,7 @@ bool BattleCore::init()
     m_shows = tide::TDArray::create();
     m_shows->retain();
 
-    m_record = battleSceneDoor()->battleRecord();
+    m_record = hudBattleRecord();
     m_battle = BattleRecord::fromValue(m_record);
 
     m_hud = BattleHud::create();
@@ -96,6 +96,7 @@ bool BattleCore::init()
     m_itemsDone = 0;
     m_itemsTotal = 0;
     m_maxTurns = m_battle.maxTurns();
+    m_turnsLeft = m_maxTurns;
     if (auto* speedBar = dynamic_cast<BMMain*>(m_hud->getChildByTag(kSpeedBarTag))) {
         speedBar->setTurn(m_maxTurns);
     }

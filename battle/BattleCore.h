@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleCoreDoor.h"
 #include "battle/BattleEffects.h"
 #include "battle/BattleRecord.h"
 #include "engine/core/TDGeometry.h"
@@ -16,19 +17,6 @@ class TDDictionary;
 class BattleHud;
 class CorpUnit;
 class SamuriUnit;
-
-// Where the playback stands (BattleCore::getState). 1 and 2 are never set; a state at or
-// below 2 is not yet ready.
-enum BattleState : int {
-    kBattleStateIdle = 0,           // scene entered; the sides are built and enter
-    kBattleStateReady = 3,          // the units have entered (set by the HUD)
-    kBattleStateStarting = 4,       // playback set up; the start effect plays
-    kBattleStatePlaying = 5,        // the record plays
-    kBattleStateSkillPause = 6,     // a skill show is on screen; playback waits
-    kBattleStateSkipRequested = 7,  // the player skipped
-    kBattleStateFinishing = 8,      // the script is over; finish on the next tick
-    kBattleStateResult = 9,         // finished; the result popup is shown
-};
 
 // The phases of a step (BattleCore::getPhase). A plain step runs 0, 1 to 8, 9 and 26; an
 // action step 0, 20 to 22 (side 0) or 23 to 25 (side 1) and 26; 27 and above close it again
@@ -72,7 +60,7 @@ public:
 // the next step of the record or runs the current phase of the step. The speed of playback
 // is the scheduler's time scale, which the core sets back to 1 when the battle ends. Main
 // thread; it never takes touches.
-class BattleCore : public tide::TDLayer {
+class BattleCore : public tide::TDLayer, public BattleCoreDoor {
 public:
     // Autoreleased; null (logged) when the core cannot be made, for example without its HUD.
     static BattleCore* create();
@@ -92,21 +80,21 @@ public:
 
     virtual float getPlaySpeed() const { return m_playSpeed; }
     // Stores the speed only: the caller sets the scheduler's time scale itself.
-    virtual void setPlaySpeed(float speed) { m_playSpeed = speed; }
+    void setPlaySpeed(float speed) override { m_playSpeed = speed; }
 
     // The state (BattleState); the HUD raises it to ready and playing, the skip button to
     // skip requested.
-    int getState() const { return m_state; }
-    void setState(int state) { m_state = state; }
+    int getBattleState() const override { return m_state; }
+    void setBattleState(int state) override { m_state = state; }
 
     // Builds the two sides from the record's line-ups (side 0 at z-order 0 tag 0, side 1 at
     // z-order 1 tag 1): the number of units built. Called by the HUD once its intro has run.
     int createCorps(const JsonCore::Value& playerGroup, const JsonCore::Value& playerWarriors,
                     const JsonCore::Value& playerBasic, const JsonCore::Value& opponentGroup,
-                    const JsonCore::Value& opponentWarriors, const JsonCore::Value& opponentBasic);
+                    const JsonCore::Value& opponentWarriors, const JsonCore::Value& opponentBasic) override;
     // Names every unit by its side and lineup index and sends each side's first totals: the
     // number of units named.
-    int registerUnits();
+    int registerUnits() override;
     void setCorpsStarted(int flag);
     // Sets playback up at the first step of the record.
     void startPlayback(const JsonCore::Value& record);
@@ -163,6 +151,8 @@ public:
     int getEffectIndex() const { return m_effectIndex; }
     int getActingSide() const { return m_actingSide; }
     int getMaxTurns() const { return m_maxTurns; }
+    // What the turn counter shows: the turns left.
+    int getTurnsLeft() const { return m_turnsLeft; }
     float getShakeAmount() const { return m_shakeAmount; }
     const std::string& getCurrentEffectType() const { return m_currentEffectType; }
     const EffectSlots& getEffectSlots() const { return m_effectSlots; }
@@ -237,4 +227,5 @@ private:
     int m_unitCount1 = 0;
     BattleHud* m_hud = nullptr;  // a child
     int m_maxTurns = 0;
+    int m_turnsLeft = 0;
 };

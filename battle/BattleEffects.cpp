@@ -53,17 +53,6 @@ int EffectSlots::used() const
     return count;
 }
 
-int effectIndexForId(const std::string& id)
-{
-    for (unsigned i = 0; i < EffectTable.getSize(); ++i) {
-        const JsonCore::Value& entry = EffectTable.getAt(i);
-        if (jsonMember(entry, "id").getString() == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return 0;
-}
-
 const JsonCore::Value& effectEntry(int index)
 {
     return index < 0 ? jsonElement(EffectTable, EffectTable.getSize()) : jsonElement(EffectTable, index);

@@ -4,8 +4,8 @@
 
 #include "json/JsonValue.h"
 
-// The battle's effect animations: entries of the effect table found by id, and the slots
-// that number the effect nodes on show. Main thread.
+// The battle's effect animations: entries of the effect table, and the slots that number the
+// effect nodes on show. Main thread.
 
 // Effect nodes are tagged (and drawn at) 20000 + their slot.
 constexpr int kEffectSlotCount = 32;
@@ -28,8 +28,6 @@ private:
     int m_tags[kEffectSlotCount];
 };
 
-// The index of the first effect table entry whose "id" is the id; 0 when none is.
-int effectIndexForId(const std::string& id);
 // The effect table entry at the index, or a null value past its end.
 const JsonCore::Value& effectEntry(int index);
 // The entry is drawn over the whole screen ("type" 1).

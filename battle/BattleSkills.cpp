@@ -304,7 +304,7 @@ void BattleCore::playEffectAt(const std::string& effectId, const tide::TDPoint& 
         if (m_state == kBattleStatePlaying) {
             m_state = kBattleStateSkillPause;
         }
-        const int index = effectIndexForId(effectId);
+        const int index = battleEffectIndex(effectId);
         const bool fullScreen = isFullScreenEffect(index);
         const int tag = m_effectSlots.take();
         if (addEffectNode(index, tag)) {
@@ -402,7 +402,7 @@ bool BattleCore::addEffectNode(int index, int tag)
 
 void BattleCore::launchProjectile(const std::string& effectId, float duration, tide::TDPoint from, tide::TDPoint to)
 {
-    m_effectIndex = effectIndexForId(effectId);
+    m_effectIndex = battleEffectIndex(effectId);
     const int tag = m_effectSlots.take();
     if (!addEffectNode(m_effectIndex, tag)) {
         m_effectSlots.release(tag);

@@ -220,8 +220,9 @@ void BattleCore::updateTurnCounter()
 {
     const int turn = m_currentStep.turn;
     if (turn >= 1 && m_maxTurns >= turn) {
+        m_turnsLeft = m_maxTurns - turn;
         if (auto* speedBar = dynamic_cast<BMMain*>(m_hud->getChildByTag(kSpeedBarTag))) {
-            speedBar->setTurn(m_maxTurns - turn);
+            speedBar->setTurn(m_turnsLeft);
         }
     }
 }
@@ -483,7 +484,7 @@ void BattleCore::phaseAttack()
                 tide::TDPoint target = positionOf(unitById(m_currentStep.targets[j]));
                 if (melee) {
                     if (j == 0) {
-                        m_effectIndex = effectIndexForId(name);
+                        m_effectIndex = battleEffectIndex(name);
                         attacker->attackMove(kAttackRun, home, target);
                     }
                     runAction(tide::TDSequence::createWithTwoActions(
@@ -529,13 +530,13 @@ void BattleCore::phaseHits()
             if (effect == 1) {
                 const std::string own = troopAttackEffectId(target->getTroopType());
                 if (own != "0") {
-                    effect = effectIndexForId(own);
+                    effect = battleEffectIndex(own);
                 }
             }
             target->playSkillEffect(effect);
         } else if (efc != "1") {
             const int tag = m_effectSlots.take();
-            if (addEffectNode(effectIndexForId(efc), tag)) {
+            if (addEffectNode(battleEffectIndex(efc), tag)) {
                 auto* node = static_cast<tide::extension::TDHierarchiesSprite*>(getChildByTag(tag));
                 node->setPosition(tide::TDPoint(at.x, at.y + 20.0f * pointsPerPixel()));
                 if (at.x < kHalfWidth) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "battle/BattleCore.h"
+#include "json/JsonValue.h"
+#include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/FileSandbox.h"
+
+class BattleScene;
+
+namespace tide::test {
+
+// A battle on the headless context: a sandboxed resource root with the built layouts, the
+// stored battle tables, troop and effect figures whose animations last 0.5 s (idle, atk,
+// hit, die, run, run2, run3), the shadow and the backgrounds; the record is the one the
+// battle load data would hold. Frames are 1/60 s, one tick of the core each.
+class BattleStageTest : public ScreenTest {
+protected:
+    static constexpr float kTick = 1.0f / 60;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a new battle scene of the record; the scene, or null.
+    BattleScene* stage(const JsonCore::Value& record);
+    BattleCore* core() const;
+    // One tick (a 1/60 s frame, the pool drained).
+    void tick();
+    // Ticks until the core is in the state (or the limit passes): the ticks it took, or -1.
+    int ticksUntilState(int state, int limit = 20000);
+    // Ticks until the core has loaded the step (its index) or finished.
+    int ticksUntilStep(int stepIndex, int limit = 20000);
+
+    // "id=hp/max" of every unit, by id, then the turns left and the state: what a played
+    // record ends with.
+    std::string finalState() const;
+
+    FileSandbox sandbox;
+    JsonCore::Value record;
+};
+
+// The figure every stored troop and effect is drawn with.
+void writeBattleFigures(const FileSandbox& sandbox);
+
+// FNV-1a of the text, as 16 hexadecimal digits.
+std::string digestOf(const std::string& text);
+
+}  // namespace tide::test
