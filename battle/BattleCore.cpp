@@ -29,6 +29,20 @@ tide::TDScheduler* scheduler()
     return tide::TDDirector::sharedDirector()->getScheduler();
 }
 
+void reportUnitActionDone(BattleCore* core)
+{
+    if (core != nullptr) {
+        core->onUnitActionDone();
+    }
+}
+
+void reportSidePanel(BattleCore* core, const JsonCore::Value& info)
+{
+    if (core != nullptr && core->getHud() != nullptr) {
+        core->getHud()->updateSidePanel(info);
+    }
+}
+
 }  // namespace
 
 SkillShow* SkillShow::create(const std::string& actorId, const std::string& partnerId, const std::string& skillKey,
@@ -90,6 +104,10 @@ bool BattleCore::init()
         return false;
     }
     m_hud->setBattleCore(this);
+    BattleUnitDoors doors;
+    doors.unitActionDone = &reportUnitActionDone;
+    doors.sidePanel = &reportSidePanel;
+    setBattleUnitDoors(doors);
     addChild(m_hud, kHudZOrder, kHudTag);
 
     m_effectSlots.clear();

@@ -33,12 +33,12 @@ HierarchiesDescription battleFigure()
     figure.items = {{"body", 0, 0, -1}};
     figure.symbols = {{"part", 0}};
     const char* const names[] = {"idle", "atk", "hit", "die", "run", "run2", "run3"};
-    int first = 0;
+    unsigned first = 0;
     for (const char* name : names) {
         figure.animations.push_back({name, first, first + 4, std::string(name) == "idle"});
         first += 5;
     }
-    figure.layers = {{"body", {{0, first, false, {hierarchiesElement(0, -8, 0)}}}}};
+    figure.layers = {{"body", {{0, static_cast<int>(first), false, {hierarchiesElement(0, -8, 0)}}}}};
     return figure;
 }
 
