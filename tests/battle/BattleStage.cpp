@@ -151,6 +151,39 @@ int BattleStageTest::ticksUntilStep(int stepIndex, int limit)
     return -1;
 }
 
+int BattleStageTest::ticksUntilPlaying(int limit)
+{
+    for (int ticks = 0; ticks <= limit; ++ticks) {
+        BattleCore* battle = core();
+        if (battle == nullptr) {
+            return -1;
+        }
+        if (battle->getBattleState() >= kBattleStatePlaying) {
+            return ticks;
+        }
+        driveStubbedHud(battle, ticks);
+        tick();
+    }
+    return -1;
+}
+
+void BattleStageTest::driveStubbedHud(BattleCore* battle, int ticks)
+{
+    // TEMPORARY: what the HUD's intro and start effect do, while the HUD is a stub.
+    if (ticks == 120 && battle->getBattleState() == kBattleStateIdle && battle->getCorps()->count() == 0) {
+        JsonCore::Value base = record["base"];
+        battle->createCorps(base["player"]["group_info"], base["player"]["warrior_infos"],
+                            base["player"]["basic_info"], base["opp"]["group_info"], base["opp"]["warrior_infos"],
+                            base["opp"]["basic_info"]);
+        battle->registerUnits();
+        battle->setBattleState(kBattleStateReady);
+    }
+    if (ticks == 240 && battle->getBattleState() == kBattleStateStarting) {
+        battle->setBattleState(kBattleStatePlaying);
+        battle->setPlaySpeed(1.0f);
+    }
+}
+
 std::string BattleStageTest::finalState() const
 {
     std::string text;

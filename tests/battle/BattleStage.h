@@ -33,12 +33,21 @@ protected:
     // Ticks until the core has loaded the step (its index) or finished.
     int ticksUntilStep(int stepIndex, int limit = 20000);
 
+    // Ticks through the HUD's intro and start effect until the core plays: the ticks it
+    // took, or -1.
+    int ticksUntilPlaying(int limit = 2000);
+    // Ticks until the battle has ended (the result is shown): the ticks it took, or -1.
+    int ticksUntilResult(int limit = 40000) { return ticksUntilState(kBattleStateResult, limit); }
+
     // "id=hp/max" of every unit, by id, then the turns left and the state: what a played
     // record ends with.
     std::string finalState() const;
 
     FileSandbox sandbox;
     JsonCore::Value record;
+
+private:
+    void driveStubbedHud(BattleCore* battle, int ticks);
 };
 
 // The figure every stored troop and effect is drawn with.
