@@ -1,6 +1,103 @@
 #include "battle/BMMain.h"
 
+#include <string>
+
+#include "battle/BattleCoreDoor.h"
+#include "battle/BattleHudDoors.h"
+#include "battle/BattleRecord.h"
+#include "battle/JsonMembers.h"
+#include "data/BattleDisplayTables.h"
+#include "data/TableXml.h"
+#include "data/VipFunctionLevel.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
 #include "engine/layouts/TDControlButton.h"
+#include "engine/platform/TDLog.h"
+#include "engine/render/TDLabelProtocol.h"
+#include "shell/GameUtils.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/TextLookup.h"
+#include "state/scene/PlayerLoadData.h"
+
+using tide::extension::TDControlButton;
+
+namespace {
+
+// The button (child 0) of the bar's group of that tag, or null.
+TDControlButton* groupButton(tide::TDNode* bar, int groupTag)
+{
+    tide::TDNode* group = bar->getChildByTag(groupTag);
+    return group != nullptr ? dynamic_cast<TDControlButton*>(group->getChildByTag(0)) : nullptr;
+}
+
+// The label (of either kind) at child 0 / labelTag of the group, or null.
+tide::TDLabelProtocol* groupLabel(tide::TDNode* bar, int groupTag, int labelTag)
+{
+    tide::TDNode* group = bar->getChildByTag(groupTag);
+    return group != nullptr ? dynamic_cast<tide::TDLabelProtocol*>(group->getChildByTag(labelTag)) : nullptr;
+}
+
+void placeNode(tide::TDNode* node, float x, float y)
+{
+    if (node != nullptr) {
+        node->setPosition(tide::TDPoint(x, y));
+    }
+}
+
+void showNode(tide::TDNode* node, bool visible)
+{
+    if (node != nullptr) {
+        node->setVisible(visible);
+    }
+}
+
+void enableButton(TDControlButton* button, bool enabled)
+{
+    if (button != nullptr) {
+        button->setEnabled(enabled);
+    }
+}
+
+int& speedLevel()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex;
+}
+
+// The speed table's entry of the level, or null.
+const JsonCore::Value* speedEntry(int level)
+{
+    auto it = FightSpeedTable.find(std::to_string(level));
+    return it != FightSpeedTable.getEnd() ? &it->second : nullptr;
+}
+
+int recordType()
+{
+    return jsonMember(hudBattleRecord(), "type").getInt();
+}
+
+}  // namespace
+
+BattleSpeed battleSpeedForLevel(int level)
+{
+    const JsonCore::Value* entry = speedEntry(level);
+    const int rate = entry != nullptr ? textToInt(jsonMember(*entry, "rate").getString()) : 0;
+    if (rate >= 1) {
+        return BattleSpeed{level, rate};
+    }
+    // A rate of 0 would stop the game's time: level 1 stands in, else the plain speed.
+    BattleSpeed fallback;
+    if (level != 1) {
+        fallback = battleSpeedForLevel(1);
+    }
+    tide::logMessage("BMMain: no usable battle speed for level %d; level %d at rate %d instead", level,
+                     fallback.level, fallback.rate);
+    return fallback;
+}
+
+bool battleSkipAllowed(int battleType, int vip, int missionStars)
+{
+    return vip >= getVipLevelForFunction("vip_skip") || missionStars > 1 || battleType != kBattleTypeMission;
+}
 
 void BMMain::bindings(Bindings<BMMain>& b)
 {
@@ -8,34 +105,106 @@ void BMMain::bindings(Bindings<BMMain>& b)
     b.control("onButtonSpeed", &BMMain::onButtonSpeed);
 }
 
-void BMMain::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) {}
-
-void BMMain::setTurn(int turns) {}
-
-void BMMain::applySpeedLevel() {}
-
-void BMMain::showSpeedLevel() {}
-
-void BMMain::onButtonSpeed(tide::TDObject* sender, tide::extension::TDControlEvent event) {}
-
-void BMMain::onButtonSkip(tide::TDObject* sender, tide::extension::TDControlEvent event) {}
-
-tide::extension::TDControlButton* BMMain::getSpeedButton()
+void BMMain::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    return nullptr;
+    const tide::TDSize window = tide::TDDirector::sharedDirector()->getWinSize();
+    placeNode(getChildByTag(kPlayerPanelTag), 0, window.height);
+    placeNode(getChildByTag(kOpponentPanelTag), window.width, window.height);
+    placeNode(getChildByTag(kTurnGroupTag), window.width / 2, window.height);
+
+    // The buttons wait for playback to start.
+    enableButton(getSpeedButton(), false);
+    enableButton(getSkipButton(), false);
+
+    const int type = recordType();
+    if (type == kBattleTypeOpeningDemo || type == kBattleTypeLadder) {
+        showNode(getChildByTag(kSkipGroupTag), false);
+    }
+    if (type == kBattleTypeOpeningDemo) {
+        showNode(getChildByTag(kSpeedGroupTag), false);
+    }
+    showSpeedLevel();
 }
 
-tide::extension::TDControlButton* BMMain::getSkipButton()
+void BMMain::setTurn(int turns)
 {
-    return nullptr;
+    if (tide::TDLabelProtocol* label = groupLabel(this, kTurnGroupTag, 0)) {
+        label->setString(std::to_string(turns).c_str());
+    }
 }
 
-BattleSpeed battleSpeedForLevel(int level)
+void BMMain::showSpeedLevel()
 {
-    return BattleSpeed{};
+    if (tide::TDLabelProtocol* label = groupLabel(this, kSpeedGroupTag, 2)) {
+        label->setString(std::to_string(speedLevel()).c_str());
+    }
 }
 
-bool battleSkipAllowed(int battleType, int vip, int missionStars)
+void BMMain::applySpeedLevel()
 {
-    return true;
+    playAtChosenSpeed();
+    enableButton(getSkipButton(), true);
+    enableButton(getSpeedButton(), true);
 }
+
+void BMMain::onButtonSpeed(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    const int next = speedLevel() + 1;
+    if (next > static_cast<int>(FightSpeedTable.getSize())) {
+        speedLevel() = 1;
+    } else {
+        static const JsonCore::Value kNoEntry{};
+        const JsonCore::Value* found = speedEntry(next);
+        const JsonCore::Value& entry = found != nullptr ? *found : kNoEntry;
+        const std::string& unlockText = jsonMember(entry, "unlock_lv").getString();
+        if (PlayerLoadData::sharedPlayerLoadData()->record.level >= textToInt(unlockText)) {
+            speedLevel() = next;
+        } else {
+            std::string tip = lookUpText("@pop_fightspeed");
+            formatPlaceholders(tip, {unlockText, jsonMember(entry, "index").getString()});
+            battleTips()->showTip(tip);
+            speedLevel() = 1;
+        }
+    }
+    playAtChosenSpeed();
+}
+
+void BMMain::playAtChosenSpeed()
+{
+    const BattleSpeed speed = battleSpeedForLevel(speedLevel());
+    speedLevel() = speed.level;
+    if (m_battleCore != nullptr) {
+        m_battleCore->setPlaySpeed(static_cast<float>(speed.rate));
+    }
+    tide::TDDirector::sharedDirector()->getScheduler()->setTimeScale(static_cast<float>(speed.rate));
+    showSpeedLevel();
+}
+
+void BMMain::onButtonSkip(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    if (m_battleCore == nullptr || m_battleCore->getBattleState() < kBattleStatePlaying) {
+        return;
+    }
+    const PlayerRecord& player = PlayerLoadData::sharedPlayerLoadData()->record;
+    if (!battleSkipAllowed(recordType(), player.vip, hudSelectedMissionStars())) {
+        battleTips()->showTip(lookUpText("@pop_pve_1"));
+        return;
+    }
+    if (auto* button = dynamic_cast<TDControlButton*>(sender)) {
+        button->setEnabled(false);
+    }
+    tide::TDDirector::sharedDirector()->getScheduler()->setTimeScale(1.0f);
+    m_battleCore->setBattleState(kBattleStateSkipRequested);
+}
+
+TDControlButton* BMMain::getSpeedButton()
+{
+    return groupButton(this, kSpeedGroupTag);
+}
+
+TDControlButton* BMMain::getSkipButton()
+{
+    return groupButton(this, kSkipGroupTag);
+}
+
+REGISTER_SCREEN(BMMain, nullptr);

@@ -51,6 +51,10 @@ public:
     tide::extension::TDControlButton* getSkipButton();
 
 private:
+    // The rate of the player's level (level 1 standing in for a level without one) becomes
+    // the core's play speed and the time scale; the label shows the level.
+    void playAtChosenSpeed();
+
     BattleCoreDoor* m_battleCore = nullptr;
 };
 DEFINE_LAYER_LOADER(BMMain);

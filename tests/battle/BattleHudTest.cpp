@@ -1,0 +1,485 @@
+#include "battle/BattleHud.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/BMMain.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDBSequence.h"
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDHierarchiesSprite.h"
+#include "engine/render/TDLabelProtocol.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
+#include "tests/battle/BattleHudTestSupport.h"
+#include "tests/render/HierarchiesTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace tide::test {
+namespace {
+
+using extension::TDHierarchiesSprite;
+
+// The HUD's effects at 10 frames a second: "run" over frames 0 to 9, "run3" over 26 to 35
+// and "run2" over 36 to 45, one second each.
+HierarchiesDescription effectFigure()
+{
+    HierarchiesDescription figure;
+    figure.frameRate = 10;
+    figure.items = {{"glow", 0, 0, -1}};
+    figure.symbols = {{"glow", 0}};
+    figure.animations = {{"run", 0, 9, false}, {"run3", 26, 35, false}, {"run2", 36, 45, false}};
+    figure.layers = {{"glow", {{0, 46, false, {hierarchiesElement(0, -8, 0)}}}}};
+    return figure;
+}
+
+class BattleHudTestBase : public BattleHudTest {
+protected:
+    void SetUp() override
+    {
+        BattleHudTest::SetUp();
+        writeTable("effect.xml", effectTableXml({}, {{"fx_hit", "fx_hit.sprites", "fx_hit.hanims"},
+                                                     {"fx_transition", "fx_transition.sprites", "fx_transition.hanims", "1"},
+                                                     {"fx_transition_2", "fx_transition_2.sprites",
+                                                      "fx_transition_2.hanims", "1"},
+                                                     {"fx_start", "fx_start.sprites", "fx_start.hanims", "1"}}));
+        clearBattleDisplayTables();
+        loadBattleDisplayTables();
+        writePicture("res/tdb/zhandou_xuetiao.png", 200, 14, 255, 0, 0);
+        writePicture("download/char/captain.png", 30, 40, 0, 0, 255);
+    }
+
+    // The effect's files under res/anim/.
+    void writeEffect(const std::string& name) const
+    {
+        const std::string folder = sandbox.bundlePath() + "res/anim/";
+        sandbox.write(folder + name + ".sprites", hierarchiesSheetXml(name + ".png", 16, 16, {{"glow", 0, 0, 16, 16}}));
+        sandbox.write(folder + name + ".hanims", hierarchiesAnimationXml(effectFigure()));
+        writePicture("res/anim/" + name + ".png", 16, 16, 255, 255, 255);
+    }
+
+    // The HUD as the core makes it: added to the core (on the scene) at z-order 2, tag 2.
+    BattleHud* openHud()
+    {
+        scene->addChild(core);
+        BattleHud* hud = BattleHud::create();
+        if (hud != nullptr) {
+            core->addChild(hud, 2, 2);
+            hud->setBattleCore(core);
+        }
+        return hud;
+    }
+
+    // Frames until the condition holds (at most the seconds); the seconds that passed.
+    template <typename Condition>
+    float playUntil(Condition condition, float limit = 10.0f)
+    {
+        int count = 0;
+        while (!condition() && count * kFrame < limit) {
+            frame();
+            ++count;
+        }
+        return static_cast<float>(count) * kFrame;
+    }
+    void play(float seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f))); }
+
+    JsonCore::Value sideWarriors(int side) { return record["base"][side == 0 ? "player" : "opp"]["warrior_infos"]; }
+
+    static std::string text(TDNode* node)
+    {
+        auto* label = dynamic_cast<TDLabelProtocol*>(node);
+        return label != nullptr ? label->getString() : "(no label)";
+    }
+    static TDNode* at(TDNode* node, std::initializer_list<int> tags)
+    {
+        for (int tag : tags) {
+            node = node != nullptr ? node->getChildByTag(tag) : nullptr;
+        }
+        return node;
+    }
+};
+
+using BattleHudIntroTest = BattleHudTestBase;
+
+TEST_F(BattleHudIntroTest, TheTransitionBuildsTheSidesAndTheCoreIsReadyOnceTheUnitsHaveEntered)
+{
+    writeEffect("fx_transition");
+    struct Case {
+        int speedLevel;
+        float entry;
+    };
+    for (const Case& c : {Case{1, 4.0f}, Case{2, 2.0f}}) {
+        SCOPED_TRACE(c.speedLevel);
+        player().fightSpeedIndex = c.speedLevel;
+        useRecord(battle(kBattleTypeMission, 3, 5));
+        core->state = kBattleStateIdle;
+        core->corpsBuilt = 0;
+        BattleHud* hud = openHud();
+        ASSERT_NE(hud, nullptr);
+        auto* effect = dynamic_cast<TDHierarchiesSprite*>(hud->getChildByTag(20000));
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->getZOrder(), 20000);
+        EXPECT_TRUE(effect->getPosition().equals(TDPoint(480, 320)));
+        EXPECT_EQ(effect->getCurrentFrame(), 26);
+
+        // "run3", then the blend turns additive for the pause before "run2".
+        play(1.2f);
+        EXPECT_EQ(effect->getBlendFunc().src, static_cast<GLenum>(GL_ONE));
+        EXPECT_EQ(effect->getBlendFunc().dst, static_cast<GLenum>(GL_ONE_MINUS_SRC_COLOR));
+        EXPECT_EQ(core->corpsBuilt, 0);
+
+        const float built = 1.2f + playUntil([&] { return core->corpsBuilt > 0; });
+        // The sequence's steps each end on a frame.
+        EXPECT_NEAR(built, 2.5f, 3 * kFrame);
+        EXPECT_TRUE(core->registeredAfterBuilding);
+        EXPECT_EQ(core->playerWarriors, sideWarriors(0));
+        EXPECT_EQ(core->oppWarriors, sideWarriors(1));
+        EXPECT_EQ(hud->getChildByTag(20000), nullptr);
+        EXPECT_EQ(core->state, kBattleStateIdle);
+
+        const float ready = playUntil([&] { return core->state == kBattleStateReady; });
+        EXPECT_NEAR(ready, c.entry, 2 * kFrame);
+        hud->removeFromParentAndCleanup(true);
+        core->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(BattleHudIntroTest, ASeaMonsterBattleUsesItsOwnTransitionKeepsItsBlendAndAddsTheForegroundFrame)
+{
+    writeEffect("fx_transition_2");
+    writePicture("game_common/fgb_012_top.png", 300, 100, 0, 255, 0);
+    useRecord(battle(kBattleTypeSeaMonster));
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    auto* effect = dynamic_cast<TDHierarchiesSprite*>(hud->getChildByTag(20000));
+    ASSERT_NE(effect, nullptr);
+    play(1.2f);
+    EXPECT_EQ(effect->getBlendFunc().src, static_cast<GLenum>(GL_SRC_ALPHA));
+    EXPECT_EQ(effect->getBlendFunc().dst, static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
+
+    const unsigned before = core->getChildrenCount();
+    playUntil([&] { return core->corpsBuilt > 0; });
+    ASSERT_EQ(core->getChildrenCount(), before + 1);
+    TDSprite* foreground = nullptr;
+    for (TDObject* child : *core->getChildren()) {
+        foreground = foreground != nullptr ? foreground : dynamic_cast<TDSprite*>(child);
+    }
+    ASSERT_NE(foreground, nullptr);
+    EXPECT_EQ(foreground->getZOrder(), 1);
+    EXPECT_TRUE(foreground->getAnchorPoint().equals(TDPoint(1, 0)));
+    EXPECT_TRUE(foreground->getPosition().equals(TDPoint(960, 0)));
+    // Drawn over the units' layer, under the HUD.
+    frame();
+    const HeadlessGL::Pixel corner = HeadlessGL::readPixel(900, 50);
+    EXPECT_EQ(corner.g, 255);
+    EXPECT_EQ(corner.r, 0);
+}
+
+TEST_F(BattleHudIntroTest, WithoutItsEffectsTheBattleStillReachesPlaying)
+{
+    // A mission battle's transition is missing (only the sea monster's is there), and so is
+    // the start effect.
+    writeEffect("fx_transition_2");
+    player().fightSpeedIndex = 2;
+    useRecord(battle(kBattleTypeMission, 2, 2));
+    LogCapture log;
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(log.contains("BattleHud: effect \"fx_transition\" cannot be drawn")) << log.text();
+    EXPECT_EQ(hud->getChildByTag(20000), nullptr);
+    frame();
+    EXPECT_EQ(core->corpsBuilt, 1);
+    const float ready = playUntil([&] { return core->state == kBattleStateReady; });
+    EXPECT_NEAR(ready, (2 * 0.6f + 1) / 2, 2 * kFrame);
+
+    core->state = kBattleStateStarting;
+    hud->playStartEffect();
+    EXPECT_EQ(core->state, kBattleStatePlaying);
+    EXPECT_FLOAT_EQ(core->playSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(timeScale(), 2.0f);
+    // The slot that was taken for it is free again.
+    EXPECT_EQ(hud->takeEffectSlot(), 20000);
+}
+
+TEST_F(BattleHudIntroTest, TheStartEffectHandsOverToPlayingUnlessASkipCameFirst)
+{
+    writeEffect("fx_start");
+    struct Case {
+        int stateAtEnd;
+        int expected;
+    };
+    for (const Case& c : {Case{kBattleStateStarting, kBattleStatePlaying},
+                          Case{kBattleStateSkipRequested, kBattleStateSkipRequested}}) {
+        SCOPED_TRACE(c.stateAtEnd);
+        player().fightSpeedIndex = 3;
+        core->state = kBattleStateStarting;
+        core->playSpeed = 2.0f;
+        BattleHud* hud = openHud();
+        ASSERT_NE(hud, nullptr);
+        hud->playStartEffect();
+        TDNode* effect = hud->getChildByTag(20000);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->getPosition().equals(TDPoint(480, 320)));
+        play(0.5f);
+        EXPECT_EQ(core->state, kBattleStateStarting);
+        core->state = c.stateAtEnd;
+        playUntil([&] { return hud->getChildByTag(20000) == nullptr; });
+        EXPECT_EQ(core->state, c.expected);
+        const bool playing = c.expected == kBattleStatePlaying;
+        EXPECT_FLOAT_EQ(core->playSpeed, playing ? 4.0f : 2.0f);
+        EXPECT_FLOAT_EQ(timeScale(), playing ? 4.0f : 1.0f);
+        EXPECT_EQ(hud->getSpeedBar()->getSpeedButton()->isEnabled(), playing);
+        EXPECT_EQ(hud->getSpeedBar()->getSkipButton()->isEnabled(), playing);
+        hud->removeFromParentAndCleanup(true);
+        core->removeFromParentAndCleanup(true);
+        director->getScheduler()->setTimeScale(1.0f);
+    }
+}
+
+TEST_F(BattleHudIntroTest, EffectSlotsRunOutAfterThirtyTwoAndFreeByTag)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    // The intro's transition could not load: every slot is free.
+    for (int k = 0; k < 32; ++k) {
+        EXPECT_EQ(hud->takeEffectSlot(), 20000 + k);
+    }
+    EXPECT_EQ(hud->takeEffectSlot(), -1);
+    EXPECT_FALSE(hud->addEffect(0, -1));
+    EXPECT_FALSE(hud->addEffect(-1, 20000));
+    hud->removeEffect(20005);
+    hud->removeEffect(12345);
+    EXPECT_EQ(hud->takeEffectSlot(), 20005);
+    EXPECT_EQ(battleEffectIndex("fx_start"), 3);
+    EXPECT_EQ(battleEffectIndex("fx_unknown"), 0);
+}
+
+
+using BattleHudPanelTest = BattleHudTestBase;
+
+TEST_F(BattleHudPanelTest, ThePanelsShowTheLeadersCardsAndNamesWithAnEmptyBarBeforeTheSidesExist)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    BMMain* bar = hud->getSpeedBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getZOrder(), 1);
+    EXPECT_EQ(bar->getBattleCore(), core);
+
+    // The captain: quality 4, rank 2 (written 3), its picture.
+    TDNode* card = at(bar, {1, 14, 0});
+    ASSERT_NE(card, nullptr);
+    for (int quality = 1; quality <= 6; ++quality) {
+        EXPECT_EQ(at(card, {0, quality})->isVisible(), quality == 4) << quality;
+    }
+    auto* picture = dynamic_cast<TDSprite*>(at(card, {0, 0}));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->getTextureRect().size.equals(TDSize(30, 40)));
+    EXPECT_EQ(text(at(card, {1, 2})), "2");
+    for (int tag : {2, 7, 8}) {
+        EXPECT_TRUE(at(card, {1, tag})->isVisible()) << tag;
+    }
+    EXPECT_FALSE(at(card, {1, 0})->isVisible());
+    EXPECT_FALSE(at(card, {1, 1})->isVisible());
+    // The pirate has no rank.
+    for (int tag : {2, 7, 8}) {
+        EXPECT_FALSE(at(bar, {2, 24, 0, 1, tag})->isVisible()) << tag;
+    }
+
+    EXPECT_EQ(text(at(bar, {1, 11})), "<@name_captain>");
+    EXPECT_EQ(text(at(bar, {2, 21})), "<@name_pirate>");
+    for (int d : {1, 2}) {
+        EXPECT_EQ(text(at(bar, {d, 100 * d + 31})), "0");
+        EXPECT_EQ(text(at(bar, {d, 100 * d + 32})), "0");
+        auto* hpBar = dynamic_cast<TDSprite*>(at(bar, {d, 10 * d + 3}));
+        ASSERT_NE(hpBar, nullptr);
+        EXPECT_FLOAT_EQ(hpBar->getTextureRect().size.width, 0.0f) << d;
+    }
+}
+
+TEST_F(BattleHudPanelTest, ThePlayersNameAndTheDefendersNameWinOverTheLeaders)
+{
+    player().name = "Ada";
+    useRecord(battle(kBattleTypeArena).clientMember("defendeName", JsonCore::Value(std::string("Blackbeard"))));
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(text(at(hud->getSpeedBar(), {1, 11})), "Ada");
+    EXPECT_EQ(text(at(hud->getSpeedBar(), {2, 21})), "Blackbeard");
+}
+
+TEST_F(BattleHudPanelTest, TheHpBarShowsTheRightHandShareOfItsPicture)
+{
+    struct Case {
+        int hp;
+        int maxHp;
+        float from;
+        float width;
+    };
+    const Case cases[] = {
+        {250, 1000, 150, 50}, {1000, 1000, 0, 200}, {0, 0, 200, 0}, {0, 1000, 200, 0},
+        {1500, 1000, 0, 200},  // more than the maximum: full, never past the picture
+        {-5, 1000, 200, 0},
+    };
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hp) + " of " + std::to_string(c.maxHp));
+        JsonCore::Value info;
+        info["side"] = JsonCore::Value(1);
+        info["leader"] = JsonCore::Value(std::string("@name_pirate"));
+        info["hp"] = JsonCore::Value(c.hp);
+        info["max_hp"] = JsonCore::Value(c.maxHp);
+        hud->updateSidePanel(info);
+        auto* hpBar = dynamic_cast<TDSprite*>(at(hud->getSpeedBar(), {2, 23}));
+        ASSERT_NE(hpBar, nullptr);
+        EXPECT_TRUE(hpBar->getTextureRect().equals(TDRect(c.from, 0, c.width, 14)));
+        EXPECT_EQ(text(at(hud->getSpeedBar(), {2, 231})), std::to_string(c.hp));
+        EXPECT_EQ(text(at(hud->getSpeedBar(), {2, 232})), std::to_string(c.maxHp));
+    }
+    // A panel that does not exist is passed over.
+    JsonCore::Value stray;
+    stray["side"] = JsonCore::Value(5);
+    hud->updateSidePanel(stray);
+}
+
+TEST_F(BattleHudPanelTest, TheDrawnBarIsAsLongAsTheHpShare)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    JsonCore::Value info;
+    info["side"] = JsonCore::Value(0);
+    info["hp"] = JsonCore::Value(250);
+    info["max_hp"] = JsonCore::Value(1000);
+    hud->updateSidePanel(info);
+    frame();
+    TDNode* hpBar = at(hud->getSpeedBar(), {1, 13});
+    const TDPoint origin = hpBar->convertToWorldSpace(TDPoint(0, 0));
+    const int row = static_cast<int>(origin.y) + 7;
+    int red = 0;
+    for (int x = static_cast<int>(origin.x); x < static_cast<int>(origin.x) + 200; ++x) {
+        const HeadlessGL::Pixel pixel = HeadlessGL::readPixel(x, row);
+        red += pixel.r > 200 && pixel.g < 60 ? 1 : 0;
+    }
+    EXPECT_NEAR(red, 50, 1);
+}
+
+using BattleHudTextTest = BattleHudTestBase;
+
+TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMiddle)
+{
+    struct Case {
+        const char* text;
+        TDPoint position;
+        int kind;
+        int group;  // -1: none shown
+        const char* timeline;
+    };
+    const Case cases[] = {
+        {"-120", TDPoint(200, 300), 1, 0, "left"},   {"-80", TDPoint(700, 300), 2, 1, "right"},
+        {"+35", TDPoint(480, 300), 0, 2, nullptr},   {"0", TDPoint(200, 300), 1, 3, "left"},
+        {"0", TDPoint(700, 300), 2, 3, "right"},     {"0", TDPoint(200, 300), 0, 2, "left"},
+        {"-9", TDPoint(200, 300), 7, -1, "left"},
+    };
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " kind " + std::to_string(c.kind));
+        hud->showDamageNumber(c.text, c.position, c.kind);
+        TDNode* number = hud->getChildByTag(10000);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->getZOrder(), 10000);
+        EXPECT_TRUE(number->getPosition().equals(c.position));
+        for (int group = 0; group <= 3; ++group) {
+            EXPECT_EQ(number->getChildByTag(group)->isVisible(), group == c.group) << group;
+        }
+        if (c.group >= 0 && c.group < 3) {
+            EXPECT_EQ(text(at(number, {c.group, 0})), c.text);
+        }
+        auto* timelines = dynamic_cast<extension::TDBAnimationManager*>(number->getUserObject());
+        ASSERT_NE(timelines, nullptr);
+        if (c.timeline != nullptr) {
+            ASSERT_NE(timelines->getRunningSequence(), nullptr);
+            EXPECT_EQ(timelines->getRunningSequence()->getName(), c.timeline);
+        } else {
+            EXPECT_EQ(timelines->getRunningSequence(), nullptr);
+        }
+        // Spent numbers leave the HUD.
+        play(1.1f);
+        EXPECT_EQ(hud->getChildByTag(10000), nullptr);
+    }
+}
+
+TEST_F(BattleHudTextTest, SkillNamesRiseOverTheirPlaceReplaceTheOneShownThereAndFadeOut)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    hud->showSkillName("Broadside", TDPoint(12, 34));
+    hud->showSkillName("Grapeshot", TDPoint(12, 34));
+    hud->showSkillName("Boarding", TDPoint(700, 200));
+    frame();
+    auto* first = dynamic_cast<TDLabelTTF*>(hud->getChildByTag(10001 + 1234));
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->getString(), "Grapeshot");
+    EXPECT_EQ(first->getZOrder(), 10000);
+    EXPECT_TRUE(first->getPosition().equals(TDPoint(12, 144)));
+    EXPECT_EQ(first->getColor().r, 255);
+    EXPECT_EQ(first->getColor().g, 255);
+    EXPECT_EQ(first->getColor().b, 0);
+    ASSERT_EQ(first->getChildrenCount(), 1u);
+    auto* shadow = dynamic_cast<TDLabelTTF*>(first->getChildren()->objectAtIndex(0));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_STREQ(shadow->getString(), "Grapeshot");
+    EXPECT_EQ(shadow->getZOrder(), -1);
+    EXPECT_TRUE(shadow->getPosition().equals(TDPoint(-1, -1)));
+    EXPECT_EQ(shadow->getColor().r, 0);
+    int named = 0;
+    for (TDObject* child : *hud->getChildren()) {
+        named += dynamic_cast<TDLabelTTF*>(child) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(named, 2);
+    ASSERT_NE(hud->getChildByTag(10001 + 700200), nullptr);
+    EXPECT_GT(first->getContentSize().width, 0.0f);
+
+    play(2.4f);
+    EXPECT_EQ(hud->getChildByTag(10001 + 1234), nullptr);
+    EXPECT_EQ(hud->getChildByTag(10001 + 700200), nullptr);
+}
+
+class RecordingResult : public BattleResultDoor {
+public:
+    TDNode* loadResultPopup(TDNode* hud) override
+    {
+        ++opened;
+        owner = hud;
+        return TDNode::create();
+    }
+    int opened = 0;
+    TDNode* owner = nullptr;
+};
+
+TEST_F(BattleHudTextTest, TheResultPopupOpensOnceAboveEverythingElse)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    {
+        LogCapture log;
+        hud->showResult();
+        EXPECT_TRUE(log.contains("Battle result: no result popup is connected")) << log.text();
+    }
+    EXPECT_EQ(hud->getZOrder(), 100000);
+    EXPECT_EQ(hud->getChildByTag(2), nullptr);
+
+    RecordingResult result;
+    setBattleResult(&result);
+    hud->showResult();
+    hud->showResult();
+    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(result.owner, hud);
+    ASSERT_NE(hud->getChildByTag(2), nullptr);
+    EXPECT_EQ(hud->getChildByTag(2)->getZOrder(), 2);
+    setBattleResult(nullptr);
+}
+
+}  // namespace
+}  // namespace tide::test
