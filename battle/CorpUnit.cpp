@@ -1,7 +1,12 @@
 #include "battle/CorpUnit.h"
 
+#include <string>
+
+#include "battle/BattleRecord.h"
 #include "battle/HeroUnit.h"
+#include "battle/JsonMembers.h"
 #include "engine/core/TDArray.h"
+#include "engine/platform/TDLog.h"
 
 namespace {
 
@@ -48,13 +53,82 @@ CorpUnit::~CorpUnit()
     }
 }
 
-int CorpUnit::buildUnits(const JsonCore::Value&, const JsonCore::Value&, const JsonCore::Value&, int side)
+int CorpUnit::buildUnits(const JsonCore::Value& formation, const JsonCore::Value& warriorInfos,
+                         const JsonCore::Value& basicInfo, int side)
 {
+    m_hp = 0;
+    m_maxHp = 0;
+    m_unitCount = 0;
     m_side = side;
-    return 0;
+    const int leaderSlot = jsonMember(basicInfo, "leader").getInt();
+    for (int slot = 1; slot <= kFormationSlotCount; ++slot) {
+        const std::string slotKey = std::to_string(slot);
+        const int id = jsonMember(formation, slotKey.c_str()).getInt();
+        if (id < 1) {
+            continue;
+        }
+        const JsonCore::Value& warrior = jsonMember(warriorInfos, slotKey.c_str());
+        if (warrior.getType() != JsonCore::kObject) {
+            // The record's reading gives such a slot no unit either, so no step can name one.
+            tide::logMessage("CorpUnit: side %d slot %d is occupied but has no warrior info; it gets no unit", side,
+                             slot);
+            continue;
+        }
+        JsonCore::Value info = warrior;
+        info["x"] = JsonCore::Value((slot - 1) / 3);
+        info["y"] = JsonCore::Value((slot - 1) % 3);
+        info["side"] = JsonCore::Value(side);
+        SamuriUnit* unit = SamuriUnit::create(info, this, m_unitCount);
+        if (unit == nullptr) {
+            continue;
+        }
+        unit->setWarriorId(slotKey);
+        if (slot == leaderSlot) {
+            m_leaderName = unit->getName();
+        }
+        m_hp += unit->getHp();
+        if (m_hp == 0) {
+            // A side whose first units have no hp starts them full.
+            unit->setHp(unit->getMaxHp());
+            m_hp = unit->getMaxHp();
+        }
+        m_units->addObject(unit);
+        addChild(unit, 1, id);
+        ++m_unitCount;
+        // Later slots draw above earlier ones.
+        unit->setZOrder(slot);
+    }
+    m_maxHp = m_hp;
+    const JsonCore::Value& username = jsonMember(formation, "username");
+    if (!username.isNull()) {
+        m_leaderName = username.getString();
+    }
+    setAnchorPoint(tide::TDPoint(0.5f, 0.5f));
+    setPosition(tide::TDPoint(0, 0));
+    return m_unitCount;
 }
 
-void CorpUnit::refreshTotals(int) {}
+void CorpUnit::refreshTotals(int deathMode)
+{
+    m_hp = 0;
+    m_maxHp = 0;
+    for (unsigned i = 0; i < m_units->count(); ++i) {
+        auto* unit = static_cast<SamuriUnit*>(m_units->objectAtIndex(i));
+        m_hp += unit->getHp();
+        m_maxHp += unit->getMaxHp();
+        unit->syncTroop(deathMode);
+    }
+    const BattleUnitDoors& doors = battleUnitDoors();
+    if (m_battleCore == nullptr || doors.sidePanel == nullptr) {
+        return;
+    }
+    JsonCore::Object panel;
+    panel["side"] = JsonCore::Value(m_side);
+    panel["leader"] = JsonCore::Value(m_leaderName);
+    panel["hp"] = JsonCore::Value(m_hp);
+    panel["max_hp"] = JsonCore::Value(m_maxHp);
+    doors.sidePanel(m_battleCore, JsonCore::Value(panel));
+}
 
 BattleCore* CorpUnit::getBattleCore()
 {
@@ -69,9 +143,15 @@ void CorpUnit::setBattleCore(BattleCore* core)
 void CorpUnit::markStarted(int flag)
 {
     m_started = flag;
+    for (unsigned i = 0; i < m_units->count(); ++i) {
+        static_cast<SamuriUnit*>(m_units->objectAtIndex(i))->setStarted(flag != 0);
+    }
 }
 
-SamuriUnit* CorpUnit::getUnitAt(int) const
+SamuriUnit* CorpUnit::getUnitAt(int index) const
 {
-    return nullptr;
+    if (index < 0 || static_cast<unsigned>(index) >= m_units->count()) {
+        return nullptr;
+    }
+    return static_cast<SamuriUnit*>(m_units->objectAtIndex(static_cast<unsigned>(index)));
 }

@@ -70,6 +70,8 @@ struct BattleUnitDoors {
     void (*unitActionDone)(BattleCore* core) = nullptr;
     // A side's totals for the HUD's panel: {"side", "leader", "hp", "max_hp"}.
     void (*sidePanel)(BattleCore* core, const JsonCore::Value& info) = nullptr;
+    // The record's "type" (BattleType), which picks the units' formations; 0 when none.
+    int (*battleType)(BattleCore* core) = nullptr;
 };
 
 // Replaces the doors; default-constructed doors restore the silent defaults.

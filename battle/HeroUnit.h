@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/SoldierUnit.h"
+#include "battle/TroopFormation.h"
 #include "engine/core/TDGeometry.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDTouch.h"
@@ -18,6 +19,7 @@ class TDBAnimationManager;
 }
 
 class CorpUnit;
+struct TroopRow;
 
 // What a hero unit is told to show (SamuriUnit::playAction).
 enum UnitAction : int {
@@ -165,7 +167,8 @@ private:
     void forSoldiers(int from, int to, Fn fn);
     int soldiersFor(int hp) const;
     void reportToCore();
-    void playTroopSound(const std::string& name);
+    void onNoSoldierActed();
+    void playTroopSound(const std::string TroopRow::*sound);
 
     int m_effectTag = 0;
     int m_action = 0;
@@ -181,6 +184,7 @@ private:
     int m_hp = 0;
     int m_maxHp = 0;
     std::vector<SoldierUnit*> m_soldiers;  // children, owned by the tree
+    std::vector<SoldierOffset> m_soldierOffsets;  // the unit table's, by soldier tag
     int m_livingSoldiers = 0;
     int m_shownSoldiers = 0;
     int m_soldierTotal = 0;
