@@ -65,6 +65,14 @@ void writeBattleFigures(const FileSandbox& sandbox)
     for (const char* effect : kEffects) {
         writeTroopFigure(sandbox, effect, figure);
     }
+    // The HUD's own effects are read from the bundle's animation folder.
+    for (const char* effect : {"fx_transition", "fx_transition_2", "fx_start"}) {
+        const std::string folder = sandbox.bundlePath() + "res/anim/";
+        const std::string name = effect;
+        sandbox.write(folder + name + ".sprites", hierarchiesSheetXml(name + ".png", 16, 16, {{"body", 0, 0, 16, 16}}));
+        sandbox.write(folder + name + ".hanims", hierarchiesAnimationXml(figure));
+        sandbox.write(folder + name + ".png", solidPng(16, 16, 255, 255, 255));
+    }
 }
 
 std::string digestOf(const std::string& text)
