@@ -25,18 +25,20 @@ const char* const kEffects[] = {"fx_none",  "fx_slash", "fx_thrust", "fx_arrow",
                                 "fx_transition", "fx_transition_2", "fx_start"};
 const char* const kBackgrounds[] = {"fgb_001.jpg", "fgb_008.jpg", "fgb_012.jpg", "fgb_012_top.png"};
 
-// Every animation a battle asks of a figure, 5 frames (0.5 s) each.
+// Every animation a battle asks of a figure, at 10 frames a second: an attack outlasts the
+// 0.5 s run to its target, as the game's troops do.
 HierarchiesDescription battleFigure()
 {
     HierarchiesDescription figure;
     figure.frameRate = 10;
     figure.items = {{"body", 0, 0, -1}};
     figure.symbols = {{"part", 0}};
-    const char* const names[] = {"idle", "atk", "hit", "die", "run", "run2", "run3"};
+    const std::pair<const char*, unsigned> animations[] = {{"idle", 10}, {"atk", 8}, {"hit", 4}, {"die", 5},
+                                                           {"run", 5},   {"run2", 5}, {"run3", 5}};
     unsigned first = 0;
-    for (const char* name : names) {
-        figure.animations.push_back({name, first, first + 4, std::string(name) == "idle"});
-        first += 5;
+    for (const auto& [name, frames] : animations) {
+        figure.animations.push_back({name, first, first + frames - 1, std::string(name) == "idle"});
+        first += frames;
     }
     figure.layers = {{"body", {{0, static_cast<int>(first), false, {hierarchiesElement(0, -8, 0)}}}}};
     return figure;
@@ -169,27 +171,9 @@ int BattleStageTest::ticksUntilPlaying(int limit)
         if (battle->getBattleState() >= kBattleStatePlaying) {
             return ticks;
         }
-        driveStubbedHud(battle, ticks);
         tick();
     }
     return -1;
-}
-
-void BattleStageTest::driveStubbedHud(BattleCore* battle, int ticks)
-{
-    // TEMPORARY: what the HUD's intro and start effect do, while the HUD is a stub.
-    if (ticks == 120 && battle->getBattleState() == kBattleStateIdle && battle->getCorps()->count() == 0) {
-        JsonCore::Value base = record["base"];
-        battle->createCorps(base["player"]["group_info"], base["player"]["warrior_infos"],
-                            base["player"]["basic_info"], base["opp"]["group_info"], base["opp"]["warrior_infos"],
-                            base["opp"]["basic_info"]);
-        battle->registerUnits();
-        battle->setBattleState(kBattleStateReady);
-    }
-    if (ticks == 240 && battle->getBattleState() == kBattleStateStarting) {
-        battle->setBattleState(kBattleStatePlaying);
-        battle->setPlaySpeed(1.0f);
-    }
 }
 
 std::string BattleStageTest::finalState() const

@@ -45,9 +45,6 @@ protected:
 
     FileSandbox sandbox;
     JsonCore::Value record;
-
-private:
-    void driveStubbedHud(BattleCore* battle, int ticks);
 };
 
 // The figure every stored troop and effect is drawn with.
