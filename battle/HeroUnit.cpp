@@ -275,11 +275,11 @@ void SamuriUnit::onEnter()
         m_cardNode->setPosition(TDPoint(-size.width / 2, -size.height / 2 + 50));
     }
     // Without its card the unit still keeps its turn: its troop shows when the card would go.
-    runAction(tide::TDSequence::create(tide::TDDelayTime::create(static_cast<float>(m_index) * kCardIntroStagger / level),
-                                       call(this, &SamuriUnit::onCardIntroPlay),
-                                       tide::TDDelayTime::create(1.0f / level), call(this, &SamuriUnit::onCardIntroOut),
-                                       tide::TDDelayTime::create(0.5f / level), call(this, &SamuriUnit::onCardIntroDone),
-                                       nullptr));
+    runAction(
+        tide::TDSequence::create(tide::TDDelayTime::create(static_cast<float>(m_index) * kCardIntroStagger / level),
+                                 call(this, &SamuriUnit::onCardIntroPlay), tide::TDDelayTime::create(1.0f / level),
+                                 call(this, &SamuriUnit::onCardIntroOut), tide::TDDelayTime::create(0.5f / level),
+                                 call(this, &SamuriUnit::onCardIntroDone), nullptr));
 }
 
 void SamuriUnit::onExit()

@@ -24,14 +24,14 @@ struct TroopRow;
 // What a hero unit is told to show (SamuriUnit::playAction).
 enum UnitAction : int {
     kUnitActionIdle = 0,
-    kUnitActionAttack = 1,       // soldiers attack; the troop's attack sound 0.5 s later
-    kUnitActionHit = 2,          // soldiers are hit; the troop's hit sound 0.5 s later
+    kUnitActionAttack = 1,  // soldiers attack; the troop's attack sound 0.5 s later
+    kUnitActionHit = 2,     // soldiers are hit; the troop's hit sound 0.5 s later
     kUnitActionDie = 3,
     kUnitActionVanish = 4,
     kUnitActionSkillEffect = 5,  // the effect table's first effect on the unit
     kUnitActionNone = 6,
     kUnitActionAppear = 7,
-    kUnitActionAppearAlso = 8,   // looks the same as 7
+    kUnitActionAppearAlso = 8,  // looks the same as 7
 };
 
 // The tag (and z-order) of a unit's skill-effect node while it shows.
@@ -183,7 +183,7 @@ private:
     std::string m_unitId;
     int m_hp = 0;
     int m_maxHp = 0;
-    std::vector<SoldierUnit*> m_soldiers;  // children, owned by the tree
+    std::vector<SoldierUnit*> m_soldiers;         // children, owned by the tree
     std::vector<SoldierOffset> m_soldierOffsets;  // the unit table's, by soldier tag
     int m_livingSoldiers = 0;
     int m_shownSoldiers = 0;
@@ -196,9 +196,9 @@ private:
     int m_layoutY = 0;
     tide::TDWeakRef m_corp;
     int m_index = 0;
-    tide::TDNode* m_cardNode = nullptr;                            // retained while the entrance runs
+    tide::TDNode* m_cardNode = nullptr;                              // retained while the entrance runs
     tide::extension::TDBAnimationManager* m_cardTimeline = nullptr;  // retained with m_cardNode
-    tide::TDSprite* m_hpBar = nullptr;                             // a child, owned by the tree
+    tide::TDSprite* m_hpBar = nullptr;                               // a child, owned by the tree
     bool m_entered = false;
     bool m_started = false;
     bool m_touchRegistered = false;
