@@ -12,6 +12,7 @@
 #include "net/GameService.h"
 #include "shell/BackgroundReminders.h"
 #include "shell/GameSound.h"
+#include "shell/ShellServiceScreens.h"
 #include "shell/StartupDoors.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -50,6 +51,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
     loadStartupTextMap();
+    installShellServiceScreens();
     tide::TDScene* scene = sceneFlow()->createFirstScene();
     if (scene == nullptr) {
         tide::logMessage("AppDelegate: no first scene to run");

@@ -9,6 +9,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/ProbeScreen.h"
+#include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/PooledTest.h"
 #include "tests/support/StandinServer.h"
@@ -29,12 +30,7 @@ protected:
         ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
         setGameServiceScreens(&screens);
         setReplyMergeTarget(&record);
-        LoginState* login = loginState();
-        login->gameServiceUrl = server.gameUrl();
-        login->selectedServerId = 3;
-        login->uid = "u1001";
-        login->gameToken = "token-abc";
-        login->accountLoaded = true;
+        shell_test::logInTo(server);
     }
 
     static bool settle()
