@@ -12,10 +12,9 @@ class BattleScene;
 
 namespace tide::test {
 
-// A battle on the headless context: a sandboxed resource root with the built layouts, the
-// stored battle tables, troop and effect figures whose animations last 0.5 s (idle, atk,
-// hit, die, run, run2, run3), the shadow and the backgrounds; the record is the one the
-// battle load data would hold. Frames are 1/60 s, one tick of the core each.
+// A battle on the headless context, over a sandboxed resource root (writeBattleResources);
+// the record is the one the battle load data would hold. Frames are 1/60 s, one tick of the
+// core each.
 class BattleStageTest : public ScreenTest {
 protected:
     static constexpr float kTick = 1.0f / 60;
@@ -46,9 +45,6 @@ protected:
     FileSandbox sandbox;
     JsonCore::Value record;
 };
-
-// The figure every stored troop and effect is drawn with.
-void writeBattleFigures(const FileSandbox& sandbox);
 
 // FNV-1a of the text, as 16 hexadecimal digits.
 std::string digestOf(const std::string& text);

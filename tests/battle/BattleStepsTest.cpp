@@ -38,6 +38,11 @@ struct StepCase {
     bool pauses = false;                 // a skill show paused playback
 };
 
+void PrintTo(const StepCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 // Two units on the player's side (a swordsman and an archer) against one swordsman.
 JsonCore::Value oneStepRecord(const BattleStep& step)
 {
@@ -135,9 +140,9 @@ protected:
     bool paused = false;
 };
 
-TEST_F(BattleStepsTest, EachKindOfStepRunsItsPhasesAndShowsItsNumbers)
+std::vector<StepCase> stepCases()
 {
-    const std::vector<StepCase> cases = {
+    return {
         {"a melee strike", strike(1, "a_1", {"b_1"}, {-300}), kPlainPhases, {{"b_1", 200}}, {{1, "-300"}}},
         {"a ranged strike", strike(1, "a_2", {"b_1"}, {-120}), kPlainPhases, {{"b_1", 380}}, {{1, "-120"}}},
         {"a strike below 0 hp shakes",
@@ -174,20 +179,27 @@ TEST_F(BattleStepsTest, EachKindOfStepRunsItsPhasesAndShowsItsNumbers)
          {{"b_1", 500}},
          {}},
     };
-    for (const StepCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        playStep(c);
-        EXPECT_EQ(phases, c.phases);
-        EXPECT_EQ(numbers, c.numbers);
-        EXPECT_EQ(shook, c.shakes);
-        EXPECT_EQ(paused, c.pauses);
-        for (const auto& [id, hp] : c.hp) {
-            ASSERT_NE(core()->unitById(id), nullptr) << id;
-            EXPECT_EQ(core()->unitById(id)->getHp(), hp) << id;
-        }
-        EXPECT_EQ(core()->getBattleState(), kBattleStateResult);
-    }
 }
+
+class BattleStepKindsTest : public BattleStepsTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(BattleStepKindsTest, TheStepRunsItsPhasesAndShowsItsNumbers)
+{
+    const StepCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    playStep(c);
+    EXPECT_EQ(phases, c.phases);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(shook, c.shakes);
+    EXPECT_EQ(paused, c.pauses);
+    for (const auto& [id, hp] : c.hp) {
+        ASSERT_NE(core()->unitById(id), nullptr) << id;
+        EXPECT_EQ(core()->unitById(id)->getHp(), hp) << id;
+    }
+    EXPECT_EQ(core()->getBattleState(), kBattleStateResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfStep, BattleStepKindsTest, ::testing::ValuesIn(stepCases()));
 
 TEST_F(BattleStepsTest, TheTurnCounterShowsTheTurnsLeftAndStepsFollowHalfASecondApart)
 {
