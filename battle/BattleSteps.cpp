@@ -145,6 +145,12 @@ void BattleCore::runPhase()
 
 void BattleCore::onUnitActionDone()
 {
+    // A late report (an attack that outlasts its projectiles, a second effect ending in the
+    // same frame) must not skip the phase that applies the step's hp changes before it ran.
+    const bool appliesHp = m_phase == kPhaseHits || m_phase == kPhaseActionHeal0 || m_phase == kPhaseActionHeal1;
+    if (appliesHp && !m_phaseBusy) {
+        return;
+    }
     if (m_pendingReports >= 1) {
         const int awaited = m_pendingReports;
         m_pendingReports -= 1;
