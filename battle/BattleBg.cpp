@@ -1,7 +1,7 @@
 #include "battle/BattleBg.h"
 
-#include "battle/BattleRecord.h"
 #include "battle/BattleHudDoors.h"
+#include "battle/BattleRecord.h"
 #include "battle/JsonMembers.h"
 #include "data/ChapterTables.h"
 #include "data/FriendTables.h"
@@ -71,8 +71,7 @@ bool BattleBg::init()
 
 void BattleBg::buildBackground()
 {
-    const std::string name = battleBackgroundName(hudBattleRecord(), currentChapterKey,
-                                                  selectedMissionKey);
+    const std::string name = battleBackgroundName(hudBattleRecord(), currentChapterKey, selectedMissionKey);
     const std::string path = "game_common/" + name;
     tide::TDSprite* picture = tide::TDSprite::createWithFile(path.c_str());
     if (picture == nullptr) {

@@ -176,10 +176,14 @@ private:
 
     // Shows the skill of the row on the unit: the show (normal and special skills, which
     // pause playback) and the name over the unit.
-    void showSkillOn(SamuriUnit* unit, const std::string& unitId, const std::string& partnerId,
-                     const std::string& key, const std::string& effectType);
+    void showSkillOn(SamuriUnit* unit, const std::string& unitId, const std::string& partnerId, const std::string& key,
+                     const std::string& effectType);
     void showSkillName(const std::string& key, SamuriUnit* unit);
     void showDamage(int amount, SamuriUnit* unit, int kind, bool plus);
+    // The items of a counting phase: the phase rises, then total items are to be done.
+    void startItems(size_t total);
+    // When every item of the phase is done: the counters are cleared and the phase ends.
+    bool endItemsWhenDone();
     // The next item of a phase with several: the phase runs again on the next tick.
     void skipItem();
     // Counts the item a skill effect started (the effect callbacks' shared tail).
@@ -218,7 +222,7 @@ private:
     int m_pendingReports = 0;
     int m_state = kBattleStateIdle;
     float m_playSpeed = 2.0f;
-    tide::TDArray* m_corps = nullptr;         // retained: the two sides, side 0 first
+    tide::TDArray* m_corps = nullptr;           // retained: the two sides, side 0 first
     tide::TDDictionary* m_unitsById = nullptr;  // retained: unit id -> SamuriUnit
     tide::TDArray* m_shows = nullptr;           // retained: the skill shows on screen
     int m_corpsStarted = 0;

@@ -4,6 +4,8 @@
 
 #include "battle/JsonMembers.h"
 #include "data/BattleDisplayTables.h"
+#include "data/CardTables.h"
+#include "engine/core/TDDirector.h"
 
 int EffectSlots::take()
 {
@@ -70,4 +72,16 @@ std::string troopAttackEffectId(int troopType)
     }
     const JsonCore::Value& id = jsonElement(EffectFightTable, static_cast<unsigned>(troopType));
     return id.isNull() ? "0" : id.getString();
+}
+
+const JsonCore::Value& skillRow(const std::string& key)
+{
+    static const JsonCore::Value kNull{};
+    auto it = SkillTable.find(key);
+    return it != SkillTable.getEnd() ? it->second : kNull;
+}
+
+float pointsPerPixel()
+{
+    return 1.0f / tide::TDDirector::sharedDirector()->getContentScaleFactor();
 }

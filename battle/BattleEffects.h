@@ -34,3 +34,8 @@ const JsonCore::Value& effectEntry(int index);
 bool isFullScreenEffect(int index);
 // The default attack effect's id of a troop attack type ("0" when the table has none).
 std::string troopAttackEffectId(int troopType);
+
+// The skill table's row of the key, or a null value; never inserts.
+const JsonCore::Value& skillRow(const std::string& key);
+// Points per pixel of the display: effect offsets are given in pixels of a standard screen.
+float pointsPerPixel();

@@ -39,18 +39,6 @@ constexpr float kHalfWidth = 480.0f;
 constexpr size_t kNamePieceBytes = 3;
 constexpr int kNamePieces = 5;
 
-float pointsPerPixel()
-{
-    return 1.0f / tide::TDDirector::sharedDirector()->getContentScaleFactor();
-}
-
-const JsonCore::Value& skillRow(const std::string& key)
-{
-    static const JsonCore::Value kNull{};
-    auto it = SkillTable.find(key);
-    return it != SkillTable.getEnd() ? it->second : kNull;
-}
-
 std::string skillNameText(const std::string& key)
 {
     return lookUpText(jsonMember(skillRow(key), "name").getString());
@@ -225,8 +213,7 @@ void BattleCore::showSpecialSkill(SkillShow* show)
 
     tide::TDNode* panel = loadShowLayout("31_zhandou_skill_fx", show, &BattleCore::onSpecialSkillDone);
     if (panel == nullptr) {
-        tide::logMessage("BattleCore: the skill portrait cannot be shown; skill %s is skipped",
-                         show->skillKey.c_str());
+        tide::logMessage("BattleCore: the skill portrait cannot be shown; skill %s is skipped", show->skillKey.c_str());
         m_shows->removeObject(show, true);
         playEffectAt("1", at);
         return;
@@ -421,7 +408,8 @@ void BattleCore::launchProjectile(const std::string& effectId, float duration, t
     from.y += 30.0f * pointsPerPixel();
     to.y += 30.0f * pointsPerPixel();
     node->setPosition(from);
-    tide::TDFiniteTimeAction* done = tide::TDCallFuncN::create(this, callfuncN_selector(BattleCore::onAttackEffectDone));
+    tide::TDFiniteTimeAction* done =
+        tide::TDCallFuncN::create(this, callfuncN_selector(BattleCore::onAttackEffectDone));
     if (TDHierarchiesAnimate* run = TDHierarchiesAnimate::create("run", node->getAnimation())) {
         node->runAction(tide::TDSequence::create(run, tide::TDMoveTo::create(duration, to), done, nullptr));
     } else {

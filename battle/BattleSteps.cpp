@@ -37,13 +37,6 @@ bool isValidSkillKey(const std::string& key)
     return !key.empty() && key[0] != '-';
 }
 
-const JsonCore::Value& skillRow(const std::string& key)
-{
-    static const JsonCore::Value kNull{};
-    auto it = SkillTable.find(key);
-    return it != SkillTable.getEnd() ? it->second : kNull;
-}
-
 std::string skillEffect(const JsonCore::Value& row, const char* member)
 {
     return jsonMember(jsonMember(row, "effect"), member).getString();
@@ -62,11 +55,6 @@ std::string entryOr(const std::vector<std::string>& list, size_t index)
 int entryOr(const std::vector<int>& list, size_t index)
 {
     return index < list.size() ? list[index] : 0;
-}
-
-float pointsPerPixel()
-{
-    return 1.0f / tide::TDDirector::sharedDirector()->getContentScaleFactor();
 }
 
 }  // namespace
@@ -198,7 +186,8 @@ void BattleCore::scheduleNextStep()
     }
     m_stepFinished = true;
     runAction(tide::TDSequence::createWithTwoActions(
-        tide::TDDelayTime::create(kStepPause), tide::TDCallFunc::create(this, callfunc_selector(BattleCore::advanceStep))));
+        tide::TDDelayTime::create(kStepPause),
+        tide::TDCallFunc::create(this, callfunc_selector(BattleCore::advanceStep))));
 }
 
 void BattleCore::advanceStep()
@@ -279,21 +268,34 @@ void BattleCore::phaseEnterUnits()
     }
 }
 
-void BattleCore::phaseCountActorSkills()
+void BattleCore::startItems(size_t total)
 {
     m_itemsDone = 0;
     m_itemsTotal = 0;
     onUnitActionDone();
-    m_itemsTotal = static_cast<int>(m_currentStep.actorSkills.size());
+    m_itemsTotal = static_cast<int>(total);
     m_phaseBusy = false;
+}
+
+bool BattleCore::endItemsWhenDone()
+{
+    if (m_itemsTotal > m_itemsDone) {
+        return false;
+    }
+    m_itemsTotal = 0;
+    m_itemsDone = 0;
+    onUnitActionDone();
+    return true;
+}
+
+void BattleCore::phaseCountActorSkills()
+{
+    startItems(m_currentStep.actorSkills.size());
 }
 
 void BattleCore::phaseActorSkills()
 {
-    if (m_itemsTotal <= m_itemsDone) {
-        m_itemsTotal = 0;
-        m_itemsDone = 0;
-        onUnitActionDone();
+    if (endItemsWhenDone()) {
         return;
     }
     m_pendingReports = m_actorCount;
@@ -346,10 +348,7 @@ void BattleCore::phaseCountTargetSkills()
 
 void BattleCore::phaseTargetSkills()
 {
-    if (m_itemsTotal <= m_itemsDone) {
-        m_itemsTotal = 0;
-        m_itemsDone = 0;
-        onUnitActionDone();
+    if (endItemsWhenDone()) {
         return;
     }
     m_pendingReports = m_targetCount;
@@ -601,19 +600,12 @@ void BattleCore::phaseHits()
 
 void BattleCore::phaseActionCount()
 {
-    m_itemsDone = 0;
-    m_itemsTotal = 0;
-    onUnitActionDone();
-    m_itemsTotal = static_cast<int>(m_currentStep.heals.size());
-    m_phaseBusy = false;
+    startItems(m_currentStep.heals.size());
 }
 
 void BattleCore::phaseActionSkills()
 {
-    if (m_itemsTotal <= m_itemsDone) {
-        m_itemsTotal = 0;
-        m_itemsDone = 0;
-        onUnitActionDone();
+    if (endItemsWhenDone()) {
         return;
     }
     m_pendingReports = m_actorCount;

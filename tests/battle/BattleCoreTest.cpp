@@ -93,8 +93,8 @@ TEST_F(BattleCoreTest, TheStatesFollowInOrderUpToTheResultAtTimeScaleOne)
     }
     // Ready and finishing are set by actions early in a frame, and the same frame's tick
     // moves on from them.
-    EXPECT_EQ(states, (std::vector<int>{kBattleStateIdle, kBattleStateStarting, kBattleStatePlaying,
-                                        kBattleStateResult}));
+    EXPECT_EQ(states,
+              (std::vector<int>{kBattleStateIdle, kBattleStateStarting, kBattleStatePlaying, kBattleStateResult}));
     EXPECT_FLOAT_EQ(playingScale, 2.0f);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     EXPECT_EQ(result.opened, 1);

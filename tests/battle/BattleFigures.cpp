@@ -14,7 +14,7 @@ namespace tide::test {
 namespace {
 
 const char* const kTroops[] = {"troop_sword", "troop_spear", "troop_bow", "troop_cannon", "troop_kraken"};
-const char* const kEffects[] = {"fx_none",  "fx_slash", "fx_thrust", "fx_arrow", "fx_shell",
+const char* const kEffects[] = {"fx_none",     "fx_slash", "fx_thrust", "fx_arrow", "fx_shell",
                                 "fx_tentacle", "fx_blast", "fx_screen", "fx_bolt",  "fx_spark"};
 // The HUD reads its own effects from the bundle's animation folder.
 const char* const kHudEffects[] = {"fx_transition", "fx_transition_2", "fx_start"};
@@ -44,7 +44,7 @@ HierarchiesDescription battleFigure()
     figure.frameRate = 10;
     figure.items = {{"body", 0, 0, -1}};
     figure.symbols = {{"part", 0}};
-    const std::pair<const char*, unsigned> animations[] = {{"idle", 10}, {"atk", 8}, {"hit", 4}, {"die", 5},
+    const std::pair<const char*, unsigned> animations[] = {{"idle", 10}, {"atk", 8},  {"hit", 4}, {"die", 5},
                                                            {"run", 5},   {"run2", 5}, {"run3", 5}};
     unsigned first = 0;
     for (const auto& [name, frames] : animations) {

@@ -24,12 +24,9 @@ struct Golden {
 };
 
 const Golden kGolden[] = {
-    {"plain_win.json", 1404, "f1b9a719ad06fcc7"},
-    {"loss.json", 713, "176a2d367c6c9783"},
-    {"every_skill.json", 2575, "095d49b7e6302ad1"},
-    {"turn_limit.json", 3794, "4687c1461e822fa0"},
-    {"raid.json", 810, "bbe1bb5ddbe1dca0"},
-    {"battle_show_model.json", 982, "88be44fe33382ec5"},
+    {"plain_win.json", 1404, "f1b9a719ad06fcc7"},   {"loss.json", 713, "176a2d367c6c9783"},
+    {"every_skill.json", 2575, "095d49b7e6302ad1"}, {"turn_limit.json", 3794, "4687c1461e822fa0"},
+    {"raid.json", 810, "bbe1bb5ddbe1dca0"},         {"battle_show_model.json", 982, "88be44fe33382ec5"},
     {"sea_monster.json", 968, "af2277fb929c1f5a"},
 };
 

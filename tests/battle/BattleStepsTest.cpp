@@ -31,11 +31,11 @@ std::ostream& operator<<(std::ostream& out, const Number& number)
 struct StepCase {
     std::string what;
     BattleStep step;
-    std::vector<int> phases;             // as seen after each tick, up to the first close
-    std::map<std::string, int> hp;       // after the step
-    std::vector<Number> numbers;         // floated, in order
+    std::vector<int> phases;        // as seen after each tick, up to the first close
+    std::map<std::string, int> hp;  // after the step
+    std::vector<Number> numbers;    // floated, in order
     bool shakes = false;
-    bool pauses = false;                 // a skill show paused playback
+    bool pauses = false;  // a skill show paused playback
 };
 
 void PrintTo(const StepCase& c, std::ostream* out)
@@ -43,13 +43,15 @@ void PrintTo(const StepCase& c, std::ostream* out)
     *out << c.what;
 }
 
-// Two units on the player's side (a swordsman and an archer) against one swordsman.
+// Two units on the player's side (a swordsman and an archer) against a swordsman and an
+// archer.
 JsonCore::Value oneStepRecord(const BattleStep& step)
 {
     BattleRecordBuilder battle(kBattleTypeArena);
     battle.leader(0, 1).unit(0, warrior(1, "card_captain", "troop_sword", 800, 1000));
     battle.unit(0, warrior(2, "card_archer", "troop_bow", 600));
     battle.leader(1, 1).unit(1, warrior(1, "card_pirate", "troop_sword", 500));
+    battle.unit(1, warrior(2, "card_corsair", "troop_bow", 300));
     battle.step(step);
     battle.outcome(victory(3));
     return battle.record();
@@ -145,13 +147,22 @@ std::vector<StepCase> stepCases()
     return {
         {"a melee strike", strike(1, "a_1", {"b_1"}, {-300}), kPlainPhases, {{"b_1", 200}}, {{1, "-300"}}},
         {"a ranged strike", strike(1, "a_2", {"b_1"}, {-120}), kPlainPhases, {{"b_1", 380}}, {{1, "-120"}}},
+        // The archer's attack outlasts its arrows: its report must not skip the hits.
+        {"a ranged strike on two targets hits both",
+         strike(1, "a_2", {"b_1", "b_2"}, {-100, -100}),
+         kPlainPhases,
+         {{"b_1", 400}, {"b_2", 200}},
+         {{1, "-100"}, {1, "-100"}}},
         {"a strike below 0 hp shakes",
          strike(1, "a_1", {"b_1"}, {-700}),
          kPlainPhases,
          {{"b_1", 0}},
          {{1, "-700"}},
          true},
-        {"a strike ending at 0 hp does not shake", strike(1, "a_1", {"b_1"}, {-500}), kPlainPhases, {{"b_1", 0}},
+        {"a strike ending at 0 hp does not shake",
+         strike(1, "a_1", {"b_1"}, {-500}),
+         kPlainPhases,
+         {{"b_1", 0}},
          {{1, "-500"}}},
         {"no damage shows the zero mark", strike(1, "a_1", {"b_1"}, {0}), kPlainPhases, {{"b_1", 500}}, {{3, ""}}},
         {"the attacker's own change is shown with a plus and capped",
@@ -173,6 +184,7 @@ std::vector<StepCase> stepCases()
          {{0, "+150"}},
          false,
          true},
+        {"a target no unit has is skipped", strike(1, "a_1", {"b_9"}, {-100}), kPlainPhases, {{"b_1", 500}}, {}},
         {"a suppressed skill of side 1 is counted, not shown",
          skillShow(1, 1, {"b_1"}, {"-sk_guard"}, {0}),
          {23, 24, 25, 26, 27},
