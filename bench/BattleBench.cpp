@@ -22,6 +22,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
+#include "engine/core/TDScheduler.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDTime.h"
