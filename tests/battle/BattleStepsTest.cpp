@@ -184,7 +184,12 @@ std::vector<StepCase> stepCases()
          {{0, "+150"}},
          false,
          true},
-        {"a target no unit has is skipped", strike(1, "a_1", {"b_9"}, {-100}), kPlainPhases, {{"b_1", 500}}, {}},
+        // With nobody hit both of the hits' reports are made: the phase rises twice.
+        {"a target no unit has is skipped",
+         strike(1, "a_1", {"b_9"}, {-100}),
+         {1, 2, 3, 4, 5, 6, 7, 10, 26, 27},
+         {{"b_1", 500}},
+         {}},
         {"a suppressed skill of side 1 is counted, not shown",
          skillShow(1, 1, {"b_1"}, {"-sk_guard"}, {0}),
          {23, 24, 25, 26, 27},
