@@ -1,0 +1,85 @@
+#include "battle/BattleBg.h"
+
+#include "battle/BattleHudDoors.h"
+#include "battle/BattleRecord.h"
+#include "battle/JsonMembers.h"
+#include "data/ChapterTables.h"
+#include "data/FriendTables.h"
+#include "engine/core/TDDirector.h"
+#include "engine/platform/TDLog.h"
+#include "engine/render/TDSprite.h"
+#include "net/GameService.h"
+
+namespace {
+
+const char kDefaultBackground[] = "fgb_001.jpg";
+
+const JsonCore::Value& objectMember(const JsonCore::Object& table, const std::string& key)
+{
+    static const JsonCore::Value kNull{};
+    auto it = table.find(key);
+    return it != table.getEnd() ? it->second : kNull;
+}
+
+}  // namespace
+
+std::string battleBackgroundName(const JsonCore::Value& record, const std::string& chapterKey,
+                                 const std::string& missionKey)
+{
+    std::string name;
+    switch (jsonMember(record, "type").getInt()) {
+        case kBattleTypeRaid:
+            name = "fgb_008.jpg";
+            break;
+        case kBattleTypeOpeningDemo:
+            name = "fgb_012.jpg";
+            break;
+        case kBattleTypeSeaMonster: {
+            const JsonCore::Value& bosses = objectMember(FriendBossTable, "boss_list");
+            const std::string monsterKey = jsonMember(record, "monster_key").getString();
+            name = jsonMember(jsonMember(bosses, monsterKey.c_str()), "fight_bg").getString();
+            break;
+        }
+        default: {
+            const JsonCore::Value& chapter = objectMember(ChapterMissionTable, chapterKey);
+            name = jsonMember(jsonMember(chapter, missionKey.c_str()), "battlefield").getString();
+            break;
+        }
+    }
+    return name.empty() ? kDefaultBackground : name;
+}
+
+BattleBg* BattleBg::create()
+{
+    auto* layer = new BattleBg();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool BattleBg::init()
+{
+    if (!TDLayer::init()) {
+        return false;
+    }
+    buildBackground();
+    return true;
+}
+
+void BattleBg::buildBackground()
+{
+    const std::string name = battleBackgroundName(hudBattleRecord(), currentChapterKey, selectedMissionKey);
+    const std::string path = "game_common/" + name;
+    tide::TDSprite* picture = tide::TDSprite::createWithFile(path.c_str());
+    if (picture == nullptr) {
+        // The fight is still worth watching over an empty background.
+        tide::logMessage("BattleBg: the background %s cannot be shown; the battle plays without it", path.c_str());
+        return;
+    }
+    picture->setAnchorPoint(tide::TDPoint(0.5f, 0.0f));
+    picture->setPosition(tide::TDPoint(tide::TDDirector::sharedDirector()->getWinSize().width * 0.5f, 0.0f));
+    addChild(picture);
+}

@@ -1,0 +1,69 @@
+#include "battle/BattleScene.h"
+
+#include "battle/BattleBg.h"
+#include "battle/BattleCore.h"
+#include "engine/platform/TDLog.h"
+#include "shell/GameSound.h"
+
+namespace {
+
+constexpr int kBackgroundTag = 0;
+constexpr int kCoreTag = 1;
+
+}  // namespace
+
+BattleScene* BattleScene::create()
+{
+    auto* scene = new BattleScene();
+    if (!scene->init()) {
+        scene->release();
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+BattleScene::BattleScene()
+{
+    preloadSceneSoundEffects();
+    stopAllSoundEffects();
+}
+
+BattleScene::~BattleScene()
+{
+    unloadSceneSoundEffects();
+    stopAllSoundEffects();
+}
+
+bool BattleScene::init()
+{
+    if (!TDScene::init()) {
+        return false;
+    }
+    m_background = BattleBg::create();
+    if (m_background != nullptr) {
+        addChild(m_background, 0, kBackgroundTag);
+    }
+    m_core = BattleCore::create();
+    if (m_core == nullptr) {
+        tide::logMessage("BattleScene: the battle cannot be played back; the scene stays empty");
+        return false;
+    }
+    addChild(m_core, 1, kCoreTag);
+    return true;
+}
+
+void BattleScene::onEnter()
+{
+    TDNode::onEnter();
+}
+
+void BattleScene::onEnterTransitionDidFinish()
+{
+    TDNode::onEnterTransitionDidFinish();
+}
+
+void BattleScene::onExit()
+{
+    TDScene::onExit();
+}

@@ -1,0 +1,143 @@
+// Battle playback on the 960 x 640 headless surface: the longest stored record played from
+// the scene's entry to its result as fast as the machine allows, each frame one 1/60 s tick
+// of game time with the scene drawn and glFinish'ed. Reported as ticks per second (items)
+// and as the frame's wall-clock time against the 1/60 s the tick stands for.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "battle/BattleCore.h"
+#include "battle/BattleHudDoors.h"
+#include "battle/BattleScene.h"
+#include "battle/JsonMembers.h"
+#include "bench/BenchRatios.h"
+#include "data/BattleDisplayTables.h"
+#include "data/CardTables.h"
+#include "data/ConfigTable.h"
+#include "data/TroopTables.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDPoolManager.h"
+#include "engine/core/TDScene.h"
+#include "engine/core/TDScheduler.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDFileUtils.h"
+#include "engine/platform/TDTime.h"
+#include "engine/platform/linux/TDPlatformPaths.h"
+#include "tests/battle/BattleFigures.h"
+#include "tests/fixtures/battles/BattleFixtures.h"
+
+namespace {
+
+constexpr float kTick = 1.0f / 60;
+
+timeval benchClock{1700000000, 0};
+
+void advanceClock()
+{
+    const long micros = benchClock.tv_usec + 16667;
+    benchClock.tv_sec += micros / 1000000;
+    benchClock.tv_usec = micros % 1000000;
+}
+
+// The record with the most steps among the stored battles.
+const JsonCore::Value& longestRecord()
+{
+    static JsonCore::Value longest;
+    if (longest.isNull()) {
+        unsigned most = 0;
+        for (const tide::test::StoredBattle& battle : tide::test::storedBattles()) {
+            JsonCore::Value value = battle.value;
+            if (battle.localFile) {
+                value = jsonMember(jsonMember(value, "data"), "battle_data");
+                value["type"] = JsonCore::Value(battle.type);
+            }
+            const unsigned steps = jsonMember(jsonMember(value, "base"), "run").getArray().getSize();
+            if (steps > most) {
+                most = steps;
+                longest = value;
+            }
+        }
+    }
+    return longest;
+}
+
+// The director on a headless view over a resource root of the stored battle's tables and
+// figures, made once.
+tide::TDDirector* stage()
+{
+    static tide::TDDirector* director = nullptr;
+    if (director == nullptr) {
+        char folder[] = "/tmp/harbour-battle-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::abort();
+        }
+        const std::string bundle = std::string(folder) + "/bundle/";
+        tide::test::writeBattleResources(bundle, HARBOUR_BUNDLE_DIR, HARBOUR_FIXTURES_DIR "/battles/data");
+        tide::setPlatformBundlePath(bundle);
+        tide::TDFileUtils::purgeFileUtils();
+        tide::setClockSource([] { return benchClock; });
+        loadConfigTable();
+        loadCardTables();
+        loadTroopTables();
+        loadBattleDisplayTables();
+
+        director = tide::TDDirector::sharedDirector();
+        tide::TDEGLView* view = tide::TDEGLView::createHeadless(960, 640);
+        if (view == nullptr) {
+            std::abort();
+        }
+        director->setOpenGLView(view);
+        director->setProjection(tide::TDDirector::kProjection2D);
+        director->runWithScene(tide::TDScene::create());
+        director->drawScene();
+        setHudBattleRecordSource(&longestRecord());
+    }
+    return director;
+}
+
+BattleCore* runningCore(tide::TDDirector* director)
+{
+    auto* scene = dynamic_cast<BattleScene*>(director->getRunningScene());
+    return scene != nullptr ? scene->getBattleCore() : nullptr;
+}
+
+void frame(tide::TDDirector* director)
+{
+    advanceClock();
+    director->drawScene();
+    glFinish();
+    tide::TDPoolManager::sharedPoolManager()->pop();
+    tide::TDPoolManager::sharedPoolManager()->push();
+}
+
+// One frame a iteration; a finished battle is replaced by a new one outside the timing.
+void BM_BattlePlaybackFrame(benchmark::State& state)
+{
+    tide::TDDirector* director = stage();
+    int battles = 0;
+    for (auto _ : state) {
+        BattleCore* core = runningCore(director);
+        if (core == nullptr || core->getBattleState() == kBattleStateResult) {
+            state.PauseTiming();
+            director->getScheduler()->setTimeScale(1.0f);
+            director->replaceScene(BattleScene::create());
+            frame(director);
+            ++battles;
+            state.ResumeTiming();
+        }
+        frame(director);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["battles"] = battles;
+    state.SetLabel("1 item = one 1/60 s tick");
+}
+BENCHMARK(BM_BattlePlaybackFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_BattlePlaybackFrame/min_time:2.000/real_time",
+                     kTick);
+
+}  // namespace

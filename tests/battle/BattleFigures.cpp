@@ -1,0 +1,90 @@
+#include "tests/battle/BattleFigures.h"
+
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "tests/platform/ImageFixtures.h"
+#include "tests/render/HierarchiesTestSupport.h"
+
+namespace tide::test {
+
+namespace {
+
+const char* const kTroops[] = {"troop_sword", "troop_spear", "troop_bow", "troop_cannon", "troop_kraken"};
+const char* const kEffects[] = {"fx_none",     "fx_slash", "fx_thrust", "fx_arrow", "fx_shell",
+                                "fx_tentacle", "fx_blast", "fx_screen", "fx_bolt",  "fx_spark"};
+// The HUD reads its own effects from the bundle's animation folder.
+const char* const kHudEffects[] = {"fx_transition", "fx_transition_2", "fx_start"};
+const char* const kBackgrounds[] = {"fgb_001.jpg", "fgb_008.jpg", "fgb_012.jpg", "fgb_012_top.png"};
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t blue)
+{
+    PngSpec picture;
+    picture.width = width;
+    picture.height = height;
+    picture.colorType = PNG_COLOR_TYPE_RGBA;
+    for (int i = 0; i < width * height; ++i) {
+        picture.samples.insert(picture.samples.end(), {red, green, blue, 255});
+    }
+    return makePNG(picture);
+}
+
+HierarchiesDescription battleFigure()
+{
+    HierarchiesDescription figure;
+    figure.frameRate = 10;
+    figure.items = {{"body", 0, 0, -1}};
+    figure.symbols = {{"part", 0}};
+    const std::pair<const char*, unsigned> animations[] = {{"idle", 10}, {"atk", 8},  {"hit", 4}, {"die", 5},
+                                                           {"run", 5},   {"run2", 5}, {"run3", 5}};
+    unsigned first = 0;
+    for (const auto& [name, frames] : animations) {
+        figure.animations.push_back({name, first, first + frames - 1, std::string(name) == "idle"});
+        first += frames;
+    }
+    figure.layers = {{"body", {{0, static_cast<int>(first), false, {hierarchiesElement(0, -8, 0)}}}}};
+    return figure;
+}
+
+void writeFigure(const std::string& folder, const std::string& name, const std::string& animation)
+{
+    writeFile(folder + name + ".sprites", hierarchiesSheetXml(name + ".png", 16, 16, {{"body", 0, 0, 16, 16}}));
+    writeFile(folder + name + ".hanims", animation);
+    writeFile(folder + name + ".png", solidPng(16, 16, 230, 200, 90));
+}
+
+}  // namespace
+
+void writeBattleResources(const std::string& bundle, const std::string& builtBundle, const std::string& storedTables)
+{
+    std::filesystem::create_directories(bundle + "res");
+    std::filesystem::create_directories(bundle + "download");
+    std::filesystem::create_directory_symlink(builtBundle + "res/tdb", bundle + "res/tdb");
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(storedTables), bundle + "download/data");
+
+    const std::string animation = hierarchiesAnimationXml(battleFigure());
+    for (const char* name : kTroops) {
+        writeFigure(bundle + "download/troop_anim/", name, animation);
+    }
+    for (const char* name : kEffects) {
+        writeFigure(bundle + "download/troop_anim/", name, animation);
+    }
+    for (const char* name : kHudEffects) {
+        writeFigure(bundle + "res/anim/", name, animation);
+    }
+    writeFile(bundle + "game_common/touying .png", solidPng(8, 4, 40, 40, 40));
+    for (const char* background : kBackgrounds) {
+        writeFile(bundle + "game_common/" + background, solidPng(960, 640, 40, 120, 60));
+    }
+}
+
+}  // namespace tide::test

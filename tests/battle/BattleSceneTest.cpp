@@ -1,0 +1,128 @@
+#include "battle/BattleScene.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/BattleBg.h"
+#include "battle/BattleCore.h"
+#include "data/ChapterTables.h"
+#include "data/FriendTables.h"
+#include "data/TableStore.h"
+#include "engine/render/TDSprite.h"
+#include "net/GameService.h"
+#include "tests/battle/BattleStage.h"
+#include "tests/support/BattleRecordBuilder.h"
+#include "tests/support/LogCapture.h"
+
+namespace tide::test {
+namespace {
+
+JsonCore::Value recordOfType(int type, const std::string& monsterKey = "")
+{
+    BattleRecordBuilder battle(type);
+    battle.leader(0, 1).unit(0, warrior(1, "card_captain", "troop_sword", 500));
+    battle.leader(1, 1).unit(1, warrior(1, "card_pirate", "troop_sword", 500));
+    if (!monsterKey.empty()) {
+        battle.clientMember("monster_key", JsonCore::Value(monsterKey));
+    }
+    return battle.record();
+}
+
+class BattleBackgroundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        JsonCore::Value mission;
+        mission["battlefield"] = JsonCore::Value("fgb_harbour.jpg");
+        JsonCore::Value chapter;
+        chapter["mission_1"] = mission;
+        ChapterMissionTable["chapter_1"] = chapter;
+        JsonCore::Value boss;
+        boss["fight_bg"] = JsonCore::Value("fgb_kraken.jpg");
+        JsonCore::Value bosses;
+        bosses["kraken"] = boss;
+        bosses["bare"] = JsonCore::Value(JsonCore::Object());
+        FriendBossTable["boss_list"] = bosses;
+    }
+    void TearDown() override
+    {
+        clearObjectTable(ChapterMissionTable);
+        clearObjectTable(FriendBossTable);
+    }
+};
+
+TEST_F(BattleBackgroundTest, EachBattleTypeTakesItsPictureAndFallsBackToTheFirstField)
+{
+    struct Case {
+        int type;
+        std::string monster;
+        std::string chapter;
+        std::string mission;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {kBattleTypeRaid, "", "chapter_1", "mission_1", "fgb_008.jpg"},
+        {kBattleTypeOpeningDemo, "kraken", "chapter_1", "mission_1", "fgb_012.jpg"},
+        {kBattleTypeSeaMonster, "kraken", "chapter_1", "mission_1", "fgb_kraken.jpg"},
+        {kBattleTypeSeaMonster, "unknown", "chapter_1", "mission_1", "fgb_001.jpg"},
+        {kBattleTypeSeaMonster, "bare", "", "", "fgb_001.jpg"},
+        {kBattleTypeMission, "", "chapter_1", "mission_1", "fgb_harbour.jpg"},
+        {kBattleTypeMission, "", "chapter_1", "mission_9", "fgb_001.jpg"},
+        {kBattleTypeArena, "", "chapter_1", "mission_1", "fgb_harbour.jpg"},
+        {kBattleTypeFriendDuel, "", "", "", "fgb_001.jpg"},
+        {kBattleTypeIsland, "", "chapter_2", "mission_1", "fgb_001.jpg"},
+        {kBattleTypeLadder, "", "", "", "fgb_001.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " " + c.monster + " " + c.chapter + "/" + c.mission);
+        EXPECT_EQ(battleBackgroundName(recordOfType(c.type, c.monster), c.chapter, c.mission), c.picture);
+    }
+    // The look-ups leave the shared tables as they were.
+    EXPECT_EQ(ChapterMissionTable.getSize(), 1u);
+    EXPECT_EQ(FriendBossTable["boss_list"].getObject().getSize(), 2u);
+    EXPECT_EQ(battleBackgroundName(JsonCore::Value(), "", ""), "fgb_001.jpg");
+}
+
+class BattleSceneTest : public BattleStageTest {};
+
+TEST_F(BattleSceneTest, TheBackgroundStandsOnTheBottomEdgeUnderThePlaybackLayer)
+{
+    BattleScene* battleScene = stage(recordOfType(kBattleTypeRaid));
+    ASSERT_NE(battleScene, nullptr);
+    ASSERT_EQ(battleScene->getChildrenCount(), 2u);
+    BattleBg* background = battleScene->getBackground();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(battleScene->getChildByTag(0), background);
+    EXPECT_EQ(background->getZOrder(), 0);
+    EXPECT_EQ(battleScene->getChildByTag(1), battleScene->getBattleCore());
+    EXPECT_EQ(battleScene->getBattleCore()->getZOrder(), 1);
+    EXPECT_FALSE(background->isTouchEnabled());
+
+    ASSERT_EQ(background->getChildrenCount(), 1u);
+    auto* picture = static_cast<TDSprite*>(background->getChildren()->objectAtIndex(0));
+    EXPECT_EQ(picture->getTag(), -1);
+    EXPECT_FLOAT_EQ(picture->getAnchorPoint().x, 0.5f);
+    EXPECT_FLOAT_EQ(picture->getAnchorPoint().y, 0.0f);
+    EXPECT_FLOAT_EQ(picture->getPosition().x, 480.0f);
+    EXPECT_FLOAT_EQ(picture->getPosition().y, 0.0f);
+}
+
+TEST_F(BattleSceneTest, AMissingPictureLeavesTheBackgroundEmptyAndTheBattleOn)
+{
+    currentChapterKey = "chapter_1";
+    selectedMissionKey = "mission_1";
+    JsonCore::Value mission;
+    mission["battlefield"] = JsonCore::Value("fgb_missing.jpg");
+    ChapterMissionTable["chapter_1"]["mission_1"] = mission;
+    LogCapture log;
+    BattleScene* battleScene = stage(recordOfType(kBattleTypeMission));
+    EXPECT_TRUE(log.contains("BattleBg: the background game_common/fgb_missing.jpg cannot be shown"));
+    clearObjectTable(ChapterMissionTable);
+    currentChapterKey.clear();
+    selectedMissionKey.clear();
+    ASSERT_NE(battleScene, nullptr);
+    EXPECT_EQ(battleScene->getBackground()->getChildrenCount(), 0u);
+    EXPECT_NE(battleScene->getBattleCore(), nullptr);
+}
+
+}  // namespace
+}  // namespace tide::test
