@@ -56,3 +56,16 @@ function(add_folder_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE harbour_bench_main ${ARG_LINKS})
 endfunction()
+
+# Links every library of HARBOUR_SCREEN_LIBRARIES into target whole, each archive once:
+# screens register from static objects, which the linker keeps only when asked. Later
+# libraries build on earlier ones, so they go first; naming each whole archive once ahead of
+# the normal links keeps a library that another links from coming in whole twice.
+function(link_screen_libraries_whole target)
+  get_property(screenLibraries GLOBAL PROPERTY HARBOUR_SCREEN_LIBRARIES)
+  list(REVERSE screenLibraries)
+  target_link_libraries(${target} PRIVATE ${screenLibraries})
+  foreach(library ${screenLibraries})
+    target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${library}> -Wl,--no-whole-archive")
+  endforeach()
+endfunction()

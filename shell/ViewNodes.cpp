@@ -76,7 +76,9 @@ bool showPictureOn(TDNode* node, const std::string& file, const std::string& fal
     if (target == nullptr) {
         return false;
     }
-    tide::TDSprite* picture = tide::TDSprite::createWithFile(file.c_str());
+    // A row without a picture name gives a folder: straight to the fallback, no failed read.
+    const bool named = !file.empty() && file.back() != '/';
+    tide::TDSprite* picture = named ? tide::TDSprite::createWithFile(file.c_str()) : nullptr;
     if (picture == nullptr) {
         picture = tide::TDSprite::createWithFile(fallback.c_str());
     }

@@ -52,7 +52,6 @@ public:
     }
     void setProgress(tide::TDNode* screen, float ratio) override { progress.push_back(ratio); }
     void setTipText(tide::TDNode* screen, const std::string& text) override { tips.push_back(text); }
-    void purgeLoaderLibrary() override {}
 
     int loads = 0;
     std::vector<float> progress;

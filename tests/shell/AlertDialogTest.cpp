@@ -135,6 +135,7 @@ TEST_F(AlertDialogTest, ItSitsAboveTheSceneCentredWithTheMessageBrokenIntoLines)
     EXPECT_TRUE(handler->isSwallowsTouches());
     EXPECT_EQ(-1281, dialog->getCloseButton()->getTouchPriority());
 
+    hidePictures(scene);
     frames(10);
     // The box's ground in the middle of the screen, the scene's black outside it dimmed.
     const HeadlessGL::Pixel box = HeadlessGL::readPixel(250, 200);

@@ -40,6 +40,7 @@ TEST_F(BigLoadingLayerTest, TheProgressSailsTheBoatAndCountsWholePercents)
 {
     BigLoadingLayer* layer = open();
     ASSERT_NE(nullptr, layer);
+    hidePictures(layer);
     EXPECT_EQ(BigLoadingLayer::kZOrder, layer->getZOrder());
     const float start = layer->getBoatStartX();
     EXPECT_FLOAT_EQ(350, start);

@@ -25,6 +25,9 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // A bundle without the tip picture until a test brings it (useTipPicture).
+        sandbox.write(sandbox.bundlePath() + "res/.keep", "");
+        useResourceRoot(sandbox.bundlePath());
         // A white ground, so the dark tip shows.
         scene->addChild(tide::TDLayerColor::create(tide::tdColor4B{255, 255, 255, 255}));
     }

@@ -18,6 +18,9 @@
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDTime.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/render/TDLabelProtocol.h"
+#include "engine/render/TDSprite.h"
+#include "engine/layouts/TDScale9Sprite.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 
@@ -97,6 +100,23 @@ protected:
     {
         touchBegin(x, y);
         touchEnd(x, y);
+    }
+
+    // Hides every picture under node (sprites and nine-slices, not labels), so that tests of
+    // what a screen draws beneath them see it whatever placeholders the bundle holds.
+    static void hidePictures(TDNode* node)
+    {
+        const bool picture = (dynamic_cast<TDSprite*>(node) != nullptr && dynamic_cast<TDLabelProtocol*>(node) == nullptr) ||
+                             dynamic_cast<extension::TDScale9Sprite*>(node) != nullptr;
+        if (picture) {
+            node->setVisible(false);
+            return;
+        }
+        if (TDArray* children = node->getChildren()) {
+            for (TDObject* child : *children) {
+                hidePictures(static_cast<TDNode*>(child));
+            }
+        }
     }
 
     // Weak references to the node and everything under it, and to their user objects (the
