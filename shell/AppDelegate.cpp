@@ -12,6 +12,7 @@
 #include "net/GameService.h"
 #include "shell/BackgroundReminders.h"
 #include "shell/GameSound.h"
+#include "shell/GlobalMessageLayer.h"
 #include "shell/SceneFlowScreens.h"
 #include "shell/ShellServiceScreens.h"
 #include "shell/StartupDoors.h"
@@ -55,6 +56,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     loadStartupTextMap();
     installSceneFlowScreens();
     installShellServiceScreens();
+    installNewsTicker();
     tide::TDScene* scene = sceneFlow()->createFirstScene();
     if (scene == nullptr) {
         tide::logMessage("AppDelegate: no first scene to run");

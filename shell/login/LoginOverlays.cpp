@@ -3,6 +3,7 @@
 #include "engine/platform/TDLog.h"
 #include "net/GameServiceHooks.h"
 #include "net/GameServiceRequest.h"
+#include "shell/RisingTextLayer.h"
 #include "state/player/RecordReading.h"
 
 namespace {
@@ -20,15 +21,12 @@ void LoginOverlaysDoor::showAlert(const std::string& text, tide::TDObject* targe
 
 void LoginOverlaysDoor::showRequestError(GameServiceResponse* response, int code)
 {
-    const std::string name = response != nullptr && response->getRequest() != nullptr
-                                 ? response->getRequest()->getName()
-                                 : std::string();
-    tide::logMessage("login: \"%s\" was refused with error %d", name.c_str(), code);
+    RisingTextLayer::sharedRisingTextLayer()->showRequestError(response, code);
 }
 
 void LoginOverlaysDoor::showTip(const std::string& text)
 {
-    tide::logMessage("login: tip \"%s\"", text.c_str());
+    RisingTextLayer::sharedRisingTextLayer()->showText(text);
 }
 
 LoginOverlaysDoor* loginOverlays()

@@ -7,9 +7,9 @@
 class GameServiceResponse;
 
 // The narrow door through which the login road reaches the common overlays: the alert
-// dialog, the request-error tip and the floating tip. The overlays install their
-// implementation when they are built; until then the built-in one shows the alert through the
-// request road's error dialog and logs the tips. Borrowed, main thread only.
+// dialog, the request-error tip and the floating tip. The built-in one shows the alert
+// through the request road's error dialog and the tips as floating tips; tests install their
+// own. Borrowed, main thread only.
 class LoginOverlaysDoor {
 public:
     virtual ~LoginOverlaysDoor() = default;
