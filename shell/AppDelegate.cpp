@@ -11,6 +11,7 @@
 #include "engine/platform/TDLog.h"
 #include "net/GameService.h"
 #include "shell/BackgroundReminders.h"
+#include "shell/GameScenes.h"
 #include "shell/GameSound.h"
 #include "shell/GlobalMessageLayer.h"
 #include "shell/SceneFlowScreens.h"
@@ -54,6 +55,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
     loadStartupTextMap();
+    installGameScenes();
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();

@@ -79,7 +79,8 @@ void installSceneFlowScreens()
     static ShellGameScreens game;
     static SceneFlowRunningScenes running;
     setLoadingScreens(&loading);
-    if (typeid(*gameScreens()) == typeid(GameScreensDoor)) {
+    const GameScreensDoor* installed = gameScreens();
+    if (typeid(*installed) == typeid(GameScreensDoor)) {
         setGameScreens(&game);
     }
     setRunningSceneDoor(&running);

@@ -5,24 +5,9 @@
 #include "net/GameService.h"
 #include "shell/login/CreatPlayerRoleLayer.h"
 #include "shell/login/LoginLayer.h"
-#include "state/scene/SceneFlowDoors.h"
 
 namespace {
 
-class LoginRoadScenes : public SceneFactoryDoor {
-public:
-    tide::TDScene* createLoginScene() override { return LoginScene::create(); }
-    // The opening cartoon's story and demonstration are not built yet: its scene holds only
-    // the role creation that ends it.
-    tide::TDScene* createOpeningCartoonScene() override
-    {
-        tide::TDScene* scene = tide::TDScene::create();
-        if (scene != nullptr) {
-            openScreen<CreatPlayerRoleLayer>(scene);
-        }
-        return scene;
-    }
-};
 
 class LoginRoadChannel : public tide::plugin::ChannelLoginGame {
 public:
@@ -32,11 +17,23 @@ public:
 
 }  // namespace
 
+tide::TDScene* LoginRoadScenes::createLoginScene()
+{
+    return LoginScene::create();
+}
+
+tide::TDScene* LoginRoadScenes::createOpeningCartoonScene()
+{
+    tide::TDScene* scene = tide::TDScene::create();
+    if (scene != nullptr) {
+        openScreen<CreatPlayerRoleLayer>(scene);
+    }
+    return scene;
+}
+
 void installLoginRoad()
 {
     // Never destroyed: the doors are borrowed for the rest of the process.
-    static LoginRoadScenes* scenes = new LoginRoadScenes();
     static LoginRoadChannel* channel = new LoginRoadChannel();
-    setSceneFactories(scenes);
     tide::plugin::setChannelLoginGame(channel);
 }

@@ -1,7 +1,16 @@
 #pragma once
 
-// Plugs the login road into the layers below it: the login scene into the scene flow's
-// factory (login and reload kinds), role creation into the opening-cartoon kind (on a plain
-// scene until the opening cartoon is built), and the channel platform's token into the login
-// screen. Start-up calls it once; calling it again changes nothing.
+#include "state/scene/SceneFlowDoors.h"
+
+// The login road's scenes: the login scene for the login and reload kinds, and role creation
+// on a plain scene for the opening-cartoon kind until the opening cartoon is built.
+class LoginRoadScenes : public SceneFactoryDoor {
+public:
+    tide::TDScene* createLoginScene() override;
+    tide::TDScene* createOpeningCartoonScene() override;
+};
+
+
+// Plugs the channel platform's token into the login screen. Start-up calls it once; calling it
+// again changes nothing. (The scenes go into the scene flow's factory with the game's others.)
 void installLoginRoad();

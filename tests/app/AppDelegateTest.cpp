@@ -13,9 +13,11 @@
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/render/TDTransitionFade.h"
+#include "battle/BattleHudDoors.h"
 #include "shell/AppController.h"
 #include "shell/GameSound.h"
 #include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/app/RecordingDoors.h"
@@ -32,6 +34,8 @@ TIDE_TEST_RESET(startupDoors)
     setLifecycleAudio(nullptr);
     setDeviceServices(nullptr);
     setSceneFlow(nullptr);
+    setSceneFactories(nullptr);
+    setHudBattleRecordSource(nullptr);
     musicSwitch = 1;
     soundEffectSwitch = 1;
     pushRewardLaunch = 0;
