@@ -160,7 +160,7 @@ protected:
                                    layoutProperty(kPropertyDegrees, "rotation", values::number(15)),
                                    layoutProperty(kPropertyCheck, "visible", values::check(false)),
                                    layoutProperty(kPropertyInteger, "tag", values::integer(20)),
-                                   layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("panel.ccbi"))});
+                                   layoutProperty(kPropertyLayoutFile, "tdbFile", values::text("panel.layout"))});
         placeholder.extraProperties = std::move(overrides);
         return layoutDocument(layoutNode("ProbeLayer", {}, {bound(placeholder, "panel", kTargetDocumentRoot)}));
     }
