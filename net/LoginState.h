@@ -44,6 +44,19 @@ struct LoginState {
     void resetLoginFields();
 };
 
+// The server the login road offers first: the last one entered ("player_TopServerID") while the
+// list still has it, else the recommended one while listed, else the list's first key in text
+// order. found is false for an empty list (id then stays -1).
+struct DefaultServer {
+    int id = -1;
+    bool found = false;
+    bool lastEntered = false;
+};
+DefaultServer pickDefaultServer(const LoginState& login);
+
+// The entry of the server with that id in the all-server list, or null.
+const JsonCore::Value* findServer(const LoginState& login, int id);
+
 // The registered login state, or a built-in one when none is registered; never null.
 LoginState* loginState();
 // Borrowed, not owned; null goes back to the built-in state. The state must outlive its

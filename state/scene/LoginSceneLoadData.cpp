@@ -1,7 +1,5 @@
 #include "state/scene/LoginSceneLoadData.h"
 
-#include <cstdlib>
-
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
@@ -112,15 +110,9 @@ void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
     recommendedServerId = intOf(data, "recommend_game_server_id");
     loggedInServerIds = arrayOf(data, "logined_server_ids");
     allServers = objectOf(data, "all_server_list");
-    const int top = tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("player_TopServerID");
-    auto listed = [this](int id) { return allServers.find(std::to_string(id)) != allServers.getEnd(); };
-    if (top >= 1 && listed(top)) {
-        selectedServerId = top;
-    } else if (listed(recommendedServerId)) {
-        selectedServerId = recommendedServerId;
-    } else if (allServers.getSize() > 0) {
-        // Key order is text order: "10" comes before "9".
-        selectedServerId = std::atoi(allServers.getBegin()->first.c_str());
+    const DefaultServer picked = pickDefaultServer(*this);
+    if (picked.found) {
+        selectedServerId = picked.id;
     }
     accountLoaded = true;
     doneCount += 2;
