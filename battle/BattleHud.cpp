@@ -157,7 +157,6 @@ bool BattleHud::init()
         tide::logMessage("BattleHud: the speed bar \"%s\" did not load; the battle plays without it",
                          BMMain::kLayout);
     }
-    std::fill(std::begin(m_effectSlots), std::end(m_effectSlots), -1);
     buildSidePanels();
     playIntroTransition();
     return true;
@@ -293,13 +292,7 @@ void BattleHud::updateSidePanel(const JsonCore::Value& info)
 
 int BattleHud::takeEffectSlot()
 {
-    for (int k = 0; k < kEffectSlotCount; ++k) {
-        if (m_effectSlots[k] == -1) {
-            m_effectSlots[k] = kEffectTagBase + k;
-            return m_effectSlots[k];
-        }
-    }
-    return -1;
+    return m_effectSlots.take();
 }
 
 bool BattleHud::addEffect(int index, int tag)
@@ -331,15 +324,12 @@ bool BattleHud::addEffect(int index, int tag)
 
 void BattleHud::removeEffect(int tag)
 {
-    for (int& slot : m_effectSlots) {
-        if (slot == tag && tag != -1) {
-            if (tide::TDNode* effect = getChildByTag(tag)) {
-                effect->stopAllActions();
-                removeChild(effect, true);
-            }
-            slot = -1;
-            return;
-        }
+    if (!m_effectSlots.release(tag)) {
+        return;
+    }
+    if (tide::TDNode* effect = getChildByTag(tag)) {
+        effect->stopAllActions();
+        removeChild(effect, true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleEffects.h"
 #include "engine/core/TDGeometry.h"
 #include "engine/core/TDLayer.h"
 #include "json/JsonValue.h"
@@ -31,8 +32,6 @@ public:
     static constexpr int kTextZOrder = 10000;
     static constexpr int kSkillNameTagBase = 10001;
     static constexpr int kResultZOrder = 100000;
-    static constexpr int kEffectSlotCount = 32;
-    static constexpr int kEffectTagBase = 20000;
 
     // An autoreleased HUD (the bar loaded, the panels built, the intro started), or null.
     static BattleHud* create();
@@ -94,7 +93,7 @@ private:
     void runIntroWithoutEffect();
 
     BattleCoreDoor* m_battleCore = nullptr;
-    int m_effectSlots[kEffectSlotCount];
+    EffectSlots m_effectSlots;
     int m_transitionTag = -1;
     int m_startTag = -1;
 };
