@@ -33,7 +33,7 @@ trap stop_all EXIT
 trap 'exit 130' INT TERM
 
 "$BUILD/tools/standin-server/standin-server" --port 0 \
-  --scenario "$ROOT/tools/standin-server/scenarios/demo" \
+  --scenario "$ROOT/content/scenarios/demo" \
   --log "$RUN_DIR/calls.log" >"$RUN_DIR/server.out" &
 SERVER_PID=$!
 

@@ -159,7 +159,7 @@ TEST_F(LoadStepsTest, TheDefaultServerIsTheLastOneTheRecommendedOneOrTheFirstLis
 TEST_F(LoadStepsTest, TheFirstPlayerLoadRunsTheTableStagesBeforeThePlayer)
 {
     // The demo's player, past the guide.
-    const std::string demo = tide::test::fixturesPath() + "/../../tools/standin-server/scenarios/demo/";
+    const std::string demo = tide::test::fixturesPath() + "/../../content/scenarios/demo/";
     sandbox.write(scenario + "rplayer.init.json", tide::test::FileSandbox::read(demo + "rplayer.init.json"));
     reply("operator.board", "{'code':0,'data':{'error':0,'board_info':{'base':{'base':[]}}}}");
 
