@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Screenshot.h"
+#include "app/TapScript.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
@@ -33,13 +38,14 @@ struct Options {
     unsigned int frames = 0;
     std::string screenshot;
     std::string server;
+    std::string script;
     int width = 960;
     int height = 640;
 };
 
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
-    "               [--server URL] [--size WxH]\n"
+    "               [--server URL] [--size WxH] [--script FILE]\n"
     "  --res DIR          resource root, the folder holding res/ and game_common/\n"
     "                     (default: the bundle/ folder beside the program)\n"
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
@@ -47,7 +53,8 @@ const char kUsage[] =
     "  --frames N         stop after N frames\n"
     "  --screenshot FILE  write the last frame as a picture (PNG for a .png name, else JPEG)\n"
     "  --server URL       the router address of the game server\n"
-    "  --size WxH         window size in points (default 960x640)\n";
+    "  --size WxH         window size in points (default 960x640)\n"
+    "  --script FILE      play a tap script (taps, waits for screens, pictures), then stop\n";
 
 bool parsePositive(const char* text, long limit, long& value)
 {
@@ -91,8 +98,9 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
-        } else if (!hasValue && (option == "--res" || option == "--data" || option == "--frames" ||
-                                 option == "--screenshot" || option == "--server" || option == "--size")) {
+        } else if (!hasValue &&
+                   (option == "--res" || option == "--data" || option == "--frames" || option == "--screenshot" ||
+                    option == "--server" || option == "--size" || option == "--script")) {
             std::fprintf(stderr, "harbour: %s needs a value\n", option.c_str());
             return false;
         } else if (option == "--res") {
@@ -103,6 +111,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[++i];
         } else if (option == "--server") {
             options.server = argv[++i];
+        } else if (option == "--script") {
+            options.script = argv[++i];
         } else if (option == "--frames") {
             long frames = 0;
             if (!parsePositive(argv[++i], INT_MAX, frames)) {
@@ -119,6 +129,33 @@ bool parseOptions(int argc, char** argv, Options& options)
             std::fprintf(stderr, "harbour: unknown option \"%s\"\n%s", option.c_str(), kUsage);
             return false;
         }
+    }
+    return true;
+}
+
+// Reads and checks the tap script; false (with the reason printed) when it cannot be played.
+bool loadTapScript(const std::string& path, std::vector<TapScriptStep>& steps)
+{
+    // A script is a few lines; anything this large is not one.
+    constexpr std::streamoff kMostBytes = 1 << 20;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "harbour: the script \"%s\" cannot be read\n", path.c_str());
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || size > kMostBytes) {
+        std::fprintf(stderr, "harbour: the script \"%s\" is not a tap script (too large)\n", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    if (!parseTapScript(text.str(), steps, error)) {
+        std::fprintf(stderr, "harbour: %s: %s\n", path.c_str(), error.c_str());
+        return false;
     }
     return true;
 }
@@ -153,6 +190,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+    std::vector<TapScriptStep> steps;
+    if (!options.script.empty() && !loadTapScript(options.script, steps)) {
         return 2;
     }
     if (!options.resources.empty()) {
@@ -196,8 +237,15 @@ int main(int argc, char** argv)
     if (!options.screenshot.empty()) {
         loop.beforeLastPresent = [&options, &screenshotWritten]() { captureTo(options.screenshot, screenshotWritten); };
     }
+    std::unique_ptr<TapScriptRunner> script;
+    if (!options.script.empty()) {
+        script = std::make_unique<TapScriptRunner>(std::move(steps));
+        loop.afterFrame = [&script]() { return script->afterFrame(); };
+    }
     const unsigned int frames = tide::runMainLoop(loop);
     tide::logMessage("stopped after %u frames", frames);
+    const bool scriptFailed = script != nullptr && script->failed();
+    script.reset();
 
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
     if (!options.screenshot.empty() && !screenshotWritten && director != nullptr) {
@@ -210,7 +258,7 @@ int main(int argc, char** argv)
     if (director != nullptr) {
         director->purgeDirector();
     }
-    if (!options.screenshot.empty() && !screenshotWritten) {
+    if (scriptFailed || (!options.screenshot.empty() && !screenshotWritten)) {
         return 1;
     }
     return 0;

@@ -16,7 +16,10 @@ JOBS="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
 # Without these ccache will not cache the files that use precompiled headers.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+# The leak checker's tracking of dynamically allocated thread-local blocks can read a garbage
+# block of the GL driver's threads (glibc 2.36) and crash at exit, depending on what was drawn:
+# those blocks are not scanned. Our own thread-locals are static and still are.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 build_and_test() {

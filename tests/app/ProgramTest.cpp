@@ -1,7 +1,6 @@
 // The harbour program as a person runs it: headless with a screenshot, and in a real window
 // on an X server of its own.
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,55 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ProgramRun.h"
 #include "tests/support/FileSandbox.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;  // exit status, or -1 when it did not exit in time
-    std::string output;
-};
-
-// Runs the program with the arguments and extra environment, its output in a file; gives up
-// (and kills it) after the limit.
-Outcome runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                   const std::string& outputPath, std::chrono::seconds limit = std::chrono::seconds(120))
-{
-    Outcome outcome;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        // The GL driver and SDL keep a little until exit; that is theirs, not ours.
-        setenv("LSAN_OPTIONS", "suppressions=" HARBOUR_LSAN_SUPPRESSIONS, 1);
-        for (const std::string& entry : environment) {
-            putenv(const_cast<char*>(entry.c_str()));
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(HARBOUR_PROGRAM));
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(HARBOUR_PROGRAM, argv.data());
-        _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            outcome.output = tide::test::FileSandbox::read(outputPath);
-            return outcome;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.output = tide::test::FileSandbox::read(outputPath);
-    return outcome;
-}
+using tide::test::Picture;
+using tide::test::ProgramOutcome;
+using tide::test::readPng;
+using tide::test::runProgram;
 
 // An X server of the test's own on a free display, stopped when it goes.
 class VirtualDisplay {
@@ -110,32 +69,11 @@ private:
     std::string m_display;
 };
 
-struct Picture {
-    unsigned width = 0;
-    unsigned height = 0;
-    std::vector<unsigned char> rgba;
-};
-
-// Decoded with libpng, independently of how the program wrote it.
-bool readPng(const std::string& path, Picture& picture)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
-}
-
 TEST(ProgramTest, AHeadlessRunWritesAPictureOfTheFirstScene)
 {
     tide::test::FileSandbox sandbox;
     const std::string picturePath = sandbox.root() + "out.png";
-    const Outcome outcome = runProgram({"--headless", "--frames", "30", "--screenshot", picturePath, "--res",
+    const ProgramOutcome outcome = runProgram({"--headless", "--frames", "30", "--screenshot", picturePath, "--res",
                                         sandbox.root(), "--data", sandbox.dataPath()},
                                        {}, sandbox.root() + "output.txt");
     ASSERT_EQ(outcome.status, 0) << outcome.output;
@@ -173,7 +111,7 @@ TEST(ProgramTest, MistakesOnTheCommandLineAreRefusedWithTheReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        const Outcome outcome = runProgram(c.arguments, {}, sandbox.root() + "output.txt");
+        const ProgramOutcome outcome = runProgram(c.arguments, {}, sandbox.root() + "output.txt");
         EXPECT_EQ(outcome.status, 2);
         EXPECT_NE(outcome.output.find(c.reason), std::string::npos) << outcome.output;
     }
@@ -185,7 +123,7 @@ TEST(ProgramTest, TheWindowOpensRunsAndClosesCleanlyOnAnXServer)
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
     tide::test::FileSandbox sandbox;
     const std::string displayVariable = "DISPLAY=" + display.display();
-    const Outcome outcome = runProgram({"--frames", "10", "--size", "640x400", "--data", sandbox.dataPath()},
+    const ProgramOutcome outcome = runProgram({"--frames", "10", "--size", "640x400", "--data", sandbox.dataPath()},
                                        {displayVariable}, sandbox.root() + "output.txt");
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(outcome.output.find("running headless"), std::string::npos) << outcome.output;

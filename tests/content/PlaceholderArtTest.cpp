@@ -124,14 +124,19 @@ TEST(PlaceholderArtTest, APngPlaceholderIsItsBoxInItsColourWithADarkerEdgeAndIts
     const Rgb edge = picture.at(0, 0);
     EXPECT_LT(edge.r + edge.g + edge.b, fill.r + fill.g + fill.b);
     EXPECT_EQ(edge, picture.at(119, 79));
-    // The name's ink sits in the middle band, away from the fill.
-    int inked = 0;
-    for (int y = 20; y < 60; ++y) {
-        for (int x = 10; x < 110; ++x) {
-            inked += near(picture.at(x, y), fill, 40) ? 0 : 1;
+    // The name's ink runs along the top, and the middle stays clear for what screens draw
+    // over the picture.
+    auto inkedIn = [&](int top, int bottom) {
+        int inked = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 6; x < 114; ++x) {
+                inked += near(picture.at(x, y), fill, 40) ? 0 : 1;
+            }
         }
-    }
-    EXPECT_GT(inked, 50);
+        return inked;
+    };
+    EXPECT_GT(inkedIn(4, 24), 30);
+    EXPECT_EQ(inkedIn(30, 74), 0);
     for (size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4) {
         ASSERT_EQ(255, picture.pixels[alpha]) << "the box is opaque";
     }

@@ -69,10 +69,11 @@ uint8_t scaled(uint8_t value, float factor)
     return static_cast<uint8_t>(std::lround(std::min(255.0f, value * factor)));
 }
 
-// The base name's text drawn over the box, centred, in black or white.
+// The base name's text in small type along the box's top left, in black or white: the
+// middle stays clear for the titles and labels that screens draw over their pictures.
 void writeName(const std::string& name, int width, int height, const Rgb& fill, std::vector<uint8_t>& pixels)
 {
-    const int margin = std::max(2, std::min(width, height) / 12);
+    const int margin = std::max(2, std::min(width, height) / 16);
     const int boxWidth = width - 2 * margin;
     const int boxHeight = height - 2 * margin;
     const std::string text = withoutExtension(baseName(name));
@@ -81,9 +82,9 @@ void writeName(const std::string& name, int width, int height, const Rgb& fill, 
     }
     const float byWidth = static_cast<float>(boxWidth) / (0.62f * static_cast<float>(text.size()));
     const float byHeight = static_cast<float>(boxHeight) * 0.45f;
-    const int fontSize = std::max(7, std::min(40, static_cast<int>(std::min(byWidth, byHeight))));
+    const int fontSize = std::max(7, std::min(13, static_cast<int>(std::min(byWidth, byHeight))));
     tide::TextBitmap bitmap;
-    if (!tide::renderText(text.c_str(), boxWidth, boxHeight, tide::kAlignCenter, kLabelFace, fontSize, &bitmap)) {
+    if (!tide::renderText(text.c_str(), boxWidth, boxHeight, tide::kAlignTopLeft, kLabelFace, fontSize, &bitmap)) {
         return;
     }
     const bool dark = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 150.0f;

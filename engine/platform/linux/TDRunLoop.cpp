@@ -96,7 +96,11 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
         }
         TDDirectorCaller* caller = TDDirectorCaller::sharedDirectorCaller();
         caller->tick(now);
-        if (options.maxFrames > 0 && framesDrawn(firstFrame) >= options.maxFrames) {
+        const unsigned int drawnNow = framesDrawn(firstFrame);
+        if (drawnNow != drawn && options.afterFrame && !options.afterFrame()) {
+            break;
+        }
+        if (options.maxFrames > 0 && drawnNow >= options.maxFrames) {
             break;
         }
         const double wait = caller->isRunning() ? caller->secondsUntilNextFrame(monotonicSeconds()) : 0.1;

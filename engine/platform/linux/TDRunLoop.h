@@ -13,6 +13,8 @@ struct TDRunLoopOptions {
     std::function<void()> beforeLastPresent;
     // Where events come from; null runs without a window (headless).
     TDSDLEventPump* events = nullptr;
+    // Runs after each pass that drew a frame; returning false stops the loop there.
+    std::function<bool()> afterFrame;
 };
 
 // The main thread's run loop: feeds the frame clock the time, handles window events and
