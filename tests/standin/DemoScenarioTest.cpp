@@ -48,19 +48,38 @@ TEST(DemoScenario, HoldsOnlyValidRepliesOrListsOfThem)
     EXPECT_GE(files, 5);
 }
 
-TEST(DemoScenario, PlayerInitCarriesEverySectionTheRecordLoads)
+TEST(DemoScenario, PlayerInitHoldsANewPlayerThenAReturningOneWithEverySection)
 {
-    const json data = readJsonFile(kDemo + "/rplayer.init.json")["data"];
-    for (const char* section : {"base", "arena", "building", "cards", "items", "chapters", "missions", "lineups",
-                                "awards", "achievement", "trunk_achievement", "act", "chapters_task", "module"}) {
-        SCOPED_TRACE(section);
-        EXPECT_TRUE(data.contains(section));
+    const json players = readJsonFile(kDemo + "/rplayer.init.json");
+    ASSERT_TRUE(players.is_array());
+    ASSERT_EQ(2u, players.size());
+    for (const json& player : players) {
+        const json& data = player["data"];
+        SCOPED_TRACE(data["base"]["role_id"].dump());
+        for (const char* section : {"base", "arena", "building", "cards", "items", "chapters", "missions", "lineups",
+                                    "awards", "achievement", "trunk_achievement", "act", "chapters_task", "module"}) {
+            SCOPED_TRACE(section);
+            EXPECT_TRUE(data.contains(section));
+        }
+        // The line-up names cards the player holds, or 0 for an empty box.
+        for (const json& id : data["base"]["base_lineup_info"]) {
+            EXPECT_TRUE(id == 0 || data["cards"].contains(id.dump())) << id;
+        }
+        EXPECT_TRUE(data["building"].contains("castle"));
     }
-    // The line-up names cards the player holds, so the fighting power comes out non-zero.
-    for (const json& id : data["base"]["base_lineup_info"]) {
-        EXPECT_TRUE(data["cards"].contains(id.dump())) << id;
-    }
-    EXPECT_TRUE(data["building"].contains("castle"));
+
+    // The first Start of a run creates a role: no role yet, in the guide, nothing to fight with.
+    const json& fresh = players[0]["data"]["base"];
+    EXPECT_EQ(0, fresh["tutorial_progress"]);
+    EXPECT_EQ(0, fresh["is_guide"]);
+    EXPECT_EQ(1, fresh["level"]);
+    EXPECT_EQ("", fresh["name"]);
+    EXPECT_TRUE(players[0]["data"]["cards"].empty());
+    // Every later one enters the city: past the opening and past the guide.
+    const json& returning = players[1]["data"]["base"];
+    EXPECT_EQ(1, returning["tutorial_progress"]);
+    EXPECT_NE(0, returning["is_guide"]);
+    EXPECT_TRUE(players[1]["data"]["cards"].contains(returning["main_card_id"].dump()));
 }
 
 TEST(DemoScenario, WalksTheLoginRoadOnOneMachine)
@@ -92,11 +111,16 @@ TEST(DemoScenario, WalksTheLoginRoadOnOneMachine)
     EXPECT_EQ(checksums->status, 200);
     EXPECT_TRUE(json::parse(checksums->body).is_object());
 
-    for (const char* name : {"rplayer.init", "operator.board", "game.hello", "rmsg.get_list"}) {
+    // The first player load meets the new player, every later one the returning player.
+    EXPECT_EQ(ask("rplayer.init", true)["data"]["base"]["tutorial_progress"], 0);
+    for (const char* name : {"rguide.init", "operator.board", "rplayer.init_role", "game.hello", "rmsg.get_list"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ask(name, true)["code"], 0);
     }
-    EXPECT_EQ(server.waitForLogLines(9).size(), 9u);  // the file fetch is not a call
+    for (int start = 2; start <= 3; ++start) {
+        EXPECT_EQ(ask("rplayer.init", true)["data"]["base"]["tutorial_progress"], 1) << start;
+    }
+    EXPECT_EQ(server.waitForLogLines(13).size(), 13u);  // the file fetch is not a call
 }
 
 }  // namespace

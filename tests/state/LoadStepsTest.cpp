@@ -158,9 +158,12 @@ TEST_F(LoadStepsTest, TheDefaultServerIsTheLastOneTheRecommendedOneOrTheFirstLis
 
 TEST_F(LoadStepsTest, TheFirstPlayerLoadRunsTheTableStagesBeforeThePlayer)
 {
-    // The demo's player, past the guide.
+    // The demo's returning player (its second entry), past the guide.
     const std::string demo = tide::test::fixturesPath() + "/../../content/scenarios/demo/";
-    sandbox.write(scenario + "rplayer.init.json", tide::test::FileSandbox::read(demo + "rplayer.init.json"));
+    JsonCore::Value players;
+    players.loadFromString(tide::test::FileSandbox::read(demo + "rplayer.init.json"));
+    ASSERT_EQ(2u, players.getArray().getSize());
+    sandbox.write(scenario + "rplayer.init.json", tide::test::jsonText(players[1u]));
     reply("operator.board", "{'code':0,'data':{'error':0,'board_info':{'base':{'base':[]}}}}");
 
     switchTo(kSceneKindPlayerLoad);
