@@ -409,6 +409,11 @@ const BattleWarrior* BattleRecord::findUnit(const std::string& unitId) const
     return nullptr;
 }
 
+BattleOutcome battleOutcomeOf(const Value& record)
+{
+    return readOutcome(jsonMember(jsonMember(record, "base"), "result"));
+}
+
 bool storeBattleRecord(Value& record, const Value& battleData, int battleType)
 {
     // A copy first: the battle data may live inside the record being reset.

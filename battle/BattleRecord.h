@@ -166,6 +166,10 @@ struct BattleRecord {
     int maxTurns() const { return battleMaxTurns(type); }
 };
 
+// The outcome ("base"/"result") of a record as the battle load data holds it; what is missing
+// reads as 0 or empty.
+BattleOutcome battleOutcomeOf(const JsonCore::Value& record);
+
 // Stores a fight reply's "battle_data" as the record to play: the record becomes null, then
 // the battle data, then gets "type". Battle data that is not an object is refused with a log
 // line and leaves the record null; the caller then stays where it is.

@@ -6,6 +6,7 @@
 
 std::string currentChapterKey;
 std::string selectedMissionKey;
+std::string pendingClearMissionKey;
 
 namespace {
 GameService* g_sharedGameService = nullptr;

@@ -8,6 +8,7 @@ public:
     tide::TDScene* createBattleScene() override;
 };
 
-// Installs GameScenes as the scene flow's factory and shows the battle load step's record in
-// the battle HUD. Start-up calls it once; the doors are borrowed for the rest of the process.
+// Installs GameScenes as the scene flow's factory, shows the battle load step's record in the
+// battle HUD and ends each battle on the result screen. Start-up calls it once; the doors are borrowed for the rest of
+// the process.
 void installGameScenes();

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/core/TDLayer.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/platform/TDLog.h"
@@ -67,6 +68,13 @@ void setNodeColor(TDNode* node, const tide::tdColor3B& color)
 {
     if (auto* coloured = dynamic_cast<tide::TDRGBAProtocol*>(node)) {
         coloured->setColor(color);
+    }
+}
+
+void setNodeTouchPriority(TDNode* node, int priority)
+{
+    if (auto* layer = dynamic_cast<tide::TDLayer*>(node)) {
+        layer->setTouchPriority(priority);
     }
 }
 

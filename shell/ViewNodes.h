@@ -24,6 +24,8 @@ void setNodeVisible(tide::TDNode* node, bool visible);
 void setNodeText(tide::TDNode* node, const std::string& text);
 // The colour of a node that has one.
 void setNodeColor(tide::TDNode* node, const tide::tdColor3B& color);
+// The touch priority of a layer, menu or control; other nodes are left alone.
+void setNodeTouchPriority(tide::TDNode* node, int priority);
 // A sprite node shows the picture of the file (the whole image), or else the fallback's; true
 // when either could be read. The node is left alone when it is no sprite or neither loads.
 bool showPictureOn(tide::TDNode* node, const std::string& file, const std::string& fallback);

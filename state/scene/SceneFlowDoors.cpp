@@ -130,6 +130,16 @@ void GameScreensDoor::armAndShowGuide(int guideKind)
     tide::logMessage("scene flow: no guide is installed to show guide %d", guideKind);
 }
 
+bool GameScreensDoor::isGuideArmed(int /*guideKind*/)
+{
+    return false;
+}
+
+void GameScreensDoor::showGuideStep(int guideKind)
+{
+    tide::logMessage("scene flow: no guide is installed to show a step of guide %d", guideKind);
+}
+
 void GameScreensDoor::startHeartbeat(float /*interval*/, float /*delay*/)
 {
     tide::logMessage("scene flow: no heartbeat is installed");

@@ -60,6 +60,10 @@ public:
     virtual void disarmAllGuides();
     // Arms the guide kind and shows its current step.
     virtual void armAndShowGuide(int guideKind);
+    // Whether a screen has armed the guide kind.
+    virtual bool isGuideArmed(int guideKind);
+    // Shows the current step of the guide kind on the guide layer.
+    virtual void showGuideStep(int guideKind);
     // Starts the heartbeat once (a later call only polls again).
     virtual void startHeartbeat(float interval, float delay);
     // The two-button dialog (Ok and Cancel) with text; each button calls its handler on

@@ -12,6 +12,7 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDTouchDispatcher.h"
+#include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "shell/ScreenRegistry.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -37,6 +38,10 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
     const ScreenEntry* entry = ScreenRegistry::shared().find(GetParam());
     ASSERT_NE(nullptr, entry);
     const std::vector<uint8_t> before = framePixels();
+    // The sound engine, made at the first sound a screen plays, observes the application for the
+    // rest of the process: made here (by stopping effects that do not play), it is not counted
+    // as the screen's.
+    TideAudio::AudioEngine::sharedEngine()->stopAllEffects();
     tide::TDTouchDispatcher* dispatcher = director->getTouchDispatcher();
     const unsigned int targeted = dispatcher->getTargetedHandlers()->count();
     const unsigned int standard = dispatcher->getStandardHandlers()->count();

@@ -1,0 +1,609 @@
+#include "battle/BattleResultLayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "battle/BattleResultDoors.h"
+#include "battle/ResultFixtures.h"
+#include "data/CardTables.h"
+#include "data/ChapterTables.h"
+#include "data/ConfigTable.h"
+#include "engine/core/TDActionInstant.h"
+#include "engine/core/TDActionInterval.h"
+#include "engine/core/TDDirector.h"
+#include "engine/layouts/HGHList.h"
+#include "engine/layouts/HGListGuideDoor.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDControlButton.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/platform/TDLog.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDProgressTimer.h"
+#include "engine/render/TDRenderTexture.h"
+#include "engine/render/TDSprite.h"
+#include "net/GameService.h"
+#include "shell/AwardViews.h"
+#include "shell/CardViews.h"
+#include "shell/GameSound.h"
+#include "shell/LongPressPopLayer.h"
+#include "shell/RisingTextLayer.h"
+#include "shell/ScreenHandoffs.h"
+#include "shell/ScreenLoaders.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/TextLookup.h"
+#include "shell/ViewNodes.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/TransitionScene.h"
+
+using record_reading::arrayOf;
+using record_reading::intOf;
+using record_reading::memberOf;
+using record_reading::saturateToInt;
+using record_reading::stringOf;
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "BattleResultLayer";
+
+// Tags of the layout.
+constexpr int kVictoryTag = 0;
+constexpr int kGradeTag = 0;  // under the victory group
+constexpr int kDefeatTag = 1;
+constexpr int kDefeatExtraTag = 0;  // under the defeat group
+constexpr int kShareGroupTag = 3;
+constexpr int kCardHolderTag = 4;
+constexpr int kDropHolderTag = 5;
+// Tags of a card entry.
+constexpr int kEntryCardTag = 0;
+constexpr int kEntryBarTag = 2;
+constexpr int kEntryExpTag = 3;
+constexpr int kEntryLevelUpTag = 4;
+constexpr int kEntryMaxLevelTag = 5;
+constexpr int kMaxLevelZOrder = 100;
+// The main card's mark on the small card.
+constexpr int kMainCardMark = 99;
+
+constexpr int kButtonPriority = -127;
+constexpr int kListPriority = -128;
+constexpr int kIconMenuPriority = -127;
+// A mission of this icon type or above (a boss, an event) shows no grade.
+constexpr int kUngradedIconType = 100;
+// The result's "event_type" of a battle that revealed a friend's sea monster.
+constexpr int kSeaMonsterEvent = 4;
+constexpr int kArenaEntryFromBattle = 6;
+constexpr float kFollowUpFailureDelay = 0.5f;
+constexpr float kLevelSweepSeconds = 0.5f;
+constexpr float kFinalSweepSeconds = 1.0f;
+
+constexpr char kSharePicture[] = "Farrowick.jpg";
+constexpr char kChapterParent[] = "chapter_interface_layer";
+constexpr char kFriendParent[] = "frient_layer";
+
+JsonCore::Value& battleRecord()
+{
+    return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+}
+
+PlayerRecord& player()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record;
+}
+
+// "shares_switch" of the config table is exactly "1".
+bool sharingSwitchedOn()
+{
+    auto found = ConfigTable.find("shares_switch");
+    return found != ConfigTable.getEnd() && found->second.getString() == "1";
+}
+
+// The chosen mission is one whose icon type shows no grade (both keys needed to find it).
+bool missionShowsNoGrade()
+{
+    if (currentChapterKey.empty() || selectedMissionKey.empty()) {
+        return false;
+    }
+    auto chapter = ChapterMissionTable.find(currentChapterKey);
+    if (chapter == ChapterMissionTable.getEnd()) {
+        return false;
+    }
+    return intOf(memberOf(chapter->second, selectedMissionKey), "icon_type") >= kUngradedIconType;
+}
+
+// The experience that fills a card's bar at the level: the level's requirement times the card's
+// modulus, truncated, and kept in the int range.
+int levelExpCap(int level, float modulus)
+{
+    auto found = CardLevelupExpTable.find(std::to_string(level));
+    const int need = found != CardLevelupExpTable.getEnd() ? found->second.getInt() : 0;
+    const double cap = std::trunc(static_cast<double>(need) * static_cast<double>(modulus));
+    if (std::isnan(cap)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(cap, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+// The share of cap that exp is, in percent; 0 for a cap of 0 or below.
+float percentOf(int exp, int cap)
+{
+    return cap > 0 ? static_cast<float>(exp) / static_cast<float>(cap) * 100.0f : 0.0f;
+}
+
+// A clipped list added to the holder; null (logged) when the layout has no holder, so that no
+// entries are built for it.
+HGHList* listIn(TDNode* holder, const tide::TDSize& size)
+{
+    if (holder == nullptr) {
+        return nullptr;
+    }
+    HGHList* list = HGHList::create();
+    if (list == nullptr) {
+        return nullptr;
+    }
+    list->setContentSize(size);
+    list->setItemSpacing(0);
+    list->setClipEnabled(true);
+    list->setHandlerPriority(kListPriority);
+    holder->addChild(list);
+    return list;
+}
+
+}  // namespace
+
+void BattleResultLayer::bindings(Bindings<BattleResultLayer>& b)
+{
+    b.touch(TouchPriority::kBattleResult);
+    b.member("CloseButton", &BattleResultLayer::closeButton);
+    b.member("ShareButton", &BattleResultLayer::shareButton);
+    b.member("TeamUpExpLabel", &BattleResultLayer::teamUpExpLabel);
+    b.member("MyArmsCountLabel", &BattleResultLayer::myArmsCountLabel);
+    b.member("FoeArmsCountLabel", &BattleResultLayer::foeArmsCountLabel);
+    b.control("CloseBtn", &BattleResultLayer::onClose);
+    b.control("ShareBtn", &BattleResultLayer::onShare);
+    b.menu("ViewItemBtn", &BattleResultLayer::onViewItem);
+}
+
+void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    setNodeTouchPriority(closeButton, kButtonPriority);
+    setNodeTouchPriority(shareButton, kButtonPriority);
+    setNodeVisible(requiredNodeAtPath(kView, this, {kShareGroupTag}), sharingSwitchedOn());
+    cardList = listIn(requiredNodeAtPath(kView, this, {kCardHolderTag}), tide::TDSize(805, 160));
+    dropList = listIn(requiredNodeAtPath(kView, this, {kDropHolderTag}), tide::TDSize(770, 150));
+
+    const JsonCore::Value& record = battleRecord();
+    if (record.getType() != JsonCore::kObject) {
+        tide::logMessage("%s: no battle record is stored; the result shows nothing", kView);
+    }
+    const BattleOutcome outcome = battleOutcomeOf(record);
+    showOutcome(outcome, intOf(record, "type"));
+    setNodeText(myArmsCountLabel, std::to_string(outcome.lost));
+    setNodeText(foeArmsCountLabel, std::to_string(outcome.kill));
+    setNodeText(teamUpExpLabel, std::to_string(outcome.addExp));
+
+    mergeHolidayDrops();
+    showCardExperience();
+    showDrops(arrayOf(memberOf(battleRecord(), "base"), "awards"));
+}
+
+void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
+{
+    const bool chapterFight = type == kBattleTypeMission;
+    setNodeVisible(requiredNodeAtPath(kView, this, {kVictoryTag}), outcome.won());
+    setNodeVisible(requiredNodeAtPath(kView, this, {kDefeatTag}), !outcome.won());
+    if (outcome.won()) {
+        playSoundEffect("sound_013.mp3", false);
+        TDNode* grade = requiredNodeAtPath(kView, this, {kVictoryTag, kGradeTag});
+        if (!chapterFight || missionShowsNoGrade()) {
+            setNodeVisible(grade, false);
+        } else {
+            // Stars 1, 2, ... in order: a rank beyond the last star lights them all.
+            for (int star = 1; star <= outcome.rank && grade != nullptr; ++star) {
+                TDNode* lit = nodeAtPath(grade, {star, 0});
+                if (lit == nullptr) {
+                    tide::logMessage("%s: rank %d, but the grade has %d stars", kView, outcome.rank, star - 1);
+                    break;
+                }
+                lit->setVisible(true);
+            }
+        }
+        if (chapterFight) {
+            DeviceModule::sharedDeviceModule()->trackMissionComplete(selectedMissionKey);
+        }
+        return;
+    }
+    playSoundEffect("sound_014.mp3", false);
+    pendingClearMissionKey.clear();
+    if (!chapterFight || missionShowsNoGrade()) {
+        setNodeVisible(requiredNodeAtPath(kView, this, {kDefeatTag, kDefeatExtraTag}), false);
+    }
+    if (chapterFight) {
+        DeviceModule::sharedDeviceModule()->trackMissionFail(selectedMissionKey, "Fighting capacity");
+    }
+}
+
+void BattleResultLayer::mergeHolidayDrops()
+{
+    JsonCore::Value& record = battleRecord();
+    if (record.getType() != JsonCore::kObject || memberOf(record, "base").getType() != JsonCore::kObject) {
+        return;
+    }
+    JsonCore::Value& base = record["base"];
+    JsonCore::Array drops = arrayOf(base, "awards");
+    const JsonCore::Array& holidayDrops = arrayOf(base, "holiday_awards");
+    for (auto it = holidayDrops.getBegin(); it != holidayDrops.getEnd(); ++it) {
+        JsonCore::Value drop = *it;
+        if (drop.getType() == JsonCore::kObject) {
+            drop["holiday"] = 1;
+        }
+        drops.pushBack(std::move(drop));
+    }
+    base["awards"].setNull();
+    base["awards"] = JsonCore::Value(drops);
+}
+
+void BattleResultLayer::showCardExperience()
+{
+    cardProgress.clear();
+    resultCards = battleOutcomeOf(battleRecord()).cards;
+    for (std::size_t i = 0; i < resultCards.size() && cardList != nullptr; ++i) {
+        showCardEntry(static_cast<int>(i), resultCards[i]);
+    }
+}
+
+void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
+{
+    TDNode* entry = loadTdbiNode(kCardEntryLayout, this,
+                                 tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (entry == nullptr) {
+        return;
+    }
+    entry->setTag(index);
+    // fillSmallCardView logs a key without a row; its modulus then reads 0.
+    const CardRow* row = CardTable.find(card.cardKey);
+    const float modulus = row != nullptr ? row->exp_modulus : 0.0f;
+
+    TDNode* smallCard = requiredNodeAtPath(kView, entry, {kEntryCardTag});
+    std::string key = card.cardKey;
+    fillSmallCardView(smallCard, 0, key);
+    setNodeText(nodeAtPath(smallCard, {0, 1, 1}), std::to_string(card.nowLevel));
+    if (TDNode* marks = nodeAtPath(smallCard, {0, 1, 3})) {
+        for (int tag : {1, 2, 3, 4, 5, kMainCardMark, 100}) {
+            setNodeVisible(marks->getChildByTag(tag), false);
+        }
+        // A record without ids must not mark every card as the main one of a player without one.
+        if (card.id != 0 && card.id == player().mainCardId) {
+            setNodeVisible(marks->getChildByTag(kMainCardMark), true);
+        }
+    }
+    setNodeText(requiredNodeAtPath(kView, entry, {kEntryExpTag}), "EXP+" + std::to_string(card.addExp));
+
+    tide::TDProgressTimer* bar = nullptr;
+    auto* barSprite = dynamic_cast<tide::TDSprite*>(requiredNodeAtPath(kView, entry, {kEntryBarTag}));
+    if (barSprite != nullptr) {
+        barSprite->retain();
+        barSprite->removeFromParentAndCleanup(false);
+        bar = tide::TDProgressTimer::create(barSprite);
+        if (bar != nullptr) {
+            bar->setPosition(barSprite->getPosition());
+            bar->setAnchorPoint(barSprite->getAnchorPoint());
+            bar->setMidpoint(tide::TDPoint(0, 0));
+            bar->setBarChangeRate(tide::TDPoint(1, 0));
+            bar->setType(tide::kTDProgressBar);
+            bar->setPercentage(percentOf(card.oldExp, levelExpCap(card.oldLevel, modulus)));
+            entry->addChild(bar, barSprite->getZOrder(), kExpBarTag);
+        }
+        barSprite->release();
+    }
+
+    CardProgress progress;
+    const long long gained = static_cast<long long>(card.nowLevel) - card.oldLevel;
+    progress.upLevel = gained < 1 ? 0 : saturateToInt(gained);
+    setNodeVisible(requiredNodeAtPath(kView, entry, {kEntryLevelUpTag}), progress.upLevel > 0);
+    progress.maxExp = levelExpCap(card.nowLevel, modulus);
+    progress.curExp = card.nowExp;
+    cardProgress[index] = progress;
+
+    if (card.nowLevel == player().cardMaxLevel && progress.maxExp == card.nowExp) {
+        if (bar != nullptr) {
+            bar->setPercentage(100);
+        }
+        TDNode* maxMark = requiredNodeAtPath(kView, entry, {kEntryMaxLevelTag});
+        if (maxMark != nullptr) {
+            maxMark->setVisible(true);
+            entry->reorderChild(maxMark, kMaxLevelZOrder);
+        }
+    } else if (card.addExp != 0) {
+        animateExpBar(entry);
+    }
+    cardList->addItem(entry);
+}
+
+void BattleResultLayer::animateExpBar(tide::TDObject* object)
+{
+    auto* entry = dynamic_cast<TDNode*>(object);
+    if (entry == nullptr) {
+        return;
+    }
+    auto found = cardProgress.find(entry->getTag());
+    auto* bar = dynamic_cast<tide::TDProgressTimer*>(entry->getChildByTag(kExpBarTag));
+    if (found == cardProgress.end() || bar == nullptr) {
+        return;
+    }
+    CardProgress& progress = found->second;
+    if (progress.upLevel >= 1) {
+        // A sweep that starts on a full bar starts from empty: one full sweep per level.
+        bar->runAction(tide::TDSequence::create(
+            tide::TDProgressTo::create(kLevelSweepSeconds, 100),
+            tide::TDCallFuncO::create(this, callfuncO_selector(BattleResultLayer::animateExpBar), entry), nullptr));
+        --progress.upLevel;
+        return;
+    }
+    bar->runAction(tide::TDProgressTo::create(kFinalSweepSeconds, percentOf(progress.curExp, progress.maxExp)));
+}
+
+void BattleResultLayer::showDrops(const JsonCore::Array& drops)
+{
+    // Every copper drop adds to the first one's entry, which keeps its place and members.
+    JsonCore::Array shown;
+    int copperAt = -1;
+    for (auto it = drops.getBegin(); it != drops.getEnd(); ++it) {
+        if (stringOf(*it, "type") != "copper") {
+            shown.pushBack(*it);
+        } else if (copperAt < 0) {
+            copperAt = static_cast<int>(shown.getSize());
+            shown.pushBack(*it);
+        } else {
+            JsonCore::Value& copper = shown[static_cast<unsigned>(copperAt)];
+            copper["num"] = saturateToInt(static_cast<long long>(intOf(copper, "num")) + intOf(*it, "num"));
+        }
+    }
+    for (unsigned i = 0; i < shown.getSize() && dropList != nullptr; ++i) {
+        const JsonCore::Value& drop = shown[i];
+        TDNode* entry = loadTdbiNode(kDropEntryLayout, this,
+                                     tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+        if (entry == nullptr) {
+            // The others keep their indexes: a button's tag is its drop's place in shownDrops.
+            continue;
+        }
+        const AwardLook look = awardLookOf(kView, drop);
+        showAwardIcon(kView, requiredNodeAtPath(kView, entry, {0, 1, 0}), look);
+        TDNode* name = requiredNodeAtPath(kView, entry, {0, 0, 1});
+        setNodeText(name, lookUpText(look.nameKey));
+        setNodeColor(name, qualityColor(look.quality));
+        setNodeText(requiredNodeAtPath(kView, entry, {0, 0, 0}), "x" + std::to_string(intOf(drop, "num")));
+        if (intOf(drop, "holiday") == 1) {
+            setNodeVisible(requiredNodeAtPath(kView, entry, {2}), true);
+        }
+        TDNode* menu = requiredNodeAtPath(kView, entry, {0, 2});
+        setNodeTouchPriority(menu, kIconMenuPriority);
+        if (TDNode* button = nodeAtPath(menu, {0})) {
+            button->setTag(static_cast<int>(i));
+        }
+        dropList->addItem(entry);
+    }
+    shownDrops = shown;
+}
+
+void BattleResultLayer::onEnterTransitionDidFinish()
+{
+    PopBaseLayer::onEnterTransitionDidFinish();
+    if (player().levelGain < 1) {
+        return;
+    }
+    promotedBuildingKey = "castle";
+    tide::extension::TDBAnimationManager* manager = nullptr;
+    TDNode* promotion = loadScreenWithLoaders("42_shengji", {"BuildingPromotionLayer"}, this, &manager);
+    if (promotion == nullptr) {
+        return;
+    }
+    addChild(promotion);
+    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(promotion)) {
+        taker->setAnimationManager(manager);
+    }
+}
+
+bool BattleResultLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
+{
+    return true;
+}
+
+void BattleResultLayer::switchScene(int kind, int intArg, const std::string& strArg)
+{
+    runSceneSwitch(kind, intArg, strArg);
+}
+
+void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    JsonCore::Value& record = battleRecord();
+    battleType = intOf(record, "type");
+    const bool revealedSeaMonster =
+        intOf(BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult, "event_type") == kSeaMonsterEvent;
+    switch (battleType) {
+        case kBattleTypeMission:
+            if (revealedSeaMonster) {
+                sendFollowUpRequest();
+            } else {
+                switchScene(kSceneKindChapter, 0, currentChapterKey);
+            }
+            break;
+        case kBattleTypeRaid:
+        case kBattleTypeFriendDuel:
+            switchScene(kSceneKindMainCity, -1, "");
+            break;
+        case kBattleTypeArena:
+            record.setNull();
+            switchScene(kSceneKindArena, kArenaEntryFromBattle, "");
+            break;
+        case kBattleTypeOpeningDemo:
+            record.setNull();
+            switchScene(kSceneKindOpeningCartoon, -1, "");
+            closeNow();  // last: this screen may be gone afterwards
+            break;
+        case kBattleTypeMissionSweep:
+            if (revealedSeaMonster) {
+                sendFollowUpRequest();
+            } else {
+                chapterScreens()->showBattleOutcome();
+                closeNow();
+            }
+            break;
+        case kBattleTypeIsland:
+            switchScene(kSceneKindContestIsland, -1, "");
+            break;
+        case kBattleTypeSeaMonster: {
+            const std::string parent = stringOf(record, "parent_layer");
+            if (parent == kChapterParent) {
+                switchScene(kSceneKindChapter, 0, currentChapterKey);
+            } else if (parent == kFriendParent) {
+                switchScene(kSceneKindMainCity, 0, currentChapterKey);
+            } else {
+                // Without a way back the player would be held here for good.
+                tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kView, parent.c_str());
+                switchScene(kSceneKindMainCity, -1, "");
+            }
+            break;
+        }
+        case kBattleTypeLadder:
+            record.setNull();
+            switchScene(kSceneKindHighLadder, -1, "");
+            break;
+        default:
+            tide::logMessage("%s: battle type %d has no way back; back to the city", kView, battleType);
+            switchScene(kSceneKindMainCity, -1, "");
+            break;
+    }
+}
+
+void BattleResultLayer::sendFollowUpRequest()
+{
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(player().roleId));
+    params.pushBack(JsonCore::Value(0));
+    sendRequest("monster.attack", params, &BattleResultLayer::onMonsterAttackResponse);
+}
+
+void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
+{
+    const JsonCore::Value& data = response->getData();
+    const int error = intOf(data, "error");
+    RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer();
+    if (error == 0) {
+        const JsonCore::Value& battleData = memberOf(data, "battle_data");
+        if (battleData.getType() == JsonCore::kObject) {
+            const std::string monsterKey = stringOf(data, "monster_key");
+            JsonCore::Value& record = battleRecord();
+            storeBattleRecord(record, battleData, kBattleTypeSeaMonster);
+            record["parent_layer"] = kChapterParent;
+            record["monster_key"] = monsterKey;
+            record["first_encounter"] = true;
+            switchScene(kSceneKindBattle, -1, "");
+            return;
+        }
+        // The finished battle's record stays for the way back.
+        tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kView);
+        if (tips != nullptr) {
+            tips->showRequestError(response, error);
+        }
+    } else if (tips != nullptr) {
+        if (error == 1) {
+            tips->showText(lookUpText("@friend_boss_4"));
+        } else if (error == 2) {
+            tips->showText(lookUpText("@friend_boss_5"));
+        } else {
+            tips->showRequestError(response, error);
+        }
+    }
+    scheduleOnce(schedule_selector(BattleResultLayer::leaveAfterFollowUpFailure), kFollowUpFailureDelay);
+}
+
+void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
+{
+    if (battleType == kBattleTypeMissionSweep) {
+        chapterScreens()->showBattleOutcome();
+        chapterScreens()->requestSeaMonster();
+        closeNow();
+    } else if (battleType == kBattleTypeMission) {
+        switchScene(kSceneKindChapter, 0, currentChapterKey);
+    }
+}
+
+void BattleResultLayer::onShare(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    if (isNewbieGuideShown()) {
+        if (RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer()) {
+            tips->showText(lookUpText("@share_guide"));
+        }
+        return;
+    }
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    tide::TDNode* running = director->getRunningScene();
+    const tide::TDSize window = director->getWinSize();
+    tide::TDRenderTexture* picture =
+        tide::TDRenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
+    if (picture == nullptr || running == nullptr) {
+        tide::logMessage("%s: no picture of the screen can be made; nothing to share", kView);
+        return;
+    }
+    picture->begin();
+    running->visit();
+    picture->end();
+    // A picture left by an earlier share must not go out in its place.
+    if (!picture->saveToFile(kSharePicture)) {
+        tide::logMessage("%s: %s cannot be written; nothing to share", kView, kSharePicture);
+        return;
+    }
+    tide::extension::TDBAnimationManager* manager = nullptr;
+    TDNode* share = loadScreenWithLoaders("35_meirifenxiang", {"ShareLayer"}, this, &manager);
+    if (share == nullptr) {
+        return;
+    }
+    addChild(share);
+    if (manager != nullptr) {
+        manager->runAnimationsForSequenceNamed("in");
+    }
+}
+
+void BattleResultLayer::onViewItem(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<TDNode*>(sender);
+    if (button == nullptr) {
+        return;
+    }
+    const int index = button->getTag();
+    if (index < 0 || index >= static_cast<int>(shownDrops.getSize())) {
+        tide::logMessage("%s: no drop %d to show (%u shown)", kView, index, shownDrops.getSize());
+        return;
+    }
+    LongPressPopLayer* popup = LongPressPopLayer::show(this);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->placeBeside(button, 0);
+    popup->showAwardDetail(JsonCore::Value(shownDrops[static_cast<unsigned>(index)]));
+}
+
+tide::TDNode* BattleResultPopupDoor::loadResultPopup(tide::TDNode* hud)
+{
+    return loadScreen<BattleResultLayer>(hud);
+}
+
+namespace {
+
+// A raid won with three cards (one levelled twice, one at the cap) and five drops, two of them
+// copper and one for the holiday, over the running scene as the HUD would add it.
+TDNode* openBattleResultFixture(TDNode* parent)
+{
+    addResultFixtureRows();
+    battleRecord() = resultFixtureRecord(kBattleTypeRaid);
+    return openScreen<BattleResultLayer>(parent, 2, 2);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(BattleResultLayer, openBattleResultFixture);

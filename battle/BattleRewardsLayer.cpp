@@ -1,0 +1,72 @@
+#include "battle/BattleRewardsLayer.h"
+
+#include <string>
+
+#include "battle/ResultFixtures.h"
+#include "engine/render/TDSprite.h"
+#include "shell/AwardViews.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/TextLookup.h"
+#include "shell/ViewNodes.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/SceneLoadSteps.h"
+
+using record_reading::intOf;
+
+namespace {
+
+constexpr char kView[] = "BattleRewardsLayer";
+
+}  // namespace
+
+void BattleRewardsLayer::bindings(Bindings<BattleRewardsLayer>& b)
+{
+    b.touch(TouchPriority::kModule);
+    b.member("RewardsIcon", &BattleRewardsLayer::rewardsIcon);
+}
+
+BattleRewardsLayer::~BattleRewardsLayer()
+{
+    BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.setNull();
+}
+
+void BattleRewardsLayer::setRewards(const JsonCore::Value& award)
+{
+    reward = award;
+}
+
+void BattleRewardsLayer::onEnterTransitionDidFinish()
+{
+    PopBaseLayer::onEnterTransitionDidFinish();
+    const AwardLook look = awardLookOf(kView, reward);
+    showAwardIcon(kView, rewardsIcon, look);
+    setNodeVisible(requiredNodeAtPath(kView, this, {0, 0}), true);
+    tide::TDNode* name = requiredNodeAtPath(kView, this, {0, 0, 0});
+    setNodeText(name, lookUpText(look.nameKey));
+    setNodeColor(name, qualityColor(look.quality));
+    setNodeText(requiredNodeAtPath(kView, this, {0, 0, 1}), "x" + std::to_string(intOf(reward, "num")));
+    setNodeVisible(requiredNodeAtPath(kView, this, {0, 0, 3}), false);
+    setNodeText(requiredNodeAtPath(kView, this, {0, 0, 5}), lookUpText(look.descKey));
+}
+
+namespace {
+
+// The copper of a beaten sea monster, as the chapter screen shows it.
+tide::TDNode* openBattleRewardsFixture(tide::TDNode* parent)
+{
+    addResultFixtureRows();
+    BattleRewardsLayer* rewards = loadScreen<BattleRewardsLayer>(parent);
+    if (rewards == nullptr) {
+        return nullptr;
+    }
+    JsonCore::Value award;
+    award["type"] = "copper";
+    award["num"] = 500;
+    rewards->setRewards(award);
+    parent->addChild(rewards);
+    return rewards;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(BattleRewardsLayer, openBattleRewardsFixture);

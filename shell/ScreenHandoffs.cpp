@@ -1,0 +1,5 @@
+#include "shell/ScreenHandoffs.h"
+
+int smithyOpensOnCombineTab = 0;
+int heroStartTab = 0;
+std::string promotedBuildingKey;

@@ -1,0 +1,277 @@
+#include "battle/PromoteHeroLayer.h"
+
+#include <gtest/gtest.h>
+
+#include "data/GuideTables.h"
+#include "engine/core/TDWeakRef.h"
+#include "engine/layouts/TDControl.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "shell/ScreenHandoffs.h"
+#include "tests/battle/ResultScreenTestSupport.h"
+#include "tests/shell/ViewTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace tide::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The five entries in the order of the pop-up, with the screens their open forms lead to.
+struct Entry {
+    const char* name;
+    const char* loader;
+    const char* layout;
+    int screenTag;  // of the stand-in screen's layout
+};
+const Entry kEntries[] = {
+    {"summon", "ConjureCardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
+    {"develop", "CardsDevelopBGLayer", "15_hecheng_new", 602},
+    {"smithy", "SmithyBGLayer", "07_tiejiangpu_duanzao", 603},
+    {"troops", "HeroLayer", "08_yingxiong", 604},
+    {"lab", "LabLayer", "13_yanjiusuo_mianban_new", 605},
+};
+
+// The entry node of kEntries[index].
+TDNode* entryOf(PromoteHeroLayer* advice, int index)
+{
+    switch (index) {
+        case 0:
+            return advice->getSummonEntry();
+        case 1:
+            return advice->getDevelopEntry();
+        case 2:
+            return advice->getSmithyEntry();
+        case 3:
+            return advice->getTroopEntry();
+        default:
+            return advice->getLabEntry();
+    }
+}
+
+int priorityOf(TDNode* node)
+{
+    auto* control = dynamic_cast<extension::TDControl*>(node);
+    return control != nullptr ? control->getTouchPriority() : 0;
+}
+
+class PromoteHeroLayerTest : public ResultScreenTest {
+protected:
+    void SetUp() override
+    {
+        ResultScreenTest::SetUp();
+        BuildingUnlockTable["tower"] = 3;
+        BuildingUnlockTable["smithy"] = 8;
+        BuildingUnlockTable["lab"] = 12;
+        MenuUnlockTable["train"] = 6;
+        MenuUnlockTable["troop_lvup"] = 10;
+        record() = battleRecordOfType(0, 0);
+    }
+    PromoteHeroLayer* openAdvice()
+    {
+        PromoteHeroLayer* advice = openScreen<PromoteHeroLayer>(scene);
+        frame();
+        return advice;
+    }
+    // Every building and level 20: every entry open; the chapter screen's layer on the scene.
+    void openEverything()
+    {
+        player().hasTavern = true;
+        player().hasSmithy = true;
+        player().hasLab = true;
+        player().level = 20;
+        chapterLayer = TDLayer::create();
+        scene->addChild(chapterLayer);
+        chapters.layer = chapterLayer;
+    }
+    void addStandInScreens()
+    {
+        std::map<std::string, std::pair<std::string, int>> layouts;
+        for (const Entry& entry : kEntries) {
+            layouts[entry.layout] = {entry.loader, entry.screenTag};
+            loaders.offered.insert(entry.loader);
+        }
+        addStandInLayouts(layouts);
+    }
+
+    TDLayer* chapterLayer = nullptr;
+};
+
+TEST_F(PromoteHeroLayerTest, EachEntryShowsItsOpenOrLockedFormByThePlayersBuildingsAndLevel)
+{
+    struct Case {
+        const char* what;
+        int level;
+        bool buildings;  // tavern, smithy and lab
+        bool emptyTables;
+        bool open[5];
+    };
+    const Case cases[] = {
+        {"level 6 with the buildings", 6, true, false, {true, true, true, false, true}},
+        {"level 5 without", 5, false, false, {false, false, false, false, false}},
+        {"level 10 with", 10, true, false, {true, true, true, true, true}},
+        {"no unlock levels", 0, false, true, {false, true, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player().level = c.level;
+        player().hasTavern = player().hasSmithy = player().hasLab = c.buildings;
+        if (c.emptyTables) {
+            MenuUnlockTable = JsonCore::Value();
+        }
+        PromoteHeroLayer* advice = openAdvice();
+        ASSERT_NE(advice, nullptr);
+        EXPECT_EQ(Names{}, advice->unboundNames());
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(kEntries[i].name);
+            TDNode* entry = entryOf(advice, i);
+            const int shownForm = c.open[i] ? PromoteHeroLayer::kOpenForm : PromoteHeroLayer::kLockedForm;
+            EXPECT_TRUE(shown(entry, {shownForm}));
+            EXPECT_FALSE(shown(entry, {1 - shownForm}));
+            EXPECT_EQ(-129, priorityOf(at(entry, {shownForm, PromoteHeroLayer::kFormButton})));
+        }
+        EXPECT_EQ(-129, priorityOf(at(advice, {0, 10})));
+        advice->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdviceStays)
+{
+    setTexts({{"@castle_unlock", "Opens at level {0}"},
+              {"@castle_unlock2", "The smithy opens at level {0}"},
+              {"@castle_unlock14", "Troops train from level {0}"},
+              {"@castle_unlock5", "The laboratory opens at level {0}"}});
+    player().level = 2;
+    PromoteHeroLayer* advice = openAdvice();
+    ASSERT_NE(advice, nullptr);
+    const char* const tips[] = {"Opens at level 3", "Opens at level 6", "The smithy opens at level 8",
+                                "Troops train from level 10", "The laboratory opens at level 12"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(kEntries[i].name);
+        for (int press_ = 0; press_ < 2; ++press_) {
+            press(at(entryOf(advice, i), {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
+            EXPECT_EQ(tips[i], tipText());
+        }
+        EXPECT_EQ(advice->getParent(), scene);
+    }
+    EXPECT_TRUE(loaders.asked.empty());
+    EXPECT_EQ(0, heroStartTab);
+}
+
+TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapterScreen)
+{
+    addStandInScreens();
+    openEverything();
+    for (int i = 0; i < static_cast<int>(std::size(kEntries)); ++i) {
+        const Entry& entry = kEntries[i];
+        SCOPED_TRACE(entry.name);
+        smithyOpensOnCombineTab = 1;
+        heroStartTab = 0;
+        loaders.asked.clear();
+        record() = battleRecordOfType(0, 0);
+        PromoteHeroLayer* advice = openAdvice();
+        ASSERT_NE(advice, nullptr);
+        TDWeakRef alive(advice);
+        drainPool();
+        press(at(entryOf(advice, i), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+        drainPool();
+
+        EXPECT_TRUE(alive.expired());
+        EXPECT_TRUE(record().isNull());
+        EXPECT_EQ(Names{entry.loader}, loaders.asked);
+        auto* screen = dynamic_cast<StandInScreen*>(chapterLayer->getChildByTag(entry.screenTag));
+        ASSERT_NE(screen, nullptr);
+        const bool hero = std::string(entry.loader) == "HeroLayer";
+        EXPECT_EQ(hero ? 1 : 0, screen->hands);
+        if (hero) {
+            EXPECT_EQ(screen->getUserObject(), screen->handed);
+            EXPECT_NE(nullptr, extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()->getTDNodeLoader("HGMenu"));
+            EXPECT_NE(nullptr, extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()->getTDNodeLoader(
+                                   "HGDroppableMenuItemImage"));
+        }
+        EXPECT_EQ(hero ? 2 : 0, heroStartTab);
+        EXPECT_EQ(std::string(entry.loader) == "SmithyBGLayer" ? 0 : 1, smithyOpensOnCombineTab);
+        screen->removeFromParentAndCleanup(true);
+    }
+    EXPECT_TRUE(guides.shownSteps.empty());
+}
+
+TEST_F(PromoteHeroLayerTest, CardDevelopmentShowsGuideStepTenOnlyWhenThatGuideIsUnfinishedAndArmed)
+{
+    addStandInScreens();
+    openEverything();
+    for (const bool unfinished : {false, true}) {
+        for (const bool armed : {false, true}) {
+            SCOPED_TRACE(std::string(unfinished ? "unfinished" : "finished") + (armed ? ", armed" : ""));
+            guides.unfinished = unfinished ? std::set<int>{10} : std::set<int>{};
+            guides.armed = armed ? std::set<int>{10} : std::set<int>{};
+            guides.shownSteps.clear();
+            PromoteHeroLayer* advice = openAdvice();
+            ASSERT_NE(advice, nullptr);
+            press(at(advice->getDevelopEntry(), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+            EXPECT_EQ(unfinished && armed ? std::vector<int>{10} : std::vector<int>{}, guides.shownSteps);
+        }
+    }
+}
+
+TEST_F(PromoteHeroLayerTest, WithoutTheScreensLoaderLayoutOrChapterScreenTheAdviceStays)
+{
+    openEverything();
+    struct Case {
+        const char* what;
+        bool loader;
+        bool layout;
+        bool chapter;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"no loader", false, true, true, "no loader for SmithyBGLayer is installed"},
+        {"no layout", true, false, true, "cannot read layout 'res/tdb/07_tiejiangpu_duanzao.tdbi'"},
+        {"no chapter screen", true, true, false, "no chapter screen to open the smithy on; the advice stays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.layout) {
+            addStandInLayouts({{"07_tiejiangpu_duanzao", {"SmithyBGLayer", 603}}});
+        }
+        extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
+        loaders.offered = {"SmithyBGLayer"};
+        setScreenLoaders(c.loader ? &loaders : nullptr);
+        chapters.layer = c.chapter ? chapterLayer : nullptr;
+        PromoteHeroLayer* advice = openAdvice();
+        ASSERT_NE(advice, nullptr);
+        LogCapture log;
+        press(at(advice->getSmithyEntry(), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+        log.text();  // the capture ends: what fails below is seen
+        EXPECT_TRUE(log.contains(c.logLine)) << log.text();
+        EXPECT_EQ(advice->getParent(), scene);
+        EXPECT_EQ(chapterLayer->getChildrenCount(), 0u);
+        EXPECT_FALSE(record().isNull());
+        advice->removeFromParentAndCleanup(true);
+        useResourceRoot(HARBOUR_BUNDLE_DIR);
+    }
+}
+
+TEST_F(PromoteHeroLayerTest, TapsBesideTheButtonsDoNothingAndCloseTakesTheRecordAlong)
+{
+    TouchCounter* behind = TouchCounter::create();
+    scene->addChild(behind);
+    PromoteHeroLayer* advice = openAdvice();
+    ASSERT_NE(advice, nullptr);
+    TDWeakRef alive(advice);
+    drainPool();
+    tap(60, 60);
+    tap(480, 320);
+    EXPECT_EQ(0, behind->began);
+    EXPECT_EQ(advice->getParent(), scene);
+    // The close button, at (480, 142) of the screen.
+    tap(480, 640 - 142);
+    EXPECT_EQ(advice->getParent(), nullptr);
+    EXPECT_FALSE(record().isNull());  // until the pop-up is gone
+    drainPool();
+    EXPECT_TRUE(alive.expired());
+    EXPECT_TRUE(record().isNull());
+    EXPECT_EQ(0, behind->began);
+}
+
+}  // namespace
+}  // namespace tide::test

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battle/BattleResultDoors.h"
+#include "engine/core/TDLayer.h"
+#include "json/JsonValue.h"
+#include "shell/ScreenLoaders.h"
+#include "state/player/PlayerRecord.h"
+#include "state/scene/SceneFlowDoors.h"
+#include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/FileSandbox.h"
+
+class BattleResultLayer;
+
+namespace tide::test {
+
+// A screen of a subsystem not built here, as its loader would make it: a plain layer that
+// notes the timeline player its opener hands it.
+class StandInScreen : public TDLayer, public AnimationManagerTaker {
+public:
+    static StandInScreen* create();
+    void setAnimationManager(extension::TDBAnimationManager* manager) override
+    {
+        handed = manager;
+        ++hands;
+    }
+    extension::TDBAnimationManager* handed = nullptr;
+    int hands = 0;
+};
+
+// Hands out a loader making a StandInScreen for each name offered; notes every name asked.
+class StandInScreenLoaders : public ScreenLoaderDoor {
+public:
+    extension::TDNodeLoader* createLoader(const std::string& className) override;
+    std::set<std::string> offered;
+    std::vector<std::string> asked;
+};
+
+// The chapter screen: an interface layer (when set) and the operations asked of it, in order.
+class RecordingChapterScreens : public ChapterScreensDoor {
+public:
+    TDNode* chapterInterfaceLayer() override { return layer; }
+    void showBattleOutcome() override { calls.push_back("showBattleOutcome"); }
+    void requestSeaMonster() override { calls.push_back("requestSeaMonster"); }
+    TDNode* layer = nullptr;
+    std::vector<std::string> calls;
+};
+
+// The newbie guides: unfinished and armed as a test says; the steps shown are noted.
+class RecordingGuides : public GameScreensDoor {
+public:
+    bool isGuideUnfinished(int kind) override { return unfinished.count(kind) != 0; }
+    bool isGuideArmed(int kind) override { return armed.count(kind) != 0; }
+    void showGuideStep(int kind) override { shownSteps.push_back(kind); }
+    std::set<int> unfinished;
+    std::set<int> armed;
+    std::vector<int> shownSteps;
+};
+
+// A scene switch on its way: the target kind, its int and its text.
+struct SceneSwitch {
+    int kind = -1;
+    int intArg = 0;
+    std::string text;
+    bool operator==(const SceneSwitch& other) const
+    {
+        return kind == other.kind && intArg == other.intArg && text == other.text;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const SceneSwitch& target);
+
+// The switch the director will fade into at the next frame, or none. Read before that frame,
+// so that the target's load never starts.
+std::optional<SceneSwitch> pendingSceneSwitch();
+
+// The screens after a battle on the headless context, over the built bundle (a linked copy when
+// a test adds layouts), with a sandboxed writable folder, texts shown as their keys (or as a test
+// sets them) and the doors to the chapter screen, the other subsystems' loaders and the guides
+// recorded. The battle load data, the player record and the tables start empty.
+class ResultScreenTest : public ScreenTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static JsonCore::Value& record();
+    static JsonCore::Value& result();
+    static PlayerRecord& player();
+    // Texts the look-up answers; any other key reads as itself.
+    void setTexts(const std::map<std::string, std::string>& texts);
+    // Stores the record and opens the result screen over the scene as the HUD would (z-order
+    // and tag 2), one frame on.
+    BattleResultLayer* openResult(const JsonCore::Value& battle);
+    // The resource root becomes a copy of the built bundle (linked) that also holds these
+    // layouts, each the root of a custom class tagged with its number, with an "in" timeline.
+    void addStandInLayouts(const std::map<std::string, std::pair<std::string, int>>& layouts);
+    // Game time passes without a frame: timers and actions run, but a scene switch they start
+    // stays pending (see pendingSceneSwitch).
+    void advance(float seconds);
+    // A new empty running scene, in place of a switch on its way (whose target is not entered).
+    void freshScene();
+    // The text of the newest floating tip, or "" when none is up.
+    static std::string tipText();
+    // The analytics calls so far ("call:args"), in order.
+    std::vector<std::string> analyticsCalls() const;
+
+    FileSandbox sandbox;
+    RecordingChapterScreens chapters;
+    StandInScreenLoaders loaders;
+    RecordingGuides guides;
+    std::map<std::string, std::string> texts;
+};
+
+// A control's or menu item's action, as a tap on it runs it.
+void press(TDNode* node);
+
+// The node at the tag path under root, or null; whether it is there and visible; the text of
+// the system-font label there ("(no label)" when there is none).
+TDNode* at(TDNode* root, std::initializer_list<int> tags);
+bool shown(TDNode* root, std::initializer_list<int> tags);
+std::string textAt(TDNode* root, std::initializer_list<int> tags);
+
+// A row of the item or resource table: its name key, "<name>_desc", the icon and quality.
+JsonCore::Value itemRow(const char* name, const char* icon, int quality);
+
+// A battle of the type with its result (1 a victory), rank 3, 12 killed, 5 lost and 40
+// experience, without cards or drops.
+JsonCore::Value battleRecordOfType(int type, int result = 1);
+
+}  // namespace tide::test
