@@ -41,6 +41,10 @@ public:
     // failed (a wait that ran out, a picture not written: logged).
     bool afterFrame();
     bool failed() const { return m_failed; }
+    // Every command has run.
+    bool finished() const { return m_next >= m_steps.size(); }
+    // The line of the command to run next (0 once finished).
+    int nextLine() const { return finished() ? 0 : m_steps[m_next].line; }
 
 private:
     bool fail(const TapScriptStep& step, const std::string& why);

@@ -244,7 +244,12 @@ int main(int argc, char** argv)
     }
     const unsigned int frames = tide::runMainLoop(loop);
     tide::logMessage("stopped after %u frames", frames);
-    const bool scriptFailed = script != nullptr && script->failed();
+    bool scriptFailed = script != nullptr && script->failed();
+    if (script != nullptr && !scriptFailed && !script->finished()) {
+        // Stopped by --frames, a signal or the window: the road was not played through.
+        tide::logMessage("tap script: stopped before line %d", script->nextLine());
+        scriptFailed = true;
+    }
     script.reset();
 
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();

@@ -118,13 +118,15 @@ TEST(DemoRoadTest, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
         {"frames 2\ntap 10\n", 2, "line 2: tap wants two coordinates"},
         {"jump 3\n", 2, "line 1: unknown command \"jump\""},
         {"# nothing shown by that name\nwait NoSuchLayer 5\n", 1, "line 2: no NoSuchLayer shown after 5 frames"},
+        // The frame limit comes first: the road was not played through.
+        {"frames 5\nframes 30\ntap 1 1\n", 1, "tap script: stopped before line 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::string script = sandbox.write("road.taps", c.script);
-        const ProgramOutcome outcome =
-            runProgram({"--headless", "--res", sandbox.root(), "--data", sandbox.dataPath(), "--script", script}, {},
-                       sandbox.root() + "output.txt");
+        const ProgramOutcome outcome = runProgram(
+            {"--headless", "--res", sandbox.root(), "--data", sandbox.dataPath(), "--frames", "20", "--script", script},
+            {}, sandbox.root() + "output.txt");
         EXPECT_EQ(outcome.status, c.status) << outcome.output;
         EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
     }
