@@ -572,6 +572,9 @@ void TDDirector::purgeDirector()
     }
     m_pNextScene = nullptr;
     m_pobScenesStack->removeAllObjects();
+    // A transition that ends here hands over to its incoming scene, which may schedule its
+    // first steps: nothing may stay scheduled, or its targets would never be freed.
+    m_pScheduler->unscheduleAll();
     // Nodes off the tree may still run actions; the manager and its targets hold each other,
     // so without this they would never be freed.
     if (m_pActionManager != nullptr) {

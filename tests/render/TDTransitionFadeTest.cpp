@@ -10,6 +10,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDTouchDispatcher.h"
+#include "engine/core/TDWeakRef.h"
 #include "engine/platform/TDTime.h"
 #include "tests/render/SpriteTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -214,6 +215,41 @@ TEST_F(TDTransitionFadeTest, TheOutgoingSceneIsShownAgainSoItCanBeUsedLater)
     EXPECT_TRUE(red->isVisible());
     EXPECT_FALSE(red->isRunning());
     red->release();
+}
+
+// A scene that schedules its first step once it is fully shown, as the game's loading scene does.
+class SteppingScene : public TDScene {
+public:
+    static SteppingScene* create()
+    {
+        SteppingScene* scene = new SteppingScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        TDScene::onEnterTransitionDidFinish();
+        scheduleOnce(schedule_selector(SteppingScene::firstStep), 0.1f);
+    }
+    void firstStep(float /*dt*/) {}
+};
+
+TEST_F(TDTransitionFadeTest, PurgingTheDirectorMidFadeFreesTheIncomingSceneItHandsOverTo)
+{
+    m_director->runWithScene(ColourScene::create("red", kRed));
+    step(0);
+    SteppingScene* incoming = SteppingScene::create();
+    TDWeakRef watched(incoming);
+    m_director->replaceScene(TDTransitionFade::create(1.0f, incoming, kColorBlack));
+    step(1.0 / 30);
+    step(1.0 / 30);
+    ASSERT_FALSE(watched.expired());
+
+    m_director->purgeDirector();
+    TDPoolManager::sharedPoolManager()->pop();
+    TDPoolManager::sharedPoolManager()->push();
+    EXPECT_TRUE(watched.expired()) << "the step it scheduled while the purge ended the fade holds it";
 }
 
 }  // namespace
