@@ -16,7 +16,7 @@
 #include "engine/platform/TDGLSurface.h"
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDTransitionScene.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/GameLayer.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "engine/platform/linux/TDRunLoop.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
 #include "net/RouterAddress.h"
-#include "shell/AppController.h"
-#include "shell/AppDelegate.h"
 #include "shell/login/LoginRoadInstall.h"
+#include "shell/startup/AppController.h"
+#include "shell/startup/AppDelegate.h"
 
 namespace {
 

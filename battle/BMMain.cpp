@@ -14,10 +14,10 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
-#include "shell/GameUtils.h"
-#include "shell/RisingTextLayer.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::extension::TDControlButton;
@@ -90,8 +90,8 @@ BattleSpeed battleSpeedForLevel(int level)
     if (level != 1) {
         fallback = battleSpeedForLevel(1);
     }
-    tide::logMessage("BMMain: no usable battle speed for level %d; level %d at rate %d instead", level,
-                     fallback.level, fallback.rate);
+    tide::logMessage("BMMain: no usable battle speed for level %d; level %d at rate %d instead", level, fallback.level,
+                     fallback.rate);
     return fallback;
 }
 

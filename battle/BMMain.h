@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/GameLayer.h"
+#include "shell/kit/GameLayer.h"
 
 class BattleCoreDoor;
 

@@ -1,4 +1,5 @@
 #include "battle/BattleBg.h"
+#include "shell/common/ScreenGlobals.h"
 
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleRecord.h"
@@ -71,7 +72,8 @@ bool BattleBg::init()
 
 void BattleBg::buildBackground()
 {
-    const std::string name = battleBackgroundName(hudBattleRecord(), currentChapterKey, selectedMissionKey);
+    const std::string name = battleBackgroundName(hudBattleRecord(), screenGlobals().session.currentChapterKey,
+                                                  screenGlobals().session.selectedMissionKey);
     const std::string path = "game_common/" + name;
     tide::TDSprite* picture = tide::TDSprite::createWithFile(path.c_str());
     if (picture == nullptr) {

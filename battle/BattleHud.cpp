@@ -26,9 +26,10 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
-#include "shell/GameUtils.h"
-#include "shell/LayoutLoading.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/LayoutLoading.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::extension::TDHierarchiesAnimate;
@@ -154,8 +155,7 @@ bool BattleHud::init()
     if (BMMain* bar = loadScreen<BMMain>(this)) {
         addChild(bar, 1, kSpeedBarTag);
     } else {
-        tide::logMessage("BattleHud: the speed bar \"%s\" did not load; the battle plays without it",
-                         BMMain::kLayout);
+        tide::logMessage("BattleHud: the speed bar \"%s\" did not load; the battle plays without it", BMMain::kLayout);
     }
     buildSidePanels();
     playIntroTransition();
@@ -349,10 +349,10 @@ void BattleHud::playIntroTransition()
     tide::TDNode* effect = getChildByTag(m_transitionTag);
     effect->setPosition(windowCentre());
     static_cast<TDHierarchiesSprite*>(effect)->showFrame(kTransitionFirstFrame);
-    effect->runAction(sequenceOf({animationOf(effect, "run3"), callback(this, &BattleHud::onTransitionRun3Done),
-                                  tide::TDDelayTime::create(kTransitionPause), animationOf(effect, "run2"),
-                                  callback(this, &BattleHud::onTransitionRun2Done),
-                                  callback(this, &BattleHud::onTransitionDone)}));
+    effect->runAction(
+        sequenceOf({animationOf(effect, "run3"), callback(this, &BattleHud::onTransitionRun3Done),
+                    tide::TDDelayTime::create(kTransitionPause), animationOf(effect, "run2"),
+                    callback(this, &BattleHud::onTransitionRun2Done), callback(this, &BattleHud::onTransitionDone)}));
 }
 
 void BattleHud::onTransitionRun3Done()
@@ -377,8 +377,8 @@ void BattleHud::onTransitionRun2Done()
     }
 
     // The units' card intros are staggered; the wait is shortened by the speed level.
-    const unsigned units = std::max(warriorCount(jsonMember(player, "warrior_infos")),
-                                    warriorCount(jsonMember(opp, "warrior_infos")));
+    const unsigned units =
+        std::max(warriorCount(jsonMember(player, "warrior_infos")), warriorCount(jsonMember(opp, "warrior_infos")));
     const int level = std::max(1, PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex);
     const float wait = (static_cast<float>(units) * 0.6f + 1.0f) / static_cast<float>(level);
     runAction(tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(wait),
@@ -492,8 +492,8 @@ void BattleHud::showDamageNumber(const std::string& text, const tide::TDPoint& p
         timelines->runAnimationsForSequenceNamed(timeline);
     }
     // Spent numbers leave rather than pile up, invisible, for the rest of the battle.
-    number->runAction(
-        tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(seconds), tide::extension::TDRemove::create()));
+    number->runAction(tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(seconds),
+                                                             tide::extension::TDRemove::create()));
 }
 
 void BattleHud::showSkillName(const std::string& text, const tide::TDPoint& position)
@@ -523,8 +523,8 @@ void BattleHud::showSkillName(const std::string& text, const tide::TDPoint& posi
     shadow->setPosition(tide::TDPoint(-1, -1));
     label->addChild(shadow, -1);
     for (tide::TDNode* node : {static_cast<tide::TDNode*>(label), static_cast<tide::TDNode*>(shadow)}) {
-        node->runAction(sequenceOf({tide::TDFadeIn::create(kSkillNameFadeIn), tide::TDFadeOut::create(kSkillNameFadeOut),
-                                    tide::extension::TDRemove::create()}));
+        node->runAction(sequenceOf({tide::TDFadeIn::create(kSkillNameFadeIn),
+                                    tide::TDFadeOut::create(kSkillNameFadeOut), tide::extension::TDRemove::create()}));
     }
 }
 
@@ -538,7 +538,7 @@ void BattleHud::showResult()
     } else {
         setZOrder(kResultZOrder);
     }
-    if (tide::TDNode* popup = battleResult()->loadResultPopup(this)) {
+    if (tide::TDNode* popup = loadNamed("BattleResultLayer", this)) {
         addChild(popup, 2, kResultTag);
     }
 }

@@ -6,8 +6,6 @@ namespace {
 
 const JsonCore::Value* s_record = nullptr;
 const int* s_missionStars = nullptr;
-BattleResultDoor s_defaultResult;
-BattleResultDoor* s_result = &s_defaultResult;
 
 }  // namespace
 
@@ -30,20 +28,4 @@ int hudSelectedMissionStars()
 void setHudMissionStarsSource(const int* stars)
 {
     s_missionStars = stars;
-}
-
-tide::TDNode* BattleResultDoor::loadResultPopup(tide::TDNode* hud)
-{
-    tide::logMessage("Battle result: no result popup is connected");
-    return nullptr;
-}
-
-BattleResultDoor* battleResult()
-{
-    return s_result;
-}
-
-void setBattleResult(BattleResultDoor* door)
-{
-    s_result = door != nullptr ? door : &s_defaultResult;
 }

@@ -9,9 +9,8 @@ class TDNode;
 }
 
 // The narrow doors through which the battle HUD and its speed bar reach what is built
-// elsewhere: the battle load data's record, the mission stars the skip rule reads and the
-// result popup. Registered objects and values are borrowed and must
-// outlive their registration; registering null brings the default back. Main thread.
+// elsewhere: the battle load data's record, the mission stars the skip rule reads. Registered objects and values are
+// borrowed and must outlive their registration; registering null brings the default back. Main thread.
 
 // The battle record the HUD shows (the battle load data's); a null record when none is set.
 const JsonCore::Value& hudBattleRecord();
@@ -21,14 +20,3 @@ void setHudBattleRecordSource(const JsonCore::Value* record);
 // is set.
 int hudSelectedMissionStars();
 void setHudMissionStarsSource(const int* stars);
-
-// The battle result popup. The default has none: it logs and answers null.
-class BattleResultDoor {
-public:
-    virtual ~BattleResultDoor() = default;
-    // Loads the popup (autoreleased) with the HUD as the layout's owner; null when it
-    // cannot be loaded. The HUD adds it.
-    virtual tide::TDNode* loadResultPopup(tide::TDNode* hud);
-};
-BattleResultDoor* battleResult();
-void setBattleResult(BattleResultDoor* door);

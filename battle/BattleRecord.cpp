@@ -9,7 +9,7 @@
 #include "data/TableXml.h"
 #include "engine/core/TDString.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 using JsonCore::Array;
 using JsonCore::Value;

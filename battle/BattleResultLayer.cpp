@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "battle/BattleResultDoors.h"
 #include "battle/ResultFixtures.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
@@ -24,16 +23,17 @@
 #include "engine/render/TDRenderTexture.h"
 #include "engine/render/TDSprite.h"
 #include "net/GameService.h"
-#include "shell/AwardViews.h"
-#include "shell/CardViews.h"
-#include "shell/GameSound.h"
-#include "shell/LongPressPopLayer.h"
-#include "shell/RisingTextLayer.h"
-#include "shell/ScreenHandoffs.h"
-#include "shell/ScreenLoaders.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
-#include "shell/ViewNodes.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/AwardViews.h"
+#include "shell/views/CardViews.h"
+#include "shell/views/LongPressPopLayer.h"
+#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -105,14 +105,15 @@ bool sharingSwitchedOn()
 // The chosen mission is one whose icon type shows no grade (both keys needed to find it).
 bool missionShowsNoGrade()
 {
-    if (currentChapterKey.empty() || selectedMissionKey.empty()) {
+    if (screenGlobals().session.currentChapterKey.empty() || screenGlobals().session.selectedMissionKey.empty()) {
         return false;
     }
-    auto chapter = ChapterMissionTable.find(currentChapterKey);
+    auto chapter = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
     if (chapter == ChapterMissionTable.getEnd()) {
         return false;
     }
-    return intOf(memberOf(chapter->second, selectedMissionKey), "icon_type") >= kUngradedIconType;
+    return intOf(memberOf(chapter->second, screenGlobals().session.selectedMissionKey), "icon_type") >=
+           kUngradedIconType;
 }
 
 // The experience that fills a card's bar at the level: the level's requirement times the card's
@@ -213,17 +214,18 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
             }
         }
         if (chapterFight) {
-            DeviceModule::sharedDeviceModule()->trackMissionComplete(selectedMissionKey);
+            DeviceModule::sharedDeviceModule()->trackMissionComplete(screenGlobals().session.selectedMissionKey);
         }
         return;
     }
     playSoundEffect("sound_014.mp3", false);
-    pendingClearMissionKey.clear();
+    screenGlobals().session.pendingClearMissionKey.clear();
     if (!chapterFight || missionShowsNoGrade()) {
         setNodeVisible(requiredNodeAtPath(kView, this, {kDefeatTag, kDefeatExtraTag}), false);
     }
     if (chapterFight) {
-        DeviceModule::sharedDeviceModule()->trackMissionFail(selectedMissionKey, "Fighting capacity");
+        DeviceModule::sharedDeviceModule()->trackMissionFail(screenGlobals().session.selectedMissionKey,
+                                                             "Fighting capacity");
     }
 }
 
@@ -396,16 +398,8 @@ void BattleResultLayer::onEnterTransitionDidFinish()
     if (player().levelGain < 1) {
         return;
     }
-    promotedBuildingKey = "castle";
-    tide::extension::TDBAnimationManager* manager = nullptr;
-    TDNode* promotion = loadScreenWithLoaders("42_shengji", {"BuildingPromotionLayer"}, this, &manager);
-    if (promotion == nullptr) {
-        return;
-    }
-    addChild(promotion);
-    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(promotion)) {
-        taker->setAnimationManager(manager);
-    }
+    screenGlobals().mainCity.promotedBuildingKey = "castle";
+    openNamed("BuildingPromotionLayer", this);
 }
 
 bool BattleResultLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -429,7 +423,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             if (revealedSeaMonster) {
                 sendFollowUpRequest();
             } else {
-                switchScene(kSceneKindChapter, 0, currentChapterKey);
+                switchScene(kSceneKindChapter, 0, screenGlobals().session.currentChapterKey);
             }
             break;
         case kBattleTypeRaid:
@@ -449,7 +443,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             if (revealedSeaMonster) {
                 sendFollowUpRequest();
             } else {
-                chapterScreens()->showBattleOutcome();
+                showChapterOutcome(false);
                 closeNow();
             }
             break;
@@ -459,9 +453,9 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
         case kBattleTypeSeaMonster: {
             const std::string parent = stringOf(record, "parent_layer");
             if (parent == kChapterParent) {
-                switchScene(kSceneKindChapter, 0, currentChapterKey);
+                switchScene(kSceneKindChapter, 0, screenGlobals().session.currentChapterKey);
             } else if (parent == kFriendParent) {
-                switchScene(kSceneKindMainCity, 0, currentChapterKey);
+                switchScene(kSceneKindMainCity, 0, screenGlobals().session.currentChapterKey);
             } else {
                 // Without a way back the player would be held here for good.
                 tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kView, parent.c_str());
@@ -477,6 +471,19 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             tide::logMessage("%s: battle type %d has no way back; back to the city", kView, battleType);
             switchScene(kSceneKindMainCity, -1, "");
             break;
+    }
+}
+
+void BattleResultLayer::showChapterOutcome(bool refreshSeaMonster)
+{
+    ChapterInterface* chapter = findScreenFacet<ChapterInterface>();
+    if (chapter == nullptr) {
+        tide::logMessage("%s: no chapter screen to show the battle's outcome on", kView);
+        return;
+    }
+    chapter->showBattleOutcome();
+    if (refreshSeaMonster) {
+        chapter->requestSeaMonster();
     }
 }
 
@@ -525,11 +532,10 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
 void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
 {
     if (battleType == kBattleTypeMissionSweep) {
-        chapterScreens()->showBattleOutcome();
-        chapterScreens()->requestSeaMonster();
+        showChapterOutcome(true);
         closeNow();
     } else if (battleType == kBattleTypeMission) {
-        switchScene(kSceneKindChapter, 0, currentChapterKey);
+        switchScene(kSceneKindChapter, 0, screenGlobals().session.currentChapterKey);
     }
 }
 
@@ -558,15 +564,7 @@ void BattleResultLayer::onShare(tide::TDObject* sender, tide::extension::TDContr
         tide::logMessage("%s: %s cannot be written; nothing to share", kView, kSharePicture);
         return;
     }
-    tide::extension::TDBAnimationManager* manager = nullptr;
-    TDNode* share = loadScreenWithLoaders("35_meirifenxiang", {"ShareLayer"}, this, &manager);
-    if (share == nullptr) {
-        return;
-    }
-    addChild(share);
-    if (manager != nullptr) {
-        manager->runAnimationsForSequenceNamed("in");
-    }
+    openNamed("ShareLayer", this, ScreenArgs(), OpenOptions().withTimeline("in"));
 }
 
 void BattleResultLayer::onViewItem(tide::TDObject* sender)
@@ -588,11 +586,6 @@ void BattleResultLayer::onViewItem(tide::TDObject* sender)
     popup->showAwardDetail(JsonCore::Value(shownDrops[static_cast<unsigned>(index)]));
 }
 
-tide::TDNode* BattleResultPopupDoor::loadResultPopup(tide::TDNode* hud)
-{
-    return loadScreen<BattleResultLayer>(hud);
-}
-
 namespace {
 
 // A raid won with three cards (one levelled twice, one at the cap) and five drops, two of them
@@ -601,7 +594,7 @@ TDNode* openBattleResultFixture(TDNode* parent)
 {
     addResultFixtureRows();
     battleRecord() = resultFixtureRecord(kBattleTypeRaid);
-    return openScreen<BattleResultLayer>(parent, 2, 2);
+    return openScreen<BattleResultLayer>(parent, OpenOptions().at(2, 2));
 }
 
 }  // namespace

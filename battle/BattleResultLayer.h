@@ -9,8 +9,8 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
-#include "shell/BaseLayers.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
 
 class HGHList;
 
@@ -79,6 +79,9 @@ private:
     void showOutcome(const BattleOutcome& outcome, int type);
     void mergeHolidayDrops();
     void showCardEntry(int index, const BattleCardExp& card);
+    // The chapter interface shows the outcome (and asks for the sea monster again); none open
+    // is logged.
+    void showChapterOutcome(bool refreshSeaMonster);
     void sendFollowUpRequest();
     // Runs the scene switch to the kind, behind the black fade.
     static void switchScene(int kind, int intArg, const std::string& strArg);
@@ -98,7 +101,3 @@ private:
 DEFINE_LAYER_LOADER(BattleResultLayer);
 
 // The HUD's door to the result pop-up: the real screen. Start-up installs it.
-class BattleResultPopupDoor : public BattleResultDoor {
-public:
-    tide::TDNode* loadResultPopup(tide::TDNode* hud) override;
-};

@@ -4,10 +4,10 @@
 
 #include "battle/ResultFixtures.h"
 #include "engine/render/TDSprite.h"
-#include "shell/AwardViews.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
-#include "shell/ViewNodes.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/AwardViews.h"
+#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 

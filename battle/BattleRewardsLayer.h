@@ -2,8 +2,8 @@
 
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
-#include "shell/BaseLayers.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
 
 // The small pop-up of one award ("99_zhandou_jiangli"): its picture in its quality frame, its
 // name in the quality colour, its count and its description. The chapter screen opens it once

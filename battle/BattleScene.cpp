@@ -3,7 +3,7 @@
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameSound.h"
+#include "shell/common/GameSound.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDSprite.h"
-#include "shell/GameSound.h"
-#include "shell/GameUtils.h"
-#include "shell/LayoutLoading.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/LayoutLoading.h"
 
 using tide::extension::TDHierarchiesAnimate;
 using tide::extension::TDHierarchiesSprite;

@@ -22,9 +22,9 @@
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDProgressTimer.h"
 #include "engine/render/TDSprite.h"
-#include "shell/GameSound.h"
-#include "shell/GameUtils.h"
-#include "shell/LayoutLoading.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/kit/LayoutLoading.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::TDPoint;

@@ -3,23 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleResultDoors.h"
 #include "data/GuideTables.h"
-#include "engine/layouts/HGDroppableMenuItemImageLoader.h"
-#include "engine/layouts/HGMenuLoader.h"
-#include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameSound.h"
-#include "shell/GameUtils.h"
-#include "shell/RisingTextLayer.h"
-#include "shell/ScreenHandoffs.h"
-#include "shell/ScreenLoaders.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
-#include "shell/ViewNodes.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
-#include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneLoadSteps.h"
 
 using tide::TDNode;
@@ -69,74 +66,44 @@ void showForm(const char* entryName, TDNode* entry, bool open)
 
 struct PromoteHeroLayer::Feature {
     const char* name;
-    // The screen's loader as the layout names it, and its layout.
-    const char* loaderName;
-    const char* layout;
-    // The hero frame's layout also holds the drag-and-drop menu and wants its timelines.
-    bool heroFrame;
+    // The screen's name in the catalogue.
+    const char* screen;
     const char* tipKey;
     int (*unlockLevel)();
     // Before the screen loads and once it has replaced the pop-up.
     void (*before)();
-    void (*after)(TDNode* screen, tide::extension::TDBAnimationManager* manager);
+    void (*after)();
 };
 
 namespace {
 
-const PromoteHeroLayer::Feature kCardSummon{"card summoning",
-                                            "ConjureCardsGroupLayer",
-                                            "06_xinzhaohuan_zhujiemian",
-                                            false,
-                                            "@castle_unlock",
-                                            [] { return buildingUnlockLevel("tower"); },
-                                            nullptr,
-                                            nullptr};
+const PromoteHeroLayer::Feature kCardSummon{"card summoning", "CardsGroupLayer",
+                                            "@castle_unlock", [] { return buildingUnlockLevel("tower"); },
+                                            nullptr,          nullptr};
 
-const PromoteHeroLayer::Feature kCardDevelop{
-    "card development",
-    "CardsDevelopBGLayer",
-    "15_hecheng_new",
-    false,
-    "@castle_unlock",
-    [] { return menuUnlockLevel("train"); },
-    nullptr,
-    [](TDNode*, tide::extension::TDBAnimationManager*) {
-        GameScreensDoor* screens = gameScreens();
-        if (screens->isGuideUnfinished(kDevelopGuideKind) && screens->isGuideArmed(kDevelopGuideKind)) {
-            screens->showGuideStep(kDevelopGuideKind);
-        }
-    }};
+const PromoteHeroLayer::Feature kCardDevelop{"card development",
+                                             "CardsDevelopBGLayer",
+                                             "@castle_unlock",
+                                             [] { return menuUnlockLevel("train"); },
+                                             nullptr,
+                                             [] { showGuideStepIfArmed(kDevelopGuideKind); }};
 
 const PromoteHeroLayer::Feature kSmithy{"smithy",
                                         "SmithyBGLayer",
-                                        "07_tiejiangpu_duanzao",
-                                        false,
                                         "@castle_unlock2",
                                         [] { return buildingUnlockLevel("smithy"); },
-                                        [] { smithyOpensOnCombineTab = 0; },
+                                        [] { screenGlobals().mainCity.smithyOpensOnCombineTab = 0; },
                                         nullptr};
 
 const PromoteHeroLayer::Feature kTroops{"troops",
-                                        "HeroLayer",
-                                        "08_yingxiong",
-                                        true,
+                                        "HeroBGLayer",
                                         "@castle_unlock14",
                                         [] { return menuUnlockLevel("troop_lvup"); },
-                                        [] { heroStartTab = 2; },
-                                        [](TDNode* screen, tide::extension::TDBAnimationManager* manager) {
-                                            if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
-                                                taker->setAnimationManager(manager);
-                                            }
-                                        }};
+                                        [] { screenGlobals().mainCity.heroStartTab = 2; },
+                                        nullptr};
 
-const PromoteHeroLayer::Feature kLab{"laboratory",
-                                     "LabLayer",
-                                     "13_yanjiusuo_mianban_new",
-                                     false,
-                                     "@castle_unlock5",
-                                     [] { return buildingUnlockLevel("lab"); },
-                                     nullptr,
-                                     nullptr};
+const PromoteHeroLayer::Feature kLab{
+    "laboratory", "LabLayer", "@castle_unlock5", [] { return buildingUnlockLevel("lab"); }, nullptr, nullptr};
 
 }  // namespace
 
@@ -221,32 +188,22 @@ void PromoteHeroLayer::openFeature(TDNode* entry, const Feature& feature)
     if (feature.before != nullptr) {
         feature.before();
     }
-    if (feature.heroFrame) {
-        tide::extension::TDNodeLoaderLibrary* library =
-            tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
-        library->registerTDNodeLoader("HGMenu", HGMenuLoader::create());
-        library->registerTDNodeLoader("HGDroppableMenuItemImage", HGDroppableMenuItemImageLoader::create());
-    }
-    tide::extension::TDBAnimationManager* manager = nullptr;
-    TDNode* screen =
-        loadScreenWithLoaders(feature.layout, {feature.loaderName}, this, feature.heroFrame ? &manager : nullptr);
-    if (screen == nullptr) {
-        return;
-    }
-    TDNode* chapter = chapterScreens()->chapterInterfaceLayer();
+    auto* chapter = dynamic_cast<TDNode*>(findScreenFacet<ChapterInterface>());
     if (chapter == nullptr) {
         // Leaving now would take the advice away and show nothing in its place.
         tide::logMessage("%s: no chapter screen to open the %s on; the advice stays", kView, feature.name);
         return;
     }
-    // Held until the end: leaving the parent may be this pop-up's last reference.
-    retain();
-    closeNow();
-    if (feature.after != nullptr) {
-        feature.after(screen, manager);
+    TDNode* screen = loadNamed(feature.screen, chapter);
+    if (screen == nullptr) {
+        return;
     }
-    chapter->addChild(screen);
-    release();
+    if (!placeScreen(screen, chapter, OpenOptions().on(ScreenPlace::ReplacingCaller, this))) {
+        return;
+    }
+    if (feature.after != nullptr) {
+        feature.after();
+    }
 }
 
 namespace {

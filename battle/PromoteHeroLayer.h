@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/BaseLayers.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
 
 // The advice after a lost chapter fight ("12_zhanbaitishi"): five ways to a stronger army,
 // each an entry with an open and a locked form: card summoning, card development, the smithy,

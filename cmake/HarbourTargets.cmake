@@ -69,3 +69,16 @@ function(link_screen_libraries_whole target)
     target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${library}> -Wl,--no-whole-archive")
   endforeach()
 endfunction()
+
+# harbour_screens(area SOURCES ... LINKS ...): the screens of one area of the game, screens_<area>,
+# on top of the screen kit, the shared views and the player state. An area opens another's
+# screens only by name through the catalogue, so it never links another area. The screen test
+# and the program link it whole, so every registration is kept.
+function(harbour_screens area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  harbour_library(screens_${area}
+    SOURCES ${ARG_SOURCES}
+    LINKS ${ARG_LINKS} shell_views shell_kit shell_common state data net json tide_layouts tide_render tide_core
+          tide_platform)
+  set_property(GLOBAL APPEND PROPERTY HARBOUR_SCREEN_LIBRARIES screens_${area})
+endfunction()

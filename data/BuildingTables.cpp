@@ -4,7 +4,7 @@
 
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 using tinyxml2::XMLElement;
 

@@ -7,7 +7,7 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 using tinyxml2::XMLElement;
 

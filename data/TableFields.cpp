@@ -4,7 +4,7 @@
 
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num)
 {

@@ -5,12 +5,11 @@
 
 #include "engine/core/TDString.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 using tide::logMessage;
 
-TableDocument::TableDocument(const std::string& fileName, const std::string& directory)
-    : m_label(directory + fileName)
+TableDocument::TableDocument(const std::string& fileName, const std::string& directory) : m_label(directory + fileName)
 {
     std::string path = resolveResourcePath(fileName, directory);
     tide::TDString* text = tide::TDString::createWithContentsOfFile(path.c_str());
@@ -132,8 +131,8 @@ JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)
 
 bool isSafeDataFileName(const std::string& name)
 {
-    bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos &&
-                name.find('\\') == std::string::npos;
+    bool safe =
+        !name.empty() && name[0] != '/' && name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
     if (!safe) {
         logMessage("data file name \"%s\" refused: it would leave the data folder", name.c_str());
     }

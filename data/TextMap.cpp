@@ -3,8 +3,8 @@
 #include "data/TableXml.h"
 #include "engine/core/TDString.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/TextLookup.h"
 
 using tide::logMessage;
 

@@ -1,12 +1,10 @@
 #include "net/GameService.h"
 
+#include "shell/common/ScreenGlobals.h"
+
 #include "engine/platform/TDLog.h"
 #include "net/GameServiceHooks.h"
 #include "net/ReleaseService.h"
-
-std::string currentChapterKey;
-std::string selectedMissionKey;
-std::string pendingClearMissionKey;
 
 namespace {
 GameService* g_sharedGameService = nullptr;
@@ -55,8 +53,8 @@ void GameService::sendRouterRequest(GameServiceRequest* request)
 
 void GameService::returnToLogin()
 {
-    currentChapterKey.clear();
-    selectedMissionKey.clear();
+    screenGlobals().session.currentChapterKey.clear();
+    screenGlobals().session.selectedMissionKey.clear();
     sharedGameService()->m_pService->cancelAllRequests();
     gameServiceScreens()->switchToReloadScene();
 }

@@ -9,14 +9,6 @@ class ReleaseService;
 // The channel this client belongs to: in every request header and in the router lookup.
 constexpr char kChannelTag[] = "rgldiewtw_ypb_lf";
 
-// The chapter screens' selection: the chapter the chapter scene shows and the mission chosen
-// on its map. Kept with the request road because a return to login empties both.
-extern std::string currentChapterKey;
-extern std::string selectedMissionKey;
-// The chosen mission's key while the player has not cleared it yet; "" otherwise. The mission
-// screens set it and a lost battle empties it; a return to login leaves it.
-extern std::string pendingClearMissionKey;
-
 // The one entry to the game service. Senders build a GameServiceRequest, set its callback
 // (target unretained) and hand it over here; the reply comes back on the main thread after
 // it has been merged into the player record, or a failure ends in the error rules, never in

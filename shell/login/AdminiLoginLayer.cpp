@@ -4,9 +4,9 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "net/RouterAddress.h"
-#include "shell/GameSound.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "shell/login/LoginLayer.h"
 #include "shell/login/LoginOverlays.h"
 #include "shell/login/LoginRoad.h"
@@ -74,7 +74,7 @@ GameEditBox* AdminiLoginLayer::makeBox(int templateTag, const std::string& text,
 void AdminiLoginLayer::onTextChanged(tide::extension::TDEditBox* editBox, const std::string& text)
 {
     if (editBox != nullptr && editBox == emailBox && text == kRouterDebugWord) {
-        loginOverlays()->showTip(getDefaultRouterUrl());
+        door<LoginOverlaysDoor>()->showTip(getDefaultRouterUrl());
     }
 }
 
@@ -85,8 +85,8 @@ void AdminiLoginLayer::onLogin(tide::TDObject* /*sender*/, tide::extension::TDCo
     const std::string password = passwordBox != nullptr ? passwordBox->getInputText() : std::string();
     if (email.empty() || password.empty()) {
         hideEditBoxes();
-        loginOverlays()->showAlert(lookUpText("@pop_login_1"), this,
-                                   callfuncO_selector(AdminiLoginLayer::showEditBoxes));
+        door<LoginOverlaysDoor>()->showAlert(lookUpText("@pop_login_1"), this,
+                                             callfuncO_selector(AdminiLoginLayer::showEditBoxes));
         return;
     }
     JsonCore::Array params;
@@ -113,10 +113,11 @@ void AdminiLoginLayer::onLoginReply(GameServiceResponse* response)
     }
     if (const ReplyErrorText* row = findReplyError(kAccountLoginErrors, 4, error)) {
         hideEditBoxes();
-        loginOverlays()->showAlert(lookUpText(row->key), this, callfuncO_selector(AdminiLoginLayer::showEditBoxes));
+        door<LoginOverlaysDoor>()->showAlert(lookUpText(row->key), this,
+                                             callfuncO_selector(AdminiLoginLayer::showEditBoxes));
         return;
     }
-    loginOverlays()->showRequestError(response, error);
+    door<LoginOverlaysDoor>()->showRequestError(response, error);
 }
 
 void AdminiLoginLayer::hideEditBoxes()

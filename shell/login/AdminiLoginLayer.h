@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/platform/editbox/TDEditBoxDelegate.h"
-#include "shell/BaseLayers.h"
-#include "shell/GameEditBox.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameEditBox.h"
+#include "shell/kit/GameLayer.h"
 
 // The account login ("0_0zhanghaodenglu"): an e-mail and a password kept by the game
 // server, pre-filled from the user defaults; "account.login" stores them on success and hands

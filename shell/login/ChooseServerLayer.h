@@ -5,7 +5,7 @@
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/GameLayer.h"
 
 class HGVList;
 

@@ -4,9 +4,9 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
-#include "shell/GameUtils.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "shell/login/LoginOverlays.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
@@ -136,7 +136,7 @@ void CreatPlayerRoleLayer::onInitRoleReply(GameServiceResponse* response)
     const int error = replyErrorCode(response);
     if (error == 0) {
         PlayerLoadData::sharedPlayerLoadData()->record.name = nameBox != nullptr ? nameBox->getInputText() : "";
-        gameScreens()->startHeartbeat(kHeartbeatInterval, 0.0f);
+        door<GameScreensDoor>()->startHeartbeat(kHeartbeatInterval, 0.0f);
         runSceneSwitch(kSceneKindMainCity, -1, "");
         return;
     }
@@ -147,7 +147,7 @@ void CreatPlayerRoleLayer::onInitRoleReply(GameServiceResponse* response)
         }
         return;
     }
-    loginOverlays()->showRequestError(response, error);
+    door<LoginOverlaysDoor>()->showRequestError(response, error);
     if (error > 0 && m_errorLabel) {
         m_errorLabel->setString("");
         m_errorLabel->setVisible(true);

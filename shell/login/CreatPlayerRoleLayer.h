@@ -4,8 +4,8 @@
 
 #include "engine/platform/editbox/TDEditBoxDelegate.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/GameEditBox.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/GameEditBox.h"
+#include "shell/kit/GameLayer.h"
 #include "shell/login/RoleChoiceData.h"
 
 // Role creation ("0_chuangjianjiaose"), shown once in the opening cartoon: the new player

@@ -7,10 +7,11 @@
 #include "engine/platform/plugin/PluginManager.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "net/RouterAddress.h"
-#include "shell/GameSound.h"
-#include "shell/GameUtils.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "shell/login/AdminiLoginLayer.h"
 #include "shell/login/ChooseServerLayer.h"
 #include "shell/login/LoginOverlays.h"
@@ -215,9 +216,9 @@ void LoginLayer::onLoginReply(GameServiceResponse* response)
     const int error = replyErrorCode(response);
     if (error != 0) {
         if (const ReplyErrorText* row = findReplyError(kLoginErrors, 4, error)) {
-            loginOverlays()->showAlert(lookUpText(row->key), nullptr, nullptr);
+            door<LoginOverlaysDoor>()->showAlert(lookUpText(row->key), nullptr, nullptr);
         } else {
-            loginOverlays()->showRequestError(response, error);
+            door<LoginOverlaysDoor>()->showRequestError(response, error);
         }
         return;
     }
@@ -252,7 +253,7 @@ void LoginLayer::startUpdate()
     if (updateLoader != nullptr) {
         return;  // one update per screen
     }
-    loadingLayer = loadingScreens()->loadLoadingScreen(this);
+    loadingLayer = loadNamed("BigLoadingLayer", this);
     if (loadingLayer != nullptr) {
         addChild(loadingLayer);
     }
@@ -270,10 +271,12 @@ void LoginLayer::pollUpdate(float /*dt*/)
     if (loadingLayer != nullptr) {
         const int total = updateLoader->totalCount;
         const float ratio = total > 0 ? static_cast<float>(updateLoader->progressCount()) / total : 0.0f;
-        loadingScreens()->setProgress(loadingLayer, ratio);
-        std::string tip = lookUpText("@connect_error_9");
-        replaceLineBreakMarks(tip);
-        loadingScreens()->setTipText(loadingLayer, tip);
+        if (auto* progress = dynamic_cast<ProgressScreen*>(loadingLayer)) {
+            progress->setProgress(ratio);
+            std::string tip = lookUpText("@connect_error_9");
+            replaceLineBreakMarks(tip);
+            progress->setTipText(tip);
+        }
     }
     if (!updateLoader->isLoaded()) {
         return;

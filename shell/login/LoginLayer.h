@@ -5,8 +5,8 @@
 #include "engine/core/TDScene.h"
 #include "engine/platform/plugin/PluginProtocol.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/BaseLayers.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
 
 class UpgradeDataLoader;
 

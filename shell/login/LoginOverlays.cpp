@@ -3,14 +3,8 @@
 #include "engine/platform/TDLog.h"
 #include "net/GameServiceHooks.h"
 #include "net/GameServiceRequest.h"
-#include "shell/RisingTextLayer.h"
+#include "shell/kit/RisingTextLayer.h"
 #include "state/player/RecordReading.h"
-
-namespace {
-
-LoginOverlaysDoor* g_registered = nullptr;
-
-}  // namespace
 
 void LoginOverlaysDoor::showAlert(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk)
 {
@@ -27,17 +21,6 @@ void LoginOverlaysDoor::showRequestError(GameServiceResponse* response, int code
 void LoginOverlaysDoor::showTip(const std::string& text)
 {
     RisingTextLayer::sharedRisingTextLayer()->showText(text);
-}
-
-LoginOverlaysDoor* loginOverlays()
-{
-    static LoginOverlaysDoor* builtIn = new LoginOverlaysDoor();
-    return g_registered != nullptr ? g_registered : builtIn;
-}
-
-void setLoginOverlays(LoginOverlaysDoor* door)
-{
-    g_registered = door;
 }
 
 const ReplyErrorText* findReplyError(const ReplyErrorText* table, int count, int error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/common/Door.h"
+
 #include <string>
 
 #include "engine/core/TDObject.h"
@@ -21,10 +23,6 @@ public:
     // A floating line of text.
     virtual void showTip(const std::string& text);
 };
-// Never null: the installed door or the built-in one.
-LoginOverlaysDoor* loginOverlays();
-// Null restores the built-in one.
-void setLoginOverlays(LoginOverlaysDoor* door);
 
 // One row of a screen's reply table: the text key a refused reply's "error" shows, and the
 // field mark it sets (0 for none).

@@ -3,7 +3,7 @@
 #include "engine/core/TDNode.h"
 #include "json/JsonValue.h"
 #include "net/LoginState.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/GameLayer.h"
 
 // What the screens of the login road share: the way one screen of the road hands over to the
 // next on the running scene. (The default server and the server look-up are the login

@@ -2,9 +2,9 @@
 
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameSound.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "shell/login/AdminiLoginLayer.h"
 #include "shell/login/LoginOverlays.h"
 #include "shell/login/LoginRoad.h"
@@ -19,7 +19,7 @@ const tide::TDPoint kPasswordPosition(405, 290);
 const tide::TDPoint kConfirmPosition(405, 210);
 
 const ReplyErrorText kRegisterErrors[] = {
-    {1, "@pop_login_13", 0}, {2, "@pop_login_29", -1}, {3, "@pop_login_30", -2},
+    {1, "@pop_login_13", 0},  {2, "@pop_login_29", -1}, {3, "@pop_login_30", -2},
     {4, "@pop_login_11", -1}, {5, "@pop_login_12", 0},  {6, "@pop_login_28", 0},
 };
 
@@ -121,7 +121,7 @@ void RegisterLayer::onEnsure(tide::TDObject* /*sender*/, tide::extension::TDCont
 void RegisterLayer::refuse(const std::string& key)
 {
     hideEditBoxes();
-    loginOverlays()->showAlert(lookUpText(key), this, callfuncO_selector(RegisterLayer::showEditBoxes));
+    door<LoginOverlaysDoor>()->showAlert(lookUpText(key), this, callfuncO_selector(RegisterLayer::showEditBoxes));
 }
 
 void RegisterLayer::onRegisterReply(GameServiceResponse* response)
@@ -151,7 +151,7 @@ void RegisterLayer::onRegisterReply(GameServiceResponse* response)
         }
         return;
     }
-    loginOverlays()->showRequestError(response, error);
+    door<LoginOverlaysDoor>()->showRequestError(response, error);
 }
 
 void RegisterLayer::hideEditBoxes()

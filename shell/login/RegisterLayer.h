@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/platform/editbox/TDEditBoxDelegate.h"
-#include "shell/BaseLayers.h"
-#include "shell/GameEditBox.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameEditBox.h"
+#include "shell/kit/GameLayer.h"
 
 // The registration ("0_0zhucezhanghao"): an e-mail and a password typed twice, checked on
 // the client and marked field by field, then "account.register"; success stores the
@@ -33,7 +33,7 @@ private:
     void hideEditBoxes();
     void refuse(const std::string& key);
 
-    GameEditBox* emailBox = nullptr;    // field 1
+    GameEditBox* emailBox = nullptr;     // field 1
     GameEditBox* passwordBox = nullptr;  // field 2
     GameEditBox* confirmBox = nullptr;   // field 3
 };

@@ -5,7 +5,7 @@
 
 #include "data/TableXml.h"
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 namespace {
 

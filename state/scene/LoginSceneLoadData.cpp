@@ -5,8 +5,8 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "shell/GameUtils.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneFlowDoors.h"
 
@@ -78,8 +78,9 @@ void LoginSceneLoadData::onSystemLoad(GameServiceResponse* response)
         // An unknown mode must not leave the player on the loading screen: the update is offered.
         tide::logMessage("login: update mode %d is unknown; the update is offered", upgradeMode);
     }
-    if (!gameScreens()->showChoiceDialog(text, this, callfuncO_selector(LoginSceneLoadData::onUpgradeConfirmed),
-                                         callfuncO_selector(LoginSceneLoadData::onUpgradeSkipped))) {
+    if (!door<GameScreensDoor>()->showChoiceDialog(text, this,
+                                                   callfuncO_selector(LoginSceneLoadData::onUpgradeConfirmed),
+                                                   callfuncO_selector(LoginSceneLoadData::onUpgradeSkipped))) {
         tide::logMessage("login: the offered update to %s cannot be shown; loading goes on", serverVersion.c_str());
         onUpgradeSkipped(nullptr);
     }

@@ -1,8 +1,9 @@
 #include "state/scene/ReloadLoadData.h"
 
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
-#include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/update/UpgradeDataLoader.h"
 
@@ -23,7 +24,7 @@ void ReloadLoadData::startLoading()
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
     MainSceneLoadData::sharedMainSceneLoadData()->reset();
     PlayerLoadData::sharedPlayerLoadData()->reset();
-    gameScreens()->disarmAllGuides();
+    door<GuideDoor>()->disarmAll();
     lastHotUpdateCheckTime = 0;
     ++doneCount;
     LoginSceneLoadData::sharedLoginSceneLoadData()->startLoading();

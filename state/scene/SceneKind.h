@@ -29,3 +29,11 @@ extern unsigned char startupNoticesPending;
 // previousSceneKind = currentSceneKind, currentSceneKind = kind; the sound helpers read the
 // pair from then on.
 void enterSceneKind(int kind);
+
+// A scene that is the scene of a kind (the main city, a chapter ...): the overlays and jump
+// links ask the running scene which kind its class is.
+class KindedScene {
+public:
+    virtual ~KindedScene() = default;
+    virtual int sceneKind() const = 0;
+};

@@ -1,7 +1,9 @@
 #include "state/scene/SceneLoadSteps.h"
 
+#include "shell/common/ScreenGlobals.h"
+
 #include "engine/core/TDUserDefault.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
@@ -31,7 +33,7 @@ MainSceneLoadData* MainSceneLoadData::sharedMainSceneLoadData()
 void MainSceneLoadData::reset()
 {
     doneCount = 0;
-    gameScreens()->resetMainCityScreens();
+    resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     startupNoticesPending = 0;
 }
 
@@ -98,7 +100,7 @@ void ArenaSceneLoadData::reset()
 {
     doneCount = 0;
     arenaInfo.clear();
-    gameScreens()->resetArenaScreens();
+    resetScreenGlobals(ScreenGlobalsGroup::Arena);
 }
 
 ChapterSceneLoadData* ChapterSceneLoadData::sharedChapterSceneLoadData()
@@ -154,7 +156,7 @@ void ChapterSceneLoadData::reset()
     doneCount = 0;
     monsterInfo.clear();
     happyEncounters.clear();
-    gameScreens()->resetChapterScreens();
+    resetScreenGlobals(ScreenGlobalsGroup::Chapter);
 }
 
 HighLadderSceneLoadData* HighLadderSceneLoadData::sharedHighLadderSceneLoadData()
@@ -196,7 +198,7 @@ void HighLadderSceneLoadData::reset()
 {
     doneCount = 0;
     matchInfo.setNull();
-    gameScreens()->resetHighLadderScreens();
+    resetScreenGlobals(ScreenGlobalsGroup::Ladder);
 }
 
 ContestIslandSceneLoadData* ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()
@@ -213,7 +215,7 @@ ContestIslandSceneLoadData::ContestIslandSceneLoadData()
 void ContestIslandSceneLoadData::startLoading()
 {
     const int room = tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("IslandRoomIndex");
-    islandKind = gameScreens()->contestIslandKind();
+    islandKind = screenGlobals().mainCity.contestIslandKind;
     JsonCore::Array params;
     params.pushBack(JsonCore::Value(room));
     params.pushBack(JsonCore::Value(islandKind));
@@ -236,5 +238,5 @@ void ContestIslandSceneLoadData::reset()
     roomList.clear();
     garrisonEndTime = 0;
     islandKind.clear();
-    gameScreens()->resetContestIslandScreens();
+    resetScreenGlobals(ScreenGlobalsGroup::Island);
 }

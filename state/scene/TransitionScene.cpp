@@ -2,6 +2,7 @@
 
 #include "data/GuideTables.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDLayer.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
@@ -9,9 +10,12 @@
 #include "engine/render/TDTransitionFade.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "shell/GameSound.h"
-#include "shell/GameUtils.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -147,12 +151,22 @@ void TransitionScene::onEnterTransitionDidFinish()
 
 void TransitionScene::showLoadingLayer()
 {
-    LoadingScreenDoor* screens = loadingScreens();
-    loadingLayer = screens->loadLoadingScreen(this);
+    loadingLayer = loadNamed("BigLoadingLayer", this);
+    if (loadingLayer == nullptr) {
+        // Harbour water, lighter at the horizon, while there is no loading screen to show.
+        tide::TDLayerGradient* sea = tide::TDLayerGradient::create();
+        if (sea != nullptr) {
+            sea->setStartColor(tide::tdColor3B{64, 128, 176});
+            sea->setEndColor(tide::tdColor3B{8, 32, 72});
+        }
+        loadingLayer = sea;
+    }
     if (loadingLayer != nullptr) {
         addChild(loadingLayer);
-        const std::string key = "@tips_1_" + std::to_string(randomInRange(1, kTipCount)) + "_desc";
-        screens->setTipText(loadingLayer, lookUpText(key, {}));
+        if (auto* progress = dynamic_cast<ProgressScreen*>(loadingLayer)) {
+            const std::string key = "@tips_1_" + std::to_string(randomInRange(1, kTipCount)) + "_desc";
+            progress->setTipText(lookUpText(key, {}));
+        }
     }
     startSceneLoading();
 }
@@ -209,8 +223,8 @@ void TransitionScene::updateLoadingProgress(float /*dt*/)
     const float progress = loadStep->totalCount >= 1 ? static_cast<float>(loadStep->progressCount()) /
                                                            static_cast<float>(loadStep->totalCount)
                                                      : 1.0f;
-    if (loadingLayer != nullptr) {
-        loadingScreens()->setProgress(loadingLayer, progress);
+    if (auto* screen = dynamic_cast<ProgressScreen*>(loadingLayer)) {
+        screen->setProgress(progress);
     }
     if (!loadStep->isLoaded()) {
         return;
@@ -263,7 +277,7 @@ void TransitionScene::enterTargetScene(float /*dt*/)
 
 tide::TDScene* TransitionScene::createTargetScene(std::string& music)
 {
-    SceneFactoryDoor* factories = sceneFactories();
+    SceneFactoryDoor* factories = door<SceneFactoryDoor>();
     switch (currentSceneKind) {
         case kSceneKindLogin:
         case kSceneKindReload:
@@ -308,7 +322,7 @@ tide::TDScene* TransitionScene::createTargetScene(std::string& music)
 
 tide::TDScene* TransitionScene::enterLoginScene(std::string& music)
 {
-    tide::TDScene* scene = sceneFactories()->createLoginScene();
+    tide::TDScene* scene = door<SceneFactoryDoor>()->createLoginScene();
     if (scene == nullptr) {
         return nullptr;
     }
@@ -321,14 +335,14 @@ tide::TDScene* TransitionScene::enterLoginScene(std::string& music)
 
 void TransitionScene::continueAfterPlayerLoad()
 {
-    GameScreensDoor* screens = gameScreens();
-    screens->startHeartbeat(kHeartbeatInterval, 0.0f);
+    door<GameScreensDoor>()->startHeartbeat(kHeartbeatInterval, 0.0f);
+    GuideDoor* guide = door<GuideDoor>();
     int kind = kSceneKindMainCity;
     int intArg = -1;
     std::string strArg;
-    if (screens->isGuideUnfinished(kFirstGuideKind)) {
+    if (guide->isUnfinished(kFirstGuideKind)) {
         const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
-        const auto found = progress.find(screens->guideName(kFirstGuideKind));
+        const auto found = progress.find(guide->name(kFirstGuideKind));
         const int done = found != progress.getEnd() ? found->second.getInt() : 0;
         const auto step = GuideTable.find("point_step_03");
         const int chapterStep = step != GuideTable.getEnd() ? step->second.getInt() : 0;

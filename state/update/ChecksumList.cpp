@@ -1,7 +1,7 @@
 #include "state/update/ChecksumList.h"
 
 #include "engine/platform/TDLog.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 JsonCore::Object parseChecksumList(const std::string& text, const std::string& label)
 {

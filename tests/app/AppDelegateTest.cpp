@@ -1,10 +1,11 @@
-#include "shell/AppDelegate.h"
+#include "shell/startup/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "battle/BattleHudDoors.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
@@ -13,9 +14,8 @@
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/render/TDTransitionFade.h"
-#include "battle/BattleHudDoors.h"
-#include "shell/AppController.h"
-#include "shell/GameSound.h"
+#include "shell/common/GameSound.h"
+#include "shell/startup/AppController.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
@@ -31,10 +31,10 @@ namespace {
 
 TIDE_TEST_RESET(startupDoors)
 {
-    setLifecycleAudio(nullptr);
-    setDeviceServices(nullptr);
-    setSceneFlow(nullptr);
-    setSceneFactories(nullptr);
+    installDoor<LifecycleAudioDoor>(nullptr);
+    installDoor<DeviceServicesDoor>(nullptr);
+    installDoor<SceneFlowDoor>(nullptr);
+    installDoor<SceneFactoryDoor>(nullptr);
     setHudBattleRecordSource(nullptr);
     musicSwitch = 1;
     soundEffectSwitch = 1;
@@ -46,9 +46,9 @@ protected:
     void SetUp() override
     {
         PooledTest::SetUp();
-        setLifecycleAudio(&audio);
-        setDeviceServices(&device);
-        setSceneFlow(&flow);
+        installDoor<LifecycleAudioDoor>(&audio);
+        installDoor<DeviceServicesDoor>(&device);
+        installDoor<SceneFlowDoor>(&flow);
     }
 
     // Launches on a headless view, as the program does.
@@ -90,7 +90,7 @@ TEST_F(AppDelegateTest, StartUpLaysTheGameOutOnTheViewAndRunsTheFirstScene)
 
 TEST_F(AppDelegateTest, TheGameOpensOnATransitionSceneToTheLogin)
 {
-    setSceneFlow(nullptr);
+    installDoor<SceneFlowDoor>(nullptr);
     ASSERT_NE(tide::test::HeadlessGL::makeView(), nullptr);
     app.run();
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
@@ -99,7 +99,7 @@ TEST_F(AppDelegateTest, TheGameOpensOnATransitionSceneToTheLogin)
     ASSERT_NE(fade, nullptr);
     auto* first = dynamic_cast<TransitionScene*>(fade->getInScene());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(sceneFlow()->currentSceneKind(), 1);
+    EXPECT_EQ(door<SceneFlowDoor>()->currentSceneKind(), 1);
     EXPECT_EQ(previousSceneKind, -1);
     EXPECT_EQ(first->getTargetInt(), -1);
     EXPECT_EQ(first->getTargetString(), "");
@@ -220,7 +220,7 @@ TEST_F(AppDelegateTest, TheApplicationObjectClosesTheSoundEngineWhenItGoes)
 TEST(DefaultStartupDoors, ReachTheDeviceModulesNotificationsAnalyticsAndShare)
 {
     tide::test::FileSandbox sandbox;
-    DeviceServicesDoor* device = deviceServices();
+    DeviceServicesDoor* device = door<DeviceServicesDoor>();
     device->cancelAllLocalNotifications();
     device->scheduleLocalNotification(90, "@plunder_ok text");
     {

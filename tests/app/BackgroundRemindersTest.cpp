@@ -1,4 +1,4 @@
-#include "shell/BackgroundReminders.h"
+#include "shell/startup/BackgroundReminders.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/platform/TDTime.h"
-#include "shell/TextLookup.h"
+#include "shell/common/TextLookup.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/app/RecordingDoors.h"
 

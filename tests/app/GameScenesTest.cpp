@@ -1,4 +1,4 @@
-#include "shell/GameScenes.h"
+#include "shell/startup/GameScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class GameScenesTest : public tide::test::PooledTest {
 protected:
     void TearDown() override
     {
-        setSceneFactories(nullptr);
+        installDoor<SceneFactoryDoor>(nullptr);
         setHudBattleRecordSource(nullptr);
         BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord = JsonCore::Value();
         PooledTest::TearDown();
@@ -23,7 +23,7 @@ protected:
 TEST_F(GameScenesTest, TheBattleKindPlaysTheRecordTheBattleLoadStepStored)
 {
     installGameScenes();
-    EXPECT_NE(nullptr, dynamic_cast<GameScenes*>(sceneFactories()));
+    EXPECT_NE(nullptr, dynamic_cast<GameScenes*>(door<SceneFactoryDoor>()));
     JsonCore::Value& stored = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     stored["type"].setInt(3);
     EXPECT_EQ(&stored, &hudBattleRecord());

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/TDScene.h"
-#include "shell/StartupDoors.h"
+#include "shell/kit/StartupDoors.h"
 
 // Doors that note what start-up and the life cycle ask of them.
 namespace test_doors {

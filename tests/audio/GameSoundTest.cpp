@@ -1,4 +1,4 @@
-#include "shell/GameSound.h"
+#include "shell/common/GameSound.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

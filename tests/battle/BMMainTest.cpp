@@ -16,7 +16,6 @@ TIDE_TEST_RESET(battleHud)
     setTextLookup({});
     setHudBattleRecordSource(nullptr);
     setHudMissionStarsSource(nullptr);
-    setBattleResult(nullptr);
 }
 
 namespace tide::test {
@@ -118,7 +117,7 @@ TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtAL
     const Press presses[] = {
         {50, 1, 2, 2.0f, nullptr},
         {50, 2, 3, 4.0f, nullptr},
-        {50, 3, 1, 1.0f, nullptr},  // past the last level: back to 1
+        {50, 3, 1, 1.0f, nullptr},              // past the last level: back to 1
         {20, 2, 1, 1.0f, "<@pop_fightspeed>"},  // level 3 opens at 30: back to 1, not 2
         {5, 1, 1, 1.0f, "<@pop_fightspeed>"},
     };
@@ -204,8 +203,8 @@ TEST_F(BMMainTest, SkipFollowsTheVipAndStarRuleInMissionsOnly)
         bool skips;
     };
     const Case cases[] = {
-        {kBattleTypeMission, 2, 0, false}, {kBattleTypeMission, 2, 1, false}, {kBattleTypeMission, 2, 2, true},
-        {kBattleTypeMission, 3, 0, true},  {kBattleTypeArena, 0, 0, true},    {kBattleTypeRaid, 0, 0, true},
+        {kBattleTypeMission, 2, 0, false},   {kBattleTypeMission, 2, 1, false}, {kBattleTypeMission, 2, 2, true},
+        {kBattleTypeMission, 3, 0, true},    {kBattleTypeArena, 0, 0, true},    {kBattleTypeRaid, 0, 0, true},
         {kBattleTypeSeaMonster, 0, 0, true},
     };
     vipSkipAtLevel3();

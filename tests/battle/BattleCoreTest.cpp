@@ -14,21 +14,11 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/battle/BattleStage.h"
 #include "tests/support/BattleRecordBuilder.h"
+#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/LogCapture.h"
 
 namespace tide::test {
 namespace {
-
-// Counts the hand-overs to the result popup, which is not built here.
-class CountingResult : public BattleResultDoor {
-public:
-    TDNode* loadResultPopup(TDNode*) override
-    {
-        ++opened;
-        return nullptr;
-    }
-    int opened = 0;
-};
 
 JsonCore::Value battleOf(const std::vector<BattleStep>& steps, int type = kBattleTypeArena)
 {
@@ -47,11 +37,12 @@ protected:
     void SetUp() override
     {
         BattleStageTest::SetUp();
-        setBattleResult(&result);
+        // The result popup stands in: the core's hand-overs are counted.
+        standIns.standIn("BattleResultLayer");
     }
     void TearDown() override
     {
-        setBattleResult(nullptr);
+        standIns.restore();
         PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex = 1;
         BattleStageTest::TearDown();
     }
@@ -70,7 +61,9 @@ protected:
         return ticks;
     }
 
-    CountingResult result;
+    int resultsOpened() const { return static_cast<int>(standIns.loaded.size()); }
+
+    CatalogueStandIns standIns;
 };
 
 TEST_F(BattleCoreTest, TheStatesFollowInOrderUpToTheResultAtTimeScaleOne)
@@ -97,7 +90,7 @@ TEST_F(BattleCoreTest, TheStatesFollowInOrderUpToTheResultAtTimeScaleOne)
               (std::vector<int>{kBattleStateIdle, kBattleStateStarting, kBattleStatePlaying, kBattleStateResult}));
     EXPECT_FLOAT_EQ(playingScale, 2.0f);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(resultsOpened(), 1);
     EXPECT_EQ(core()->getStepIndex(), core()->getStepCount());
     // The core's own delays are stopped; later ticks change nothing.
     EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(core()), 0u);
@@ -105,7 +98,7 @@ TEST_F(BattleCoreTest, TheStatesFollowInOrderUpToTheResultAtTimeScaleOne)
         tick();
     }
     EXPECT_EQ(core()->getBattleState(), kBattleStateResult);
-    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(resultsOpened(), 1);
 }
 
 TEST_F(BattleCoreTest, ARecordWithoutStepsFinishesOnTheFirstTickOfPlay)
@@ -117,7 +110,7 @@ TEST_F(BattleCoreTest, ARecordWithoutStepsFinishesOnTheFirstTickOfPlay)
     EXPECT_EQ(core()->getBattleState(), kBattleStateFinishing);
     tick();
     EXPECT_EQ(core()->getBattleState(), kBattleStateResult);
-    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(resultsOpened(), 1);
 }
 
 TEST_F(BattleCoreTest, TheWatchdogMovesAStalledPhaseOnAfterSixtyTicksOverTheTimeScale)
@@ -148,7 +141,7 @@ TEST_F(BattleCoreTest, ASkipJumpsPastTheRemainingStepsAtTimeScaleOne)
     tick();
     EXPECT_EQ(core()->getBattleState(), kBattleStateResult);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(resultsOpened(), 1);
     // The remaining steps are not shown: the target keeps what the first one left.
     for (int i = 0; i < 300; ++i) {
         tick();
@@ -173,7 +166,7 @@ TEST_F(BattleCoreTest, ASkipDuringASkillShowIsNotUndoneByTheShowsEnd)
         tick();
     }
     EXPECT_EQ(core()->getBattleState(), kBattleStateResult);
-    EXPECT_EQ(result.opened, 1);
+    EXPECT_EQ(resultsOpened(), 1);
     EXPECT_EQ(core()->getChildByTag(101), nullptr);
     EXPECT_EQ(core()->getEffectSlots().used(), 0);
 }

@@ -14,6 +14,7 @@
 #include "engine/render/TDSprite.h"
 #include "tests/battle/BattleHudTestSupport.h"
 #include "tests/render/HierarchiesTestSupport.h"
+#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/LogCapture.h"
 
 namespace tide::test {
@@ -39,11 +40,11 @@ protected:
     void SetUp() override
     {
         BattleHudTest::SetUp();
-        writeTable("effect.xml", effectTableXml({}, {{"fx_hit", "fx_hit.sprites", "fx_hit.hanims"},
-                                                     {"fx_transition", "fx_transition.sprites", "fx_transition.hanims", "1"},
-                                                     {"fx_transition_2", "fx_transition_2.sprites",
-                                                      "fx_transition_2.hanims", "1"},
-                                                     {"fx_start", "fx_start.sprites", "fx_start.hanims", "1"}}));
+        writeTable("effect.xml",
+                   effectTableXml({}, {{"fx_hit", "fx_hit.sprites", "fx_hit.hanims"},
+                                       {"fx_transition", "fx_transition.sprites", "fx_transition.hanims", "1"},
+                                       {"fx_transition_2", "fx_transition_2.sprites", "fx_transition_2.hanims", "1"},
+                                       {"fx_start", "fx_start.sprites", "fx_start.hanims", "1"}}));
         clearBattleDisplayTables();
         loadBattleDisplayTables();
         writePicture("res/tdb/zhandou_xuetiao.png", 200, 14, 255, 0, 0);
@@ -255,7 +256,6 @@ TEST_F(BattleHudIntroTest, EffectSlotsRunOutAfterThirtyTwoAndFreeByTag)
     EXPECT_EQ(battleEffectIndex("fx_unknown"), 0);
 }
 
-
 using BattleHudPanelTest = BattleHudTestBase;
 
 TEST_F(BattleHudPanelTest, ThePanelsShowTheLeadersCardsAndNamesWithAnEmptyBarBeforeTheSidesExist)
@@ -317,8 +317,8 @@ TEST_F(BattleHudPanelTest, TheHpBarShowsTheRightHandShareOfItsPicture)
         float width;
     };
     const Case cases[] = {
-        {250, 1000, 150, 50}, {1000, 1000, 0, 200}, {0, 0, 200, 0}, {0, 1000, 200, 0},
-        {1500, 1000, 0, 200},  // more than the maximum: full, never past the picture
+        {250, 1000, 150, 50}, {1000, 1000, 0, 200}, {0, 0, 200, 0},
+        {0, 1000, 200, 0},    {1500, 1000, 0, 200},  // more than the maximum: full, never past the picture
         {-5, 1000, 200, 0},
     };
     BattleHud* hud = openHud();
@@ -376,9 +376,9 @@ TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMid
         const char* timeline;
     };
     const Case cases[] = {
-        {"-120", TDPoint(200, 300), 1, 0, "left"},   {"-80", TDPoint(700, 300), 2, 1, "right"},
-        {"+35", TDPoint(480, 300), 0, 2, nullptr},   {"0", TDPoint(200, 300), 1, 3, "left"},
-        {"0", TDPoint(700, 300), 2, 3, "right"},     {"0", TDPoint(200, 300), 0, 2, "left"},
+        {"-120", TDPoint(200, 300), 1, 0, "left"}, {"-80", TDPoint(700, 300), 2, 1, "right"},
+        {"+35", TDPoint(480, 300), 0, 2, nullptr}, {"0", TDPoint(200, 300), 1, 3, "left"},
+        {"0", TDPoint(700, 300), 2, 3, "right"},   {"0", TDPoint(200, 300), 0, 2, "left"},
         {"-9", TDPoint(200, 300), 7, -1, "left"},
     };
     BattleHud* hud = openHud();
@@ -413,8 +413,9 @@ TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMid
 TEST_F(BattleHudTextTest, AHitNumberIsDrawnAtItsPlaceAndFadesOut)
 {
     // The hit numbers' font: every glyph a solid white box of 10 x 20.
-    std::string fnt = "info face=\"Block\" size=32\ncommon lineHeight=24 base=20 scaleW=64 scaleH=32 pages=1\n"
-                      "page id=0 file=\"zhandou_shanghai.png\"\nchars count=11\n";
+    std::string fnt =
+        "info face=\"Block\" size=32\ncommon lineHeight=24 base=20 scaleW=64 scaleH=32 pages=1\n"
+        "page id=0 file=\"zhandou_shanghai.png\"\nchars count=11\n";
     for (char c : std::string("-0123456789")) {
         fnt += "char id=" + std::to_string(static_cast<int>(c)) +
                " x=0 y=0 width=10 height=20 xoffset=0 yoffset=0 xadvance=12 page=0 chnl=15\n";
@@ -478,39 +479,26 @@ TEST_F(BattleHudTextTest, SkillNamesRiseOverTheirPlaceReplaceTheOneShownThereAnd
     EXPECT_EQ(hud->getChildByTag(10001 + 700200), nullptr);
 }
 
-class RecordingResult : public BattleResultDoor {
-public:
-    TDNode* loadResultPopup(TDNode* hud) override
-    {
-        ++opened;
-        owner = hud;
-        return TDNode::create();
-    }
-    int opened = 0;
-    TDNode* owner = nullptr;
-};
-
 TEST_F(BattleHudTextTest, TheResultPopupOpensOnceAboveEverythingElse)
 {
     BattleHud* hud = openHud();
     ASSERT_NE(hud, nullptr);
+    CatalogueStandIns standIns;
+    standIns.withdraw("BattleResultLayer");
     {
         LogCapture log;
         hud->showResult();
-        EXPECT_TRUE(log.contains("Battle result: no result popup is connected")) << log.text();
+        EXPECT_TRUE(log.contains("no screen \"BattleResultLayer\" is registered")) << log.text();
     }
     EXPECT_EQ(hud->getZOrder(), 100000);
     EXPECT_EQ(hud->getChildByTag(2), nullptr);
 
-    RecordingResult result;
-    setBattleResult(&result);
+    standIns.standIn("BattleResultLayer");
     hud->showResult();
     hud->showResult();
-    EXPECT_EQ(result.opened, 1);
-    EXPECT_EQ(result.owner, hud);
+    EXPECT_EQ(standIns.loaded, std::vector<std::string>{"BattleResultLayer"});
     ASSERT_NE(hud->getChildByTag(2), nullptr);
     EXPECT_EQ(hud->getChildByTag(2)->getZOrder(), 2);
-    setBattleResult(nullptr);
 }
 
 }  // namespace

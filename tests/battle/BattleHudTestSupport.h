@@ -13,8 +13,8 @@
 #include "data/VipTables.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/RisingTextLayer.h"
-#include "shell/TextLookup.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/battle/BattleTestSupport.h"
 #include "tests/platform/ImageFixtures.h"
@@ -96,8 +96,9 @@ protected:
             std::filesystem::copy_file(built, sandbox.bundlePath() + "res/tdb/" + layout + ".tdbi");
         }
         writeSpeeds({{1, 1, 1}, {2, 2, 10}, {3, 4, 30}});
-        writeTable("card.xml", cardTableXml({{"card_captain", "@name_captain", "captain.png", 4, 3, 1000, "troop_sword"},
-                                             {"card_pirate", "@name_pirate", "pirate.png", 2, 0, 800, "troop_sword"}}));
+        writeTable("card.xml",
+                   cardTableXml({{"card_captain", "@name_captain", "captain.png", 4, 3, 1000, "troop_sword"},
+                                 {"card_pirate", "@name_pirate", "pirate.png", 2, 0, 800, "troop_sword"}}));
         loadCardTables();
         setTextLookup([](const std::string& key) { return "<" + key + ">"; });
         setHudBattleRecordSource(&record);

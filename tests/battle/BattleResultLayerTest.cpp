@@ -29,9 +29,9 @@
 #include "engine/render/TDTextureCache.h"
 #include "engine/render/TDTransitionScene.h"
 #include "net/GameService.h"
-#include "shell/GameUtils.h"
-#include "shell/LongPressPopLayer.h"
-#include "shell/ScreenHandoffs.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/views/LongPressPopLayer.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
@@ -130,9 +130,9 @@ TEST_F(BattleResultLayerTest, TheOutcomeShowsItsGroupStarsAndCountsAndChapterFig
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(AnalyticsService::logFilePath().c_str());
-        currentChapterKey = "chapter_1";
-        selectedMissionKey = c.mission;
-        pendingClearMissionKey = "mission_graded";
+        screenGlobals().session.currentChapterKey = "chapter_1";
+        screenGlobals().session.selectedMissionKey = c.mission;
+        screenGlobals().session.pendingClearMissionKey = "mission_graded";
         JsonCore::Value battle = battleRecordOfType(c.type, c.result);
         battle["base"]["result"]["rank"] = c.rank;
         LogCapture log;
@@ -150,10 +150,10 @@ TEST_F(BattleResultLayerTest, TheOutcomeShowsItsGroupStarsAndCountsAndChapterFig
                 lit += shown(layer, {0, 0, star, 0}) ? 1 : 0;
             }
             EXPECT_EQ(std::max(c.litStars, 0), lit);
-            EXPECT_EQ("mission_graded", pendingClearMissionKey);
+            EXPECT_EQ("mission_graded", screenGlobals().session.pendingClearMissionKey);
         } else {
             EXPECT_EQ(c.defeatExtra, shown(layer, {1, 0}));
-            EXPECT_EQ("", pendingClearMissionKey);
+            EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
         }
         EXPECT_EQ(c.rank == 7, log.contains("rank 7, but the grade has 3 stars"));
         EXPECT_STREQ("5", layer->getMyArmsCountLabel()->getString());
@@ -378,7 +378,7 @@ TEST_F(BattleResultLayerTest, CardsWithoutIdsAreNoPlayersMainCard)
 
 TEST_F(BattleResultLayerTest, CloseGoesWhereTheBattleTypeSays)
 {
-    currentChapterKey = "chapter_4";
+    screenGlobals().session.currentChapterKey = "chapter_4";
     struct Case {
         int type;
         const char* parent;  // "parent_layer"
@@ -411,7 +411,7 @@ TEST_F(BattleResultLayerTest, CloseGoesWhereTheBattleTypeSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.parent);
         freshScene();
-        chapters.calls.clear();
+        RecordingChapterInterface* chapter = addChapterInterface();
         currentSceneKind = -1;
         JsonCore::Value battle = battleRecordOfType(c.type);
         if (c.parent[0] != '\0') {
@@ -424,7 +424,7 @@ TEST_F(BattleResultLayerTest, CloseGoesWhereTheBattleTypeSays)
         log.text();  // the capture ends: what fails below is seen
         EXPECT_EQ(c.screenStays, scene->getChildByTag(2) != nullptr);
         EXPECT_EQ(c.recordKept, !record().isNull());
-        EXPECT_EQ(c.chapterCalls, chapters.calls);
+        EXPECT_EQ(c.chapterCalls, chapter->calls);
         if (c.logLine != nullptr) {
             EXPECT_TRUE(log.contains(c.logLine)) << log.text();
         }
@@ -454,15 +454,15 @@ TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopU
     ConfigTable["shares_switch"] = "1";
     const std::string picturePath = TDFileUtils::sharedFileUtils()->getWritablePath() + "Farrowick.jpg";
 
-    // The default door has no share screen: the picture is written all the same.
-    setScreenLoaders(nullptr);
+    // Without a share screen the picture is written all the same.
+    standIns.withdraw("ShareLayer");
     BattleResultLayer* layer = openResult(battleRecordOfType(1));
     ASSERT_NE(layer, nullptr);
     {
         LogCapture log;
         press(layer->getShareButton());
         log.text();  // the capture ends: what fails below is seen
-        EXPECT_TRUE(log.contains("no loader for ShareLayer is installed")) << log.text();
+        EXPECT_TRUE(log.contains("no screen \"ShareLayer\" is registered")) << log.text();
     }
     const std::string bytes = FileSandbox::read(picturePath);
     ASSERT_GT(bytes.size(), 2u);
@@ -483,8 +483,7 @@ TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopU
     image->release();
     EXPECT_EQ(layer->getChildByTag(35), nullptr);
 
-    setScreenLoaders(&loaders);
-    loaders.offered = {"ShareLayer"};
+    standIns.standIn("ShareLayer", "35_meirifenxiang");
     std::remove(picturePath.c_str());
     press(layer->getShareButton());
     EXPECT_TRUE(FileSandbox::exists(picturePath));
@@ -508,11 +507,10 @@ TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopU
 TEST_F(BattleResultLayerTest, AGainedLevelOpensTheCastlePromotionWithItsTimelines)
 {
     addStandInLayouts({{"42_shengji", {"BuildingPromotionLayer", 42}}});
-    loaders.offered = {"BuildingPromotionLayer"};
     BattleResultLayer* layer = openResult(battleRecordOfType(0));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getChildByTag(42), nullptr);
-    EXPECT_TRUE(loaders.asked.empty());
+    EXPECT_TRUE(standIns.loaded.empty());
     layer->removeFromParentAndCleanup(true);
 
     player().levelGain = 2;
@@ -520,10 +518,8 @@ TEST_F(BattleResultLayerTest, AGainedLevelOpensTheCastlePromotionWithItsTimeline
     ASSERT_NE(layer, nullptr);
     auto* promotion = dynamic_cast<StandInScreen*>(layer->getChildByTag(42));
     ASSERT_NE(promotion, nullptr);
-    EXPECT_EQ("castle", promotedBuildingKey);
-    EXPECT_EQ(1, promotion->hands);
-    EXPECT_NE(promotion->handed, nullptr);
-    EXPECT_EQ(promotion->getUserObject(), promotion->handed);
+    EXPECT_EQ("castle", screenGlobals().mainCity.promotedBuildingKey);
+    EXPECT_NE(dynamic_cast<extension::TDBAnimationManager*>(promotion->getUserObject()), nullptr);
     EXPECT_EQ(2, player().levelGain);
 }
 
@@ -580,7 +576,7 @@ protected:
 TEST_F(ResultFollowUpTest, ARevealedSeaMonsterIsFoughtAtOnce)
 {
     setReply(R"({"code":0,"data":{"error":0,"monster_key":"kraken","battle_data":{"base":{"result":{"result":1}}}}})");
-    currentChapterKey = "chapter_2";
+    screenGlobals().session.currentChapterKey = "chapter_2";
     BattleResultLayer* layer = openResult(battleRecordOfType(0));
     ASSERT_NE(layer, nullptr);
     press(layer->getCloseButton());
@@ -623,11 +619,11 @@ TEST_F(ResultFollowUpTest, AFailedFollowUpTellsWhyAndHalfASecondLaterTakesTheNor
          SceneSwitch{kSceneKindChapter, 0, "chapter_2"},
          {}},
     };
-    currentChapterKey = "chapter_2";
+    screenGlobals().session.currentChapterKey = "chapter_2";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         freshScene();
-        chapters.calls.clear();
+        RecordingChapterInterface* chapter = addChapterInterface();
         setReply(c.reply);
         BattleResultLayer* layer = openResult(battleRecordOfType(c.type));
         ASSERT_NE(layer, nullptr);
@@ -637,10 +633,10 @@ TEST_F(ResultFollowUpTest, AFailedFollowUpTellsWhyAndHalfASecondLaterTakesTheNor
         EXPECT_EQ(c.tip, tipText());
         EXPECT_EQ(battle, record());
         advance(0.45f);
-        EXPECT_TRUE(chapters.calls.empty());
+        EXPECT_TRUE(chapter->calls.empty());
         EXPECT_EQ(layer, scene->getChildByTag(2));
         advance(0.1f);
-        EXPECT_EQ(c.chapterCalls, chapters.calls);
+        EXPECT_EQ(c.chapterCalls, chapter->calls);
         EXPECT_EQ(c.type == 0, scene->getChildByTag(2) != nullptr);
         EXPECT_EQ(c.target, pendingSceneSwitch());
     }
@@ -666,11 +662,8 @@ protected:
     void SetUp() override
     {
         BattleStageTest::SetUp();
-        setBattleResult(&resultDoor);
         setHudBattleRecordSource(&BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord);
     }
-
-    BattleResultPopupDoor resultDoor;
 };
 
 TEST_F(BattleToResultTest, AStoredBattleEndsOnTheResultScreenWhoseCloseGoesWhereItsTypeSays)
@@ -679,7 +672,7 @@ TEST_F(BattleToResultTest, AStoredBattleEndsOnTheResultScreenWhoseCloseGoesWhere
         const char* file;
         SceneSwitch target;
     };
-    currentChapterKey = "chapter_1";
+    screenGlobals().session.currentChapterKey = "chapter_1";
     const Case cases[] = {{"plain_win.json", {kSceneKindChapter, 0, "chapter_1"}},
                           {"raid.json", {kSceneKindMainCity, -1, ""}}};
     for (const Case& c : cases) {

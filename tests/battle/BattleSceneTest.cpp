@@ -1,4 +1,5 @@
 #include "battle/BattleScene.h"
+#include "shell/common/ScreenGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,8 @@ TEST_F(BattleSceneTest, TheBackgroundStandsOnTheBottomEdgeUnderThePlaybackLayer)
 
 TEST_F(BattleSceneTest, AMissingPictureLeavesTheBackgroundEmptyAndTheBattleOn)
 {
-    currentChapterKey = "chapter_1";
-    selectedMissionKey = "mission_1";
+    screenGlobals().session.currentChapterKey = "chapter_1";
+    screenGlobals().session.selectedMissionKey = "mission_1";
     JsonCore::Value mission;
     mission["battlefield"] = JsonCore::Value("fgb_missing.jpg");
     ChapterMissionTable["chapter_1"]["mission_1"] = mission;
@@ -117,8 +118,8 @@ TEST_F(BattleSceneTest, AMissingPictureLeavesTheBackgroundEmptyAndTheBattleOn)
     BattleScene* battleScene = stage(recordOfType(kBattleTypeMission));
     EXPECT_TRUE(log.contains("BattleBg: the background game_common/fgb_missing.jpg cannot be shown"));
     clearObjectTable(ChapterMissionTable);
-    currentChapterKey.clear();
-    selectedMissionKey.clear();
+    screenGlobals().session.currentChapterKey.clear();
+    screenGlobals().session.selectedMissionKey.clear();
     ASSERT_NE(battleScene, nullptr);
     EXPECT_EQ(battleScene->getBackground()->getChildrenCount(), 0u);
     EXPECT_NE(battleScene->getBattleCore(), nullptr);

@@ -6,7 +6,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControl.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "shell/ScreenHandoffs.h"
+#include "shell/common/ScreenGlobals.h"
 #include "tests/battle/ResultScreenTestSupport.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -19,15 +19,15 @@ using Names = std::vector<std::string>;
 // The five entries in the order of the pop-up, with the screens their open forms lead to.
 struct Entry {
     const char* name;
-    const char* loader;
+    const char* screen;
     const char* layout;
     int screenTag;  // of the stand-in screen's layout
 };
 const Entry kEntries[] = {
-    {"summon", "ConjureCardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
+    {"summon", "CardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
     {"develop", "CardsDevelopBGLayer", "15_hecheng_new", 602},
     {"smithy", "SmithyBGLayer", "07_tiejiangpu_duanzao", 603},
-    {"troops", "HeroLayer", "08_yingxiong", 604},
+    {"troops", "HeroBGLayer", "08_yingxiong", 604},
     {"lab", "LabLayer", "13_yanjiusuo_mianban_new", 605},
 };
 
@@ -79,21 +79,18 @@ protected:
         player().hasSmithy = true;
         player().hasLab = true;
         player().level = 20;
-        chapterLayer = TDLayer::create();
-        scene->addChild(chapterLayer);
-        chapters.layer = chapterLayer;
+        chapterLayer = addChapterInterface();
     }
     void addStandInScreens()
     {
         std::map<std::string, std::pair<std::string, int>> layouts;
         for (const Entry& entry : kEntries) {
-            layouts[entry.layout] = {entry.loader, entry.screenTag};
-            loaders.offered.insert(entry.loader);
+            layouts[entry.layout] = {entry.screen, entry.screenTag};
         }
         addStandInLayouts(layouts);
     }
 
-    TDLayer* chapterLayer = nullptr;
+    RecordingChapterInterface* chapterLayer = nullptr;
 };
 
 TEST_F(PromoteHeroLayerTest, EachEntryShowsItsOpenOrLockedFormByThePlayersBuildingsAndLevel)
@@ -153,8 +150,8 @@ TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdvic
         }
         EXPECT_EQ(advice->getParent(), scene);
     }
-    EXPECT_TRUE(loaders.asked.empty());
-    EXPECT_EQ(0, heroStartTab);
+    EXPECT_TRUE(standIns.loaded.empty());
+    EXPECT_EQ(0, screenGlobals().mainCity.heroStartTab);
 }
 
 TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapterScreen)
@@ -164,9 +161,9 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
     for (int i = 0; i < static_cast<int>(std::size(kEntries)); ++i) {
         const Entry& entry = kEntries[i];
         SCOPED_TRACE(entry.name);
-        smithyOpensOnCombineTab = 1;
-        heroStartTab = 0;
-        loaders.asked.clear();
+        screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
+        screenGlobals().mainCity.heroStartTab = 0;
+        standIns.loaded.clear();
         record() = battleRecordOfType(0, 0);
         PromoteHeroLayer* advice = openAdvice();
         ASSERT_NE(advice, nullptr);
@@ -177,19 +174,13 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
 
         EXPECT_TRUE(alive.expired());
         EXPECT_TRUE(record().isNull());
-        EXPECT_EQ(Names{entry.loader}, loaders.asked);
+        EXPECT_EQ(Names{entry.screen}, standIns.loaded);
         auto* screen = dynamic_cast<StandInScreen*>(chapterLayer->getChildByTag(entry.screenTag));
         ASSERT_NE(screen, nullptr);
-        const bool hero = std::string(entry.loader) == "HeroLayer";
-        EXPECT_EQ(hero ? 1 : 0, screen->hands);
-        if (hero) {
-            EXPECT_EQ(screen->getUserObject(), screen->handed);
-            EXPECT_NE(nullptr, extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()->getTDNodeLoader("HGMenu"));
-            EXPECT_NE(nullptr, extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary()->getTDNodeLoader(
-                                   "HGDroppableMenuItemImage"));
-        }
-        EXPECT_EQ(hero ? 2 : 0, heroStartTab);
-        EXPECT_EQ(std::string(entry.loader) == "SmithyBGLayer" ? 0 : 1, smithyOpensOnCombineTab);
+        const bool hero = std::string(entry.screen) == "HeroBGLayer";
+        EXPECT_EQ(hero ? 2 : 0, screenGlobals().mainCity.heroStartTab);
+        EXPECT_EQ(std::string(entry.screen) == "SmithyBGLayer" ? 0 : 1,
+                  screenGlobals().mainCity.smithyOpensOnCombineTab);
         screen->removeFromParentAndCleanup(true);
     }
     EXPECT_TRUE(guides.shownSteps.empty());
@@ -213,18 +204,18 @@ TEST_F(PromoteHeroLayerTest, CardDevelopmentShowsGuideStepTenOnlyWhenThatGuideIs
     }
 }
 
-TEST_F(PromoteHeroLayerTest, WithoutTheScreensLoaderLayoutOrChapterScreenTheAdviceStays)
+TEST_F(PromoteHeroLayerTest, WithoutTheScreenItsLayoutOrAChapterScreenTheAdviceStays)
 {
     openEverything();
     struct Case {
         const char* what;
-        bool loader;
+        bool registered;
         bool layout;
         bool chapter;
         const char* logLine;
     };
     const Case cases[] = {
-        {"no loader", false, true, true, "no loader for SmithyBGLayer is installed"},
+        {"not registered", false, true, true, "no screen \"SmithyBGLayer\" is registered"},
         {"no layout", true, false, true, "cannot read layout 'res/tdb/07_tiejiangpu_duanzao.tdbi'"},
         {"no chapter screen", true, true, false, "no chapter screen to open the smithy on; the advice stays"},
     };
@@ -232,11 +223,16 @@ TEST_F(PromoteHeroLayerTest, WithoutTheScreensLoaderLayoutOrChapterScreenTheAdvi
         SCOPED_TRACE(c.what);
         if (c.layout) {
             addStandInLayouts({{"07_tiejiangpu_duanzao", {"SmithyBGLayer", 603}}});
+        } else {
+            standIns.standIn("SmithyBGLayer", "07_tiejiangpu_duanzao");
         }
-        extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
-        loaders.offered = {"SmithyBGLayer"};
-        setScreenLoaders(c.loader ? &loaders : nullptr);
-        chapters.layer = c.chapter ? chapterLayer : nullptr;
+        if (!c.registered) {
+            standIns.withdraw("SmithyBGLayer");
+        }
+        if (!c.chapter) {
+            chapterLayer->retain();
+            chapterLayer->removeFromParent();
+        }
         PromoteHeroLayer* advice = openAdvice();
         ASSERT_NE(advice, nullptr);
         LogCapture log;
@@ -248,6 +244,11 @@ TEST_F(PromoteHeroLayerTest, WithoutTheScreensLoaderLayoutOrChapterScreenTheAdvi
         EXPECT_FALSE(record().isNull());
         advice->removeFromParentAndCleanup(true);
         useResourceRoot(HARBOUR_BUNDLE_DIR);
+        if (!c.chapter) {
+            scene->addChild(chapterLayer);
+            chapterLayer->release();
+        }
+        standIns.restore();
     }
 }
 

@@ -20,9 +20,9 @@
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDTransitionScene.h"
 #include "net/GameService.h"
-#include "shell/RisingTextLayer.h"
-#include "shell/ScreenHandoffs.h"
-#include "shell/TextLookup.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -32,10 +32,7 @@
 
 TIDE_TEST_RESET(resultScreens)
 {
-    setChapterScreens(nullptr);
-    setScreenLoaders(nullptr);
-    setGameScreens(nullptr);
-    setBattleResult(nullptr);
+    installDoor<GuideDoor>(nullptr);
     setNewbieGuideShownQuery(nullptr);
     tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
@@ -44,10 +41,10 @@ TIDE_TEST_RESET(resultScreens)
     clearObjectTable(ChapterMissionTable);
     clearObjectTable(BuildingUnlockTable);
     MenuUnlockTable = JsonCore::Value();
-    pendingClearMissionKey.clear();
-    promotedBuildingKey.clear();
-    heroStartTab = 0;
-    smithyOpensOnCombineTab = 0;
+    screenGlobals().session.pendingClearMissionKey.clear();
+    screenGlobals().mainCity.promotedBuildingKey.clear();
+    screenGlobals().mainCity.heroStartTab = 0;
+    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
     currentSceneKind = -1;
     previousSceneKind = -1;
     setTextLookup(nullptr);
@@ -55,30 +52,12 @@ TIDE_TEST_RESET(resultScreens)
 
 namespace tide::test {
 
-namespace {
-
-class StandInScreenLoader : public extension::TDLayerLoader {
-public:
-    static StandInScreenLoader* create() { return extension::createLoader<StandInScreenLoader>(); }
-
-protected:
-    TDNode* createNode(TDNode* parent, extension::TDBReader* reader) override { return StandInScreen::create(); }
-};
-
-}  // namespace
-
-StandInScreen* StandInScreen::create()
+RecordingChapterInterface* RecordingChapterInterface::create()
 {
-    auto* screen = new StandInScreen();
-    screen->init();
-    screen->autorelease();
-    return screen;
-}
-
-extension::TDNodeLoader* StandInScreenLoaders::createLoader(const std::string& className)
-{
-    asked.push_back(className);
-    return offered.count(className) != 0 ? StandInScreenLoader::create() : nullptr;
+    auto* layer = new RecordingChapterInterface();
+    layer->init();
+    layer->autorelease();
+    return layer;
 }
 
 std::ostream& operator<<(std::ostream& out, const SceneSwitch& target)
@@ -89,9 +68,7 @@ std::ostream& operator<<(std::ostream& out, const SceneSwitch& target)
 void ResultScreenTest::SetUp()
 {
     ScreenTest::SetUp();
-    setChapterScreens(&chapters);
-    setScreenLoaders(&loaders);
-    setGameScreens(&guides);
+    installDoor<GuideDoor>(&guides);
     setTextLookup([this](const std::string& key) {
         auto found = texts.find(key);
         return found != texts.end() ? found->second : key;
@@ -100,7 +77,15 @@ void ResultScreenTest::SetUp()
 
 void ResultScreenTest::TearDown()
 {
+    standIns.restore();
     ScreenTest::TearDown();
+}
+
+RecordingChapterInterface* ResultScreenTest::addChapterInterface()
+{
+    RecordingChapterInterface* chapter = RecordingChapterInterface::create();
+    scene->addChild(chapter);
+    return chapter;
 }
 
 JsonCore::Value& ResultScreenTest::record()
@@ -126,7 +111,7 @@ void ResultScreenTest::setTexts(const std::map<std::string, std::string>& newTex
 BattleResultLayer* ResultScreenTest::openResult(const JsonCore::Value& battle)
 {
     record() = battle;
-    BattleResultLayer* layer = openScreen<BattleResultLayer>(scene, 2, 2);
+    BattleResultLayer* layer = openScreen<BattleResultLayer>(scene, OpenOptions().at(2, 2));
     frame();
     return layer;
 }
@@ -154,6 +139,7 @@ void ResultScreenTest::addStandInLayouts(const std::map<std::string, std::pair<s
                                    R"(", "properties": {"contentSize": [960, 640], "tag": )" +
                                    std::to_string(screen.second) + "}}}";
         sandbox.write(copy.string() + "/res/tdb/" + name + ".tdbi", compiledLayout(layoutSource(source)));
+        standIns.standIn(screen.first, name);
     }
     useResourceRoot(sandbox.bundlePath());
 }

@@ -7,57 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleResultDoors.h"
 #include "engine/core/TDLayer.h"
 #include "json/JsonValue.h"
-#include "shell/ScreenLoaders.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenFacets.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/SceneFlowDoors.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 
 class BattleResultLayer;
 
 namespace tide::test {
 
-// A screen of a subsystem not built here, as its loader would make it: a plain layer that
-// notes the timeline player its opener hands it.
-class StandInScreen : public TDLayer, public AnimationManagerTaker {
+// The chapter interface: the operations asked of it, in order.
+class RecordingChapterInterface : public TDLayer, public ChapterInterface {
 public:
-    static StandInScreen* create();
-    void setAnimationManager(extension::TDBAnimationManager* manager) override
-    {
-        handed = manager;
-        ++hands;
-    }
-    extension::TDBAnimationManager* handed = nullptr;
-    int hands = 0;
-};
-
-// Hands out a loader making a StandInScreen for each name offered; notes every name asked.
-class StandInScreenLoaders : public ScreenLoaderDoor {
-public:
-    extension::TDNodeLoader* createLoader(const std::string& className) override;
-    std::set<std::string> offered;
-    std::vector<std::string> asked;
-};
-
-// The chapter screen: an interface layer (when set) and the operations asked of it, in order.
-class RecordingChapterScreens : public ChapterScreensDoor {
-public:
-    TDNode* chapterInterfaceLayer() override { return layer; }
+    static RecordingChapterInterface* create();
     void showBattleOutcome() override { calls.push_back("showBattleOutcome"); }
     void requestSeaMonster() override { calls.push_back("requestSeaMonster"); }
-    TDNode* layer = nullptr;
     std::vector<std::string> calls;
 };
 
 // The newbie guides: unfinished and armed as a test says; the steps shown are noted.
-class RecordingGuides : public GameScreensDoor {
+class RecordingGuides : public GuideDoor {
 public:
-    bool isGuideUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isGuideArmed(int kind) override { return armed.count(kind) != 0; }
-    void showGuideStep(int kind) override { shownSteps.push_back(kind); }
+    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
+    bool isArmed(int kind) override { return armed.count(kind) != 0; }
+    void showStep(int kind) override { shownSteps.push_back(kind); }
     std::set<int> unfinished;
     std::set<int> armed;
     std::vector<int> shownSteps;
@@ -81,7 +59,7 @@ std::optional<SceneSwitch> pendingSceneSwitch();
 
 // The screens after a battle on the headless context, over the built bundle (a linked copy when
 // a test adds layouts), with a sandboxed writable folder, texts shown as their keys (or as a test
-// sets them) and the doors to the chapter screen, the other subsystems' loaders and the guides
+// sets them), the other areas' screens stood in the catalogue as a test says and the guides
 // recorded. The battle load data, the player record and the tables start empty.
 class ResultScreenTest : public ScreenTest {
 protected:
@@ -93,11 +71,14 @@ protected:
     static PlayerRecord& player();
     // Texts the look-up answers; any other key reads as itself.
     void setTexts(const std::map<std::string, std::string>& texts);
+    // Adds a recording chapter interface to the scene (the chapter scene's).
+    RecordingChapterInterface* addChapterInterface();
     // Stores the record and opens the result screen over the scene as the HUD would (z-order
     // and tag 2), one frame on.
     BattleResultLayer* openResult(const JsonCore::Value& battle);
     // The resource root becomes a copy of the built bundle (linked) that also holds these
-    // layouts, each the root of a custom class tagged with its number, with an "in" timeline.
+    // layouts, each the root of a custom class tagged with its number, with an "in" timeline,
+    // and each class is stood in the catalogue with its layout.
     void addStandInLayouts(const std::map<std::string, std::pair<std::string, int>>& layouts);
     // Game time passes without a frame: timers and actions run, but a scene switch they start
     // stays pending (see pendingSceneSwitch).
@@ -110,8 +91,7 @@ protected:
     std::vector<std::string> analyticsCalls() const;
 
     FileSandbox sandbox;
-    RecordingChapterScreens chapters;
-    StandInScreenLoaders loaders;
+    CatalogueStandIns standIns;
     RecordingGuides guides;
     std::map<std::string, std::string> texts;
 };

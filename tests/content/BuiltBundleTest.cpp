@@ -15,10 +15,10 @@
 #include "engine/render/TDBMFontConfiguration.h"
 #include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTextureCache.h"
-#include "shell/GameSound.h"
-#include "shell/GameUtils.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
@@ -95,11 +95,11 @@ TEST_F(BuiltBundleTest, TheSoundSetsOfTheCityAndTheBattleAreThere)
 
 TEST_F(BuiltBundleTest, EveryRegisteredScreenOpensWithAllItsFilesAndTimelineSounds)
 {
-    ASSERT_FALSE(ScreenRegistry::shared().names().empty());
-    for (const std::string& name : ScreenRegistry::shared().names()) {
+    ASSERT_FALSE(ScreenCatalogue::shared().names().empty());
+    for (const std::string& name : ScreenCatalogue::shared().names()) {
         SCOPED_TRACE(name);
         tide::test::LogCapture log;
-        tide::TDNode* screen = ScreenRegistry::shared().find(name)->open(scene);
+        tide::TDNode* screen = ScreenCatalogue::shared().find(name)->openFixture(scene);
         ASSERT_NE(nullptr, screen);
         frames(60);
         screen->removeFromParentAndCleanup(true);

@@ -19,7 +19,7 @@
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTexture2D.h"
-#include "shell/LayoutLoading.h"
+#include "shell/kit/LayoutLoading.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/CompiledLayouts.h"
 #include "tests/support/LogCapture.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/DownloadedFiles.h"
+#include "shell/common/DownloadedFiles.h"
 #include "tests/support/SingletonResets.h"
 
 namespace tide::test {

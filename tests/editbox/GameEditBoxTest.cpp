@@ -1,4 +1,4 @@
-#include "shell/GameEditBox.h"
+#include "shell/kit/GameEditBox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/TDLayer.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItemLabel.h"
-#include "shell/TouchPriority.h"
+#include "shell/kit/TouchPriority.h"
 #include "tests/editbox/EditBoxTestSupport.h"
 
 namespace tide::test {

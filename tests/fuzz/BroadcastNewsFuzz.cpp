@@ -8,8 +8,8 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "json/JsonValue.h"
-#include "shell/GlobalMessageLayer.h"
-#include "shell/TextLookup.h"
+#include "shell/common/TextLookup.h"
+#include "shell/views/GlobalMessageLayer.h"
 #include "state/player/RecordReading.h"
 #include "tests/fuzz/FuzzSupport.h"
 

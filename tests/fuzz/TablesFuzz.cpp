@@ -15,7 +15,7 @@
 #include "engine/core/TDPoolManager.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "net/RouterAddress.h"
-#include "shell/DownloadedFiles.h"
+#include "shell/common/DownloadedFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/platform/TDFileUtils.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

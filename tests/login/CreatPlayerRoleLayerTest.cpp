@@ -3,8 +3,8 @@
 #include "data/CardTables.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/render/TDMenuItemImage.h"
-#include "shell/DownloadedFiles.h"
 #include "engine/render/TDSprite.h"
+#include "shell/common/DownloadedFiles.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/login/LoginTestSupport.h"
@@ -51,7 +51,7 @@ protected:
     {
         LoginRoadTest::SetUp();
         // The files below count as the hot update's downloads, which win over the bundle's.
-        downloadedFiles = {"data/choose_card.xml", "data/xing_c.xml", "data/xing_e.xml", "data/ming_c.xml",
+        downloadedFiles = {"data/choose_card.xml", "data/xing_c.xml",     "data/xing_e.xml",      "data/ming_c.xml",
                            "data/ming_e.xml",      "char/left_small.png", "item/item_nothing.jpg"};
         writeData("choose_card.xml", "<choose_card><key>card_left,card_right</key></choose_card>");
         writeData("xing_c.xml", nameList("xing", {"Ash", "Brine", "Cove"}));
@@ -118,8 +118,8 @@ TEST_F(CreatPlayerRoleLayerTest, LoadsWithTheLeftRoleChosenAndANameProposed)
     EXPECT_FALSE(layer->getErrorLabel()->isVisible());
     EXPECT_TRUE(layer->getNameBox()->getPosition().equals(tide::TDPoint(470, 355)));
     const std::string name = layer->getNameBox()->getInputText();
-    const std::vector<std::string> proposals = {"AshMara", "AshNell", "BrineMara", "BrineNell", "GalePike",
-                                                "GaleQuill", "HalePike",  "HaleQuill"};
+    const std::vector<std::string> proposals = {"AshMara",  "AshNell",   "BrineMara", "BrineNell",
+                                                "GalePike", "GaleQuill", "HalePike",  "HaleQuill"};
     EXPECT_NE(std::find(proposals.begin(), proposals.end(), name), proposals.end()) << name;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/plugin/PluginManager.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "net/RouterAddress.h"
+#include "shell/kit/BigLoadingLayer.h"
 #include "shell/login/ChooseServerLayer.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -26,8 +27,9 @@ protected:
         EXPECT_NE(loginScene, nullptr);
         director->replaceScene(loginScene);
         frame();
-        return loginScene->getChildrenCount() > 0 ? dynamic_cast<LoginLayer*>(loginScene->getChildren()->objectAtIndex(0))
-                                                  : nullptr;
+        return loginScene->getChildrenCount() > 0
+                   ? dynamic_cast<LoginLayer*>(loginScene->getChildren()->objectAtIndex(0))
+                   : nullptr;
     }
     // Plays the opening timeline to its end.
     void finishIntro() { frames(40); }
@@ -145,7 +147,9 @@ TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
     login()->selectedServerId = 2;
     frames(20);
     EXPECT_EQ(2, tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("player_TopServerID"));
-    EXPECT_EQ(1, loading.loads);
+    auto* loading = dynamic_cast<BigLoadingLayer*>(layer->getLoadingLayer());
+    ASSERT_NE(nullptr, loading);
+    loading->retain();
     ASSERT_NE(nullptr, layer->getUpdateLoader());
 
     // The update runs to its end behind the loading screen, then the player load follows.
@@ -155,9 +159,9 @@ TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
         std::this_thread::yield();
     }
     EXPECT_EQ(nullptr, layer->getLoadingLayer());
-    EXPECT_FALSE(loading.progress.empty());
-    ASSERT_FALSE(loading.tips.empty());
-    EXPECT_EQ("@connect_error_9", loading.tips.front());
+    EXPECT_EQ("100%", std::string(loading->getPercentageLabel()->getString()));
+    EXPECT_EQ("@connect_error_9", std::string(loading->getHintLabel()->getString()));
+    loading->release();
     EXPECT_EQ(kSceneKindPlayerLoad, currentSceneKind);
     EXPECT_EQ(server.gameUrl(), login()->gameServiceUrl);
     EXPECT_EQ("game.load", calls()[1].name);

@@ -8,18 +8,17 @@
 #include "engine/core/TDUserDefault.h"
 #include "net/GameServiceHooks.h"
 #include "net/TDHttpClient.h"
-#include "shell/GameSound.h"
-#include "shell/TextLookup.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/TextLookup.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(loginRoad)
 {
-    setLoginOverlays(nullptr);
-    setLoadingScreens(nullptr);
-    setGameScreens(nullptr);
-    setSceneFactories(nullptr);
+    installDoor<LoginOverlaysDoor>(nullptr);
+    installDoor<GameScreensDoor>(nullptr);
+    installDoor<SceneFactoryDoor>(nullptr);
     soundEffectSwitch = 1;
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
 }
@@ -33,9 +32,8 @@ void LoginRoadTest::SetUp()
     std::filesystem::copy(HARBOUR_DEMO_SCENARIO, scenario, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
     setGameServiceScreens(&screens);
-    setLoginOverlays(&overlays);
-    setLoadingScreens(&loading);
-    setGameScreens(&games);
+    installDoor<LoginOverlaysDoor>(&overlays);
+    installDoor<GameScreensDoor>(&games);
     setTextLookup([](const std::string& key) { return key; });
     // The click sounds would open an audio device; the screens' sounds are not what is tested.
     soundEffectSwitch = 0;

@@ -42,22 +42,6 @@ public:
     tide::SEL_CallFuncO alertHandler = nullptr;
 };
 
-// The loading screen as a plain node, noting progress and tips.
-class RecordingLoadingScreens : public LoadingScreenDoor {
-public:
-    tide::TDNode* loadLoadingScreen(tide::TDNode* owner) override
-    {
-        ++loads;
-        return tide::TDNode::create();
-    }
-    void setProgress(tide::TDNode* screen, float ratio) override { progress.push_back(ratio); }
-    void setTipText(tide::TDNode* screen, const std::string& text) override { tips.push_back(text); }
-
-    int loads = 0;
-    std::vector<float> progress;
-    std::vector<std::string> tips;
-};
-
 // The heartbeat's start, noted.
 class RecordingGameScreens : public GameScreensDoor {
 public:
@@ -73,7 +57,7 @@ struct Call {
 
 // The login road's screens on the headless context, against the stand-in server with the
 // demo scenario (copied, so a test may change a reply), texts shown as their keys, and the
-// overlays, loading screen and heartbeat recorded.
+// overlays and heartbeat recorded.
 class LoginRoadTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override;
@@ -98,7 +82,6 @@ protected:
     tide::test::StandinServer server;
     road_test::RecordingScreens screens;
     RecordingOverlays overlays;
-    RecordingLoadingScreens loading;
     RecordingGameScreens games;
     std::string scenario;
 };

@@ -3,7 +3,8 @@
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"
 #include "net/TDHttpClient.h"
-#include "shell/TextLookup.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(gameService)
@@ -18,7 +19,7 @@ TIDE_TEST_RESET(gameService)
     loginState()->resetLoginFields();
     loginState()->tableLoadRequested = true;
     requestInFlight = false;
-    currentChapterKey.clear();
-    selectedMissionKey.clear();
+    screenGlobals().session.currentChapterKey.clear();
+    screenGlobals().session.selectedMissionKey.clear();
     tide::setClockSource({});
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "config/Deployment.h"
+#include "shell/common/ScreenGlobals.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -359,15 +360,15 @@ TEST_F(GameServiceRoadTest, ReturnToLoginDropsLateRepliesAndEmptiesTheChapterSel
 {
     logIn();
     scenario("rcard.evolve", R"({"code":0,"data":{},"notice":{"base":{"level":2}}})");
-    currentChapterKey = "chapter_3";
-    selectedMissionKey = "mission_3_2";
+    screenGlobals().session.currentChapterKey = "chapter_3";
+    screenGlobals().session.selectedMissionKey = "mission_3_2";
     send("rcard.evolve");
     send("rcard.evolve");
     GameService::returnToLogin();
     EXPECT_EQ(0u, service()->getPendingCount());
     EXPECT_EQ(1, m_screens.reloads);
-    EXPECT_EQ("", currentChapterKey);
-    EXPECT_EQ("", selectedMissionKey);
+    EXPECT_EQ("", screenGlobals().session.currentChapterKey);
+    EXPECT_EQ("", screenGlobals().session.selectedMissionKey);
     const int hidesBefore = m_screens.hides;
     ASSERT_TRUE(pumpUntilQuiet());
     EXPECT_EQ(2u, calls().size());

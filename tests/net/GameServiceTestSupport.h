@@ -12,13 +12,13 @@
 #include "data/TextMap.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
+#include "json/JsonValue.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "json/JsonValue.h"
 #include "net/LoginState.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 // Recording stand-ins for the screens and the player record the request road talks to.
 namespace road_test {

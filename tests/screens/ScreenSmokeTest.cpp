@@ -14,7 +14,7 @@
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace {
@@ -35,7 +35,7 @@ class ScreenSmokeTest : public tide::test::ScreenTest, public testing::WithParam
 
 TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
 {
-    const ScreenEntry* entry = ScreenRegistry::shared().find(GetParam());
+    const ScreenEntry* entry = ScreenCatalogue::shared().find(GetParam());
     ASSERT_NE(nullptr, entry);
     const std::vector<uint8_t> before = framePixels();
     // The sound engine, made at the first sound a screen plays, observes the application for the
@@ -47,7 +47,7 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
     const unsigned int standard = dispatcher->getStandardHandlers()->count();
     const unsigned int observers = tide::TDNotificationCenter::sharedNotificationCenter()->observerCount();
 
-    tide::TDNode* screen = entry->open(scene);
+    tide::TDNode* screen = entry->openFixture(scene);
     ASSERT_NE(nullptr, screen) << "layout " << entry->layout << " did not open";
     EXPECT_EQ(Names{}, entry->unboundNames(screen)) << "names layout " << entry->layout << " does not bind";
     std::vector<tide::TDWeakRef> watched;
@@ -68,7 +68,7 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
     EXPECT_EQ(observers, tide::TDNotificationCenter::sharedNotificationCenter()->observerCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmokeTest, testing::ValuesIn(ScreenRegistry::shared().names()),
+INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmokeTest, testing::ValuesIn(ScreenCatalogue::shared().names()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/AlertDialog.h"
+#include "shell/kit/AlertDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTouchHandler.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "shell/SmallLoadingLayer.h"
+#include "shell/kit/SmallLoadingLayer.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/LogCapture.h"
 

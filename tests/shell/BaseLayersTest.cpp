@@ -1,4 +1,4 @@
-#include "shell/BaseLayers.h"
+#include "shell/kit/BaseLayers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTouchHandler.h"
-#include "shell/DemoScreens.h"
-#include "shell/ScreenRegistry.h"
+#include "shell/kit/DemoScreens.h"
+#include "shell/kit/ScreenRegistration.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace {
@@ -131,7 +131,7 @@ TEST_F(BaseLayersTest, ADragBecomesAMoveOnlyBeyondTwentyPointsAndTheMapFollowsTh
     };
     for (const Case& c : {Case{20.0f, false}, Case{20.1f, true}, Case{5.0f, false}}) {
         SCOPED_TRACE(c.distance);
-        auto* map = dynamic_cast<DemoMapLayer*>(ScreenRegistry::shared().find("DemoMapLayer")->open(scene));
+        auto* map = dynamic_cast<DemoMapLayer*>(ScreenCatalogue::shared().find("DemoMapLayer")->openFixture(scene));
         ASSERT_NE(nullptr, map);
         map->setClampedPosition(TDPoint(-400, -300));
 
@@ -153,7 +153,7 @@ TEST_F(BaseLayersTest, ADragBecomesAMoveOnlyBeyondTwentyPointsAndTheMapFollowsTh
 
 TEST_F(BaseLayersTest, ADragLayerAlwaysCoversItsBoundsAndASmallOneSticksToTheirRightAndTop)
 {
-    auto* map = dynamic_cast<DemoMapLayer*>(ScreenRegistry::shared().find("DemoMapLayer")->open(scene));
+    auto* map = dynamic_cast<DemoMapLayer*>(ScreenCatalogue::shared().find("DemoMapLayer")->openFixture(scene));
     ASSERT_NE(nullptr, map);  // 1920 x 1280, dragged within the 960 x 640 window
     struct Case {
         const char* name;

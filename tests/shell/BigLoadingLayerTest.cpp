@@ -1,4 +1,4 @@
-#include "shell/BigLoadingLayer.h"
+#include "shell/kit/BigLoadingLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTouchHandler.h"
-#include "shell/DemoScreens.h"
+#include "shell/kit/DemoScreens.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace {

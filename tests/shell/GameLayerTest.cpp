@@ -1,4 +1,4 @@
-#include "shell/GameLayer.h"
+#include "shell/kit/GameLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
 
     ProbeScreen* open(const char* layout = ProbeScreen::kLayout)
     {
-        ProbeScreen* screen = loadScreen<ProbeScreen>(scene, layout);
+        ProbeScreen* screen = loadScreen<ProbeScreen>(scene, ScreenArgs(), layout);
         if (screen != nullptr) {
             scene->addChild(screen);
         }
@@ -149,8 +149,8 @@ TEST_F(GameLayerTest, ALayoutOfAnotherScreenIsNotOpened)
 {
     writeLayout("not_probe", R"({"root": {"class": "TDLayer"}})");
     tide::test::LogCapture log;
-    EXPECT_EQ(nullptr, loadScreen<ProbeScreen>(scene, "not_probe"));
-    EXPECT_EQ(nullptr, loadScreen<ProbeScreen>(scene, "missing"));
+    EXPECT_EQ(nullptr, loadScreen<ProbeScreen>(scene, ScreenArgs(), "not_probe"));
+    EXPECT_EQ(nullptr, loadScreen<ProbeScreen>(scene, ScreenArgs(), "missing"));
     EXPECT_TRUE(log.contains("ProbeScreen: layout \"not_probe\" builds a tide::TDLayer, not this screen; not opened"))
         << log.text();
 }
@@ -158,7 +158,7 @@ TEST_F(GameLayerTest, ALayoutOfAnotherScreenIsNotOpened)
 TEST_F(GameLayerTest, ALoaderBuildsItsScreenForTheClassNameItIsDefinedWith)
 {
     writeLayout("renamed", R"({"root": {"class": "TDLayer", "customClass": "ScreenAlias"}})");
-    EXPECT_NE(nullptr, loadScreen<RenamedScreen>(scene, "renamed"));
+    EXPECT_NE(nullptr, loadScreen<RenamedScreen>(scene, ScreenArgs(), "renamed"));
     tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
     EXPECT_NE(nullptr, dynamic_cast<RenamedScreenLoader*>(library->getTDNodeLoader("ScreenAlias")));
     EXPECT_EQ(nullptr, library->getTDNodeLoader("RenamedScreen"));

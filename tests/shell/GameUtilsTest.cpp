@@ -1,4 +1,4 @@
-#include "shell/GameUtils.h"
+#include "shell/common/GameUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <map>
 
 #include "engine/platform/TDTime.h"
-#include "shell/DownloadedFiles.h"
-#include "shell/TextLookup.h"
+#include "shell/common/DownloadedFiles.h"
+#include "shell/common/TextLookup.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MakeZip.h"

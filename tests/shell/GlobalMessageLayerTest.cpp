@@ -8,8 +8,8 @@
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/GlobalMessageLayer.h"
-#include "shell/StartupDoors.h"
+#include "shell/kit/StartupDoors.h"
+#include "shell/views/GlobalMessageLayer.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         setNewsTicker(nullptr);
-        setSceneFlow(nullptr);
+        installDoor<SceneFlowDoor>(nullptr);
         ViewTest::TearDown();
     }
 
@@ -219,7 +219,7 @@ TEST_F(GlobalMessageLayerTest, TheStripAndTheClipWindowHoldTheirPlace)
 TEST_F(GlobalMessageLayerTest, TheRecordsDoorStartsTheSharedTickerOnlyInTheMainCity)
 {
     CitySceneFlow flow;
-    setSceneFlow(&flow);
+    installDoor<SceneFlowDoor>(&flow);
     installNewsTicker();
     JsonCore::Array replyList;
     replyList.pushBack(arenaNews("Mara", 3));

@@ -1,4 +1,4 @@
-#include "shell/GlobalSchedule.h"
+#include "shell/kit/GlobalSchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ protected:
         shell_test::logInTo(server);
         g_guideShown = false;
         setNewbieGuideShownQuery([] { return g_guideShown; });
-        setRunningSceneDoor(&scenes);
-        setSceneFlow(&scenes);
+        installDoor<RunningSceneDoor>(&scenes);
+        installDoor<SceneFlowDoor>(&scenes);
         PlayerLoadData::sharedPlayerLoadData()->record.boardInfo = JsonCore::Value();
         setReplyMergeTarget(&record);
     }

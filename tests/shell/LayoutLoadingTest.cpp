@@ -1,4 +1,4 @@
-#include "shell/LayoutLoading.h"
+#include "shell/kit/LayoutLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/platform/TDImage.h"
 #include "engine/platform/device/DeviceSettings.h"
 #include "engine/render/TDTextureCache.h"
-#include "shell/DemoScreens.h"
+#include "shell/kit/DemoScreens.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"

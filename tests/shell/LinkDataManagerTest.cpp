@@ -1,11 +1,11 @@
-#include "shell/LinkDataManager.h"
+#include "shell/kit/LinkDataManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/TDWeakRef.h"
-#include "shell/RisingTextLayer.h"
+#include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        setRunningSceneDoor(&scenes);
-        setSceneFlow(&scenes);
+        installDoor<RunningSceneDoor>(&scenes);
+        installDoor<SceneFlowDoor>(&scenes);
         overlay_test::useTexts({{"@linkinfo_2", "Not open yet"}});
         PlayerLoadData::sharedPlayerLoadData()->record.chapters.clear();
     }

@@ -6,9 +6,10 @@
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/LongPressPopLayer.h"
-#include "shell/ViewNodes.h"
+#include "shell/views/LongPressPopLayer.h"
+#include "shell/views/ViewNodes.h"
 #include "tests/shell/ViewTestSupport.h"
+#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -17,18 +18,6 @@ using tide::TDNode;
 using tide::TDPoint;
 using tide::TDSize;
 using tide::test::pointText;
-
-// The hero equipment screen as far as the box cares.
-class EquipmentScreen : public tide::TDLayer, public EquipmentPopupHost {
-public:
-    static EquipmentScreen* create()
-    {
-        auto* screen = new EquipmentScreen();
-        screen->init();
-        screen->autorelease();
-        return screen;
-    }
-};
 
 class LongPressPopLayerTest : public tide::test::ViewTest {
 protected:
@@ -290,8 +279,10 @@ TEST_F(LongPressPopLayerTest, EquipmentShowsLevelsValuesExtrasAndItsOwner)
     owned["effect"] = 14;
     owned["next_effect"] = 16;
     owned["rcard_id"] = 5;
-    EquipmentScreen* screen = EquipmentScreen::create();
-    scene->addChild(screen);
+    tide::test::CatalogueStandIns standIns;
+    standIns.standIn("HeroEquipmentLayer");
+    TDNode* screen = openNamed("HeroEquipmentLayer", scene);
+    ASSERT_NE(nullptr, screen);
     popup = LongPressPopLayer::show(screen);
     popup->placeBeside(target(100, 100), 0);
     key = "";

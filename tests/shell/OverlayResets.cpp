@@ -1,12 +1,12 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "shell/GlobalSchedule.h"
-#include "shell/LinkDataManager.h"
-#include "shell/RunningScene.h"
-#include "shell/StartupDoors.h"
-#include "shell/TextLookup.h"
-#include "shell/UIFactory.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GlobalSchedule.h"
+#include "shell/kit/LinkDataManager.h"
+#include "shell/kit/RunningScene.h"
+#include "shell/kit/StartupDoors.h"
+#include "shell/kit/UIFactory.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(shellOverlays)
@@ -14,8 +14,8 @@ TIDE_TEST_RESET(shellOverlays)
     GlobalSchedule::purge();
     LinkDataManager::sharedLinkDataManager()->clear();
     resetVisibleAreaCache();
-    setRunningSceneDoor(nullptr);
-    setSceneFlow(nullptr);
+    installDoor<RunningSceneDoor>(nullptr);
+    installDoor<SceneFlowDoor>(nullptr);
     setNewbieGuideShownQuery(nullptr);
     setTextLookup(nullptr);
     clearItemTables();

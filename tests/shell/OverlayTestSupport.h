@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "shell/RunningScene.h"
-#include "shell/StartupDoors.h"
-#include "shell/TextLookup.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/RunningScene.h"
+#include "shell/kit/StartupDoors.h"
 
 namespace overlay_test {
 

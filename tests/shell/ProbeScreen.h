@@ -5,7 +5,7 @@
 
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDNodeLoader.h"
-#include "shell/GameLayer.h"
+#include "shell/kit/GameLayer.h"
 
 // A button of the tests' own: it keeps the callback its layout resolved and calls it when
 // pressed, as menu items and controls do.

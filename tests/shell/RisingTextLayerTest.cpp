@@ -1,4 +1,4 @@
-#include "shell/RisingTextLayer.h"
+#include "shell/kit/RisingTextLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
-#include "shell/SceneFlowScreens.h"
+#include "shell/kit/SceneFlowScreens.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/AlertDialog.h"
-#include "shell/BigLoadingLayer.h"
-#include "state/scene/MainCityScene.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/kit/AlertDialog.h"
+#include "shell/kit/BigLoadingLayer.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -30,9 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        setLoadingScreens(nullptr);
-        setGameScreens(nullptr);
-        setRunningSceneDoor(nullptr);
+        installDoor<GameScreensDoor>(nullptr);
+        installDoor<RunningSceneDoor>(nullptr);
         setGameServiceScreens(nullptr);
         currentSceneKind = -1;
         previousSceneKind = -1;
@@ -42,24 +42,21 @@ protected:
 
 TEST_F(SceneFlowScreensTest, TheLoadingScreenIsTheBigLoadingLayerWithItsProgressAndHint)
 {
-    tide::TDNode* screen = loadingScreens()->loadLoadingScreen(scene);
-    BigLoadingLayer* loading = dynamic_cast<BigLoadingLayer*>(screen);
+    auto* loading = dynamic_cast<BigLoadingLayer*>(loadNamed("BigLoadingLayer", scene));
     ASSERT_NE(nullptr, loading);
-    loadingScreens()->setProgress(screen, 0.5f);
-    loadingScreens()->setTipText(screen, "Hoist the sails");
+    ProgressScreen* progress = loading;
+    progress->setProgress(0.5f);
+    progress->setTipText("Hoist the sails");
     EXPECT_EQ(std::string("50%"), loading->getPercentageLabel()->getString());
     EXPECT_EQ(std::string("Hoist the sails"), loading->getHintLabel()->getString());
-    // Any other node is left alone.
-    tide::TDNode* plain = tide::TDNode::create();
-    loadingScreens()->setProgress(plain, 0.5f);
 }
 
 TEST_F(SceneFlowScreensTest, TheChoiceDialogIsTheAlertDialogInOkCancelModeCallingItsTarget)
 {
     ChoiceTarget* target = new ChoiceTarget();
-    ASSERT_TRUE(gameScreens()->showChoiceDialog("Leave the harbour?", target,
-                                                static_cast<tide::SEL_CallFuncO>(&ChoiceTarget::onOk),
-                                                static_cast<tide::SEL_CallFuncO>(&ChoiceTarget::onCancel)));
+    ASSERT_TRUE(door<GameScreensDoor>()->showChoiceDialog("Leave the harbour?", target,
+                                                          static_cast<tide::SEL_CallFuncO>(&ChoiceTarget::onOk),
+                                                          static_cast<tide::SEL_CallFuncO>(&ChoiceTarget::onCancel)));
     AlertDialog* dialog = dynamic_cast<AlertDialog*>(scene->getChildByTag(AlertDialog::kTag));
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(kAlertDialogModeOkCancel, dialog->getMode());
@@ -70,16 +67,21 @@ TEST_F(SceneFlowScreensTest, TheChoiceDialogIsTheAlertDialogInOkCancelModeCallin
     target->release();
 }
 
-TEST_F(SceneFlowScreensTest, TheOverlaysKnowTheTransitionSceneAndTheMainCity)
+TEST_F(SceneFlowScreensTest, TheOverlaysKnowTheTransitionSceneAndTheKindOfAScene)
 {
-    EXPECT_FALSE(runningSceneDoor()->isTransitionScene(scene));
-    EXPECT_EQ(-1, runningSceneDoor()->sceneClassKind(scene));
+    EXPECT_FALSE(door<RunningSceneDoor>()->isTransitionScene(scene));
+    EXPECT_EQ(-1, door<RunningSceneDoor>()->sceneClassKind(scene));
     TransitionScene* transition = createSceneSwitch(kSceneKindMainCity, 0, "");
     ASSERT_NE(nullptr, transition);
-    EXPECT_TRUE(runningSceneDoor()->isTransitionScene(transition));
-    MainCityScene* city = MainCityScene::create();
-    ASSERT_NE(nullptr, city);
-    EXPECT_EQ(kSceneKindMainCity, runningSceneDoor()->sceneClassKind(city));
+    EXPECT_TRUE(door<RunningSceneDoor>()->isTransitionScene(transition));
+    // A scene of a kind says which.
+    struct KindedTestScene : public tide::TDScene, public KindedScene {
+        int sceneKind() const override { return kSceneKindChapter; }
+    };
+    KindedTestScene* chapter = new KindedTestScene();
+    chapter->init();
+    EXPECT_EQ(kSceneKindChapter, door<RunningSceneDoor>()->sceneClassKind(chapter));
+    chapter->release();
 }
 
 }  // namespace

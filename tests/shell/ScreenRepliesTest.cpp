@@ -1,4 +1,4 @@
-#include "shell/ScreenReplies.h"
+#include "shell/kit/ScreenReplies.h"
 
 #include <gtest/gtest.h>
 

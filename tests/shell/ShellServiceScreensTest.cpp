@@ -1,4 +1,4 @@
-#include "shell/ShellServiceScreens.h"
+#include "shell/kit/ShellServiceScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/layouts/HGListGuideDoor.h"
-#include "shell/AlertDialog.h"
-#include "shell/SmallLoadingLayer.h"
+#include "shell/kit/AlertDialog.h"
+#include "shell/kit/SmallLoadingLayer.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"

@@ -1,4 +1,4 @@
-#include "shell/SmallLoadingLayer.h"
+#include "shell/kit/SmallLoadingLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/layouts/HGListGuideDoor.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
-#include "shell/RisingTextLayer.h"
+#include "shell/kit/RisingTextLayer.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -27,7 +27,7 @@ protected:
         ScreenTest::SetUp();
         g_guideShown = false;
         setNewbieGuideShownQuery([] { return g_guideShown; });
-        setRunningSceneDoor(&scenes);
+        installDoor<RunningSceneDoor>(&scenes);
         overlay_test::useTexts({{"@connection_timed_out", "Connection timed out"}});
         scene->addChild(tide::TDLayerColor::create(tide::tdColor4B{255, 255, 255, 255}));
     }

@@ -4,9 +4,9 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDMenu.h"
-#include "shell/GameLayer.h"
-#include "shell/SortCardsLayerModule.h"
-#include "shell/ViewNodes.h"
+#include "shell/kit/GameLayer.h"
+#include "shell/views/SortCardsLayerModule.h"
+#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "tests/shell/ViewTestSupport.h"
 

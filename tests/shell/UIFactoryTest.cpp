@@ -1,4 +1,4 @@
-#include "shell/UIFactory.h"
+#include "shell/kit/UIFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "data/TableStore.h"
 #include "data/TextMap.h"
 #include "engine/core/TDUserDefault.h"
+#include "shell/common/ScreenGlobals.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/ReloadLoadData.h"
@@ -304,7 +305,7 @@ TEST_F(LoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     EXPECT_EQ(0, ladder->doneCount);
 
     tide::TDUserDefault::sharedUserDefault()->setIntegerForKey("IslandRoomIndex", 3);
-    games.islandKind = "copper";
+    screenGlobals().mainCity.contestIslandKind = "copper";
     reply("island.get_list", "{'code':0,'data':{'error':0,'room_list':[7],'garrison_cd':60}}");
     ContestIslandSceneLoadData* island = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
     island->startLoading();
@@ -341,10 +342,13 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     auto* reload = new ReloadLoadData();
     EXPECT_EQ(5, reload->totalCount);
     EXPECT_EQ(0, login()->doneCount);
+    screenGlobals().mainCity.promotedBuildingKey = "dock";
+    screenGlobals().mainCity.contestIslandKind = "exp";
     reload->startLoading();
-    EXPECT_EQ((std::vector<std::string>{"reset arena", "reset chapter", "reset island", "reset ladder", "reset city",
-                                        "disarm guides"}),
-              games.calls);
+    EXPECT_EQ((std::vector<std::string>{"disarm guides"}), games.calls);
+    // The screens' remembered state goes with the scenes' steps.
+    EXPECT_EQ("", screenGlobals().mainCity.promotedBuildingKey);
+    EXPECT_EQ("", screenGlobals().mainCity.contestIslandKind);
     EXPECT_EQ(1, reload->progressCount());
     EXPECT_TRUE(login()->uid.empty());
     EXPECT_EQ(0, player()->record.level);

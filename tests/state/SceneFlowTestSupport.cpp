@@ -11,9 +11,9 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDTime.h"
 #include "net/RouterAddress.h"
-#include "shell/GameSound.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/ScreenFacets.h"
 #include "state/scene/LoginSceneLoadData.h"
-#include "state/scene/MainCityScene.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -32,10 +32,9 @@ long long g_clockMicros = 0;
 TIDE_TEST_RESET(sceneFlow)
 {
     setRouterBaseOverride("");
-    setSceneFactories(nullptr);
-    setLoadingScreens(nullptr);
-    setGameScreens(nullptr);
-    setCityScreens(nullptr);
+    installDoor<SceneFactoryDoor>(nullptr);
+    installDoor<GameScreensDoor>(nullptr);
+    installDoor<GuideDoor>(nullptr);
     currentSceneKind = -1;
     previousSceneKind = -1;
     startupNoticesPending = 0;
@@ -63,15 +62,15 @@ namespace scene_test {
 
 tide::TDScene* RecordingFactories::createMainCityScene()
 {
-    if (!realCity) {
+    if (!cityScene) {
         return made("city");
     }
     calls.push_back("city");
-    last = MainCityScene::create();
+    last = cityScene();
     return last;
 }
 
-void RecordingGameScreens::armAndShowGuide(int kind)
+void RecordingGameScreens::armAndShow(int kind)
 {
     calls.push_back("guide " + std::to_string(kind));
     if (guideShown != nullptr) {
@@ -79,12 +78,48 @@ void RecordingGameScreens::armAndShowGuide(int kind)
     }
 }
 
-tide::TDNode* RecordingLoadingScreens::loadLoadingScreen(tide::TDNode* /*owner*/)
+namespace {
+
+class RecordingLoadingScreen : public tide::TDLayer, public ProgressScreen {
+public:
+    static RecordingLoadingScreen* create(RecordingLoadingScreens* recorder)
+    {
+        auto* screen = new RecordingLoadingScreen();
+        screen->init();
+        screen->recorder = recorder;
+        screen->autorelease();
+        return screen;
+    }
+    void setProgress(float ratio) override { recorder->progress.push_back(ratio); }
+    void setTipText(const std::string& text) override { recorder->tips.push_back(text); }
+
+    RecordingLoadingScreens* recorder = nullptr;
+};
+
+}  // namespace
+
+void RecordingLoadingScreens::install()
 {
-    return refuse ? nullptr : tide::TDLayer::create();
+    ScreenEntry entry;
+    entry.name = "BigLoadingLayer";
+    entry.load = [this](tide::TDObject*) -> tide::TDNode* {
+        return refuse ? nullptr : RecordingLoadingScreen::create(this);
+    };
+    entry.isInstance = [](tide::TDNode* node) { return dynamic_cast<RecordingLoadingScreen*>(node) != nullptr; };
+    entry.openFixture = [](tide::TDNode*) -> tide::TDNode* { return nullptr; };
+    m_original = ScreenCatalogue::shared().replace(std::move(entry));
 }
 
-bool RecordingGameScreens::isGuideUnfinished(int kind)
+void RecordingLoadingScreens::restore()
+{
+    ScreenCatalogue::shared().remove("BigLoadingLayer");
+    if (m_original.has_value()) {
+        ScreenCatalogue::shared().add(std::move(*m_original));
+        m_original.reset();
+    }
+}
+
+bool RecordingGameScreens::isUnfinished(int kind)
 {
     for (int unfinished : unfinishedGuides) {
         if (unfinished == kind) {
@@ -122,23 +157,6 @@ void RecordingGameScreens::pressCancel()
     (choiceTarget->*choiceCancel)(nullptr);
 }
 
-tide::TDNode* RecordingCityScreens::loadNoticeBoard(tide::TDNode* /*owner*/, const JsonCore::Array& notices)
-{
-    noticeCount = notices.getSize();
-    return made("notice board");
-}
-
-tide::TDNode* RecordingCityScreens::made(const std::string& what)
-{
-    calls.push_back(what);
-    if (std::find(refused.begin(), refused.end(), what) != refused.end()) {
-        return nullptr;
-    }
-    tide::TDNode* node = tide::TDNode::create();
-    nodes.push_back(node);
-    return node;
-}
-
 void SceneFlowTest::SetUp()
 {
     RecordTest::SetUp();
@@ -151,10 +169,10 @@ void SceneFlowTest::SetUp()
         return now;
     });
     tide::TDDirector::sharedDirector()->setOpenGLView(tide::test::HeadlessGL::makeView());
-    setSceneFactories(&factories);
-    setLoadingScreens(&loading);
-    setGameScreens(&games);
-    setCityScreens(&city);
+    installDoor<SceneFactoryDoor>(&factories);
+    loading.install();
+    installDoor<GameScreensDoor>(&games);
+    installDoor<GuideDoor>(&games);
     setGameServiceScreens(&screens);
     connectRepliesToPlayerRecord();
     LoginSceneLoadData::sharedLoginSceneLoadData();
@@ -164,6 +182,7 @@ void SceneFlowTest::SetUp()
 void SceneFlowTest::TearDown()
 {
     screens.closeAll();
+    loading.restore();
     RecordTest::TearDown();
 }
 
@@ -218,9 +237,8 @@ void SceneFlowTest::throughFade()
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     step(0.0f);  // the director shows the fade
     // Up to half a second: the slowest fade is the reload's 0.1 s.
-    for (int n = 0; n < 100 && director->getRunningScene() != nullptr &&
-                    director->getRunningScene()->isTransitionScene();
-         ++n) {
+    for (int n = 0;
+         n < 100 && director->getRunningScene() != nullptr && director->getRunningScene()->isTransitionScene(); ++n) {
         step(kSceneSwitchFade / 2);
     }
     ASSERT_FALSE(director->getRunningScene()->isTransitionScene()) << "the fade never ended";

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/TDScene.h"
 #include "net/GameServiceHooks.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/state/RecordTestSupport.h"
@@ -27,7 +31,8 @@ public:
 
     std::vector<std::string> calls;
     bool refuse = false;
-    bool realCity = false;  // the real main city scene in place of a plain one
+    // Makes the main city scene in place of a plain one when set.
+    std::function<tide::TDScene*()> cityScene;
     tide::TDScene* last = nullptr;  // borrowed
 
 private:
@@ -39,34 +44,32 @@ private:
     }
 };
 
-// The loading screen as a plain node; notes progress values and tips.
-class RecordingLoadingScreens : public LoadingScreenDoor {
+// The loading screen, stood in the catalogue for the test: a plain layer noting progress
+// values and tips here. Refused, it does not load.
+class RecordingLoadingScreens {
 public:
-    tide::TDNode* loadLoadingScreen(tide::TDNode* owner) override;
-    void setProgress(tide::TDNode* screen, float ratio) override { progress.push_back(ratio); }
-    void setTipText(tide::TDNode* screen, const std::string& text) override { tips.push_back(text); }
+    void install();
+    void restore();
 
     bool refuse = false;
     std::vector<float> progress;
     std::vector<std::string> tips;
+
+private:
+    std::optional<ScreenEntry> m_original;
 };
 
-// The game shell's side: guides, heartbeat, choice dialogs and screen-state resets.
-class RecordingGameScreens : public GameScreensDoor {
+// The game shell's side: guides, heartbeat and choice dialogs.
+class RecordingGameScreens : public GameScreensDoor, public GuideDoor {
 public:
-    bool isGuideUnfinished(int kind) override;
-    std::string guideName(int kind) override { return "guide_" + std::to_string(kind); }
-    void disarmAllGuides() override { calls.push_back("disarm guides"); }
-    void armAndShowGuide(int kind) override;
+    bool isShown() override { return guideShown != nullptr && *guideShown; }
+    bool isUnfinished(int kind) override;
+    std::string name(int kind) override { return "guide_" + std::to_string(kind); }
+    void disarmAll() override { calls.push_back("disarm guides"); }
+    void armAndShow(int kind) override;
     void startHeartbeat(float interval, float delay) override;
     bool showChoiceDialog(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk,
                           tide::SEL_CallFuncO onCancel) override;
-    std::string contestIslandKind() override { return islandKind; }
-    void resetArenaScreens() override { calls.push_back("reset arena"); }
-    void resetChapterScreens() override { calls.push_back("reset chapter"); }
-    void resetHighLadderScreens() override { calls.push_back("reset ladder"); }
-    void resetContestIslandScreens() override { calls.push_back("reset island"); }
-    void resetMainCityScreens() override { calls.push_back("reset city"); }
 
     // Presses a button of the open choice dialog.
     void pressOk();
@@ -74,31 +77,11 @@ public:
 
     std::vector<int> unfinishedGuides;
     bool* guideShown = nullptr;  // set when a guide step is shown, as the guide layer would
-    std::string islandKind = "exp";
     std::vector<std::string> calls;
     std::vector<std::string> choiceTexts;
     tide::TDObject* choiceTarget = nullptr;
     tide::SEL_CallFuncO choiceOk = nullptr;
     tide::SEL_CallFuncO choiceCancel = nullptr;
-};
-
-// The city's screens as plain named nodes.
-class RecordingCityScreens : public CityScreensDoor {
-public:
-    tide::TDNode* loadCityLayer(tide::TDNode*) override { return made("city layer"); }
-    tide::TDNode* createMainInterface() override { return made("main interface"); }
-    tide::TDNode* loadFriendScreen(tide::TDNode*) override { return made("friend"); }
-    tide::TDNode* loadRaidTargetScreen(tide::TDNode*) override { return made("raid target"); }
-    tide::TDNode* loadNoticeBoard(tide::TDNode*, const JsonCore::Array& notices) override;
-    tide::TDNode* loadLoginCardTurn(tide::TDNode*) override { return made("card turn"); }
-
-    std::vector<std::string> calls;
-    std::vector<std::string> refused;  // screens that do not load
-    std::vector<tide::TDNode*> nodes;  // borrowed, in order of making
-    unsigned noticeCount = 0;
-
-private:
-    tide::TDNode* made(const std::string& what);
 };
 
 // A scene-flow test: the record test's tables and clock, the recording doors and the request
@@ -128,7 +111,6 @@ protected:
     RecordingFactories factories;
     RecordingLoadingScreens loading;
     RecordingGameScreens games;
-    RecordingCityScreens city;
     road_test::RecordingScreens screens;
     tide::test::StandinServer server;
     std::string scenario;

@@ -1,0 +1,249 @@
+#include "screens/city/MainCityScene.h"
+
+#include "data/BattleDisplayTables.h"
+#include "data/GuideTables.h"
+#include "engine/core/TDActionInstant.h"
+#include "engine/core/TDActionInterval.h"
+#include "engine/core/TDArray.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDLayer.h"
+#include "engine/platform/TDLog.h"
+#include "engine/render/TDHierarchiesAnimate.h"
+#include "engine/render/TDHierarchiesSprite.h"
+#include "engine/render/TDSprite.h"
+#include "net/GameServiceHooks.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "state/player/RecordReading.h"
+#include "state/player/RecordServices.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
+
+using record_reading::arrayOf;
+using record_reading::intOf;
+using record_reading::memberOf;
+
+namespace {
+
+constexpr int kFirstGuideKind = 2;
+constexpr int kRaidGuideKind = 23;
+constexpr int kBattleTypeRaid = 1;
+constexpr int kBattleTypeFriend = 3;
+constexpr int kBattleTypeSeaMonster = 7;
+constexpr float kFollowUpDelay = 0.1f;
+constexpr int kEffectZOrder = 100000;
+constexpr float kEffectPause = 0.5f;
+constexpr int kEffectFirstFrame = 26;
+
+// The player's progress in the first guide and the step at which it moves on to the chapter.
+int firstGuideProgress()
+{
+    const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
+    const auto found = progress.find(door<GuideDoor>()->name(kFirstGuideKind));
+    return found != progress.getEnd() ? found->second.getInt() : 0;
+}
+
+int chapterGuideStep()
+{
+    const auto step = GuideTable.find("point_step_03");
+    return step != GuideTable.getEnd() ? step->second.getInt() : 0;
+}
+
+}  // namespace
+
+MainCityScene* MainCityScene::create()
+{
+    auto* scene = new MainCityScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool MainCityScene::init()
+{
+    if (!TDScene::init()) {
+        return false;
+    }
+    if (door<GuideDoor>()->isUnfinished(kFirstGuideKind)) {
+        playTransitionEffect();
+    }
+    buildScene();
+    return true;
+}
+
+void MainCityScene::playTransitionEffect()
+{
+    if (EffectTable.isEmpty()) {
+        tide::logMessage("main city: the effect table is empty; no transition effect");
+        return;
+    }
+    const JsonCore::Value* row = &EffectTable.getAt(0);
+    for (auto it = EffectTable.getBegin(); it != EffectTable.getEnd(); ++it) {
+        if (record_reading::stringOf(*it, "id") == "fx_transition") {
+            row = &*it;
+            break;
+        }
+    }
+    std::string sheet;
+    std::string animation;
+    getResFullPath(sheet, record_reading::stringOf(*row, "spr"), "anim/");
+    getResFullPath(animation, record_reading::stringOf(*row, "ani"), "anim/");
+    auto* effect = new tide::extension::TDHierarchiesSprite();
+    if (!effect->initWithFiles(sheet.c_str(), animation.c_str(), nullptr, "res/anim/")) {
+        effect->release();
+        tide::logMessage("main city: the transition effect %s cannot be shown", sheet.c_str());
+        return;
+    }
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    const tide::TDSize window = director->getWinSize();
+    effect->setPosition(window.width / 2, window.height / 2);
+    effect->showFrame(kEffectFirstFrame);
+    effect->redraw();
+    effect->autorelease();
+    effect->setScale(1.0f / director->getContentScaleFactor());
+    addChild(effect, kEffectZOrder);
+    effectSprite = effect;
+
+    // An animation the file lacks is left out (logged); the effect still goes in the end.
+    tide::TDArray* steps = tide::TDArray::create();
+    if (auto* run3 = tide::extension::TDHierarchiesAnimate::create("run3", effect->getAnimation())) {
+        steps->addObject(run3);
+    }
+    steps->addObject(tide::TDDelayTime::create(kEffectPause));
+    if (auto* run2 = tide::extension::TDHierarchiesAnimate::create("run2", effect->getAnimation())) {
+        steps->addObject(run2);
+    }
+    steps->addObject(tide::TDCallFuncN::create(this, callfuncN_selector(MainCityScene::removeTransitionEffect)));
+    effect->runAction(tide::TDSequence::createWithArray(steps));
+}
+
+void MainCityScene::removeTransitionEffect(tide::TDNode* effect)
+{
+    if (effect != nullptr) {
+        effect->removeFromParent();
+    }
+    effectSprite = nullptr;
+}
+
+void MainCityScene::buildScene()
+{
+    preloadSceneSoundEffects();
+    cityLayer = loadNamed("CityBGLayer", this);
+    if (cityLayer != nullptr) {
+        addChild(cityLayer, 0);
+    }
+    std::string picture;
+    getResFullPath(picture, "00_zjm_jinjing.jpg", "tdb/tdbResources/01_xiaodao/");
+    backgroundSprite = tide::TDSprite::createWithFile(picture.c_str());
+    if (backgroundSprite != nullptr) {
+        backgroundSprite->setAnchorPoint(tide::TDPoint(0, 0));
+        backgroundSprite->setPosition(0, 0);
+        addChild(backgroundSprite, -1, kBackgroundTag);
+    } else {
+        tide::logMessage("main city: no background picture at %s", picture.c_str());
+    }
+    // An empty layer keeps the city's stacking order until the real interface arrives.
+    mainInterfaceLayer = tide::TDLayer::create();
+    if (mainInterfaceLayer != nullptr) {
+        addChild(mainInterfaceLayer, 0);
+    }
+
+    JsonCore::Value& battle = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+    if (battle.isNull()) {
+        return;
+    }
+    // Back from a battle: the screen that started it comes back, over a hidden city.
+    const int type = intOf(battle, "type");
+    for (tide::TDNode* layer : {cityLayer, mainInterfaceLayer, static_cast<tide::TDNode*>(backgroundSprite)}) {
+        if (layer != nullptr) {
+            layer->setVisible(false);
+        }
+    }
+    if (type == kBattleTypeFriend || type == kBattleTypeSeaMonster) {
+        scheduleOnce(schedule_selector(MainCityScene::openFriendScreen), kFollowUpDelay);
+    } else if (type == kBattleTypeRaid) {
+        scheduleOnce(schedule_selector(MainCityScene::openRaidTargetScreen), kFollowUpDelay);
+        battle.setNull();
+    }
+}
+
+tide::TDNode* MainCityScene::screenParent()
+{
+    return mainInterfaceLayer != nullptr ? mainInterfaceLayer : this;
+}
+
+void MainCityScene::setBackgroundVisible(bool visible)
+{
+    if (backgroundSprite != nullptr) {
+        backgroundSprite->setVisible(visible);
+    }
+}
+
+void MainCityScene::openFriendScreen(float /*dt*/)
+{
+    openNamed("FriendLayer", screenParent());
+}
+
+void MainCityScene::openRaidTargetScreen(float /*dt*/)
+{
+    tide::TDNode* screen = loadNamed("DockChooseTargetLayer", this);
+    if (screen == nullptr) {
+        return;
+    }
+    armAndShowGuideIfUnfinished(kRaidGuideKind);
+    placeScreen(screen, screenParent(), OpenOptions());
+}
+
+void MainCityScene::onEnterTransitionDidFinish()
+{
+    TDScene::onEnterTransitionDidFinish();
+    scheduleOnce(schedule_selector(MainCityScene::onEntered), 0.0f);
+}
+
+void MainCityScene::onEntered(float /*dt*/)
+{
+    if (door<GuideDoor>()->isUnfinished(kFirstGuideKind) && firstGuideProgress() < chapterGuideStep()) {
+        door<GuideDoor>()->armAndShow(kFirstGuideKind);
+    }
+    showStartupNotices();
+    if (NewsTicker* ticker = newsTicker()) {
+        ticker->showNextMessage();
+    }
+}
+
+void MainCityScene::showStartupNotices()
+{
+    if (door<GuideDoor>()->isShown()) {
+        // A player in a guide sees no notices in this login.
+        startupNoticesPending = 0;
+        return;
+    }
+    if (startupNoticesPending == 0) {
+        return;
+    }
+    const PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
+    const JsonCore::Array& notices = arrayOf(memberOf(record.boardInfo, "base"), "base");
+    if (notices.isEmpty()) {
+        if (intOf(record.turnCard, "award_count") < 1) {
+            startupNoticesPending = 0;
+        } else if (openNamed("ActivityLogonLayer", screenParent()) != nullptr) {
+            startupNoticesPending = 0;
+        }
+        return;
+    }
+    // The board opens its first notice and clears the flag itself when it closes.
+    openNamed("ActivityNoticeLayer", screenParent(), JsonCore::Value(notices), OpenOptions().withTimeline("in"));
+}
+
+void MainCityScene::onExit()
+{
+    TDScene::onExit();
+    stopBackgroundMusic();
+}

@@ -1,3 +1,0 @@
-#include "shell/DownloadedFiles.h"
-
-std::vector<std::string> downloadedFiles;

@@ -1,0 +1,3 @@
+#include "shell/common/DownloadedFiles.h"
+
+std::vector<std::string> downloadedFiles;

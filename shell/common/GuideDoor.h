@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The newbie guide as every other screen and the scene flow reach it: whether a guide kind is
+// still to do and armed, showing and continuing its steps, and running something once the
+// server has confirmed the step on show. The guide screens install the answer
+// (installDoor<GuideDoor>, shell/common/Door.h); the built-in one has no guide: nothing is
+// unfinished, armed or shown, so every wrapper below is harmless without one. Main thread only.
+class GuideDoor {
+public:
+    virtual ~GuideDoor() = default;
+    // The guide's layer is on screen (lists stop scrolling, dialogs skip their entrance).
+    virtual bool isShown();
+    virtual bool isUnfinished(int guideKind);
+    // The progress key of the guide kind ("" when unknown).
+    virtual std::string name(int guideKind);
+    virtual bool isArmed(int guideKind);
+    virtual void disarmAll();
+    // Arms the guide kind and shows its current step.
+    virtual void armAndShow(int guideKind);
+    // Shows the current step of the guide kind on the guide layer.
+    virtual void showStep(int guideKind);
+    // Moves the guide kind on from the step a screen reached (context: which of the screen's
+    // places the step belongs to).
+    virtual void continueGuide(int guideKind, int context);
+    // Runs done once the server has confirmed the step on show, and hides the guide layer
+    // until then. The built-in one runs it at once.
+    virtual void runAfterStep(std::function<void()> done);
+};
+
+// ---- the wrappers screens use ----
+
+// Continues the guide kind when it is unfinished.
+void continueGuideIfUnfinished(int guideKind, int context);
+// Shows the guide kind's step when it is unfinished and armed.
+void showGuideStepIfArmed(int guideKind);
+// Arms and shows the guide kind when it is unfinished.
+void armAndShowGuideIfUnfinished(int guideKind);
+// When the guide kind is unfinished and armed: continues it and runs then once the server has
+// confirmed the step; otherwise runs then at once.
+void runAfterGuide(int guideKind, int context, std::function<void()> then);

@@ -1,0 +1,29 @@
+#include "shell/common/ScreenGlobals.h"
+
+ScreenGlobals& screenGlobals()
+{
+    static ScreenGlobals globals;
+    return globals;
+}
+
+void resetScreenGlobals(ScreenGlobalsGroup group)
+{
+    ScreenGlobals& globals = screenGlobals();
+    switch (group) {
+        case ScreenGlobalsGroup::MainCity:
+            globals.mainCity = ScreenGlobals::MainCity();
+            break;
+        case ScreenGlobalsGroup::Chapter:
+            globals.chapter = ScreenGlobals::Chapter();
+            break;
+        case ScreenGlobalsGroup::Arena:
+            globals.arena = ScreenGlobals::Arena();
+            break;
+        case ScreenGlobalsGroup::Ladder:
+            globals.ladder = ScreenGlobals::Ladder();
+            break;
+        case ScreenGlobalsGroup::Island:
+            globals.island = ScreenGlobals::Island();
+            break;
+    }
+}

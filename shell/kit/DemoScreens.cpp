@@ -1,0 +1,55 @@
+#include "shell/kit/DemoScreens.h"
+
+#include "engine/core/TDDirector.h"
+#include "shell/kit/ScreenRegistration.h"
+
+// ---- DemoPopupLayer ----
+
+void DemoPopupLayer::bindings(Bindings<DemoPopupLayer>& b)
+{
+    b.member("backdrop", &DemoPopupLayer::m_backdrop);
+    b.member("panel", &DemoPopupLayer::m_panel);
+}
+
+REGISTER_SCREEN(DemoPopupLayer, nullptr);
+
+// ---- DemoPageLayer ----
+
+void DemoPageLayer::bindings(Bindings<DemoPageLayer>& b)
+{
+    b.member("background", &DemoPageLayer::m_background);
+    b.member("header", &DemoPageLayer::m_header);
+    b.member("panel", &DemoPageLayer::m_panel);
+}
+
+void DemoPageLayer::leave()
+{
+    leaveWithTimeline("out");
+}
+
+REGISTER_SCREEN(DemoPageLayer, nullptr);
+
+// ---- DemoMapLayer ----
+
+void DemoMapLayer::bindings(Bindings<DemoMapLayer>& b)
+{
+    b.member("sea", &DemoMapLayer::m_sea);
+    b.member("harbour", &DemoMapLayer::m_harbour);
+}
+
+namespace {
+
+// The map as the game would show it: dragged within the window.
+tide::TDNode* openDemoMap(tide::TDNode* parent)
+{
+    DemoMapLayer* map = openScreen<DemoMapLayer>(parent);
+    if (map != nullptr) {
+        const tide::TDSize window = tide::TDDirector::sharedDirector()->getWinSize();
+        map->setDragBounds(tide::TDRect(0, 0, window.width, window.height));
+    }
+    return map;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(DemoMapLayer, openDemoMap);

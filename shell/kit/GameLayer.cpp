@@ -1,0 +1,55 @@
+#include "shell/kit/GameLayer.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScene.h"
+#include "engine/platform/TDLog.h"
+
+namespace screen_detail {
+
+std::string typeName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+void logWrongMemberClass(const std::type_info& screen, const char* member, const std::type_info& wanted,
+                         tide::TDNode* node)
+{
+    tide::logMessage("%s: the layout's \"%s\" is a %s, not a %s; the member stays empty", typeName(screen).c_str(),
+                     member, node != nullptr ? typeName(typeid(*node)).c_str() : "null", typeName(wanted).c_str());
+}
+
+void logSelfBinding(const std::type_info& screen, const char* member)
+{
+    tide::logMessage("%s: the layout binds the screen itself as \"%s\"; not held", typeName(screen).c_str(), member);
+}
+
+void logMissingTimeline(const std::type_info& screen, const char* timeline)
+{
+    tide::logMessage("%s: no timeline \"%s\" to run", typeName(screen).c_str(), timeline);
+}
+
+void logWrongScreenClass(const std::type_info& screen, const char* layout, tide::TDNode* root)
+{
+    tide::logMessage("%s: layout \"%s\" builds a %s, not this screen; not opened", typeName(screen).c_str(), layout,
+                     typeName(typeid(*root)).c_str());
+}
+
+tide::TDNode* runningScene()
+{
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    tide::TDScene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+    if (scene == nullptr) {
+        tide::logMessage("openScreen: no running scene to open a screen on");
+    }
+    return scene;
+}
+
+}  // namespace screen_detail

@@ -1,0 +1,416 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/TDNode.h"
+#include "engine/core/TDNotificationCenter.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDBMemberVariableAssigner.h"
+#include "engine/layouts/TDBSelectorResolver.h"
+#include "engine/layouts/TDLayerLoader.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/layouts/TDNodeLoaderListener.h"
+#include "net/GameService.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/LayoutLoading.h"
+#include "shell/kit/Retained.h"
+#include "shell/kit/ScreenLayer.h"
+#include "shell/kit/ScreenReplies.h"
+#include "shell/kit/TouchPriority.h"
+
+// The shape of every screen. A screen is a layer built from its layout; it derives from
+// GameLayer<Screen> (or GameLayer<Screen, PopBaseLayer>, ... for the other bases) and
+// declares in one table what its layout binds and what it listens to:
+//
+//     class TavernEnlistLayer : public GameLayer<TavernEnlistLayer> {
+//     public:
+//         static constexpr char kLayout[] = "tavern_enlist";
+//         static void bindings(Bindings<TavernEnlistLayer>& b)
+//         {
+//             b.touch(TouchPriority::kPopUp);
+//             b.member("CoolDownLabel", &TavernEnlistLayer::m_coolDown);
+//             b.control("EnlistBtn", &TavernEnlistLayer::onEnlist);
+//         }
+//         ...
+//     private:
+//         Retained<tide::TDLabelTTF> m_coolDown;
+//     };
+//     DEFINE_LAYER_LOADER(TavernEnlistLayer);
+//
+// The rest is the screen's own logic; shell/README.md is the manual.
+
+namespace screen_detail {
+
+// The readable name of a type ("tide::TDLayerColor").
+std::string typeName(const std::type_info& type);
+void logWrongMemberClass(const std::type_info& screen, const char* member, const std::type_info& wanted,
+                         tide::TDNode* node);
+void logSelfBinding(const std::type_info& screen, const char* member);
+void logMissingTimeline(const std::type_info& screen, const char* timeline);
+void logWrongScreenClass(const std::type_info& screen, const char* layout, tide::TDNode* root);
+// The director's running scene, or null after a log line.
+tide::TDNode* runningScene();
+
+}  // namespace screen_detail
+
+// What a screen's layout binds into it and what it listens to, filled once per screen class
+// by its static bindings function.
+template <typename Screen>
+class Bindings {
+public:
+    // The layout node named so is held in the field (one reference), when it is a Node or of
+    // a class derived from it; a node of another class leaves the field empty.
+    template <typename Node>
+    Bindings& member(const char* name, Retained<Node> Screen::*field)
+    {
+        m_members.push_back(Member{name, &typeid(Node),
+                                   [field](Screen& screen, tide::TDNode* node) {
+                                       Node* typed = dynamic_cast<Node*>(node);
+                                       (screen.*field).set(typed);
+                                       return typed != nullptr;
+                                   },
+                                   [field](const Screen& screen) { return (screen.*field).get() != nullptr; }});
+        return *this;
+    }
+    // A menu item's callback named so in the layout.
+    Bindings& menu(const char* selectorName, void (Screen::*handler)(tide::TDObject* sender))
+    {
+        m_selectors.push_back(Selector{selectorName, static_cast<tide::extension::SEL_MenuHandler>(handler), nullptr});
+        return *this;
+    }
+    // A control's callback named so in the layout (the layout says for which events).
+    Bindings& control(const char* selectorName,
+                      void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
+    {
+        m_selectors.push_back(
+            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler)});
+        return *this;
+    }
+    // A notification heard from the screen's creation until it goes.
+    Bindings& observe(const char* notificationName, void (Screen::*handler)(tide::TDObject* object))
+    {
+        m_observers.push_back(Observer{notificationName, static_cast<tide::SEL_CallFuncO>(handler)});
+        return *this;
+    }
+    // The screen's row of TouchPriority, in place of its base's.
+    Bindings& touch(TouchRegistration registration)
+    {
+        m_touch = registration;
+        return *this;
+    }
+
+private:
+    template <typename, typename>
+    friend class GameLayer;
+
+    struct Member {
+        const char* name;
+        const std::type_info* type;
+        std::function<bool(Screen&, tide::TDNode*)> bind;
+        std::function<bool(const Screen&)> isBound;
+    };
+    struct Selector {
+        const char* name;
+        tide::extension::SEL_MenuHandler menu;
+        tide::extension::SEL_TDControlHandler control;
+    };
+    struct Observer {
+        const char* name;
+        tide::SEL_CallFuncO handler;
+    };
+
+    std::vector<Member> m_members;
+    std::vector<Selector> m_selectors;
+    std::vector<Observer> m_observers;
+    std::optional<TouchRegistration> m_touch;
+};
+
+// Set by DEFINE_LAYER_LOADER: the screen's loader class and the custom class name its
+// layouts use.
+template <typename Screen>
+struct LayerLoaderOf;
+
+template <typename Screen, typename Base = ScreenLayer>
+class GameLayer : public Base,
+                  public tide::extension::TDBSelectorResolver,
+                  public tide::extension::TDBMemberVariableAssigner,
+                  public tide::extension::TDNodeLoaderListener {
+    static_assert(std::is_base_of_v<ScreenLayer, Base>,
+                  "a screen's base is ScreenLayer, PopBaseLayer, SecondZOrderBaseLayer or DragLayer");
+
+public:
+    // A new screen (its members empty, its notifications heard), autoreleased; null when
+    // its init fails.
+    static Screen* create()
+    {
+        Screen* screen = new Screen();
+        screen->m_openArgs = screenArgsInCreation();
+        if (!screen->init()) {
+            screen->release();
+            return nullptr;
+        }
+        screen->startObserving();
+        screen->autorelease();
+        return screen;
+    }
+
+    ~GameLayer() override
+    {
+        if (!table().m_observers.empty()) {
+            tide::TDNotificationCenter* center = tide::TDNotificationCenter::sharedNotificationCenter();
+            for (const auto& observer : table().m_observers) {
+                center->removeObserver(this, observer.name);
+            }
+        }
+    }
+
+    // No bindings unless the screen declares its own.
+    static void bindings(Bindings<Screen>& b) {}
+
+    // Registers the loader of the screen in the library; a screen whose layout holds other
+    // custom classes declares its own registerLoaders that adds theirs too.
+    static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
+    {
+        library->registerTDNodeLoader(LayerLoaderOf<Screen>::kClassName, LayerLoaderOf<Screen>::Loader::create());
+    }
+
+    // ---- the layout's binding calls: answered only when this screen is the target ----
+
+    bool assignMemberVariable(tide::TDObject* target, const char* name, tide::TDNode* node) override
+    {
+        if (target != static_cast<tide::TDObject*>(this)) {
+            return false;
+        }
+        for (const auto& member : table().m_members) {
+            if (std::strcmp(member.name, name) != 0) {
+                continue;
+            }
+            if (node == this) {
+                // A screen holding itself would never go.
+                screen_detail::logSelfBinding(typeid(Screen), name);
+                return false;
+            }
+            if (!member.bind(self(), node)) {
+                screen_detail::logWrongMemberClass(typeid(Screen), name, *member.type, node);
+                return false;
+            }
+            return true;
+        }
+        return false;
+    }
+    tide::extension::SEL_MenuHandler resolveMenuItemSelector(tide::TDObject* target, const char* name) override
+    {
+        const auto* selector = findSelector(target, name, true);
+        return selector != nullptr ? selector->menu : nullptr;
+    }
+    tide::extension::SEL_TDControlHandler resolveControlSelector(tide::TDObject* target, const char* name) override
+    {
+        const auto* selector = findSelector(target, name, false);
+        return selector != nullptr ? selector->control : nullptr;
+    }
+    // The screen completes itself here: its members are bound and its children in place.
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override {}
+
+    // What the opener handed this screen (null when nothing): readable from init on.
+    const ScreenArgs& openArgs() const { return m_openArgs; }
+
+    // ---- timelines ----
+
+    // The timeline player of the screen's layout (null for a screen that is not the root of
+    // a layout).
+    tide::extension::TDBAnimationManager* getAnimationManager()
+    {
+        return dynamic_cast<tide::extension::TDBAnimationManager*>(this->getUserObject());
+    }
+    // Runs the layout's timeline of that name; onCompleted (when given) is called at the end
+    // of this and every later timeline until replaced. False, logged, when there is none.
+    bool runTimeline(const char* name, void (Screen::*onCompleted)() = nullptr)
+    {
+        tide::extension::TDBAnimationManager* manager = getAnimationManager();
+        if (manager == nullptr || name == nullptr || manager->getSequenceId(name) < 0) {
+            screen_detail::logMissingTimeline(typeid(Screen), name != nullptr ? name : "");
+            return false;
+        }
+        if (onCompleted != nullptr) {
+            manager->setAnimationCompletedCallback(this, static_cast<tide::SEL_CallFunc>(onCompleted));
+        }
+        manager->runAnimationsForSequenceNamed(name);
+        return true;
+    }
+    // Plays the hide timeline and then closes the screen (removed with clean-up); without
+    // such a timeline it closes at once.
+    void leaveWithTimeline(const char* name)
+    {
+        if (!runTimeline(name, &GameLayer::closeNow)) {
+            closeNow();
+        }
+    }
+    // Removes the screen from its parent, with clean-up.
+    void closeNow() { this->removeFromParentAndCleanup(true); }
+
+    // ---- requests ----
+
+    // Sends a game request whose reply is handed to handler while the screen is open; the
+    // reply of a screen that has closed calls nothing.
+    void sendRequest(const std::string& name, const JsonCore::Array& params,
+                     void (Screen::*handler)(GameServiceResponse* response), bool showLoading = true)
+    {
+        GameServiceRequest* request =
+            m_replies.newRequest(this, static_cast<GameServiceResponseHandler>(handler), name, showLoading);
+        request->getParams() = params;
+        GameService::sharedGameService()->sendRequest(request);
+    }
+    std::size_t pendingReplyCount() const { return m_replies.pendingCount(); }
+
+    // Closing: actions and timers stop, and pending replies are cancelled.
+    void cleanup() override
+    {
+        m_replies.cancelAll();
+        Base::cleanup();
+    }
+
+    // The member names of the table its layout did not bind and the selector names the
+    // layout never asked for: the layout breaks its contract with the screen.
+    std::vector<std::string> unboundNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& member : table().m_members) {
+            if (!member.isBound(self())) {
+                names.push_back(member.name);
+            }
+        }
+        for (std::size_t i = 0; i < table().m_selectors.size(); ++i) {
+            if (i >= m_askedSelectors.size() || !m_askedSelectors[i]) {
+                names.push_back(table().m_selectors[i].name);
+            }
+        }
+        return names;
+    }
+
+protected:
+    std::optional<TouchRegistration> touchRegistration() const override
+    {
+        return table().m_touch.has_value() ? table().m_touch : Base::touchRegistration();
+    }
+
+private:
+    static const Bindings<Screen>& table()
+    {
+        static const Bindings<Screen> built = [] {
+            Bindings<Screen> b;
+            Screen::bindings(b);
+            return b;
+        }();
+        return built;
+    }
+
+    Screen& self() { return static_cast<Screen&>(*this); }
+    const Screen& self() const { return static_cast<const Screen&>(*this); }
+
+    void startObserving()
+    {
+        if (table().m_observers.empty()) {
+            return;
+        }
+        tide::TDNotificationCenter* center = tide::TDNotificationCenter::sharedNotificationCenter();
+        for (const auto& observer : table().m_observers) {
+            center->addObserver(this, observer.handler, observer.name, nullptr);
+        }
+    }
+
+    // The table's menu (or control) callback of that name, noted as asked for; null for
+    // another target or a name the table does not have of that kind.
+    const typename Bindings<Screen>::Selector* findSelector(tide::TDObject* target, const char* name, bool menu)
+    {
+        const auto& selectors = table().m_selectors;
+        if (target != static_cast<tide::TDObject*>(this)) {
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < selectors.size(); ++i) {
+            const bool ofKind = menu ? selectors[i].menu != nullptr : selectors[i].control != nullptr;
+            if (ofKind && std::strcmp(selectors[i].name, name) == 0) {
+                m_askedSelectors.resize(selectors.size(), false);
+                m_askedSelectors[i] = true;
+                return &selectors[i];
+            }
+        }
+        return nullptr;
+    }
+
+    ScreenReplies m_replies;
+    std::vector<bool> m_askedSelectors;
+    ScreenArgs m_openArgs;
+};
+
+// Loads a screen's layout (Screen::kLayout unless named) with the shared loader library, after
+// registering its loaders (the library is emptied at every scene switch, so each load registers
+// again); owner receives what the layout aims at its owner, and the screen receives args. The
+// screen, autoreleased, or null when the layout cannot be read or is not of that screen.
+template <typename Screen>
+Screen* loadScreen(tide::TDObject* owner, const ScreenArgs& args = ScreenArgs(), const char* layout = Screen::kLayout)
+{
+    tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
+    Screen::registerLoaders(library);
+    ScreenArgsScope scope(args);
+    tide::TDNode* root = loadTdbiNode(layout, owner, library, nullptr);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    Screen* screen = dynamic_cast<Screen*>(root);
+    if (screen == nullptr) {
+        screen_detail::logWrongScreenClass(typeid(Screen), layout, root);
+    }
+    return screen;
+}
+
+// Loads the screen and places it as options say (by default added to the parent, the running
+// scene when null, which is also the layout's owner), then runs the options' timeline. The
+// screen, or null when it did not load or had nowhere to go. openNamed does the same by name.
+template <typename Screen>
+Screen* openScreen(tide::TDNode* parent, const OpenOptions& options = OpenOptions(),
+                   const ScreenArgs& args = ScreenArgs())
+{
+    tide::TDNode* owner = parent;
+    if (owner == nullptr) {
+        owner = options.place == ScreenPlace::OnSceneInterface ? sceneInterfaceLayer() : screen_detail::runningScene();
+    }
+    if (owner == nullptr) {
+        return nullptr;
+    }
+    Screen* screen = loadScreen<Screen>(owner, args);
+    if (screen == nullptr || !placeScreen(screen, parent, options)) {
+        return nullptr;
+    }
+    return screen;
+}
+
+// Defines ScreenLoader, the loader that builds Screen for layouts naming the custom class
+// className: DEFINE_NAMED_LAYER_LOADER(HeroFrameLayer, "HeroLayer").
+#define DEFINE_NAMED_LAYER_LOADER(Screen, className)                                                \
+    class Screen##Loader : public tide::extension::TDLayerLoader {                                  \
+    public:                                                                                         \
+        static Screen##Loader* create() { return tide::extension::createLoader<Screen##Loader>(); } \
+                                                                                                    \
+    protected:                                                                                      \
+        tide::TDNode* createNode(tide::TDNode* parent, tide::extension::TDBReader* reader) override \
+        {                                                                                           \
+            return Screen::create();                                                                \
+        }                                                                                           \
+    };                                                                                              \
+    template <>                                                                                     \
+    struct LayerLoaderOf<Screen> {                                                                  \
+        using Loader = Screen##Loader;                                                              \
+        static constexpr const char* kClassName = className;                                        \
+    };                                                                                              \
+    static_assert(true, "")
+
+// Defines ScreenLoader for layouts naming the custom class after the screen:
+// DEFINE_LAYER_LOADER(AlertDialog) defines AlertDialogLoader for "AlertDialog".
+#define DEFINE_LAYER_LOADER(Screen) DEFINE_NAMED_LAYER_LOADER(Screen, #Screen)

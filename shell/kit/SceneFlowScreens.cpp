@@ -1,0 +1,62 @@
+#include "shell/kit/SceneFlowScreens.h"
+
+#include <typeinfo>
+
+#include "engine/core/TDScene.h"
+#include "shell/kit/AlertDialog.h"
+#include "shell/kit/GlobalSchedule.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
+
+void ShellGameScreens::startHeartbeat(float interval, float delay)
+{
+    GlobalSchedule::start(interval, delay);
+}
+
+bool ShellGameScreens::showChoiceDialog(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk,
+                                        tide::SEL_CallFuncO onCancel)
+{
+    std::string message = text;
+    AlertDialog* dialog = AlertDialog::show(message, nullptr);
+    if (dialog == nullptr) {
+        return false;
+    }
+    dialog->setMode(kAlertDialogModeOkCancel);
+    dialog->setOkCallback(target, onOk);
+    dialog->setCancelCallback(target, onCancel);
+    return true;
+}
+
+bool SceneFlowRunningScenes::isTransitionScene(tide::TDScene* scene)
+{
+    return dynamic_cast<TransitionScene*>(scene) != nullptr;
+}
+
+int SceneFlowRunningScenes::sceneClassKind(tide::TDScene* scene)
+{
+    const auto* kinded = dynamic_cast<KindedScene*>(scene);
+    return kinded != nullptr ? kinded->sceneKind() : -1;
+}
+
+void SceneFlowServiceScreens::switchToReloadScene()
+{
+    runReloadSceneSwitch();
+}
+
+void installSceneFlowScreens()
+{
+    GameServiceScreens* current = gameServiceScreens();
+    if (dynamic_cast<SceneFlowServiceScreens*>(current) == nullptr) {
+        static SceneFlowServiceScreens* service = nullptr;
+        delete service;
+        service = new SceneFlowServiceScreens(current);
+        setGameServiceScreens(service);
+    }
+    static ShellGameScreens game;
+    static SceneFlowRunningScenes running;
+    const GameScreensDoor* installed = door<GameScreensDoor>();
+    if (typeid(*installed) == typeid(GameScreensDoor)) {
+        installDoor<GameScreensDoor>(&game);
+    }
+    installDoor<RunningSceneDoor>(&running);
+}

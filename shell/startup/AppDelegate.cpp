@@ -1,0 +1,119 @@
+#include "shell/startup/AppDelegate.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "data/TableStore.h"
+#include "data/TextMap.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDUserDefault.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDLog.h"
+#include "net/GameService.h"
+#include "shell/common/GameSound.h"
+#include "shell/kit/SceneFlowScreens.h"
+#include "shell/kit/ShellServiceScreens.h"
+#include "shell/kit/StartupDoors.h"
+#include "shell/startup/BackgroundReminders.h"
+#include "shell/startup/GameScenes.h"
+#include "shell/views/GlobalMessageLayer.h"
+#include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/TransitionScene.h"
+
+unsigned char pushRewardLaunch = 0;
+
+namespace {
+
+// Scenes on which no player state is loaded: nothing to remind of.
+constexpr int kLoginSceneKind = 1;
+constexpr int kPlayerLoadSceneKind = 2;
+constexpr int kReloadSceneKind = 11;
+
+}  // namespace
+
+AppDelegate::AppDelegate()
+{
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+}
+
+AppDelegate::~AppDelegate()
+{
+    door<LifecycleAudioDoor>()->end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    tide::TDEGLView* view = tide::TDEGLView::sharedOpenGLView();
+    if (view == nullptr) {
+        tide::logMessage("AppDelegate: no GL view to start on");
+        return false;
+    }
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, tide::ResolutionShowAll);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kAnimationInterval);
+    loadStartupTextMap();
+    installGameScenes();
+    installSceneFlowScreens();
+    installShellServiceScreens();
+    installNewsTicker();
+    tide::TDScene* scene = door<SceneFlowDoor>()->createFirstScene();
+    if (scene == nullptr) {
+        tide::logMessage("AppDelegate: no first scene to run");
+        return false;
+    }
+    runStartScene(scene);
+    return true;
+}
+
+void AppDelegate::runStartScene(tide::TDScene* scene)
+{
+    tide::TDDirector::sharedDirector()->runWithScene(wrapInBlackFade(kSceneSwitchFade, scene));
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    tide::TDDirector::sharedDirector()->stopAnimation();
+    if (musicSwitch != 0) {
+        door<LifecycleAudioDoor>()->pauseBackgroundMusic();
+    }
+    if (soundEffectSwitch != 0) {
+        door<LifecycleAudioDoor>()->pauseAllEffects();
+    }
+    const int kind = door<SceneFlowDoor>()->currentSceneKind();
+    if (kind == kLoginSceneKind || kind == kPlayerLoadSceneKind || kind == kReloadSceneKind) {
+        return;
+    }
+    scheduleBackgroundReminders(PlayerLoadData::sharedPlayerLoadData()->record, *door<DeviceServicesDoor>());
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    tide::TDDirector::sharedDirector()->startAnimation();
+    if (musicSwitch != 0) {
+        door<LifecycleAudioDoor>()->resumeBackgroundMusic();
+    }
+    if (soundEffectSwitch != 0) {
+        door<LifecycleAudioDoor>()->resumeAllEffects();
+    }
+}
+
+void AppDelegate::purgeGameData()
+{
+    clearAllGameTables();
+}
+
+void AppDelegate::onLogout()
+{
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    login->channelLoginParams.clear();
+    login->uid.clear();
+    tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", "");
+    // Written now: settings are kept only once flushed.
+    tide::TDUserDefault::sharedUserDefault()->flush();
+    GameService::returnToLogin();
+}
+
+void AppDelegate::onPushRewardNotification() {}

@@ -1,0 +1,23 @@
+#include "shell/startup/GameScenes.h"
+
+#include "battle/BattleHudDoors.h"
+#include "battle/BattleScene.h"
+#include "screens/city/MainCityScene.h"
+#include "state/scene/SceneLoadSteps.h"
+
+tide::TDScene* GameScenes::createMainCityScene()
+{
+    return MainCityScene::create();
+}
+
+tide::TDScene* GameScenes::createBattleScene()
+{
+    return BattleScene::create();
+}
+
+void installGameScenes()
+{
+    static GameScenes* scenes = new GameScenes();
+    installDoor<SceneFactoryDoor>(scenes);
+    setHudBattleRecordSource(&BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord);
+}

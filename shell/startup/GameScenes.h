@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/login/LoginRoadInstall.h"
+
+// The game's scenes behind the scene flow's factory: the login road's, the main city and the
+// battle.
+class GameScenes : public LoginRoadScenes {
+public:
+    tide::TDScene* createMainCityScene() override;
+    tide::TDScene* createBattleScene() override;
+};
+
+// Installs GameScenes as the scene flow's factory and shows the battle load step's record in the
+// battle HUD. Start-up calls it once; the doors are borrowed for the rest of the process.
+void installGameScenes();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "json/JsonValue.h"
+#include "shell/kit/GameLayer.h"
+
+class HGVList;
+
+// The order every card list sorts by: the kind last chosen in any screen's sort menu (0 at
+// start, kept for the whole run, not saved).
+extern int cardSortKind;
+
+// The sort menu of the screens that list the player's cards ("99_kapai_paixu"): eleven
+// buttons in a small scrolling list, each bound by the layout to its owner screen's
+// "SortCardsBtnCallBack". The screen keeps the module hidden as its child and shows it from
+// its own sort button; a pick sorts the screen's card array in place, calls the screen back
+// and hides the menu. A tap outside the buttons only closes it. Main thread.
+//
+// Kinds (the button with tag k picks kind k): 0 "ind" highest first; then "quality",
+// "level", "might", "leadership", "wisdom", each lowest first (odd kinds) and highest first
+// (even kinds). A card without the key counts 0 for it; equal keys come out in no set order.
+class SortCardsLayerModule : public GameLayer<SortCardsLayerModule> {
+public:
+    static constexpr char kLayout[] = "99_kapai_paixu";
+    static void bindings(Bindings<SortCardsLayerModule>& b);
+
+    // Loads the module for the screen (the owner its buttons call), hidden, as the screen's
+    // child, calling target's selector after every sort; null when the layout cannot be read.
+    static SortCardsLayerModule* attachTo(tide::TDNode* screen, tide::TDObject* target, tide::SEL_CallFuncN selector);
+
+    void setSortCallback(tide::TDObject* target, tide::SEL_CallFuncN selector);
+    // The screen's array of card objects, borrowed: it must stay valid while the module may
+    // sort. Each card is also recorded by the decimal text of its "id".
+    void setCards(JsonCore::Array* cards);
+    // Sorts the array by the kind (-1 keeps cardSortKind), calls the callback, hides the menu.
+    void sortCards(int kind);
+    // What a screen's "SortCardsBtnCallBack" does: nothing for a press that ended a drag of
+    // the list; otherwise the pressed button's tag (-1 without a sender) sorts the cards.
+    void handleSortButton(tide::TDObject* sender, JsonCore::Array* cards);
+    // True when a goes before b under cardSortKind.
+    static bool compareCards(const JsonCore::Value& a, const JsonCore::Value& b);
+    // The card key that a sort kind reads; "" for a kind out of range.
+    static const char* sortKeyOf(int kind);
+
+    HGVList* getList() const { return m_list; }
+    const JsonCore::Object& getCardsById() const { return m_cardsById; }
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // While shown, a touch that reaches the module closes it and goes no further.
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+private:
+    JsonCore::Array m_sortRows;
+    JsonCore::Object m_cardsById;
+    JsonCore::Array* m_cards = nullptr;  // borrowed from the screen
+    HGVList* m_list = nullptr;           // a child
+    tide::TDObject* m_callbackTarget = nullptr;
+    tide::SEL_CallFuncN m_callback = nullptr;
+};
+DEFINE_LAYER_LOADER(SortCardsLayerModule);
