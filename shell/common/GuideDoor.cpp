@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "engine/layouts/HGListGuideDoor.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/Door.h"
 
 bool GuideDoor::isShown()
 {
-    return false;
+    // The engine's lists ask the same question of the guide; both answers agree.
+    return isNewbieGuideShown();
 }
 
 bool GuideDoor::isUnfinished(int /*guideKind*/)
@@ -25,6 +27,8 @@ bool GuideDoor::isArmed(int /*guideKind*/)
     return false;
 }
 
+void GuideDoor::disarm(int /*guideKind*/) {}
+
 void GuideDoor::disarmAll() {}
 
 void GuideDoor::armAndShow(int guideKind)
@@ -37,9 +41,9 @@ void GuideDoor::showStep(int guideKind)
     tide::logMessage("guide: no guide is installed to show a step of guide %d", guideKind);
 }
 
-void GuideDoor::continueGuide(int guideKind, int context)
+void GuideDoor::continueGuide(int guideKind, bool /*playVoice*/)
 {
-    tide::logMessage("guide: no guide is installed to continue guide %d (context %d)", guideKind, context);
+    tide::logMessage("guide: no guide is installed to continue guide %d", guideKind);
 }
 
 void GuideDoor::runAfterStep(std::function<void()> done)
@@ -49,11 +53,11 @@ void GuideDoor::runAfterStep(std::function<void()> done)
     }
 }
 
-void continueGuideIfUnfinished(int guideKind, int context)
+void continueGuideIfUnfinished(int guideKind)
 {
     GuideDoor* guide = door<GuideDoor>();
     if (guide->isUnfinished(guideKind)) {
-        guide->continueGuide(guideKind, context);
+        guide->continueGuide(guideKind, true);
     }
 }
 
@@ -73,12 +77,12 @@ void armAndShowGuideIfUnfinished(int guideKind)
     }
 }
 
-void runAfterGuide(int guideKind, int context, std::function<void()> then)
+void runAfterGuide(int guideKind, std::function<void()> then)
 {
     GuideDoor* guide = door<GuideDoor>();
     if (guide->isUnfinished(guideKind) && guide->isArmed(guideKind)) {
         guide->runAfterStep(std::move(then));
-        guide->continueGuide(guideKind, context);
+        guide->continueGuide(guideKind, false);
     } else if (then) {
         then();
     }

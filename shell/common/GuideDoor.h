@@ -17,27 +17,28 @@ public:
     // The progress key of the guide kind ("" when unknown).
     virtual std::string name(int guideKind);
     virtual bool isArmed(int guideKind);
+    virtual void disarm(int guideKind);
     virtual void disarmAll();
     // Arms the guide kind and shows its current step.
     virtual void armAndShow(int guideKind);
     // Shows the current step of the guide kind on the guide layer.
     virtual void showStep(int guideKind);
-    // Moves the guide kind on from the step a screen reached (context: which of the screen's
-    // places the step belongs to).
-    virtual void continueGuide(int guideKind, int context);
-    // Runs done once the server has confirmed the step on show, and hides the guide layer
-    // until then. The built-in one runs it at once.
+    // Reports the step on show and moves the guide kind on, with the step's voice line or not.
+    virtual void continueGuide(int guideKind, bool playVoice);
+    // Runs done once the server has confirmed the next report, and hides the guide layer until
+    // then. The built-in one runs it at once.
     virtual void runAfterStep(std::function<void()> done);
 };
 
 // ---- the wrappers screens use ----
 
-// Continues the guide kind when it is unfinished.
-void continueGuideIfUnfinished(int guideKind, int context);
+// Continues the guide kind, with its voice line, when it is unfinished.
+void continueGuideIfUnfinished(int guideKind);
 // Shows the guide kind's step when it is unfinished and armed.
 void showGuideStepIfArmed(int guideKind);
 // Arms and shows the guide kind when it is unfinished.
 void armAndShowGuideIfUnfinished(int guideKind);
-// When the guide kind is unfinished and armed: continues it and runs then once the server has
-// confirmed the step; otherwise runs then at once.
-void runAfterGuide(int guideKind, int context, std::function<void()> then);
+// When the guide kind is unfinished and armed: continues it (without its voice line) and runs
+// then once the server has confirmed the step; otherwise runs then at once. For work that must
+// wait for the step (a fight, leaving the screen).
+void runAfterGuide(int guideKind, std::function<void()> then);
