@@ -172,6 +172,17 @@ void drawPlain(PictureCanvas& canvas, const std::string& name, const PictureLook
     }
 }
 
+// The whole canvas as a rounded plate of the base colour: a dark rim, and inside it a gradient
+// from lighter (top) to darker (bottom) by the two factors.
+void fillPlate(PictureCanvas& canvas, const Rgb& base, float radius, float rim, float rimShade, float top, float bottom)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, rimShade), shade(base, rimShade - 0.05f));
+    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, top),
+                           shade(base, bottom));
+}
+
 // Raised: lighter at the top, a gloss over the upper part, a dark rim; the caption in the
 // middle when nothing else is written over it.
 void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
@@ -181,9 +192,7 @@ void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLoo
     const Rgb base = colourForLook(name, look);
     const float radius = std::min(12.0f, std::min(width, height) * 0.25f);
     const float rim = std::min(width, height) >= 16 ? 2.0f : 1.0f;
-    canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, 0.5f), shade(base, 0.45f));
-    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, 1.3f),
-                           shade(base, 0.82f));
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f);
     canvas.fillRoundedRect(rim + 1, rim + 1, width - 2 * rim - 2, (height - 2 * rim) * 0.45f, radius - rim, kWhite,
                            kWhite, 0.12f);
     if (look.nameShown) {
@@ -202,9 +211,7 @@ void drawPanel(PictureCanvas& canvas, const std::string& name, const PictureLook
     const Rgb base = colourForLook(name, look);
     const float radius = std::min(14.0f, std::min(width, height) * 0.2f);
     const float rim = std::min(width, height) >= 20 ? 3.0f : 1.0f;
-    canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, 0.55f), shade(base, 0.5f));
-    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, 1.08f),
-                           shade(base, 0.92f));
+    fillPlate(canvas, base, radius, rim, 0.55f, 1.08f, 0.92f);
     if (std::min(width, height) >= 24) {
         canvas.strokeRoundedRect(rim + 3, rim + 3, width - 2 * rim - 6, height - 2 * rim - 6, radius - rim - 2, 1.0f,
                                  shade(base, 1.35f), 0.5f);
@@ -232,9 +239,7 @@ void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook&
     const float side = std::min(width, height);
     const float radius = side * 0.18f;
     const float rim = side >= 24 ? std::max(2.0f, side / 16) : 1.0f;
-    canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, 0.5f), shade(base, 0.45f));
-    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, 1.15f),
-                           shade(base, 0.85f));
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.15f, 0.85f);
     const unsigned int hash = nameHash(name);
     const Rgb mark = brightness(base) > 140.0f ? kMarksOnLight[(hash >> 8) % std::size(kMarksOnLight)]
                                                : kMarksOnDark[(hash >> 8) % std::size(kMarksOnDark)];
