@@ -52,6 +52,7 @@ fi
 
 # Another package manager (an unattended upgrade, a second shell) may hold apt's or dpkg's
 # lock: wait for it rather than fail at once, up to DEPS_LOCK_WAIT seconds (default 600).
+# DEPS_LOCK_FILES (space-separated) replaces the lock files watched, to try the wait by hand.
 LOCK_WAIT="${DEPS_LOCK_WAIT:-600}"
 LOCK_FILES=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
 if [ -n "${DEPS_LOCK_FILES:-}" ]; then
