@@ -3,13 +3,16 @@
 // start-up texts load from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/TableStages.h"
 #include "data/TableXml.h"
 #include "data/TextMap.h"
+#include "engine/core/TDLayer.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 #include "engine/render/TDBMFontConfiguration.h"
@@ -18,6 +21,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/AlertDialog.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -110,6 +114,44 @@ TEST_F(BuiltBundleTest, EveryRegisteredScreenOpensWithAllItsFilesAndTimelineSoun
     for (const std::string& played : audio.played) {
         EXPECT_TRUE(FileSandbox::exists(tide::TDFileUtils::sharedFileUtils()->fullPathForFilename(played))) << played;
     }
+}
+
+// The message box as a player meets it: its picture is the box its node gives it, light under
+// the dark message, over the dimmed screen; a message in any script shows.
+TEST_F(BuiltBundleTest, TheMessageBoxIsItsBoxOverTheDimmedScreen)
+{
+    tide::TDLayerColor* screen = tide::TDLayerColor::create(tide::tdColor4B{200, 200, 200, 255});
+    scene->addChild(screen);
+    std::string message = "Harbour \xD0\x93\xD0\xB0\xD0\xB2\xD0\xB0\xD0\xBD\xD1\x8C \xE6\xB8\xAF\xE5\x8F\xA3";
+    tide::test::LogCapture log;
+    ASSERT_NE(nullptr, AlertDialog::show(message, nullptr));
+    frames(60);
+    EXPECT_EQ(Names{}, missingFileLines(log.text()));
+
+    using Pixel = tide::test::HeadlessGL::Pixel;
+    auto brightness = [](const Pixel& p) { return art::brightness({p.r, p.g, p.b}); };
+    // The box: 520 x 320 points about the middle of the screen.
+    for (const auto& [x, y] : {std::pair{300, 190}, std::pair{230, 320}, std::pair{730, 320}, std::pair{480, 440}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const Pixel inside = tide::test::HeadlessGL::readPixel(x, y);
+        EXPECT_GT(brightness(inside), 150.0f);
+        EXPECT_LT(std::max({inside.r, inside.g, inside.b}) - std::min({inside.r, inside.g, inside.b}), 96);
+    }
+    // Past its edges, the screen dimmed by the backdrop.
+    for (const auto& [x, y] : {std::pair{200, 320}, std::pair{760, 320}, std::pair{480, 140}, std::pair{40, 600}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const Pixel outside = tide::test::HeadlessGL::readPixel(x, y);
+        EXPECT_LT(brightness(outside), 150.0f);
+        EXPECT_GT(brightness(outside), 60.0f);
+    }
+    // The message's line, Latin, Cyrillic and Chinese, in dark ink across its middle.
+    int inked = 0;
+    for (int x = 300; x < 660; ++x) {
+        for (int y = 340; y < 362; ++y) {
+            inked += brightness(tide::test::HeadlessGL::readPixel(x, y)) < 110.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 200);
 }
 
 TEST_F(BuiltBundleTest, TheDesignTablesAndTheLoginTextsLoadFromIt)

@@ -143,11 +143,16 @@ TEST(ContentScanTest, ATablesListedColumnsPlaceEveryRowsFileAndUnlistedOnesAreNo
 TEST(ContentScanTest, MistakesInTheListsNameTheirLine)
 {
     std::vector<std::string> problems;
-    art::readTableColumns("card.xml pic\ncard.xml pic picture char\ncard.xml pic picture ../x/\ncard.xml a skip\n",
-                          "columns", problems);
-    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER]",
+    art::readTableColumns(
+        "card.xml pic\ncard.xml pic picture char\ncard.xml pic picture ../x/\ncard.xml a skip\n"
+        "card.xml pic picture char/ statue\ncard.xml snd sound s/ icon\ncard.xml pic picture c/ icon\n",
+        "columns", problems);
+    const std::string useOnlyForPictures =
+        ": only a picture column takes a use: button, panel, icon, portrait, background or plain";
+    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER] [USE]",
                      "columns line 2: the folder must be a path inside the resource root ending in \"/\"",
-                     "columns line 3: the folder must be a path inside the resource root ending in \"/\""}),
+                     "columns line 3: the folder must be a path inside the resource root ending in \"/\"",
+                     "columns line 5" + useOnlyForPictures, "columns line 6" + useOnlyForPictures}),
               problems);
 
     art::ContentWishes wishes;
@@ -162,20 +167,28 @@ picture b.png big
 frame res/tdb/ui.plist
 font f.fnt 1000
 sprite c.png
+picture game_common/bar.png covered 200x20 panel
+picture d.png icon icon
 )",
                        "named", wishes);
-    EXPECT_EQ((Names{"game_common/attack.png", "game_common/might.png"}), keys(wishes.pictures));
+    EXPECT_EQ((Names{"game_common/attack.png", "game_common/bar.png", "game_common/might.png"}), keys(wishes.pictures));
+    const art::PictureWish& bar = wishes.pictures["game_common/bar.png"];
+    EXPECT_EQ(200, bar.size.width);
+    EXPECT_EQ(art::PictureUse::kPanel, bar.look.use);
+    EXPECT_FALSE(bar.look.nameShown);
+    EXPECT_TRUE(wishes.pictures["game_common/might.png"].look.nameShown);
     EXPECT_TRUE(wishes.pictures["game_common/attack.png"].sizeGiven);
     EXPECT_EQ(40, wishes.pictures["game_common/attack.png"].size.height);
     EXPECT_EQ(100, wishes.sheets["res/tdb/ui.plist"].frames["btn.png"].size.width);
     EXPECT_EQ(36, wishes.fonts["res/tdb/fonts/title.fnt"].pixelSize);
     EXPECT_EQ(Names{"res/sound/guide/guide_sound_00"}, keys(wishes.sounds));
-    ASSERT_EQ(5u, wishes.problems.size());
+    ASSERT_EQ(6u, wishes.problems.size());
     EXPECT_EQ(0u, wishes.problems[0].find("named line 7: expected")) << wishes.problems[0];
     EXPECT_EQ(0u, wishes.problems[1].find("named line 8: expected"));
     EXPECT_EQ(0u, wishes.problems[2].find("named line 9: expected"));
     EXPECT_EQ("named line 10: a font size is 4 to 256 pixels", wishes.problems[3]);
     EXPECT_EQ(0u, wishes.problems[4].find("named line 11: expected"));
+    EXPECT_EQ(0u, wishes.problems[5].find("named line 13: expected"));
 }
 
 TEST(ContentScanTest, AGivenSizeWinsOverTheNamesWhereverItIsNamed)
@@ -304,7 +317,8 @@ TEST_F(ContentFolderTest, EveryWidgetOfALayoutShowsTheArtMadeForIt)
     EXPECT_TRUE(icon->getRect().size.equals(tide::TDSize(64, 64)));
     auto* board = dynamic_cast<tide::extension::TDScale9Sprite*>(child(2));
     ASSERT_NE(nullptr, board);
-    EXPECT_TRUE(board->getRegionSize().equals(tide::TDSize(400, 260)));
+    // The nine-slice picture is drawn at the size the sprite is shown at.
+    EXPECT_TRUE(board->getRegionSize().equals(tide::TDSize(500, 300)));
     auto* item = dynamic_cast<tide::TDMenuItemImage*>(child(3)->getChildren()->objectAtIndex(0));
     ASSERT_NE(nullptr, item);
     EXPECT_TRUE(frameSize(dynamic_cast<tide::TDSprite*>(item->getSelectedImage())).equals(tide::TDSize(160, 60)));
@@ -323,6 +337,128 @@ TEST_F(ContentFolderTest, EveryWidgetOfALayoutShowsTheArtMadeForIt)
     ASSERT_NE(nullptr, sparks);
     ASSERT_NE(nullptr, sparks->getTexture());
     EXPECT_TRUE(sparks->getTexture()->getContentSize().equals(tide::TDSize(96, 96)));
+}
+
+// A screen with a picture of every use the layouts show: each is drawn at the size its node
+// gives it and for what it is, its name only where nothing lies over it.
+const char kScreen[] = R"({"root": {"class": "TDLayer", "customClass": "HarbourLayer",
+  "properties": {"contentSize": {"value": [100, 100], "mode": "percent"}}, "children": [
+  {"class": "TDSprite", "properties": {"position": {"value": [50, 50], "mode": "percent"},
+                                       "displayFrame": "ui/sea_bg.png"}},
+  {"class": "TDControlButton", "properties": {"position": [480, 100], "backgroundSpriteFrame|1": "ui/btn_go.png",
+    "title|1": "Go", "preferedSize": [150, 56]}},
+  {"class": "TDControlButton", "properties": {"position": [480, 40], "backgroundSpriteFrame|1": "ui/btn_sail.png",
+    "preferedSize": [150, 56]}},
+  {"class": "TDNode", "properties": {"position": [480, 320], "scale": 1}, "children": [
+    {"class": "TDLayerColor", "properties": {"position": [-260, -160], "contentSize": [520, 320]}},
+    {"class": "TDSprite", "properties": {"position": [0, 0], "displayFrame": "ui/dialog_bg.png"}},
+    {"class": "TDLabelTTF", "properties": {"position": [0, 30], "string": "", "color": [66, 12, 0]}}]},
+  {"class": "TDScale9Sprite", "properties": {"position": [200, 500], "preferedSize": [300, 200],
+    "spriteFrame": {"sheet": "ui/common.plist", "frame": "tip_di.png"}}},
+  {"class": "TDNode", "properties": {"position": [330, 450], "contentSize": [300, 80]}, "children": [
+    {"class": "TDMenu", "properties": {"position": [0, 0]}, "children": [
+      {"class": "TDMenuItemImage", "properties": {"position": [150, 40], "normalSpriteFrame": "ui/cell.png"}}]},
+    {"class": "TDSprite", "properties": {"position": [270, 60], "displayFrame": "ui/new_icon.png"}},
+    {"class": "TDLabelTTF", "properties": {"position": [160, 40], "string": "Saltmarsh Quay"}}]},
+  {"class": "TDNode", "properties": {"position": [700, 100], "contentSize": [110, 150]}, "children": [
+    {"class": "TDNode", "properties": {"position": [55, 0]}, "children": [
+      {"class": "TDMenu", "properties": {"position": [0, 0]}, "children": [
+        {"class": "TDMenuItemImage", "properties": {"position": [0, 98], "normalSpriteFrame": "ui/slot.png"}}]},
+      {"class": "TDLabelTTF", "properties": {"position": [0, 14], "string": "x1"}}]}]},
+  {"class": "TDSprite", "properties": {"position": [480, 560], "displayFrame": "ui/server_board.png",
+                                       "scale": [1.85, 1.2]}}
+]}})";
+
+TEST_F(ContentFolderTest, EachPictureIsDrawnForTheNodeThatShowsIt)
+{
+    using art::PictureTone;
+    using art::PictureUse;
+    writeContent("layouts/harbour.json", kScreen);
+    writeContent("art/table_columns.txt", "");
+    writeContent("art/named_in_code.txt", "");
+    const art::ContentWishes wishes = art::scanContent(content());
+    ASSERT_EQ(Names{}, wishes.problems);
+    struct Case {
+        const char* path;
+        int width;
+        int height;
+        PictureUse use;
+        bool nameShown;
+        PictureTone tone;
+    };
+    const Case cases[] = {
+        {"res/tdb/ui/sea_bg.png", 960, 640, PictureUse::kBackground, false, PictureTone::kDark},
+        {"res/tdb/ui/btn_go.png", 150, 56, PictureUse::kButton, false, PictureTone::kDark},
+        {"res/tdb/ui/btn_sail.png", 150, 56, PictureUse::kButton, true, PictureTone::kDark},
+        {"res/tdb/ui/dialog_bg.png", 520, 320, PictureUse::kPanel, false, PictureTone::kLight},
+        {"res/tdb/ui/cell.png", 300, 80, PictureUse::kButton, false, PictureTone::kDark},
+        {"res/tdb/ui/new_icon.png", 40, 40, PictureUse::kIcon, true, PictureTone::kAny},
+        {"res/tdb/ui/slot.png", 96, 96, PictureUse::kIcon, true, PictureTone::kAny},
+        // Its name says what it is; the sprite gives it no size, and nothing lies over it.
+        {"res/tdb/ui/server_board.png", 400, 260, PictureUse::kPanel, true, PictureTone::kAny},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(1u, wishes.pictures.count(c.path));
+        const art::PictureWish& wish = wishes.pictures.at(c.path);
+        EXPECT_EQ(c.width, wish.size.width);
+        EXPECT_EQ(c.height, wish.size.height);
+        EXPECT_EQ(c.use, wish.look.use);
+        EXPECT_EQ(c.nameShown, wish.look.nameShown);
+        EXPECT_EQ(c.tone, wish.look.tone);
+    }
+    const art::PictureWish& tip = wishes.sheets.at("res/tdb/ui/common.plist").frames.at("tip_di.png");
+    EXPECT_EQ(300, tip.size.width);
+    EXPECT_EQ(200, tip.size.height);
+    EXPECT_EQ(PictureUse::kPanel, tip.look.use);
+
+    // What the maker draws of them, read back: the dialog's ground is its box and light under its
+    // dark text, with no name; the captioned button has none either.
+    ASSERT_EQ(Names{}, art::makeContent(wishes, sandbox.bundlePath()));
+    const tide::test::PngPicture dialog = tide::test::readPng(inBundle("res/tdb/ui/dialog_bg.png"));
+    ASSERT_EQ(520, dialog.width);
+    ASSERT_EQ(320, dialog.height);
+    EXPECT_GT(art::brightness(dialog.at(260, 160)), 150.0f);
+    for (int y = 10; y < 310; ++y) {
+        ASSERT_EQ(dialog.at(20, y), dialog.at(400, y)) << "row " << y;
+    }
+    const tide::test::PngPicture go = tide::test::readPng(inBundle("res/tdb/ui/btn_go.png"));
+    ASSERT_EQ(150, go.width);
+    for (int y = 4; y < 52; ++y) {
+        ASSERT_EQ(go.at(16, y), go.at(75, y)) << "row " << y;
+    }
+    const tide::test::PngPicture icon = tide::test::readPng(inBundle("res/tdb/ui/new_icon.png"));
+    ASSERT_EQ(40, icon.width);
+    EXPECT_EQ(0, icon.pixels[3]) << "a framed mark with rounded corners";
+}
+
+// Where the sources disagree: a list's size wins over a node's, the larger node's over the
+// smaller, the first use found over the name's, and one covered showing hides the name.
+TEST(ContentScanTest, EveryNamingOfAPictureAddsWhatItTells)
+{
+    art::ContentWishes wishes;
+    art::scanLayoutSource(R"({"root": {"class": "TDNode", "children": [
+        {"class": "TDControlButton", "properties": {"backgroundSpriteFrame|1": "ui/plank.png",
+                                                    "preferedSize": [120, 48]}},
+        {"class": "TDControlButton", "properties": {"backgroundSpriteFrame|1": "ui/plank.png",
+                                                    "preferedSize": [150, 56], "title|1": "Sail"}},
+        {"class": "TDScale9Sprite", "properties": {"spriteFrame": "ui/plank.png", "preferedSize": [90, 40]}}]}})",
+                          "a.json", wishes);
+    const art::PictureWish& plank = wishes.pictures["res/tdb/ui/plank.png"];
+    EXPECT_EQ(150, plank.size.width);
+    EXPECT_EQ(56, plank.size.height);
+    EXPECT_EQ(art::PictureUse::kButton, plank.look.use);
+    EXPECT_FALSE(plank.look.nameShown);
+    art::readNamedList("picture res/tdb/ui/plank.png 200x80 panel\n", "named", wishes);
+    EXPECT_EQ(200, plank.size.width);
+    EXPECT_EQ(art::PictureUse::kButton, plank.look.use);
+
+    std::vector<std::string> problems;
+    const std::vector<art::TableColumn> columns =
+        art::readTableColumns("card.xml pic_small picture download/char/ portrait\n", "columns", problems);
+    art::scanTable("<cards><card><pic_small>card_small_1.png</pic_small></card></cards>", "card.xml", columns, wishes);
+    EXPECT_EQ(art::PictureUse::kPortrait, wishes.pictures["download/char/card_small_1.png"].look.use);
+    EXPECT_TRUE(wishes.pictures["download/char/card_small_1.png"].look.nameShown);
 }
 
 TEST_F(ContentFolderTest, AMissingListOrAPageNamedAsAPictureStopsTheBuild)

@@ -1,13 +1,48 @@
 #pragma once
 
+#include <png.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
+#include "tools/content/PictureCanvas.h"
 
 namespace tide::test {
+
+// A PNG read by libpng itself: RGBA rows (straight alpha), first row first; empty when it
+// does not read.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    art::Rgb at(int x, int y) const
+    {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+inline PngPicture readPng(const std::string& path)
+{
+    PngPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return picture;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) == 0) {
+        picture.pixels.clear();
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
 
 // The log lines of a file the engine looked for and did not find or could not read.
 inline std::vector<std::string> missingFileLines(const std::string& log)

@@ -1,8 +1,8 @@
 #include "tools/content/PlaceholderArt.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -20,37 +20,8 @@ namespace {
 
 using art::BoxSize;
 using art::Rgb;
-
-// A PNG read by libpng itself: RGBA rows, first row first.
-struct PngPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    Rgb at(int x, int y) const
-    {
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-PngPicture readPng(const std::string& path)
-{
-    PngPicture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return picture;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    picture.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) == 0) {
-        picture.pixels.clear();
-        return picture;
-    }
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    return picture;
-}
+using tide::test::PngPicture;
+using tide::test::readPng;
 
 bool near(const Rgb& a, const Rgb& b, int tolerance)
 {
@@ -192,6 +163,137 @@ TEST(PlaceholderArtTest, PackedFramesNeverOverlapAndStayInsideAPowerOfTwoPage)
             EXPECT_TRUE(apart) << "overlaps " << b.frame.name;
         }
     }
+}
+
+// Rows of the region where the colour changes along the row: text, or a mark.
+int busyRows(const PngPicture& picture, int left, int top, int right, int bottom)
+{
+    int busy = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left + 1; x < right; ++x) {
+            if (!near(picture.at(x, y), picture.at(left, y), 6)) {
+                ++busy;
+                break;
+            }
+        }
+    }
+    return busy;
+}
+
+int alphaAt(const PngPicture& picture, int x, int y)
+{
+    return picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4 + 3];
+}
+
+// How far a colour is from grey, 0 to 255.
+int chroma(const Rgb& c)
+{
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+PngPicture drawn(const tide::test::FileSandbox& sandbox, const std::string& name, BoxSize size,
+                 const art::PictureLook& look)
+{
+    const std::string path = sandbox.bundlePath() + "drawn/" + name;
+    EXPECT_EQ("", art::writePlaceholder(path, name, size, look));
+    return readPng(path);
+}
+
+TEST(PlaceholderArtTest, AButtonOrAPanelShowsItsNameOnlyWhenNothingIsDrawnOverIt)
+{
+    using art::PictureUse;
+    tide::test::FileSandbox sandbox;
+    struct Case {
+        const char* name;
+        PictureUse use;
+        int width;
+        int height;
+        // The region that shows the name when it is written, and stays plain when it is not.
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"btn_start.png", PictureUse::kButton, 160, 60, 16, 6, 144, 54},
+        {"login/server_bar.png", PictureUse::kPanel, 300, 48, 16, 8, 284, 40},
+        {"dialog_bg.png", PictureUse::kPanel, 520, 320, 20, 8, 500, 312},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PngPicture covered = drawn(sandbox, c.name, {c.width, c.height}, {c.use, false});
+        ASSERT_EQ(c.width, covered.width);
+        ASSERT_EQ(c.height, covered.height);
+        EXPECT_EQ(0, busyRows(covered, c.left, c.top, c.right, c.bottom)) << "a name under the caption";
+        const PngPicture named = drawn(sandbox, c.name, {c.width, c.height}, {c.use, true});
+        EXPECT_GT(busyRows(named, c.left, c.top, c.right, c.bottom), 6) << "no name where nothing covers it";
+    }
+}
+
+TEST(PlaceholderArtTest, AnIconIsAFramedMarkAndAPortraitAFramedFigure)
+{
+    using art::PictureUse;
+    tide::test::FileSandbox sandbox;
+    for (const char* name : {"status_0_icon.png", "status_1_icon.png", "gold_x30.png"}) {
+        SCOPED_TRACE(name);
+        const int side = std::string(name) == "gold_x30.png" ? 30 : 64;
+        const PngPicture icon = drawn(sandbox, name, {side, side}, {PictureUse::kIcon, true});
+        ASSERT_EQ(side, icon.width);
+        EXPECT_EQ(0, alphaAt(icon, 0, 0)) << "rounded corners";
+        EXPECT_EQ(255, alphaAt(icon, side / 2, 1));
+        const Rgb rim = icon.at(side / 2, 0);
+        const Rgb plate = icon.at(side / 2, side / 8 + 1);
+        EXPECT_LT(art::brightness(rim) + 20, art::brightness(plate)) << "a frame darker than its plate";
+        bool marked = false;
+        for (int x = side / 4; x < side * 3 / 4; ++x) {
+            marked |= !near(icon.at(x, side / 2), plate, 40);
+        }
+        EXPECT_TRUE(marked) << "a mark that stands off its plate";
+    }
+    EXPECT_FALSE(art::drawPlaceholder("status_0_icon.png", 64, 64, {PictureUse::kIcon}) ==
+                 art::drawPlaceholder("status_1_icon.png", 64, 64, {PictureUse::kIcon}))
+        << "marks of neighbouring names tell apart";
+
+    const PngPicture portrait = drawn(sandbox, "card_small_1001.png", {96, 96}, {PictureUse::kPortrait, true});
+    const Rgb frame = portrait.at(1, 48);
+    const Rgb sky = portrait.at(20, 12);
+    const Rgb head = portrait.at(48, 40);
+    EXPECT_GT(frame.r, frame.b + 40) << "a brass frame";
+    EXPECT_LT(art::brightness(head) + 30, art::brightness(sky)) << "a figure against its ground";
+    EXPECT_GT(busyRows(portrait, 8, 80, 88, 90), 3) << "the name on its plate";
+    const PngPicture coveredPortrait = drawn(sandbox, "card_small_1001.png", {96, 96}, {PictureUse::kPortrait, false});
+    EXPECT_EQ(0, busyRows(coveredPortrait, 30, 84, 66, 90));
+}
+
+TEST(PlaceholderArtTest, ABackgroundIsAQuietSkyOverSeaWithoutText)
+{
+    tide::test::FileSandbox sandbox;
+    const PngPicture sea = drawn(sandbox, "login_bg.png", {960, 640}, {art::PictureUse::kBackground, true});
+    ASSERT_EQ(960, sea.width);
+    EXPECT_EQ(0, busyRows(sea, 0, 0, 960, 640));
+    EXPECT_GT(art::brightness(sea.at(10, 200)), art::brightness(sea.at(10, 600)) + 40) << "sky over sea";
+    for (int y = 0; y < 640; y += 40) {
+        EXPECT_LT(chroma(sea.at(480, y)), 60) << y;
+    }
+}
+
+// Names of every kind and tone: muted harbour colours, never a loud red.
+TEST(PlaceholderArtTest, ThePaletteIsQuiet)
+{
+    using art::PictureTone;
+    using art::PictureUse;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "pic_" + std::to_string(i * 7919) + ".png";
+        for (const art::PictureLook& look : {art::PictureLook{}, art::PictureLook{PictureUse::kButton},
+                                             art::PictureLook{PictureUse::kPanel, false, PictureTone::kLight},
+                                             art::PictureLook{PictureUse::kIcon, false, PictureTone::kDark}}) {
+            const Rgb c = art::colourForLook(name, look);
+            SCOPED_TRACE(name + " " + describe(c));
+            EXPECT_LT(chroma(c), 96);
+            EXPECT_LT(c.r - std::max(c.g, c.b), 60);
+        }
+    }
+    const Rgb light = art::colourForLook("dialog_bg.png", {PictureUse::kPanel, false, PictureTone::kLight});
+    const Rgb dark = art::colourForLook("dialog_bg.png", {PictureUse::kPanel, false, PictureTone::kDark});
+    EXPECT_GT(art::brightness(light), 150.0f) << "dark text reads on it";
+    EXPECT_LT(art::brightness(dark), 110.0f) << "light text reads on it";
 }
 
 class SpriteSheetTest : public tide::test::ContentSandboxTest {};

@@ -39,12 +39,12 @@ std::vector<std::string> makeContent(const ContentWishes& wishes, const std::str
         }
         std::vector<SheetFrame> frames;
         for (const auto& [name, frame] : sheet.frames) {
-            frames.push_back({name, frame.size});
+            frames.push_back({name, frame.size, frame.look});
         }
         note(problems, path, sheet.namedBy, writeSpriteSheet(bundleRoot + path, frames));
     }
     for (const auto& [path, picture] : wishes.pictures) {
-        note(problems, path, picture.namedBy, writePlaceholder(bundleRoot + path, path, picture.size));
+        note(problems, path, picture.namedBy, writePlaceholder(bundleRoot + path, path, picture.size, picture.look));
     }
     for (const auto& [path, font] : wishes.fonts) {
         bmfont::FontSpec spec;

@@ -19,7 +19,6 @@ namespace art {
 namespace {
 
 using tide::extension::kPropertyFontFile;
-using tide::extension::kPropertySpriteFrame;
 using tide::extension::kPropertyTexture;
 
 constexpr char kFontFace[] = "DejaVu Sans";
@@ -139,14 +138,15 @@ public:
         return false;
     }
 
-    void picture(const std::string& path, const BoxSize* given = nullptr)
+    void picture(const std::string& path, const BoxSize* given = nullptr, const PictureUseSeen* seen = nullptr)
     {
         if (checked(path)) {
-            addPicture(m_wishes.pictures[path], path, given);
+            addPicture(m_wishes.pictures[path], path, given, seen);
         }
     }
 
-    void frame(const std::string& sheetPath, const std::string& frameName, const BoxSize* given = nullptr)
+    void frame(const std::string& sheetPath, const std::string& frameName, const BoxSize* given = nullptr,
+               const PictureUseSeen* seen = nullptr)
     {
         if (!checked(sheetPath)) {
             return;
@@ -159,7 +159,7 @@ public:
         if (sheet.namedBy.empty()) {
             sheet.namedBy = m_source;
         }
-        addPicture(sheet.frames[frameName], frameName, given);
+        addPicture(sheet.frames[frameName], frameName, given, seen);
     }
 
     void font(const std::string& path, int pixels = 0)
@@ -193,15 +193,38 @@ public:
     }
 
 private:
-    void addPicture(PictureWish& wish, const std::string& name, const BoxSize* given)
+    // Every naming adds what it tells: a list's size wins over a node's, a node's over the name's
+    // (the larger where nodes differ); the first use told wins over the name's guess; and a
+    // picture something is drawn over anywhere shows no name.
+    void addPicture(PictureWish& wish, const std::string& name, const BoxSize* given, const PictureUseSeen* seen)
     {
         if (wish.namedBy.empty()) {
             wish.namedBy = m_source;
             wish.size = plausibleSize(name);
+            wish.look.use = useForName(name);
         }
         if (given != nullptr && !wish.sizeGiven) {
             wish.size = *given;
             wish.sizeGiven = true;
+        }
+        if (seen == nullptr) {
+            return;
+        }
+        const BoxSize& size = seen->size;
+        if (size.width > 0 && size.height > 0 && !wish.sizeGiven &&
+            (!wish.sizeFromNode || size.width * size.height > wish.size.width * wish.size.height)) {
+            wish.size = size;
+            wish.sizeFromNode = true;
+        }
+        if (seen->useKnown && !wish.useKnown) {
+            wish.look.use = seen->use;
+            wish.useKnown = true;
+        }
+        if (seen->covered) {
+            wish.look.nameShown = false;
+        }
+        if (wish.look.tone == PictureTone::kAny) {
+            wish.look.tone = seen->tone;
         }
     }
 
@@ -214,26 +237,10 @@ std::string fieldText(const tdbi::Value& value, size_t index)
     return index < value.size() && value[index].kind == tdbi::Field::kString ? value[index].text : "";
 }
 
-// A sprite-frame value: a frame of a sheet, or a whole picture.
-void collectFrame(const tdbi::Value& value, Collector& collector)
-{
-    const std::string sheet = fieldText(value, 0);
-    const std::string file = fieldText(value, 1);
-    if (file.empty()) {
-        return;
-    }
-    if (sheet.empty()) {
-        collector.picture(kLayoutRoot + file);
-    } else {
-        collector.frame(kLayoutRoot + sheet, file);
-    }
-}
-
+// Textures and fonts; sprite frames come with their uses (findPictureUses).
 void collectProperty(int type, const tdbi::Value& value, Collector& collector)
 {
-    if (type == kPropertySpriteFrame) {
-        collectFrame(value, collector);
-    } else if (type == kPropertyTexture && !fieldText(value, 0).empty()) {
+    if (type == kPropertyTexture && !fieldText(value, 0).empty()) {
         collector.picture(kLayoutRoot + fieldText(value, 0));
     } else if (type == kPropertyFontFile && !fieldText(value, 0).empty()) {
         collector.font(kLayoutRoot + fieldText(value, 0));
@@ -295,6 +302,19 @@ std::vector<std::string> filesUnder(const std::string& folder, const std::string
 
 }  // namespace
 
+bool pictureUseNamed(const std::string& word, PictureUse& use)
+{
+    static const std::map<std::string, PictureUse> kUses = {
+        {"plain", PictureUse::kPlain}, {"button", PictureUse::kButton},     {"panel", PictureUse::kPanel},
+        {"icon", PictureUse::kIcon},   {"portrait", PictureUse::kPortrait}, {"background", PictureUse::kBackground}};
+    const auto found = kUses.find(word);
+    if (found == kUses.end()) {
+        return false;
+    }
+    use = found->second;
+    return true;
+}
+
 bool isSafeContentPath(const std::string& path)
 {
     if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) {
@@ -317,6 +337,13 @@ void scanLayoutSource(const std::string& jsonText, const std::string& label, Con
         return;
     }
     Collector collector(wishes, label);
+    for (const PictureInLayout& picture : findPictureUses(source.document)) {
+        if (picture.sheet.empty()) {
+            collector.picture(kLayoutRoot + picture.file, nullptr, &picture.seen);
+        } else {
+            collector.frame(kLayoutRoot + picture.sheet, picture.file, nullptr, &picture.seen);
+        }
+    }
     collectNode(source.document.root, collector);
     for (const tdbi::Sequence& sequence : source.document.sequences) {
         for (const tdbi::SoundKeyframe& sound : sequence.sounds) {
@@ -334,13 +361,21 @@ std::vector<TableColumn> readTableColumns(const std::string& text, const std::st
     std::vector<TableColumn> columns;
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         if (parts.size() < 3 || kKinds.count(parts[2]) == 0) {
-            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER]");
+            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER] [USE]");
             return;
         }
-        TableColumn column{parts[0], parts[1], parts[2], parts.size() > 3 ? parts[3] : ""};
-        if (column.kind != "skip" && (parts.size() != 4 || column.folder.back() != '/' ||
+        TableColumn column{parts[0], parts[1], parts[2], parts.size() > 3 ? parts[3] : "",
+                           parts.size() > 4 ? parts[4] : ""};
+        if (column.kind != "skip" && (parts.size() < 4 || column.folder.back() != '/' ||
                                       !isSafeContentPath(column.folder.substr(0, column.folder.size() - 1)))) {
             problems.push_back(where + ": the folder must be a path inside the resource root ending in \"/\"");
+            return;
+        }
+        PictureUse use = PictureUse::kPlain;
+        if (parts.size() > 5 ||
+            (parts.size() == 5 && (column.kind != "picture" || !pictureUseNamed(column.use, use)))) {
+            problems.push_back(where + ": only a picture column takes a use: button, panel, icon, portrait, " +
+                               "background or plain");
             return;
         }
         columns.push_back(column);
@@ -383,7 +418,9 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
             if (column == nullptr) {
                 unplaced.insert(name);
             } else if (column->kind == "picture") {
-                collector.picture(column->folder + value);
+                PictureUseSeen seen;
+                seen.useKnown = pictureUseNamed(column->use, seen.use);
+                collector.picture(column->folder + value, nullptr, &seen);
             } else if (column->kind == "sheet") {
                 collector.sheet(column->folder + value);
             } else if (column->kind == "font") {
@@ -407,11 +444,27 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
     Collector collector(wishes, label);
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         const std::string& kind = parts[0];
+        // What follows a picture's or a frame's name: a size, a use, "covered", each at most once.
+        const size_t named = kind == "frame" ? 3 : 2;
         BoxSize size;
-        if (kind == "picture" && (parts.size() == 2 || (parts.size() == 3 && parseSize(parts[2], size)))) {
-            collector.picture(parts[1], parts.size() == 3 ? &size : nullptr);
-        } else if (kind == "frame" && (parts.size() == 3 || (parts.size() == 4 && parseSize(parts[3], size)))) {
-            collector.frame(parts[1], parts[2], parts.size() == 4 ? &size : nullptr);
+        bool sized = false;
+        PictureUseSeen seen;
+        bool describedWell = parts.size() >= named;
+        for (size_t i = named; describedWell && i < parts.size(); ++i) {
+            if (!sized && parseSize(parts[i], size)) {
+                sized = true;
+            } else if (!seen.useKnown && pictureUseNamed(parts[i], seen.use)) {
+                seen.useKnown = true;
+            } else if (!seen.covered && parts[i] == "covered") {
+                seen.covered = true;
+            } else {
+                describedWell = false;
+            }
+        }
+        if (kind == "picture" && describedWell) {
+            collector.picture(parts[1], sized ? &size : nullptr, &seen);
+        } else if (kind == "frame" && describedWell) {
+            collector.frame(parts[1], parts[2], sized ? &size : nullptr, &seen);
         } else if (kind == "font" && (parts.size() == 2 || parts.size() == 3)) {
             const int pixels = parts.size() == 3 ? std::atoi(parts[2].c_str()) : 0;
             if (parts.size() == 3 && (pixels < 4 || pixels > 256)) {
@@ -423,8 +476,9 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
             collector.sound(parts[1]);
         } else {
             wishes.problems.push_back(where +
-                                      ": expected \"picture PATH [WxH]\", \"frame SHEET FRAME [WxH]\", "
-                                      "\"font PATH [PIXELS]\" or \"sound PATH\"");
+                                      ": expected \"picture PATH [WxH] [USE] [covered]\", "
+                                      "\"frame SHEET FRAME [WxH] [USE] [covered]\", \"font PATH [PIXELS]\" or "
+                                      "\"sound PATH\"");
         }
     });
 }

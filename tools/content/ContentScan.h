@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/content/PlaceholderArt.h"
+#include "tools/content/PictureUses.h"
 
 // What the demo content asks the content tools to make, found by reading its sources: the
 // layout sources, the design tables (by the columns a list names), and the readable list of
@@ -17,8 +17,13 @@ constexpr char kLayoutRoot[] = "res/tdb/";
 
 struct PictureWish {
     BoxSize size;
-    // A size given by a list, which a plausible size never overrides.
+    // A size given by a list, which neither a node's size nor a plausible size overrides.
     bool sizeGiven = false;
+    // A size the node showing it gives, which wins over the name's.
+    bool sizeFromNode = false;
+    // How it is drawn: its use, found where it is shown, else guessed from its name.
+    PictureLook look;
+    bool useKnown = false;
     // The first source that named it, for messages.
     std::string namedBy;
 };
@@ -52,22 +57,26 @@ struct ContentWishes {
 };
 
 // One line of the table-columns list: the files a table column names, of which kind (picture,
-// sheet, font, sound, or skip for files that another tool makes) and in which folder.
+// sheet, font, sound, or skip for files that another tool makes), in which folder, and for
+// pictures what the game shows them as.
 struct TableColumn {
     // A table file name relative to the data folder; "*" in it matches any run of characters.
     std::string table;
     std::string column;
     std::string kind;
     std::string folder;
+    // A picture use ("button", "panel", "icon", "portrait", "background", "plain"), or empty.
+    std::string use;
 };
 
 // A layout source (content/layouts/<name>.json): every picture of a sprite-frame, display-frame
 // or texture property and keyframe, every frame of a sheet, every font file (all under
-// kLayoutRoot) and every sound of a sound keyframe (as named, from the resource root).
+// kLayoutRoot) and every sound of a sound keyframe (as named, from the resource root). Each
+// picture and frame takes the use and size its node gives it (see PictureUses.h).
 void scanLayoutSource(const std::string& jsonText, const std::string& label, ContentWishes& wishes);
 
-// The table-columns list: "TABLE COLUMN KIND FOLDER" a line, "#" starting a comment. Mistakes
-// go to problems.
+// The table-columns list: "TABLE COLUMN KIND FOLDER [USE]" a line, "#" starting a comment.
+// Mistakes go to problems.
 std::vector<TableColumn> readTableColumns(const std::string& text, const std::string& label,
                                           std::vector<std::string>& problems);
 
@@ -78,8 +87,11 @@ std::vector<TableColumn> readTableColumns(const std::string& text, const std::st
 void scanTable(const std::string& xmlText, const std::string& tableName, const std::vector<TableColumn>& columns,
                ContentWishes& wishes);
 
-// The list of files named in code: "picture PATH [WxH]", "frame SHEET FRAME [WxH]",
-// "font PATH [PIXELS]" or "sound PATH" a line, "#" starting a comment.
+// The list of files named in code: "picture PATH [WxH] [USE] [covered]",
+// "frame SHEET FRAME [WxH] [USE] [covered]", "font PATH [PIXELS]" or "sound PATH" a line, "#"
+// starting a comment. USE is a picture use as in the table-columns list; "covered" says the
+// code draws over the picture (a field on its bar, cells on their board), so no name is
+// written on it.
 void readNamedList(const std::string& text, const std::string& label, ContentWishes& wishes);
 
 // Where the content folder keeps its sources.
@@ -97,5 +109,9 @@ ContentWishes scanContent(const std::string& contentRoot, std::vector<std::strin
 
 // A path that stays inside the resource root: relative, without "..", "." or empty pieces.
 bool isSafeContentPath(const std::string& path);
+
+// The picture use a list word names ("button", "panel", "icon", "portrait", "background",
+// "plain"); false for any other word.
+bool pictureUseNamed(const std::string& word, PictureUse& use);
 
 }  // namespace art

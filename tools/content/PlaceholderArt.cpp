@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/core/TypeInfo.h"
 #include "engine/platform/TDImage.h"
@@ -41,6 +42,18 @@ bool contains(const std::string& text, const char* word)
     return text.find(word) != std::string::npos;
 }
 
+// The hash of a base name (letter case ignored), its bits well mixed so that names one digit
+// apart differ in all of them.
+unsigned int nameHash(const std::string& name)
+{
+    unsigned int hash = tide::typeNameHash(lowerCase(baseName(name)).c_str());
+    hash ^= hash >> 16;
+    hash *= 0x7feb352dU;
+    hash ^= hash >> 15;
+    hash *= 0x846ca68bU;
+    return hash ^ (hash >> 16);
+}
+
 // The side N of an "xN" suffix or word ("gold_x30", "iconx50"), or 0.
 int squareSide(const std::string& stem)
 {
@@ -64,18 +77,73 @@ bool makeParentFolder(const std::string& path)
     return slash == std::string::npos || slash == 0 || tide::makeDirectories(path.substr(0, slash));
 }
 
-uint8_t scaled(uint8_t value, float factor)
+// The harbour palette: sea, slate, kelp, driftwood, rope, sand, brass, brick and sail, all muted.
+const Rgb kHarbourPalette[] = {{34, 58, 86},   {48, 88, 120}, {46, 104, 108},  {78, 92, 106},
+                               {76, 102, 80},  {112, 90, 70}, {160, 134, 96},  {196, 178, 138},
+                               {164, 134, 80}, {128, 84, 70}, {214, 204, 180}, {146, 152, 158}};
+// Grounds that light captions read on, and grounds that dark text reads on.
+const Rgb kDarkGrounds[] = {{40, 66, 94}, {48, 88, 120}, {46, 100, 104}, {74, 88, 102},
+                            {70, 96, 76}, {104, 84, 66}, {116, 76, 64}};
+const Rgb kLightGrounds[] = {{222, 208, 176}, {206, 190, 150}, {214, 204, 180}, {200, 196, 184}};
+
+// Colours a mark stands out in, on dark plates and on light ones.
+const Rgb kMarksOnDark[] = {{226, 196, 128}, {214, 204, 180}, {150, 196, 186}, {222, 150, 120}, {176, 200, 120}};
+const Rgb kMarksOnLight[] = {{44, 62, 84}, {120, 64, 50}, {46, 92, 80}, {88, 70, 110}};
+
+const Rgb kBlack = {20, 24, 28};
+const Rgb kWhite = {246, 242, 230};
+
+Rgb inkOn(const Rgb& ground)
 {
-    return static_cast<uint8_t>(std::lround(std::min(255.0f, value * factor)));
+    return brightness(ground) > 140.0f ? kBlack : kWhite;
 }
 
-// The base name's text in small type along the box's top left, in black or white: the
-// middle stays clear for the titles and labels that screens draw over their pictures.
-void writeName(const std::string& name, int width, int height, const Rgb& fill, std::vector<uint8_t>& pixels)
+// The words of a name a player would read on a button: no extension, no "btn" or "button", and
+// spaces for the underscores.
+std::string captionOf(const std::string& name)
 {
-    const int margin = std::max(2, std::min(width, height) / 16);
-    const int boxWidth = width - 2 * margin;
-    const int boxHeight = height - 2 * margin;
+    std::string caption;
+    std::string word;
+    const std::string stem = withoutExtension(baseName(name)) + "_";
+    for (char c : stem) {
+        if (c != '_' && c != '-') {
+            word += c;
+            continue;
+        }
+        const std::string lower = lowerCase(word);
+        if (!word.empty() && lower != "btn" && lower != "button") {
+            caption += (caption.empty() ? "" : " ") + word;
+        }
+        word.clear();
+    }
+    return caption.empty() ? withoutExtension(baseName(name)) : caption;
+}
+
+// Text in the box at the largest size from maxSize down to 7 pixels that fits; false when none
+// does.
+bool writeFitting(PictureCanvas& canvas, const std::string& text, int x, int y, int width, int height, int alignment,
+                  int maxSize, const Rgb& ink)
+{
+    for (int size = maxSize; size >= 7; size -= 1) {
+        tide::TextBitmap probe;
+        if (!tide::renderText(text.c_str(), 0, 0, alignment, kLabelFace, size, &probe)) {
+            return false;
+        }
+        const bool fits = probe.width <= width && probe.height <= height;
+        delete[] probe.pixels;
+        if (fits) {
+            return canvas.writeText(text, x, y, width, height, alignment, size, ink);
+        }
+    }
+    return false;
+}
+
+// The base name's text in small type along the box's top left: the middle stays clear.
+void writeName(PictureCanvas& canvas, const std::string& name, const Rgb& ground)
+{
+    const int margin = std::max(2, std::min(canvas.width(), canvas.height()) / 16);
+    const int boxWidth = canvas.width() - 2 * margin;
+    const int boxHeight = canvas.height() - 2 * margin;
     const std::string text = withoutExtension(baseName(name));
     if (boxWidth < 12 || boxHeight < 8 || text.empty()) {
         return;
@@ -83,25 +151,184 @@ void writeName(const std::string& name, int width, int height, const Rgb& fill, 
     const float byWidth = static_cast<float>(boxWidth) / (0.62f * static_cast<float>(text.size()));
     const float byHeight = static_cast<float>(boxHeight) * 0.45f;
     const int fontSize = std::max(7, std::min(13, static_cast<int>(std::min(byWidth, byHeight))));
-    tide::TextBitmap bitmap;
-    if (!tide::renderText(text.c_str(), boxWidth, boxHeight, tide::kAlignTopLeft, kLabelFace, fontSize, &bitmap)) {
-        return;
-    }
-    const bool dark = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b > 150.0f;
-    const float ink = dark ? 0.0f : 255.0f;
-    for (int row = 0; row < bitmap.height && row + margin < height; ++row) {
-        for (int column = 0; column < bitmap.width && column + margin < width; ++column) {
-            const float coverage = bitmap.pixels[(static_cast<size_t>(row) * bitmap.width + column) * 4 + 3] / 255.0f;
-            if (coverage <= 0.0f) {
-                continue;
-            }
-            uint8_t* pixel = &pixels[(static_cast<size_t>(row + margin) * width + column + margin) * 4];
-            for (int channel = 0; channel < 3; ++channel) {
-                pixel[channel] = static_cast<uint8_t>(std::lround(pixel[channel] * (1.0f - coverage) + ink * coverage));
-            }
+    canvas.writeText(text, margin, margin, boxWidth, boxHeight, tide::kAlignTopLeft, fontSize, inkOn(ground));
+}
+
+void drawPlain(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const int width = canvas.width();
+    const int height = canvas.height();
+    const Rgb fill = colourForName(name);
+    const Rgb edge = shade(fill, 0.55f);
+    const int border = std::min(width, height) >= 24 ? 2 : std::min(width, height) >= 8 ? 1 : 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool onEdge = x < border || y < border || x >= width - border || y >= height - border;
+            canvas.blend(x, y, onEdge ? edge : fill, 1.0f);
         }
     }
-    delete[] bitmap.pixels;
+    if (look.nameShown) {
+        writeName(canvas, name, fill);
+    }
+}
+
+// The whole canvas as a rounded plate of the base colour: a dark rim, and inside it a gradient
+// from lighter (top) to darker (bottom) by the two factors.
+void fillPlate(PictureCanvas& canvas, const Rgb& base, float radius, float rim, float rimShade, float top, float bottom)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, rimShade), shade(base, rimShade - 0.05f));
+    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, top),
+                           shade(base, bottom));
+}
+
+// Raised: lighter at the top, a gloss over the upper part, a dark rim; the caption in the
+// middle when nothing else is written over it.
+void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = colourForLook(name, look);
+    const float radius = std::min(12.0f, std::min(width, height) * 0.25f);
+    const float rim = std::min(width, height) >= 16 ? 2.0f : 1.0f;
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f);
+    canvas.fillRoundedRect(rim + 1, rim + 1, width - 2 * rim - 2, (height - 2 * rim) * 0.45f, radius - rim, kWhite,
+                           kWhite, 0.12f);
+    if (look.nameShown) {
+        const int inset = static_cast<int>(radius);
+        writeFitting(canvas, captionOf(name), inset, 2, canvas.width() - 2 * inset, canvas.height() - 4,
+                     tide::kAlignCenter, std::min(22, canvas.height() / 2), inkOn(base));
+    }
+}
+
+// A plate with a dark rim and a fine light line inside it; the name small at its top left
+// when nothing is drawn over it.
+void drawPanel(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = colourForLook(name, look);
+    const float radius = std::min(14.0f, std::min(width, height) * 0.2f);
+    const float rim = std::min(width, height) >= 20 ? 3.0f : 1.0f;
+    fillPlate(canvas, base, radius, rim, 0.55f, 1.08f, 0.92f);
+    if (std::min(width, height) >= 24) {
+        canvas.strokeRoundedRect(rim + 3, rim + 3, width - 2 * rim - 6, height - 2 * rim - 6, radius - rim - 2, 1.0f,
+                                 shade(base, 1.35f), 0.5f);
+    }
+    if (!look.nameShown) {
+        return;
+    }
+    // A low plate (a title, a bar) reads its name as its words; a tall one keeps its middle clear.
+    const int margin = static_cast<int>(rim) + (canvas.height() <= 64 ? 2 : 6);
+    if (canvas.height() <= 64) {
+        writeFitting(canvas, captionOf(name), margin, margin, canvas.width() - 2 * margin, canvas.height() - 2 * margin,
+                     tide::kAlignCenter, std::min(20, canvas.height() / 2), inkOn(base));
+    } else {
+        writeFitting(canvas, withoutExtension(baseName(name)), margin, margin, canvas.width() - 2 * margin,
+                     canvas.height() - 2 * margin, tide::kAlignTopLeft, 13, inkOn(base));
+    }
+}
+
+// A framed mark: a small plate with a shape the name picks, in a colour that stands off it.
+void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = colourForLook(name, look);
+    const float side = std::min(width, height);
+    const float radius = side * 0.18f;
+    const float rim = side >= 24 ? std::max(2.0f, side / 16) : 1.0f;
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.15f, 0.85f);
+    const unsigned int hash = nameHash(name);
+    const Rgb mark = brightness(base) > 140.0f ? kMarksOnLight[(hash >> 8) % std::size(kMarksOnLight)]
+                                               : kMarksOnDark[(hash >> 8) % std::size(kMarksOnDark)];
+    const float cx = width * 0.5f;
+    const float cy = height * 0.5f;
+    const float reach = side * 0.28f;
+    switch ((hash >> 20) % 4u) {
+        case 0:
+            canvas.fillEllipse(cx, cy, reach, reach, mark);
+            break;
+        case 1:
+            canvas.fillDiamond(cx, cy, reach * 1.15f, reach * 1.15f, mark);
+            break;
+        case 2:
+            canvas.fillEllipse(cx, cy, reach, reach, mark);
+            canvas.fillEllipse(cx, cy, reach * 0.55f, reach * 0.55f, shade(base, 0.9f));
+            break;
+        default:
+            canvas.fillRoundedRect(cx - reach * 0.8f, cy - reach * 0.8f, reach * 1.6f, reach * 1.6f, reach * 0.3f, mark,
+                                   mark);
+            break;
+    }
+}
+
+// A framed figure: a brass frame, a sky behind a head and shoulders, and the name on a plate
+// along the bottom when nothing is drawn over it and it has room.
+void drawPortrait(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = colourForLook(name, look);
+    const float side = std::min(width, height);
+    const float frame = std::max(2.0f, side / 18);
+    const Rgb brass = {176, 142, 78};
+    canvas.fillRoundedRect(0, 0, width, height, side * 0.06f, shade(brass, 1.1f), shade(brass, 0.7f));
+    canvas.fillRoundedRect(frame, frame, width - 2 * frame, height - 2 * frame, side * 0.04f, shade(base, 1.35f),
+                           shade(base, 0.8f));
+    const Rgb figure = shade(base, 0.5f);
+    canvas.fillEllipse(width * 0.5f, height * 0.42f, side * 0.17f, side * 0.19f, figure);
+    canvas.fillEllipse(width * 0.5f, height * 0.95f, width * 0.34f, height * 0.3f, figure);
+    // The frame again over the shoulders, which would run past it.
+    canvas.strokeRoundedRect(0, 0, width, height, side * 0.06f, frame, shade(brass, 0.9f));
+    const int plate = std::max(14, canvas.height() / 6);
+    if (look.nameShown && canvas.width() >= 72 && canvas.height() >= 72) {
+        const int inset = static_cast<int>(frame);
+        canvas.fillRoundedRect(frame, height - frame - plate, width - 2 * frame, plate, 0, kBlack, kBlack, 0.45f);
+        writeFitting(canvas, withoutExtension(baseName(name)), inset + 2, canvas.height() - inset - plate,
+                     canvas.width() - 2 * inset - 4, plate, tide::kAlignCenter, 12, kWhite);
+    }
+}
+
+// Sky over sea, quiet enough for anything to read over it, tinted by the name.
+void drawBackground(PictureCanvas& canvas, const std::string& name)
+{
+    const Rgb tint = colourForName(name);
+    const Rgb skyTop = mix({70, 92, 114}, tint, 0.15f);
+    const Rgb skyLow = mix({128, 150, 162}, tint, 0.15f);
+    const Rgb seaHigh = mix({46, 84, 102}, tint, 0.15f);
+    const Rgb seaLow = mix({22, 42, 58}, tint, 0.15f);
+    const int width = canvas.width();
+    const int height = canvas.height();
+    const int horizon = height * 2 / 5;
+    for (int y = 0; y < height; ++y) {
+        const bool sky = y < horizon;
+        Rgb colour = sky ? mix(skyTop, skyLow, static_cast<float>(y) / std::max(1, horizon))
+                         : mix(seaHigh, seaLow, static_cast<float>(y - horizon) / std::max(1, height - horizon));
+        // Long, faint swells across the sea, closer together towards the horizon.
+        if (!sky) {
+            const float depth = static_cast<float>(y - horizon) / std::max(1, height - horizon);
+            const float swell = std::sin(std::sqrt(depth) * 60.0f);
+            colour = shade(colour, 1.0f + 0.025f * swell);
+        }
+        for (int x = 0; x < width; ++x) {
+            canvas.blend(x, y, colour, 1.0f);
+        }
+    }
+}
+
+// Opaque pixels for a file without alpha: what is not fully covered is laid on the ground.
+void flattenOnto(std::vector<uint8_t>& pixels, const Rgb& ground)
+{
+    const uint8_t channels[3] = {ground.r, ground.g, ground.b};
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const float alpha = pixels[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c) {
+            pixels[i + c] = static_cast<uint8_t>(std::lround(pixels[i + c] * alpha + channels[c] * (1.0f - alpha)));
+        }
+        pixels[i + 3] = 255;
+    }
 }
 
 std::string xmlEscaped(const std::string& text)
@@ -159,39 +386,46 @@ std::string baseName(const std::string& name)
 
 Rgb colourForName(const std::string& name)
 {
-    const unsigned int hash = tide::typeNameHash(baseName(name).c_str());
-    // Hue from the hash; saturation and value kept high enough for the name to read on it.
-    const float hue = static_cast<float>(hash % 360u);
-    const float saturation = 0.45f + static_cast<float>((hash >> 9) % 30u) / 100.0f;
-    const float value = 0.7f + static_cast<float>((hash >> 17) % 25u) / 100.0f;
-    const float chroma = value * saturation;
-    const float x = chroma * (1.0f - std::fabs(std::fmod(hue / 60.0f, 2.0f) - 1.0f));
-    const float m = value - chroma;
-    float r = 0;
-    float g = 0;
-    float b = 0;
-    switch (static_cast<int>(hue / 60.0f)) {
-        case 0:
-            r = chroma, g = x;
-            break;
-        case 1:
-            r = x, g = chroma;
-            break;
-        case 2:
-            g = chroma, b = x;
-            break;
-        case 3:
-            g = x, b = chroma;
-            break;
-        case 4:
-            r = x, b = chroma;
-            break;
-        default:
-            r = chroma, b = x;
-            break;
+    const unsigned int hash = nameHash(name);
+    const Rgb& base = kHarbourPalette[hash % std::size(kHarbourPalette)];
+    return shade(base, 0.86f + static_cast<float>((hash / std::size(kHarbourPalette)) % 29u) / 100.0f);
+}
+
+Rgb colourForLook(const std::string& name, const PictureLook& look)
+{
+    const unsigned int hash = nameHash(name);
+    const float lift = 0.92f + static_cast<float>((hash >> 12) % 17u) / 100.0f;
+    if (look.tone == PictureTone::kLight) {
+        return shade(kLightGrounds[hash % std::size(kLightGrounds)], std::min(1.0f, lift));
     }
-    auto channel = [m](float c) { return static_cast<uint8_t>(std::lround((c + m) * 255.0f)); };
-    return {channel(r), channel(g), channel(b)};
+    if (look.tone == PictureTone::kDark || look.use == PictureUse::kButton || look.use == PictureUse::kPanel ||
+        look.use == PictureUse::kIcon || look.use == PictureUse::kPortrait) {
+        // Captions and labels are light unless a layout says otherwise.
+        return shade(kDarkGrounds[hash % std::size(kDarkGrounds)], lift);
+    }
+    return colourForName(name);
+}
+
+PictureUse useForName(const std::string& name)
+{
+    const std::string stem = withoutExtension(lowerCase(baseName(name)));
+    if (contains(stem, "btn") || contains(stem, "button")) {
+        return PictureUse::kButton;
+    }
+    if (contains(stem, "bg") || contains(stem, "background") || contains(stem, "map") || contains(stem, "jinjing")) {
+        return PictureUse::kBackground;
+    }
+    const int side = squareSide(stem);
+    if (contains(stem, "icon") || (side >= 4 && side <= 64)) {
+        return PictureUse::kIcon;
+    }
+    if (contains(stem, "head") || contains(stem, "portrait")) {
+        return PictureUse::kPortrait;
+    }
+    if (contains(stem, "panel") || contains(stem, "board") || contains(stem, "bar") || contains(stem, "title")) {
+        return PictureUse::kPanel;
+    }
+    return PictureUse::kPlain;
 }
 
 BoxSize plausibleSize(const std::string& name)
@@ -227,35 +461,42 @@ BoxSize plausibleSize(const std::string& name)
     return {kDefaultSide, kDefaultSide};
 }
 
-std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height)
+std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height, const PictureLook& look)
 {
-    width = std::max(1, width);
-    height = std::max(1, height);
-    const Rgb fill = colourForName(name);
-    const Rgb edge = {scaled(fill.r, 0.55f), scaled(fill.g, 0.55f), scaled(fill.b, 0.55f)};
-    const int border = std::min(width, height) >= 24 ? 2 : std::min(width, height) >= 8 ? 1 : 0;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool onEdge = x < border || y < border || x >= width - border || y >= height - border;
-            const Rgb& colour = onEdge ? edge : fill;
-            uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            pixel[0] = colour.r;
-            pixel[1] = colour.g;
-            pixel[2] = colour.b;
-            pixel[3] = 255;
-        }
+    PictureCanvas canvas(width, height);
+    switch (look.use) {
+        case PictureUse::kButton:
+            drawButton(canvas, name, look);
+            break;
+        case PictureUse::kPanel:
+            drawPanel(canvas, name, look);
+            break;
+        case PictureUse::kIcon:
+            drawMark(canvas, name, look);
+            break;
+        case PictureUse::kPortrait:
+            drawPortrait(canvas, name, look);
+            break;
+        case PictureUse::kBackground:
+            drawBackground(canvas, name);
+            break;
+        case PictureUse::kPlain:
+            drawPlain(canvas, name, look);
+            break;
     }
-    writeName(name, width, height, fill, pixels);
-    return pixels;
+    return canvas.pixels();
 }
 
-std::string writePlaceholder(const std::string& path, const std::string& name, BoxSize size)
+std::string writePlaceholder(const std::string& path, const std::string& name, BoxSize size, const PictureLook& look)
 {
     if (size.width <= 0 || size.height <= 0 || size.width > kMaxPageSide || size.height > kMaxPageSide) {
         return "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) + " is no size";
     }
-    return saveImage(path, drawPlaceholder(name, size.width, size.height), size.width, size.height);
+    std::vector<uint8_t> pixels = drawPlaceholder(name, size.width, size.height, look);
+    if (lowerCase(path).find(".png") == std::string::npos) {
+        flattenOnto(pixels, shade(colourForLook(name, look), 0.45f));
+    }
+    return saveImage(path, pixels, size.width, size.height);
 }
 
 SheetLayout packSheet(const std::vector<SheetFrame>& frames)
@@ -327,7 +568,8 @@ std::string writeSpriteSheet(const std::string& plistPath, const std::vector<She
     std::vector<uint8_t> page(static_cast<size_t>(layout.pageWidth) * static_cast<size_t>(layout.pageHeight) * 4, 0);
     for (const PlacedFrame& placed : layout.frames) {
         const int width = placed.frame.size.width;
-        const std::vector<uint8_t> box = drawPlaceholder(placed.frame.name, width, placed.frame.size.height);
+        const std::vector<uint8_t> box =
+            drawPlaceholder(placed.frame.name, width, placed.frame.size.height, placed.frame.look);
         for (int row = 0; row < placed.frame.size.height; ++row) {
             std::copy_n(box.begin() + static_cast<long>(row) * width * 4, width * 4,
                         page.begin() + (static_cast<long>(placed.y + row) * layout.pageWidth + placed.x) * 4);

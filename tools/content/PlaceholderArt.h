@@ -4,17 +4,14 @@
 #include <string>
 #include <vector>
 
-// Placeholder pictures: a box of a plausible size for its name, filled with a colour that
-// the name decides, with the name written on it. Sprite sheets are such boxes packed into
-// one page with the property list the sprite-frame cache reads.
-namespace art {
+#include "tools/content/PictureCanvas.h"
 
-struct Rgb {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
-};
+// Placeholder pictures, drawn for their use in quiet harbour colours: a button as a bevelled
+// button, a panel as a framed plate, an icon or a portrait as a framed mark, a background as
+// a gradient of sky and sea, anything else as a plain box. The picture's name is written on
+// it only where nothing is drawn over it. Sprite sheets are such pictures packed into one
+// page with the property list the sprite-frame cache reads.
+namespace art {
 
 struct BoxSize {
     int width = 0;
@@ -24,28 +21,61 @@ struct BoxSize {
 // The last path component of a name ("ui/btn_ok.png" gives "btn_ok.png").
 std::string baseName(const std::string& name);
 
-// The fill colour of a picture: a bright hue chosen by the hash of its base name (letter case
-// ignored), so the same picture is the same colour wherever it is named.
+// What a picture is shown as, which decides how its placeholder is drawn.
+enum class PictureUse {
+    kPlain,       // a box with its name
+    kButton,      // a bevelled button
+    kPanel,       // a plate that text or widgets sit on: dialog and panel grounds, bars
+    kIcon,        // a small framed mark
+    kPortrait,    // a framed figure: card and character pictures, dialogue heads
+    kBackground,  // a quiet gradient filling the screen
+};
+
+// Whether what is drawn over a picture is dark or light, so its colour lets that text read.
+enum class PictureTone { kAny, kLight, kDark };
+
+struct PictureLook {
+    PictureUse use = PictureUse::kPlain;
+    // False when a caption, a label or a widget is drawn over the picture.
+    bool nameShown = true;
+    PictureTone tone = PictureTone::kAny;
+};
+
+// The use a name suggests when nothing else tells: "bg", "background", "map" a background,
+// "btn", "button" a button, "icon" and small "xN" squares an icon, "head", "portrait" a
+// portrait, "panel", "board", "bar", "title" a panel; plain otherwise.
+PictureUse useForName(const std::string& name);
+
+// The base colour of a picture: one of the harbour palette's muted colours, lighter or darker
+// by the hash of its base name (letter case ignored), so the same picture is the same colour
+// wherever it is named.
 Rgb colourForName(const std::string& name);
+
+// The base colour for a picture drawn with a look: a tone asks for a light or a dark colour.
+Rgb colourForLook(const std::string& name, const PictureLook& look);
 
 // A size that fits what the name says the picture is: "x30", "x50" ... a square of that side,
 // backgrounds and maps the design screen, buttons, icons, heads, cards, titles and bars their
 // usual shapes; 96 x 96 otherwise.
 BoxSize plausibleSize(const std::string& name);
 
-// width x height pixels of 8-bit RGBA, top row first, opaque: the name's colour with a darker
-// border and the base name (without its extension) written across it in black or white,
-// whichever reads better on the colour. Boxes too small for text stay plain.
-std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height);
+// width x height pixels of 8-bit RGBA (straight alpha), top row first, drawn for the look.
+// A plain box is opaque: the name's colour with a darker border and the base name (without
+// its extension) along its top left in black or white, whichever reads better on the
+// colour; boxes too small for text stay plain.
+std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height,
+                                     const PictureLook& look = PictureLook());
 
-// Writes the placeholder of the name at path: a PNG for a ".png" path, else a JPEG. Creates the
-// folders on the way. Empty on success, else what went wrong.
-std::string writePlaceholder(const std::string& path, const std::string& name, BoxSize size);
+// Writes the placeholder of the name at path: a PNG for a ".png" path, else a JPEG (opaque,
+// its corners filled). Creates the folders on the way. Empty on success, else what went wrong.
+std::string writePlaceholder(const std::string& path, const std::string& name, BoxSize size,
+                             const PictureLook& look = PictureLook());
 
-// One frame of a sheet: its name and its size in pixels.
+// One frame of a sheet: its name, its size in pixels and how it is drawn.
 struct SheetFrame {
     std::string name;
     BoxSize size;
+    PictureLook look = {};
 };
 
 // Where a frame landed in the page, in pixels.
@@ -71,7 +101,7 @@ SheetLayout packSheet(const std::vector<SheetFrame>& frames);
 std::string sheetPropertyList(const SheetLayout& layout, const std::string& pageFileName);
 
 // Writes the sheet at plistPath and its page beside it (the sheet's name with ".png" in place of
-// its extension), each frame a placeholder of its own name. Empty on success, else what went
+// its extension), each frame the placeholder of its own name and look. Empty on success, else what went
 // wrong.
 std::string writeSpriteSheet(const std::string& plistPath, const std::vector<SheetFrame>& frames);
 

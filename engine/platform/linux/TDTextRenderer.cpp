@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,11 @@ public:
 
     // The file a font name resolves to, remembered per name.
     std::map<std::string, std::pair<std::string, int>> resolved;
+    // The face that draws a character the named font lacks (null when no installed font has
+    // it), remembered per name and character.
+    std::map<std::pair<std::string, unsigned short>, FT_Face> fallbacks;
+    // The fallback faces found so far per name, tried before asking fontconfig again.
+    std::map<std::string, std::vector<FT_Face>> fallbackFaces;
 
 private:
     FT_Library m_library = nullptr;
@@ -85,6 +91,102 @@ std::string bareFontName(const char* fontName)
     return name;
 }
 
+// A face of another installed font that has the character, asked of fontconfig with the
+// named family as the preference, so a name typed in any script still shows; null when no
+// installed font has it.
+FT_Face fallbackFace(const std::string& name, unsigned short character)
+{
+    FontLibrary& library = fontLibrary();
+    const auto key = std::make_pair(name, character);
+    auto found = library.fallbacks.find(key);
+    if (found != library.fallbacks.end()) {
+        return found->second;
+    }
+    // A font found for an earlier character of the same script usually has this one too.
+    std::vector<FT_Face>& known = library.fallbackFaces[name];
+    for (FT_Face face : known) {
+        if (FT_Get_Char_Index(face, character) != 0) {
+            library.fallbacks[key] = face;
+            return face;
+        }
+    }
+    FT_Face face = nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (pattern != nullptr && wanted != nullptr && FcCharSetAddChar(wanted, character)) {
+        if (!name.empty()) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        }
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        for (int i = 0; sorted != nullptr && i < sorted->nfont && face == nullptr; ++i) {
+            FcCharSet* has = nullptr;
+            FcChar8* path = nullptr;
+            int index = 0;
+            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+                !FcCharSetHasChar(has, character) ||
+                FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
+                continue;
+            }
+            FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+            face = library.face(reinterpret_cast<const char*>(path), index);
+            if (face != nullptr && FT_Get_Char_Index(face, character) == 0) {
+                face = nullptr;
+            }
+        }
+        if (sorted != nullptr) {
+            FcFontSetDestroy(sorted);
+        }
+    }
+    if (wanted != nullptr) {
+        FcCharSetDestroy(wanted);
+    }
+    if (pattern != nullptr) {
+        FcPatternDestroy(pattern);
+    }
+    if (face != nullptr) {
+        known.push_back(face);
+    }
+    library.fallbacks[key] = face;
+    return face;
+}
+
+// Which face draws each character: the named one, or per glyph another font that has it,
+// each set to the text's pixel size when first used.
+class FaceChooser {
+public:
+    FaceChooser(FT_Face primary, std::string name, int pixelSize)
+        : m_primary(primary), m_name(std::move(name)), m_pixelSize(pixelSize)
+    {
+    }
+
+    FT_Face faceFor(unsigned short character)
+    {
+        if (FT_Get_Char_Index(m_primary, character) != 0) {
+            return m_primary;
+        }
+        FT_Face face = fallbackFace(m_name, character);
+        if (face == nullptr) {
+            return m_primary;
+        }
+        if (m_sized.insert(face).second && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m_pixelSize)) != 0) {
+            m_failed.insert(face);
+        }
+        return m_failed.count(face) != 0 ? m_primary : face;
+    }
+
+private:
+    FT_Face m_primary;
+    std::string m_name;
+    int m_pixelSize;
+    std::set<FT_Face> m_sized;
+    std::set<FT_Face> m_failed;
+};
+
 // One row of text after wrapping: units [begin, end) and its advance in 26.6 pixels.
 struct Row {
     size_t begin;
@@ -94,7 +196,7 @@ struct Row {
 
 class TextLayout {
 public:
-    explicit TextLayout(FT_Face face) : m_face(face) {}
+    explicit TextLayout(FaceChooser& faces) : m_faces(faces) {}
 
     long advanceOf(unsigned short unit)
     {
@@ -103,8 +205,9 @@ public:
             return found->second;
         }
         long advance = 0;
-        if (FT_Load_Char(m_face, unit, FT_LOAD_DEFAULT) == 0) {
-            advance = m_face->glyph->advance.x;
+        FT_Face face = m_faces.faceFor(unit);
+        if (FT_Load_Char(face, unit, FT_LOAD_DEFAULT) == 0) {
+            advance = face->glyph->advance.x;
         }
         m_advances[unit] = advance;
         return advance;
@@ -161,7 +264,7 @@ public:
     }
 
 private:
-    FT_Face m_face;
+    FaceChooser& m_faces;
     std::map<unsigned short, long> m_advances;
 };
 
@@ -234,7 +337,8 @@ bool renderText(const char* text, int width, int height, int alignment, const ch
 
     // Measure: each "\n"-separated line wraps within the box; a box height keeps only the
     // rows that fit of each line (one at least).
-    TextLayout layout(face);
+    FaceChooser faces(face, bareFontName(fontName), fontSize);
+    TextLayout layout(faces);
     const long lineHeight = pixelsCeil(face->size->metrics.height);
     const long ascender = pixelsCeil(face->size->metrics.ascender);
     const long maxWidth26 = width > 0 ? static_cast<long>(width) * 64 : LONG_MAX / 2;
@@ -286,10 +390,11 @@ bool renderText(const char* text, int width, int height, int alignment, const ch
         }
         const long baseline = startY + static_cast<long>(r) * lineHeight + ascender;
         for (size_t i = row.begin; i < row.end; ++i) {
-            if (FT_Load_Char(face, chars[i], FT_LOAD_RENDER) != 0) {
+            FT_Face glyphFace = faces.faceFor(chars[i]);
+            if (FT_Load_Char(glyphFace, chars[i], FT_LOAD_RENDER) != 0) {
                 continue;
             }
-            const FT_GlyphSlot glyph = face->glyph;
+            const FT_GlyphSlot glyph = glyphFace->glyph;
             const FT_Bitmap& bitmap = glyph->bitmap;
             const long left = ((pen + 32) >> 6) + glyph->bitmap_left;
             const long top = baseline - glyph->bitmap_top;

@@ -20,7 +20,8 @@ struct TextBitmap {
 };
 
 // Renders text in a box (0 means as large as the text) with the one-byte alignment code.
-// Lines break at "\n" and wrap at spaces (inside a word when it alone is too wide). False
+// Lines break at "\n" and wrap at spaces (inside a word when it alone is too wide). A
+// character the named font lacks is drawn from another installed font that has it. False
 // after a log line when there is no text, no font or nothing to draw into.
 bool renderText(const char* text, int width, int height, int alignment, const char* fontName, int fontSize,
                 TextBitmap* out);
