@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and runs every test twice, each time in a build with warnings as
 # errors: a Debug build with the address and undefined-behaviour sanitizers (g++, under
-# build/test), and an optimised one (clang, -O2, no sanitizers, under build/release) that
+# build/test), and an optimised one (clang, -O2, no sanitizers, under build/clang) that
 # also compiles the benchmarks, so that a test passing only unoptimised, or code building
 # with only one compiler, is caught. Non-zero on any failure.
 #
@@ -25,15 +25,23 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 build_and_test() {
   local build="$1"
   shift
+  # Each pass owns its folder and its compiler: a folder configured with another compiler
+  # (by hand, or by an older version of this script) starts afresh.
+  local compiler="${CXX:-c++}"
+  if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\{0,1\}$(basename "$compiler")\$" "$build/CMakeCache.txt"; then
+    echo "test.sh: $build was configured with another compiler; configuring it afresh"
+    rm -rf "$build"
+  fi
   cmake -S "$ROOT" -B "$build" -G Ninja -DHARBOUR_TESTS=ON -DHARBOUR_WERROR=ON "$@" >/dev/null
   cmake --build "$build" --parallel "$JOBS"
   (cd "$build" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)
 }
 
 # The benchmarks are built (and run) optimised only.
-build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF
+CC=gcc CXX=g++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF
 
 if command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ build_and_test "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release \
+  CC=clang CXX=clang++ build_and_test "$ROOT/build/clang" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 fi
