@@ -56,11 +56,9 @@ bool TimeBinder::canBind(const char* what, TDNode* screen, const EndTimeSource& 
 
 void TimeBinder::start(TDNode* screen, EndTimeSource endTime)
 {
-    setVisible(false);
-    m_screen = tide::TDWeakRef(screen);
     m_endTime = std::move(endTime);
     m_ticking = true;
-    screen->addChild(this);
+    joinScreen(screen);
     refresh(false);
     schedule(schedule_selector(TimeBinder::onSecond), kSecond);
 }
@@ -80,8 +78,7 @@ void TimeBinder::stop()
 
 void TimeBinder::onSecond(float dt)
 {
-    TDNode* screen = static_cast<TDNode*>(m_screen.get());
-    if (screen == nullptr || getParent() != screen) {
+    if (screen() == nullptr) {
         stop();
         return;
     }
@@ -142,13 +139,8 @@ void CountdownBinder::show(int remaining, bool fromTick)
     if (m_options.atEnd == CountdownEnd::Stop) {
         stop();
     }
-    if (m_options.onEnded) {
-        // The screen may close itself here, taking this binder with it.
-        std::function<void()> onEnded = m_options.onEnded;
-        retain();
-        onEnded();
-        release();
-    }
+    // The screen may close itself here, taking this binder with it.
+    callScreen(m_options.onEnded);
 }
 
 // ---- CooldownGroupBinder ----

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/TDNode.h"
-#include "engine/core/TDWeakRef.h"
 #include "shell/kit/Retained.h"
+#include "shell/kit/ScreenHelper.h"
 
 // Countdowns on a screen, kept by binders instead of a refresh of the screen's own. A binder
 // reads an end time (whole seconds since the epoch, as the player record keeps them) and
@@ -13,11 +13,11 @@
 // the running scene. Time comes only from the engine's clock (getCurrentSeconds, the
 // director's frames), so a test that steps the clock steps every binder.
 //
-// A binder is a hidden child of its screen: the screen owns it, it pauses while the screen is
-// off the scene and stops when the screen goes. A tick that comes after the screen has gone
-// (or after the binder was taken off it) reaches nothing and stops the binder for good.
-// Attach binders once the screen's nodes are bound (onNodeLoaded); a screen that empties its
-// own children drops its binders with them. Main thread only.
+// A binder is a hidden child of its screen (ScreenHelper): the screen owns it, it pauses while
+// the screen is off the scene and stops when the screen goes. A tick that comes after the
+// screen has gone (or after the binder was taken off it) reaches nothing and stops the binder
+// for good. Attach binders once the screen's nodes are bound (onNodeLoaded); a screen that
+// empties its own children drops its binders with them. Main thread only.
 
 // The end time a binder follows, read at every tick (the record's value may change with any
 // reply).
@@ -27,7 +27,7 @@ using EndTimeSource = std::function<int()>;
 using CountdownFormat = std::function<std::string(int seconds)>;
 
 // What the two binders share: the tick and the seconds left.
-class TimeBinder : public tide::TDNode {
+class TimeBinder : public ScreenHelper {
 public:
     // The seconds left at the last tick (negative once the end has passed): what the screen's
     // own checks read, so they agree with what is shown.
@@ -52,7 +52,6 @@ private:
     void onSecond(float dt);
     void refresh(bool fromTick);
 
-    tide::TDWeakRef m_screen;
     EndTimeSource m_endTime;
     int m_remaining = 0;
     bool m_ticking = false;
