@@ -49,7 +49,8 @@ private:
 
 // Builds the grid of count cells at once: makeCell(i) for i = 0 .. count-1, each placed by
 // GridRows. An empty grid makes no row. Returns the number of rows made.
-int buildGrid(HGVList* list, int count, const GridShape& shape, const std::function<tide::TDNode*(int index)>& makeCell);
+int buildGrid(HGVList* list, int count, const GridShape& shape,
+              const std::function<tide::TDNode*(int index)>& makeCell);
 
 // The index of a cell GridRows placed, from its tags and its row's; -1 for a null cell or one
 // outside a row.

@@ -34,7 +34,8 @@ void SortCardsLayerModule::bindings(Bindings<SortCardsLayerModule>& b)
     b.touch(TouchPriority::kModule);
 }
 
-SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObject* owner, tide::SEL_CallFuncN onSorted)
+SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObject* owner,
+                                                     tide::SEL_CallFuncN onSorted)
 {
     if (screen == nullptr) {
         tide::logMessage("card sort menu: no screen to attach to");

@@ -252,10 +252,11 @@ TEST_F(ListBuildersTest, ClosingTheScreenMidBuildStopsItAndTakesTheIndicatorAway
 TEST_F(ListBuildersTest, ABuilderNeedsAScreenAndBothFunctions)
 {
     tide::test::LogCapture log;
-    EXPECT_EQ(nullptr, IncrementalBuilder::attach(nullptr, [this](int i) { return makeCell(i); },
-                                                  [](TDNode*, int) {}));
+    EXPECT_EQ(nullptr, IncrementalBuilder::attach(
+                           nullptr, [this](int i) { return makeCell(i); }, [](TDNode*, int) {}));
     EXPECT_EQ(nullptr, IncrementalBuilder::attach(screen, nullptr, [](TDNode*, int) {}));
-    EXPECT_EQ(nullptr, IncrementalBuilder::attach(screen, [this](int i) { return makeCell(i); }, nullptr));
+    EXPECT_EQ(nullptr, IncrementalBuilder::attach(
+                           screen, [this](int i) { return makeCell(i); }, nullptr));
     const std::string text = log.text();
     EXPECT_NE(std::string::npos, text.find("list builder: no screen; nothing is built")) << text;
     EXPECT_NE(std::string::npos, text.find("list builder: no cell maker; nothing is built")) << text;
