@@ -81,14 +81,14 @@ int gridIndexOf(TDNode* cell, int perRow)
 
 IncrementalBuilder* IncrementalBuilder::attach(TDNode* screen, MakeCell makeCell, AddCell addCell, BuildPace pace)
 {
-    if (screen == nullptr || !makeCell || !addCell) {
-        tide::logMessage("list builder: %s; nothing is built",
-                         screen == nullptr ? "no screen" : (!makeCell ? "no cell maker" : "no place for the cells"));
+    if (!makeCell || !addCell) {
+        tide::logMessage("list builder: %s; nothing is built", !makeCell ? "no cell maker" : "no place for the cells");
         return nullptr;
     }
-    auto* builder = new IncrementalBuilder();
-    builder->init();
-    builder->autorelease();
+    IncrementalBuilder* builder = joinNew(new IncrementalBuilder(), screen, "list builder");
+    if (builder == nullptr) {
+        return nullptr;
+    }
     builder->m_makeCell = std::move(makeCell);
     builder->m_addCell = std::move(addCell);
     if (pace.perTick < 1) {
@@ -96,7 +96,6 @@ IncrementalBuilder* IncrementalBuilder::attach(TDNode* screen, MakeCell makeCell
         pace.perTick = 1;
     }
     builder->m_pace = pace;
-    builder->joinScreen(screen);
     return builder;
 }
 

@@ -18,15 +18,7 @@ constexpr char kOutTimeline[] = "out";
 
 PopupSlot* PopupSlot::attach(TDNode* screen)
 {
-    if (screen == nullptr) {
-        tide::logMessage("%s: no screen to show pop-ups on", kView);
-        return nullptr;
-    }
-    auto* slot = new PopupSlot();
-    slot->init();
-    slot->autorelease();
-    slot->joinScreen(screen);
-    return slot;
+    return joinNew(new PopupSlot(), screen, kView);
 }
 
 TDNode* PopupSlot::popup()

@@ -1,5 +1,12 @@
 #include "shell/kit/ScreenHelper.h"
 
+#include "engine/platform/TDLog.h"
+
+void ScreenHelper::logNoScreen(const char* what)
+{
+    tide::logMessage("%s: no screen to join; nothing is attached", what);
+}
+
 void ScreenHelper::joinScreen(tide::TDNode* screen)
 {
     m_screen = tide::TDWeakRef(screen);

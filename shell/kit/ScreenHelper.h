@@ -12,6 +12,21 @@
 // comes afterwards asks screen() first and finds nothing. Main thread only.
 class ScreenHelper : public tide::TDNode {
 protected:
+    // How a helper's attach makes it: the new helper initialised, autoreleased and joined to
+    // the screen; without a screen, null after a log line under what (the helper dropped).
+    template <typename Helper>
+    static Helper* joinNew(Helper* helper, tide::TDNode* screen, const char* what)
+    {
+        if (screen == nullptr) {
+            logNoScreen(what);
+            helper->release();
+            return nullptr;
+        }
+        helper->init();
+        helper->autorelease();
+        helper->joinScreen(screen);
+        return helper;
+    }
     // Joins the screen as a hidden child (the screen must not be null).
     void joinScreen(tide::TDNode* screen);
     // The screen while this helper is still its child, else null.
@@ -21,5 +36,7 @@ protected:
     void callScreen(const std::function<void()>& callback);
 
 private:
+    static void logNoScreen(const char* what);
+
     tide::TDWeakRef m_screen;
 };

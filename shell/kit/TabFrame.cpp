@@ -24,15 +24,7 @@ TDBAnimationManager* timelineOf(TDNode* page, const char* name)
 
 TabFrame* TabFrame::attach(TDNode* screen)
 {
-    if (screen == nullptr) {
-        tide::logMessage("%s: no screen; no tabs", kView);
-        return nullptr;
-    }
-    auto* frame = new TabFrame();
-    frame->init();
-    frame->autorelease();
-    frame->joinScreen(screen);
-    return frame;
+    return joinNew(new TabFrame(), screen, kView);
 }
 
 void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)

@@ -54,11 +54,10 @@ bool TimeBinder::canBind(const char* what, TDNode* screen, const EndTimeSource& 
     return true;
 }
 
-void TimeBinder::start(TDNode* screen, EndTimeSource endTime)
+void TimeBinder::start(EndTimeSource endTime)
 {
     m_endTime = std::move(endTime);
     m_ticking = true;
-    joinScreen(screen);
     refresh(false);
     schedule(schedule_selector(TimeBinder::onSecond), kSecond);
 }
@@ -103,15 +102,13 @@ CountdownBinder* CountdownBinder::attach(TDNode* screen, TDNode* label, EndTimeS
     if (!canBind(kWhat, screen, endTime)) {
         return nullptr;
     }
-    auto* binder = new CountdownBinder();
-    binder->init();
-    binder->autorelease();
+    CountdownBinder* binder = joinNew(new CountdownBinder(), screen, kWhat);
     binder->m_label.set(label);
     binder->m_options = std::move(options);
     if (!binder->m_options.format) {
         binder->m_options.format = &formatCountdown;
     }
-    binder->start(screen, std::move(endTime));
+    binder->start(std::move(endTime));
     return binder;
 }
 
@@ -152,16 +149,14 @@ CooldownGroupBinder* CooldownGroupBinder::attach(TDNode* screen, const CooldownN
     if (!canBind(kWhat, screen, endTime)) {
         return nullptr;
     }
-    auto* binder = new CooldownGroupBinder();
-    binder->init();
-    binder->autorelease();
+    CooldownGroupBinder* binder = joinNew(new CooldownGroupBinder(), screen, kWhat);
     binder->m_idleGroup.set(nodes.idleGroup);
     binder->m_coolingGroup.set(nodes.coolingGroup);
     binder->m_costLabel.set(textNodeOrNull(kWhat, "cost label", nodes.costLabel));
     binder->m_countdownLabel.set(textNodeOrNull(kWhat, "countdown label", nodes.countdownLabel));
     binder->m_costText = std::move(costText);
     binder->m_threshold = threshold;
-    binder->start(screen, std::move(endTime));
+    binder->start(std::move(endTime));
     return binder;
 }
 

@@ -42,9 +42,9 @@ public:
 protected:
     // False, logged under what, without a screen or an end time.
     static bool canBind(const char* what, tide::TDNode* screen, const EndTimeSource& endTime);
-    // Joins the screen, shows the time once (as attached, not as a tick) and ticks every second
-    // from now on. Both arguments checked by canBind.
-    void start(tide::TDNode* screen, EndTimeSource endTime);
+    // Once joined to its screen: shows the time once (as attached, not as a tick) and ticks
+    // every second from now on. The end time checked by canBind.
+    void start(EndTimeSource endTime);
     // Shows remaining seconds; fromTick is false for the first showing inside attach.
     virtual void show(int remaining, bool fromTick) = 0;
 

@@ -258,7 +258,7 @@ TEST_F(ListBuildersTest, ABuilderNeedsAScreenAndBothFunctions)
     EXPECT_EQ(nullptr, IncrementalBuilder::attach(
                            screen, [this](int i) { return makeCell(i); }, nullptr));
     const std::string text = log.text();
-    EXPECT_NE(std::string::npos, text.find("list builder: no screen; nothing is built")) << text;
+    EXPECT_NE(std::string::npos, text.find("list builder: no screen to join; nothing is attached")) << text;
     EXPECT_NE(std::string::npos, text.find("list builder: no cell maker; nothing is built")) << text;
     EXPECT_NE(std::string::npos, text.find("list builder: no place for the cells; nothing is built")) << text;
 }
