@@ -39,7 +39,7 @@ TDNode* GridRows::place(TDNode* cell, int index) const
     if (cell != nullptr) {
         const int column = index % m_shape.perRow;
         cell->setTag(column);
-        cell->setPositionX(column * m_shape.columnStep);
+        cell->setPositionX(m_shape.left + column * m_shape.columnStep);
         row->addChild(cell);
     }
     return row;

@@ -26,8 +26,10 @@ struct GridShape {
     int perRow = 4;
     // The content size of each row.
     tide::TDSize rowSize;
-    // Column c's cell stands at x = c x columnStep in its row; its y stays the layout's.
+    // Column c's cell stands at x = left + c x columnStep in its row; its y stays the
+    // layout's.
     float columnStep = 0.0f;
+    float left = 0.0f;
 };
 
 // Places indexed cells into the rows of a vertical list: cell i goes into row i / perRow, made

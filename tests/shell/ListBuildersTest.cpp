@@ -105,6 +105,14 @@ TEST_F(ListBuildersTest, AGridPutsNCellsARowTaggedByRowAndColumn)
     EXPECT_EQ(3, gridIndexOf(fourth, 4));
     EXPECT_EQ(315, fourth->getPositionX());
     EXPECT_EQ(-1, gridIndexOf(nullptr, 4));
+
+    // Two to a row after a left margin, as the server list has them.
+    list->removeAllItems();
+    buildGrid(list, 3, GridShape{2, tide::TDSize(700, 80), 300, 20}, [this](int i) { return makeCell(i); });
+    ASSERT_EQ(2u, rows().size());
+    EXPECT_EQ(20, static_cast<TDNode*>(rows()[0]->getChildren()->objectAtIndex(0))->getPositionX());
+    EXPECT_EQ(320, static_cast<TDNode*>(rows()[0]->getChildren()->objectAtIndex(1))->getPositionX());
+    EXPECT_EQ(2, gridIndexOf(static_cast<TDNode*>(rows()[1]->getChildren()->objectAtIndex(0)), 2));
 }
 
 TEST_F(ListBuildersTest, ACellThatFailsLeavesItsPlaceEmptyAndTheOthersKeepTheirIndex)
