@@ -24,6 +24,10 @@ inline constexpr int kAlertDialogButtons = -1281;
 inline constexpr TouchRegistration kLoadingBar{-640, true};
 // Mission and chapter dialogues.
 inline constexpr TouchRegistration kStoryDialogue{-384, true};
+// The card sort menu's list of kinds, and then its buttons: ahead of every screen that shows
+// the menu.
+inline constexpr int kSortMenuList = -384;
+inline constexpr int kSortMenuButtons = -256;
 // The newbie guide, the building promotion and the share screen.
 inline constexpr TouchRegistration kGuide{-256, true};
 // The long-press detail pop-up looks at touches without taking them.

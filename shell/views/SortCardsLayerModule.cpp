@@ -5,6 +5,7 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/platform/TDLog.h"
+#include "shell/kit/ListBuilders.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/RecordReading.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr int kSortKinds = 11;
 constexpr int kEntryContainerTag = 0;
 constexpr int kModuleZOrder = 100;
-constexpr int kListPriority = -384;
-constexpr int kButtonPriority = -256;
 
 std::string idText(const JsonCore::Value& card)
 {
@@ -35,18 +34,19 @@ void SortCardsLayerModule::bindings(Bindings<SortCardsLayerModule>& b)
     b.touch(TouchPriority::kModule);
 }
 
-SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObject* target,
-                                                     tide::SEL_CallFuncN selector)
+SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObject* owner,
+                                                     tide::SEL_CallFuncN onSorted)
 {
     if (screen == nullptr) {
         tide::logMessage("card sort menu: no screen to attach to");
         return nullptr;
     }
-    SortCardsLayerModule* module = loadScreen<SortCardsLayerModule>(screen);
+    tide::TDObject* answerer = owner != nullptr ? owner : screen;
+    SortCardsLayerModule* module = loadScreen<SortCardsLayerModule>(answerer);
     if (module == nullptr) {
         return nullptr;
     }
-    module->setSortCallback(target, selector);
+    module->setSortCallback(answerer, onSorted);
     module->setVisible(false);
     screen->addChild(module);
     return module;
@@ -144,7 +144,7 @@ void SortCardsLayerModule::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoa
     m_list->setItemSpacing(5);
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
-    m_list->setHandlerPriority(kListPriority);
+    m_list->setHandlerPriority(TouchPriority::kSortMenuList);
     addChild(m_list);
     setZOrder(kModuleZOrder);
 
@@ -153,20 +153,22 @@ void SortCardsLayerModule::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoa
         tide::logMessage("card sort menu: the layout has no entry container %d", kEntryContainerTag);
         return;
     }
-    for (int kind = 0; kind < kSortKinds; ++kind) {
+    // The layout's entries become the rows of a one-column list, row k holding kind k.
+    TDNode* first = container->getChildByTag(0);
+    const GridShape shape{1, first != nullptr ? first->getContentSize() : tide::TDSize(), 0.0f};
+    buildGrid(m_list, kSortKinds, shape, [container](int kind) -> TDNode* {
         TDNode* entry = container->getChildByTag(kind);
         if (entry == nullptr) {
-            tide::logMessage("card sort menu: the layout has no entry %d", kind);
-            continue;
+            return nullptr;
+        }
+        if (auto* menu = dynamic_cast<tide::TDLayer*>(entry->getChildByTag(kind))) {
+            menu->setTouchPriority(TouchPriority::kSortMenuButtons);
         }
         entry->retain();
         container->removeChild(entry, false);
-        if (auto* menu = dynamic_cast<tide::TDLayer*>(entry->getChildByTag(kind))) {
-            menu->setTouchPriority(kButtonPriority);
-        }
-        m_list->addItem(entry);
-        entry->release();
-    }
+        entry->autorelease();
+        return entry;
+    });
 }
 
 bool SortCardsLayerModule::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)

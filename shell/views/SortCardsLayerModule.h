@@ -12,10 +12,12 @@ class HGVList;
 extern int cardSortKind;
 
 // The sort menu of the screens that list the player's cards ("99_kapai_paixu"): eleven
-// buttons in a small scrolling list, each bound by the layout to its owner screen's
-// "SortCardsBtnCallBack". The screen keeps the module hidden as its child and shows it from
-// its own sort button; a pick sorts the screen's card array in place, calls the screen back
-// and hides the menu. A tap outside the buttons only closes it. Main thread.
+// buttons in a small scrolling list (a one-column grid of the kit's, row k holding kind k's
+// button), each bound by the layout to its owner's "SortCardsBtnCallBack". The screen keeps
+// the module hidden as its child and shows it from its own sort button; a pick sorts the
+// screen's card array in place, calls the owner back and hides the menu. A tap outside the
+// buttons only closes it. The list and the buttons take touches at the sort menu's rows of
+// TouchPriority. Main thread.
 //
 // Kinds (the button with tag k picks kind k): 0 "ind" highest first; then "quality",
 // "level", "might", "leadership", "wisdom", each lowest first (odd kinds) and highest first
@@ -25,9 +27,11 @@ public:
     static constexpr char kLayout[] = "99_kapai_paixu";
     static void bindings(Bindings<SortCardsLayerModule>& b);
 
-    // Loads the module for the screen (the owner its buttons call), hidden, as the screen's
-    // child, calling target's selector after every sort; null when the layout cannot be read.
-    static SortCardsLayerModule* attachTo(tide::TDNode* screen, tide::TDObject* target, tide::SEL_CallFuncN selector);
+    // Loads the module, hidden, as a child of the screen; its buttons call the owner's
+    // "SortCardsBtnCallBack" and every sort calls the owner's selector (the owner is the
+    // screen itself when null, or a helper of it such as a card strip). Null when there is no
+    // screen or the layout cannot be read (logged).
+    static SortCardsLayerModule* attachTo(tide::TDNode* screen, tide::TDObject* owner, tide::SEL_CallFuncN onSorted);
 
     void setSortCallback(tide::TDObject* target, tide::SEL_CallFuncN selector);
     // The screen's array of card objects, borrowed: it must stay valid while the module may

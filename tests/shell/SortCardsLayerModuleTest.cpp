@@ -77,10 +77,12 @@ protected:
             TDPoint(button->getContentSize().width / 2, button->getContentSize().height / 2));
         tap(centre.x, 640 - centre.y);
     }
-    TDNode* entry(int kind)
+    // The list's row of the kind, and the layout's entry it holds.
+    TDNode* row(int kind)
     {
         return static_cast<TDNode*>(screen->module->getList()->getContainer()->getChildren()->objectAtIndex(kind));
     }
+    TDNode* entry(int kind) { return row(kind)->getChildByTag(0); }
 
     CardListProbe* screen = nullptr;
 };
@@ -100,12 +102,14 @@ TEST_F(SortCardsLayerModuleTest, TheModuleLoadsHiddenWithItsElevenEntriesInAClip
     ASSERT_EQ(11u, list->getContainer()->getChildrenCount());
     for (int kind = 0; kind < 11; ++kind) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(kind, entry(kind)->getTag());
+        EXPECT_EQ(kind, row(kind)->getTag());
+        ASSERT_NE(nullptr, entry(kind));
+        EXPECT_EQ(1u, row(kind)->getChildrenCount());
         auto* menu = dynamic_cast<tide::TDMenu*>(entry(kind)->getChildByTag(kind));
         ASSERT_NE(nullptr, menu);
         EXPECT_EQ(-256, menu->getTouchPriority());
         if (kind > 0) {
-            EXPECT_LT(entry(kind)->getPosition().y, entry(kind - 1)->getPosition().y);
+            EXPECT_LT(row(kind)->getPosition().y, row(kind - 1)->getPosition().y);
         }
     }
 }

@@ -1,0 +1,48 @@
+#include "shell/kit/BattleHandOff.h"
+
+#include "battle/BattleRecord.h"
+#include "engine/platform/TDLog.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/TransitionScene.h"
+
+namespace {
+
+JsonCore::Value& battleRecord()
+{
+    return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+}
+
+// The stored record gets the screen's members, its type kept, and the battle comes in.
+void completeAndSwitch(JsonCore::Value& record, int battleType, const JsonCore::Object& extras)
+{
+    for (auto it = extras.getBegin(); it != extras.getEnd(); ++it) {
+        record[it->first] = it->second;
+    }
+    record["type"] = battleType;
+    runSceneSwitch(kSceneKindBattle, -1, std::string());
+}
+
+}  // namespace
+
+bool startFight(const JsonCore::Value& battleData, int battleType, const JsonCore::Object& extras)
+{
+    JsonCore::Value& record = battleRecord();
+    if (!storeBattleRecord(record, battleData, battleType)) {
+        tide::logMessage("fight of type %d: no battle to start; the screen stays", battleType);
+        return false;
+    }
+    completeAndSwitch(record, battleType, extras);
+    return true;
+}
+
+bool startRecordedFight(const std::string& name, int battleType, const JsonCore::Object& extras)
+{
+    JsonCore::Value& record = battleRecord();
+    if (!loadLocalBattleRecord(name, record, battleType)) {
+        tide::logMessage("fight of type %d: no recorded battle '%s'; the screen stays", battleType, name.c_str());
+        return false;
+    }
+    completeAndSwitch(record, battleType, extras);
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "json/JsonValue.h"
+
+// Starting a fight, the one way every fight screen does it (arena and ladder challenges, the
+// island fight, raids, friend duels, sea monsters, missions, the opening demonstration): the
+// battle load data's record becomes a copy of the battle the screen has (nothing of an
+// earlier battle stays), with "type" the battle type (BattleType, battle/BattleRecord.h) and
+// the screen's own extra members ("defendeName", "boss_music", "monster_key",
+// "first_encounter", "parent_layer", "add_type", "add_num" ...); then the scene switches to the
+// battle (kSceneKindBattle, -1, "") behind the black fade, and the kind globals change at once.
+// The battle result (the mission attack's encounter) is the screen's to set before. Main
+// thread only.
+
+// The fight of a reply's "battle_data". False, after a log line, when it is not an object: the
+// record is left empty and nothing switches, so the screen stays and may say so.
+bool startFight(const JsonCore::Value& battleData, int battleType, const JsonCore::Object& extras = JsonCore::Object());
+
+// The fight recorded in the local file "download/json/<name>.json" (a downloaded copy before
+// the shipped one), whose "data"/"battle_data" is the battle. False, logged, when the name
+// leaves that folder or the file is missing or holds no battle: nothing switches.
+bool startRecordedFight(const std::string& name, int battleType, const JsonCore::Object& extras = JsonCore::Object());

@@ -1,0 +1,148 @@
+#include "shell/kit/TabFrame.h"
+
+#include <utility>
+
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/platform/TDLog.h"
+#include "shell/common/ScreenCatalogue.h"
+
+using tide::TDNode;
+using tide::extension::TDBAnimationManager;
+
+namespace {
+
+constexpr char kView[] = "tab frame";
+
+// The page's timeline player when it has a timeline of that name, else null.
+TDBAnimationManager* timelineOf(TDNode* page, const char* name)
+{
+    TDBAnimationManager* manager = name != nullptr ? layoutTimelines(page) : nullptr;
+    return manager != nullptr && manager->getSequenceId(name) >= 0 ? manager : nullptr;
+}
+
+}  // namespace
+
+TabFrame* TabFrame::attach(TDNode* screen)
+{
+    return joinNew(new TabFrame(), screen, kView);
+}
+
+void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)
+{
+    if (m_tabs.count(id) != 0) {
+        tide::logMessage("%s: tab %d added twice; the last one stays", kView, id);
+    }
+    Tab& tab = m_tabs[id];
+    tab.loadPage = std::move(loadPage);
+    tab.mark.set(mark);
+    tab.page.reset();
+}
+
+void TabFrame::setTimelines(const char* in, const char* out)
+{
+    m_in = in;
+    m_out = out;
+}
+
+TDNode* TabFrame::page(int id)
+{
+    auto found = m_tabs.find(id);
+    return found != m_tabs.end() ? static_cast<TDNode*>(found->second.page.get()) : nullptr;
+}
+
+void TabFrame::choose(int id)
+{
+    if (m_tabs.count(id) == 0) {
+        tide::logMessage("%s: no tab %d to choose", kView, id);
+        return;
+    }
+    for (auto& [tabId, tab] : m_tabs) {
+        if (tab.mark != nullptr) {
+            tab.mark->setVisible(tabId == id);
+        }
+    }
+    if (id == m_current && page(id) != nullptr) {
+        return;
+    }
+    const int previous = m_current;
+    m_current = id;
+    if (m_switching) {
+        // The switch under way shows the tab chosen last.
+        return;
+    }
+    TDNode* leaving = previous != id ? page(previous) : nullptr;
+    if (TDBAnimationManager* out = leaving != nullptr ? timelineOf(leaving, m_out) : nullptr) {
+        m_switching = true;
+        m_leaving = tide::TDWeakRef(leaving);
+        out->setAnimationCompletedCallback(this, callfunc_selector(TabFrame::onOutEnded));
+        out->runAnimationsForSequenceNamed(m_out);
+        return;
+    }
+    showCurrent();
+}
+
+void TabFrame::showCurrent()
+{
+    TDNode* host = screen();
+    if (host == nullptr) {
+        return;
+    }
+    for (auto& [tabId, tab] : m_tabs) {
+        if (tabId != m_current && tab.page.get() != nullptr) {
+            static_cast<TDNode*>(tab.page.get())->setVisible(false);
+        }
+    }
+    Tab& tab = m_tabs[m_current];
+    auto* shown = static_cast<TDNode*>(tab.page.get());
+    if (shown == nullptr) {
+        shown = tab.loadPage ? tab.loadPage() : nullptr;
+        if (shown == nullptr) {
+            tide::logMessage("%s: the page of tab %d did not load; choosing it again tries again", kView, m_current);
+            return;
+        }
+        if (shown->getParent() == nullptr) {
+            host->addChild(shown);
+        }
+        tab.page = tide::TDWeakRef(shown);
+    }
+    shown->setVisible(true);
+    if (TDBAnimationManager* in = timelineOf(shown, m_in)) {
+        in->runAnimationsForSequenceNamed(m_in);
+    }
+    if (m_onShown) {
+        const int id = m_current;
+        callScreen([this, id, shown] { m_onShown(id, shown); });
+    }
+}
+
+void TabFrame::onOutEnded()
+{
+    // Clearing the callback lets go of this frame: keep it until the end.
+    retain();
+    auto* leaving = static_cast<TDNode*>(m_leaving.get());
+    stopWaiting();
+    if (screen() != nullptr) {
+        if (leaving != nullptr) {
+            leaving->setVisible(false);
+        }
+        showCurrent();
+    }
+    release();
+}
+
+void TabFrame::stopWaiting()
+{
+    if (auto* leaving = static_cast<TDNode*>(m_leaving.get())) {
+        if (TDBAnimationManager* manager = layoutTimelines(leaving)) {
+            manager->setAnimationCompletedCallback(nullptr, nullptr);
+        }
+    }
+    m_leaving.reset();
+    m_switching = false;
+}
+
+void TabFrame::cleanup()
+{
+    stopWaiting();
+    ScreenHelper::cleanup();
+}

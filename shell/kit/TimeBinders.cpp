@@ -1,0 +1,175 @@
+#include "shell/kit/TimeBinders.h"
+
+#include <utility>
+
+#include "engine/platform/TDLog.h"
+#include "engine/render/TDLabelProtocol.h"
+#include "shell/common/GameUtils.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr float kSecond = 1.0f;
+
+tide::TDLabelProtocol* labelOf(TDNode* node)
+{
+    return dynamic_cast<tide::TDLabelProtocol*>(node);
+}
+
+// The node when it shows text; otherwise null after a log line naming its role.
+TDNode* textNodeOrNull(const char* what, const char* role, TDNode* node)
+{
+    if (node != nullptr && labelOf(node) == nullptr) {
+        tide::logMessage("%s: the %s node %p shows no text; left alone", what, role, static_cast<void*>(node));
+        return nullptr;
+    }
+    return node;
+}
+
+void writeText(TDNode* node, const std::string& text)
+{
+    if (tide::TDLabelProtocol* label = labelOf(node)) {
+        label->setString(text.c_str());
+    }
+}
+
+void setVisibleIfChanged(TDNode* node, bool visible)
+{
+    if (node != nullptr && node->isVisible() != visible) {
+        node->setVisible(visible);
+    }
+}
+
+}  // namespace
+
+// ---- TimeBinder ----
+
+bool TimeBinder::canBind(const char* what, TDNode* screen, const EndTimeSource& endTime)
+{
+    if (screen == nullptr || !endTime) {
+        tide::logMessage("%s: %s; nothing is bound", what, screen == nullptr ? "no screen" : "no end time");
+        return false;
+    }
+    return true;
+}
+
+void TimeBinder::start(EndTimeSource endTime)
+{
+    m_endTime = std::move(endTime);
+    m_ticking = true;
+    refresh(false);
+    schedule(schedule_selector(TimeBinder::onSecond), kSecond);
+}
+
+void TimeBinder::tickNow()
+{
+    if (m_ticking) {
+        refresh(true);
+    }
+}
+
+void TimeBinder::stop()
+{
+    m_ticking = false;
+    unschedule(schedule_selector(TimeBinder::onSecond));
+}
+
+void TimeBinder::onSecond(float dt)
+{
+    if (screen() == nullptr) {
+        stop();
+        return;
+    }
+    tickNow();
+}
+
+void TimeBinder::refresh(bool fromTick)
+{
+    m_remaining = secondsUntil(m_endTime());
+    show(m_remaining, fromTick);
+}
+
+// ---- CountdownBinder ----
+
+CountdownBinder* CountdownBinder::attach(TDNode* screen, TDNode* label, EndTimeSource endTime, CountdownOptions options)
+{
+    constexpr char kWhat[] = "countdown";
+    if (label == nullptr || labelOf(label) == nullptr) {
+        tide::logMessage("%s: %s; nothing is bound", kWhat, label == nullptr ? "no label" : "the label shows no text");
+        return nullptr;
+    }
+    if (!canBind(kWhat, screen, endTime)) {
+        return nullptr;
+    }
+    CountdownBinder* binder = joinNew(new CountdownBinder(), screen, kWhat);
+    binder->m_label.set(label);
+    binder->m_options = std::move(options);
+    if (!binder->m_options.format) {
+        binder->m_options.format = &formatCountdown;
+    }
+    binder->start(std::move(endTime));
+    return binder;
+}
+
+void CountdownBinder::setText(const std::string& text)
+{
+    writeText(m_label, text);
+}
+
+void CountdownBinder::show(int remaining, bool fromTick)
+{
+    if (remaining >= m_options.threshold) {
+        m_endNoticed = false;
+        setText(m_options.format(remaining));
+        return;
+    }
+    if (m_options.atEnd == CountdownEnd::ShowZero) {
+        setText(m_options.format(0));
+    } else if (m_options.atEnd == CountdownEnd::Hide) {
+        m_label->setVisible(false);
+    }
+    if (!fromTick || m_endNoticed) {
+        return;
+    }
+    m_endNoticed = true;
+    if (m_options.atEnd == CountdownEnd::Stop) {
+        stop();
+    }
+    // The screen may close itself here, taking this binder with it.
+    callScreen(m_options.onEnded);
+}
+
+// ---- CooldownGroupBinder ----
+
+CooldownGroupBinder* CooldownGroupBinder::attach(TDNode* screen, const CooldownNodes& nodes, EndTimeSource endTime,
+                                                 std::string costText, int threshold)
+{
+    constexpr char kWhat[] = "cool-down groups";
+    if (!canBind(kWhat, screen, endTime)) {
+        return nullptr;
+    }
+    CooldownGroupBinder* binder = joinNew(new CooldownGroupBinder(), screen, kWhat);
+    binder->m_idleGroup.set(nodes.idleGroup);
+    binder->m_coolingGroup.set(nodes.coolingGroup);
+    binder->m_costLabel.set(textNodeOrNull(kWhat, "cost label", nodes.costLabel));
+    binder->m_countdownLabel.set(textNodeOrNull(kWhat, "countdown label", nodes.countdownLabel));
+    binder->m_costText = std::move(costText);
+    binder->m_threshold = threshold;
+    binder->start(std::move(endTime));
+    return binder;
+}
+
+void CooldownGroupBinder::show(int remaining, bool fromTick)
+{
+    m_cooling = remaining >= m_threshold;
+    if (m_cooling) {
+        setVisibleIfChanged(m_idleGroup, false);
+        setVisibleIfChanged(m_coolingGroup, true);
+        writeText(m_countdownLabel, formatCountdown(remaining));
+    } else {
+        setVisibleIfChanged(m_coolingGroup, false);
+        setVisibleIfChanged(m_idleGroup, true);
+        writeText(m_costLabel, m_costText);
+    }
+}
