@@ -22,8 +22,8 @@ namespace {
 
 using record_reading::stringOf;
 using tide::TDNode;
-namespace styles = award_cell_styles;
-namespace itemStyles = item_cell_styles;
+using namespace award_cell_styles;
+using namespace item_cell_styles;
 
 JsonCore::Value awardOf(const std::string& type, const std::string& key, JsonCore::Value num = JsonCore::Value(1))
 {
@@ -32,6 +32,11 @@ JsonCore::Value awardOf(const std::string& type, const std::string& key, JsonCor
     award["key"] = key;
     award["num"] = num;
     return award;
+}
+
+std::string rgb(const tide::tdColor3B& colour)
+{
+    return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
 }
 
 class AwardCellsTest : public tide::test::ViewTest {
@@ -72,31 +77,6 @@ protected:
         row["quality"] = quality;
     }
 
-    // The size of the sprite's frame as "30x30".
-    static std::string frameSize(TDNode* root, std::initializer_list<int> path)
-    {
-        auto* sprite = dynamic_cast<tide::TDSprite*>(nodeAtPath(root, path));
-        if (sprite == nullptr || sprite->getDisplayFrame() == nullptr) {
-            return "none";
-        }
-        const tide::TDSize size = sprite->getDisplayFrame()->getOriginalSize();
-        return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
-    }
-    // The tags of the visible children of the node at the path.
-    static std::set<int> visibleChildren(TDNode* root, std::initializer_list<int> path)
-    {
-        std::set<int> tags;
-        TDNode* parent = nodeAtPath(root, path);
-        if (parent != nullptr && parent->getChildren() != nullptr) {
-            for (tide::TDObject* child : *parent->getChildren()) {
-                auto* node = static_cast<TDNode*>(child);
-                if (node->isVisible()) {
-                    tags.insert(node->getTag());
-                }
-            }
-        }
-        return tags;
-    }
     static int menuPriority(TDNode* cell)
     {
         auto* menu = dynamic_cast<tide::TDLayer*>(nodeAtPath(cell, {0, 2}));
@@ -115,22 +95,22 @@ TEST_F(AwardCellsTest, EachKindShowsItsTableRowAndEveryMissingPieceFallsBackBySt
         const char* logLine;
     };
     const Case cases[] = {
-        {awardOf("item", "sail"), styles::kFirstRecharge, "30x30", {0, 3}, nullptr},
-        {awardOf("card", "hero_vey"), styles::kFirstRecharge, "16x16", {0, 4}, nullptr},
-        {awardOf("gold", "any"), styles::kFirstRecharge, "20x20", {0, 5}, nullptr},
+        {awardOf("item", "sail"), kFirstRecharge, "30x30", {0, 3}, nullptr},
+        {awardOf("card", "hero_vey"), kFirstRecharge, "16x16", {0, 4}, nullptr},
+        {awardOf("gold", "any"), kFirstRecharge, "20x20", {0, 5}, nullptr},
         // A missing file or an empty icon name: the style's fallback, the row's frame.
-        {awardOf("item", "rope"), styles::kFirstRecharge, "8x8", {0, 2}, nullptr},
-        {awardOf("item", "rope"), styles::kDailyTask, "10x10", {0, 2}, nullptr},
-        {awardOf("item", "blank"), styles::kWorship, "10x10", {0, 1}, nullptr},
+        {awardOf("item", "rope"), kFirstRecharge, "8x8", {0, 2}, nullptr},
+        {awardOf("item", "rope"), kDailyTask, "10x10", {0, 2}, nullptr},
+        {awardOf("item", "blank"), kWorship, "10x10", {0, 1}, nullptr},
         // Keys without rows: the fallback and no frame.
-        {awardOf("item", "lost"), styles::kFirstRecharge, "8x8", {0}, "no item row for key 'lost'"},
-        {awardOf("card", "lost"), styles::kDailyTask, "10x10", {0}, "no card row for key 'lost'"},
+        {awardOf("item", "lost"), kFirstRecharge, "8x8", {0}, "no item row for key 'lost'"},
+        {awardOf("card", "lost"), kDailyTask, "10x10", {0}, "no card row for key 'lost'"},
         // An unknown type: the quality-1 frame, or the item of its key on the styles that say so.
-        {awardOf("trinket", "sail"), styles::kRechargeActivity, "8x8", {0, 1}, "award of unknown type 'trinket'"},
-        {awardOf("trinket", "sail"), styles::kDailyTask, "30x30", {0, 3}, nullptr},
-        {awardOf("trinket", "lost"), styles::kGradeReward, "10x10", {0}, "no item row for key 'lost'"},
+        {awardOf("trinket", "sail"), kRechargeActivity, "8x8", {0, 1}, "award of unknown type 'trinket'"},
+        {awardOf("trinket", "sail"), kDailyTask, "30x30", {0, 3}, nullptr},
+        {awardOf("trinket", "lost"), kGradeReward, "10x10", {0}, "no item row for key 'lost'"},
         // A quality no frame stands for.
-        {awardOf("item", "odd"), styles::kFirstRecharge, "30x30", {0}, "no frame for quality 9"},
+        {awardOf("item", "odd"), kFirstRecharge, "30x30", {0}, "no frame for quality 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(stringOf(c.award, "type") + " " + stringOf(c.award, "key"));
@@ -164,12 +144,10 @@ TEST_F(AwardCellsTest, TheCountTakesTheFormOfTheStyleAndTheOtherFormReadsEmptyOr
         const char* count;
         bool shown;
     } cases[] = {
-        {JsonCore::Value("12"), styles::kFirstRecharge, "12", true},
-        {JsonCore::Value(12), styles::kFirstRecharge, "", true},
-        {JsonCore::Value(12), styles::kRechargeActivity, "12", true},
-        {JsonCore::Value("12"), styles::kWorship, "0", true},
-        {JsonCore::Value("12"), styles::kLogon, "0", true},  // the layout's
-        {JsonCore::Value("12"), styles::kHoliday, "0", false},
+        {JsonCore::Value("12"), kFirstRecharge, "12", true},  {JsonCore::Value(12), kFirstRecharge, "", true},
+        {JsonCore::Value(12), kRechargeActivity, "12", true}, {JsonCore::Value("12"), kWorship, "0", true},
+        {JsonCore::Value("12"), kLogon, "0", true},  // the layout's
+        {JsonCore::Value("12"), kHoliday, "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.num.isString() ? "text " + c.num.getString() : "integer " + std::to_string(c.num.getInt()));
@@ -189,9 +167,9 @@ TEST_F(AwardCellsTest, TheNameGoesWhereTheStylePutsItAndTheMenuTakesItsPriority)
         std::vector<int> label;  // the path of the name's label from the grandparent
         int priority;            // 0: the layout's
     } cases[] = {
-        {"daily task", styles::kDailyTask, {1, 1}, 0},   {"open server bag", styles::kOpenServerBag, {1, 1}, 0},
-        {"holiday", styles::kHoliday, {0}, -17},         {"logon", styles::kLogon, {1, 0, 0, 1, 7}, 0},
-        {"grade reward", styles::kGradeReward, {}, -17}, {"worship", styles::kWorship, {}, -32},
+        {"daily task", kDailyTask, {1, 1}, 0},   {"open server bag", kOpenServerBag, {1, 1}, 0},
+        {"holiday", kHoliday, {0}, -17},         {"logon", kLogon, {1, 0, 0, 1, 7}, 0},
+        {"grade reward", kGradeReward, {}, -17}, {"worship", kWorship, {}, -32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
@@ -219,7 +197,7 @@ TEST_F(AwardCellsTest, TheNameGoesWhereTheStylePutsItAndTheMenuTakesItsPriority)
     // A cell whose style names a label it does not have writes none and says so.
     TDNode* lone = loadLayout(kAwardCellLayout);
     tide::test::LogCapture log;
-    fillAwardCell("rewards", lone, awardOf("item", "sail"), styles::kDailyTask);
+    fillAwardCell("rewards", lone, awardOf("item", "sail"), kDailyTask);
     EXPECT_TRUE(log.contains("rewards: no label for the award's name; none written")) << log.text();
 }
 
@@ -235,28 +213,14 @@ TEST_F(AwardCellsTest, AnItemCellShowsItsCountAndNameInTheFormsOfItsStyle)
         tide::tdColor3B colour;
         int priority;  // 0: the layout's
     } cases[] = {
-        {"battle drop",
-         itemStyles::kBattleDrop,
-         awardOf("item", "sail", 3),
-         "x3",
-         true,
-         "Silk Sail",
-         {0, 255, 0},
-         -127},
-        {"battle drop", itemStyles::kBattleDrop, awardOf("item", "odd", 1), "x1", true, "Odd", {255, 255, 0}, -127},
-        {"award box", itemStyles::kAwardBox, awardOf("gold", "", 1), "", true, "Gold", {255, 255, 255}, 0},
-        {"award box", itemStyles::kAwardBox, awardOf("gold", "", 2), "2", true, "Gold", {255, 255, 255}, 0},
-        {"pack goods",
-         itemStyles::kPackGoods,
-         awardOf("card", "hero_vey", 1),
-         "x1",
-         true,
-         "Captain Vey",
-         {255, 255, 255},
-         -17},
-        {"storehouse", itemStyles::kStorehouse, awardOf("", "sail", 1), "1", false, "Silk Sail", {255, 255, 255}, 0},
-        {"storehouse", itemStyles::kStorehouse, awardOf("", "sail", 0), "0", true, "Silk Sail", {255, 255, 255}, 0},
-        {"battle drop", itemStyles::kBattleDrop, awardOf("trinket", "sail", 2), "x2", true, "", {0, 0, 0}, -127},
+        {"battle drop", kBattleDrop, awardOf("item", "sail", 3), "x3", true, "Silk Sail", {0, 255, 0}, -127},
+        {"battle drop", kBattleDrop, awardOf("item", "odd", 1), "x1", true, "Odd", {255, 255, 0}, -127},
+        {"award box", kAwardBox, awardOf("gold", "", 1), "", true, "Gold", {255, 255, 255}, 0},
+        {"award box", kAwardBox, awardOf("gold", "", 2), "2", true, "Gold", {255, 255, 255}, 0},
+        {"pack goods", kPackGoods, awardOf("card", "hero_vey", 1), "x1", true, "Captain Vey", {255, 255, 255}, -17},
+        {"storehouse", kStorehouse, awardOf("", "sail", 1), "1", false, "Silk Sail", {255, 255, 255}, 0},
+        {"storehouse", kStorehouse, awardOf("", "sail", 0), "0", true, "Silk Sail", {255, 255, 255}, 0},
+        {"battle drop", kBattleDrop, awardOf("trinket", "sail", 2), "x2", true, "", {0, 0, 0}, -127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.style) + " " + stringOf(c.award, "type") + " " + stringOf(c.award, "key"));
@@ -267,10 +231,7 @@ TEST_F(AwardCellsTest, AnItemCellShowsItsCountAndNameInTheFormsOfItsStyle)
         EXPECT_EQ(c.count, textAt(cell, {0, 0, 0}));
         EXPECT_EQ(c.countShown, visibleAt(cell, {0, 0, 0}));
         EXPECT_EQ(c.name, textAt(cell, {0, 0, 1}));
-        const tide::tdColor3B colour = dynamic_cast<tide::TDLabelTTF*>(nodeAtPath(cell, {0, 0, 1}))->getColor();
-        EXPECT_EQ(c.colour.r, colour.r);
-        EXPECT_EQ(c.colour.g, colour.g);
-        EXPECT_EQ(c.colour.b, colour.b);
+        EXPECT_EQ(rgb(c.colour), rgb(dynamic_cast<tide::TDLabelTTF*>(nodeAtPath(cell, {0, 0, 1}))->getColor()));
         EXPECT_EQ(c.priority != 0 ? c.priority : layoutPriority, menuPriority(cell));
     }
 
@@ -280,7 +241,7 @@ TEST_F(AwardCellsTest, AnItemCellShowsItsCountAndNameInTheFormsOfItsStyle)
     stored["key"] = "sail";
     stored["num"] = 4;
     tide::test::LogCapture log;
-    const AwardLook look = fillItemCell("storehouse", cell, stored, itemStyles::kStorehouse);
+    const AwardLook look = fillItemCell("storehouse", cell, stored, kStorehouse);
     EXPECT_EQ("", log.text());
     EXPECT_EQ(kAwardKindItem, look.kind);
     EXPECT_EQ("30x30", frameSize(cell, {0, 1, 0}));
@@ -322,9 +283,7 @@ TEST_F(AwardCellsTest, TheGoodsRowAndTheOneLabelFormShowTheIntegerCount)
         tide::TDLabelTTF* awardLabel = label();
         fillAwardLabel("sea monster", group, awardLabel, c.award);
         EXPECT_EQ(std::string(c.text), awardLabel->getString());
-        EXPECT_EQ(c.colour.r, awardLabel->getColor().r);
-        EXPECT_EQ(c.colour.g, awardLabel->getColor().g);
-        EXPECT_EQ(c.colour.b, awardLabel->getColor().b);
+        EXPECT_EQ(rgb(c.colour), rgb(awardLabel->getColor()));
         EXPECT_EQ(c.shown, visibleChildren(group, {}));
     }
 }
