@@ -41,9 +41,9 @@ constexpr int kTopQuality = 6;
 // picture under "char/"), items from the item table by "key" and resources from the resource
 // table by "type" (pictures under "item/"); the pictures resolved through the hot update.
 struct AwardLook {
-    AwardKind kind = kAwardKindUnknown;
-    std::string picture;  // the full path; "" when nothing names one
-    std::string nameKey;  // text-map keys; "" without a row
+    AwardKind kind = kAwardKindUnknown;  // as it was read: an unknown type read as an item is an item
+    std::string picture;                 // the full path; "" when nothing names one
+    std::string nameKey;                 // text-map keys; "" without a row
     std::string descKey;
     int quality = 0;  // 0: no frame
 };
