@@ -41,32 +41,6 @@ protected:
         addTroopRow("pikes", "@pikes");
         addTroopRow("archers", "@archers");
     }
-
-    // The tags of the visible children of the node at the path.
-    static std::set<int> visibleChildren(TDNode* root, std::initializer_list<int> path)
-    {
-        std::set<int> tags;
-        TDNode* parent = nodeAtPath(root, path);
-        if (parent != nullptr && parent->getChildren() != nullptr) {
-            for (tide::TDObject* child : *parent->getChildren()) {
-                auto* node = static_cast<TDNode*>(child);
-                if (node->isVisible()) {
-                    tags.insert(node->getTag());
-                }
-            }
-        }
-        return tags;
-    }
-    // The size of the sprite's frame as "40x60".
-    static std::string frameSize(TDNode* root, std::initializer_list<int> path)
-    {
-        auto* sprite = dynamic_cast<tide::TDSprite*>(nodeAtPath(root, path));
-        if (sprite == nullptr || sprite->getDisplayFrame() == nullptr) {
-            return "none";
-        }
-        const tide::TDSize size = sprite->getDisplayFrame()->getOriginalSize();
-        return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
-    }
 };
 
 TEST_F(CardViewsTest, ATableCardShowsTheRowsBasicsTwiceThePlayersLevelItsDefaultTroopAndNoMarks)

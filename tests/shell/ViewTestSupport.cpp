@@ -8,6 +8,8 @@
 #include "data/ItemTables.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelProtocol.h"
+#include "engine/render/TDSprite.h"
+#include "engine/render/TDSpriteFrame.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/views/SortCardsLayerModule.h"
@@ -132,6 +134,31 @@ std::string ViewTest::textAt(TDNode* root, std::initializer_list<int> tags)
     auto* label = dynamic_cast<TDLabelProtocol*>(nodeAtPath(root, tags));
     EXPECT_NE(nullptr, label);
     return label != nullptr ? label->getString() : "";
+}
+
+std::set<int> ViewTest::visibleChildren(TDNode* root, std::initializer_list<int> path)
+{
+    std::set<int> tags;
+    TDNode* parent = nodeAtPath(root, path);
+    if (parent != nullptr && parent->getChildren() != nullptr) {
+        for (TDObject* child : *parent->getChildren()) {
+            auto* node = static_cast<TDNode*>(child);
+            if (node->isVisible()) {
+                tags.insert(node->getTag());
+            }
+        }
+    }
+    return tags;
+}
+
+std::string ViewTest::frameSize(TDNode* root, std::initializer_list<int> path)
+{
+    auto* sprite = dynamic_cast<TDSprite*>(nodeAtPath(root, path));
+    if (sprite == nullptr || sprite->getDisplayFrame() == nullptr) {
+        return "none";
+    }
+    const TDSize size = sprite->getDisplayFrame()->getOriginalSize();
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
 }
 
 }  // namespace tide::test

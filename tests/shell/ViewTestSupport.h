@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ protected:
 
     static bool visibleAt(TDNode* root, std::initializer_list<int> tags);
     static std::string textAt(TDNode* root, std::initializer_list<int> tags);
+    // The tags of the visible children of the node at the path.
+    static std::set<int> visibleChildren(TDNode* root, std::initializer_list<int> path);
+    // The size of the sprite's frame as "40x60" ("none" without a sprite or frame): which
+    // picture it shows, when each picture a test writes has a size of its own.
+    static std::string frameSize(TDNode* root, std::initializer_list<int> path);
 
     std::unique_ptr<FileSandbox> sandbox;
 };

@@ -20,10 +20,22 @@ inline std::string compiledLayout(const tdbi::Document& document)
     return encoded.bytes;
 }
 
-// The document of a layout source text; a source error fails the test.
+// The fragments of content/layouts/fragments/, as the build inlines them (none without
+// HARBOUR_CONTENT_DIR).
+inline tdbi::FragmentLookup contentFragments()
+{
+#ifdef HARBOUR_CONTENT_DIR
+    return tdbi::fragmentFolder(std::string(HARBOUR_CONTENT_DIR) + "/layouts/fragments");
+#else
+    return tdbi::FragmentLookup();
+#endif
+}
+
+// The document of a layout source text, its fragments taken from the content; a source error
+// fails the test.
 inline tdbi::Document layoutSource(const std::string& jsonText)
 {
-    tdbi::SourceResult parsed = tdbi::parseSource(jsonText);
+    tdbi::SourceResult parsed = tdbi::parseSource(jsonText, contentFragments());
     EXPECT_TRUE(parsed.ok()) << parsed.error;
     return parsed.document;
 }

@@ -329,9 +329,10 @@ bool isSafeContentPath(const std::string& path)
     return path.back() != '/';
 }
 
-void scanLayoutSource(const std::string& jsonText, const std::string& label, ContentWishes& wishes)
+void scanLayoutSource(const std::string& jsonText, const std::string& label, ContentWishes& wishes,
+                      const tdbi::FragmentLookup& fragments)
 {
-    const tdbi::SourceResult source = tdbi::parseSource(jsonText);
+    const tdbi::SourceResult source = tdbi::parseSource(jsonText, fragments);
     if (!source.ok()) {
         wishes.problems.push_back(label + ": " + source.error);
         return;
@@ -504,9 +505,11 @@ ContentWishes scanContent(const std::string& contentRoot, std::vector<std::strin
         return ok;
     };
     std::string text;
+    // The fragments' pictures are wished for by the layouts that use them.
+    const tdbi::FragmentLookup fragments = tdbi::fragmentFolder(folders.layouts + "fragments");
     for (const std::string& layout : filesUnder(folders.layouts, ".json", false)) {
         if (read(folders.layouts + layout, text)) {
-            scanLayoutSource(text, "layouts/" + layout, wishes);
+            scanLayoutSource(text, "layouts/" + layout, wishes, fragments);
         }
     }
     std::vector<TableColumn> columns;

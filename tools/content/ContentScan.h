@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/LayoutSource.h"
+#include "tools/content/PlaceholderArt.h"
 #include "tools/content/PictureUses.h"
 
 // What the demo content asks the content tools to make, found by reading its sources: the
@@ -71,9 +73,11 @@ struct TableColumn {
 
 // A layout source (content/layouts/<name>.json): every picture of a sprite-frame, display-frame
 // or texture property and keyframe, every frame of a sheet, every font file (all under
-// kLayoutRoot) and every sound of a sound keyframe (as named, from the resource root). Each
-// picture and frame takes the use and size its node gives it (see PictureUses.h).
-void scanLayoutSource(const std::string& jsonText, const std::string& label, ContentWishes& wishes);
+// kLayoutRoot) and every sound of a sound keyframe (as named, from the resource root), its
+// fragments inlined. Each picture and frame takes the use and size its node gives it (see
+// PictureUses.h).
+void scanLayoutSource(const std::string& jsonText, const std::string& label, ContentWishes& wishes,
+                      const tdbi::FragmentLookup& fragments = tdbi::FragmentLookup());
 
 // The table-columns list: "TABLE COLUMN KIND FOLDER [USE]" a line, "#" starting a comment.
 // Mistakes go to problems.

@@ -1,7 +1,10 @@
 #include "tools/content/LayoutSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -344,8 +347,53 @@ std::string indexed(const std::string& where, size_t index)
 
 // ---- the document ----
 
+bool isFragmentName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+// The node and its descendants, as the source gives them, each once.
+template <typename Visit>
+void forEachSourceNode(const Json& node, const std::string& where, const Visit& visit)
+{
+    if (!node.is_object()) {
+        return;
+    }
+    visit(node, where);
+    const Json* children = memberOf(node, "children");
+    if (children != nullptr && children->is_array()) {
+        for (size_t index = 0; index < children->size(); ++index) {
+            forEachSourceNode((*children)[index], indexed(join(where, "children"), index), visit);
+        }
+    }
+}
+
+Json* findSlot(Json& node, const std::string& name)
+{
+    if (!node.is_object()) {
+        return nullptr;
+    }
+    const Json* slot = memberOf(node, "slot");
+    if (slot != nullptr && slot->is_string() && slot->get<std::string>() == name) {
+        return &node;
+    }
+    auto children = node.find("children");
+    if (children != node.end() && children->is_array()) {
+        for (Json& child : *children) {
+            if (Json* found = findSlot(child, name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
 class SourceParser {
 public:
+    explicit SourceParser(const FragmentLookup& fragments) : m_fragments(fragments) {}
+
     Document parse(const Json& top)
     {
         expectObject(top, "layout", {"scriptControlled", "sequences", "autoPlay", "root"});
@@ -456,9 +504,23 @@ private:
 
     Node parseNode(const Json& json, const std::string& where)
     {
-        expectObject(json, where,
-                     {"class", "customClass", "controller", "member", "properties", "customProperties", "timelines",
-                      "children"});
+        if (++m_nodeCount > kMaxSourceNodes) {
+            fail(where,
+                 "the layout grows past " + std::to_string(kMaxSourceNodes) + " nodes with its fragments inlined");
+        }
+        if (json.is_object() && json.contains("fragment")) {
+            return parseFragmentUse(json, where);
+        }
+        if (m_using.empty()) {
+            expectObject(json, where,
+                         {"class", "customClass", "controller", "member", "properties", "customProperties", "timelines",
+                          "children"});
+        } else {
+            // Inside a fragment a node may be named as a slot its users override.
+            expectObject(json, where,
+                         {"class", "customClass", "controller", "member", "properties", "customProperties", "timelines",
+                          "children", "slot"});
+        }
         Node node;
         const std::string baseClass = text(required(json, "class", where), join(where, "class"));
         const Json* customClass = memberOf(json, "customClass");
@@ -467,10 +529,7 @@ private:
             node.controllerName = text(*controller, join(where, "controller"));
         }
         if (const Json* member = memberOf(json, "member")) {
-            const std::string at = join(where, "member");
-            expectObject(*member, at, {"name", "target"});
-            node.memberName = text(required(*member, "name", at), join(at, "name"));
-            node.memberTarget = named(required(*member, "target", at), kTargets, join(at, "target"), "target");
+            parseMember(*member, join(where, "member"), node);
         }
         if (const Json* properties = memberOf(json, "properties")) {
             node.properties = parseProperties(*properties, baseClass, join(where, "properties"), false);
@@ -490,6 +549,139 @@ private:
             }
         }
         return node;
+    }
+
+    static void parseMember(const Json& member, const std::string& at, Node& node)
+    {
+        expectObject(member, at, {"name", "target"});
+        node.memberName = text(required(member, "name", at), join(at, "name"));
+        node.memberTarget = named(required(member, "target", at), kTargets, join(at, "target"), "target");
+    }
+
+    // ---- fragments ----
+
+    // A use: the fragment's tree with the use's overrides on its root and on its slots, read as
+    // if it were written in place.
+    Node parseFragmentUse(const Json& use, const std::string& where)
+    {
+        if (m_using.empty()) {
+            expectObject(use, where, {"fragment", "properties", "member", "slots"});
+        } else {
+            expectObject(use, where, {"fragment", "properties", "member", "slots", "slot"});
+        }
+        const std::string at = join(where, "fragment");
+        const std::string name = text(required(use, "fragment", where), at);
+        Json expanded = fragmentRoot(name, at, m_using);
+        m_inlinedBytes += m_fragmentSizes[name];
+        if (m_inlinedBytes > kMaxInlinedBytes) {
+            fail(at, "the layout grows past " + std::to_string(kMaxInlinedBytes) + " bytes of inlined fragments");
+        }
+        applyOverrides(expanded, use, where);
+        if (const Json* slots = memberOf(use, "slots")) {
+            const std::string slotsAt = join(where, "slots");
+            if (!slots->is_object()) {
+                fail(slotsAt, "expected an object of overrides by slot name");
+            }
+            for (const auto& slot : slots->items()) {
+                const std::string slotAt = join(slotsAt, slot.key());
+                expectObject(slot.value(), slotAt, {"properties", "member"});
+                Json* target = findSlot(expanded, slot.key());
+                if (target == nullptr) {
+                    fail(slotAt, "the fragment \"" + name + "\" has no slot of this name");
+                }
+                applyOverrides(*target, slot.value(), slotAt);
+            }
+        }
+        m_using.push_back(name);
+        Node node = parseNode(expanded, where + "(fragment " + name + ")");
+        m_using.pop_back();
+        return node;
+    }
+
+    // The use's properties replace the node's of the same name in place and the others follow
+    // them; its member replaces the node's. Both are checked here, so that a mistake is
+    // reported where the use is written.
+    void applyOverrides(Json& node, const Json& overrides, const std::string& where)
+    {
+        if (const Json* properties = memberOf(overrides, "properties")) {
+            parseProperties(*properties, baseClassOf(node, where), join(where, "properties"), false);
+            Json& merged = node["properties"];
+            if (!merged.is_object()) {
+                merged = Json::object();
+            }
+            for (const auto& property : properties->items()) {
+                merged[property.key()] = property.value();
+            }
+        }
+        if (const Json* member = memberOf(overrides, "member")) {
+            Node checked;
+            parseMember(*member, join(where, "member"), checked);
+            node["member"] = *member;
+        }
+    }
+
+    // The engine class a node is read as (it decides how some property names are typed):
+    // through the fragments it names, down to a written "class".
+    std::string baseClassOf(const Json& node, const std::string& where)
+    {
+        std::vector<std::string> chain = m_using;
+        const Json* current = &node;
+        while (current->is_object() && current->contains("fragment")) {
+            const Json& name = (*current)["fragment"];
+            if (!name.is_string()) {
+                return std::string();
+            }
+            current = &fragmentRoot(name.get<std::string>(), join(where, "fragment"), chain);
+            chain.push_back(name.get<std::string>());
+        }
+        const Json* baseClass = current->is_object() ? memberOf(*current, "class") : nullptr;
+        return baseClass != nullptr && baseClass->is_string() ? baseClass->get<std::string>() : std::string();
+    }
+
+    // The root of the fragment, read once; chain holds the fragments being inlined around the
+    // use, so that one that includes itself is caught before it is read again.
+    const Json& fragmentRoot(const std::string& name, const std::string& at, const std::vector<std::string>& chain)
+    {
+        if (!isFragmentName(name)) {
+            fail(at, "a fragment's name is made of letters, digits, \"_\" and \"-\"");
+        }
+        if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+            std::string path;
+            for (const std::string& link : chain) {
+                path += link + " > ";
+            }
+            fail(at, "the fragment \"" + name + "\" includes itself (" + path + name + ")");
+        }
+        auto cached = m_fragmentRoots.find(name);
+        if (cached != m_fragmentRoots.end()) {
+            return cached->second;
+        }
+        const std::optional<std::string> source = m_fragments ? m_fragments(name) : std::nullopt;
+        if (!source.has_value()) {
+            fail(at, "no fragment is named \"" + name + "\"");
+        }
+        Json top;
+        try {
+            top = Json::parse(*source);
+        } catch (const Json::exception& error) {
+            fail(at, "the fragment \"" + name + "\" is not valid JSON: " + error.what());
+        }
+        const std::string where = "fragment " + name;
+        expectObject(top, where, {"root"});
+        const Json& root = required(top, "root", where);
+        if (!root.is_object()) {
+            fail(join(where, "root"), "expected an object");
+        }
+        std::set<std::string> slots;
+        forEachSourceNode(root, join(where, "root"), [&slots](const Json& node, const std::string& place) {
+            if (const Json* slot = memberOf(node, "slot")) {
+                if (!slots.insert(text(*slot, join(place, "slot"))).second) {
+                    fail(join(place, "slot"), "the slot \"" + slot->get<std::string>() + "\" comes twice");
+                }
+            }
+        });
+        m_fragmentSizes[name] = source->size();
+        return m_fragmentRoots.emplace(name, root).first->second;
     }
 
     std::vector<Property> parseProperties(const Json& json, const std::string& baseClass, const std::string& where,
@@ -815,6 +1007,13 @@ private:
         return keyframe;
     }
 
+    const FragmentLookup& m_fragments;
+    std::map<std::string, Json> m_fragmentRoots;
+    std::map<std::string, size_t> m_fragmentSizes;
+    size_t m_inlinedBytes = 0;
+    // The fragments being inlined, outermost first.
+    std::vector<std::string> m_using;
+    size_t m_nodeCount = 0;
     Document m_document;
     std::map<std::string, int> m_sequenceIds;
 };
@@ -827,12 +1026,23 @@ int propertyTypeByName(const std::string& name)
     return found != kTypeNames.end() ? found->second : -1;
 }
 
-SourceResult parseSource(const std::string& jsonText)
+FragmentLookup fragmentFolder(const std::string& folder)
+{
+    return [folder](const std::string& name) -> std::optional<std::string> {
+        std::ifstream file(folder + "/" + name + ".json", std::ios::binary);
+        if (!file) {
+            return std::nullopt;
+        }
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+}
+
+SourceResult parseSource(const std::string& jsonText, const FragmentLookup& fragments)
 {
     SourceResult result;
     try {
         const Json top = Json::parse(jsonText);
-        result.document = SourceParser().parse(top);
+        result.document = SourceParser(fragments).parse(top);
     } catch (const SourceError& error) {
         result.error = error.what();
     } catch (const Json::exception& error) {

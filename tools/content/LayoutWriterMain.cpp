@@ -1,5 +1,6 @@
 // layout-writer SOURCE.json OUTPUT.tdbi: compiles one readable layout source into the
-// binary layout format the game reads.
+// binary layout format the game reads. The fragments it uses are read from the folder
+// "fragments" beside the source.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,13 @@ int failWith(const std::string& message)
 {
     std::fprintf(stderr, "layout-writer: %s\n", message.c_str());
     return 1;
+}
+
+// The folder holding the file ("." for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // Creates the folders of the path, as mkdir -p does.
@@ -43,7 +51,8 @@ int main(int argc, char** argv)
         return failWith(sourcePath + ": cannot be read: " + std::strerror(errno));
     }
     const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    const tdbi::SourceResult parsed = tdbi::parseSource(text);
+    const tdbi::SourceResult parsed =
+        tdbi::parseSource(text, tdbi::fragmentFolder(folderOf(sourcePath) + "/fragments"));
     if (!parsed.ok()) {
         return failWith(sourcePath + ": " + parsed.error);
     }
