@@ -32,8 +32,12 @@ std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t 
     picture.width = width;
     picture.height = height;
     picture.colorType = PNG_COLOR_TYPE_RGBA;
+    picture.samples.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int i = 0; i < width * height; ++i) {
-        picture.samples.insert(picture.samples.end(), {red, green, blue, 255});
+        picture.samples.push_back(red);
+        picture.samples.push_back(green);
+        picture.samples.push_back(blue);
+        picture.samples.push_back(255);
     }
     return makePNG(picture);
 }
@@ -86,8 +90,10 @@ void writeBattleResources(const std::string& bundle, const std::string& builtBun
         writeFigure(bundle + "res/anim/", name, animation);
     }
     writeFile(bundle + "game_common/touying .png", solidPng(8, 4, 40, 40, 40));
+    // Made once: every battle test writes the same backgrounds.
+    static const std::string field = solidPng(960, 640, 40, 120, 60);
     for (const char* background : kBackgrounds) {
-        writeFile(bundle + "game_common/" + background, solidPng(960, 640, 40, 120, 60));
+        writeFile(bundle + "game_common/" + background, field);
     }
 }
 

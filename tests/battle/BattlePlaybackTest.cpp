@@ -77,11 +77,13 @@ TEST_P(BattlePlaybackTest, TheStoredRecordPlaysToItsRecordedEnd)
     int ticks = 0;
     std::vector<size_t> colours;
     while (core()->getBattleState() != kBattleStateResult && ticks < 40000) {
-        tick();
         ++ticks;
         // The intro, the first steps and a late step are drawn, not blank.
         if (ticks == 60 || ticks == 400 || ticks == 900) {
+            drawnTick();
             colours.push_back(coloursOnScreen());
+        } else {
+            tick();
         }
     }
     // Every phase ended by its own reports: the stall watchdog never had to step in.
