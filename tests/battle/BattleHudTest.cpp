@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <png.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Screenshot.h"
 #include "battle/BMMain.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
@@ -362,6 +367,41 @@ TEST_F(BattleHudPanelTest, TheDrawnBarIsAsLongAsTheHpShare)
         red += pixel.r > 200 && pixel.g < 60 ? 1 : 0;
     }
     EXPECT_NEAR(red, 50, 1);
+}
+
+TEST_F(BattleHudPanelTest, APictureOfTheScreenShowsThePanelBackingsInTheirLayoutColour)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    frame();
+    const std::string path = sandbox.root() + "screen.png";
+    ASSERT_TRUE(writeScreenshot(path, HeadlessGL::kWidth, HeadlessGL::kHeight));
+    png_image picture = {};
+    picture.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&picture, path.c_str()), 0);
+    // As a viewer shows it: over white.
+    picture.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(picture));
+    png_color white = {255, 255, 255};
+    ASSERT_NE(png_image_finish_read(&picture, &white, rgb.data(), 0, nullptr), 0);
+
+    // The backing's far corner from the card and the texts: (20, 30, 60) at 170 of 255 over
+    // the empty scene's black.
+    for (int d : {1, 2}) {
+        SCOPED_TRACE(d);
+        const TDPoint corner = at(hud->getSpeedBar(), {d, 10 * d})->convertToWorldSpace(TDPoint(d == 1 ? 325 : 5, 5));
+        const int x = static_cast<int>(corner.x);
+        const int y = static_cast<int>(corner.y);
+        const HeadlessGL::Pixel drawn = HeadlessGL::readPixel(x, y);
+        EXPECT_NEAR(drawn.r, 13, 1);
+        EXPECT_NEAR(drawn.g, 20, 1);
+        EXPECT_NEAR(drawn.b, 40, 1);
+        const unsigned char* saved =
+            &rgb[(static_cast<size_t>(HeadlessGL::kHeight - 1 - y) * HeadlessGL::kWidth + x) * 3];
+        EXPECT_EQ(saved[0], drawn.r);
+        EXPECT_EQ(saved[1], drawn.g);
+        EXPECT_EQ(saved[2], drawn.b);
+    }
 }
 
 using BattleHudTextTest = BattleHudTestBase;
