@@ -444,8 +444,11 @@ TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMid
         } else {
             EXPECT_EQ(timelines->getRunningSequence(), nullptr);
         }
-        // Spent numbers leave the HUD.
-        play(1.1f);
+        // A number stays for its one-second timeline, then leaves the HUD: kept, spent numbers
+        // would pile up, invisible, for the rest of the battle.
+        play(0.9f);
+        EXPECT_EQ(hud->getChildByTag(10000), number);
+        play(0.2f);
         EXPECT_EQ(hud->getChildByTag(10000), nullptr);
     }
 }
