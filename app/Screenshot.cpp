@@ -24,9 +24,12 @@ bool writeScreenshot(const std::string& path, int width, int height)
                          pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * (top + 1)),
                          pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * bottom));
     }
+    // A screen has no transparency: the alpha that translucent drawing leaves in the
+    // framebuffer is not part of the picture, and kept it would let a viewer's background
+    // show through (a dark translucent panel turns grey over white).
     tide::TDImage* image = new tide::TDImage();
     const bool written = image->initWithRawData(pixels.data(), static_cast<int>(pixels.size()), width, height, 8) &&
-                         image->saveToFile(path.c_str(), false);
+                         image->saveToFile(path.c_str(), true);
     image->release();
     return written;
 }

@@ -3,5 +3,5 @@
 #include <string>
 
 // Writes the current GL framebuffer (width x height pixels, read before it is presented) to
-// a picture file: PNG when the name has ".png", else JPEG. False, logged, on failure.
+// an opaque picture file: PNG when the name has ".png", else JPEG. False, logged, on failure.
 bool writeScreenshot(const std::string& path, int width, int height);

@@ -1,6 +1,8 @@
 #include "battle/BattleBg.h"
 #include "shell/common/ScreenGlobals.h"
 
+#include <cmath>
+
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleRecord.h"
 #include "battle/JsonMembers.h"
@@ -8,7 +10,9 @@
 #include "data/FriendTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDShaderCache.h"
 #include "engine/render/TDSprite.h"
+#include "engine/render/TDTexture2D.h"
 #include "net/GameService.h"
 
 namespace {
@@ -20,6 +24,34 @@ const JsonCore::Value& objectMember(const JsonCore::Object& table, const std::st
     static const JsonCore::Value kNull{};
     auto it = table.find(key);
     return it != table.getEnd() ? it->second : kNull;
+}
+
+// True when each texel of the picture lands on exactly one pixel of the screen.
+bool drawnTexelForPixel(tide::TDSprite* picture)
+{
+    const tide::TDTexture2D* texture = picture->getTexture();
+    const tide::TDSize size = picture->getContentSize();
+    const tide::TDPoint corner(picture->getPosition().x - picture->getAnchorPoint().x * size.width,
+                               picture->getPosition().y - picture->getAnchorPoint().y * size.height);
+    return tide::TDDirector::sharedDirector()->getContentScaleFactor() == 1.0f && texture != nullptr &&
+           !picture->isTextureRectRotated() && picture->getScaleX() == 1.0f && picture->getScaleY() == 1.0f &&
+           picture->getRotation() == 0.0f && texture->getContentSizeInPixels().equals(size) &&
+           std::floor(corner.x) == corner.x && std::floor(corner.y) == corner.y;
+}
+
+// The background is the first thing each frame draws, over the cleared screen, and most of
+// the frame's pixels are its own: it is copied rather than blended (the same colours over
+// the cleared black) with a shader that leaves out the sprite's colour (it stays white), and
+// sampled without filtering when it is drawn texel for pixel (filtering then changes
+// nothing). The software renderer of the headless runs spends much of a frame on it.
+void drawAsCopy(tide::TDSprite* picture)
+{
+    picture->setBlendFunc(tide::tdBlendFunc{GL_ONE, GL_ZERO});
+    picture->setShaderProgram(tide::TDShaderCache::sharedShaderCache()->getProgram(tide::kShaderPositionTexture));
+    // The texture is the background's own: no other node of the battle shows it.
+    if (drawnTexelForPixel(picture)) {
+        picture->getTexture()->setAliasTexParameters();
+    }
 }
 
 }  // namespace
@@ -83,5 +115,6 @@ void BattleBg::buildBackground()
     }
     picture->setAnchorPoint(tide::TDPoint(0.5f, 0.0f));
     picture->setPosition(tide::TDPoint(tide::TDDirector::sharedDirector()->getWinSize().width * 0.5f, 0.0f));
+    drawAsCopy(picture);
     addChild(picture);
 }

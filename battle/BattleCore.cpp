@@ -244,6 +244,8 @@ void BattleCore::playTick()
     }
     m_stallTicks += 1;
     if (static_cast<float>(m_stallTicks) > kStallTicks / scheduler()->getTimeScale()) {
+        tide::logMessage("BattleCore: phase %d of step %d waited %d ticks for a report; moved on", m_phase, m_stepIndex,
+                         m_stallTicks);
         m_stallTicks = 0;
         m_itemsDone = 0;
         m_itemsTotal = 0;

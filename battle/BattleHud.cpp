@@ -491,9 +491,10 @@ void BattleHud::showDamageNumber(const std::string& text, const tide::TDPoint& p
         seconds = timelines->getSequence(timelines->getSequenceId(timeline))->getDuration();
         timelines->runAnimationsForSequenceNamed(timeline);
     }
-    // Spent numbers leave rather than pile up, invisible, for the rest of the battle.
-    number->runAction(tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(seconds),
-                                                             tide::extension::TDRemove::create()));
+    // Spent numbers leave once their timeline has run: kept, each (some fifteen nodes with
+    // its glyphs) would stay invisible but visited every frame for the rest of the battle.
+    number->runAction(
+        tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(seconds), tide::extension::TDRemove::create()));
 }
 
 void BattleHud::showSkillName(const std::string& text, const tide::TDPoint& position)

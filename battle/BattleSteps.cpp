@@ -454,9 +454,10 @@ void BattleCore::phaseSkillResolution()
 
 void BattleCore::phaseAwaitSkill()
 {
-    if (!m_currentSkill.isNull() && skillEffect(m_currentSkill, "efb") == "1") {
-        onUnitActionDone();
-    }
+    // A skill the actors showed has reported by the time a tick runs this phase (its show's
+    // end moves the phase on while playback waits), and a step without one has nothing to
+    // wait for: the attack follows at once.
+    onUnitActionDone();
     m_pendingReports = m_actorCount;
 }
 

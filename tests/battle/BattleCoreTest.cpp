@@ -60,6 +60,34 @@ protected:
         }
         return ticks;
     }
+    // The same with every action of the battle paused once the phase has started its work,
+    // so that nothing it waits for reports; the actions go on when the phase has moved.
+    int ticksInStalledPhase(int phase)
+    {
+        while (core()->getPhase() != phase) {
+            tick();
+        }
+        int ticks = 0;
+        while (core()->getPhase() == phase) {
+            if (core()->isPhaseBusy()) {
+                pauseActions(core(), true);
+            }
+            ++ticks;
+            tick();
+        }
+        pauseActions(core(), false);
+        return ticks;
+    }
+    void pauseActions(TDNode* node, bool paused)
+    {
+        TDActionManager* actions = director->getActionManager();
+        paused ? actions->pauseTarget(node) : actions->resumeTarget(node);
+        if (TDArray* children = node->getChildren()) {
+            for (TDObject* child : *children) {
+                pauseActions(static_cast<TDNode*>(child), paused);
+            }
+        }
+    }
 
     int resultsOpened() const { return static_cast<int>(standIns.loaded.size()); }
 
@@ -113,17 +141,34 @@ TEST_F(BattleCoreTest, ARecordWithoutStepsFinishesOnTheFirstTickOfPlay)
     EXPECT_EQ(resultsOpened(), 1);
 }
 
-TEST_F(BattleCoreTest, TheWatchdogMovesAStalledPhaseOnAfterSixtyTicksOverTheTimeScale)
+TEST_F(BattleCoreTest, APlainStepWithoutASkillPassesTheSkillPhaseInOneTick)
 {
-    // A plain step without a skill waits in phase 6 for a report that never comes.
+    LogCapture log;
     ASSERT_NE(stage(battleOf({strike(1, "a_1", {"b_1"}, {-100}), strike(2, "a_1", {"b_1"}, {-100})})), nullptr);
     ASSERT_GE(ticksUntilPlaying(), 0);
-    EXPECT_EQ(ticksInPhase(kPhaseAwaitSkill), 61);
+    EXPECT_EQ(ticksInPhase(kPhaseAwaitSkill), 1);
+    ASSERT_GE(ticksUntilStep(1), 0);
+    EXPECT_EQ(ticksInPhase(kPhaseAwaitSkill), 1);
+    ASSERT_GE(ticksUntilResult(), 0);
+    EXPECT_FALSE(log.contains("for a report; moved on"));
+    EXPECT_EQ(core()->unitById("b_1")->getHp(), 4800);
+}
+
+TEST_F(BattleCoreTest, TheWatchdogMovesAStalledPhaseOnAfterSixtyTicksOverTheTimeScale)
+{
+    ASSERT_NE(stage(battleOf({strike(1, "a_1", {"b_1"}, {-100}), strike(2, "a_1", {"b_1"}, {-100})})), nullptr);
+    ASSERT_GE(ticksUntilPlaying(), 0);
+    LogCapture log;
+    EXPECT_EQ(ticksInStalledPhase(kPhaseAttack), 61);
     EXPECT_EQ(core()->getItemsTotal(), 0);
+    EXPECT_TRUE(log.contains("BattleCore: phase 7 of step 0 waited 61 ticks for a report; moved on"));
 
     ASSERT_GE(ticksUntilStep(1), 0);
     director->getScheduler()->setTimeScale(2.0f);
-    EXPECT_EQ(ticksInPhase(kPhaseAwaitSkill), 31);
+    EXPECT_EQ(ticksInStalledPhase(kPhaseAttack), 31);
+    // The hits still land once the battle moves again.
+    ASSERT_GE(ticksUntilResult(), 0);
+    EXPECT_EQ(core()->unitById("b_1")->getHp(), 4800);
 }
 
 TEST_F(BattleCoreTest, ASkipJumpsPastTheRemainingStepsAtTimeScaleOne)

@@ -32,20 +32,25 @@ std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t 
     picture.width = width;
     picture.height = height;
     picture.colorType = PNG_COLOR_TYPE_RGBA;
+    picture.samples.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int i = 0; i < width * height; ++i) {
-        picture.samples.insert(picture.samples.end(), {red, green, blue, 255});
+        picture.samples.push_back(red);
+        picture.samples.push_back(green);
+        picture.samples.push_back(blue);
+        picture.samples.push_back(255);
     }
     return makePNG(picture);
 }
 
-HierarchiesDescription battleFigure()
+// runFrames: the length of "run", which an effect plays before it flies.
+HierarchiesDescription battleFigure(unsigned runFrames)
 {
     HierarchiesDescription figure;
     figure.frameRate = 10;
     figure.items = {{"body", 0, 0, -1}};
     figure.symbols = {{"part", 0}};
-    const std::pair<const char*, unsigned> animations[] = {{"idle", 10}, {"atk", 8},  {"hit", 4}, {"die", 5},
-                                                           {"run", 5},   {"run2", 5}, {"run3", 5}};
+    const std::pair<const char*, unsigned> animations[] = {{"idle", 10},       {"atk", 8},  {"hit", 4}, {"die", 5},
+                                                           {"run", runFrames}, {"run2", 5}, {"run3", 5}};
     unsigned first = 0;
     for (const auto& [name, frames] : animations) {
         figure.animations.push_back({name, first, first + frames - 1, std::string(name) == "idle"});
@@ -71,19 +76,24 @@ void writeBattleResources(const std::string& bundle, const std::string& builtBun
     std::filesystem::create_directory_symlink(builtBundle + "res/tdb", bundle + "res/tdb");
     std::filesystem::create_directory_symlink(std::filesystem::absolute(storedTables), bundle + "download/data");
 
-    const std::string animation = hierarchiesAnimationXml(battleFigure());
+    const std::string animation = hierarchiesAnimationXml(battleFigure(5));
     for (const char* name : kTroops) {
         writeFigure(bundle + "download/troop_anim/", name, animation);
     }
+    // An arrow's run and its 0.5 s flight (0.7 s) end before the archer's attack and well
+    // within the second a phase may wait for its reports.
+    const std::string effectAnimation = hierarchiesAnimationXml(battleFigure(2));
     for (const char* name : kEffects) {
-        writeFigure(bundle + "download/troop_anim/", name, animation);
+        writeFigure(bundle + "download/troop_anim/", name, effectAnimation);
     }
     for (const char* name : kHudEffects) {
         writeFigure(bundle + "res/anim/", name, animation);
     }
     writeFile(bundle + "game_common/touying .png", solidPng(8, 4, 40, 40, 40));
+    // Made once: every battle test writes the same backgrounds.
+    static const std::string field = solidPng(960, 640, 40, 120, 60);
     for (const char* background : kBackgrounds) {
-        writeFile(bundle + "game_common/" + background, solidPng(960, 640, 40, 120, 60));
+        writeFile(bundle + "game_common/" + background, field);
     }
 }
 

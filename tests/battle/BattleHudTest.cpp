@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <png.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Screenshot.h"
 #include "battle/BMMain.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
@@ -364,6 +369,41 @@ TEST_F(BattleHudPanelTest, TheDrawnBarIsAsLongAsTheHpShare)
     EXPECT_NEAR(red, 50, 1);
 }
 
+TEST_F(BattleHudPanelTest, APictureOfTheScreenShowsThePanelBackingsInTheirLayoutColour)
+{
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    frame();
+    const std::string path = sandbox.root() + "screen.png";
+    ASSERT_TRUE(writeScreenshot(path, HeadlessGL::kWidth, HeadlessGL::kHeight));
+    png_image picture = {};
+    picture.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&picture, path.c_str()), 0);
+    // As a viewer shows it: over white.
+    picture.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(picture));
+    png_color white = {255, 255, 255};
+    ASSERT_NE(png_image_finish_read(&picture, &white, rgb.data(), 0, nullptr), 0);
+
+    // The backing's far corner from the card and the texts: (20, 30, 60) at 170 of 255 over
+    // the empty scene's black.
+    for (int d : {1, 2}) {
+        SCOPED_TRACE(d);
+        const TDPoint corner = at(hud->getSpeedBar(), {d, 10 * d})->convertToWorldSpace(TDPoint(d == 1 ? 325 : 5, 5));
+        const int x = static_cast<int>(corner.x);
+        const int y = static_cast<int>(corner.y);
+        const HeadlessGL::Pixel drawn = HeadlessGL::readPixel(x, y);
+        EXPECT_NEAR(drawn.r, 13, 1);
+        EXPECT_NEAR(drawn.g, 20, 1);
+        EXPECT_NEAR(drawn.b, 40, 1);
+        const unsigned char* saved =
+            &rgb[(static_cast<size_t>(HeadlessGL::kHeight - 1 - y) * HeadlessGL::kWidth + x) * 3];
+        EXPECT_EQ(saved[0], drawn.r);
+        EXPECT_EQ(saved[1], drawn.g);
+        EXPECT_EQ(saved[2], drawn.b);
+    }
+}
+
 using BattleHudTextTest = BattleHudTestBase;
 
 TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMiddle)
@@ -404,8 +444,11 @@ TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMid
         } else {
             EXPECT_EQ(timelines->getRunningSequence(), nullptr);
         }
-        // Spent numbers leave the HUD.
-        play(1.1f);
+        // A number stays for its one-second timeline, then leaves the HUD: kept, spent numbers
+        // would pile up, invisible, for the rest of the battle.
+        play(0.9f);
+        EXPECT_EQ(hud->getChildByTag(10000), number);
+        play(0.2f);
         EXPECT_EQ(hud->getChildByTag(10000), nullptr);
     }
 }

@@ -9,6 +9,7 @@
 #include "tests/battle/BattleStage.h"
 #include "tests/fixtures/battles/BattleFixtures.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/LogCapture.h"
 
 namespace tide::test {
 namespace {
@@ -24,10 +25,10 @@ struct Golden {
 };
 
 const Golden kGolden[] = {
-    {"plain_win.json", 1404, "f1b9a719ad06fcc7"},   {"loss.json", 713, "176a2d367c6c9783"},
-    {"every_skill.json", 2575, "095d49b7e6302ad1"}, {"turn_limit.json", 3794, "4687c1461e822fa0"},
-    {"raid.json", 810, "bbe1bb5ddbe1dca0"},         {"battle_show_model.json", 982, "88be44fe33382ec5"},
-    {"sea_monster.json", 968, "af2277fb929c1f5a"},
+    {"plain_win.json", 926, "f1b9a719ad06fcc7"},    {"loss.json", 521, "176a2d367c6c9783"},
+    {"every_skill.json", 2221, "095d49b7e6302ad1"}, {"turn_limit.json", 2354, "4687c1461e822fa0"},
+    {"raid.json", 583, "bbe1bb5ddbe1dca0"},         {"battle_show_model.json", 797, "88be44fe33382ec5"},
+    {"sea_monster.json", 687, "af2277fb929c1f5a"},
 };
 
 void PrintTo(const Golden& golden, std::ostream* out)
@@ -72,16 +73,21 @@ TEST_P(BattlePlaybackTest, TheStoredRecordPlaysToItsRecordedEnd)
     ASSERT_NE(battle, nullptr);
     ASSERT_NE(stage(storedRecord(*battle)), nullptr);
 
+    LogCapture log;
     int ticks = 0;
     std::vector<size_t> colours;
     while (core()->getBattleState() != kBattleStateResult && ticks < 40000) {
-        tick();
         ++ticks;
         // The intro, the first steps and a late step are drawn, not blank.
         if (ticks == 60 || ticks == 400 || ticks == 900) {
+            drawnTick();
             colours.push_back(coloursOnScreen());
+        } else {
+            tick();
         }
     }
+    // Every phase ended by its own reports: the stall watchdog never had to step in.
+    EXPECT_FALSE(log.contains("for a report; moved on")) << log.text();
     const std::string state = finalState();
     EXPECT_EQ(ticks, golden.ticks) << "final state: " << state;
     EXPECT_EQ(digestOf(state), golden.digest) << "final state: " << state;

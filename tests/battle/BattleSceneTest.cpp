@@ -1,7 +1,11 @@
 #include "battle/BattleScene.h"
 #include "shell/common/ScreenGlobals.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <vector>
 
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
@@ -9,8 +13,10 @@
 #include "data/FriendTables.h"
 #include "data/TableStore.h"
 #include "engine/render/TDSprite.h"
+#include "engine/render/TDTexture2D.h"
 #include "net/GameService.h"
 #include "tests/battle/BattleStage.h"
+#include "tests/platform/ImageFixtures.h"
 #include "tests/support/BattleRecordBuilder.h"
 #include "tests/support/LogCapture.h"
 
@@ -123,6 +129,61 @@ TEST_F(BattleSceneTest, AMissingPictureLeavesTheBackgroundEmptyAndTheBattleOn)
     ASSERT_NE(battleScene, nullptr);
     EXPECT_EQ(battleScene->getBackground()->getChildrenCount(), 0u);
     EXPECT_NE(battleScene->getBattleCore(), nullptr);
+}
+
+// The rows 100 to 499 of the drawn frame, RGB, bottom row first: below the HUD's panels and
+// above its buttons.
+std::vector<uint8_t> fieldRows()
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(HeadlessGL::kWidth) * 400 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 100, HeadlessGL::kWidth, 400, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+    return rgb;
+}
+
+TEST_F(BattleSceneTest, TheBackgroundShowsEveryPixelOfItsPictureAsAPlainSpriteDoes)
+{
+    // A field of noise, one pixel in eight translucent.
+    PngSpec noise;
+    noise.width = HeadlessGL::kWidth;
+    noise.height = HeadlessGL::kHeight;
+    noise.colorType = PNG_COLOR_TYPE_RGBA;
+    uint32_t seed = 12345;
+    for (int i = 0; i < noise.width * noise.height * 4; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint16_t value = static_cast<uint16_t>(seed >> 16 & 0xff);
+        noise.samples.push_back(i % 4 == 3 && value % 8 != 0 ? 255 : value);
+    }
+    sandbox.write(sandbox.bundlePath() + "game_common/fgb_noise.png", makePNG(noise));
+    screenGlobals().session.currentChapterKey = "chapter_1";
+    screenGlobals().session.selectedMissionKey = "mission_1";
+    JsonCore::Value mission;
+    mission["battlefield"] = JsonCore::Value("fgb_noise.png");
+    ChapterMissionTable["chapter_1"]["mission_1"] = mission;
+    ASSERT_NE(stage(recordOfType(kBattleTypeMission)), nullptr);
+    clearObjectTable(ChapterMissionTable);
+    screenGlobals().session.currentChapterKey.clear();
+    screenGlobals().session.selectedMissionKey.clear();
+    // Hidden: the sides and the intro's effect, over the field.
+    core()->setVisible(false);
+    drawnTick();
+    const std::vector<uint8_t> battle = fieldRows();
+
+    TDScene* plain = TDScene::create();
+    TDSprite* picture = TDSprite::createWithFile("game_common/fgb_noise.png");
+    ASSERT_NE(picture, nullptr);
+    picture->getTexture()->setTexParameters(TexParams{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+    picture->setAnchorPoint(TDPoint(0.5f, 0.0f));
+    picture->setPosition(TDPoint(480, 0));
+    plain->addChild(picture);
+    director->replaceScene(plain);
+    drawnTick();
+    EXPECT_TRUE(battle == fieldRows());
 }
 
 }  // namespace

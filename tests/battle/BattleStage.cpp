@@ -6,6 +6,7 @@
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleScene.h"
 #include "battle/HeroUnit.h"
+#include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDScheduler.h"
 #include "tests/battle/BattleFigures.h"
@@ -59,6 +60,20 @@ BattleCore* BattleStageTest::core() const
 }
 
 void BattleStageTest::tick()
+{
+    // The director switches scenes only in a drawn frame.
+    TDArray* scenes = director->getSceneStack();
+    if (scenes != nullptr && scenes->count() > 0 && scenes->lastObject() != director->getRunningScene()) {
+        drawnTick();
+        return;
+    }
+    if (!director->isPaused()) {
+        director->getScheduler()->update(kTickStep);
+    }
+    drainPool();
+}
+
+void BattleStageTest::drawnTick()
 {
     frame(kTick);
     drainPool();

@@ -18,6 +18,8 @@ namespace tide::test {
 class BattleStageTest : public ScreenTest {
 protected:
     static constexpr float kTick = 1.0f / 60;
+    // The time step the director measures for a frame of kTick on its microsecond clock.
+    static constexpr float kTickStep = 16667 / 1000000.0f;
 
     void SetUp() override;
     void TearDown() override;
@@ -25,8 +27,12 @@ protected:
     // Runs a new battle scene of the record; the scene, or null.
     BattleScene* stage(const JsonCore::Value& record);
     BattleCore* core() const;
-    // One tick (a 1/60 s frame, the pool drained).
+    // One tick (a 1/60 s frame, the pool drained) that steps the scheduler as the director's
+    // frame does but neither visits nor draws the scene: most battle tests read state, not
+    // pixels. A pending scene switch still gets its drawn frame.
     void tick();
+    // One tick with the scene drawn, for the frames whose pixels a test reads.
+    void drawnTick();
     // Ticks until the core is in the state (or the limit passes): the ticks it took, or -1.
     int ticksUntilState(int state, int limit = 20000);
     // Ticks until the core has loaded the step (its index) or finished.
