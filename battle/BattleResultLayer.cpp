@@ -28,9 +28,10 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/BattleHandOff.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/views/AwardViews.h"
+#include "shell/views/AwardCells.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "shell/views/ViewNodes.h"
@@ -71,7 +72,6 @@ constexpr int kMainCardMark = 99;
 
 constexpr int kButtonPriority = -127;
 constexpr int kListPriority = -128;
-constexpr int kIconMenuPriority = -127;
 // A mission of this icon type or above (a boss, an event) shows no grade.
 constexpr int kUngradedIconType = 100;
 // The result's "event_type" of a battle that revealed a friend's sea monster.
@@ -373,18 +373,11 @@ void BattleResultLayer::showDrops(const JsonCore::Array& drops)
             // The others keep their indexes: a button's tag is its drop's place in shownDrops.
             continue;
         }
-        const AwardLook look = awardLookOf(kView, drop);
-        showAwardIcon(kView, requiredNodeAtPath(kView, entry, {0, 1, 0}), look);
-        TDNode* name = requiredNodeAtPath(kView, entry, {0, 0, 1});
-        setNodeText(name, lookUpText(look.nameKey));
-        setNodeColor(name, qualityColor(look.quality));
-        setNodeText(requiredNodeAtPath(kView, entry, {0, 0, 0}), "x" + std::to_string(intOf(drop, "num")));
+        fillItemCell(kView, entry, drop, item_cell_styles::kBattleDrop);
         if (intOf(drop, "holiday") == 1) {
             setNodeVisible(requiredNodeAtPath(kView, entry, {2}), true);
         }
-        TDNode* menu = requiredNodeAtPath(kView, entry, {0, 2});
-        setNodeTouchPriority(menu, kIconMenuPriority);
-        if (TDNode* button = nodeAtPath(menu, {0})) {
+        if (TDNode* button = nodeAtPath(entry, {0, 2, 0})) {
             button->setTag(static_cast<int>(i));
         }
         dropList->addItem(entry);
@@ -502,17 +495,15 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
     RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer();
     if (error == 0) {
         const JsonCore::Value& battleData = memberOf(data, "battle_data");
+        // Checked first: without a fight the finished battle's record must stay for the way back.
         if (battleData.getType() == JsonCore::kObject) {
-            const std::string monsterKey = stringOf(data, "monster_key");
-            JsonCore::Value& record = battleRecord();
-            storeBattleRecord(record, battleData, kBattleTypeSeaMonster);
-            record["parent_layer"] = kChapterParent;
-            record["monster_key"] = monsterKey;
-            record["first_encounter"] = true;
-            switchScene(kSceneKindBattle, -1, "");
+            JsonCore::Object extras;
+            extras["parent_layer"] = kChapterParent;
+            extras["monster_key"] = stringOf(data, "monster_key");
+            extras["first_encounter"] = true;
+            startFight(battleData, kBattleTypeSeaMonster, extras);
             return;
         }
-        // The finished battle's record stays for the way back.
         tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kView);
         if (tips != nullptr) {
             tips->showRequestError(response, error);
@@ -569,21 +560,7 @@ void BattleResultLayer::onShare(tide::TDObject* sender, tide::extension::TDContr
 
 void BattleResultLayer::onViewItem(tide::TDObject* sender)
 {
-    auto* button = dynamic_cast<TDNode*>(sender);
-    if (button == nullptr) {
-        return;
-    }
-    const int index = button->getTag();
-    if (index < 0 || index >= static_cast<int>(shownDrops.getSize())) {
-        tide::logMessage("%s: no drop %d to show (%u shown)", kView, index, shownDrops.getSize());
-        return;
-    }
-    LongPressPopLayer* popup = LongPressPopLayer::show(this);
-    if (popup == nullptr) {
-        return;
-    }
-    popup->placeBeside(button, 0);
-    popup->showAwardDetail(JsonCore::Value(shownDrops[static_cast<unsigned>(index)]));
+    openAwardDetail(kView, this, sender, shownDrops);
 }
 
 namespace {

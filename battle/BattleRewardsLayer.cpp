@@ -6,7 +6,7 @@
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/views/AwardViews.h"
+#include "shell/views/AwardCells.h"
 #include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -39,7 +39,7 @@ void BattleRewardsLayer::onEnterTransitionDidFinish()
 {
     PopBaseLayer::onEnterTransitionDidFinish();
     const AwardLook look = awardLookOf(kView, reward);
-    showAwardIcon(kView, rewardsIcon, look);
+    showAwardLook(kView, rewardsIcon != nullptr ? rewardsIcon->getParent() : nullptr, look, AwardFallback::ItemNothing);
     setNodeVisible(requiredNodeAtPath(kView, this, {0, 0}), true);
     tide::TDNode* name = requiredNodeAtPath(kView, this, {0, 0, 0});
     setNodeText(name, lookUpText(look.nameKey));

@@ -25,6 +25,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/views/CardViews.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::TDPoint;
@@ -32,8 +33,6 @@ using tide::extension::TDHierarchiesAnimate;
 using tide::extension::TDHierarchiesSprite;
 
 namespace {
-
-BigCardFiller g_bigCardFiller = nullptr;
 
 constexpr char kCardIntroLayout[] = "31_zhandou_kapai_fx";
 constexpr char kHpBarFrame[] = "res/tdb/tdbResources/12_guanka/12_00tiao1.png";
@@ -67,11 +66,6 @@ tide::TDCallFunc* call(tide::TDObject* target, void (SamuriUnit::*callback)())
 }
 
 }  // namespace
-
-void setBigCardFiller(BigCardFiller filler)
-{
-    g_bigCardFiller = filler;
-}
 
 SamuriUnit* SamuriUnit::create(const JsonCore::Value& info, CorpUnit* corp, int index)
 {
@@ -265,10 +259,8 @@ void SamuriUnit::onEnter()
         if (m_cardTimeline != nullptr) {
             m_cardTimeline->retain();
         }
-        if (g_bigCardFiller != nullptr) {
-            std::string cardKey = m_cardKey;
-            g_bigCardFiller(m_cardNode, 0, cardKey);
-        }
+        std::string cardKey = m_cardKey;
+        fillBigCardView(m_cardNode, 0, cardKey);
         const tide::TDSize size = m_cardNode->getContentSize();
         addChild(m_cardNode, kUnitCardTag, kUnitCardTag);
         m_cardNode->setAnchorPoint(TDPoint(0.5f, 0.5f));

@@ -203,10 +203,3 @@ private:
     bool m_started = false;
     bool m_touchRegistered = false;
 };
-
-// The big card view's filler (the shared card views): fills the big card tree at node with
-// the card table row of cardKey when cardId is 0 or less. Installed by whoever links the card
-// views; with none installed the entrance card stays as its layout has it. Main thread only.
-using BigCardFiller = void (*)(tide::TDNode* node, int cardId, std::string& cardKey);
-// Null restores the default (nothing filled).
-void setBigCardFiller(BigCardFiller filler);

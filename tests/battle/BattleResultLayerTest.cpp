@@ -292,7 +292,7 @@ TEST_F(BattleResultLayerTest, ViewItemOpensTheDetailOfTheDropItsButtonNames)
     LogCapture log;
     press(button);
     log.text();  // the capture ends: what fails below is seen
-    EXPECT_TRUE(log.contains("no drop 7 to show (2 shown)")) << log.text();
+    EXPECT_TRUE(log.contains("no award 7 to show (2 shown)")) << log.text();
     EXPECT_EQ(layer->getChildByTag(1001), nullptr);
     layer->onViewItem(nullptr);
     EXPECT_EQ(layer->getChildByTag(1001), nullptr);

@@ -6,8 +6,11 @@
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
+#include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDProgressTimer.h"
 #include "engine/render/TDSprite.h"
+#include "shell/common/TextLookup.h"
+#include "shell/views/ViewNodes.h"
 #include "tests/battle/UnitTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
@@ -15,7 +18,6 @@
 TIDE_TEST_RESET(battleUnits)
 {
     setBattleUnitDoors(BattleUnitDoors());
-    setBigCardFiller(nullptr);
     soundEffectSwitch = 1;
     PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex = 1;
 }
@@ -199,18 +201,19 @@ TEST_F(HeroUnitTest, UnitsEnterOneAfterAnotherWithTheirCard)
     for (const Case& c : {Case{1, 1.8f}, Case{2, 0.9f}}) {
         SCOPED_TRACE(c.level);
         PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex = c.level;
-        setBigCardFiller([](TDNode* node, int cardId, std::string& cardKey) {
-            EXPECT_EQ(cardId, 0);
-            EXPECT_NE(node, nullptr);
-            current->filledCards.push_back(cardKey);
-        });
-        filledCards.clear();
         scene->removeAllChildrenWithCleanup(true);
         CorpUnit* corp = enterSide(0, {{1, warrior("hero_a", 500, 1000, 1)},
                                        {2, warrior("hero_b", 800, 800, 2)},
                                        {3, warrior("hero_a", 1000, 1000, 3)},
                                        {4, warrior("hero_b", 800, 800, 4)}});
-        EXPECT_EQ(filledCards, (std::vector<std::string>{"hero_a", "hero_b", "hero_a", "hero_b"}));
+        // Each entrance card is the unit's own card, filled from the card table.
+        const char* names[] = {"@hero_a", "@hero_b", "@hero_a", "@hero_b"};
+        for (int i = 0; i < 4; ++i) {
+            TDNode* name = nodeAtPath(corp->getUnitAt(i)->getCardNode(), {0, 12, 3});
+            auto* label = dynamic_cast<TDLabelProtocol*>(name);
+            ASSERT_NE(label, nullptr) << i;
+            EXPECT_EQ(lookUpText(names[i]), label->getString()) << i;
+        }
         SamuriUnit* first = corp->getUnitAt(0);
         SamuriUnit* fourth = corp->getUnitAt(3);
         TDNode* card = fourth->getCardNode();

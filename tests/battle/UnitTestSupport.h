@@ -157,7 +157,6 @@ public:
     std::vector<JsonCore::Value> panels;
     int battleType = 0;
     int builtUnits = -1;
-    std::vector<std::string> filledCards;
     static inline UnitTest* current = nullptr;
 };
 
