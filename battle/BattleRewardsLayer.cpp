@@ -5,9 +5,9 @@
 #include "battle/ResultFixtures.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardViews.h"
-#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/TDNode.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
-#include "shell/views/ViewData.h"
-#include "shell/views/ViewNodes.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "state/player/RecordReading.h"
 
 using record_reading::intOf;

@@ -1,4 +1,4 @@
-#include "shell/views/ViewData.h"
+#include "shell/kit/RecordView.h"
 
 #include "data/CardTables.h"
 #include "engine/platform/TDLog.h"

@@ -1,4 +1,4 @@
-#include "shell/views/ViewNodes.h"
+#include "shell/kit/NodePaths.h"
 
 #include <sstream>
 
