@@ -28,6 +28,7 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "shell/kit/ScreenRegistration.h"

@@ -5,6 +5,7 @@
 #include "battle/ResultFixtures.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardViews.h"

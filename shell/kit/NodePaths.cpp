@@ -3,33 +3,16 @@
 #include <sstream>
 
 #include "engine/core/TDLayer.h"
-#include "engine/core/TDNode.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
-#include "engine/render/TDSprite.h"
+#include "shell/kit/GameLayer.h"
 
 using tide::TDNode;
 
-const tide::tdColor3B qualityColors[7] = {{0, 0, 0},     {193, 193, 193}, {255, 255, 255}, {0, 255, 0},
-                                          {0, 255, 255}, {255, 0, 255},   {255, 255, 0}};
+namespace node_paths_detail {
 
-namespace {
-
-std::string pathText(std::initializer_list<int> tags)
-{
-    std::ostringstream text;
-    const char* separator = "";
-    for (int tag : tags) {
-        text << separator << tag;
-        separator = "/";
-    }
-    return text.str();
-}
-
-}  // namespace
-
-TDNode* nodeAtPath(TDNode* root, std::initializer_list<int> tags)
+TDNode* walk(TDNode* root, std::initializer_list<int> tags)
 {
     TDNode* node = root;
     for (int tag : tags) {
@@ -41,13 +24,32 @@ TDNode* nodeAtPath(TDNode* root, std::initializer_list<int> tags)
     return node;
 }
 
-TDNode* requiredNodeAtPath(const char* view, TDNode* root, std::initializer_list<int> tags)
+void logMissing(const char* view, std::initializer_list<int> tags, TDNode* found, const std::type_info& wanted)
 {
-    TDNode* node = nodeAtPath(root, tags);
-    if (node == nullptr) {
-        tide::logMessage("%s: the layout has no node at %s; skipped", view, pathText(tags).c_str());
+    std::ostringstream path;
+    const char* separator = "";
+    for (int tag : tags) {
+        path << separator << tag;
+        separator = "/";
     }
-    return node;
+    if (found == nullptr) {
+        tide::logMessage("%s: the layout has no node at %s; skipped", view, path.str().c_str());
+    } else {
+        tide::logMessage("%s: the node at %s is a %s, not a %s; skipped", view, path.str().c_str(),
+                         screen_detail::typeName(typeid(*found)).c_str(), screen_detail::typeName(wanted).c_str());
+    }
+}
+
+}  // namespace node_paths_detail
+
+bool setVisibleAtPath(TDNode* root, std::initializer_list<int> tags, bool visible)
+{
+    TDNode* node = node_paths_detail::walk(root, tags);
+    if (node == nullptr) {
+        return false;
+    }
+    node->setVisible(visible);
+    return true;
 }
 
 void setNodeVisible(TDNode* node, bool visible)
@@ -78,32 +80,11 @@ void setNodeTouchPriority(TDNode* node, int priority)
     }
 }
 
-bool showPictureOn(TDNode* node, const std::string& file, const std::string& fallback)
+void fitNodeWidth(TDNode* node, float width)
 {
-    auto* target = dynamic_cast<tide::TDSprite*>(node);
-    if (target == nullptr) {
-        return false;
+    if (node == nullptr || width <= 0.0f) {
+        return;
     }
-    // A row without a picture name gives a folder: straight to the fallback, no failed read.
-    const bool named = !file.empty() && file.back() != '/';
-    tide::TDSprite* picture = named ? tide::TDSprite::createWithFile(file.c_str()) : nullptr;
-    if (picture == nullptr) {
-        picture = tide::TDSprite::createWithFile(fallback.c_str());
-    }
-    if (picture == nullptr) {
-        tide::logMessage("views: neither %s nor %s can be read", file.c_str(), fallback.c_str());
-        return false;
-    }
-    target->setDisplayFrame(picture->getDisplayFrame());
-    return true;
-}
-
-tide::tdColor3B qualityColor(int quality)
-{
-    if (quality < 0) {
-        quality = 0;
-    } else if (quality > 6) {
-        quality = 6;
-    }
-    return qualityColors[quality];
+    const float natural = node->getContentSize().width;
+    node->setScale(natural > width ? width / natural : 1.0f);
 }

@@ -7,8 +7,7 @@
 #include "engine/core/TDNode.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
-#include "shell/kit/NodePaths.h"
-#include "shell/kit/RecordView.h"
+#include "shell/kit/GameResources.h"
 #include "state/player/RecordReading.h"
 
 using record_reading::intOf;

@@ -9,6 +9,7 @@
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

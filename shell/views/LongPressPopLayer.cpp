@@ -14,6 +14,7 @@
 #include "shell/common/GameUtils.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
