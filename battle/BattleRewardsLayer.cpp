@@ -5,9 +5,12 @@
 #include "battle/ResultFixtures.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/views/AwardCells.h"
-#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 

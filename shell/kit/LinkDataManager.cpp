@@ -3,7 +3,7 @@
 #include "engine/core/TDNode.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/TextLookup.h"
-#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/Overlays.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/StartupDoors.h"
 #include "state/scene/PlayerLoadData.h"
@@ -50,7 +50,7 @@ bool LinkDataManager::setLinkTarget(const std::string& linkKey, const std::strin
         return true;
     }
     tide::logMessage("LinkDataManager: the player has no chapter \"%s\" to jump to", linkKey.c_str());
-    RisingTextLayer::sharedRisingTextLayer()->showText(lookUpText("@linkinfo_2"));
+    showTip(lookUpText("@linkinfo_2"));
     return false;
 }
 

@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "engine/core/TDScene.h"
-#include "shell/kit/AlertDialog.h"
 #include "shell/kit/GlobalSchedule.h"
+#include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -16,15 +16,7 @@ void ShellGameScreens::startHeartbeat(float interval, float delay)
 bool ShellGameScreens::showChoiceDialog(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk,
                                         tide::SEL_CallFuncO onCancel)
 {
-    std::string message = text;
-    AlertDialog* dialog = AlertDialog::show(message, nullptr);
-    if (dialog == nullptr) {
-        return false;
-    }
-    dialog->setMode(kAlertDialogModeOkCancel);
-    dialog->setOkCallback(target, onOk);
-    dialog->setCancelCallback(target, onCancel);
-    return true;
+    return showConfirm(text, target, onOk, onCancel) != nullptr;
 }
 
 bool SceneFlowRunningScenes::isTransitionScene(tide::TDScene* scene)

@@ -2,6 +2,7 @@
 
 #include "engine/layouts/HGListGuideDoor.h"
 #include "shell/kit/AlertDialog.h"
+#include "shell/kit/Overlays.h"
 #include "shell/kit/SmallLoadingLayer.h"
 
 void ShellServiceScreens::showLoading()
@@ -22,12 +23,7 @@ bool ShellServiceScreens::isGuideShown()
 tide::TDObject* ShellServiceScreens::showErrorDialog(const std::string& text, tide::TDObject* target,
                                                      tide::SEL_CallFuncO handler)
 {
-    std::string message = text;
-    AlertDialog* dialog = AlertDialog::show(message, nullptr);
-    if (dialog != nullptr) {
-        dialog->setOkCallback(target, handler);
-    }
-    return dialog;
+    return showDialog(text, target, handler);
 }
 
 void ShellServiceScreens::switchToReloadScene()

@@ -7,7 +7,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"
-#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/Overlays.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/UIFactory.h"
@@ -98,7 +98,7 @@ std::optional<TouchRegistration> SmallLoadingLayer::touchRegistration() const
 
 void SmallLoadingLayer::onTimeOut(float /*dt*/)
 {
-    RisingTextLayer::sharedRisingTextLayer()->showText(lookUpText("@connection_timed_out"));
+    showTip(lookUpText("@connection_timed_out"));
 }
 
 namespace {

@@ -1,26 +1,24 @@
 #include "shell/login/AdminiLoginLayer.h"
 
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "net/RouterAddress.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/login/LoginLayer.h"
-#include "shell/login/LoginOverlays.h"
-#include "shell/login/LoginRoad.h"
 #include "shell/login/RegisterLayer.h"
-#include "state/scene/LoginSceneLoadData.h"
 
 namespace {
 
-const ReplyErrorText kAccountLoginErrors[] = {
-    {1, "@pop_login_2", 0},
-    {2, "@pop_login_3", 0},
-    {3, "@pop_login_4", 0},
-    {4, "@pop_login_28", 0},
-};
+constexpr char kView[] = "AdminiLoginLayer";
+
+std::string textOf(GameEditBox* box)
+{
+    return box != nullptr ? box->getInputText() : std::string();
+}
 
 }  // namespace
 
@@ -48,10 +46,8 @@ void AdminiLoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
 
 GameEditBox* AdminiLoginLayer::makeBox(int templateTag, const std::string& text, bool password)
 {
-    tide::TDNode* fields = getChildByTag(0);
-    auto* label = dynamic_cast<tide::TDLabelTTF*>(fields != nullptr ? fields->getChildByTag(templateTag) : nullptr);
+    auto* label = requiredNodeAtPath<tide::TDLabelTTF>(kView, this, {0, templateTag});
     if (label == nullptr) {
-        tide::logMessage("AdminiLoginLayer: no field template at 0/%d", templateTag);
         return nullptr;
     }
     GameEditBox* box = GameEditBox::create(label->getDimensions(), label->getPosition());
@@ -74,19 +70,17 @@ GameEditBox* AdminiLoginLayer::makeBox(int templateTag, const std::string& text,
 void AdminiLoginLayer::onTextChanged(tide::extension::TDEditBox* editBox, const std::string& text)
 {
     if (editBox != nullptr && editBox == emailBox && text == kRouterDebugWord) {
-        door<LoginOverlaysDoor>()->showTip(getDefaultRouterUrl());
+        showTip(getDefaultRouterUrl());
     }
 }
 
 void AdminiLoginLayer::onLogin(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     playSoundEffect("sound_008.mp3", false);
-    const std::string email = emailBox != nullptr ? emailBox->getInputText() : std::string();
-    const std::string password = passwordBox != nullptr ? passwordBox->getInputText() : std::string();
+    const std::string email = textOf(emailBox);
+    const std::string password = textOf(passwordBox);
     if (email.empty() || password.empty()) {
-        hideEditBoxes();
-        door<LoginOverlaysDoor>()->showAlert(lookUpText("@pop_login_1"), this,
-                                             callfuncO_selector(AdminiLoginLayer::showEditBoxes));
+        showDialog(lookUpText("@pop_login_1", {}), this);
         return;
     }
     JsonCore::Array params;
@@ -97,58 +91,20 @@ void AdminiLoginLayer::onLogin(tide::TDObject* /*sender*/, tide::extension::TDCo
 
 void AdminiLoginLayer::onLoginReply(GameServiceResponse* response)
 {
-    const int error = replyErrorCode(response);
-    if (error == 0) {
-        LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-        login->uid = replyString(response, "uid");
-        login->gameToken = replyString(response, "game_token");
-        tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
-        defaults->setStringForKey("player_email", emailBox != nullptr ? emailBox->getInputText() : "");
-        defaults->setStringForKey("player_pwd", passwordBox != nullptr ? passwordBox->getInputText() : "");
-        defaults->flush();
-        if (!runTimeline("xiaoshi", &AdminiLoginLayer::backToLogin)) {
-            backToLogin();
-        }
-        return;
+    static const auto replies = ReplyTable<AdminiLoginLayer>()
+                                    .dialog(1, "@pop_login_2")
+                                    .dialog(2, "@pop_login_3")
+                                    .dialog(3, "@pop_login_4")
+                                    .dialog(4, "@pop_login_28");
+    if (replies.accept(response, this)) {
+        acceptAccount(response, textOf(emailBox), textOf(passwordBox));
     }
-    if (const ReplyErrorText* row = findReplyError(kAccountLoginErrors, 4, error)) {
-        hideEditBoxes();
-        door<LoginOverlaysDoor>()->showAlert(lookUpText(row->key), this,
-                                             callfuncO_selector(AdminiLoginLayer::showEditBoxes));
-        return;
-    }
-    door<LoginOverlaysDoor>()->showRequestError(response, error);
-}
-
-void AdminiLoginLayer::hideEditBoxes()
-{
-    for (GameEditBox* box : {emailBox, passwordBox}) {
-        if (box != nullptr) {
-            box->setVisible(false);
-        }
-    }
-}
-
-void AdminiLoginLayer::showEditBoxes(tide::TDObject* /*dialog*/)
-{
-    for (GameEditBox* box : {emailBox, passwordBox}) {
-        if (box != nullptr) {
-            box->setVisible(true);
-        }
-    }
-}
-
-void AdminiLoginLayer::backToLogin()
-{
-    replaceByLoginLayer(this);
 }
 
 void AdminiLoginLayer::onBack(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     playSoundEffect("sound_008.mp3", false);
-    if (!runTimeline("xiaoshi", &AdminiLoginLayer::backToLogin)) {
-        backToLogin();
-    }
+    leaveForLogin();
 }
 
 void AdminiLoginLayer::onRegister(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -160,17 +116,6 @@ void AdminiLoginLayer::onRegister(tide::TDObject* /*sender*/, tide::extension::T
 void AdminiLoginLayer::onModifyPassword(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     playSoundEffect("sound_008.mp3", false);
-}
-
-LoginLayer* replaceByLoginLayer(tide::TDNode* leaving)
-{
-    LoginLayer* login = replaceByScreen<LoginLayer>(leaving);
-    if (login != nullptr) {
-        if (tide::extension::TDBAnimationManager* manager = login->getAnimationManager()) {
-            manager->setAnimationCompletedCallback(login, callfunc_selector(LoginLayer::onIntroFinished));
-        }
-    }
-    return login;
 }
 
 REGISTER_SCREEN(AdminiLoginLayer, nullptr);

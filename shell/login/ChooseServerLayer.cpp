@@ -8,14 +8,15 @@
 #include "engine/render/TDLabelTTF.h"
 #include "shell/common/GameSound.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/login/LoginLayer.h"
-#include "shell/login/LoginRoad.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 
 namespace {
 
+constexpr char kView[] = "ChooseServerLayer";
 constexpr int kControlsPriority = -17;
 constexpr int kListPriority = -18;
 const tide::TDSize kListSize(700, 260);
@@ -23,12 +24,24 @@ const tide::TDPoint kListPosition(110, 95);
 constexpr float kListSpacing = 7;
 const tide::TDSize kRowSize(700, 80);
 constexpr float kCellMargin = 20;
+// A server's name stays on its button, right of its status mark.
+constexpr float kServerNameWidth = 140.0f;
 
-void setVisibleChild(tide::TDNode* node, int tag, bool visible)
+// Fills a server node (the header, or a cell's child 0) with a server entry.
+void fillServerNode(tide::TDNode* node, const JsonCore::Value& server)
 {
-    if (tide::TDNode* child = node != nullptr ? node->getChildByTag(tag) : nullptr) {
-        child->setVisible(visible);
+    if (node == nullptr) {
+        return;
     }
+    const RecordView entry(server);
+    setVisibleAtPath(node, {2}, false);
+    setVisibleAtPath(node, {4}, false);
+    if (auto* name = nodeAtPath<tide::TDLabelTTF>(node, {3})) {
+        name->setString(entry["name"].asText().c_str());
+        fitNodeWidth(name, kServerNameWidth);
+    }
+    // A status without its mark shows none.
+    setVisibleAtPath(node, {1, entry["status"].asInt()}, true);
 }
 
 }  // namespace
@@ -48,28 +61,20 @@ void ChooseServerLayer::bindings(Bindings<ChooseServerLayer>& b)
 
 void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    if (m_backButton) {
-        m_backButton->setTouchPriority(kControlsPriority);
-    }
+    setNodeTouchPriority(m_backButton, kControlsPriority);
     if (m_curServerButton) {
-        if (auto* menu = dynamic_cast<tide::TDLayer*>(m_curServerButton->getParent())) {
-            menu->setTouchPriority(kControlsPriority);
-        }
+        setNodeTouchPriority(m_curServerButton->getParent(), kControlsPriority);
     }
 
-    serverList = HGVList::create();
-    serverList->setContentSize(kListSize);
-    serverList->setItemSpacing(kListSpacing);
-    serverList->setPosition(kListPosition);
-    serverList->setClipEnabled(true);
-    serverList->setScrollBar(nullptr);
-    serverList->setHandlerPriority(kListPriority);
-    tide::TDNode* frame = getChildByTag(0) != nullptr ? getChildByTag(0)->getChildByTag(1) : nullptr;
-    if (frame != nullptr) {
+    if (tide::TDNode* frame = requiredNodeAtPath(kView, this, {0, 1})) {
+        serverList = HGVList::create();
+        serverList->setContentSize(kListSize);
+        serverList->setItemSpacing(kListSpacing);
+        serverList->setPosition(kListPosition);
+        serverList->setClipEnabled(true);
+        serverList->setScrollBar(nullptr);
+        serverList->setHandlerPriority(kListPriority);
         frame->addChild(serverList);
-    } else {
-        tide::logMessage("ChooseServerLayer: the layout has no list frame at 0/1; the list is not shown");
-        serverList = nullptr;
     }
 
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
@@ -77,9 +82,7 @@ void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     hasDefault = picked.found;
     if (picked.found) {
         defaultServerId = picked.id;
-        if (tide::TDSprite* title = picked.lastEntered ? m_lastTitle.get() : m_recommendTitle.get()) {
-            title->setVisible(true);
-        }
+        setNodeVisible(picked.lastEntered ? m_lastTitle.get() : m_recommendTitle.get(), true);
         if (const JsonCore::Value* server = findServer(*login, defaultServerId)) {
             fillServerNode(m_curServerNode, *server);
         }
@@ -91,27 +94,9 @@ void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     }
     // Equal statuses keep their key order: a stable sort, so the list does not reshuffle.
     std::stable_sort(servers.getBegin(), servers.getEnd(), [](const JsonCore::Value& a, const JsonCore::Value& b) {
-        return record_reading::intOf(a, "status") < record_reading::intOf(b, "status");
+        return RecordView(a)["status"].asInt() < RecordView(b)["status"].asInt();
     });
     fillServerList();
-}
-
-void ChooseServerLayer::fillServerNode(tide::TDNode* node, const JsonCore::Value& server)
-{
-    if (node == nullptr) {
-        return;
-    }
-    setVisibleChild(node, 2, false);
-    setVisibleChild(node, 4, false);
-    if (auto* name = dynamic_cast<tide::TDLabelTTF*>(node->getChildByTag(3))) {
-        name->setString(record_reading::stringOf(server, "name").c_str());
-    }
-    const int status = record_reading::intOf(server, "status");
-    tide::TDNode* marks = node->getChildByTag(1);
-    if (marks != nullptr && marks->getChildByTag(status) != nullptr) {
-        marks->getChildByTag(status)->setVisible(true);
-    }
-    // A status without its mark shows none.
 }
 
 void ChooseServerLayer::fillServerList()
@@ -133,14 +118,11 @@ void ChooseServerLayer::fillServerList()
             }
             cell->setPositionX(row->getPositionX() + cell->getContentSize().width * column + kCellMargin);
             row->addChild(cell);
-            tide::TDNode* serverNode = cell->getChildByTag(0);
-            fillServerNode(serverNode, servers[i]);
-            auto* menu = dynamic_cast<tide::TDLayer*>(serverNode != nullptr ? serverNode->getChildByTag(0) : nullptr);
-            if (menu != nullptr) {
-                menu->setTouchPriority(kControlsPriority);
-                if (tide::TDNode* item = menu->getChildByTag(0)) {
-                    item->setTag(static_cast<int>(i));
-                }
+            fillServerNode(nodeAtPath(cell, {0}), servers[i]);
+            auto* menu = nodeAtPath(cell, {0, 0});
+            setNodeTouchPriority(menu, kControlsPriority);
+            if (tide::TDNode* item = nodeAtPath(menu, {0})) {
+                item->setTag(static_cast<int>(i));
             }
         }
         serverList->addItem(row);
@@ -173,7 +155,7 @@ void ChooseServerLayer::onChooseListServer(tide::TDObject* sender)
         return;
     }
     LoginSceneLoadData::sharedLoginSceneLoadData()->selectedServerId =
-        record_reading::intOf(servers[static_cast<unsigned>(index)], "server_id");
+        RecordView(servers[static_cast<unsigned>(index)])["server_id"].asInt();
     close();
 }
 

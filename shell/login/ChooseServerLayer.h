@@ -9,9 +9,9 @@
 
 class HGVList;
 
-// The server choice ("0_denglu_fuwuqi_new"), opened over the login screen: the default
-// server in a header and every server of the account's list in a two-column list sorted by
-// status ("0_denglu_fwq" cells). A choice sets the login data's selected server.
+// The server choice ("0_denglu_fuwuqi_new"), opened over the login screen, which it dims: the
+// default server in a header and every server of the account's list in a two-column list
+// sorted by status ("0_denglu_fwq" cells). A choice sets the login data's selected server.
 class ChooseServerLayer : public GameLayer<ChooseServerLayer> {
 public:
     static constexpr char kLayout[] = "0_denglu_fuwuqi_new";
@@ -21,28 +21,17 @@ public:
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
-    // Refreshes the login screen below, then plays "out" and goes.
-    void close(tide::TDObject* sender = nullptr, tide::extension::TDControlEvent event = 0);
-
-    int getDefaultServerId() const { return defaultServerId; }
-    HGVList* getServerList() const { return serverList; }
-    const JsonCore::Array& getServers() const { return servers; }
-    tide::TDNode* getCurServerNode() const { return m_curServerNode; }
-    tide::TDSprite* getRecommendTitle() const { return m_recommendTitle; }
-    tide::TDSprite* getLastTitle() const { return m_lastTitle; }
-
-    // Fills a server node (the header, or a cell's child 0) with a server entry.
-    static void fillServerNode(tide::TDNode* node, const JsonCore::Value& server);
-
 private:
     void onChooseCurrentServer(tide::TDObject* sender);
     void onChooseListServer(tide::TDObject* sender);
+    // Refreshes the login screen below, then plays "out" and goes.
+    void close(tide::TDObject* sender = nullptr, tide::extension::TDControlEvent event = 0);
     void fillServerList();
 
     int defaultServerId = -1;
     bool hasDefault = false;
     HGVList* serverList = nullptr;  // a child of the layout
-    JsonCore::Array servers;
+    JsonCore::Array servers;        // in the order shown; a cell's item is tagged with its index
     Retained<tide::TDSprite> m_recommendTitle;
     Retained<tide::TDSprite> m_lastTitle;
     Retained<tide::TDNode> m_curServerNode;

@@ -2,12 +2,13 @@
 
 #include "data/CardTables.h"
 #include "engine/platform/TDLog.h"
-#include "engine/render/TDMenuItemImage.h"
-#include "engine/render/TDSprite.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/login/LoginOverlays.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
@@ -15,21 +16,14 @@
 
 namespace {
 
+constexpr char kView[] = "CreatPlayerRoleLayer";
 const tide::TDSize kNameBoxSize(265, 30);
 const tide::TDPoint kNameBoxPosition(470, 355);
 constexpr float kHeartbeatInterval = 300.0f;
-
-const ReplyErrorText kInitRoleErrors[] = {
-    {2, "@pop_login_22", 0}, {3, "@pop_login_23", 0}, {4, "@pop_login_24", 0},
-    {5, "@pop_login_25", 0}, {6, "@pop_login_26", 0}, {7, "@pop_login_27", 0},
-};
-
-void setMarkVisible(tide::TDNode* role, bool visible)
-{
-    if (tide::TDNode* mark = role != nullptr ? role->getChildByTag(2) : nullptr) {
-        mark->setVisible(visible);
-    }
-}
+// A role node: its button's menu, the card's name below it, the chosen mark.
+constexpr int kRoleMenuTag = 0;
+constexpr int kRoleNameTag = 1;
+constexpr int kRoleMarkTag = 2;
 
 }  // namespace
 
@@ -55,8 +49,8 @@ void CreatPlayerRoleLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension:
     randomName();
     chooseLeftRole();
     hideError();
-    showRolePicture(m_leftRole, 0);
-    showRolePicture(m_rightRole, 1);
+    showRole(m_leftRole, 0);
+    showRole(m_rightRole, 1);
 }
 
 void CreatPlayerRoleLayer::loadChoiceData()
@@ -67,31 +61,18 @@ void CreatPlayerRoleLayer::loadChoiceData()
     }
 }
 
-void CreatPlayerRoleLayer::showRolePicture(tide::TDNode* role, std::size_t index)
+void CreatPlayerRoleLayer::showRole(tide::TDNode* role, std::size_t index)
 {
-    tide::TDNode* menu = role != nullptr ? role->getChildByTag(0) : nullptr;
-    auto* item = dynamic_cast<tide::TDMenuItemImage*>(menu != nullptr ? menu->getChildByTag(0) : nullptr);
-    if (item == nullptr) {
-        return;
-    }
-    tide::TDSprite* picture = nullptr;
-    const CardRow* card = index < choices.cardKeys.size() ? CardTable.find(choices.cardKeys[index]) : nullptr;
-    if (card != nullptr && !card->pic_small.empty()) {
-        picture = tide::TDSprite::createWithFile(resolveResourcePath(card->pic_small, "char/").c_str());
-    }
-    if (picture == nullptr) {
-        picture = tide::TDSprite::createWithFile(resolveResourcePath("item_nothing.jpg", "item/").c_str());
-    }
-    if (picture != nullptr) {
-        item->setNormalSpriteFrame(picture->getDisplayFrame());
-    }
+    const CardRow& card = cardRowOrEmpty(kView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
+    const std::string picture = card.pic_small.empty() ? std::string() : resolveResourcePath(card.pic_small, "char/");
+    showPictureOn(requiredNodeAtPath(kView, role, {kRoleMenuTag, 0}), picture,
+                  resolveResourcePath("item_nothing.jpg", "item/"));
+    setNodeText(requiredNodeAtPath(kView, role, {kRoleNameTag}), card.name.empty() ? "" : lookUpText(card.name));
 }
 
 void CreatPlayerRoleLayer::hideError()
 {
-    if (m_errorLabel) {
-        m_errorLabel->setVisible(false);
-    }
+    setNodeVisible(m_errorLabel, false);
 }
 
 void CreatPlayerRoleLayer::chooseLeftRole(tide::TDObject* /*sender*/)
@@ -109,8 +90,8 @@ void CreatPlayerRoleLayer::chooseRole(std::size_t index)
     hideError();
     // With fewer than two cards offered the role stays unchosen rather than read past the list.
     chosenCardKey = index < choices.cardKeys.size() ? choices.cardKeys[index] : std::string();
-    setMarkVisible(m_leftRole, index == 0);
-    setMarkVisible(m_rightRole, index == 1);
+    setVisibleAtPath(m_leftRole, {kRoleMarkTag}, index == 0);
+    setVisibleAtPath(m_rightRole, {kRoleMarkTag}, index == 1);
 }
 
 void CreatPlayerRoleLayer::randomName(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -133,24 +114,34 @@ void CreatPlayerRoleLayer::onEnsureCreate(tide::TDObject* /*sender*/, tide::exte
 
 void CreatPlayerRoleLayer::onInitRoleReply(GameServiceResponse* response)
 {
-    const int error = replyErrorCode(response);
-    if (error == 0) {
-        PlayerLoadData::sharedPlayerLoadData()->record.name = nameBox != nullptr ? nameBox->getInputText() : "";
-        door<GameScreensDoor>()->startHeartbeat(kHeartbeatInterval, 0.0f);
-        runSceneSwitch(kSceneKindMainCity, -1, "");
+    static const auto replies = ReplyTable<CreatPlayerRoleLayer>()
+                                    .handle(2, &CreatPlayerRoleLayer::showRefusal, "@pop_login_22")
+                                    .handle(3, &CreatPlayerRoleLayer::showRefusal, "@pop_login_23")
+                                    .handle(4, &CreatPlayerRoleLayer::showRefusal, "@pop_login_24")
+                                    .handle(5, &CreatPlayerRoleLayer::showRefusal, "@pop_login_25")
+                                    .handle(6, &CreatPlayerRoleLayer::showRefusal, "@pop_login_26")
+                                    .handle(7, &CreatPlayerRoleLayer::showRefusal, "@pop_login_27")
+                                    .otherwise(&CreatPlayerRoleLayer::showOtherRefusal);
+    if (!replies.accept(response, this)) {
         return;
     }
-    if (const ReplyErrorText* row = findReplyError(kInitRoleErrors, 6, error)) {
-        if (m_errorLabel) {
-            m_errorLabel->setString(lookUpText(row->key).c_str());
-            m_errorLabel->setVisible(true);
-        }
-        return;
-    }
-    door<LoginOverlaysDoor>()->showRequestError(response, error);
-    if (error > 0 && m_errorLabel) {
-        m_errorLabel->setString("");
-        m_errorLabel->setVisible(true);
+    PlayerLoadData::sharedPlayerLoadData()->record.name = nameBox != nullptr ? nameBox->getInputText() : "";
+    door<GameScreensDoor>()->startHeartbeat(kHeartbeatInterval, 0.0f);
+    runSceneSwitch(kSceneKindMainCity, -1, "");
+}
+
+void CreatPlayerRoleLayer::showRefusal(const RefusedReply& reply)
+{
+    setNodeText(m_errorLabel, lookUpText(reply.key));
+    setNodeVisible(m_errorLabel, true);
+}
+
+void CreatPlayerRoleLayer::showOtherRefusal(const RefusedReply& reply)
+{
+    showRequestErrorTip(reply.response, reply.error);
+    if (reply.error > 0) {
+        setNodeText(m_errorLabel, "");
+        setNodeVisible(m_errorLabel, true);
     }
 }
 

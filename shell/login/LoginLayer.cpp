@@ -1,9 +1,9 @@
 #include "shell/login/LoginLayer.h"
 
-#include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
+#include "engine/platform/plugin/ChannelAccountService.h"
 #include "engine/platform/plugin/PluginManager.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "net/RouterAddress.h"
@@ -11,12 +11,14 @@
 #include "shell/common/GameUtils.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/LinkDataManager.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/login/AdminiLoginLayer.h"
 #include "shell/login/ChooseServerLayer.h"
-#include "shell/login/LoginOverlays.h"
 #include "shell/login/LoginRoad.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
@@ -26,23 +28,25 @@
 namespace {
 
 constexpr float kUpdatePollInterval = 0.1f;
+// The server's name fits its bar.
+constexpr float kServerNameWidth = 280.0f;
 const tide::tdColor3B kKnownColour = tide::tdc3(0, 200, 0);
 const tide::tdColor3B kUnknownColour = tide::tdc3(255, 0, 0);
 
 // The loaded login screen alive now; cleared when it goes.
 LoginLayer* g_liveLoginLayer = nullptr;
 
-const ReplyErrorText kLoginErrors[] = {
-    {1, "@pop_login_2", 0},
-    {2, "@pop_login_3", 0},
-    {3, "@pop_login_4", 0},
-    {4, "@pop_login_17", 0},
-};
-
 tide::plugin::ProtocolDynamic* channelPlugin()
 {
     return dynamic_cast<tide::plugin::ProtocolDynamic*>(
         tide::plugin::PluginManager::sharedPluginManager()->loadPlugin(kChannelPluginName));
+}
+
+// The desktop's local account service logs in from its configuration and shows nothing: a
+// player asking to change accounts there means the game server's e-mail account.
+bool channelHasLoginView()
+{
+    return dynamic_cast<tide::plugin::LocalChannelAccountService*>(tide::plugin::channelAccountService()) == nullptr;
 }
 
 bool contains(const std::string& text, const char* part)
@@ -83,7 +87,12 @@ bool LoginScene::init()
 void LoginScene::onEnter()
 {
     TDScene::onEnter();
-    // The jump links' kept origin is not built yet; nothing to clear here until it is.
+    // A jump begun in the last session has no way back from here; left pending, it would keep
+    // its screen alive and turn the next session's first jump away.
+    LinkDataManager* links = LinkDataManager::sharedLinkDataManager();
+    if (!links->isEmpty()) {
+        links->clearIfBackAtOrigin();
+    }
 }
 
 // ---- LoginLayer ----
@@ -140,15 +149,8 @@ void LoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoa
             loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(), getDefaultRouterUrl()).c_str());
     }
     ready = false;
-    tide::TDNode* indicators = getChildByTag(0) != nullptr ? getChildByTag(0)->getChildByTag(10) : nullptr;
-    if (indicators != nullptr) {
-        if (tide::TDNode* off = indicators->getChildByTag(0)) {
-            off->setVisible(false);
-        }
-        if (tide::TDNode* on = indicators->getChildByTag(1)) {
-            on->setVisible(true);
-        }
-    }
+    setVisibleAtPath(this, {0, 10, 0}, false);
+    setVisibleAtPath(this, {0, 10, 1}, true);
 }
 
 void LoginLayer::refreshLoginState()
@@ -166,7 +168,8 @@ void LoginLayer::showCurrentServerName()
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     const JsonCore::Value* server = findServer(*login, login->selectedServerId);
     if (server != nullptr && m_serverNameLabel) {
-        m_serverNameLabel->setString(record_reading::stringOf(*server, "name").c_str());
+        m_serverNameLabel->setString(RecordView(*server)["name"].asText().c_str());
+        fitNodeWidth(m_serverNameLabel, kServerNameWidth);
     }
 }
 
@@ -191,6 +194,11 @@ void LoginLayer::onStartGame(tide::TDObject* /*sender*/, tide::extension::TDCont
 void LoginLayer::requestPlatformLogin()
 {
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    if (!login->uid.empty() && !login->gameToken.empty()) {
+        // An account screen has just logged in: the player plays that account.
+        hideAndEnter();
+        return;
+    }
     if (login->platformToken.empty()) {
         openChannelLogin();
         return;
@@ -213,25 +221,30 @@ void LoginLayer::openChannelLogin()
 
 void LoginLayer::onLoginReply(GameServiceResponse* response)
 {
-    const int error = replyErrorCode(response);
-    if (error != 0) {
-        if (const ReplyErrorText* row = findReplyError(kLoginErrors, 4, error)) {
-            door<LoginOverlaysDoor>()->showAlert(lookUpText(row->key), nullptr, nullptr);
-        } else {
-            door<LoginOverlaysDoor>()->showRequestError(response, error);
-        }
+    static const auto replies = ReplyTable<LoginLayer>()
+                                    .dialog(1, "@pop_login_2")
+                                    .dialog(2, "@pop_login_3")
+                                    .dialog(3, "@pop_login_4")
+                                    .dialog(4, "@pop_login_17");
+    if (!replies.accept(response, this)) {
         return;
     }
+    const RecordView data(replyData(response));
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-    login->uid = replyString(response, "uid");
-    login->gameToken = replyString(response, "game_token");
+    login->uid = data["uid"].asText();
+    login->gameToken = data["game_token"].asText();
+    hideAndEnter();
+    tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", login->uid);
+}
+
+void LoginLayer::hideAndEnter()
+{
     loggedIn = true;
     nextStep = 0;
     if (!runTimeline("xiaoshi", &LoginLayer::onHideFinished)) {
         // Without its hide timeline the screen goes on at once rather than stay stuck.
         onHideFinished();
     }
-    tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", login->uid);
 }
 
 void LoginLayer::onHideFinished()
@@ -299,14 +312,24 @@ void LoginLayer::useSelectedGateway()
 {
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     if (const JsonCore::Value* server = findServer(*login, login->selectedServerId)) {
-        login->gameServiceUrl = record_reading::stringOf(*server, "gateway");
+        login->gameServiceUrl = RecordView(*server)["gateway"].asText();
     }
 }
 
 void LoginLayer::onSwitchAccount(tide::TDObject* /*sender*/)
 {
-    if (ready && !loggedIn) {
+    if (!ready || loggedIn) {
+        return;
+    }
+    if (channelHasLoginView()) {
         openChannelLogin();
+        return;
+    }
+    // The screen hides and the account login takes its place; nothing else answers meanwhile.
+    ready = false;
+    nextStep = 1;
+    if (!runTimeline("xiaoshi", &LoginLayer::onHideFinished)) {
+        onHideFinished();
     }
 }
 
@@ -339,12 +362,13 @@ void LoginLayer::onLoginResult(int code, const char* /*message*/, const JsonCore
         return;
     }
     loggedIn = false;
+    const RecordView result(params);
     for (int i = 1;; ++i) {
-        const std::string key = "param" + std::to_string(i);
-        if (!record_reading::isPresent(params, key)) {
+        const RecordView param = result["param" + std::to_string(i)];
+        if (param.isNull()) {
             break;
         }
-        kept.push_back(record_reading::stringOf(params, key));
+        kept.push_back(param.asText());
     }
 }
 
@@ -357,6 +381,17 @@ std::string loginVersionText(const std::string& appVersion, const std::string& r
         return appVersion + "-qa";
     }
     return appVersion;
+}
+
+LoginLayer* replaceByLoginLayer(tide::TDNode* leaving)
+{
+    LoginLayer* login = replaceByScreen<LoginLayer>(leaving);
+    if (login != nullptr) {
+        if (tide::extension::TDBAnimationManager* manager = login->getAnimationManager()) {
+            manager->setAnimationCompletedCallback(login, callfunc_selector(LoginLayer::onIntroFinished));
+        }
+    }
+    return login;
 }
 
 namespace {

@@ -11,7 +11,8 @@
 class UpgradeDataLoader;
 
 // The login scene: the first real scene of the game and the one every return to login
-// builds. It holds the login screen, whose opening timeline makes it ready.
+// builds. It holds the login screen, whose opening timeline makes it ready. Entering it ends a
+// jump the last session left pending.
 class LoginScene : public tide::TDScene {
 public:
     static LoginScene* create();
@@ -20,9 +21,12 @@ public:
     void onEnter() override;
 };
 
-// The login screen ("0_0xindenglu"): the account state, the chosen server and the version;
-// Start logs in with the channel platform's token ("account.login_cb"), then the screen hides,
-// runs the hot update behind the loading screen and leaves for the player load.
+// The login screen ("0_0xindenglu"): the account state, the chosen server and the version.
+// Start logs in with the channel platform's token ("account.login_cb"), or with the e-mail
+// account an account screen has just logged in to; then the screen hides, runs the hot update
+// behind the loading screen and leaves for the player load. The account button opens the
+// channel's own login, or, for a channel without a login view of its own (the local one), the
+// e-mail account login.
 class LoginLayer : public GameLayer<LoginLayer, SecondZOrderBaseLayer>, public tide::plugin::LoginResultListener {
 public:
     static constexpr char kLayout[] = "0_0xindenglu";
@@ -37,34 +41,25 @@ public:
     static void deliverPlatformToken(const std::string& token);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    void refreshLoginState();
-    // The selected server's name, when the list has it.
+    // The selected server's name, when the list has it (the server list calls it as it closes).
     void showCurrentServerName();
-    void setPlatformToken(const std::string& token);
     void onLoginResult(int code, const char* message, const JsonCore::Value& params) override;
-
     // The end of the opening timeline: the buttons work from now on.
     void onIntroFinished();
-    // The end of the hide timeline.
-    void onHideFinished();
-    // What the hide timeline leads to: 0 the update and the game, 1 the account login.
-    void setNextStep(int step) { nextStep = step; }
-    void onLoginReply(GameServiceResponse* response);
-
-    bool isReady() const { return ready; }
-    bool isLoggedIn() const { return loggedIn; }
-    tide::TDNode* getLoadingLayer() const { return loadingLayer; }
-    UpgradeDataLoader* getUpdateLoader() const { return updateLoader; }
-    tide::TDLabelTTF* getLoginStateLabel() const { return m_loginStateLabel; }
-    tide::TDLabelTTF* getServerNameLabel() const { return m_serverNameLabel; }
-    tide::TDLabelTTF* getVersionLabel() const { return m_versionLabel; }
 
 private:
+    void refreshLoginState();
+    void setPlatformToken(const std::string& token);
     void onSwitchAccount(tide::TDObject* sender);
     void onChooseServer(tide::TDObject* sender);
     void onStartGame(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void requestPlatformLogin();
     void openChannelLogin();
+    void onLoginReply(GameServiceResponse* response);
+    // Logged in: the screen hides, then the update and the game follow.
+    void hideAndEnter();
+    // The end of the hide timeline.
+    void onHideFinished();
     void startUpdate();
     void pollUpdate(float dt);
     void enterGame();
@@ -73,6 +68,7 @@ private:
 
     UpgradeDataLoader* updateLoader = nullptr;  // owned from the update's start
     tide::TDNode* loadingLayer = nullptr;       // a child while shown, else null
+    // What the hide timeline leads to: 0 the update and the game, 1 the account login.
     int nextStep = 0;
     bool ready = false;
     bool loggedIn = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/TDNode.h"
-#include "json/JsonValue.h"
-#include "net/LoginState.h"
 #include "shell/kit/GameLayer.h"
+
+class LoginLayer;
 
 // What the screens of the login road share: the way one screen of the road hands over to the
 // next on the running scene. (The default server and the server look-up are the login
@@ -26,3 +26,7 @@ Screen* replaceByScreen(tide::TDNode* leaving)
     scene->addChild(next);
     return next;
 }
+
+// A fresh login screen takes leaving's place, its opening timeline making it ready as the
+// login scene's does; the new screen, or null.
+LoginLayer* replaceByLoginLayer(tide::TDNode* leaving);

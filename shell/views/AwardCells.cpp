@@ -6,8 +6,10 @@
 #include "engine/platform/TDLog.h"
 #include "shell/common/TextLookup.h"
 #include "shell/views/LongPressPopLayer.h"
-#include "shell/views/ViewData.h"
-#include "shell/views/ViewNodes.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
 #include "state/player/RecordReading.h"
 
 using record_reading::intOf;

@@ -9,7 +9,8 @@
 #include "shell/kit/LayoutLoading.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/SortCardsLayerModule.h"
-#include "shell/views/ViewNodes.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
 #include "state/player/RecordReading.h"
 
 using tide::TDNode;

@@ -9,10 +9,11 @@
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/views/ViewData.h"
-#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 

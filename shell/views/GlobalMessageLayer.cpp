@@ -14,9 +14,10 @@
 #include "engine/render/TDLabelTTF.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
-#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 

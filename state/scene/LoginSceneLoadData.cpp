@@ -38,6 +38,9 @@ LoginSceneLoadData::LoginSceneLoadData()
 
 void LoginSceneLoadData::startLoading()
 {
+    // Every load counts from zero: a reload leaves the count at its end, and a later switch to
+    // the login kind would otherwise read as loaded before any reply.
+    doneCount = 0;
     auto* request = new GameServiceRequest();
     request->setName("service_gateway");
     request->getParams().pushBack(JsonCore::Value(deviceIdentity()->getAppVersion()));

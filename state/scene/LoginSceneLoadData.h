@@ -14,7 +14,7 @@ public:
     // the process ends; never null.
     static LoginSceneLoadData* sharedLoginSceneLoadData();
 
-    // Sends the router lookup ("service_gateway").
+    // Counts from zero again and sends the router lookup ("service_gateway").
     void startLoading() override;
     void onRouterReply(GameServiceResponse* response);
     void onSystemLoad(GameServiceResponse* response);

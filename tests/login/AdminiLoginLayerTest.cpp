@@ -17,19 +17,11 @@ protected:
         frame();
         return layer;
     }
-    template <typename Screen>
-    Screen* onScene()
-    {
-        for (tide::TDObject* child : *scene->getChildren()) {
-            if (auto* screen = dynamic_cast<Screen*>(child)) {
-                return screen;
-            }
-        }
-        return nullptr;
-    }
+    static GameEditBox* emailBox(AdminiLoginLayer* layer) { return editBoxes(layer).at(0); }
+    static GameEditBox* passwordBox(AdminiLoginLayer* layer) { return editBoxes(layer).at(1); }
     static bool boxesShown(AdminiLoginLayer* layer)
     {
-        return layer->getEmailBox()->isVisible() && layer->getPasswordBox()->isVisible();
+        return emailBox(layer)->isVisible() && passwordBox(layer)->isVisible();
     }
 };
 
@@ -38,11 +30,11 @@ TEST_F(AdminiLoginLayerTest, OnFirstStartTheFieldsHoldThePromptsAndLoginSendsThe
     AdminiLoginLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->unboundNames().empty());
-    EXPECT_EQ("@input_email", layer->getEmailBox()->getInputText());
-    EXPECT_EQ("@input_password", layer->getPasswordBox()->getInputText());
+    EXPECT_EQ("@input_email", emailBox(layer)->getInputText());
+    EXPECT_EQ("@input_password", passwordBox(layer)->getInputText());
     // Each box lies over its template label.
-    EXPECT_EQ(nodeAt(layer, {0, 0})->getPosition().x, layer->getEmailBox()->getPosition().x);
-    EXPECT_EQ(nodeAt(layer, {0, 1})->getPosition().y, layer->getPasswordBox()->getPosition().y);
+    EXPECT_EQ(nodeAtPath(layer, {0, 0})->getPosition().x, emailBox(layer)->getPosition().x);
+    EXPECT_EQ(nodeAtPath(layer, {0, 1})->getPosition().y, passwordBox(layer)->getPosition().y);
     press(findButton(layer, "Log in"));
     ASSERT_TRUE(settle());
     ASSERT_EQ(1u, calls().size());
@@ -57,9 +49,9 @@ TEST_F(AdminiLoginLayerTest, ASuccessfulLoginStoresWhatWasTypedAndReturnsToANewL
     defaults->setStringForKey("player_pwd", "old1");
     AdminiLoginLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ("old@harbour.example", layer->getEmailBox()->getInputText());
-    layer->getEmailBox()->setInputText("mara@harbour.example");
-    layer->getPasswordBox()->setInputText("tide42");
+    EXPECT_EQ("old@harbour.example", emailBox(layer)->getInputText());
+    emailBox(layer)->setInputText("mara@harbour.example");
+    passwordBox(layer)->setInputText("tide42");
     press(findButton(layer, "Log in"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(R"(["mara@harbour.example","tide42"])", calls()[0].params);
@@ -71,19 +63,23 @@ TEST_F(AdminiLoginLayerTest, ASuccessfulLoginStoresWhatWasTypedAndReturnsToANewL
     EXPECT_EQ(nullptr, onScene<AdminiLoginLayer>());
     LoginLayer* loginLayer = onScene<LoginLayer>();
     ASSERT_NE(nullptr, loginLayer);
+    // Its opening makes it ready, as the login scene's does: the account button answers.
     frames(40);
-    EXPECT_TRUE(loginLayer->isReady());
+    press(nodeAtPath(loginLayer, {5, 1}));
+    frames(20);
+    EXPECT_NE(nullptr, onScene<AdminiLoginLayer>());
 }
 
 TEST_F(AdminiLoginLayerTest, AnEmptyFieldAsksForBothWithoutARequest)
 {
     AdminiLoginLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    layer->getPasswordBox()->setInputText("");
+    passwordBox(layer)->setInputText("");
     press(findButton(layer, "Log in"));
-    EXPECT_EQ(std::vector<std::string>{"@pop_login_1"}, overlays.alerts);
-    EXPECT_FALSE(layer->getEmailBox()->isVisible());
-    overlays.pressOk();
+    EXPECT_EQ(std::vector<std::string>{"@pop_login_1"}, overlay_test::dialogTexts());
+    EXPECT_FALSE(emailBox(layer)->isVisible());
+    EXPECT_FALSE(passwordBox(layer)->isVisible());
+    ASSERT_TRUE(overlay_test::pressDialog());
     EXPECT_TRUE(boxesShown(layer));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(calls().empty());
@@ -99,17 +95,15 @@ TEST_F(AdminiLoginLayerTest, EveryRefusalHasItsDialogOrTipAndStoresNothing)
     ASSERT_NE(layer, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        overlays.alerts.clear();
-        overlays.requestErrors.clear();
         setReply("account.login", R"({"code":0,"data":{"error":)" + std::to_string(c.error) + "}}");
         press(findButton(layer, "Log in"));
         ASSERT_TRUE(settle());
         if (c.dialog != nullptr) {
-            EXPECT_EQ(std::vector<std::string>{c.dialog}, overlays.alerts);
+            EXPECT_EQ(std::vector<std::string>{c.dialog}, overlay_test::dialogTexts());
             EXPECT_FALSE(boxesShown(layer));
-            overlays.pressOk();
+            ASSERT_TRUE(overlay_test::pressDialog());
         } else {
-            EXPECT_EQ(std::vector<int>{c.error}, overlays.requestErrors);
+            EXPECT_EQ("@connect_error_7(account.login:9)", overlay_test::tipText());
         }
         EXPECT_TRUE(boxesShown(layer));
         EXPECT_EQ("", tide::TDUserDefault::sharedUserDefault()->getStringForKey("player_pwd"));
@@ -121,11 +115,11 @@ TEST_F(AdminiLoginLayerTest, TheDebugWordInTheEmailBoxAloneShowsTheRouterAddress
 {
     AdminiLoginLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    layer->onTextChanged(layer->getPasswordBox(), kRouterDebugWord);
-    layer->onTextChanged(layer->getEmailBox(), std::string(kRouterDebugWord) + "x");
-    EXPECT_TRUE(overlays.tips.empty());
-    layer->onTextChanged(layer->getEmailBox(), kRouterDebugWord);
-    EXPECT_EQ(std::vector<std::string>{getDefaultRouterUrl()}, overlays.tips);
+    layer->onTextChanged(passwordBox(layer), kRouterDebugWord);
+    layer->onTextChanged(emailBox(layer), std::string(kRouterDebugWord) + "x");
+    EXPECT_EQ("", overlay_test::tipText());
+    layer->onTextChanged(emailBox(layer), kRouterDebugWord);
+    EXPECT_EQ(getDefaultRouterUrl(), overlay_test::tipText());
 }
 
 TEST_F(AdminiLoginLayerTest, ModifyPasswordChangesNothingRegisterAndBackLeave)

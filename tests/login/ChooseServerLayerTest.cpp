@@ -1,14 +1,16 @@
 #include "shell/login/ChooseServerLayer.h"
 
+#include "engine/core/TDLayer.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDLabelTTF.h"
 #include "shell/login/LoginLayer.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/login/LoginTestSupport.h"
 
 namespace {
+
+using tide::test::HeadlessGL;
 
 class ChooseServerLayerTest : public login_test::LoginRoadTest {
 protected:
@@ -31,21 +33,37 @@ protected:
         frame();
         return layer;
     }
+    // The layout's children: the dimmed frame, the two titles, the header, Back.
+    static tide::TDNode* recommendTitle(ChooseServerLayer* layer) { return childAt(layer, 1); }
+    static tide::TDNode* lastTitle(ChooseServerLayer* layer) { return childAt(layer, 2); }
+    static tide::TDNode* header(ChooseServerLayer* layer) { return childAt(layer, 3); }
     static std::string headerName(ChooseServerLayer* layer)
     {
-        auto* label = dynamic_cast<tide::TDLabelTTF*>(nodeAt(layer->getCurServerNode(), {3}));
+        auto* label = nodeAtPath<tide::TDLabelTTF>(header(layer), {3});
         return label != nullptr ? label->getString() : "(none)";
+    }
+    static HGVList* serverList(ChooseServerLayer* layer)
+    {
+        std::vector<HGVList*> lists = nodesUnder<HGVList>(layer);
+        return lists.empty() ? nullptr : lists.front();
+    }
+    // The cells of the list, row by row, left to right.
+    static std::vector<tide::TDNode*> cells(ChooseServerLayer* layer)
+    {
+        std::vector<tide::TDNode*> found;
+        for (tide::TDObject* row : *serverList(layer)->getContainer()->getChildren()) {
+            for (tide::TDObject* cell : *static_cast<tide::TDNode*>(row)->getChildren()) {
+                found.push_back(static_cast<tide::TDNode*>(cell));
+            }
+        }
+        return found;
     }
     // The menu item of the cell showing the server at that display index.
     static tide::TDNode* cellItem(ChooseServerLayer* layer, int index)
     {
-        for (tide::TDObject* row : *layer->getServerList()->getContainer()->getChildren()) {
-            for (tide::TDObject* cell : *static_cast<tide::TDNode*>(row)->getChildren()) {
-                tide::TDNode* item = nodeAt(static_cast<tide::TDNode*>(cell), {0, 0});
-                item = item != nullptr ? item->getChildByTag(index) : nullptr;
-                if (item != nullptr) {
-                    return item;
-                }
+        for (tide::TDNode* cell : cells(layer)) {
+            if (tide::TDNode* item = nodeAtPath(cell, {0, 0, index})) {
+                return item;
             }
         }
         return nullptr;
@@ -53,9 +71,9 @@ protected:
     static std::vector<std::string> shownOrder(ChooseServerLayer* layer)
     {
         std::vector<std::string> names;
-        const JsonCore::Array& servers = layer->getServers();
-        for (auto it = servers.getBegin(); it != servers.getEnd(); ++it) {
-            names.push_back(record_reading::stringOf(*it, "name"));
+        for (tide::TDNode* cell : cells(layer)) {
+            auto* label = nodeAtPath<tide::TDLabelTTF>(cell, {0, 3});
+            names.push_back(label != nullptr ? label->getString() : "(none)");
         }
         return names;
     }
@@ -66,30 +84,33 @@ TEST_F(ChooseServerLayerTest, TheRecommendedServerHeadsTheListWhenNoneWasEntered
     ChooseServerLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->unboundNames().empty());
-    EXPECT_EQ(1, layer->getDefaultServerId());
-    EXPECT_TRUE(layer->getRecommendTitle()->isVisible());
-    EXPECT_FALSE(layer->getLastTitle()->isVisible());
+    EXPECT_TRUE(recommendTitle(layer)->isVisible());
+    EXPECT_FALSE(lastTitle(layer)->isVisible());
     EXPECT_EQ("Saltmarsh Quay", headerName(layer));
-    EXPECT_TRUE(nodeAt(layer->getCurServerNode(), {1, 1})->isVisible());
-    EXPECT_FALSE(nodeAt(layer->getCurServerNode(), {2})->isVisible());
-    EXPECT_FALSE(nodeAt(layer->getCurServerNode(), {4})->isVisible());
+    EXPECT_TRUE(nodeAtPath(header(layer), {1, 1})->isVisible());
+    EXPECT_FALSE(nodeAtPath(header(layer), {2})->isVisible());
+    EXPECT_FALSE(nodeAtPath(header(layer), {4})->isVisible());
+    // The header's button chooses it.
+    login()->selectedServerId = 2;
+    press(nodeAtPath(header(layer), {0, 0}));
+    EXPECT_EQ(1, login()->selectedServerId);
 }
 
 TEST_F(ChooseServerLayerTest, TheLastServerEnteredHeadsTheListWhileItIsListed)
 {
     const struct {
         int stored;
-        int shown;
+        const char* shown;
         bool last;
-    } cases[] = {{2, 2, true}, {9, 1, false}};
+    } cases[] = {{2, "Lantern Reach", true}, {9, "Saltmarsh Quay", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         tide::TDUserDefault::sharedUserDefault()->setIntegerForKey("player_TopServerID", c.stored);
         ChooseServerLayer* layer = open();
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(c.shown, layer->getDefaultServerId());
-        EXPECT_EQ(c.last, layer->getLastTitle()->isVisible());
-        EXPECT_EQ(!c.last, layer->getRecommendTitle()->isVisible());
+        EXPECT_EQ(c.shown, headerName(layer));
+        EXPECT_EQ(c.last, lastTitle(layer)->isVisible());
+        EXPECT_EQ(!c.last, recommendTitle(layer)->isVisible());
         layer->closeNow();
     }
 }
@@ -100,7 +121,7 @@ TEST_F(ChooseServerLayerTest, ServersAreSortedByStatusTwoToARow)
     ChooseServerLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ((std::vector<std::string>{"b", "d", "c", "a", "e"}), shownOrder(layer));
-    tide::TDArray* rows = layer->getServerList()->getContainer()->getChildren();
+    tide::TDArray* rows = serverList(layer)->getContainer()->getChildren();
     ASSERT_EQ(3u, rows->count());
     std::vector<unsigned> cells;
     for (tide::TDObject* row : *rows) {
@@ -118,7 +139,7 @@ TEST_F(ChooseServerLayerTest, ACellChoosesItsServerAndTheLoginScreenShowsIt)
     tide::TDWeakRef alive(layer);
     press(cellItem(layer, 1));  // statuses 1, 2: the second cell is server 2
     EXPECT_EQ(2, login()->selectedServerId);
-    EXPECT_STREQ("Lantern Reach", loginLayer->getServerNameLabel()->getString());
+    EXPECT_NE(nullptr, labelShowing(loginLayer, "Lantern Reach"));
     frames(20);
     drainPool();
     EXPECT_TRUE(alive.expired());
@@ -155,10 +176,10 @@ TEST_F(ChooseServerLayerTest, AnEmptyListStoresNothingAndAnUnknownStatusShowsNoM
     login()->selectedServerId = 4;
     ChooseServerLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    EXPECT_FALSE(layer->getRecommendTitle()->isVisible());
-    EXPECT_FALSE(layer->getLastTitle()->isVisible());
-    EXPECT_EQ(0u, layer->getServerList()->getContainer()->getChildrenCount());
-    press(nodeAt(layer->getCurServerNode(), {0, 0}));
+    EXPECT_FALSE(recommendTitle(layer)->isVisible());
+    EXPECT_FALSE(lastTitle(layer)->isVisible());
+    EXPECT_EQ(0u, serverList(layer)->getContainer()->getChildrenCount());
+    press(nodeAtPath(header(layer), {0, 0}));
     EXPECT_EQ(4, login()->selectedServerId);
     layer->closeNow();
 
@@ -167,7 +188,50 @@ TEST_F(ChooseServerLayerTest, AnEmptyListStoresNothingAndAnUnknownStatusShowsNoM
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ("odd", headerName(layer));
     for (int mark = 0; mark < 3; ++mark) {
-        EXPECT_FALSE(nodeAt(layer->getCurServerNode(), {1, mark})->isVisible());
+        EXPECT_FALSE(nodeAtPath(header(layer), {1, mark})->isVisible());
+    }
+}
+
+TEST_F(ChooseServerLayerTest, ALongServerNameIsFittedToItsCellAndItsBar)
+{
+    const std::string longName = "The Outer Breakwater of Saltmarsh Quay North";
+    useServers({{1, longName, 1}, {2, "Gull Point", 0}});
+    LoginLayer* loginLayer = openScreen<LoginLayer>(scene);
+    ASSERT_NE(loginLayer, nullptr);
+    ChooseServerLayer* layer = open(loginLayer);
+    ASSERT_NE(layer, nullptr);
+    // On the button (x 70 to 230 of the server node), right of the status mark (up to x 72).
+    for (tide::TDNode* node : {nodeAtPath(header(layer), {3}), nodeAtPath(cells(layer)[1], {0, 3})}) {
+        ASSERT_NE(nullptr, node);
+        const tide::TDRect box = node->boundingBox();
+        EXPECT_LE(box.size.width, 140.5f);
+        EXPECT_GE(box.getMinX(), 72.0f);
+        EXPECT_LE(box.getMaxX(), 230.0f);
+    }
+    // A short name keeps its size.
+    EXPECT_FLOAT_EQ(1.0f, nodeAtPath(cells(layer)[0], {0, 3})->getScale());
+    tide::TDLabelTTF* onBar = labelShowing(loginLayer, longName);
+    ASSERT_NE(nullptr, onBar);
+    EXPECT_LE(onBar->boundingBox().size.width, 280.5f);
+}
+
+TEST_F(ChooseServerLayerTest, TheListDimsTheScreenBelowIt)
+{
+    tide::TDLayerColor* white = tide::TDLayerColor::create(tide::tdColor4B{255, 255, 255, 255});
+    scene->addChild(white);
+    frame();
+    const HeadlessGL::Pixel before = HeadlessGL::readPixel(20, 20);
+    ChooseServerLayer* layer = open();
+    ASSERT_NE(layer, nullptr);
+    hidePictures(layer);
+    frames(10);
+    // Away from the board, the list and the buttons: only the dimming lies over the white.
+    for (auto [x, y] : {std::pair<int, int>{20, 20}, {940, 20}, {20, 620}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const HeadlessGL::Pixel pixel = HeadlessGL::readPixel(x, y);
+        EXPECT_EQ(255, before.r);
+        EXPECT_LT(pixel.r, 128);
+        EXPECT_GT(pixel.r, 60);
     }
 }
 

@@ -79,6 +79,7 @@ protected:
     {
         auto row = std::make_unique<CardRow>();
         row->key = key;
+        row->name = "@" + key + "_name";
         row->pic_small = picture;
         CardTable.insert(key, std::move(row));
     }
@@ -97,8 +98,21 @@ protected:
         frame();
         return layer;
     }
-    static tide::TDNode* roleItem(tide::TDNode* role) { return nodeAt(role, {0, 0}); }
-    static bool chosen(tide::TDNode* role) { return nodeAt(role, {2})->isVisible(); }
+    // The layout's children: the background, the left and right roles, the name bar, the
+    // error label, the two buttons.
+    static tide::TDNode* leftRole(CreatPlayerRoleLayer* layer) { return childAt(layer, 1); }
+    static tide::TDNode* rightRole(CreatPlayerRoleLayer* layer) { return childAt(layer, 2); }
+    static tide::TDLabelTTF* errorLabel(CreatPlayerRoleLayer* layer)
+    {
+        return dynamic_cast<tide::TDLabelTTF*>(childAt(layer, 4));
+    }
+    static GameEditBox* nameBox(CreatPlayerRoleLayer* layer)
+    {
+        std::vector<GameEditBox*> boxes = editBoxes(layer);
+        return boxes.empty() ? nullptr : boxes.front();
+    }
+    static tide::TDNode* roleItem(tide::TDNode* role) { return nodeAtPath(role, {0, 0}); }
+    static bool chosen(tide::TDNode* role) { return nodeAtPath(role, {2})->isVisible(); }
     std::string create(CreatPlayerRoleLayer* layer)
     {
         press(findButton(layer, "Create"));
@@ -112,27 +126,30 @@ TEST_F(CreatPlayerRoleLayerTest, LoadsWithTheLeftRoleChosenAndANameProposed)
     CreatPlayerRoleLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->unboundNames().empty());
-    EXPECT_EQ("card_left", layer->getChosenCardKey());
-    EXPECT_TRUE(chosen(layer->getLeftRole()));
-    EXPECT_FALSE(chosen(layer->getRightRole()));
-    EXPECT_FALSE(layer->getErrorLabel()->isVisible());
-    EXPECT_TRUE(layer->getNameBox()->getPosition().equals(tide::TDPoint(470, 355)));
-    const std::string name = layer->getNameBox()->getInputText();
+    EXPECT_TRUE(chosen(leftRole(layer)));
+    EXPECT_FALSE(chosen(rightRole(layer)));
+    ASSERT_NE(nullptr, errorLabel(layer));
+    EXPECT_FALSE(errorLabel(layer)->isVisible());
+    ASSERT_NE(nullptr, nameBox(layer));
+    EXPECT_TRUE(nameBox(layer)->getPosition().equals(tide::TDPoint(470, 355)));
+    const std::string name = nameBox(layer)->getInputText();
     const std::vector<std::string> proposals = {"AshMara",  "AshNell",   "BrineMara", "BrineNell",
                                                 "GalePike", "GaleQuill", "HalePike",  "HaleQuill"};
     EXPECT_NE(std::find(proposals.begin(), proposals.end(), name), proposals.end()) << name;
 }
 
-TEST_F(CreatPlayerRoleLayerTest, RolesShowTheirCardsPictureOrTheEmptyItem)
+TEST_F(CreatPlayerRoleLayerTest, RolesShowTheirCardsPictureOrTheEmptyItemAndTheirName)
 {
     CreatPlayerRoleLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    auto* left = dynamic_cast<tide::TDMenuItemImage*>(roleItem(layer->getLeftRole()));
-    auto* right = dynamic_cast<tide::TDMenuItemImage*>(roleItem(layer->getRightRole()));
+    auto* left = dynamic_cast<tide::TDMenuItemImage*>(roleItem(leftRole(layer)));
+    auto* right = dynamic_cast<tide::TDMenuItemImage*>(roleItem(rightRole(layer)));
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     EXPECT_TRUE(left->getNormalImage()->getContentSize().equals(tide::TDSize(40, 50)));
     EXPECT_TRUE(right->getNormalImage()->getContentSize().equals(tide::TDSize(30, 20)));
+    EXPECT_EQ("@card_left_name", std::string(nodeAtPath<tide::TDLabelTTF>(leftRole(layer), {1})->getString()));
+    EXPECT_EQ("@card_right_name", std::string(nodeAtPath<tide::TDLabelTTF>(rightRole(layer), {1})->getString()));
 }
 
 TEST_F(CreatPlayerRoleLayerTest, TwoRandomNamesWithinOneSecondAreTheSame)
@@ -140,20 +157,20 @@ TEST_F(CreatPlayerRoleLayerTest, TwoRandomNamesWithinOneSecondAreTheSame)
     CreatPlayerRoleLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     press(findButton(layer, "Dice"));
-    const std::string first = layer->getNameBox()->getInputText();
+    const std::string first = nameBox(layer)->getInputText();
     press(findButton(layer, "Dice"));
-    EXPECT_EQ(first, layer->getNameBox()->getInputText());
+    EXPECT_EQ(first, nameBox(layer)->getInputText());
 }
 
 TEST_F(CreatPlayerRoleLayerTest, CreateSendsTheChosenCardAndTheNameAsTyped)
 {
     CreatPlayerRoleLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    press(roleItem(layer->getRightRole()));
-    EXPECT_TRUE(chosen(layer->getRightRole()));
-    EXPECT_FALSE(chosen(layer->getLeftRole()));
-    press(roleItem(layer->getLeftRole()));
-    layer->getNameBox()->setInputText("");
+    press(roleItem(rightRole(layer)));
+    EXPECT_TRUE(chosen(rightRole(layer)));
+    EXPECT_FALSE(chosen(leftRole(layer)));
+    press(roleItem(leftRole(layer)));
+    nameBox(layer)->setInputText("");
     setReply("rplayer.init_role", R"({"code":0,"data":{"error":3}})");
     EXPECT_EQ(R"(["card_left",""])", create(layer));
     EXPECT_EQ("rplayer.init_role", calls().back().name);
@@ -163,7 +180,7 @@ TEST_F(CreatPlayerRoleLayerTest, ASuccessNamesThePlayerStartsTheHeartbeatAndEnte
 {
     CreatPlayerRoleLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    layer->getNameBox()->setInputText("Mara");
+    nameBox(layer)->setInputText("Mara");
     create(layer);
     EXPECT_EQ("Mara", PlayerLoadData::sharedPlayerLoadData()->record.name);
     EXPECT_EQ(std::vector<float>{300.0f}, games.heartbeats);
@@ -185,26 +202,26 @@ TEST_F(CreatPlayerRoleLayerTest, RefusalsShowTheirTextUntilTheNextChoice)
     ASSERT_NE(layer, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        overlays.requestErrors.clear();
         setReply("rplayer.init_role", R"({"code":0,"data":{"error":)" + std::to_string(c.error) + "}}");
         create(layer);
-        EXPECT_EQ(c.labelShown, layer->getErrorLabel()->isVisible());
+        EXPECT_EQ(c.labelShown, errorLabel(layer)->isVisible());
         if (c.text != nullptr) {
-            EXPECT_STREQ(c.text, layer->getErrorLabel()->getString());
+            EXPECT_STREQ(c.text, errorLabel(layer)->getString());
         } else {
-            EXPECT_EQ(std::vector<int>{c.error}, overlays.requestErrors);
+            EXPECT_EQ("@connect_error_7(rplayer.init_role:" + std::to_string(c.error) + ")", overlay_test::tipText());
             if (c.labelShown) {
-                EXPECT_STREQ("", layer->getErrorLabel()->getString());
+                EXPECT_STREQ("", errorLabel(layer)->getString());
             }
         }
+        frames(70);  // the tip goes
     }
     setReply("rplayer.init_role", R"({"code":0,"data":{"error":2}})");
     create(layer);
-    press(roleItem(layer->getRightRole()));
-    EXPECT_FALSE(layer->getErrorLabel()->isVisible());
+    press(roleItem(rightRole(layer)));
+    EXPECT_FALSE(errorLabel(layer)->isVisible());
     create(layer);
     press(findButton(layer, "Dice"));
-    EXPECT_FALSE(layer->getErrorLabel()->isVisible());
+    EXPECT_FALSE(errorLabel(layer)->isVisible());
 }
 
 TEST_F(CreatPlayerRoleLayerTest, TooFewCardsOrNamesNeverReadPastTheLists)
@@ -214,9 +231,12 @@ TEST_F(CreatPlayerRoleLayerTest, TooFewCardsOrNamesNeverReadPastTheLists)
     writeData("xing_e.xml", "<xing/>");
     CreatPlayerRoleLayer* layer = open();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ("card_left", layer->getChosenCardKey());
-    press(roleItem(layer->getRightRole()));
-    EXPECT_EQ("", layer->getChosenCardKey());
+    setReply("rplayer.init_role", R"({"code":0,"data":{"error":3}})");
+    nameBox(layer)->setInputText("");
+    EXPECT_EQ(R"(["card_left",""])", create(layer));
+    press(roleItem(rightRole(layer)));
+    EXPECT_EQ(R"(["",""])", create(layer));
+    // A name drawn from the short lists reads none of them past their end.
     press(findButton(layer, "Dice"));
 }
 

@@ -1,12 +1,15 @@
 #include "shell/login/LoginLayer.h"
 
 #include "engine/core/TDUserDefault.h"
+#include "engine/core/TDWeakRef.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/plugin/ChannelAccountService.h"
 #include "engine/platform/plugin/PluginManager.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "net/RouterAddress.h"
 #include "shell/kit/BigLoadingLayer.h"
+#include "shell/kit/LinkDataManager.h"
+#include "shell/login/AdminiLoginLayer.h"
 #include "shell/login/ChooseServerLayer.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -31,10 +34,31 @@ protected:
                    ? dynamic_cast<LoginLayer*>(loginScene->getChildren()->objectAtIndex(0))
                    : nullptr;
     }
+    void TearDown() override
+    {
+        currentSceneKind = -1;
+        LoginRoadTest::TearDown();
+    }
     // Plays the opening timeline to its end.
     void finishIntro() { frames(40); }
     tide::extension::TDControlButton* startButton(LoginLayer* layer) { return findButton(layer, "Start"); }
+    static tide::TDNode* accountButton(LoginLayer* layer) { return nodeAtPath(layer, {5, 1}); }
     LoginSceneLoadData* login() { return LoginSceneLoadData::sharedLoginSceneLoadData(); }
+    static BigLoadingLayer* loadingScreen(LoginLayer* layer)
+    {
+        std::vector<BigLoadingLayer*> shown = nodesUnder<BigLoadingLayer>(layer);
+        return shown.empty() ? nullptr : shown.front();
+    }
+    // Steps frames until the update has run and the loading screen has gone (bounded).
+    bool updateRuns(LoginLayer* layer)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (loadingScreen(layer) != nullptr && std::chrono::steady_clock::now() < deadline) {
+            frame(0.1f);
+            std::this_thread::yield();
+        }
+        return loadingScreen(layer) == nullptr;
+    }
 };
 
 TEST_F(LoginLayerTest, LoadsWithEveryMemberAndCallbackAndShowsTheStateServerAndVersion)
@@ -43,16 +67,14 @@ TEST_F(LoginLayerTest, LoadsWithEveryMemberAndCallbackAndShowsTheStateServerAndV
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->unboundNames().empty());
     EXPECT_EQ(layer, LoginLayer::sharedLoginLayer());
-    EXPECT_STREQ("@pop_login_state_1", layer->getLoginStateLabel()->getString());
-    EXPECT_EQ(255, layer->getLoginStateLabel()->getColor().r);
-    EXPECT_STREQ("Saltmarsh Quay", layer->getServerNameLabel()->getString());
-    EXPECT_EQ(loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(), getDefaultRouterUrl()),
-              layer->getVersionLabel()->getString());
-    EXPECT_FALSE(nodeAt(layer, {0, 10, 0})->isVisible());
-    EXPECT_TRUE(nodeAt(layer, {0, 10, 1})->isVisible());
-    EXPECT_FALSE(layer->isReady());
-    finishIntro();
-    EXPECT_TRUE(layer->isReady());
+    tide::TDLabelTTF* state = labelShowing(layer, "@pop_login_state_1");
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(255, state->getColor().r);
+    EXPECT_NE(nullptr, labelShowing(layer, "Saltmarsh Quay"));
+    EXPECT_NE(nullptr, labelShowing(layer, loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(),
+                                                            getDefaultRouterUrl())));
+    EXPECT_FALSE(nodeAtPath(layer, {0, 10, 0})->isVisible());
+    EXPECT_TRUE(nodeAtPath(layer, {0, 10, 1})->isVisible());
 }
 
 TEST_F(LoginLayerTest, AKnownAccountShowsGreen)
@@ -60,9 +82,10 @@ TEST_F(LoginLayerTest, AKnownAccountShowsGreen)
     tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", "10001");
     LoginLayer* layer = openLoginScene();
     ASSERT_NE(layer, nullptr);
-    EXPECT_STREQ("@pop_login_state_3", layer->getLoginStateLabel()->getString());
-    EXPECT_EQ(200, layer->getLoginStateLabel()->getColor().g);
-    EXPECT_EQ(0, layer->getLoginStateLabel()->getColor().r);
+    tide::TDLabelTTF* state = labelShowing(layer, "@pop_login_state_3");
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(200, state->getColor().g);
+    EXPECT_EQ(0, state->getColor().r);
 }
 
 TEST_F(LoginLayerTest, VersionIsMarkedByTheRouterAddress)
@@ -102,7 +125,7 @@ TEST_F(LoginLayerTest, StartWithoutATokenOpensTheChannelLoginAndTheTokenOnlyTurn
     EXPECT_EQ(shownBefore + 1, tide::plugin::LocalChannelAccountService::sharedLocalService()->loginViewsShown());
     LoginLayer::deliverPlatformToken("tok-2");
     EXPECT_EQ("tok-2", login()->platformToken);
-    EXPECT_STREQ("@pop_login_state_3", layer->getLoginStateLabel()->getString());
+    EXPECT_NE(nullptr, labelShowing(layer, "@pop_login_state_3"));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(calls().empty());
 }
@@ -133,7 +156,6 @@ TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
     ASSERT_EQ(1u, calls().size());
     EXPECT_EQ("account.login_cb", calls()[0].name);
     EXPECT_EQ(R"(["pp","tok-3"])", calls()[0].params);
-    EXPECT_TRUE(layer->isLoggedIn());
     EXPECT_EQ("10001", login()->uid);
     EXPECT_EQ("demo-game-token", login()->gameToken);
     EXPECT_EQ("10001", tide::TDUserDefault::sharedUserDefault()->getStringForKey("player_email"));
@@ -147,18 +169,12 @@ TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
     login()->selectedServerId = 2;
     frames(20);
     EXPECT_EQ(2, tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("player_TopServerID"));
-    auto* loading = dynamic_cast<BigLoadingLayer*>(layer->getLoadingLayer());
+    BigLoadingLayer* loading = loadingScreen(layer);
     ASSERT_NE(nullptr, loading);
     loading->retain();
-    ASSERT_NE(nullptr, layer->getUpdateLoader());
 
     // The update runs to its end behind the loading screen, then the player load follows.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (layer->getLoadingLayer() != nullptr && std::chrono::steady_clock::now() < deadline) {
-        frame(0.1f);
-        std::this_thread::yield();
-    }
-    EXPECT_EQ(nullptr, layer->getLoadingLayer());
+    EXPECT_TRUE(updateRuns(layer));
     EXPECT_EQ("100%", std::string(loading->getPercentageLabel()->getString()));
     EXPECT_EQ("@connect_error_9", std::string(loading->getHintLabel()->getString()));
     loading->release();
@@ -182,19 +198,18 @@ TEST_F(LoginLayerTest, EveryRefusalHasItsDialogOrTipAndLeavesTheScreenUsable)
     finishIntro();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        overlays.alerts.clear();
-        overlays.requestErrors.clear();
         setReply("account.login_cb", R"({"code":0,"data":{"error":)" + std::to_string(c.error) + "}}");
         press(startButton(layer));
         ASSERT_TRUE(settle());
         if (c.dialog != nullptr) {
-            EXPECT_EQ(std::vector<std::string>{c.dialog}, overlays.alerts);
+            EXPECT_EQ(std::vector<std::string>{c.dialog}, overlay_test::dialogTexts());
+            EXPECT_TRUE(overlay_test::pressDialog());
         } else {
-            EXPECT_EQ(std::vector<int>{c.error}, overlays.requestErrors);
+            EXPECT_EQ("@connect_error_7(account.login_cb:5)", overlay_test::tipText());
         }
-        EXPECT_FALSE(layer->isLoggedIn());
         EXPECT_EQ("", login()->uid);
     }
+    // Each press sent again: no refusal counted as a login.
     EXPECT_EQ(5u, calls().size());
 }
 
@@ -209,10 +224,10 @@ TEST_F(LoginLayerTest, TheServerListOpensOverTheScreenOnceReady)
         }
         return count;
     };
-    press(nodeAt(layer, {5, 2}));
+    press(nodeAtPath(layer, {5, 2}));
     EXPECT_EQ(0, serverLists());
     finishIntro();
-    press(nodeAt(layer, {5, 2}));
+    press(nodeAtPath(layer, {5, 2}));
     EXPECT_EQ(1, serverLists());
 }
 
@@ -229,6 +244,98 @@ TEST_F(LoginLayerTest, PlatformResultsKeepTheParametersUpToTheFirstMissingOne)
     EXPECT_EQ(std::vector<std::string>{"a"}, login()->channelLoginParams);
     layer->onLoginResult(7, "", JsonCore::Value());
     EXPECT_TRUE(login()->channelLoginParams.empty());
+}
+
+TEST_F(LoginLayerTest, AReplyWithoutAnErrorIsARefusalNotALogin)
+{
+    login()->platformToken = "tok-5";
+    LoginLayer* layer = openLoginScene();
+    ASSERT_NE(layer, nullptr);
+    finishIntro();
+    setReply("account.login_cb", R"({"code":0,"data":{"uid":"10001","game_token":"t"}})");
+    press(startButton(layer));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("", login()->uid);
+    frames(20);
+    EXPECT_EQ(nullptr, loadingScreen(layer));
+}
+
+TEST_F(LoginLayerTest, AReturnToLoginEndsTheJumpTheLastSessionLeftPending)
+{
+    LinkDataManager* links = LinkDataManager::sharedLinkDataManager();
+    tide::TDWeakRef oldSource;
+    {
+        tide::TDNode* source = tide::TDNode::create();
+        oldSource = tide::TDWeakRef(source);
+        links->beginLink(source);
+    }
+    // The request road's return to login switches to the reload kind, which builds this scene.
+    currentSceneKind = kSceneKindReload;
+    ASSERT_NE(nullptr, openLoginScene());
+    EXPECT_TRUE(links->isEmpty());
+    drainPool();
+    EXPECT_TRUE(oldSource.expired());
+
+    // The next session's first jump is taken, not turned away.
+    tide::TDNode* next = tide::TDNode::create();
+    links->beginLink(next);
+    EXPECT_EQ(next, links->getSourceNode());
+}
+
+TEST_F(LoginLayerTest, TheAccountButtonOpensTheAccountLoginWhereTheChannelShowsNoLoginOfItsOwn)
+{
+    LoginLayer* layer = openLoginScene();
+    ASSERT_NE(layer, nullptr);
+    press(accountButton(layer));
+    frames(20);
+    EXPECT_EQ(nullptr, onScene<AdminiLoginLayer>());  // not before the screen is ready
+    finishIntro();
+    const int shownBefore = tide::plugin::LocalChannelAccountService::sharedLocalService()->loginViewsShown();
+    press(accountButton(layer));
+    // Nothing else answers while the screen hides.
+    press(startButton(layer));
+    frames(20);
+    EXPECT_EQ(shownBefore, tide::plugin::LocalChannelAccountService::sharedLocalService()->loginViewsShown());
+    EXPECT_NE(nullptr, onScene<AdminiLoginLayer>());
+    EXPECT_EQ(nullptr, onScene<LoginLayer>());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(LoginLayerTest, AfterAnAccountLoginStartEntersTheGameWithThatAccount)
+{
+    login()->platformToken = "tok-6";
+    LoginLayer* layer = openLoginScene();
+    ASSERT_NE(layer, nullptr);
+    finishIntro();
+    press(accountButton(layer));
+    frames(20);
+    AdminiLoginLayer* account = onScene<AdminiLoginLayer>();
+    ASSERT_NE(nullptr, account);
+    std::vector<GameEditBox*> boxes = editBoxes(account);
+    ASSERT_EQ(2u, boxes.size());
+    boxes[0]->setInputText("mara@harbour.example");
+    boxes[1]->setInputText("tide42");
+    press(findButton(account, "Log in"));
+    ASSERT_TRUE(settle());
+    frames(20);
+    layer = onScene<LoginLayer>();
+    ASSERT_NE(nullptr, layer);
+    layer->retain();
+    finishIntro();
+    press(startButton(layer));
+    ASSERT_TRUE(settle());
+    frames(20);
+    EXPECT_NE(nullptr, loadingScreen(layer));
+    EXPECT_TRUE(updateRuns(layer));
+    EXPECT_EQ(kSceneKindPlayerLoad, currentSceneKind);
+    EXPECT_EQ("10001", login()->uid);
+    // The e-mail account was played: the channel's login was never asked, the e-mail kept.
+    const std::vector<std::string> names = callNames();
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), "account.login_cb"));
+    EXPECT_EQ("account.login", names.front());
+    EXPECT_EQ("mara@harbour.example", tide::TDUserDefault::sharedUserDefault()->getStringForKey("player_email"));
+    layer->release();
 }
 
 }  // namespace

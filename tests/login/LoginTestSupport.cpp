@@ -10,13 +10,14 @@
 #include "net/TDHttpClient.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/LinkDataManager.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(loginRoad)
 {
-    installDoor<LoginOverlaysDoor>(nullptr);
+    LinkDataManager::sharedLinkDataManager()->clear();
     installDoor<GameScreensDoor>(nullptr);
     installDoor<SceneFactoryDoor>(nullptr);
     soundEffectSwitch = 1;
@@ -32,7 +33,6 @@ void LoginRoadTest::SetUp()
     std::filesystem::copy(HARBOUR_DEMO_SCENARIO, scenario, std::filesystem::copy_options::recursive);
     ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
     setGameServiceScreens(&screens);
-    installDoor<LoginOverlaysDoor>(&overlays);
     installDoor<GameScreensDoor>(&games);
     setTextLookup([](const std::string& key) { return key; });
     // The click sounds would open an audio device; the screens' sounds are not what is tested.
@@ -126,13 +126,34 @@ tide::extension::TDControlButton* LoginRoadTest::findButton(tide::TDNode* root, 
     return nullptr;
 }
 
-tide::TDNode* LoginRoadTest::nodeAt(tide::TDNode* root, std::initializer_list<int> tags)
+tide::TDLabelTTF* LoginRoadTest::labelShowing(tide::TDNode* root, const std::string& text)
 {
-    tide::TDNode* node = root;
-    for (int tag : tags) {
-        node = node != nullptr ? node->getChildByTag(tag) : nullptr;
+    for (tide::TDLabelTTF* label : nodesUnder<tide::TDLabelTTF>(root)) {
+        if (text == label->getString()) {
+            return label;
+        }
     }
-    return node;
+    return nullptr;
+}
+
+tide::TDNode* LoginRoadTest::childAt(tide::TDNode* root, unsigned index)
+{
+    tide::TDArray* children = root != nullptr ? root->getChildren() : nullptr;
+    return children != nullptr && index < children->count() ? static_cast<tide::TDNode*>(children->objectAtIndex(index))
+                                                            : nullptr;
+}
+
+void LoginRoadTest::collect(tide::TDNode* node, const std::function<void(tide::TDNode*)>& visit)
+{
+    if (node == nullptr) {
+        return;
+    }
+    visit(node);
+    if (tide::TDArray* children = node->getChildren()) {
+        for (tide::TDObject* child : *children) {
+            collect(static_cast<tide::TDNode*>(child), visit);
+        }
+    }
 }
 
 }  // namespace login_test

@@ -2,45 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
-#include "shell/login/LoginOverlays.h"
+#include "shell/kit/GameEditBox.h"
+#include "shell/kit/NodePaths.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "tests/net/GameServiceTestSupport.h"
+#include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
 
 namespace login_test {
-
-// Notes what the screens asked of the overlays; alerts are pressed by the test.
-class RecordingOverlays : public LoginOverlaysDoor {
-public:
-    void showAlert(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk) override
-    {
-        alerts.push_back(text);
-        alertTarget = target;
-        alertHandler = onOk;
-    }
-    void showRequestError(GameServiceResponse* response, int code) override { requestErrors.push_back(code); }
-    void showTip(const std::string& text) override { tips.push_back(text); }
-    // The OK button of the last alert.
-    void pressOk()
-    {
-        if (alertTarget != nullptr && alertHandler != nullptr) {
-            (alertTarget->*alertHandler)(nullptr);
-        }
-    }
-
-    std::vector<std::string> alerts;
-    std::vector<int> requestErrors;
-    std::vector<std::string> tips;
-    tide::TDObject* alertTarget = nullptr;
-    tide::SEL_CallFuncO alertHandler = nullptr;
-};
 
 // The heartbeat's start, noted.
 class RecordingGameScreens : public GameScreensDoor {
@@ -56,8 +34,8 @@ struct Call {
 };
 
 // The login road's screens on the headless context, against the stand-in server with the
-// demo scenario (copied, so a test may change a reply), texts shown as their keys, and the
-// overlays and heartbeat recorded.
+// demo scenario (copied, so a test may change a reply), texts shown as their keys (the
+// overlays are read as shown: tests/shell/OverlayReading.h) and the heartbeat recorded.
 class LoginRoadTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override;
@@ -75,13 +53,45 @@ protected:
     static void press(tide::TDNode* node);
     // The control button under root whose normal title is title, or null.
     static tide::extension::TDControlButton* findButton(tide::TDNode* root, const std::string& title);
-    // The node at the tag path from root ({0, 10, 1}), or null.
-    static tide::TDNode* nodeAt(tide::TDNode* root, std::initializer_list<int> tags);
+    // Every node of the class under root, root included, in tree order.
+    template <typename Node>
+    static std::vector<Node*> nodesUnder(tide::TDNode* root)
+    {
+        std::vector<Node*> found;
+        collect(root, [&found](tide::TDNode* node) {
+            if (auto* typed = dynamic_cast<Node*>(node)) {
+                found.push_back(typed);
+            }
+        });
+        return found;
+    }
+    // The text fields of a screen, in the order it made them.
+    static std::vector<GameEditBox*> editBoxes(tide::TDNode* root) { return nodesUnder<GameEditBox>(root); }
+    // The label under root showing text, or null.
+    static tide::TDLabelTTF* labelShowing(tide::TDNode* root, const std::string& text);
+    // The child of root at that place among its children, or null.
+    static tide::TDNode* childAt(tide::TDNode* root, unsigned index);
+    // The first screen of the class on the running scene, or null.
+    template <typename Screen>
+    Screen* onScene()
+    {
+        tide::TDScene* running = director->getRunningScene();
+        if (running == nullptr || running->getChildren() == nullptr) {
+            return nullptr;
+        }
+        for (tide::TDObject* child : *running->getChildren()) {
+            if (auto* screen = dynamic_cast<Screen*>(child)) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+
+    static void collect(tide::TDNode* node, const std::function<void(tide::TDNode*)>& visit);
 
     tide::test::FileSandbox sandbox;
     tide::test::StandinServer server;
     road_test::RecordingScreens screens;
-    RecordingOverlays overlays;
     RecordingGameScreens games;
     std::string scenario;
 };

@@ -23,7 +23,7 @@ TEST(RegistrationRulesTest, TheFormsChecksInTheirOrder)
         {ok, "", "", "@pop_login_5", {-2, -3}},
         {ok, "tide42", "tide43", "@pop_login_6", {-3}},
         {ok, "tide42", "", "@pop_login_6", {-3}},
-        {std::string(20, 'a') + "@b.example", "p", "p", "", {}},    // 30 bytes
+        {std::string(20, 'a') + "@b.example", "p", "p", "", {}},                // 30 bytes
         {std::string(21, 'a') + "@b.example", "p", "p", "@pop_login_7", {-1}},  // 31
         {ok, std::string(14, 'p'), std::string(14, 'p'), "", {}},
         {ok, std::string(15, 'p'), std::string(15, 'p'), "@pop_login_8", {-2}},
@@ -53,36 +53,30 @@ protected:
         frame();
         return layer;
     }
+    static GameEditBox* emailBox(RegisterLayer* layer) { return editBoxes(layer).at(0); }
+    static GameEditBox* passwordBox(RegisterLayer* layer) { return editBoxes(layer).at(1); }
+    static GameEditBox* confirmBox(RegisterLayer* layer) { return editBoxes(layer).at(2); }
     void fill(RegisterLayer* layer, const std::string& email, const std::string& password,
               const std::string& confirmation)
     {
-        layer->getEmailBox()->setInputText(email.c_str());
-        layer->getPasswordBox()->setInputText(password.c_str());
-        layer->getConfirmBox()->setInputText(confirmation.c_str());
+        emailBox(layer)->setInputText(email.c_str());
+        passwordBox(layer)->setInputText(password.c_str());
+        confirmBox(layer)->setInputText(confirmation.c_str());
     }
     // Each field's mark as shown: 0 hidden, 1 valid, -1 invalid.
     static std::vector<int> marks(RegisterLayer* layer)
     {
         std::vector<int> shown;
         for (int field = 0; field < 3; ++field) {
-            tide::TDNode* mark = nodeAt(layer, {0, 1, field});
+            tide::TDNode* mark = nodeAtPath(layer, {0, 1, field});
             if (!mark->isVisible()) {
                 shown.push_back(0);
             } else {
-                shown.push_back(nodeAt(mark, {0, 1})->isVisible() ? 1 : (nodeAt(mark, {0, 2})->isVisible() ? -1 : 0));
+                shown.push_back(
+                    nodeAtPath(mark, {0, 1})->isVisible() ? 1 : (nodeAtPath(mark, {0, 2})->isVisible() ? -1 : 0));
             }
         }
         return shown;
-    }
-    template <typename Screen>
-    Screen* onScene()
-    {
-        for (tide::TDObject* child : *scene->getChildren()) {
-            if (auto* screen = dynamic_cast<Screen*>(child)) {
-                return screen;
-            }
-        }
-        return nullptr;
     }
 };
 
@@ -91,10 +85,10 @@ TEST_F(RegisterLayerTest, OpensWithThreeBoxesAndNoMarks)
     RegisterLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->unboundNames().empty());
-    EXPECT_TRUE(layer->getEmailBox()->getPosition().equals(tide::TDPoint(405, 380)));
-    EXPECT_TRUE(layer->getPasswordBox()->getPosition().equals(tide::TDPoint(405, 290)));
-    EXPECT_TRUE(layer->getConfirmBox()->getPosition().equals(tide::TDPoint(405, 210)));
-    EXPECT_EQ(nodeAt(layer, {0, 0}), layer->getEmailBox()->getParent());
+    EXPECT_TRUE(emailBox(layer)->getPosition().equals(tide::TDPoint(405, 380)));
+    EXPECT_TRUE(passwordBox(layer)->getPosition().equals(tide::TDPoint(405, 290)));
+    EXPECT_TRUE(confirmBox(layer)->getPosition().equals(tide::TDPoint(405, 210)));
+    EXPECT_EQ(nodeAtPath(layer, {0, 0}), emailBox(layer)->getParent());
     EXPECT_EQ((std::vector<int>{0, 0, 0}), marks(layer));
 }
 
@@ -103,18 +97,20 @@ TEST_F(RegisterLayerTest, ARefusedFormMarksItsFieldsAndSendsNothing)
     RegisterLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     press(findButton(layer, "Register"));
-    EXPECT_EQ(std::vector<std::string>{"@pop_login_5"}, overlays.alerts);
+    EXPECT_EQ(std::vector<std::string>{"@pop_login_5"}, overlay_test::dialogTexts());
     EXPECT_EQ((std::vector<int>{-1, -1, -1}), marks(layer));
-    EXPECT_FALSE(layer->getConfirmBox()->isVisible());
+    EXPECT_FALSE(emailBox(layer)->isVisible());
+    EXPECT_FALSE(confirmBox(layer)->isVisible());
     // The confirmation's own hint, not the password's.
-    EXPECT_TRUE(nodeAt(layer, {0, 1, 2, 0, 2, 1})->isVisible());
-    EXPECT_FALSE(nodeAt(layer, {0, 1, 2, 0, 2, 0})->isVisible());
-    overlays.pressOk();
-    EXPECT_TRUE(layer->getConfirmBox()->isVisible());
+    EXPECT_TRUE(nodeAtPath(layer, {0, 1, 2, 0, 2, 1})->isVisible());
+    EXPECT_FALSE(nodeAtPath(layer, {0, 1, 2, 0, 2, 0})->isVisible());
+    ASSERT_TRUE(overlay_test::pressDialog());
+    EXPECT_TRUE(emailBox(layer)->isVisible());
+    EXPECT_TRUE(confirmBox(layer)->isVisible());
 
     fill(layer, "mara@harbour.example", "tide42", "tide4");
     press(findButton(layer, "Register"));
-    EXPECT_EQ("@pop_login_6", overlays.alerts.back());
+    EXPECT_EQ(std::vector<std::string>{"@pop_login_6"}, overlay_test::dialogTexts());
     EXPECT_EQ((std::vector<int>{1, 1, -1}), marks(layer));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(calls().empty());
@@ -149,7 +145,7 @@ TEST_F(RegisterLayerTest, EveryRefusalHasItsDialogAndMark)
         const char* dialog;
         std::vector<int> marks;
     } cases[] = {
-        {1, "@pop_login_13", {1, 1, 1}}, {2, "@pop_login_29", {-1, 1, 1}}, {3, "@pop_login_30", {1, -1, 1}},
+        {1, "@pop_login_13", {1, 1, 1}},  {2, "@pop_login_29", {-1, 1, 1}}, {3, "@pop_login_30", {1, -1, 1}},
         {4, "@pop_login_11", {-1, 1, 1}}, {5, "@pop_login_12", {1, 1, 1}},  {6, "@pop_login_28", {1, 1, 1}},
         {8, nullptr, {1, 1, 1}},
     };
@@ -158,17 +154,17 @@ TEST_F(RegisterLayerTest, EveryRefusalHasItsDialogAndMark)
     fill(layer, "mara@harbour.example", "tide42", "tide42");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        overlays.alerts.clear();
-        overlays.requestErrors.clear();
         setReply("account.register", R"({"code":0,"data":{"error":)" + std::to_string(c.error) + "}}");
         press(findButton(layer, "Register"));
         ASSERT_TRUE(settle());
         if (c.dialog != nullptr) {
-            EXPECT_EQ(std::vector<std::string>{c.dialog}, overlays.alerts);
-            overlays.pressOk();
+            EXPECT_EQ(std::vector<std::string>{c.dialog}, overlay_test::dialogTexts());
+            EXPECT_FALSE(emailBox(layer)->isVisible());
+            ASSERT_TRUE(overlay_test::pressDialog());
         } else {
-            EXPECT_EQ(std::vector<int>{c.error}, overlays.requestErrors);
+            EXPECT_EQ("@connect_error_7(account.register:8)", overlay_test::tipText());
         }
+        EXPECT_TRUE(emailBox(layer)->isVisible());
         EXPECT_EQ(c.marks, marks(layer));
         EXPECT_EQ("", tide::TDUserDefault::sharedUserDefault()->getStringForKey("player_pwd"));
     }

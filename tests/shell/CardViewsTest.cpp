@@ -6,8 +6,8 @@
 
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/views/CardViews.h"
-#include "shell/views/ViewNodes.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -5,8 +5,8 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDMenu.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/views/SortCardsLayerModule.h"
-#include "shell/views/ViewNodes.h"
 #include "state/player/RecordReading.h"
 #include "tests/shell/ViewTestSupport.h"
 

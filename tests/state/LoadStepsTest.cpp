@@ -366,4 +366,23 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     reload->release();
 }
 
+TEST_F(LoadStepsTest, ALoginLoadAfterAReloadCountsFromTheStartAgain)
+{
+    reply("system.load", "{'code':0,'data':{'version':'1.0','upgrade':0}}");
+    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':1,'all_server_list':{'1':{}}}}");
+    auto* reload = new ReloadLoadData();
+    reload->startLoading();
+    ASSERT_TRUE(stepUntil([&] { return reload->isLoaded(); }));
+    reload->release();
+    ASSERT_EQ(4, login()->doneCount);
+
+    // A later switch to the login kind polls the login step itself: it must not read as loaded
+    // before its own replies have come.
+    login()->startLoading();
+    EXPECT_FALSE(login()->isLoaded());
+    EXPECT_EQ(0, login()->doneCount);
+    ASSERT_TRUE(loads(login()));
+    EXPECT_EQ(4, login()->doneCount);
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "json/JsonValue.h"
+
+class PlayerRecord;
+
+// How screens read the player record, a table row or a reply without changing it. A member of
+// a JSON value reached with value["key"] is inserted when missing, so a screen that only looks
+// at the record can grow it; a RecordView never inserts: a member or element that is not there
+// reads as a null view, and a value of another type reads as empty. A view borrows its value:
+// it must not outlive it (the record's sections live as long as the record). Main thread.
+//
+//     const RecordView items(playerRecord().items);
+//     int swords = items["12"]["num"].asInt();          // 0 when the player has no item 12
+//     std::string goods = RecordView(row)["cost"]["type"].asText();
+
+class RecordView {
+public:
+    // A null view.
+    RecordView() = default;
+    // A view of the value, or of a record section kept as an object or array (borrowed);
+    // implicit, so a value goes where a view is wanted.
+    RecordView(const JsonCore::Value& value);
+    RecordView(const JsonCore::Object& members);
+    RecordView(const JsonCore::Array& elements);
+
+    // The member of an object; a null view for a missing key or a value that is no object.
+    RecordView operator[](const std::string& key) const;
+    RecordView operator[](const char* key) const;
+    // Array elements are reached with at(): view[0] would read as a null key.
+    RecordView operator[](int) const = delete;
+    // The element of an array; a null view past its end or for a value that is no array.
+    RecordView at(unsigned index) const;
+
+    // Nothing there: a missing member or element, or a null value.
+    bool isNull() const;
+    // An integer as it is, a number with a fraction truncated, a decimal text by its number
+    // ("30" is 30, as the tables write amounts); anything else 0. Saturated at the int range.
+    int asInt() const;
+    // A text as it is, an integer in decimal; anything else "".
+    std::string asText() const;
+    // The members or elements; empty for a value of another type.
+    const JsonCore::Object& asObject() const;
+    const JsonCore::Array& asArray() const;
+    // The number of members of an object or elements of an array; 0 for anything else.
+    unsigned size() const;
+
+private:
+    // One of the three is set; all null for a null view.
+    const JsonCore::Value* m_value = nullptr;
+    const JsonCore::Object* m_object = nullptr;
+    const JsonCore::Array* m_array = nullptr;
+};
+
+// The live player record, read-only: what the screens read of the player.
+const PlayerRecord& playerRecord();
+
+// A copy of the player's entry (what: "card", "item") of that id in entries, keyed by the
+// decimal id; its "key" is written into key. An id the player lacks reads as null, leaves key
+// alone and logs one line naming the view.
+JsonCore::Value playerEntryOf(const char* view, const JsonCore::Object& entries, const char* what, int id,
+                              std::string& key);

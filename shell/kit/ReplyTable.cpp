@@ -1,0 +1,56 @@
+#include "shell/kit/ReplyTable.h"
+
+#include "engine/platform/TDLog.h"
+#include "net/GameServiceRequest.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Overlays.h"
+
+namespace {
+
+const JsonCore::Value& sharedNull()
+{
+    static const JsonCore::Value null{};
+    return null;
+}
+
+std::string requestName(GameServiceResponse* response)
+{
+    GameServiceRequest* request = response != nullptr ? response->getRequest() : nullptr;
+    return request != nullptr ? request->getName() : std::string("(unknown request)");
+}
+
+}  // namespace
+
+const JsonCore::Value& replyData(GameServiceResponse* response)
+{
+    return response != nullptr ? response->getData() : sharedNull();
+}
+
+namespace reply_detail {
+
+int errorOf(GameServiceResponse* response)
+{
+    const JsonCore::Value& data = replyData(response);
+    if (data.getType() == JsonCore::kObject) {
+        const JsonCore::Object& members = data.getObject();
+        auto found = members.find("error");
+        if (found != members.getEnd() && found->second.isInteger()) {
+            return found->second.getInt();
+        }
+    }
+    tide::logMessage("replies: the reply to %s has no integer \"error\"; it counts as refused",
+                     requestName(response).c_str());
+    return kMalformedReply;
+}
+
+void show(Answer answer, const char* key, tide::TDObject* asking)
+{
+    const std::string text = lookUpText(key != nullptr ? key : "", {});
+    if (answer == Answer::Dialog) {
+        showDialog(text, asking);
+    } else {
+        showTip(text);
+    }
+}
+
+}  // namespace reply_detail

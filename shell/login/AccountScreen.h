@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/platform/editbox/TDEditBoxDelegate.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+#include "shell/login/LoginRoad.h"
+
+class GameServiceResponse;
+
+// Keeps the account the server has just taken: the login data gets the reply's "uid" and
+// "game_token", the device the typed e-mail and password ("player_email", "player_pwd",
+// flushed at once).
+void keepAccount(GameServiceResponse* response, const std::string& email, const std::string& password);
+
+// The base of the e-mail account screens (account login, registration): a modal page with text
+// fields which, once the server has taken the account, keeps it, plays its hide timeline
+// ("xiaoshi") and gives way to a fresh login screen, where Start then enters the game with
+// that account.
+template <typename Screen>
+class AccountScreen : public GameLayer<Screen, SecondZOrderBaseLayer>, public tide::extension::TDEditBoxDelegate {
+public:
+    // A fresh login screen takes this one's place (the end of the hide timeline).
+    void backToLogin() { replaceByLoginLayer(this); }
+
+protected:
+    // The server took the account: keep it and leave for the login screen.
+    void acceptAccount(GameServiceResponse* response, const std::string& email, const std::string& password)
+    {
+        keepAccount(response, email, password);
+        leaveForLogin();
+    }
+    // Plays the hide timeline, then backToLogin; at once without the timeline.
+    void leaveForLogin()
+    {
+        if (!this->runTimeline("xiaoshi", &AccountScreen::backToLogin)) {
+            backToLogin();
+        }
+    }
+};

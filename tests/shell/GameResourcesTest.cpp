@@ -1,0 +1,159 @@
+#include "shell/kit/GameResources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/ItemTables.h"
+#include "data/TroopTables.h"
+#include "engine/render/TDMenuItemImage.h"
+#include "engine/render/TDSprite.h"
+#include "shell/common/GameUtils.h"
+#include "tests/shell/ViewTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+class GameResourcesTest : public tide::test::ViewTest {
+protected:
+    void TearDown() override
+    {
+        TroopLvupTable.clear();
+        ViewTest::TearDown();
+    }
+    std::string picturePath(const std::string& name) { return getFullPath(name, ""); }
+    void addItem(const std::string& id, const std::string& key, int num)
+    {
+        JsonCore::Value& item = record().items[id];
+        item["key"] = key;
+        item["num"] = num;
+    }
+};
+
+TEST_F(GameResourcesTest, APictureFallsBackAndANodeThatCannotShowOneIsLeftAlone)
+{
+    writePicture("item/sword.png", 40, 30);
+    writePicture("item/item_nothing.png", 20, 10);
+    writePicture("item/start.png", 8, 8);
+    const std::string sword = picturePath("item/sword.png");
+    const std::string nothing = picturePath("item/item_nothing.png");
+    const struct {
+        const char* name;
+        std::string file;
+        std::string fallback;
+        bool shown;
+        float width;  // of the frame shown after
+    } cases[] = {
+        {"its own picture", sword, nothing, true, 40},
+        {"a missing picture", picturePath("item/missing.png"), nothing, true, 20},
+        {"a row without a name", "item/", nothing, true, 20},
+        {"neither", picturePath("item/missing.png"), picturePath("item/gone.png"), false, 8},
+        {"no fallback", picturePath("item/missing.png"), "", false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tide::TDSprite* sprite = tide::TDSprite::createWithFile(picturePath("item/start.png").c_str());
+        ASSERT_NE(nullptr, sprite);
+        tide::test::LogCapture log;
+        EXPECT_EQ(c.shown, showPictureOn(sprite, c.file, c.fallback));
+        EXPECT_FLOAT_EQ(c.width, sprite->getContentSize().width);
+        EXPECT_EQ(!c.shown, log.contains("can be read"));
+    }
+    // A menu item takes it as its normal image; other nodes are not touched.
+    tide::TDMenuItemImage* item = tide::TDMenuItemImage::create();
+    EXPECT_TRUE(showPictureOn(item, sword, nothing));
+    ASSERT_NE(nullptr, item->getNormalImage());
+    EXPECT_FLOAT_EQ(40, item->getNormalImage()->getContentSize().width);
+    EXPECT_FALSE(showPictureOn(tide::TDNode::create(), sword, nothing));
+    EXPECT_FALSE(showPictureOn(nullptr, sword, nothing));
+}
+
+TEST_F(GameResourcesTest, OwnedItemsCountTheFirstStackOrEveryStack)
+{
+    addItem("3", "scroll", 4);
+    addItem("10", "scroll", 5);
+    addItem("7", "medal", 2);
+    addItem("8", "scroll", 1);
+    const struct {
+        const char* key;
+        int first;
+        int summed;
+    } cases[] = {
+        // In id order as the record keys them: "10" before "3".
+        {"scroll", 5, 10},
+        {"medal", 2, 2},
+        {"none", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.first, firstStackCount(c.key));
+        EXPECT_EQ(c.summed, ownedItemCount(c.key));
+    }
+    // Reading leaves the record as it was.
+    EXPECT_EQ(4u, record().items.getSize());
+}
+
+TEST_F(GameResourcesTest, CurrenciesHaveABalanceAndAnIconByType)
+{
+    record().copper = 120;
+    record().cash = 7;
+    record().mana = 3;
+    const struct {
+        const char* type;
+        bool kept;
+        int amount;
+    } cases[] = {{"copper", true, 120}, {"cash", true, 7}, {"mana", true, 3}, {"gold", true, 0}, {"renown", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::optional<int> balance = currencyBalance(c.type);
+        EXPECT_EQ(c.kept, balance.has_value());
+        EXPECT_EQ(c.amount, balance.value_or(0));
+    }
+
+    JsonCore::Value copper{JsonCore::Object()};
+    copper["iconx30"] = "copper_x30.png";
+    copper["iconx50"] = "copper_x50.png";
+    ItemResourcesTable["copper"] = copper;
+    writePicture("game_common/copper_x30.png", 30, 30);
+    EXPECT_EQ(picturePath("game_common/copper_x30.png"), currencyIconPath("copper", CurrencyIcon::Small));
+    EXPECT_EQ(picturePath("game_common/copper_x50.png"), currencyIconPath("copper", CurrencyIcon::Large));
+    tide::test::LogCapture log;
+    EXPECT_EQ("", currencyIconPath("rum", CurrencyIcon::Small));
+    EXPECT_TRUE(log.contains("no iconx30 icon for the currency \"rum\""));
+}
+
+TEST_F(GameResourcesTest, ATroopsValuesGrowWithItsLevel)
+{
+    TroopRow& troop = addTroopRow("101", "@troop_101");
+    troop.troop_atk = 100;
+    troop.troop_def = 50;
+    troop.troop_spd = 10;
+    JsonCore::Value gains{JsonCore::Object()};
+    gains["attackplus"] = 12;
+    gains["defenceplus"] = 5;
+    gains["speedplus"] = 1;
+    TroopLvupTable["101"] = gains;
+    const struct {
+        int level;
+        int attack;
+        int defence;
+        int speed;
+    } cases[] = {{0, 100, 50, 10}, {3, 136, 65, 13}, {4, 148, 70, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const TroopValues values = troopValuesAt("101", c.level);
+        EXPECT_EQ(c.attack, values.attack);
+        EXPECT_EQ(c.defence, values.defence);
+        EXPECT_EQ(c.speed, values.speed);
+    }
+    // Bad table data: a huge gain saturates; missing rows read 0 with a log line.
+    gains["attackplus"] = 2000000000;
+    TroopLvupTable["101"] = gains;
+    EXPECT_EQ(2147483647, troopValuesAt("101", 3).attack);
+    tide::test::LogCapture log;
+    EXPECT_EQ(0, troopValuesAt("999", 5).attack);
+    EXPECT_TRUE(log.contains("no troop row for \"999\""));
+    EXPECT_TRUE(log.contains("no troop level-up row for \"999\""));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "shell/kit/RecordView.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "state/player/PlayerRecord.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+JsonCore::Value parsed(const std::string& text)
+{
+    JsonCore::Value value;
+    value.loadFromString(text);
+    return value;
+}
+
+std::string written(const JsonCore::Value& value)
+{
+    std::ostringstream text;
+    value.writeToStream(text, false, false);
+    return text.str();
+}
+
+class RecordViewTest : public testing::Test {
+protected:
+    void TearDown() override { PlayerLoadData::sharedPlayerLoadData()->record = PlayerRecord(); }
+};
+
+TEST_F(RecordViewTest, ReadingWhatIsNotThereNeverChangesTheRecord)
+{
+    PlayerRecord& player = PlayerLoadData::sharedPlayerLoadData()->record;
+    player.items["12"] = parsed(R"({"key":"sword","num":2})");
+    player.castle = parsed(R"({"lv":3})");
+    const std::string itemsBefore = written(JsonCore::Value(player.items));
+    const std::string castleBefore = written(player.castle);
+
+    const RecordView items(playerRecord().items);
+    EXPECT_EQ(2, items["12"]["num"].asInt());
+    EXPECT_EQ(0, items["13"]["num"].asInt());
+    EXPECT_TRUE(items["13"].isNull());
+    EXPECT_TRUE(items["12"]["num"]["deeper"].isNull());
+    EXPECT_TRUE(items["12"].at(0).isNull());
+    const RecordView castle(playerRecord().castle);
+    EXPECT_EQ(3, castle["lv"].asInt());
+    EXPECT_EQ(0, castle["lv_cd_endtime"].asInt());
+    EXPECT_EQ("", castle["name"].asText());
+
+    EXPECT_EQ(itemsBefore, written(JsonCore::Value(player.items)));
+    EXPECT_EQ(castleBefore, written(player.castle));
+}
+
+TEST_F(RecordViewTest, ValuesReadAsNumbersAndTextsTheWayTheTablesWriteThem)
+{
+    const JsonCore::Value row =
+        parsed(R"({"int":30,"text":"30","word":"copper","lead":"12abc","frac":2.9,"neg":-2.9,"huge":1e12,)"
+               R"("flag":true,"none":null,"list":[4,5,6],"object":{"a":1}})");
+    const struct {
+        const char* key;
+        int number;
+        const char* text;
+        unsigned size;
+    } cases[] = {
+        {"int", 30, "30", 0}, {"text", 30, "30", 0}, {"word", 0, "copper", 0},    {"lead", 12, "12abc", 0},
+        {"frac", 2, "", 0},   {"neg", -2, "", 0},    {"huge", 2147483647, "", 0}, {"flag", 0, "", 0},
+        {"none", 0, "", 0},   {"missing", 0, "", 0}, {"list", 0, "", 3},          {"object", 0, "", 1},
+    };
+    const RecordView view(row);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.number, view[c.key].asInt());
+        EXPECT_EQ(c.text, view[c.key].asText());
+        EXPECT_EQ(c.size, view[c.key].size());
+    }
+    EXPECT_EQ(5, view["list"].at(1).asInt());
+    EXPECT_TRUE(view["list"].at(3).isNull());
+    EXPECT_EQ(1, view["object"]["a"].asInt());
+    EXPECT_EQ(0u, view["word"].asArray().getSize());
+    EXPECT_TRUE(RecordView()["x"].isNull());
+    EXPECT_TRUE(view[nullptr].isNull());
+}
+
+TEST_F(RecordViewTest, SectionsKeptAsObjectsAndArraysAreViewedInPlace)
+{
+    JsonCore::Object cards;
+    cards["7"] = parsed(R"({"key":"c_7","level":3})");
+    JsonCore::Array lineup;
+    lineup.pushBack(JsonCore::Value(7));
+    lineup.pushBack(JsonCore::Value(0));
+    EXPECT_EQ(1u, RecordView(cards).size());
+    EXPECT_EQ("c_7", RecordView(cards)["7"]["key"].asText());
+    EXPECT_FALSE(RecordView(cards).isNull());
+    EXPECT_EQ(2u, RecordView(lineup).size());
+    EXPECT_EQ(7, RecordView(lineup).at(0).asInt());
+    EXPECT_TRUE(RecordView(lineup)["7"].isNull());
+    EXPECT_EQ(1u, cards.getSize());
+}
+
+TEST_F(RecordViewTest, APlayerEntryIsACopyWithItsKeyAndAMissingOneIsLogged)
+{
+    JsonCore::Object items;
+    items["12"] = parsed(R"({"key":"sword","num":2})");
+    std::string key = "kept";
+    JsonCore::Value entry = playerEntryOf("Bag", items, "item", 12, key);
+    EXPECT_EQ("sword", key);
+    entry["num"] = JsonCore::Value(9);
+    EXPECT_EQ(2, RecordView(items)["12"]["num"].asInt());
+
+    tide::test::LogCapture log;
+    key = "kept";
+    EXPECT_TRUE(playerEntryOf("Bag", items, "item", 13, key).isNull());
+    EXPECT_EQ("kept", key);
+    EXPECT_TRUE(log.contains("Bag: the player has no item 13"));
+}
+
+}  // namespace
