@@ -28,12 +28,15 @@ const JsonCore::Value& replyData(GameServiceResponse* response)
 
 namespace reply_detail {
 
-int errorOf(GameServiceResponse* response)
+int errorOf(GameServiceResponse* response, bool refuseWithoutError)
 {
     const JsonCore::Value& data = replyData(response);
     if (data.getType() == JsonCore::kObject) {
         const JsonCore::Object& members = data.getObject();
         auto found = members.find("error");
+        if (found == members.getEnd() && !refuseWithoutError) {
+            return 0;
+        }
         if (found != members.getEnd() && found->second.isInteger()) {
             return found->second.getInt();
         }

@@ -24,9 +24,10 @@ class GameServiceResponse;
 //         ... the success ...
 //     }
 //
-// "error" is read safely: a missing reply, a reply without "error" or with an "error" that is
-// not an integer counts as refused (kMalformedReply, with a log line), never as a success.
-// Main thread.
+// "error" is read safely. A reply whose data has no "error" reads as 0, as the game reads its
+// replies; a table that must not take silence for a yes (the login road's) says
+// refuseWithoutError(). A missing reply, data that is no object or an "error" that is not an
+// integer counts as refused (kMalformedReply, with a log line), never as a success. Main thread.
 
 // The code a reply without an integer "error" is answered with.
 constexpr int kMalformedReply = -1;
@@ -35,8 +36,9 @@ namespace reply_detail {
 
 enum class Answer { Tip, Dialog, Handler };
 
-// The reply's "error": 0 for a success, kMalformedReply (logged) when there is none to read.
-int errorOf(GameServiceResponse* response);
+// The reply's "error": 0 for a success (and, unless refused, for data without one),
+// kMalformedReply (logged) when it cannot be read.
+int errorOf(GameServiceResponse* response, bool refuseWithoutError);
 // The tip or dialog of a row (the dialog hides asking's edit boxes while it is up).
 void show(Answer answer, const char* key, tide::TDObject* asking);
 
@@ -85,11 +87,18 @@ public:
         return *this;
     }
 
+    // A reply without "error" counts as refused (kMalformedReply) rather than as a success.
+    ReplyTable& refuseWithoutError()
+    {
+        m_refuseWithoutError = true;
+        return *this;
+    }
+
     // True for a success ("error" 0). Otherwise answers the code as the table says and returns
     // false; handlers are not called without a screen. A code given two rows keeps its first.
     bool accept(GameServiceResponse* response, Screen* screen) const
     {
-        const int error = reply_detail::errorOf(response);
+        const int error = reply_detail::errorOf(response, m_refuseWithoutError);
         if (error == 0) {
             return true;
         }
@@ -132,4 +141,5 @@ private:
     std::vector<Row> m_rows;
     Handler m_otherwise = nullptr;
     bool m_quietOtherwise = false;
+    bool m_refuseWithoutError = false;
 };

@@ -92,6 +92,7 @@ void AdminiLoginLayer::onLogin(tide::TDObject* /*sender*/, tide::extension::TDCo
 void AdminiLoginLayer::onLoginReply(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<AdminiLoginLayer>()
+                                    .refuseWithoutError()
                                     .dialog(1, "@pop_login_2")
                                     .dialog(2, "@pop_login_3")
                                     .dialog(3, "@pop_login_4")

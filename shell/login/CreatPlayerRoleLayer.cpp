@@ -115,6 +115,7 @@ void CreatPlayerRoleLayer::onEnsureCreate(tide::TDObject* /*sender*/, tide::exte
 void CreatPlayerRoleLayer::onInitRoleReply(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<CreatPlayerRoleLayer>()
+                                    .refuseWithoutError()
                                     .handle(2, &CreatPlayerRoleLayer::showRefusal, "@pop_login_22")
                                     .handle(3, &CreatPlayerRoleLayer::showRefusal, "@pop_login_23")
                                     .handle(4, &CreatPlayerRoleLayer::showRefusal, "@pop_login_24")

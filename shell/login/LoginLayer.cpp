@@ -222,6 +222,7 @@ void LoginLayer::openChannelLogin()
 void LoginLayer::onLoginReply(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<LoginLayer>()
+                                    .refuseWithoutError()
                                     .dialog(1, "@pop_login_2")
                                     .dialog(2, "@pop_login_3")
                                     .dialog(3, "@pop_login_4")

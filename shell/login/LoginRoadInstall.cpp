@@ -8,7 +8,6 @@
 
 namespace {
 
-
 class LoginRoadChannel : public tide::plugin::ChannelLoginGame {
 public:
     void setPlatformToken(const std::string& token) override { LoginLayer::deliverPlatformToken(token); }

@@ -101,6 +101,7 @@ void RegisterLayer::onEnsure(tide::TDObject* /*sender*/, tide::extension::TDCont
 void RegisterLayer::onRegisterReply(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<RegisterLayer>()
+                                    .refuseWithoutError()
                                     .dialog(1, "@pop_login_13")
                                     .dialog(2, "@pop_login_29", &RegisterLayer::markEmailRefused)
                                     .dialog(3, "@pop_login_30", &RegisterLayer::markPasswordRefused)

@@ -114,19 +114,32 @@ TEST_F(ReplyTableTest, EachCodeGetsItsRowAndTheRestTheRequestErrorTip)
     }
 }
 
-TEST_F(ReplyTableTest, AReplyWithoutAnIntegerErrorIsRefusedNeverTakenForASuccess)
+TEST_F(ReplyTableTest, AnErrorThatCannotBeReadIsRefusedNeverTakenForASuccess)
 {
     const auto table = ReplyTable<UpgradeScreen>().tip(3, "@pop_buildup_1");
-    const char* malformed[] = {R"({"lv":4})",       R"({"error":"0"})", R"({"error":0.0})",
-                               R"({"error":null})", R"([0])",           "null"};
-    for (const char* data : malformed) {
-        SCOPED_TRACE(data);
-        tide::test::LogCapture log;
-        EXPECT_FALSE(table.accept(reply(data), screen));
-        EXPECT_TRUE(log.contains("the reply to rbuild.up_level has no integer \"error\"; it counts as refused"))
-            << log.text();
-        EXPECT_EQ("Failed(rbuild.up_level:" + std::to_string(kMalformedReply) + ")", overlay_test::tipText());
-        clearOverlays();
+    const auto strict = ReplyTable<UpgradeScreen>().tip(3, "@pop_buildup_1").refuseWithoutError();
+    struct Case {
+        const char* data;
+        bool acceptedByDefault;
+    };
+    // Data without "error" reads as 0 as the game reads its replies, unless the table refuses
+    // silence; an "error" of another kind, or no data to read, is refused by both.
+    const Case cases[] = {{R"({"lv":4})", true},        {R"({"error":"0"})", false}, {R"({"error":0.0})", false},
+                          {R"({"error":null})", false}, {R"([0])", false},           {"null", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        for (const bool refusing : {false, true}) {
+            SCOPED_TRACE(refusing ? "refusing silence" : "by default");
+            tide::test::LogCapture log;
+            const bool accepted = (refusing ? strict : table).accept(reply(c.data), screen);
+            EXPECT_EQ(c.acceptedByDefault && !refusing, accepted);
+            if (!accepted) {
+                EXPECT_TRUE(log.contains("the reply to rbuild.up_level has no integer \"error\"; it counts as refused"))
+                    << log.text();
+                EXPECT_EQ("Failed(rbuild.up_level:" + std::to_string(kMalformedReply) + ")", overlay_test::tipText());
+            }
+            clearOverlays();
+        }
     }
     tide::test::LogCapture log;
     EXPECT_FALSE(table.accept(nullptr, screen));
