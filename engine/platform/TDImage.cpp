@@ -5,12 +5,47 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/TDConfiguration.h"
+#include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDLog.h"
 #include "engine/platform/linux/TDAtomicWrite.h"
 #include "engine/platform/linux/TDImageCodecs.h"
 #include "engine/platform/linux/TDTextRenderer.h"
 
 namespace tide {
+
+namespace {
+
+int g_maxPictureSide = 0;  // the client's cap; 0: none
+
+// The smaller of the client's cap and, while a GL view is up, its largest texture.
+ImageSideLimit decodeLimit()
+{
+    ImageSideLimit limit;
+    TDEGLView* view = TDEGLView::sharedOpenGLView();
+    if (view != nullptr && view->isOpenGLReady()) {
+        const int textureSide = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
+        if (textureSide > 0 && textureSide < limit.side) {
+            limit = ImageSideLimit{textureSide, "the largest texture of the GL view"};
+        }
+    }
+    if (g_maxPictureSide > 0 && g_maxPictureSide < limit.side) {
+        limit = ImageSideLimit{g_maxPictureSide, "the cap the client sets"};
+    }
+    return limit;
+}
+
+}  // namespace
+
+void TDImage::setMaxPictureSide(int side)
+{
+    g_maxPictureSide = side > 0 ? side : 0;
+}
+
+int TDImage::getMaxPictureSide()
+{
+    return g_maxPictureSide;
+}
 
 TDImage::~TDImage()
 {
@@ -46,7 +81,7 @@ bool TDImage::initWithImageData(const void* data, int length, int format, int wi
         return initWithWebpData(bytes, length);
     }
     DecodedPixels decoded;
-    if (!decodePlatformImage(bytes, static_cast<size_t>(length), &decoded)) {
+    if (!decodePlatformImage(bytes, static_cast<size_t>(length), decodeLimit(), &decoded)) {
         return false;
     }
     adopt(decoded.pixels, decoded.width, decoded.height, decoded.premultiplied);
@@ -63,6 +98,9 @@ bool TDImage::initWithWebpData(const unsigned char* data, int length)
     }
     const int width = config.input.width;
     const int height = config.input.height;
+    if (!acceptImageSize(width, height, decodeLimit(), "WebP image")) {
+        return false;
+    }
     unsigned char* pixels = allocateImagePixels(width, height, "WebP image");
     if (pixels == nullptr) {
         return false;

@@ -39,6 +39,13 @@ public:
     // Sides above this do not fit the 16-bit size and are refused.
     static constexpr int kMaxSide = 65535;
 
+    // The client's cap on the sides of the pictures it decodes (0, the default: none), for
+    // pictures its screens could never show whole. Decoding also refuses a picture wider or
+    // taller than the GL view's largest texture, which could never be uploaded. Both are
+    // read from the file's header, before any pixel is decoded.
+    static void setMaxPictureSide(int side);
+    static int getMaxPictureSide();
+
     TDImage() = default;
     ~TDImage() override;
 

@@ -15,8 +15,11 @@ namespace {
 
 TDDictionary* g_configurations = nullptr;  // owned; its references own the configurations
 
-// Character and kerning codes meet 16-bit text; nothing above fits a label.
-constexpr long kMaxCode = 0xFFFF;
+// Labels hold 16-bit text: a glyph above this can never be shown.
+constexpr long kMaxGlyphCode = 0xFFFF;
+// Codes as the file writes them (unsigned for glyphs, signed for kerning pairs).
+constexpr long kMaxGlyphId = 0xFFFFFFFFL;
+constexpr long kMaxKerningCode = 0x7FFFFFFFL;
 // Atlas coordinates and line heights beyond any texture a device can hold.
 constexpr long kMaxPixels = 65535;
 
@@ -71,6 +74,7 @@ bool floatValue(const std::string& line, const char* key, float low, float high,
     return true;
 }
 
+// Codes past 16 bits keep only their low 16 bits, as the labels' own codes do.
 uint32_t kerningKey(long first, long second)
 {
     return (static_cast<uint32_t>(first) << 16) | (static_cast<uint32_t>(second) & 0xFFFFu);
@@ -134,7 +138,7 @@ bool TDBMFontConfiguration::parseConfigFile(const char* fntFile)
         } else if (startsWith(line, "chars c")) {
             // The count line; tested before "char" so it never becomes a glyph.
         } else if (startsWith(line, "char")) {
-            ok = parseCharLine(line);
+            ok = parseCharLine(line, fntFile, lineNumber);
             kind = "char";
         } else if (startsWith(line, "kerning first")) {
             ok = parseKerningLine(line);
@@ -176,7 +180,7 @@ bool TDBMFontConfiguration::parsePageLine(const std::string& line, const char* f
     return true;
 }
 
-bool TDBMFontConfiguration::parseCharLine(const std::string& line)
+bool TDBMFontConfiguration::parseCharLine(const std::string& line, const char* fntFile, int lineNumber)
 {
     long id = 0;
     long xOffset = 0;
@@ -184,7 +188,8 @@ bool TDBMFontConfiguration::parseCharLine(const std::string& line)
     long xAdvance = 0;
     BMFontGlyph glyph;
     const float maxPixels = static_cast<float>(kMaxPixels);
-    if (!integerValue(line, "id=", 0, kMaxCode, &id) || !floatValue(line, "x=", 0, maxPixels, &glyph.rect.origin.x) ||
+    if (!integerValue(line, "id=", 0, kMaxGlyphId, &id) ||
+        !floatValue(line, "x=", 0, maxPixels, &glyph.rect.origin.x) ||
         !floatValue(line, "y=", 0, maxPixels, &glyph.rect.origin.y) ||
         !floatValue(line, "width=", 0, maxPixels, &glyph.rect.size.width) ||
         !floatValue(line, "height=", 0, maxPixels, &glyph.rect.size.height) ||
@@ -192,6 +197,11 @@ bool TDBMFontConfiguration::parseCharLine(const std::string& line)
         !integerValue(line, "yoffset=", -32768, 32767, &yOffset) ||
         !integerValue(line, "xadvance=", -32768, 32767, &xAdvance)) {
         return false;
+    }
+    if (id > kMaxGlyphCode) {
+        // One glyph no label can ask for: the rest of the font still serves.
+        logMessage("TDBMFontConfiguration: %s line %d: glyph %ld is past 16 bits; skipped", fntFile, lineNumber, id);
+        return true;
     }
     glyph.charID = static_cast<unsigned int>(id);
     glyph.xOffset = static_cast<short>(xOffset);
@@ -208,7 +218,8 @@ bool TDBMFontConfiguration::parseKerningLine(const std::string& line)
     long first = 0;
     long second = 0;
     long amount = 0;
-    if (!integerValue(line, "first=", 0, kMaxCode, &first) || !integerValue(line, "second=", 0, kMaxCode, &second) ||
+    if (!integerValue(line, "first=", 0, kMaxKerningCode, &first) ||
+        !integerValue(line, "second=", 0, kMaxKerningCode, &second) ||
         !integerValue(line, "amount=", -32768, 32767, &amount)) {
         return false;
     }

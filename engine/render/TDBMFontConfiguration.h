@@ -22,7 +22,8 @@ struct BMFontGlyph {
 
 // The parsed form of one bitmap-font description (.fnt text file): a glyph per character
 // code, the line height, the atlas image's path and the kerning pairs. Immutable once
-// parsed. Character codes and kerning codes are 16-bit, as the labels' text is.
+// parsed. Labels hold 16-bit text: a glyph whose code is past 16 bits is skipped (with a
+// log line), and a kerning pair is stored under the low 16 bits of its codes.
 class TDBMFontConfiguration : public TDObject {
 public:
     // Autoreleased; null (after one log line) when the file cannot be read or is malformed:
@@ -50,7 +51,7 @@ public:
     void clearKerningTable() { m_kerningTable.clear(); }
 
 private:
-    bool parseCharLine(const std::string& line);
+    bool parseCharLine(const std::string& line, const char* fntFile, int lineNumber);
     bool parseKerningLine(const std::string& line);
     bool parseCommonLine(const std::string& line);
     bool parsePageLine(const std::string& line, const char* fntFile);

@@ -345,6 +345,10 @@ void TDSpriteBatchNode::setTexture(TDTexture2D* texture)
     m_pobTextureAtlas->setTexture(texture);
     if (texture == nullptr || !texture->hasPremultipliedAlpha()) {
         m_blendFunc = tdBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    } else if (m_blendFunc.src == GL_SRC_ALPHA && m_blendFunc.dst == GL_ONE_MINUS_SRC_ALPHA) {
+        // The straight-alpha blend a former texture chose would darken premultiplied colours
+        // twice; a blend the caller chose is kept.
+        m_blendFunc = tdBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     }
 }
 

@@ -60,6 +60,8 @@ public:
     TDArray* getDescendants() { return m_pobDescendants; }
 
     TDTexture2D* getTexture() override;
+    // A texture without premultiplied alpha blends with GL_SRC_ALPHA; a premultiplied one
+    // takes GL_ONE back from it (any other pair the caller set stays).
     void setTexture(TDTexture2D* texture) override;
     void setBlendFunc(tdBlendFunc blendFunc) override;
     tdBlendFunc getBlendFunc() override;

@@ -56,6 +56,11 @@ TDSpriteFrameCache* TDSpriteFrameCache::sharedSpriteFrameCache()
     return g_sharedSpriteFrameCache;
 }
 
+TDSpriteFrameCache* TDSpriteFrameCache::peekSharedSpriteFrameCache()
+{
+    return g_sharedSpriteFrameCache;
+}
+
 void TDSpriteFrameCache::purgeSharedSpriteFrameCache()
 {
     safeRelease(g_sharedSpriteFrameCache);
@@ -107,7 +112,7 @@ void TDSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     }
 
     if (TDTexture2D* texture = TDTextureCache::sharedTextureCache()->addImage(texturePath.c_str())) {
-        addSpriteFramesWithDictionary(sheet, texture);
+        addFrames(sheet, texture, &m_sheetEntries[plist]);
         m_loadedFileNames.insert(plist);
     } else {
         logMessage("TDSpriteFrameCache: the sheet %s has no texture %s; nothing added", plist, texturePath.c_str());
@@ -116,6 +121,11 @@ void TDSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 }
 
 void TDSpriteFrameCache::addSpriteFramesWithDictionary(TDDictionary* sheet, TDTexture2D* texture)
+{
+    addFrames(sheet, texture, nullptr);
+}
+
+void TDSpriteFrameCache::addFrames(TDDictionary* sheet, TDTexture2D* texture, SheetEntries* added)
 {
     if (sheet == nullptr) {
         return;
@@ -176,6 +186,9 @@ void TDSpriteFrameCache::addSpriteFramesWithDictionary(TDDictionary* sheet, TDTe
                         continue;
                     }
                     m_pSpriteFramesAliases->setObject(TDString::create(name), alias->getString());
+                    if (added != nullptr) {
+                        added->aliases.push_back(alias->getString());
+                    }
                 }
             }
         }
@@ -183,6 +196,9 @@ void TDSpriteFrameCache::addSpriteFramesWithDictionary(TDDictionary* sheet, TDTe
         spriteFrame->initWithTextureInPixels(texture, rect, rotated, offset, untrimmed);
         m_pSpriteFrames->setObject(spriteFrame, name);
         spriteFrame->release();
+        if (added != nullptr) {
+            added->frames.push_back(name);
+        }
     }
 }
 
@@ -199,6 +215,69 @@ TDSpriteFrame* TDSpriteFrameCache::getSpriteFrame(const char* name)
         return nullptr;
     }
     return static_cast<TDSpriteFrame*>(m_pSpriteFrames->objectForKey(target->getString()));
+}
+
+void TDSpriteFrameCache::removeUnusedSpriteFrames()
+{
+    if (m_sheetEntries.empty()) {
+        return;
+    }
+    // How many of the cached frames hold each texture: holders beyond them and the texture
+    // cache are sprites showing it.
+    std::map<TDTexture2D*, unsigned int> frameHolds;
+    for (TDDictElement* element : *m_pSpriteFrames) {
+        if (TDTexture2D* texture = static_cast<TDSpriteFrame*>(element->getObject())->getTexture()) {
+            ++frameHolds[texture];
+        }
+    }
+    std::set<std::string> frames;
+    std::set<std::string> aliases;
+    for (auto sheet = m_sheetEntries.begin(); sheet != m_sheetEntries.end();) {
+        if (isSheetInUse(sheet->second, frameHolds)) {
+            ++sheet;
+            continue;
+        }
+        frames.insert(sheet->second.frames.begin(), sheet->second.frames.end());
+        aliases.insert(sheet->second.aliases.begin(), sheet->second.aliases.end());
+        m_loadedFileNames.erase(sheet->first);
+        sheet = m_sheetEntries.erase(sheet);
+    }
+    if (frames.empty()) {
+        return;
+    }
+    for (TDDictElement* element : *m_pSpriteFramesAliases) {
+        // A later sheet may have taken the alias over for a frame of its own.
+        auto* target = dynamic_cast<TDString*>(element->getObject());
+        if (aliases.count(element->getStrKey()) != 0 && target != nullptr && frames.count(target->getString()) != 0) {
+            m_pSpriteFramesAliases->removeObjectForElement(element);
+        }
+    }
+    for (TDDictElement* element : *m_pSpriteFrames) {
+        if (frames.count(element->getStrKey()) != 0) {
+            m_pSpriteFrames->removeObjectForElement(element);
+        }
+    }
+}
+
+bool TDSpriteFrameCache::isSheetInUse(const SheetEntries& entries,
+                                      const std::map<TDTexture2D*, unsigned int>& frameHolds)
+{
+    for (const std::string& name : entries.frames) {
+        auto* frame = static_cast<TDSpriteFrame*>(m_pSpriteFrames->objectForKey(name));
+        if (frame == nullptr) {
+            continue;
+        }
+        if (frame->retainCount() > 1) {
+            return true;
+        }
+        TDTexture2D* texture = frame->getTexture();
+        const auto holds = frameHolds.find(texture);
+        // The texture cache's own reference is the one more allowed.
+        if (texture != nullptr && holds != frameHolds.end() && texture->retainCount() > holds->second + 1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tide

@@ -11,6 +11,7 @@
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDImage.h"
 #include "engine/platform/TDLog.h"
+#include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTexture2D.h"
 
 namespace tide {
@@ -19,9 +20,13 @@ namespace {
 
 TDTextureCache* g_sharedTextureCache = nullptr;
 
-// What layers, scenes and the memory warning call through the core's purge seam.
+// What layers, scenes and the memory warning call through the core's purge seam. Sheets
+// nothing draws from go first: their cached frames would otherwise hold their textures.
 void removeUnusedFromSharedCache()
 {
+    if (TDSpriteFrameCache* frames = TDSpriteFrameCache::peekSharedSpriteFrameCache()) {
+        frames->removeUnusedSpriteFrames();
+    }
     if (g_sharedTextureCache != nullptr) {
         g_sharedTextureCache->removeUnusedTextures();
     }

@@ -23,8 +23,10 @@ public:
 
     // The texture of the file, loading it when needed; null (after a log line) when it
     // cannot be loaded. Names containing ".pvr" load as PVR files; the others decode by
-    // content, except ".webp" names, which go to the WebP decoder. An image larger than
-    // the maximum texture size gives an empty texture that is not kept (autoreleased).
+    // content, except ".webp" names, which go to the WebP decoder. A picture past the GL
+    // view's largest texture or the client's cap is refused by the decoder (null); one
+    // decoded without a view that is still too large gives an empty texture that is not
+    // kept (autoreleased).
     TDTexture2D* addImage(const char* path);
     // The PVR branch of addImage: the texture is kept and autoreleased once, so it
     // survives a purge in the frame it was made.

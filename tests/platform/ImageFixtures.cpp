@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,6 +160,77 @@ std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples,
     bytes << file.rdbuf();
     unlink(path);
     return bytes.str();
+}
+
+namespace {
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * (count - 1 - i)));
+    }
+}
+
+void putLittleEndian(std::string& bytes, size_t at, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+uint32_t littleEndian(const std::string& bytes, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string withClaimedSize(std::string image, uint32_t width, uint32_t height)
+{
+    if (image.compare(1, 3, "PNG") == 0) {
+        putBigEndian(image, 16, width, 4);
+        putBigEndian(image, 20, height, 4);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(image.data() + 12), 17);
+        putBigEndian(image, 29, static_cast<uint32_t>(crc), 4);
+    } else if (static_cast<uint8_t>(image[0]) == 0xFF && static_cast<uint8_t>(image[1]) == 0xD8) {
+        // The frame header (any start-of-frame marker) holds height, then width.
+        for (size_t at = 2; at + 9 < image.size();) {
+            const uint8_t marker = static_cast<uint8_t>(image[at + 1]);
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                putBigEndian(image, at + 5, height, 2);
+                putBigEndian(image, at + 7, width, 2);
+                break;
+            }
+            at += 2 + (static_cast<uint8_t>(image[at + 2]) << 8 | static_cast<uint8_t>(image[at + 3]));
+        }
+    } else if (image.compare(12, 4, "VP8L") == 0) {
+        // After the signature byte: 14 bits of width - 1, 14 of height - 1, then 4 more.
+        const uint32_t rest = littleEndian(image, 21, 4) & 0xF0000000u;
+        putLittleEndian(image, 21, rest | (width - 1) | (height - 1) << 14, 4);
+    } else if (image.compare(12, 4, "VP8 ") == 0) {
+        // After the frame tag and start code: 14-bit width and height, scale bits kept.
+        putLittleEndian(image, 26, (littleEndian(image, 26, 2) & 0xC000u) | width, 2);
+        putLittleEndian(image, 28, (littleEndian(image, 28, 2) & 0xC000u) | height, 2);
+    } else if (image.compare(0, 4, std::string("II*\0", 4)) == 0) {
+        // Image width (256), length (257) and rows per strip (278), so the strips still add up.
+        const uint32_t directory = littleEndian(image, 4, 4);
+        const uint32_t entries = littleEndian(image, directory, 2);
+        for (uint32_t i = 0; i < entries; ++i) {
+            const size_t entry = directory + 2 + i * 12;
+            const uint32_t tag = littleEndian(image, entry, 2);
+            const int size = littleEndian(image, entry + 2, 2) == 3 ? 2 : 4;
+            if (tag == 256) {
+                putLittleEndian(image, entry + 8, width, size);
+            } else if (tag == 257 || tag == 278) {
+                putLittleEndian(image, entry + 8, height, size);
+            }
+        }
+    }
+    return image;
 }
 
 std::vector<uint8_t> decodeJPEGRGB(const std::string& jpeg, int* width, int* height)

@@ -30,6 +30,11 @@ std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bo
 // A TIFF of 3 (RGB) or 4 (RGB with unassociated alpha) 8-bit channels a pixel.
 std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples, int channels);
 
+// The picture with its header rewritten to claim another size, its body left as it was
+// (a PNG's header checksum is made right again). Takes PNG, baseline or progressive JPEG,
+// simple lossy or lossless WebP (sides to 16384) and little-endian TIFF.
+std::string withClaimedSize(std::string image, uint32_t width, uint32_t height);
+
 // The bare libraries' own decodes, to hold the engine's pixels against.
 std::vector<uint8_t> decodeJPEGRGB(const std::string& jpeg, int* width, int* height);
 std::vector<uint8_t> decodeWebPRGBA(const std::string& webp);

@@ -4,12 +4,16 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "engine/core/TDConfiguration.h"
+#include "engine/platform/TDEGLView.h"
 #include "engine/platform/linux/TDTextRenderer.h"
 #include "tests/platform/ImageFixtures.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 
 namespace tide {
@@ -253,6 +257,152 @@ TEST(TDImageTest, RawPixelsAreCopiedOnlyWhenTheyAreAllThere)
     EXPECT_FALSE(empty->initWithImageData(nullptr, 10, ImageFormatPNG));
     EXPECT_FALSE(empty->initWithImageData(rgba.data(), 0, ImageFormatPNG));
     EXPECT_TRUE(log.contains("no image data"));
+}
+
+// ---- how large a picture may be ----
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HARBOUR_SEES_ALLOCATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HARBOUR_SEES_ALLOCATIONS 1
+#endif
+#endif
+
+#ifdef HARBOUR_SEES_ALLOCATIONS
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
+// The largest single allocation made while one is alive. The address sanitizer reports
+// every allocation; without it none is seen and the largest is 0.
+class AllocationWatch {
+public:
+    AllocationWatch()
+    {
+#ifdef HARBOUR_SEES_ALLOCATIONS
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(onAllocation, onFree) != 0;
+        EXPECT_TRUE(installed);
+#endif
+        s_largest = 0;
+        s_watching = true;
+    }
+    ~AllocationWatch()
+    {
+        s_watching = false;
+    }
+    size_t largest() const
+    {
+        return s_largest;
+    }
+
+private:
+    static void onAllocation(const volatile void* /*pointer*/, size_t size)
+    {
+        if (s_watching && size > s_largest) {
+            s_largest = size;
+        }
+    }
+    static void onFree(const volatile void* /*pointer*/) {}
+
+    static inline std::atomic<bool> s_watching{false};
+    static inline std::atomic<size_t> s_largest{0};
+};
+
+// Sets the client's cap for the scope.
+struct PictureSideCap {
+    explicit PictureSideCap(int side) { TDImage::setMaxPictureSide(side); }
+    ~PictureSideCap() { TDImage::setMaxPictureSide(0); }
+};
+
+TEST(TDImageTest, APicturePastTheClientsCapIsRefusedFromItsHeaderBeforeAnyPixelBuffer)
+{
+    const std::vector<uint8_t> rgba = test::patternRGBA(16, 8, 3);
+    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> opaque;  // a lossy WebP without alpha has the simple layout
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+        opaque.insert(opaque.end(), {rgba[i], rgba[i + 1], rgba[i + 2], 255});
+    }
+    test::PngSpec spec;
+    spec.width = 16;
+    spec.height = 8;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(rgba.begin(), rgba.end());
+    const struct {
+        const char* kind;
+        std::string bytes;
+        int format;
+    } sources[] = {
+        {"PNG", test::makePNG(spec), ImageFormatPNG},
+        {"JPEG", test::makeJPEG(16, 8, rgb, false), ImageFormatJPEG},
+        {"JPEG", test::makeJPEG(16, 8, rgb, true), ImageFormatJPEG},
+        {"WebP", test::makeWebP(16, 8, rgba, true), ImageFormatWebP},
+        {"WebP", test::makeWebP(16, 8, opaque, false), ImageFormatWebP},
+        {"TIFF", test::makeTIFF(16, 8, rgba, 4), ImageFormatTIFF},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(std::string(source.kind) + " of " + std::to_string(source.bytes.size()) + " bytes");
+        const std::string refused = "Tide: " + std::string(source.kind) + " image of ";
+        {
+            PictureSideCap cap(16);
+            ImageHolder fits;
+            EXPECT_TRUE(decode(fits, source.bytes, source.format));
+            EXPECT_EQ(fits->getWidth(), 16);
+        }
+        {
+            PictureSideCap cap(15);
+            ImageHolder wide;
+            test::LogCapture log;
+            EXPECT_FALSE(decode(wide, source.bytes, source.format));
+            EXPECT_EQ(wide->getData(), nullptr);
+            EXPECT_EQ(log.text(), refused + "16 x 8 pixels is refused: a side is past 15, the cap the client sets\n");
+        }
+        {
+            // An 8,192 x 8,192 header over the small body: refused from the header, before
+            // the decoder reads the body or makes a buffer of 256 MiB.
+            PictureSideCap cap(4096);
+            const std::string claimed = test::withClaimedSize(source.bytes, 8192, 8192);
+            ImageHolder huge;
+            test::LogCapture log;
+            AllocationWatch watch;
+            EXPECT_FALSE(decode(huge, claimed, source.format));
+            EXPECT_LT(watch.largest(), size_t{1} << 20);
+            EXPECT_EQ(log.text(),
+                      refused + "8192 x 8192 pixels is refused: a side is past 4096, the cap the client sets\n");
+        }
+    }
+}
+
+TEST(TDImageTest, APictureLargerThanTheGLViewsLargestTextureIsRefusedWhileTheViewIsUp)
+{
+    TDEGLView* view = test::HeadlessGL::makeView();
+    ASSERT_NE(view, nullptr);
+    const int largest = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
+    ASSERT_GT(largest, 0);
+    test::PngSpec spec;
+    spec.width = largest + 1;
+    spec.height = 1;
+    spec.colorType = PNG_COLOR_TYPE_GRAY;
+    spec.samples.assign(static_cast<size_t>(largest) + 1, 200);
+    const std::string tooWide = test::makePNG(spec);
+    {
+        ImageHolder image;
+        test::LogCapture log;
+        EXPECT_FALSE(decode(image, tooWide, ImageFormatPNG));
+        EXPECT_EQ(log.text(), "Tide: PNG image of " + std::to_string(largest + 1) +
+                                  " x 1 pixels is refused: a side is past " + std::to_string(largest) +
+                                  ", the largest texture of the GL view\n");
+        spec.width = largest;
+        spec.samples.pop_back();
+        ImageHolder fits;
+        EXPECT_TRUE(decode(fits, test::makePNG(spec), ImageFormatPNG));
+    }
+    delete view;
+    // Without a view (a tool, say) only the image's own bounds hold.
+    ImageHolder image;
+    EXPECT_TRUE(decode(image, tooWide, ImageFormatPNG));
+    EXPECT_EQ(image->getWidth(), largest + 1);
 }
 
 // ---- text ----

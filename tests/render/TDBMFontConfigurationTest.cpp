@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -134,15 +136,16 @@ TEST_F(TDBMFontConfigurationTest, AFileWithAMissingOrBadValueOrLineIsLoggedAndRe
          "line 4: a char line with a missing or bad value"},
         {"a width that is no number",
          header() + "char id=65 x=0 y=0 width=wide height=4 xoffset=0 yoffset=0 xadvance=4\n", "line 4: a char line"},
-        {"a character code past 16 bits",
-         header() + "char id=70000 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n", "line 4: a char line"},
+        {"a character code past 32 bits",
+         header() + "char id=4294967296 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n",
+         "line 4: a char line"},
         {"a negative character code", header() + "char id=-1 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n",
          "line 4: a char line"},
         {"an offset past 16 bits",
          header() + "char id=65 x=0 y=0 width=4 height=4 xoffset=40000 yoffset=0 xadvance=4\n", "line 4: a char line"},
         {"an atlas rectangle past any texture",
          header() + "char id=65 x=0 y=0 width=1e30 height=4 xoffset=0 yoffset=0 xadvance=4\n", "line 4: a char line"},
-        {"a kerning code past 16 bits", header() + okChar + "\nkerning first=65 second=70000 amount=-1\n",
+        {"a negative kerning code", header() + okChar + "\nkerning first=65 second=-66 amount=-1\n",
          "line 5: a kerning line"},
         {"a kerning line without its amount", header() + okChar + "\nkerning first=65 second=66\n",
          "line 5: a kerning line"},
@@ -167,6 +170,56 @@ TEST_F(TDBMFontConfigurationTest, AFileWithAMissingOrBadValueOrLineIsLoggedAndRe
     EXPECT_EQ(loadFntConfiguration("absent.fnt"), nullptr);
     EXPECT_EQ(loadFntConfiguration(nullptr), nullptr);
     EXPECT_TRUE(log.contains("TDBMFontConfiguration: cannot read absent.fnt")) << log.text();
+}
+
+TEST_F(TDBMFontConfigurationTest, KerningCodesPast16BitsAreStoredUnderTheirLow16Bits)
+{
+    struct Case {
+        long first;
+        long second;
+        unsigned short storedFirst;
+        unsigned short storedSecond;
+    };
+    const Case cases[] = {
+        {0xFFFE, 0xFFFF, 0xFFFE, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {'A', 0x10000, 'A', 0},
+        {'A', 0x10041, 'A', 'A'},         {0x10042, 'A', 'B', 'A'},         {0x1FFFF, 0x1FFFE, 0xFFFF, 0xFFFE},
+        {'V', 0x7FFFFFFF, 'V', 0xFFFF},
+    };
+    const std::string okChar = "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        m_sandbox.write("bundle/kern.fnt", header() + okChar + "kerning first=" + std::to_string(c.first) +
+                                               " second=" + std::to_string(c.second) + " amount=-7\n");
+        TDLabelBMFont::purgeCachedData();
+        test::LogCapture log;
+        TDBMFontConfiguration* font = loadFntConfiguration("kern.fnt");
+        ASSERT_NE(font, nullptr) << log.text();
+        EXPECT_EQ(log.text(), "");
+        EXPECT_EQ(font->kerningAmount(c.storedFirst, c.storedSecond), -7);
+        EXPECT_NE(font->glyphFor('A'), nullptr);
+    }
+}
+
+TEST_F(TDBMFontConfigurationTest, AGlyphPast16BitsIsSkippedWithALogLineAndTheFontLoads)
+{
+    m_sandbox.write("bundle/wide.fnt", header() +
+                                           "char id=65535 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5\n"
+                                           "char id=65536 x=4 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=6\n"
+                                           "char id=128512 x=8 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=7\n"
+                                           "char id=65 x=12 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=8\n");
+    test::LogCapture log;
+    TDBMFontConfiguration* font = loadFntConfiguration("wide.fnt");
+    ASSERT_NE(font, nullptr) << log.text();
+    EXPECT_EQ(font->getCharacterSet(), (std::set<unsigned int>{65, 65535}));
+    ASSERT_NE(font->glyphFor(65535), nullptr);
+    EXPECT_EQ(font->glyphFor(65535)->xAdvance, 5);
+    EXPECT_EQ(font->glyphFor(65536), nullptr);
+    EXPECT_EQ(font->glyphFor(128512), nullptr);
+    EXPECT_EQ(font->glyphFor('A')->xAdvance, 8);
+    EXPECT_TRUE(log.contains("TDBMFontConfiguration: wide.fnt line 5: glyph 65536 is past 16 bits; skipped\n"))
+        << log.text();
+    EXPECT_TRUE(log.contains("line 6: glyph 128512 is past 16 bits; skipped")) << log.text();
+    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 2) << log.text();
 }
 
 TEST_F(TDBMFontConfigurationTest, CountLinesAddNothingAndAFontWithoutCharactersIsEmpty)

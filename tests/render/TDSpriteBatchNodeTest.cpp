@@ -1,6 +1,7 @@
 #include "engine/render/TDSpriteBatchNode.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <functional>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureAtlas.h"
+#include "engine/render/TDTextureCache.h"
+#include "tests/platform/ImageFixtures.h"
 #include "tests/render/SpriteTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -292,6 +295,46 @@ TEST_F(TDSpriteBatchNodeTest, BlendingFollowsTheTextureAndOnlySpritesAreTaken)
     // A batched sprite keeps the batch's texture.
     batched->setTexture(test::textureFromPixels(test::quadrantPicture(2, 2), 2, 2));
     EXPECT_EQ(batched->getTexture(), m_texture);
+}
+
+TEST_F(TDSpriteBatchNodeTest, ChangingTexturesBetweenStraightAndPremultipliedAlphaBlendsEachRight)
+{
+    // Red at half alpha, once with straight colours and once decoded from a PNG, which
+    // premultiplies: drawn over blue, each must give the same half-and-half colour.
+    const std::vector<uint8_t> halfRed = {255, 0, 0, 128, 255, 0, 0, 128, 255, 0, 0, 128, 255, 0, 0, 128};
+    TDTexture2D* straight = test::textureFromPixels(halfRed, 2, 2);
+    test::PngSpec spec;
+    spec.width = spec.height = 2;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(halfRed.begin(), halfRed.end());
+    test::FileSandbox sandbox;
+    sandbox.write("bundle/half.png", test::makePNG(spec));
+    TDTexture2D* premultiplied = TDTextureCache::sharedTextureCache()->addImage("half.png");
+    ASSERT_NE(premultiplied, nullptr);
+    ASSERT_TRUE(premultiplied->hasPremultipliedAlpha());
+
+    TDSpriteBatchNode* node = TDSpriteBatchNode::createWithTexture(straight);
+    m_scene->addChild(node);
+    TDSprite* square = TDSprite::createWithTexture(straight, TDRect(0, 0, 2, 2));
+    square->setScale(20);
+    square->setPosition(TDPoint(100, 100));
+    node->addChild(square);
+
+    const tdColor4B mixed = {128, 0, 127, 255};
+    TDTexture2D* const sequence[] = {straight, premultiplied, straight, premultiplied};
+    for (TDTexture2D* texture : sequence) {
+        SCOPED_TRACE(texture == straight ? "straight" : "premultiplied");
+        node->setTexture(texture);
+        drawFrame(0, 0, 1);
+        const test::HeadlessGL::Pixel drawn = pixel(100, 100);
+        EXPECT_NEAR(drawn.r, mixed.r, 1);
+        EXPECT_EQ(drawn.g, 0);
+        EXPECT_NEAR(drawn.b, mixed.b, 1);
+    }
+    // A blend the caller chose survives a premultiplied texture.
+    node->setBlendFunc(tdBlendFunc{GL_SRC_ALPHA, GL_ONE});
+    node->setTexture(premultiplied);
+    EXPECT_EQ(node->getBlendFunc().dst, static_cast<GLenum>(GL_ONE));
 }
 
 TEST_F(TDSpriteBatchNodeTest, ABatchHoldsNoMoreSpritesThanSixteenBitIndicesReach)

@@ -6,11 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/TDDictionary.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDLayer.h"
+#include "engine/core/TDPoolManager.h"
+#include "engine/core/TDScene.h"
+#include "engine/core/TDTexturePurge.h"
 #include "engine/render/TDSprite.h"
+#include "engine/render/TDSpriteBatchNode.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureCache.h"
+#include "tests/render/LiveGLObjects.h"
 #include "tests/render/SpriteTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -255,6 +262,146 @@ TEST_F(TDSpriteFrameCacheTest, ASpriteIsMadeFromAFrameName)
     EXPECT_TRUE(log.contains("TDSprite: no sprite frame named nothing")) << log.text();
     sprite->release();
     unknown->release();
+}
+
+// ---- sheets over time: loaded, drawn, left behind ----
+
+class SheetLifetimeTest : public test::SceneTest {
+protected:
+    TDSpriteFrameCache* cache() { return TDSpriteFrameCache::sharedSpriteFrameCache(); }
+
+    // A sheet of two frames over its own 32 x 32 picture: "<name>-left" and "<name>-right".
+    void writeSheet(const std::string& name)
+    {
+        m_sandbox.write("bundle/sheets/" + name + ".png", test::quadrantPNG(32, 32));
+        const auto frame = [](int x) {
+            return plistDict({{"x", plistInteger(x)},
+                              {"width", plistInteger(16)},
+                              {"height", plistInteger(32)},
+                              {"originalWidth", plistInteger(16)},
+                              {"originalHeight", plistInteger(32)}});
+        };
+        m_sandbox.write("bundle/sheets/" + name + ".plist",
+                        sheet({{name + "-left", frame(0)}, {name + "-right", frame(16)}}));
+    }
+
+    // A layer showing the sheet through a batch node and a loose sprite, drawn once.
+    TDLayer* show(const std::string& name)
+    {
+        cache()->addSpriteFramesWithFile(("sheets/" + name + ".plist").c_str());
+        TDSpriteFrame* left = cache()->getSpriteFrame((name + "-left").c_str());
+        TDSpriteFrame* right = cache()->getSpriteFrame((name + "-right").c_str());
+        EXPECT_NE(left, nullptr);
+        EXPECT_NE(right, nullptr);
+        if (left == nullptr || right == nullptr) {
+            return nullptr;
+        }
+        TDLayer* layer = TDLayer::create();
+        TDSpriteBatchNode* batch = TDSpriteBatchNode::createWithTexture(left->getTexture());
+        TDSprite* batched = TDSprite::createWithSpriteFrame(left);
+        batched->setPosition(TDPoint(100, 100));
+        batch->addChild(batched);
+        layer->addChild(batch);
+        TDSprite* loose = TDSprite::createWithSpriteFrame(right);
+        loose->setPosition(TDPoint(200, 100));
+        layer->addChild(loose);
+        m_scene->addChild(layer);
+        drawFrame();
+        EXPECT_EQ(pixel(100, 108), test::kTopLeft);
+        EXPECT_EQ(pixel(200, 108), test::kTopRight);
+        return layer;
+    }
+
+    test::FileSandbox m_sandbox;
+};
+
+TEST_F(SheetLifetimeTest, SheetsLoadedDrawnAndLeftBehindGiveBackEveryGLObject)
+{
+    const test::LiveGLObjects start = test::liveGLObjects();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "s" + std::to_string(i);
+        writeSheet(name);
+        TDPoolManager::sharedPoolManager()->push();
+        TDLayer* layer = show(name);
+        ASSERT_NE(layer, nullptr);
+        // The layer's exit purges textures while its own sprites still live: this sheet
+        // stays, the one before goes.
+        m_scene->removeChild(layer, true);
+        EXPECT_TRUE(cache()->isLoaded(("sheets/" + name + ".plist").c_str()));
+        TDPoolManager::sharedPoolManager()->pop();
+        EXPECT_LE(test::liveGLObjects().textures, start.textures + 1);
+    }
+    removeUnusedTextures();  // as the next layer or scene to leave does
+    EXPECT_EQ(test::liveGLObjects(), start);
+    EXPECT_EQ(cache()->count(), 0u);
+    EXPECT_EQ(TDTextureCache::sharedTextureCache()->count(), 0u);
+    EXPECT_FALSE(cache()->isLoaded("sheets/s11.plist"));
+}
+
+TEST_F(SheetLifetimeTest, ASheetStaysWhileAnythingShowsOrHoldsItAndIsReadAgainAfter)
+{
+    writeSheet("kept");
+    writeSheet("held");
+    writeSheet("gone");
+    TDSprite* shown = nullptr;
+    TDSpriteFrame* held = nullptr;
+    {
+        TDPoolManager::sharedPoolManager()->push();
+        cache()->addSpriteFramesWithFile("sheets/kept.plist");
+        cache()->addSpriteFramesWithFile("sheets/held.plist");
+        cache()->addSpriteFramesWithFile("sheets/gone.plist");
+        // A sprite shows a frame's texture without holding the frame.
+        shown = TDSprite::createWithSpriteFrame(cache()->getSpriteFrame("kept-left"));
+        m_scene->addChild(shown);
+        held = cache()->getSpriteFrame("held-right");
+        held->retain();  // as an animation holds its frames
+        TDPoolManager::sharedPoolManager()->pop();
+    }
+    removeUnusedTextures();
+    EXPECT_NE(cache()->getSpriteFrame("kept-right"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrame("held-right"), held);
+    EXPECT_NE(cache()->getSpriteFrame("held-left"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrame("gone-left"), nullptr);
+    EXPECT_FALSE(cache()->isLoaded("sheets/gone.plist"));
+    EXPECT_EQ(TDTextureCache::sharedTextureCache()->count(), 2u);
+
+    m_scene->removeChild(shown, true);
+    held->release();
+    removeUnusedTextures();
+    EXPECT_EQ(cache()->count(), 0u);
+    EXPECT_EQ(TDTextureCache::sharedTextureCache()->count(), 0u);
+    // Asked for again, a sheet is read again.
+    cache()->addSpriteFramesWithFile("sheets/gone.plist");
+    EXPECT_NE(cache()->getSpriteFrame("gone-left"), nullptr);
+}
+
+TEST_F(SheetLifetimeTest, FramesAddedWithoutAFileAndAliasesOthersTookStay)
+{
+    m_sandbox.write("bundle/sheets/art.png", test::quadrantPNG(8, 8));
+    m_sandbox.write("bundle/sheets/first.plist",
+                    sheet({{"hero", plistDict({{"spriteSize", plistString("{8,8}")},
+                                               {"aliases", plistArray({plistString("lead"), plistString("star")})}})}},
+                          {{"format", plistInteger(3)}, {"textureFileName", plistString("art.png")}}));
+    m_sandbox.write("bundle/sheets/second.plist",
+                    sheet({{"villain", plistDict({{"spriteSize", plistString("{4,4}")},
+                                                  {"aliases", plistArray({plistString("star")})}})}},
+                          {{"format", plistInteger(3)}, {"textureFileName", plistString("art.png")}}));
+    cache()->addSpriteFramesWithFile("sheets/first.plist");
+    cache()->addSpriteFramesWithFile("sheets/second.plist");
+    TDDictionary* loose = TDDictionary::create();
+    loose->setObject(TDDictionary::create(), "frames");
+    static_cast<TDDictionary*>(loose->objectForKey("frames"))->setObject(TDDictionary::create(), "made");
+    cache()->addSpriteFramesWithDictionary(loose, test::textureFromPixels(test::quadrantPicture(2, 2), 2, 2));
+    TDSpriteFrame* villain = cache()->getSpriteFrame("villain");
+    villain->retain();
+
+    removeUnusedTextures();
+    EXPECT_EQ(cache()->getSpriteFrame("hero"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrame("lead"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrame("star"), villain);
+    EXPECT_NE(cache()->getSpriteFrame("made"), nullptr);
+    villain->release();
 }
 
 }  // namespace

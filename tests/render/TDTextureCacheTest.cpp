@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDImage.h"
 #include "engine/render/TDTexture2D.h"
 #include "tests/platform/ImageFixtures.h"
 #include "tests/render/TextureTestSupport.h"
@@ -24,6 +26,7 @@
 TIDE_TEST_RESET(textureCache)
 {
     tide::TDTextureCache::purgeSharedTextureCache();
+    tide::TDImage::setMaxPictureSide(0);
 }
 
 namespace tide {
@@ -140,18 +143,28 @@ TEST_F(TDTextureCacheTest, AnImageLargerThanATextureGivesAnEmptyTextureThatIsNot
     EXPECT_TRUE(log.contains("larger than the maximum texture size"));
 }
 
-// A PNG's IHDR rewritten to claim another size, with its checksum made right again.
-std::string withLyingHeader(std::string png, uint32_t width, uint32_t height)
+TEST_F(TDTextureCacheTest, APictureTheGLViewOrTheClientsCapRefusesIsNeverDecodedNorKept)
 {
-    for (int i = 0; i < 4; ++i) {
-        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    std::unique_ptr<TDEGLView> view(test::HeadlessGL::makeView());
+    ASSERT_NE(view, nullptr);
+    const int maxSize = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
+    m_sandbox.write("bundle/wide.png", smallPNG(maxSize + 1, 1));
+    m_sandbox.write("bundle/poster.png", test::withClaimedSize(smallPNG(), 8192, 8192));
+    m_sandbox.write("bundle/small.png", smallPNG());
+    {
+        test::LogCapture log;
+        EXPECT_EQ(cache()->addImage("wide.png"), nullptr);
+        EXPECT_TRUE(log.contains("the largest texture of the GL view")) << log.text();
     }
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-    for (int i = 0; i < 4; ++i) {
-        png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    TDImage::setMaxPictureSide(2048);
+    {
+        test::LogCapture log;
+        EXPECT_EQ(cache()->addImage("poster.png"), nullptr);
+        EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+        EXPECT_TRUE(log.contains("8192 x 8192 pixels is refused: a side is past 2048, the cap the client sets"));
     }
-    return png;
+    EXPECT_NE(cache()->addImage("small.png"), nullptr);
+    EXPECT_EQ(cache()->count(), 1u);
 }
 
 TEST_F(TDTextureCacheTest, CorruptFilesGiveALogLineAndNoTexture)
@@ -184,8 +197,8 @@ TEST_F(TDTextureCacheTest, CorruptFilesGiveALogLineAndNoTexture)
     std::vector<Case> cases = {
         {"bad-crc.png", badCRC},
         {"wrong-magic.png", wrongMagic},
-        {"lying-header.png", withLyingHeader(png, 60000, 60000)},
-        {"lying-small-header.png", withLyingHeader(png, 2000, 2000)},
+        {"lying-header.png", test::withClaimedSize(png, 60000, 60000)},
+        {"lying-small-header.png", test::withClaimedSize(png, 2000, 2000)},
         {"riff.webp", "RIFX" + webp.substr(4)},
     };
     const struct {

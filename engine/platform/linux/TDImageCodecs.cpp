@@ -70,7 +70,7 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
-bool decodePNG(const unsigned char* data, size_t length, DecodedPixels* out)
+bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
 {
     PngState state{data, length, 0, nullptr, ""};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
@@ -95,6 +95,10 @@ bool decodePNG(const unsigned char* data, size_t length, DecodedPixels* out)
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    if (!acceptImageSize(width, height, limit, "PNG image")) {
+        state.message[0] = '\0';  // logged already
+        png_longjmp(png, 1);
+    }
     const int bitDepth = png_get_bit_depth(png, info);
     const int colorType = png_get_color_type(png, info);
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -184,7 +188,7 @@ void jpegProgress(j_common_ptr info)
     }
 }
 
-bool decodeJPEG(const unsigned char* data, size_t length, DecodedPixels* out)
+bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
 {
     JpegState state;
     state.pixels = nullptr;
@@ -206,6 +210,9 @@ bool decodeJPEG(const unsigned char* data, size_t length, DecodedPixels* out)
     info.progress = &state.progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     jpeg_read_header(&info, TRUE);
+    if (!acceptImageSize(info.image_width, info.image_height, limit, "JPEG image")) {
+        longjmp(state.jump, 1);
+    }
     info.out_color_space = JCS_EXT_RGBA;  // alpha filled with 255 by the decoder
     jpeg_calc_output_dimensions(&info);
     state.pixels = allocateImagePixels(info.output_width, info.output_height, "JPEG image");
@@ -297,7 +304,7 @@ int tiffWarning(TIFF* /*tiff*/, void* /*user*/, const char* /*module*/, const ch
     return 1;
 }
 
-bool decodeTIFF(const unsigned char* data, size_t length, DecodedPixels* out)
+bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
 {
     TiffSource source{data, static_cast<toff_t>(length), 0, ""};
     std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
@@ -312,6 +319,13 @@ bool decodeTIFF(const unsigned char* data, size_t length, DecodedPixels* out)
         TIFFClientOpenExt("memory", "rm", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                           tiffUnmap, options.get()),
         TIFFClose);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (tiff != nullptr && TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 0 &&
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 0 &&
+        !acceptImageSize(width, height, limit, "TIFF image")) {
+        return false;
+    }
     char reason[1024] = "";
     TIFFRGBAImage image;
     bool begun = false;
@@ -358,11 +372,24 @@ void pngFlush(png_structp /*png*/) {}
 
 }  // namespace
 
-unsigned char* allocateImagePixels(long width, long height, const char* what)
+bool acceptImageSize(long width, long height, const ImageSideLimit& limit, const char* what)
 {
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || width * height > kMaxImagePixels) {
         logMessage("%s of %ld x %ld pixels is refused: sides must be 1 to %d and at most %ld pixels in all", what,
                    width, height, kMaxSide, kMaxImagePixels);
+        return false;
+    }
+    if (width > limit.side || height > limit.side) {
+        logMessage("%s of %ld x %ld pixels is refused: a side is past %ld, %s", what, width, height, limit.side,
+                   limit.reason);
+        return false;
+    }
+    return true;
+}
+
+unsigned char* allocateImagePixels(long width, long height, const char* what)
+{
+    if (!acceptImageSize(width, height, ImageSideLimit{}, what)) {
         return nullptr;
     }
     unsigned char* pixels = new (std::nothrow) unsigned char[static_cast<size_t>(width) * height * 4];
@@ -393,15 +420,15 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length)
     return ImageKind::Unknown;
 }
 
-bool decodePlatformImage(const unsigned char* data, size_t length, DecodedPixels* out)
+bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
 {
     switch (sniffImageKind(data, length)) {
         case ImageKind::PNG:
-            return decodePNG(data, length, out);
+            return decodePNG(data, length, limit, out);
         case ImageKind::JPEG:
-            return decodeJPEG(data, length, out);
+            return decodeJPEG(data, length, limit, out);
         case ImageKind::TIFF:
-            return decodeTIFF(data, length, out);
+            return decodeTIFF(data, length, limit, out);
         default:
             logMessage("image data of %zu bytes is not PNG, JPEG, TIFF or WebP", length);
             return false;

@@ -25,13 +25,25 @@ constexpr long kMaxImagePixels = 1L << 26;
 // side is not in 1..65535 or the picture is larger than kMaxImagePixels.
 unsigned char* allocateImagePixels(long width, long height, const char* what);
 
+// The largest side a decoded picture may have and what sets it, for the log line.
+struct ImageSideLimit {
+    long side = 65535;
+    const char* reason = "the largest side an image holds";
+};
+
+// Whether a picture of that size may be decoded: false after one log line when a side is
+// past the limit, or the size is one allocateImagePixels refuses. Decoders ask as soon as
+// the header is read, before any pixel buffer exists.
+bool acceptImageSize(long width, long height, const ImageSideLimit& limit, const char* what);
+
 // The kinds the first bytes reveal.
 enum class ImageKind { Unknown, PNG, JPEG, TIFF, WebP };
 ImageKind sniffImageKind(const unsigned char* data, size_t length);
 
 // Decodes PNG, JPEG or TIFF data, recognised by its first bytes. Sources with alpha come
-// back premultiplied (rounded, c x a / 255); sources without have alpha 255.
-bool decodePlatformImage(const unsigned char* data, size_t length, DecodedPixels* out);
+// back premultiplied (rounded, c x a / 255); sources without have alpha 255. A picture
+// whose header gives a side past the limit is refused before it is decoded.
+bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out);
 
 // Encodes RGBA pixels. A PNG keeps alpha unless toRGB (colours are divided back out of
 // premultiplied pixels first); a JPEG drops alpha and is written at full quality.
