@@ -8,6 +8,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDImage.h"
 #include "engine/platform/TDLog.h"
 #include "net/GameService.h"
 #include "shell/common/GameSound.h"
@@ -24,6 +25,8 @@
 unsigned char pushRewardLaunch = 0;
 
 namespace {
+
+constexpr int kMaxPictureSide = 4096;
 
 // Scenes on which no player state is loaded: nothing to remind of.
 constexpr int kLoginSceneKind = 1;
@@ -54,6 +57,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, tide::ResolutionShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
+    // No screen shows a picture larger than this: a bigger one is refused from its header
+    // rather than decoded into hundreds of megabytes.
+    tide::TDImage::setMaxPictureSide(kMaxPictureSide);
     loadStartupTextMap();
     installGameScenes();
     installSceneFlowScreens();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/TDImage.h"
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,8 @@ TEST_F(AppDelegateTest, StartUpLaysTheGameOutOnTheViewAndRunsTheFirstScene)
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
     EXPECT_TRUE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
     EXPECT_EQ(tide::TDDirectorCaller::sharedDirectorCaller()->getInterval(), 2);
+    // No screen shows a picture larger than 4096 points a side: larger ones are refused unread.
+    EXPECT_EQ(tide::TDImage::getMaxPictureSide(), 4096);
     // The first scene comes in behind the black fade of every scene switch.
     director->drawScene();
     auto* fade = dynamic_cast<tide::TDTransitionFade*>(director->getRunningScene());
