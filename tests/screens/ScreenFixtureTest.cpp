@@ -100,7 +100,7 @@ TEST_F(ScreenFixtureTest, NamesLeadToTheNodesOfTheTopmostScreenOrOfTheScreenName
 TEST_F(ScreenFixtureTest, PressTapsTheNamedButtonAsAFingerWould)
 {
     // The dialog's Close button is hidden in this mode.
-    EXPECT_NONFATAL_FAILURE(press("CloseBtn"), "CloseBtn is hidden");
+    EXPECT_NONFATAL_FAILURE(press("CloseBtn"), "the node to press is hidden");
     EXPECT_TRUE(press("CancelBtn"));
     frame();
     EXPECT_EQ(std::vector<std::string>{"cancel"}, answerer.answers);

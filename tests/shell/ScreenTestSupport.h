@@ -144,14 +144,15 @@ protected:
     }
     // Taps the centre of the named node as a finger would (so what lies above it takes the
     // touch); false, failing the test, when it is missing or hidden.
-    static bool press(const std::string& name)
+    static bool press(const std::string& name) { return press(named(name)); }
+    // ... of a node the test holds.
+    static bool press(TDNode* node)
     {
-        TDNode* node = named(name);
         if (node == nullptr) {
             return false;
         }
         if (!isShown(node)) {
-            ADD_FAILURE() << name << " is hidden";
+            ADD_FAILURE() << "the node to press is hidden";
             return false;
         }
         tapView(viewCentreOf(node));
