@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <typeinfo>
@@ -57,33 +58,51 @@ bool readPoint(const std::string& word, float& point)
     return true;
 }
 
-bool isClassName(const std::string& word)
+// A word of letters, digits, underscores and the extra characters.
+bool isWordOf(const std::string& word, const char* extra)
 {
     if (word.empty()) {
         return false;
     }
     for (char c : word) {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letter && c != '_' && c != ':') {
+        if (!letter && c != '_' && std::strchr(extra, c) == nullptr) {
             return false;
         }
     }
     return true;
 }
 
+bool isClassName(const std::string& word)
+{
+    return isWordOf(word, ":");
+}
+
 // A request name as the server takes it: letters, digits, underscores and inner dots.
 bool isRequestName(const std::string& word)
 {
-    if (word.empty() || word.front() == '.' || word.back() == '.') {
-        return false;
+    return isWordOf(word, ".") && word.front() != '.' && word.back() != '.';
+}
+
+std::string frameCountMistake(const std::string& command)
+{
+    return command + "'s frame count is a number from 1 to 1000000";
+}
+
+// "NAME [FRAMES]" of a waiting command: the name into step.text and the most frames; the
+// mistake, or "".
+std::string readWaitArguments(const std::string& command, const std::vector<std::string>& args,
+                              bool (*isName)(const std::string&), const char* what, TapScriptStep& step)
+{
+    step.frames = kDefaultWaitFrames;
+    if (args.empty() || args.size() > 2 || !isName(args[0])) {
+        return command + " wants " + what + " and at most a frame count";
     }
-    for (char c : word) {
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letter && c != '_' && c != '.') {
-            return false;
-        }
+    if (args.size() == 2 && !readCount(args[1], step.frames)) {
+        return frameCountMistake(command);
     }
-    return true;
+    step.text = args[0];
+    return std::string();
 }
 
 // The line without its comment: from a '#' that starts a word ("\#" is not one).
@@ -157,14 +176,7 @@ std::string readArguments(const std::string& command, const std::vector<std::str
     using Kind = TapScriptStep::Kind;
     if (command == "wait") {
         step.kind = Kind::Wait;
-        step.frames = kDefaultWaitFrames;
-        if (args.empty() || args.size() > 2 || !isClassName(args[0])) {
-            return "wait wants a class name and at most a frame count";
-        }
-        if (args.size() == 2 && !readCount(args[1], step.frames)) {
-            return "wait's frame count is a number from 1 to 1000000";
-        }
-        step.text = args[0];
+        return readWaitArguments(command, args, isClassName, "a class name", step);
     } else if (command == "frames") {
         step.kind = Kind::Frames;
         if (args.size() != 1 || !readCount(args[0], step.frames)) {
@@ -183,7 +195,7 @@ std::string readArguments(const std::string& command, const std::vector<std::str
             return "drag wants four coordinates from 0 to 16384 and at most a frame count";
         }
         if (args.size() == 5 && !readCount(args[4], step.frames)) {
-            return "drag's frame count is a number from 1 to 1000000";
+            return frameCountMistake(command);
         }
     } else if (command == "press") {
         step.kind = Kind::Press;
@@ -202,14 +214,7 @@ std::string readArguments(const std::string& command, const std::vector<std::str
         }
     } else if (command == "expect-call") {
         step.kind = Kind::ExpectCall;
-        step.frames = kDefaultWaitFrames;
-        if (args.empty() || args.size() > 2 || !isRequestName(args[0])) {
-            return "expect-call wants a request name and at most a frame count";
-        }
-        if (args.size() == 2 && !readCount(args[1], step.frames)) {
-            return "expect-call's frame count is a number from 1 to 1000000";
-        }
-        step.text = args[0];
+        return readWaitArguments(command, args, isRequestName, "a request name", step);
     } else if (command == "shot") {
         step.kind = Kind::Shot;
         if (args.size() != 1) {
