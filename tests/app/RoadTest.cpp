@@ -10,7 +10,7 @@
 //   "replies":     optional replies by request name in place of the demo's
 //   "calls":       the calls in the order the log must show them: a request name, or an
 //                  object holding "name" and parts of the logged call ("params", "header")
-//                  it must hold; a last "..." lets any calls follow
+//                  it must hold; "..." stands for any calls (none, or the heartbeat's ...)
 //   "ends_itself": true when the game ends the run itself before the script's last line
 #include <gtest/gtest.h>
 
@@ -105,29 +105,55 @@ bool holds(const JsonCore::Value& value, const JsonCore::Value& pattern)
     return value == pattern;
 }
 
+bool isAnyCalls(const JsonCore::Value& want)
+{
+    return want.isString() && want.getString() == kAnyCalls;
+}
+
+// Whether the logged calls from `at` on are the expected ones from `next` on ("..." standing for
+// any run of calls); on a mismatch, the furthest one found is noted in why.
+bool callsMatch(const std::vector<JsonCore::Value>& logged, std::size_t at, const JsonCore::Array& expected,
+                unsigned next, std::size_t& furthest, std::string& why)
+{
+    if (next == expected.getSize()) {
+        if (at < logged.size() && at >= furthest) {
+            furthest = at;
+            why = "call " + std::to_string(at + 1) + " is one too many: " + jsonText(logged[at]);
+        }
+        return at == logged.size();
+    }
+    const JsonCore::Value& want = expected.getAt(next);
+    if (isAnyCalls(want)) {
+        for (std::size_t from = at; from <= logged.size(); ++from) {
+            if (callsMatch(logged, from, expected, next + 1, furthest, why)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    JsonCore::Value pattern = want;
+    if (want.isString()) {
+        pattern = JsonCore::Value(JsonCore::Object());
+        pattern["name"] = want;
+    }
+    if (at < logged.size() && holds(logged[at], pattern)) {
+        return callsMatch(logged, at + 1, expected, next + 1, furthest, why);
+    }
+    if (at >= furthest) {
+        furthest = at;
+        why = at < logged.size()
+                  ? "call " + std::to_string(at + 1) + " is " + jsonText(logged[at]) + ", not " + jsonText(want)
+                  : "the log ends before " + jsonText(want);
+    }
+    return false;
+}
+
 // Where the logged calls part from the expected ones, or "" when the log holds the road.
 std::string callMismatch(const std::vector<JsonCore::Value>& logged, const JsonCore::Array& expected)
 {
-    std::size_t i = 0;
-    for (; i < expected.getSize(); ++i) {
-        const JsonCore::Value& want = expected.getAt(static_cast<unsigned>(i));
-        if (want.isString() && want.getString() == kAnyCalls) {
-            return std::string();
-        }
-        if (i >= logged.size()) {
-            return "the log ends before call " + std::to_string(i + 1) + ", " + jsonText(want);
-        }
-        JsonCore::Value pattern = want;
-        if (want.isString()) {
-            pattern = JsonCore::Value(JsonCore::Object());
-            pattern["name"] = want;
-        }
-        if (!holds(logged[i], pattern)) {
-            return "call " + std::to_string(i + 1) + " is " + jsonText(logged[i]) + ", not " + jsonText(want);
-        }
-    }
-    return i < logged.size() ? "call " + std::to_string(i + 1) + " is one too many: " + jsonText(logged[i])
-                             : std::string();
+    std::size_t furthest = 0;
+    std::string why;
+    return callsMatch(logged, 0, expected, 0, furthest, why) ? std::string() : why;
 }
 
 // The scenario the road plays: the demo's, or a copy with the road's replies in its place.
