@@ -140,9 +140,10 @@ std::string probeControl(tide::TDNode* node, const tide::TDPoint& at)
                           (control != nullptr && taker != nullptr && taker->getDelegate() == control);
     std::string why;
     if (!answered) {
-        why = taker == nullptr ? "taken by nothing"
-                               : "taken by " + screen_detail::typeName(typeid(*taker->getDelegate())) +
-                                     " at priority " + std::to_string(taker->getPriority());
+        tide::TDTouchDelegate* takerDelegate = taker != nullptr ? taker->getDelegate() : nullptr;
+        why = takerDelegate == nullptr ? "taken by nothing"
+                                       : "taken by " + screen_detail::typeName(typeid(*takerDelegate)) +
+                                             " at priority " + std::to_string(taker->getPriority());
         tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
         tide::TDNode* owner = item != nullptr ? item->getParent() : node;
         auto* delegate = dynamic_cast<tide::TDTouchDelegate*>(owner);
