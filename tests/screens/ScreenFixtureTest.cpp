@@ -93,8 +93,10 @@ TEST_F(ScreenFixtureTest, NamesLeadToTheNodesOfTheTopmostScreenOrOfTheScreenName
             EXPECT_NONFATAL_FAILURE(named(c.name), c.failure);
         }
     }
-    EXPECT_EQ("Harbour closed", textOf("AlertMessageLabel"));
-    EXPECT_NONFATAL_FAILURE(textOf("OkBtn"), "OkBtn is not a label");
+    EXPECT_EQ("Harbour closed", shownText("AlertMessageLabel"));
+    EXPECT_EQ("Harbour closed", shownText("AlertDialog.AlertMessageLabel"));
+    EXPECT_NONFATAL_FAILURE(shownText("OkBtn"), "OkBtn is a tide::extension::TDControlButton, not a label");
+    EXPECT_NONFATAL_FAILURE(shownText("tip"), "no tip shows");
 }
 
 TEST_F(ScreenFixtureTest, PressTapsTheNamedButtonAsAFingerWould)

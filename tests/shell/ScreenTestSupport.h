@@ -43,7 +43,7 @@ public:
 //
 // A screen is driven as a player would, by the names of its bindings table: press("StartGameBtn")
 // taps the centre of that control of the topmost screen ("Screen.NAME" for another screen,
-// "NAME#TAG" for one of several nodes sharing a name), textOf("CoolDownLabel") reads a label,
+// "NAME#TAG" for one of several nodes sharing a name), shownText("CoolDownLabel") reads a label,
 // seconds(2.5f) lets game time pass. These need the test binary to link harbour_app.
 class ScreenTest : public PooledTest {
 protected:
@@ -158,13 +158,18 @@ protected:
         tapView(viewCentreOf(node));
         return true;
     }
-    // The text of the named label; "" (failing the test) when it is missing or not a label.
-    static std::string textOf(const std::string& name)
+    // The text the named label shows: of the topmost screen (or of the screen the name gives),
+    // else of the open alert dialog; "tip" is the floating tip's. "" (failing the test with the
+    // reason) when no such label shows.
+    static std::string shownText(const std::string& name)
     {
-        TDNode* node = named(name);
+        NodeName parsed;
         std::string text;
-        if (node != nullptr && !labelText(node, text)) {
-            ADD_FAILURE() << name << " is not a label";
+        std::string error;
+        if (!parseNodeName(name, parsed)) {
+            ADD_FAILURE() << "\"" << name << "\" is not NAME, Screen.NAME, NAME#TAG or Screen.NAME#TAG";
+        } else if (!::shownText(parsed, text, error)) {
+            ADD_FAILURE() << error;
         }
         return text;
     }
