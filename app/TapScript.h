@@ -3,42 +3,71 @@
 #include <string>
 #include <vector>
 
-// A tap script drives the program as a player would, one command a line ('#' starts a
-// comment):
+#include "app/ScreenProbe.h"
+
+// A tap script drives the program as a player would, one command a line; a '#' that starts a
+// word starts a comment ("\#" in a text is a '#'):
 //
 //     wait LoginLayer          until a node of that class shows on the running scene
 //     wait MainCityScene 1800  ... giving up after that many frames (default 900)
 //     frames 30                let 30 frames pass
 //     tap 480 470              a finger down and up at a view point (origin top left)
+//     drag 100 300 500 300 20  a finger down at the first point, moved to the second over
+//                              20 frames (default 10) and lifted there
+//     press StartGameBtn       a tap at the centre of the named member, control or menu item of
+//                              the topmost screen (names of its bindings table)
+//     press ChooseServerLayer.ChooseListServerBtn#1
+//                              ... of the topmost screen of that class; #TAG picks one of
+//                              several nodes that share the name
+//     expect-text AlertMessageLabel The harbour is closed.
+//                              the named label of the topmost screen, else of the open dialog
+//                              (or "tip": the tip on the screen) shows that text ("\n" a line
+//                              break) within 90 frames, else the run fails naming what shows
+//     expect-call rplayer.init the stand-in's call log (--call-log) holds that call after the
+//                              one the last expect-call found, within 900 frames (or a count
+//                              given after the name)
 //     shot login.png           write the next frame to a picture (PNG or JPEG by its name)
 //
-// Each command starts on the frame after the one before ended.
+// Each command starts on the frame after the one before ended. A command that cannot be done
+// (a wait or expectation that ran out, a name nothing answers, a picture not written) fails
+// the run with its line.
 
 struct TapScriptStep {
-    enum class Kind { Wait, Frames, Tap, Shot };
+    enum class Kind { Wait, Frames, Tap, Drag, Press, ExpectText, ExpectCall, Shot };
     Kind kind = Kind::Frames;
     int line = 0;
-    // Wait: the class name; Shot: the picture's path.
+    // Wait: the class name; ExpectCall: the request name; Shot: the picture's path;
+    // ExpectText: the text to show.
     std::string text;
-    // Wait: the most frames to wait; Frames: how many.
+    // Press and ExpectText: the node.
+    NodeName node;
+    // Wait, ExpectText and ExpectCall: the most frames to wait; Frames: how many; Drag: the
+    // frames of the move.
     unsigned int frames = 0;
+    // Tap: the point; Drag: from (x, y) to (toX, toY).
     float x = 0.0f;
     float y = 0.0f;
+    float toX = 0.0f;
+    float toY = 0.0f;
 };
 
 // Reads a script; false with the first mistake ("line 3: ...") in error.
 bool parseTapScript(const std::string& text, std::vector<TapScriptStep>& steps, std::string& error);
 
+// The line of the first expect-call, or 0: such a script needs the stand-in's call log.
+int firstCallExpectation(const std::vector<TapScriptStep>& steps);
+
 // Plays a script against the running director and view, a frame at a time.
 class TapScriptRunner {
 public:
-    explicit TapScriptRunner(std::vector<TapScriptStep> steps);
+    // callLogPath: the stand-in server's call log, read by expect-call ("" when none).
+    explicit TapScriptRunner(std::vector<TapScriptStep> steps, std::string callLogPath = std::string());
     ~TapScriptRunner();
     TapScriptRunner(const TapScriptRunner&) = delete;
     TapScriptRunner& operator=(const TapScriptRunner&) = delete;
 
     // Called after each drawn frame. False once the script has ended, played through or
-    // failed (a wait that ran out, a picture not written: logged).
+    // failed (logged).
     bool afterFrame();
     bool failed() const { return m_failed; }
     // Every command has run.
@@ -48,11 +77,24 @@ public:
 
 private:
     bool fail(const TapScriptStep& step, const std::string& why);
+    // Runs the step on this frame; true when it is done.
+    bool runStep(const TapScriptStep& step);
+    bool drag(const TapScriptStep& step);
+    bool expectText(const TapScriptStep& step);
+    bool expectCall(const TapScriptStep& step);
+    bool shot(const TapScriptStep& step);
+    // Takes up the call log's complete lines written since the last read.
+    void readCallLog();
 
     std::vector<TapScriptStep> m_steps;
+    std::string m_callLogPath;
     std::size_t m_next = 0;
     unsigned int m_framesOnStep = 0;
     bool m_shotArmed = false;
     bool m_shotWritten = false;
     bool m_failed = false;
+    // The request names of the call log, in order, and how far the expectations have matched.
+    std::vector<std::string> m_calls;
+    std::size_t m_callsMatched = 0;
+    std::streamoff m_callLogRead = 0;
 };

@@ -25,6 +25,7 @@
 #include "shell/login/LoginRoadInstall.h"
 #include "shell/startup/AppController.h"
 #include "shell/startup/AppDelegate.h"
+#include "shell/startup/ProgramExit.h"
 
 namespace {
 
@@ -39,13 +40,14 @@ struct Options {
     std::string screenshot;
     std::string server;
     std::string script;
+    std::string callLog;
     int width = 960;
     int height = 640;
 };
 
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
-    "               [--server URL] [--size WxH] [--script FILE]\n"
+    "               [--server URL] [--size WxH] [--script FILE] [--call-log FILE]\n"
     "  --res DIR          resource root, the folder holding res/ and game_common/\n"
     "                     (default: the bundle/ folder beside the program)\n"
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
@@ -54,7 +56,8 @@ const char kUsage[] =
     "  --screenshot FILE  write the last frame as a picture (PNG for a .png name, else JPEG)\n"
     "  --server URL       the router address of the game server\n"
     "  --size WxH         window size in points (default 960x640)\n"
-    "  --script FILE      play a tap script (taps, waits for screens, pictures), then stop\n";
+    "  --script FILE      play a tap script (taps, presses, waits, checks, pictures), then stop\n"
+    "  --call-log FILE    the stand-in server's call log, which the script's expect-call reads\n";
 
 bool parsePositive(const char* text, long limit, long& value)
 {
@@ -100,7 +103,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             std::exit(0);
         } else if (!hasValue &&
                    (option == "--res" || option == "--data" || option == "--frames" || option == "--screenshot" ||
-                    option == "--server" || option == "--size" || option == "--script")) {
+                    option == "--server" || option == "--size" || option == "--script" || option == "--call-log")) {
             std::fprintf(stderr, "harbour: %s needs a value\n", option.c_str());
             return false;
         } else if (option == "--res") {
@@ -113,6 +116,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.server = argv[++i];
         } else if (option == "--script") {
             options.script = argv[++i];
+        } else if (option == "--call-log") {
+            options.callLog = argv[++i];
         } else if (option == "--frames") {
             long frames = 0;
             if (!parsePositive(argv[++i], INT_MAX, frames)) {
@@ -196,6 +201,11 @@ int main(int argc, char** argv)
     if (!options.script.empty() && !loadTapScript(options.script, steps)) {
         return 2;
     }
+    if (const int line = firstCallExpectation(steps); line > 0 && options.callLog.empty()) {
+        std::fprintf(stderr, "harbour: %s: line %d expects a call of the stand-in server: give its --call-log FILE\n",
+                     options.script.c_str(), line);
+        return 2;
+    }
     if (!options.resources.empty()) {
         if (!isDirectory(options.resources)) {
             std::fprintf(stderr, "harbour: the resource folder \"%s\" does not exist\n", options.resources.c_str());
@@ -217,6 +227,7 @@ int main(int argc, char** argv)
         tide::logMessage("router: %s", options.server.c_str());
     }
 
+    installProgramExit();
     installLoginRoad();
     AppController::LaunchOptions launch;
     launch.headless = options.headless || !hasDisplay();
@@ -239,16 +250,21 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<TapScriptRunner> script;
     if (!options.script.empty()) {
-        script = std::make_unique<TapScriptRunner>(std::move(steps));
+        script = std::make_unique<TapScriptRunner>(std::move(steps), options.callLog);
         loop.afterFrame = [&script]() { return script->afterFrame(); };
     }
     const unsigned int frames = tide::runMainLoop(loop);
     tide::logMessage("stopped after %u frames", frames);
     bool scriptFailed = script != nullptr && script->failed();
     if (script != nullptr && !scriptFailed && !script->finished()) {
-        // Stopped by --frames, a signal or the window: the road was not played through.
-        tide::logMessage("tap script: stopped before line %d", script->nextLine());
-        scriptFailed = true;
+        if (ProgramExit::wasAsked()) {
+            // The game's own end is the run's end, with its status.
+            tide::logMessage("tap script: the game ended before line %d", script->nextLine());
+        } else {
+            // Stopped by --frames, a signal or the window: the road was not played through.
+            tide::logMessage("tap script: stopped before line %d", script->nextLine());
+            scriptFailed = true;
+        }
     }
     script.reset();
 
@@ -262,6 +278,9 @@ int main(int argc, char** argv)
     }
     if (director != nullptr) {
         director->purgeDirector();
+    }
+    if (ProgramExit::wasAsked()) {
+        return 0;
     }
     if (scriptFailed || (!options.screenshot.empty() && !screenshotWritten)) {
         return 1;

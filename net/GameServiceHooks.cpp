@@ -3,25 +3,24 @@
 #include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 
-namespace {
+tide::TDObject* BuiltInServiceScreens::showErrorDialog(const std::string& text, tide::TDObject* /*target*/,
+                                                       tide::SEL_CallFuncO /*handler*/)
+{
+    tide::logMessage("GameService: no screens installed for the error dialog: %s", text.c_str());
+    return nullptr;
+}
 
-class BuiltInScreens : public GameServiceScreens {
-public:
-    void showLoading() override {}
-    void hideLoading() override {}
-    bool isGuideShown() override { return false; }
-    tide::TDObject* showErrorDialog(const std::string& text, tide::TDObject* /*target*/,
-                                    tide::SEL_CallFuncO /*handler*/) override
-    {
-        tide::logMessage("GameService: no screens installed for the error dialog: %s", text.c_str());
-        return nullptr;
-    }
-    void switchToReloadScene() override
-    {
-        tide::logMessage("GameService: no screens installed for the return to login");
-    }
-    void exitGame() override { tide::logMessage("GameService: no screens installed to end the game"); }
-};
+void BuiltInServiceScreens::switchToReloadScene()
+{
+    tide::logMessage("GameService: no screens installed for the return to login");
+}
+
+void BuiltInServiceScreens::exitGame()
+{
+    tide::logMessage("GameService: no screens installed to end the game");
+}
+
+namespace {
 
 class BuiltInDevice : public DeviceIdentity {
 public:
@@ -39,7 +38,7 @@ ReplyMergeTarget* g_mergeTarget = nullptr;
 
 GameServiceScreens* gameServiceScreens()
 {
-    static BuiltInScreens builtIn;
+    static BuiltInServiceScreens builtIn;
     return g_screens != nullptr ? g_screens : &builtIn;
 }
 

@@ -33,6 +33,20 @@ public:
     virtual void exitGame() = 0;
 };
 
+// The screens the request road has until the game installs its own: each logs what it was
+// asked and shows nothing. The program derives from it for the one answer it gives below the
+// game's screens (the end of the process).
+class BuiltInServiceScreens : public GameServiceScreens {
+public:
+    void showLoading() override {}
+    void hideLoading() override {}
+    bool isGuideShown() override { return false; }
+    tide::TDObject* showErrorDialog(const std::string& text, tide::TDObject* target,
+                                    tide::SEL_CallFuncO handler) override;
+    void switchToReloadScene() override;
+    void exitGame() override;
+};
+
 // The player record that successful replies merge into.
 class ReplyMergeTarget {
 public:

@@ -2,8 +2,18 @@
 # Runs the game on this machine: installs what is missing, builds the Release configuration
 # under build/release, starts the stand-in game server with the demo scenario on a free
 # loopback port and the harbour program against it. Closing the window or Ctrl-C stops both.
-# Arguments are passed on to harbour (for example --headless --frames 300).
+# A first argument --returning-player starts the demo at its returning level-12 player, so the
+# first Start goes straight to the city. The other arguments are passed on to harbour (for
+# example --headless --frames 300, or --headless --script FILE); harbour reads the server's call
+# log (--call-log) for the script's expect-call.
 set -euo pipefail
+
+SERVER_OPTIONS=()
+if [ "${1:-}" = "--returning-player" ]; then
+  # The demo's second player load is the returning player's.
+  SERVER_OPTIONS=(--start-at rplayer.init=2)
+  shift
+fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build/release"
@@ -34,7 +44,7 @@ trap 'exit 130' INT TERM
 
 "$BUILD/tools/standin-server/standin-server" --port 0 \
   --scenario "$ROOT/content/scenarios/demo" \
-  --log "$RUN_DIR/calls.log" >"$RUN_DIR/server.out" &
+  --log "$RUN_DIR/calls.log" ${SERVER_OPTIONS[@]+"${SERVER_OPTIONS[@]}"} >"$RUN_DIR/server.out" &
 SERVER_PID=$!
 
 PORT=""
@@ -55,7 +65,7 @@ if [ -z "$PORT" ]; then
 fi
 echo "run.sh: stand-in server on 127.0.0.1:$PORT (calls logged in $RUN_DIR/calls.log while running)"
 
-"$BUILD/harbour" --server "http://127.0.0.1:$PORT/router" "$@" &
+"$BUILD/harbour" --server "http://127.0.0.1:$PORT/router" --call-log "$RUN_DIR/calls.log" "$@" &
 GAME_PID=$!
 status=0
 wait "$GAME_PID" || status=$?

@@ -9,14 +9,18 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/TDArray.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBMemberVariableAssigner.h"
 #include "engine/layouts/TDBSelectorResolver.h"
+#include "engine/layouts/TDControl.h"
+#include "engine/layouts/TDInvocation.h"
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/layouts/TDNodeLoaderListener.h"
+#include "engine/render/TDMenuItem.h"
 #include "net/GameService.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
@@ -58,7 +62,66 @@ void logWrongScreenClass(const std::type_info& screen, const char* layout, tide:
 // The director's running scene, or null after a log line.
 tide::TDNode* runningScene();
 
+// Whether the control calls (target->*action) for some event. A control keeps its pairs to
+// itself; its own protected accessor reads them (a list it makes is left empty).
+inline bool controlCalls(tide::extension::TDControl* control, tide::TDObject* target,
+                         tide::extension::SEL_TDControlHandler action)
+{
+    struct Pairs : tide::extension::TDControl {
+        static tide::TDArray* of(tide::extension::TDControl* control, tide::extension::TDControlEvent event)
+        {
+            return (control->*(&Pairs::dispatchListForControlEvent))(event);
+        }
+    };
+    for (int bit = 0; bit < tide::extension::kTDControlEventTotalNumber; ++bit) {
+        tide::TDArray* pairs = Pairs::of(control, 1u << bit);
+        for (tide::TDObject* object : *pairs) {
+            auto* pair = static_cast<tide::extension::TDInvocation*>(object);
+            if (pair->getTarget() == target && pair->getAction() == action) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Adds to found, in tree order, the menu items under root calling (target->*menu) and the
+// controls calling (target->*control).
+inline void collectCallers(tide::TDNode* root, tide::TDObject* target, tide::extension::SEL_MenuHandler menu,
+                           tide::extension::SEL_TDControlHandler control, std::vector<tide::TDNode*>& found)
+{
+    if (auto* item = dynamic_cast<tide::TDMenuItem*>(root)) {
+        if (menu != nullptr && item->getTarget() == target && item->getSelector() == menu) {
+            found.push_back(root);
+        }
+    } else if (auto* typed = dynamic_cast<tide::extension::TDControl*>(root)) {
+        if (control != nullptr && controlCalls(typed, target, control)) {
+            found.push_back(root);
+        }
+    }
+    if (tide::TDArray* children = root->getChildren()) {
+        for (tide::TDObject* child : *children) {
+            collectCallers(static_cast<tide::TDNode*>(child), target, menu, control, found);
+        }
+    }
+}
+
 }  // namespace screen_detail
+
+// What tools and tests may ask any screen about its bindings table without knowing its class
+// (tap scripts press names, the screen tests read them).
+class BoundNames {
+public:
+    virtual ~BoundNames() = default;
+    // The table's member and callback names, members first, in table order.
+    virtual std::vector<std::string> boundNames() const = 0;
+    // The nodes behind a name: the member's node, or else every menu item and control on the
+    // screen whose callback is the handler of that name, in tree order. Empty for a name the
+    // table lacks or a member left unbound. Borrowed.
+    virtual std::vector<tide::TDNode*> boundNodes(const std::string& name) = 0;
+    // The callback names alone (what a screen's buttons call).
+    virtual std::vector<std::string> callbackNames() const = 0;
+};
 
 // What a screen's layout binds into it and what it listens to, filled once per screen class
 // by its static bindings function.
@@ -76,7 +139,7 @@ public:
                                        (screen.*field).set(typed);
                                        return typed != nullptr;
                                    },
-                                   [field](const Screen& screen) { return (screen.*field).get() != nullptr; }});
+                                   [field](const Screen& screen) -> tide::TDNode* { return (screen.*field).get(); }});
         return *this;
     }
     // A menu item's callback named so in the layout.
@@ -114,7 +177,8 @@ private:
         const char* name;
         const std::type_info* type;
         std::function<bool(Screen&, tide::TDNode*)> bind;
-        std::function<bool(const Screen&)> isBound;
+        // The bound node, or null.
+        std::function<tide::TDNode*(const Screen&)> node;
     };
     struct Selector {
         const char* name;
@@ -141,7 +205,8 @@ template <typename Screen, typename Base = ScreenLayer>
 class GameLayer : public Base,
                   public tide::extension::TDBSelectorResolver,
                   public tide::extension::TDBMemberVariableAssigner,
-                  public tide::extension::TDNodeLoaderListener {
+                  public tide::extension::TDNodeLoaderListener,
+                  public BoundNames {
     static_assert(std::is_base_of_v<ScreenLayer, Base>,
                   "a screen's base is ScreenLayer, PopBaseLayer, SecondZOrderBaseLayer or DragLayer");
 
@@ -282,7 +347,7 @@ public:
     {
         std::vector<std::string> names;
         for (const auto& member : table().m_members) {
-            if (!member.isBound(self())) {
+            if (member.node(self()) == nullptr) {
                 names.push_back(member.name);
             }
         }
@@ -292,6 +357,45 @@ public:
             }
         }
         return names;
+    }
+
+    // ---- what tools and tests ask (BoundNames) ----
+
+    std::vector<std::string> boundNames() const override
+    {
+        std::vector<std::string> names;
+        for (const auto& member : table().m_members) {
+            names.push_back(member.name);
+        }
+        const std::vector<std::string> callbacks = callbackNames();
+        names.insert(names.end(), callbacks.begin(), callbacks.end());
+        return names;
+    }
+    std::vector<std::string> callbackNames() const override
+    {
+        std::vector<std::string> names;
+        for (const auto& selector : table().m_selectors) {
+            names.push_back(selector.name);
+        }
+        return names;
+    }
+    std::vector<tide::TDNode*> boundNodes(const std::string& name) override
+    {
+        std::vector<tide::TDNode*> found;
+        for (const auto& member : table().m_members) {
+            if (name == member.name) {
+                if (tide::TDNode* node = member.node(self())) {
+                    found.push_back(node);
+                }
+                return found;
+            }
+        }
+        for (const auto& selector : table().m_selectors) {
+            if (name == selector.name) {
+                screen_detail::collectCallers(this, this, selector.menu, selector.control, found);
+            }
+        }
+        return found;
     }
 
 protected:

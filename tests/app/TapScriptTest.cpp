@@ -41,6 +41,45 @@ TEST(TapScriptTest, ReadsEachCommandWithItsLineAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(steps[4].line, 7);
 }
 
+TEST(TapScriptTest, ReadsNamesDragsAndExpectations)
+{
+    const std::string script =
+        "press StartGameBtn\n"
+        "press ChooseServerLayer.ChooseListServerBtn#1   # the second cell\n"
+        "press Cells#-2\n"
+        "drag 10 20 300 20\n"
+        "drag 10 20 300 20 4\n"
+        "expect-text AlertMessageLabel   The harbour is closed.  \n"
+        "expect-text tip Level \\#3\\nreached, c:\\\\ # a comment\n"
+        "expect-call rplayer.init_role\n"
+        "expect-call service_gateway 60\n";
+    std::vector<TapScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseTapScript(script, steps, error)) << error;
+    ASSERT_EQ(steps.size(), 9u);
+
+    EXPECT_EQ(steps[0].kind, Kind::Press);
+    EXPECT_EQ(nodeNameText(steps[0].node), "StartGameBtn");
+    EXPECT_EQ(steps[1].node.screen, "ChooseServerLayer");
+    EXPECT_EQ(steps[1].node.name, "ChooseListServerBtn");
+    EXPECT_TRUE(steps[1].node.hasTag);
+    EXPECT_EQ(steps[1].node.tag, 1);
+    EXPECT_EQ(steps[2].node.tag, -2);
+    EXPECT_EQ(steps[3].kind, Kind::Drag);
+    EXPECT_FLOAT_EQ(steps[3].toX, 300.0f);
+    EXPECT_EQ(steps[3].frames, 10u);
+    EXPECT_EQ(steps[4].frames, 4u);
+    EXPECT_EQ(steps[5].kind, Kind::ExpectText);
+    EXPECT_EQ(steps[5].node.name, "AlertMessageLabel");
+    EXPECT_EQ(steps[5].text, "The harbour is closed.");
+    EXPECT_EQ(steps[6].text, "Level #3\nreached, c:\\");
+    EXPECT_EQ(steps[7].kind, Kind::ExpectCall);
+    EXPECT_EQ(steps[7].text, "rplayer.init_role");
+    EXPECT_EQ(steps[7].frames, 900u);
+    EXPECT_EQ(steps[8].frames, 60u);
+    EXPECT_EQ(firstCallExpectation(steps), 8);
+}
+
 TEST(TapScriptTest, RefusesMistakesWithTheirLineAndKeepsNoSteps)
 {
     struct Case {
@@ -63,6 +102,22 @@ TEST(TapScriptTest, RefusesMistakesWithTheirLineAndKeepsNoSteps)
         {"tap 10 99999", "line 1: tap wants two coordinates"},
         {"shot", "line 1: shot wants one file name"},
         {"shot my picture.png", "line 1: shot wants one file name"},
+        {"press", "line 1: press wants one name"},
+        {"press Start Game", "line 1: press wants one name"},
+        {"press Start-Btn", "line 1: press wants one name"},
+        {"press StartBtn#", "line 1: press wants one name"},
+        {"press StartBtn#x", "line 1: press wants one name"},
+        {"press StartBtn#99999999999", "line 1: press wants one name"},
+        {"press .StartBtn", "line 1: press wants one name"},
+        {"drag 1 2 3", "line 1: drag wants four coordinates"},
+        {"drag 1 2 3 4 0", "line 1: drag's frame count"},
+        {"expect-text AlertMessageLabel", "line 1: expect-text wants a label's name and the text"},
+        {"expect-text Alert.Message.Label hi", "line 1: expect-text wants a label's name"},
+        {"expect-text AlertMessageLabel a\\tb", "line 1: expect-text's text knows only the escapes"},
+        {"expect-call", "line 1: expect-call wants a request name"},
+        {"expect-call rplayer.", "line 1: expect-call wants a request name"},
+        {"expect-call rplayer/init", "line 1: expect-call wants a request name"},
+        {"expect-call rplayer.init 0", "line 1: expect-call's frame count"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

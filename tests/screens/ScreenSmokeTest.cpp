@@ -1,13 +1,17 @@
 // Every screen the game registers, opened from the layout the build compiled from
-// content/layouts, shown for a second, pictured and closed again without leaving anything
-// behind. A new screen is covered the moment it registers.
+// content/layouts at the window sizes of the devices the game is laid out for, shown for a
+// second with every button it binds answering a touch, pictured and closed again without leaving
+// anything behind. A new screen is covered the moment it registers.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/ScreenProbe.h"
 #include "app/Screenshot.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNotificationCenter.h"
@@ -16,28 +20,61 @@
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/SizedViews.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-std::vector<uint8_t> framePixels()
+struct WindowSize {
+    int width;
+    int height;
+};
+
+// The phone the game is laid out for, the longer phone and the tablet: the 960 x 640 design
+// points are shown whole on each.
+const WindowSize kSizes[] = {{960, 640}, {1136, 640}, {1024, 768}};
+
+// Screens the smoke test does not open, each with its reason.
+const std::map<std::string, std::string> kSkipped = {};
+
+std::string sizeText(const WindowSize& size)
 {
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(tide::test::HeadlessGL::kWidth) *
-                                tide::test::HeadlessGL::kHeight * 4);
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::vector<uint8_t> framePixels(const WindowSize& size)
+{
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(size.width) * size.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, tide::test::HeadlessGL::kWidth, tide::test::HeadlessGL::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-class ScreenSmokeTest : public tide::test::ScreenTest, public testing::WithParamInterface<std::string> {};
+// Each screen opens over the data the game holds in the city with the demo (tables, texts, the
+// returning player); its fixture adds what the screen itself shows.
+class ScreenSmokeTest : public tide::test::ScreenTest,
+                        public testing::WithParamInterface<std::tuple<std::string, WindowSize>> {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        tide::test::loadDemoData();
+    }
+    tide::TDEGLView* makeView() override { return tide::test::SizedViews::makeView(size().width, size().height); }
+    const WindowSize& size() const { return std::get<1>(GetParam()); }
+};
 
-TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
+TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWithoutLeaks)
 {
-    const ScreenEntry* entry = ScreenCatalogue::shared().find(GetParam());
+    const std::string& name = std::get<0>(GetParam());
+    if (const auto skipped = kSkipped.find(name); skipped != kSkipped.end()) {
+        GTEST_SKIP() << skipped->second;
+    }
+    const ScreenEntry* entry = ScreenCatalogue::shared().find(name);
     ASSERT_NE(nullptr, entry);
-    const std::vector<uint8_t> before = framePixels();
+    const std::vector<uint8_t> before = framePixels(size());
     // The sound engine, made at the first sound a screen plays, observes the application for the
     // rest of the process: made here (by stopping effects that do not play), it is not counted
     // as the screen's.
@@ -54,10 +91,14 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
     watchTree(screen, watched);
 
     frames(30);
-    EXPECT_NE(before, framePixels()) << "the screen shows nothing";
+    EXPECT_NE(before, framePixels(size())) << "the screen shows nothing";
+    EXPECT_EQ(Names{}, deadControls(screen)) << "buttons that do not take a touch";
     ASSERT_TRUE(tide::makeDirectories(HARBOUR_SCREEN_PICTURES));
-    EXPECT_TRUE(writeScreenshot(HARBOUR_SCREEN_PICTURES + entry->name + ".png", tide::test::HeadlessGL::kWidth,
-                                tide::test::HeadlessGL::kHeight));
+    const std::string suffix =
+        size().width == tide::test::HeadlessGL::kWidth && size().height == tide::test::HeadlessGL::kHeight
+            ? ""
+            : "-" + sizeText(size());
+    EXPECT_TRUE(writeScreenshot(HARBOUR_SCREEN_PICTURES + entry->name + suffix + ".png", size().width, size().height));
 
     screen->removeFromParentAndCleanup(true);
     frame();
@@ -68,7 +109,11 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfAndClosesWithoutLeaks)
     EXPECT_EQ(observers, tide::TDNotificationCenter::sharedNotificationCenter()->observerCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmokeTest, testing::ValuesIn(ScreenCatalogue::shared().names()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Registered, ScreenSmokeTest,
+                         testing::Combine(testing::ValuesIn(ScreenCatalogue::shared().names()),
+                                          testing::ValuesIn(kSizes)),
+                         [](const testing::TestParamInfo<std::tuple<std::string, WindowSize>>& info) {
+                             return std::get<0>(info.param) + "_" + sizeText(std::get<1>(info.param));
+                         });
 
 }  // namespace

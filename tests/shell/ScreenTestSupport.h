@@ -4,9 +4,11 @@
 
 #include <sys/time.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "app/ScreenProbe.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
@@ -14,13 +16,14 @@
 #include "engine/core/TDScene.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDBDoors.h"
+#include "engine/layouts/TDScale9Sprite.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDTime.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDSprite.h"
-#include "engine/layouts/TDScale9Sprite.h"
+#include "shell/views/ViewNodes.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 
@@ -37,6 +40,11 @@ public:
 // surface (960 x 640 points, one point a pixel), the resource root is the built bundle (the
 // layouts compiled from content/layouts) unless a test says otherwise, game time moves only
 // when a test steps a frame, and timeline sounds are noted, not played.
+//
+// A screen is driven as a player would, by the names of its bindings table: press("StartGameBtn")
+// taps the centre of that control of the topmost screen ("Screen.NAME" for another screen,
+// "NAME#TAG" for one of several nodes sharing a name), shownText("CoolDownLabel") reads a label,
+// seconds(2.5f) lets game time pass. These need the test binary to link harbour_app.
 class ScreenTest : public PooledTest {
 protected:
     static constexpr float kFrame = 1.0f / 30;
@@ -49,7 +57,7 @@ protected:
         extension::setAudioDoor(&audio);
         useResourceRoot(HARBOUR_BUNDLE_DIR);
         director = TDDirector::sharedDirector();
-        TDEGLView* view = HeadlessGL::makeView();
+        TDEGLView* view = makeView();
         ASSERT_NE(view, nullptr);
         director->setOpenGLView(view);
         director->setProjection(TDDirector::kProjection2D);
@@ -63,6 +71,9 @@ protected:
         useResourceRoot("");
         extension::setAudioDoor(nullptr);
     }
+
+    // The view the director draws into; a test of other sizes makes its own (SizedViews).
+    virtual TDEGLView* makeView() { return HeadlessGL::makeView(); }
 
     // The folder holding res/ ("" for the default); the file utilities start afresh.
     static void useResourceRoot(const std::string& root)
@@ -85,6 +96,17 @@ protected:
             frame(dt);
         }
     }
+    // Game time passes in frames of kFrame (the last one shorter), each drawn.
+    void seconds(float duration)
+    {
+        float left = duration;
+        for (; left > kFrame; left -= kFrame) {
+            frame();
+        }
+        if (left > 0.0f) {
+            frame(left);
+        }
+    }
     // What the main loop does after each frame: the autorelease pool is emptied.
     static void drainPool()
     {
@@ -102,12 +124,77 @@ protected:
         touchEnd(x, y);
     }
 
+    // ---- by name ----
+
+    // The node a name stands for on the topmost screen (see above); null, failing the test
+    // with the reason (the screen's names among it), when none does.
+    static TDNode* named(const std::string& name)
+    {
+        NodeName parsed;
+        if (!parseNodeName(name, parsed)) {
+            ADD_FAILURE() << "\"" << name << "\" is not NAME, Screen.NAME, NAME#TAG or Screen.NAME#TAG";
+            return nullptr;
+        }
+        std::string error;
+        TDNode* node = findNamedNode(parsed, error);
+        if (node == nullptr) {
+            ADD_FAILURE() << error;
+        }
+        return node;
+    }
+    // Taps the centre of the named node as a finger would (so what lies above it takes the
+    // touch); false, failing the test, when it is missing or hidden.
+    static bool press(const std::string& name) { return press(named(name)); }
+    // ... of a node the test holds.
+    static bool press(TDNode* node)
+    {
+        if (node == nullptr) {
+            return false;
+        }
+        if (!isShown(node)) {
+            ADD_FAILURE() << "the node to press is hidden";
+            return false;
+        }
+        tapView(viewCentreOf(node));
+        return true;
+    }
+    // The text the named label shows: of the topmost screen (or of the screen the name gives),
+    // else of the open alert dialog; "tip" is the floating tip's. "" (failing the test with the
+    // reason) when no such label shows.
+    static std::string shownText(const std::string& name)
+    {
+        NodeName parsed;
+        std::string text;
+        std::string error;
+        if (!parseNodeName(name, parsed)) {
+            ADD_FAILURE() << "\"" << name << "\" is not NAME, Screen.NAME, NAME#TAG or Screen.NAME#TAG";
+        } else if (!::shownText(parsed, text, error)) {
+            ADD_FAILURE() << error;
+        }
+        return text;
+    }
+    // The text of the label at the path of child tags under root; "" (failing the test) when
+    // the path misses or ends at another node.
+    static std::string textAt(TDNode* root, std::initializer_list<int> tags)
+    {
+        std::string text;
+        TDNode* node = nodeAtPath(root, tags);
+        EXPECT_TRUE(node != nullptr && labelText(node, text)) << "no label at the path";
+        return text;
+    }
+    // Touches down on every shown, enabled button of the screen's table without calling it:
+    // one line per button that does not take the touch, naming what took it instead. A
+    // screen whose buttons all answer gives none:
+    //     EXPECT_EQ(std::vector<std::string>{}, deadControls(screen));
+    static std::vector<std::string> deadControls(TDNode* screen) { return unansweredControls(screen); }
+
     // Hides every picture under node (sprites and nine-slices, not labels), so that tests of
     // what a screen draws beneath them see it whatever placeholders the bundle holds.
     static void hidePictures(TDNode* node)
     {
-        const bool picture = (dynamic_cast<TDSprite*>(node) != nullptr && dynamic_cast<TDLabelProtocol*>(node) == nullptr) ||
-                             dynamic_cast<extension::TDScale9Sprite*>(node) != nullptr;
+        const bool picture =
+            (dynamic_cast<TDSprite*>(node) != nullptr && dynamic_cast<TDLabelProtocol*>(node) == nullptr) ||
+            dynamic_cast<extension::TDScale9Sprite*>(node) != nullptr;
         if (picture) {
             node->setVisible(false);
             return;

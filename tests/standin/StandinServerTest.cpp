@@ -281,6 +281,68 @@ TEST_F(StandinServerTest, FailsCallsOnPurposeAsTheScenarioSays)
     EXPECT_NE(json::parse(lines[5])["error"].get<std::string>().find("$delay"), std::string::npos);
 }
 
+TEST_F(StandinServerTest, AnswersByTheCallsParametersWhereEntriesAskForThem)
+{
+    writeReplies("rcard.evolve", R"([
+        {"$when": [12], "code": 0, "data": "twelve, first"},
+        {"$when": [12], "code": 0, "data": "twelve, later"},
+        {"$when": [13, {"fast": true}], "code": 0, "data": "thirteen, fast"},
+        {"code": 0, "data": "another"}
+    ])");
+    writeReplies("rshop.buy", R"({"$when": ["${app_version}"], "code": 0, "data": "this version"})");
+    writeReplies("rplayer.init", R"({"$when": 3, "code": 0, "data": {}})");
+    startServer();
+
+    struct Case {
+        const char* name;
+        json params;
+        json data;  // the reply's data, or the start of the rejection's reason
+    };
+    const Case cases[] = {
+        {"rcard.evolve", {12}, "twelve, first"},
+        // More parameters than the pattern, and more members in an object, still match.
+        {"rcard.evolve", {13, {{"fast", true}, {"slot", 2}}, 9}, "thirteen, fast"},
+        {"rcard.evolve", {12, 5}, "twelve, later"},
+        {"rcard.evolve", {12}, "twelve, later"},
+        // The entries without "$when" take their own turns meanwhile.
+        {"rcard.evolve", {14}, "another"},
+        {"rcard.evolve", json::array(), "another"},
+        {"rcard.evolve", {13, {{"fast", false}}}, "another"},
+        {"rcard.evolve", {"12"}, "another"},
+        {"rshop.buy", {harbour::deployment::kAppVersion}, "this version"},
+        {"rshop.buy", {"0.0.1"}, "no entry of scenario file"},
+        {"rplayer.init", json::array(), "the \"$when\" of entry 0"},
+    };
+    std::size_t logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.params.dump());
+        const json reply = callNamed(c.name, c.params);
+        const json entry = logEntry(++logged);
+        if (reply["code"] == 0) {
+            EXPECT_EQ(reply["data"], c.data);
+            EXPECT_FALSE(entry["reply"].contains("$when"));
+        } else {
+            EXPECT_EQ(reply["code"], 1);
+            EXPECT_EQ(entry["outcome"], "rejected");
+            EXPECT_EQ(reply["data"].get<std::string>().rfind(c.data.get<std::string>(), 0), 0u) << reply["data"];
+        }
+    }
+}
+
+TEST_F(StandinServerTest, StartsARequestFurtherAlongItsListWhenAsked)
+{
+    writeReplies("rplayer.init", R"([{"code": 0, "data": 1}, {"code": 0, "data": 2}, {"code": 0, "data": 3}])");
+    writeReplies("game.hello", R"([{"code": 0, "data": 1}, {"code": 0, "data": 2}])");
+    m_server.options = {"--start-at", "rplayer.init=2"};
+    startServer();
+    std::vector<json> players;
+    for (int i = 0; i < 3; ++i) {
+        players.push_back(callNamed("rplayer.init")["data"]);
+    }
+    EXPECT_EQ(players, (std::vector<json>{2, 3, 3}));
+    EXPECT_EQ(callNamed("game.hello")["data"], 1);
+}
+
 TEST_F(StandinServerTest, AnswersACallWithoutAScenarioFileWithCodeOne)
 {
     startServer();
@@ -331,10 +393,15 @@ TEST(StandinServerLauncher, StartsServersOnSeparateFreePortsAndStopsThemCleanly)
 TEST(StandinServerLauncher, ReportsAServerThatCannotStart)
 {
     FileSandbox sandbox;
-    StandinServer server;
-    EXPECT_FALSE(server.start(sandbox.root() + "no-such-folder", sandbox.root() + "calls.log"));
-    EXPECT_FALSE(server.running());
-    EXPECT_NE(server.error().find("did not report its port"), std::string::npos);
+    const std::vector<std::string> badStarts[] = {{}, {"--start-at", "rplayer.init=0"}, {"--start-at", "=2"}};
+    for (const std::vector<std::string>& options : badStarts) {
+        StandinServer server;
+        server.options = options;
+        const std::string folder = options.empty() ? sandbox.root() + "no-such-folder" : sandbox.root();
+        EXPECT_FALSE(server.start(folder, sandbox.root() + "calls.log"));
+        EXPECT_FALSE(server.running());
+        EXPECT_NE(server.error().find("did not report its port"), std::string::npos);
+    }
 }
 
 TEST_F(StandinServerTest, SealsRepliesInAStrictEnvelope)

@@ -85,6 +85,7 @@ bool StandinServer::start(const std::string& scenarioFolder, const std::string& 
     if (!scenarioFolder.empty()) {
         args.insert(args.end(), {"--scenario", scenarioFolder});
     }
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());

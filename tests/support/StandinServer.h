@@ -49,6 +49,10 @@ public:
     // The built server binary.
     static std::string binaryPath();
 
+    // Further command-line options for the server ("--start-at", "rplayer.init=2"), set before
+    // start.
+    std::vector<std::string> options;
+
 private:
     pid_t m_pid = -1;
     int m_port = 0;

@@ -9,16 +9,23 @@ namespace standin {
 
 // The scenario: a folder of reply files named after the request ("system.load.json"). A file
 // holds one reply object, given for every call, or an array of them, taken in turn with the
-// last one repeating. Files are read at each call, so a test may write them while the server
-// runs. Thread-safe.
+// last one repeating. An entry with a "$when" (a pattern of the call's parameters) answers only
+// the calls it matches: a call takes in turn the entries whose "$when" matches it, or, when
+// none does, the entries without one; each such set of entries keeps its own turn. Files are
+// read at each call, so a test may write them while the server runs. Thread-safe.
 class Scenario {
 public:
     // folder may be empty: every call then finds no reply.
     Scenario(std::string folder, nlohmann::json substitutions);
 
-    // The next entry for the request name, after substitution; false with error set when the
-    // folder has no file for it or the file is not a reply or a list of replies.
-    bool nextEntry(const std::string& name, nlohmann::json& entry, std::string& error);
+    // The next entry for a call of the request name with its parameters, after substitution
+    // and without its "$when"; false with error set when the folder has no file for it, the
+    // file is not a reply or a list of replies, a "$when" is not an array, or no entry answers
+    // the call.
+    bool nextEntry(const std::string& name, const nlohmann::json& params, nlohmann::json& entry, std::string& error);
+    // The calls of the request name start at entry `first` (from 1) of every list they take:
+    // a run that begins further along a scenario.
+    void startAt(const std::string& name, std::size_t first);
     // Whether the folder has a file for the request name.
     bool has(const std::string& name) const;
     // The file server's next rule for a file, from the rules file "<rulesName>.json": an
@@ -31,15 +38,17 @@ private:
     std::string pathOf(const std::string& name) const;
     // Reads the JSON of the named file; false with error set when it cannot be read or parsed.
     bool readFile(const std::string& name, nlohmann::json& content, std::string& error) const;
-    // The next of the replies (one entry, or a non-empty list taken in turn under key).
+    // The next of the replies (one entry, or a non-empty list taken in turn under key), among
+    // those whose "$when" matches params when there are params.
     bool pickEntry(const nlohmann::json& replies, const std::string& key, const std::string& where,
-                   nlohmann::json& entry, std::string& error);
+                   const nlohmann::json* params, nlohmann::json& entry, std::string& error);
     nlohmann::json substitute(const nlohmann::json& value) const;
 
     std::string m_folder;
     nlohmann::json m_substitutions;  // whole string values replaced, e.g. "${game_url}"
     std::mutex m_mutex;
     std::map<std::string, std::size_t> m_callCounts;  // calls answered so far, by request name or "file:" + file
+    std::map<std::string, std::size_t> m_startAt;     // entries passed over at the start, by request name
 };
 
 }  // namespace standin

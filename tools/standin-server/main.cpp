@@ -23,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "config/Deployment.h"
 #include "tools/standin-server/CallLog.h"
@@ -106,17 +108,40 @@ struct Options {
     int port = -1;
     std::string scenario;
     std::string logPath;
+    // Request names and the entry (from 1) their calls start at.
+    std::vector<std::pair<std::string, std::size_t>> startAt;
 };
+
+// "NAME=N": a request name and an entry number from 1.
+bool parseStartAt(const std::string& value, Options& options)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        return false;
+    }
+    const std::string number = value.substr(equals + 1);
+    char* end = nullptr;
+    const long first = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || *end != '\0' || first < 1 || first > 1000000) {
+        return false;
+    }
+    options.startAt.emplace_back(value.substr(0, equals), static_cast<std::size_t>(first));
+    return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (i + 1 >= argc || (flag != "--port" && flag != "--scenario" && flag != "--log")) {
+        if (i + 1 >= argc || (flag != "--port" && flag != "--scenario" && flag != "--log" && flag != "--start-at")) {
             return false;
         }
         const std::string value = argv[++i];
-        if (flag == "--port") {
+        if (flag == "--start-at") {
+            if (!parseStartAt(value, options)) {
+                return false;
+            }
+        } else if (flag == "--port") {
             char* end = nullptr;
             const long port = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
@@ -180,6 +205,9 @@ public:
 
     bool openLog(const std::string& path) { return path.empty() || m_log.open(path); }
 
+    // After bind: the calls of the request name start at that entry of their lists.
+    void startAt(const std::string& name, std::size_t first) { m_scenario->startAt(name, first); }
+
     // Binds to 127.0.0.1 (port 0: any free port); the bound port, or -1.
     int bind(int port)
     {
@@ -229,7 +257,7 @@ private:
         std::string error;
         if (!m_scenario->has(kRouterName)) {
             reply = {{"code", 0}, {"data", {{"url", m_gameUrl}}}};
-        } else if (!m_scenario->nextEntry(kRouterName, reply, error)) {
+        } else if (!m_scenario->nextEntry(kRouterName, entry["params"], reply, error)) {
             reject(entry, res, kMalformedCode, error);
             return;
         }
@@ -248,7 +276,7 @@ private:
         }
         json reply;
         std::string error;
-        if (!m_scenario->nextEntry(request.name, reply, error)) {
+        if (!m_scenario->nextEntry(request.name, request.params, reply, error)) {
             reject(entry, res, kMalformedCode, error);
             return;
         }
@@ -457,7 +485,9 @@ int main(int argc, char** argv)
     int defaultPort = 0;
     parseRouterAddress(routerPath, defaultPort);
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--port N (0: any free port)] [--scenario DIR] [--log FILE]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--port N (0: any free port)] [--scenario DIR] [--log FILE] [--start-at NAME=N ...]\n",
+                     argv[0]);
         return 2;
     }
     struct stat info {};
@@ -485,6 +515,9 @@ int main(int argc, char** argv)
         logLine("cannot listen on " + std::string(kHost) + ":" +
                 std::to_string(options.port < 0 ? defaultPort : options.port));
         return 1;
+    }
+    for (const auto& [name, first] : options.startAt) {
+        server.startAt(name, first);
     }
     std::printf("listening %s:%d\n", kHost, port);
     std::fflush(stdout);
