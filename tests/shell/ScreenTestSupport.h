@@ -23,7 +23,7 @@
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDSprite.h"
-#include "shell/views/ViewNodes.h"
+#include "shell/kit/NodePaths.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 
