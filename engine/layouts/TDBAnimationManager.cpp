@@ -119,6 +119,7 @@ TDBAnimationManager* TDBAnimationManager::create()
 TDBAnimationManager::~TDBAnimationManager()
 {
     m_nodes.clear();
+    m_pLastEntry = nullptr;
     safeRelease(m_pSequences);
     safeRelease(m_pDocumentOutletNames);
     safeRelease(m_pDocumentCallbackNames);
@@ -352,8 +353,17 @@ TDArray* TDBAnimationManager::getDocumentCallbackNodes() const
 
 TDBAnimationManager::NodeEntry& TDBAnimationManager::entryFor(TDNode* node)
 {
+    // The reader hands over a node's timelines and base values one after another.
+    if (m_pLastEntry != nullptr && m_nLastEntryId == node->getID()) {
+        return *m_pLastEntry;
+    }
+    // Object ids are never reused, so an entry that has its node keeps it.
     NodeEntry& entry = m_nodes[node->getID()];
-    entry.node = TDWeakRef(node);
+    if (entry.node.get() != node) {
+        entry.node = TDWeakRef(node);
+    }
+    m_nLastEntryId = node->getID();
+    m_pLastEntry = &entry;
     return entry;
 }
 
@@ -443,6 +453,7 @@ void TDBAnimationManager::moveAnimationsFromNode(TDNode* fromNode, TDNode* toNod
     }
     NodeEntry moved = std::move(found->second);
     m_nodes.erase(found);
+    m_pLastEntry = nullptr;
     // What the target held goes with `moved`.
     NodeEntry& target = entryFor(toNode);
     std::swap(target.sequences, moved.sequences);
