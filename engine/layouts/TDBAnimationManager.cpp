@@ -26,6 +26,10 @@ namespace tide::extension {
 
 namespace {
 
+// Timelines per node, properties per timeline and base values per node that most nodes
+// stay within.
+constexpr size_t kUsualCount = 4;
+
 TDObject* elementOf(TDArray* array, unsigned int index)
 {
     return array != nullptr && index < array->count() ? array->objectAtIndex(index) : nullptr;
@@ -394,8 +398,13 @@ void TDBAnimationManager::addNode(TDNode* node, int sequenceId, TDBSequencePrope
         }
     }
     if (properties == nullptr) {
+        // A node has a few timelines of a few properties each: room for them at once.
+        if (entry.sequences.empty()) {
+            entry.sequences.reserve(kUsualCount);
+        }
         entry.sequences.emplace_back(sequenceId, std::vector<TDBSequenceProperty*>());
         properties = &entry.sequences.back().second;
+        properties->reserve(kUsualCount);
     }
     property->retain();
     for (TDBSequenceProperty*& existing : *properties) {
@@ -421,6 +430,9 @@ void TDBAnimationManager::setBaseValue(TDObject* value, TDNode* node, const char
             baseValue.second = value;
             return;
         }
+    }
+    if (entry.baseValues.empty()) {
+        entry.baseValues.reserve(kUsualCount);
     }
     entry.baseValues.emplace_back(propertyName, value);
 }
