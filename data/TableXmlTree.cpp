@@ -145,15 +145,15 @@ char* resolve(char* from, char* to, bool entities)
 
 }  // namespace
 
-const TableElement* TableElement::firstChild(const char* name) const
+const TableElement* TableElement::firstNamed(const TableElement* first, const char* name)
 {
     if (name == nullptr) {
-        return m_firstChild;
+        return first;
     }
     const size_t length = std::strlen(name);
-    for (const TableElement* child = m_firstChild; child != nullptr; child = child->m_next) {
-        if (child->m_nameLength == length && std::memcmp(child->m_name, name, length) == 0) {
-            return child;
+    for (const TableElement* element = first; element != nullptr; element = element->m_next) {
+        if (element->m_nameLength == length && std::memcmp(element->m_name, name, length) == 0) {
+            return element;
         }
     }
     return nullptr;
@@ -177,16 +177,7 @@ struct TableXmlTree::Open {
 
 const TableElement* TableXmlTree::firstElement(const char* name) const
 {
-    if (name == nullptr) {
-        return m_first;
-    }
-    const size_t length = std::strlen(name);
-    for (const TableElement* element = m_first; element != nullptr; element = element->m_next) {
-        if (element->m_nameLength == length && std::memcmp(element->m_name, name, length) == 0) {
-            return element;
-        }
-    }
-    return nullptr;
+    return TableElement::firstNamed(m_first, name);
 }
 
 bool TableXmlTree::fail(const char* what, const char* at)

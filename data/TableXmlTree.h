@@ -10,7 +10,7 @@ class TableElement {
 public:
     const char* name() const { return m_name; }
     // The first element inside this one with that name (any name for null); null when none.
-    const TableElement* firstChild(const char* name = nullptr) const;
+    const TableElement* firstChild(const char* name = nullptr) const { return firstNamed(m_firstChild, name); }
     // The next element at the same level, whatever its name; null after the last.
     const TableElement* nextSibling() const { return m_next; }
     // The character data the element starts with, comments aside (text or a CDATA section),
@@ -22,6 +22,9 @@ public:
 
 private:
     friend class TableXmlTree;
+
+    // The first of first and the elements after it with that name (any name for null).
+    static const TableElement* firstNamed(const TableElement* first, const char* name);
 
     const char* m_name = nullptr;
     const char* m_text = nullptr;
