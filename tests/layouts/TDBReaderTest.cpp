@@ -132,7 +132,7 @@ TEST_F(ReaderTest, BitCodedIntegersAtTheirBoundaries)
     tdbi::Document document = layoutDocument(layoutNode("TDNode"));
     std::vector<int> ids = {0, 1, 2, 3, 7, 8, 255, 256, 65535, INT_MAX};
     std::vector<int> chained = {INT_MIN};
-    for (int bits = 3; bits < 31; ++bits) {
+    for (int bits = 3; bits < 30; ++bits) {
         for (int id : {(1 << bits) + 1, (1 << (bits + 1)) - 3}) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
                 ids.push_back(id);
