@@ -1,10 +1,17 @@
-// The main of every benchmark program: runs the benchmarks, then prints each declared
-// ratio of our time to a peer's time measured in the same run, and each declared budget
-// line (wall-clock time as a share of a fixed budget).
+// The main of every benchmark program. It runs the benchmarks once as usual, printing the
+// table; then it runs each benchmark that a ratio or a budget names again, in rounds that
+// alternate between ours and the peer, and prints each ratio of their best times and each
+// budget line from the best wall-clock time. Another process slowing the machine now and
+// then lengthens some runs of one side, but not the best run of either.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "bench/BenchRatios.h"
@@ -12,6 +19,9 @@
 namespace harbour::bench {
 
 namespace {
+
+// Runs of each named benchmark in all: the usual one and the alternating rounds after it.
+constexpr int kDefaultRuns = 5;
 
 struct Ratio {
     std::string label;
@@ -38,57 +48,259 @@ std::vector<Budget>& budgets()
     return list;
 }
 
+// The best times of one benchmark over all its runs, in seconds per iteration.
+struct Best {
+    double cpuSeconds = 0;
+    double realSeconds = 0;
+    int runs = 0;
+    std::string fullName;  // as the library names it, with its settings (for the filter)
+};
+
+// Keeps each benchmark's best times under its plain name (function and arguments) and under
+// its full name (with settings such as the minimum time), so either may be declared.
+class Samples {
+public:
+    void add(const benchmark::BenchmarkReporter::Run& run)
+    {
+        if (run.error_occurred || run.iterations <= 0) {
+            return;
+        }
+        // With repetitions reported only as aggregates, the median stands for one run.
+        const bool isRun = run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration;
+        const bool isMedian =
+            run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && run.aggregate_name == "median";
+        if (!isRun && !isMedian) {
+            return;
+        }
+        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        const double cpu = run.GetAdjustedCPUTime() / unit;
+        const double real = run.GetAdjustedRealTime() / unit;
+        std::string plain = run.run_name.function_name;
+        if (!run.run_name.args.empty()) {
+            plain += "/" + run.run_name.args;
+        }
+        std::string full = run.benchmark_name();
+        if (isMedian) {
+            // An aggregate's name ends in "_median"; the filter needs the name without it.
+            full = run.run_name.str();
+        }
+        record(plain, full, cpu, real);
+        if (full != plain) {
+            record(full, full, cpu, real);
+        }
+    }
+
+    const Best* find(const std::string& name) const
+    {
+        auto found = m_best.find(name);
+        return found == m_best.end() ? nullptr : &found->second;
+    }
+
+private:
+    void record(const std::string& key, const std::string& full, double cpu, double real)
+    {
+        Best& best = m_best[key];
+        if (best.runs == 0 || cpu < best.cpuSeconds) {
+            best.cpuSeconds = cpu;
+        }
+        if (best.runs == 0 || real < best.realSeconds) {
+            best.realSeconds = real;
+        }
+        ++best.runs;
+        best.fullName = full;
+    }
+
+    std::map<std::string, Best> m_best;
+};
+
+// The table as usual, with every run kept.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    RecordingReporter(Samples& samples, OutputOptions options) : ConsoleReporter(options), m_samples(samples) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            // With repetitions the median stands for the benchmark; it is reported after the
-            // repetitions themselves, so it replaces the last of them.
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
-                realSeconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                // Keyed without the run settings (minimum time, repetitions) in the name.
-                std::string name = run.run_name.function_name;
-                if (!run.run_name.args.empty()) {
-                    name += "/" + run.run_name.args;
-                }
-                cpuTimes[name] = run.GetAdjustedCPUTime();
-                realSeconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
+            m_samples.add(run);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> cpuTimes;
-    std::map<std::string, double> realSeconds;
+
+private:
+    Samples& m_samples;
 };
 
-void printBudgets(const std::map<std::string, double>& realSeconds)
+// The alternating rounds: kept, not printed.
+class QuietReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit QuietReporter(Samples& samples) : m_samples(samples) {}
+    bool ReportContext(const Context& /*context*/) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            m_samples.add(run);
+        }
+    }
+
+private:
+    Samples& m_samples;
+};
+
+// A filter matching exactly the benchmark of that full name.
+std::string exactFilter(const std::string& name)
 {
-    const Budget* worst = nullptr;
+    std::string filter = "^";
+    for (char c : name) {
+        if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) {
+            filter.push_back('\\');
+        }
+        filter.push_back(c);
+    }
+    filter.push_back('$');
+    return filter;
+}
+
+// Each benchmark a ratio or a budget names and the first run found: ours and the peer of
+// each ratio next to each other, then the budgets' benchmarks.
+std::vector<std::string> namedBenchmarks(const Samples& samples)
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& declared) {
+        const Best* best = samples.find(declared);
+        if (best != nullptr && seen.insert(best->fullName).second) {
+            names.push_back(best->fullName);
+        }
+    };
+    for (const Ratio& ratio : ratios()) {
+        if (samples.find(ratio.ours) != nullptr && samples.find(ratio.peer) != nullptr) {
+            add(ratio.ours);
+            add(ratio.peer);
+        }
+    }
+    for (const Budget& budget : budgets()) {
+        add(budget.ours);
+    }
+    return names;
+}
+
+// Further rounds over the named benchmarks, each round in the opposite order of the last,
+// so that neither side of a ratio always runs first.
+void runAlternatingRounds(Samples& samples, int runs)
+{
+    const std::vector<std::string> names = namedBenchmarks(samples);
+    if (names.empty() || runs <= 1) {
+        return;
+    }
+    printf("\nrunning the %zu benchmarks that ratios and budgets name %d more times, alternating...\n", names.size(),
+           runs - 1);
+    fflush(stdout);
+    QuietReporter quiet(samples);
+    for (int round = 1; round < runs; ++round) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = round % 2 == 1 ? names[names.size() - 1 - i] : names[i];
+            benchmark::RunSpecifiedBenchmarks(&quiet, exactFilter(name));
+        }
+    }
+}
+
+void printRatios(const Samples& samples)
+{
+    for (const Ratio& ratio : ratios()) {
+        const Best* ours = samples.find(ratio.ours);
+        const Best* peer = samples.find(ratio.peer);
+        if (ours == nullptr || peer == nullptr) {
+            continue;
+        }
+        const double oursSeconds = ratio.wall ? ours->realSeconds : ours->cpuSeconds;
+        const double peerSeconds = ratio.wall ? peer->realSeconds : peer->cpuSeconds;
+        if (peerSeconds <= 0) {
+            continue;
+        }
+        printf("ratio %-48s %6.2fx  (%s %.3f ms / %s %.3f ms, best of %d / %d)\n", ratio.label.c_str(),
+               oursSeconds / peerSeconds, ratio.ours.c_str(), oursSeconds * 1000, ratio.peer.c_str(),
+               peerSeconds * 1000, ours->runs, peer->runs);
+    }
+}
+
+void printBudgets(const Samples& samples)
+{
     double worstShare = -1;
     std::string worstLine;
     for (const Budget& budget : budgets()) {
-        auto ours = realSeconds.find(budget.ours);
-        if (ours == realSeconds.end() || budget.seconds <= 0) {
+        const Best* ours = samples.find(budget.ours);
+        if (ours == nullptr || budget.seconds <= 0) {
             continue;
         }
-        double share = ours->second / budget.seconds;
+        const double share = ours->realSeconds / budget.seconds;
         char line[256];
-        snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot", budget.label.c_str(), ours->second * 1000,
-                 share * 100, budget.seconds);
+        snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (best of %d)", budget.label.c_str(),
+                 ours->realSeconds * 1000, share * 100, budget.seconds, ours->runs);
         printf("%s\n", line);
         if (share > worstShare) {
-            worst = &budget;
             worstShare = share;
             worstLine = line;
         }
     }
-    if (worst != nullptr) {
+    if (worstShare >= 0) {
         printf("slowest: %s\n", worstLine.c_str());
     }
+}
+
+// The library's own colour setting, which it applies only to the reporter it makes itself:
+// "--benchmark_color=" true, false or auto (a terminal on standard output), auto by default.
+bool wantsColour(int argc, char** argv)
+{
+    const char* setting = "auto";
+    const char prefix[] = "--benchmark_color";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) != 0) {
+            continue;
+        }
+        const char* rest = argv[i] + sizeof prefix - 1;
+        if (*rest == '\0') {
+            setting = "true";
+        } else if (*rest == '=') {
+            setting = rest + 1;
+        }
+    }
+    for (const char* on : {"true", "yes", "1", "on"}) {
+        if (std::strcmp(setting, on) == 0) {
+            return true;
+        }
+    }
+    if (std::strcmp(setting, "auto") != 0) {
+        return false;
+    }
+    const char* term = getenv("TERM");
+    return isatty(STDOUT_FILENO) != 0 && term != nullptr && std::strcmp(term, "dumb") != 0;
+}
+
+// True when "--benchmark_out=" names a file for the results.
+bool writesResultFile(int argc, char** argv)
+{
+    const char prefix[] = "--benchmark_out=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0 && argv[i][sizeof prefix - 1] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "--harbour_runs=N": runs of each named benchmark in all (1: only the usual one).
+int takeRunCount(std::vector<char*>& arguments)
+{
+    int runs = kDefaultRuns;
+    const char prefix[] = "--harbour_runs=";
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        if (std::strncmp(*it, prefix, sizeof prefix - 1) == 0) {
+            runs = std::max(1, atoi(*it + sizeof prefix - 1));
+            it = arguments.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return runs;
 }
 
 }  // namespace
@@ -115,28 +327,30 @@ bool addWallRatio(const std::string& label, const std::string& ours, const std::
 
 int main(int argc, char** argv)
 {
-    // Repetitions run in a random order across benchmarks, so that a change of load on a
-    // shared machine falls on ours and the peer alike. A flag given on the command line,
-    // which comes later, still decides.
     std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
+    const int runs = harbour::bench::takeRunCount(arguments);
+    // Read before the library takes its own flags out of the arguments.
+    const bool colour = harbour::bench::wantsColour(static_cast<int>(arguments.size()), arguments.data());
+    const bool resultFile = harbour::bench::writesResultFile(static_cast<int>(arguments.size()), arguments.data());
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data());
-    harbour::bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const auto& ratio : harbour::bench::ratios()) {
-        const auto& times = ratio.wall ? reporter.realSeconds : reporter.cpuTimes;
-        auto ours = times.find(ratio.ours);
-        auto peer = times.find(ratio.peer);
-        if (ours == times.end() || peer == times.end() || peer->second <= 0) {
-            continue;
-        }
-        printf("ratio %-48s %6.2fx  (%s / %s)\n", ratio.label.c_str(), ours->second / peer->second,
-               ratio.ours.c_str(), ratio.peer.c_str());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+        return 1;
     }
-    harbour::bench::printBudgets(reporter.realSeconds);
+    harbour::bench::Samples samples;
+    harbour::bench::RecordingReporter reporter(
+        samples, colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (resultFile) {
+        // Every run would open the file afresh and leave only its own result in it.
+        printf("\nno alternating rounds with --benchmark_out: the figures below are of the single run\n");
+    } else {
+        harbour::bench::runAlternatingRounds(samples, runs);
+    }
+    benchmark::Shutdown();
+    fflush(stdout);
+    harbour::bench::printRatios(samples);
+    harbour::bench::printBudgets(samples);
     return 0;
 }

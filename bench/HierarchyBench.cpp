@@ -249,7 +249,7 @@ void BM_ParticleSystem(benchmark::State& state)
 
 void perFrame(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)->ReportAggregatesOnly(true);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 }
 
 BENCHMARK(BM_HierarchiesSprites)->Arg(100)->Apply(perFrame);

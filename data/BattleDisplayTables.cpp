@@ -14,13 +14,11 @@ JsonCore::Array EffectTable;
 JsonCore::Array EffectFightTable;
 JsonCore::Object FightSpeedTable;
 
-using tinyxml2::XMLElement;
-
 namespace {
 
 // The x/y pairs of a unit layout. A y list shorter than the x list reads the missing
 // pieces as 0 (logged), so one bad row does not stop the load.
-JsonCore::Array readPositions(XMLElement* data, const std::string& unitId)
+JsonCore::Array readPositions(const TableElement* data, const std::string& unitId)
 {
     std::vector<std::string> xs = splitString(textOf(data, "x"), ',');
     std::vector<std::string> ys = splitString(textOf(data, "y"), ',');
@@ -38,7 +36,7 @@ JsonCore::Array readPositions(XMLElement* data, const std::string& unitId)
     return positions;
 }
 
-JsonCore::Object readLayoutMeasures(XMLElement* measures)
+JsonCore::Object readLayoutMeasures(const TableElement* measures)
 {
     JsonCore::Object layout;
     for (const char* name : {"uw", "uh", "ex", "ey", "ax", "ay", "ox"}) {
@@ -50,13 +48,13 @@ JsonCore::Object readLayoutMeasures(XMLElement* measures)
 void loadUnits()
 {
     TableDocument document("unit.xml");
-    XMLElement* root = document.root("units");
+    const TableElement* root = document.root("units");
     if (root == nullptr) {
         return;
     }
-    XMLElement* config = childElement(root, "config");
+    const TableElement* config = childElement(root, "config");
     UnitTable["default"] = JsonCore::Value(textOf(config, "default"));
-    forEachRow(root, "unit", [](XMLElement* unit) {
+    forEachRow(root, "unit", [](const TableElement* unit) {
         std::string id;
         if (!rowKeyOf(unit, "id", "unit.xml", id)) {
             return;
@@ -75,11 +73,11 @@ void loadUnits()
 void loadEffects()
 {
     TableDocument document("effect.xml");
-    XMLElement* root = document.root("effects");
+    const TableElement* root = document.root("effects");
     forEachRow(childElement(root, "fights"), "fight",
-               [](XMLElement* fight) { EffectFightTable.pushBack(JsonCore::Value(elementText(fight))); });
+               [](const TableElement* fight) { EffectFightTable.pushBack(JsonCore::Value(elementText(fight))); });
     // The "fights" list stands before the first effect, or it would be read as one.
-    forEachRow(root, "effect", [](XMLElement* element) {
+    forEachRow(root, "effect", [](const TableElement* element) {
         JsonCore::Object effect;
         for (const char* field : {"id", "spr", "ani", "type", "sound"}) {
             effect[field] = JsonCore::Value(textOf(element, field));
@@ -91,7 +89,7 @@ void loadEffects()
 void loadFightSpeeds()
 {
     TableDocument document("fight_speed.xml");
-    forEachRow(document.root("fight_speed"), "speed", [](XMLElement* element) {
+    forEachRow(document.root("fight_speed"), "speed", [](const TableElement* element) {
         std::string index;
         if (!rowKeyOf(element, "index", "fight_speed.xml", index)) {
             return;

@@ -6,8 +6,6 @@
 #include "data/TableXml.h"
 #include "shell/common/GameUtils.h"
 
-using tinyxml2::XMLElement;
-
 TableRowMap<CastleLevelRow> BuildingCastleTable;
 JsonCore::Object BuildingCastleConfigTable;
 TableRowMap<DockLevelRow> BuildingDockTable;
@@ -30,9 +28,9 @@ namespace {
 
 // Item keys and amounts are paired by position; a missing amount reads 0 and a repeated
 // key keeps its last amount.
-void readCost(JsonCore::Value& cost, XMLElement* row)
+void readCost(JsonCore::Value& cost, const TableElement* row)
 {
-    XMLElement* element = childElement(row, "cost");
+    const TableElement* element = childElement(row, "cost");
     if (!hasText(element, "item")) {
         return;
     }
@@ -44,16 +42,16 @@ void readCost(JsonCore::Value& cost, XMLElement* row)
 }
 
 template <typename Row>
-void readCommon(Row& row, XMLElement* element)
+void readCommon(Row& row, const TableElement* element)
 {
     row.level = textOf(element, "level");
     row.cooldown = intOf(element, "cooldown");
 }
 
 template <typename Row>
-void loadLevelRows(XMLElement* root, const char* rowName, TableRowMap<Row>& table)
+void loadLevelRows(const TableElement* root, const char* rowName, TableRowMap<Row>& table)
 {
-    forEachRow(root, rowName, [&](XMLElement* element) {
+    forEachRow(root, rowName, [&](const TableElement* element) {
         std::unique_ptr<Row> row(new Row());
         row->readFromElement(element);
         const std::string level = row->level;
@@ -63,22 +61,22 @@ void loadLevelRows(XMLElement* root, const char* rowName, TableRowMap<Row>& tabl
 
 // Reads the file's level rows and returns its config section (null when it has none).
 template <typename Row>
-XMLElement* loadBuildingFile(TableDocument& document, const char* rootName, const char* rowName,
-                             TableRowMap<Row>& table)
+const TableElement* loadBuildingFile(TableDocument& document, const char* rootName, const char* rowName,
+                                     TableRowMap<Row>& table)
 {
-    XMLElement* root = document.root(rootName);
+    const TableElement* root = document.root(rootName);
     loadLevelRows(root, rowName, table);
     return childElement(root, "config");
 }
 
-void setTexts(JsonCore::Object& config, XMLElement* section, std::initializer_list<const char*> names)
+void setTexts(JsonCore::Object& config, const TableElement* section, std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
         config[name] = textOf(section, name);
     }
 }
 
-void setInts(JsonCore::Object& config, XMLElement* section, std::initializer_list<const char*> names)
+void setInts(JsonCore::Object& config, const TableElement* section, std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
         config[name] = intOf(section, name);
@@ -88,7 +86,7 @@ void setInts(JsonCore::Object& config, XMLElement* section, std::initializer_lis
 void loadCastle()
 {
     TableDocument document("building_castle.xml");
-    XMLElement* config = loadBuildingFile(document, "building_castle", "castle", BuildingCastleTable);
+    const TableElement* config = loadBuildingFile(document, "building_castle", "castle", BuildingCastleTable);
     if (config != nullptr) {
         setTexts(BuildingCastleConfigTable, config, {"name", "desc", "icon"});
         setInts(BuildingCastleConfigTable, config, {"jumpcdcost"});
@@ -104,7 +102,7 @@ void loadDock()
 void loadLab()
 {
     TableDocument document("building_lab.xml");
-    XMLElement* config = loadBuildingFile(document, "building_lab", "lab", BuildingLabTable);
+    const TableElement* config = loadBuildingFile(document, "building_lab", "lab", BuildingLabTable);
     if (config != nullptr) {
         setTexts(BuildingLabConfigTable, config, {"name", "desc", "icon"});
         setInts(BuildingLabConfigTable, config, {"jumpcdcost"});
@@ -114,7 +112,7 @@ void loadLab()
 void loadMarket()
 {
     TableDocument document("building_market.xml");
-    XMLElement* config = loadBuildingFile(document, "building_market", "market", BuildingMarketTable);
+    const TableElement* config = loadBuildingFile(document, "building_market", "market", BuildingMarketTable);
     if (config != nullptr) {
         setInts(BuildingMarketConfigTable, config, {"inquire_rum"});
         setTexts(BuildingMarketConfigTable, config, {"name", "desc", "icon"});
@@ -124,7 +122,7 @@ void loadMarket()
 void loadSmithy()
 {
     TableDocument document("building_smithy.xml");
-    XMLElement* config = loadBuildingFile(document, "building_smithy", "smithy", BuildingSmithyTable);
+    const TableElement* config = loadBuildingFile(document, "building_smithy", "smithy", BuildingSmithyTable);
     if (config == nullptr) {
         return;
     }
@@ -133,13 +131,13 @@ void loadSmithy()
     JsonCore::Value& rates = BuildingSmithyConfigTable["smithy_rate"];
     rates = JsonCore::Object();
     forEachRow(childElement(config, "smithy_rate"), "quality_rate",
-               [&](XMLElement* row) { rates[textOf(row, "quality")] = textOf(row, "rate"); });
+               [&](const TableElement* row) { rates[textOf(row, "quality")] = textOf(row, "rate"); });
 }
 
 void loadTavern()
 {
     TableDocument document("building_tavern.xml");
-    XMLElement* config = loadBuildingFile(document, "building_tavern", "tavern", BuildingTavernTable);
+    const TableElement* config = loadBuildingFile(document, "building_tavern", "tavern", BuildingTavernTable);
     if (config != nullptr) {
         setTexts(BuildingTavernConfigTable, config, {"name", "desc", "icon"});
     }
@@ -148,21 +146,21 @@ void loadTavern()
 void loadTower()
 {
     TableDocument document("building_tower.xml");
-    XMLElement* config = loadBuildingFile(document, "building_tower", "tower", BuildingTowerTable);
+    const TableElement* config = loadBuildingFile(document, "building_tower", "tower", BuildingTowerTable);
     if (config != nullptr) {
         setInts(BuildingTowerConfigTable, config, {"summon_n", "summon_s"});
         setTexts(BuildingTowerConfigTable, config, {"name", "desc", "icon"});
     }
 }
 
-void setTextIfPresent(JsonCore::Value& entry, XMLElement* row, const char* name)
+void setTextIfPresent(JsonCore::Value& entry, const TableElement* row, const char* name)
 {
     if (hasText(row, name)) {
         entry[name] = textOf(row, name);
     }
 }
 
-void setListIfPresent(JsonCore::Value& entry, XMLElement* row, const char* name)
+void setListIfPresent(JsonCore::Value& entry, const TableElement* row, const char* name)
 {
     if (hasText(row, name)) {
         entry[name] = listOf(row, name);
@@ -172,11 +170,11 @@ void setListIfPresent(JsonCore::Value& entry, XMLElement* row, const char* name)
 void loadLevelup()
 {
     TableDocument document("building_levelup.xml");
-    XMLElement* root = document.root("building_lvup");
+    const TableElement* root = document.root("building_lvup");
     if (root == nullptr) {
         return;
     }
-    forEachRow(childElement(root, "castle"), "pop", [](XMLElement* row) {
+    forEachRow(childElement(root, "castle"), "pop", [](const TableElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         for (const char* name : {"unlock_fun", "unlock_fun_icon", "unlock_build", "unlock_build_icon", "unlock_shop"}) {
@@ -185,13 +183,13 @@ void loadLevelup()
         setListIfPresent(entry, row, "shop_list");
         BuildingLevelupShopTable[textOf(row, "lv")] = std::move(entry);
     });
-    forEachRow(childElement(root, "tower"), "pop", [](XMLElement* row) {
+    forEachRow(childElement(root, "tower"), "pop", [](const TableElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         setListIfPresent(entry, row, "card_list");
         BuildingLevelupCardTable[textOf(row, "lv")] = std::move(entry);
     });
-    forEachRow(childElement(root, "lab"), "pop", [](XMLElement* row) {
+    forEachRow(childElement(root, "lab"), "pop", [](const TableElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         if (hasText(row, "research_id")) {
@@ -205,8 +203,8 @@ void loadLevelup()
 void loadPositions()
 {
     TableDocument document("building_position.xml");
-    forEachRow(document.root("positions"), "position", [](XMLElement* row) {
-        XMLElement* pos = childElement(row, "pos");
+    forEachRow(document.root("positions"), "position", [](const TableElement* row) {
+        const TableElement* pos = childElement(row, "pos");
         JsonCore::Value entry;
         entry["key"] = textOf(row, "key");
         entry["x"] = intOf(pos, "x");
@@ -217,43 +215,43 @@ void loadPositions()
 
 }  // namespace
 
-void CastleLevelRow::readFromElement(XMLElement* element)
+void CastleLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
     chapter = textOf(element, "chapter");
 }
 
-void DockLevelRow::readFromElement(XMLElement* element)
+void DockLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
 }
 
-void LabLevelRow::readFromElement(XMLElement* element)
+void LabLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
 }
 
-void MarketLevelRow::readFromElement(XMLElement* element)
+void MarketLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
-    XMLElement* buy = childElement(element, "buy");
+    const TableElement* buy = childElement(element, "buy");
     if (hasText(buy, "cost_copper")) {
         cost_copper = intOf(buy, "cost_copper");
         get_rum = intOf(buy, "get_rum");
     }
 }
 
-void SmithyLevelRow::readFromElement(XMLElement* element)
+void SmithyLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
 }
 
-void TavernLevelRow::readFromElement(XMLElement* element)
+void TavernLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     max_island_hp = intOf(element, "max_island_hp");
@@ -262,7 +260,7 @@ void TavernLevelRow::readFromElement(XMLElement* element)
     readCost(cost, element);
 }
 
-void TowerLevelRow::readFromElement(XMLElement* element)
+void TowerLevelRow::readFromElement(const TableElement* element)
 {
     readCommon(*this, element);
     max_mana = intOf(element, "max_mana");

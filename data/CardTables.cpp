@@ -9,8 +9,6 @@
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
-using tinyxml2::XMLElement;
-
 TableRowMap<CardRow> CardTable;
 JsonCore::Object CardLevelupTable;
 JsonCore::Object CardLevelupExpTable;
@@ -29,7 +27,7 @@ int clampToInt(int64_t value)
 }
 
 // Slots 1..count from <prefix>N and "unlocklvN"; a slot is filled only when its key has text.
-void readSlots(CardSlot* slots, int count, XMLElement* group, const char* prefix)
+void readSlots(CardSlot* slots, int count, const TableElement* group, const char* prefix)
 {
     for (int n = 1; n <= count; ++n) {
         std::string keyName = prefix + std::to_string(n);
@@ -44,7 +42,7 @@ void readSlots(CardSlot* slots, int count, XMLElement* group, const char* prefix
 void loadCards()
 {
     TableDocument document("card.xml");
-    forEachRow(document.root("cards"), "card", [](XMLElement* element) {
+    forEachRow(document.root("cards"), "card", [](const TableElement* element) {
         auto row = std::make_unique<CardRow>();
         row->readFromElement(element);
         std::string key = row->key;
@@ -57,7 +55,7 @@ void loadLevels()
     TableDocument document("card_levelup.xml");
     // Totals follow file order; a sum beyond the integer range stays at its limit.
     int64_t total = 0;
-    forEachRow(document.root("card_lvup"), "level", [&](XMLElement* row) {
+    forEachRow(document.root("card_lvup"), "level", [&](const TableElement* row) {
         std::string level = textOf(row, "lvnumber");
         int exp = intOf(row, "exp");
         CardLevelupTable[level] = clampToInt(total);
@@ -70,18 +68,18 @@ void loadTransmitExp()
 {
     TableDocument document("transmitexp.xml");
     forEachRow(document.root("transmitexps"), "transmitexp",
-               [](XMLElement* row) { TransmitExpTable[textOf(row, "level")] = textOf(row, "cash"); });
+               [](const TableElement* row) { TransmitExpTable[textOf(row, "level")] = textOf(row, "cash"); });
 }
 
 void loadSkills()
 {
     TableDocument document("skill.xml");
-    forEachRow(document.root("skills"), "skill", [](XMLElement* row) {
+    forEachRow(document.root("skills"), "skill", [](const TableElement* row) {
         JsonCore::Value skill;
         for (const char* field : {"key", "name", "desc", "type", "script", "sound"}) {
             skill[field] = textOf(row, field);
         }
-        XMLElement* effect = childElement(row, "effect");
+        const TableElement* effect = childElement(row, "effect");
         JsonCore::Value& effectEntry = skill["effect"];
         for (const char* field : {"effect_type", "efa", "efb", "efc"}) {
             effectEntry[field] = textOf(effect, field);
@@ -93,7 +91,7 @@ void loadSkills()
 void loadLoves()
 {
     TableDocument document("loves.xml");
-    forEachRow(document.root("loves"), "love", [](XMLElement* row) {
+    forEachRow(document.root("loves"), "love", [](const TableElement* row) {
         JsonCore::Value love;
         for (const char* field : {"key", "name", "desc", "cf_type", "cf_key"}) {
             love[field] = textOf(row, field);
@@ -104,7 +102,7 @@ void loadLoves()
 
 }  // namespace
 
-void CardRow::readFromElement(XMLElement* element)
+void CardRow::readFromElement(const TableElement* element)
 {
     key = textOf(element, "key");
     name = textOf(element, "name");
@@ -126,11 +124,11 @@ void CardRow::readFromElement(XMLElement* element)
     exp_modulus = floatOf(element, "exp_modulus");
     skill_max_learn = intOf(element, "skill_max_learn");
 
-    XMLElement* merge = childElement(element, "merge");
+    const TableElement* merge = childElement(element, "merge");
     merge_cost = intOf(merge, "merge_cost");
     merge_exp = intOf(merge, "merge_exp");
 
-    XMLElement* evo = childElement(element, "evo");
+    const TableElement* evo = childElement(element, "evo");
     can_evo = intOf(evo, "can_evo");
     if (hasText(evo, "evo_target")) {
         evo_target = textOf(evo, "evo_target");
@@ -146,7 +144,7 @@ void CardRow::readFromElement(XMLElement* element)
 
     max_level = 0;
 
-    XMLElement* troops = childElement(element, "troops");
+    const TableElement* troops = childElement(element, "troops");
     if (hasText(troops, "troop_basic")) {
         troop_basic = splitString(textOf(troops, "troop_basic"), ',');
     }

@@ -6,9 +6,7 @@
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TableElement;
 
 // A skill or affection slot of a card; unfilled slots keep an empty key and 0.
 struct CardSlot {
@@ -56,7 +54,7 @@ struct CardRow {
     CardSlot loves[8];
 
     // Fills the row from one "card" element.
-    void readFromElement(tinyxml2::XMLElement* element);
+    void readFromElement(const TableElement* element);
 };
 
 extern TableRowMap<CardRow> CardTable;

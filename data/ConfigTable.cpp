@@ -3,20 +3,18 @@
 #include "data/TableXml.h"
 #include "shell/common/GameUtils.h"
 
-using tinyxml2::XMLElement;
-
 JsonCore::Object ConfigTable;
 
 void loadConfigTable()
 {
     TableDocument document("config.xml");
-    XMLElement* root = document.root("config");
+    const TableElement* root = document.root("config");
     if (root == nullptr) {
         return;
     }
     ConfigTable["common"]["add_compass"] = textOf(childElement(root, "common"), "add_compass");
 
-    XMLElement* turns = childElement(root, "max_turns");
+    const TableElement* turns = childElement(root, "max_turns");
     for (const char* name : {"mission_turns", "raid_turns", "arena_turns", "match_turns", "friend_turns",
                              "monster_turns", "island_turns"}) {
         ConfigTable[name] = textOf(turns, name);
@@ -33,7 +31,7 @@ void loadConfigTable()
     }
 
     JsonCore::Object buildings;
-    forEachRow(childElement(root, "buildings"), "building", [&](XMLElement* row) {
+    forEachRow(childElement(root, "buildings"), "building", [&](const TableElement* row) {
         JsonCore::Value building;
         building["key"] = textOf(row, "key");
         building["initial_lv"] = intOf(row, "initial_lv");
@@ -42,7 +40,7 @@ void loadConfigTable()
     });
     ConfigTable["buildings"] = buildings;
 
-    forEachRow(childElement(root, "loves"), "love", [](XMLElement* row) {
+    forEachRow(childElement(root, "loves"), "love", [](const TableElement* row) {
         JsonCore::Value love;
         love["index"] = textOf(row, "index");
         love["unlock_lv"] = intOf(row, "unlock_lv");

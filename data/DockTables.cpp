@@ -3,17 +3,15 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
-using tinyxml2::XMLElement;
-
 JsonCore::Object DockPlunderTable;
 JsonCore::Object DockRaidTable;
 TableRowMap<DockRaidTargetRow> DockRaidTargetTable;
 
 namespace {
 
-void readAward(JsonCore::Object& award, XMLElement* holder)
+void readAward(JsonCore::Object& award, const TableElement* holder)
 {
-    XMLElement* element = childElement(holder, "award");
+    const TableElement* element = childElement(holder, "award");
     award["type"] = textOf(element, "type");
     award["key"] = textOf(element, "key");
     award["num"] = intOf(element, "num");
@@ -22,7 +20,7 @@ void readAward(JsonCore::Object& award, XMLElement* holder)
 void loadPlunder()
 {
     TableDocument document("dock_plunder.xml");
-    forEachRow(document.root("dock"), "plunder", [](XMLElement* row) {
+    forEachRow(document.root("dock"), "plunder", [](const TableElement* row) {
         JsonCore::Value entry;
         entry["level"] = textOf(row, "level");
         entry["bonus"] = intOf(row, "bonus");
@@ -33,17 +31,17 @@ void loadPlunder()
 void loadRaid()
 {
     TableDocument document("dock_raid.xml");
-    XMLElement* root = document.root("dock");
+    const TableElement* root = document.root("dock");
     if (root == nullptr) {
         return;
     }
-    forEachRow(root, "raid", [](XMLElement* row) {
+    forEachRow(root, "raid", [](const TableElement* row) {
         JsonCore::Value entry;
         entry["levelcap"] = textOf(row, "levelcap");
         entry["cooldown"] = intOf(row, "cooldown");
         DockRaidTable[textOf(row, "levelcap")] = entry;
     });
-    XMLElement* freeSearch = childElement(childElement(root, "config"), "free_search");
+    const TableElement* freeSearch = childElement(childElement(root, "config"), "free_search");
     DockRaidTable["initial_times"] = intOf(freeSearch, "initial_times");
     DockRaidTable["max_times"] = intOf(freeSearch, "max_times");
 }
@@ -51,7 +49,7 @@ void loadRaid()
 void loadRaidTargets()
 {
     TableDocument document("dock_raid_target_new.xml");
-    forEachRow(document.root("raid"), "target", [](XMLElement* element) {
+    forEachRow(document.root("raid"), "target", [](const TableElement* element) {
         auto row = std::make_unique<DockRaidTargetRow>();
         row->readFromElement(element);
         std::string key = row->key;
@@ -61,7 +59,7 @@ void loadRaidTargets()
 
 }  // namespace
 
-void DockRaidTargetRow::readFromElement(XMLElement* element)
+void DockRaidTargetRow::readFromElement(const TableElement* element)
 {
     key = textOf(element, "key");
     name = textOf(element, "name");
@@ -71,7 +69,7 @@ void DockRaidTargetRow::readFromElement(XMLElement* element)
     time = intOf(element, "time");
     flee_ratio = intOf(element, "flee_ratio");
     lost_ratio = intOf(element, "lost_ratio");
-    forEachRow(childElement(element, "retreat_cost"), "queue", [this](XMLElement* queue) {
+    forEachRow(childElement(element, "retreat_cost"), "queue", [this](const TableElement* queue) {
         JsonCore::Value cost;
         cost["type"] = textOf(queue, "type");
         cost["key"] = textOf(queue, "key");

@@ -5,9 +5,7 @@
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TableElement;
 
 // One raid target of "dock_raid_target_new.xml".
 struct DockRaidTargetRow {
@@ -24,7 +22,7 @@ struct DockRaidTargetRow {
     JsonCore::Object item_award;   // {"type", "key", "num" (integer)}
 
     // Fills the row from one "target" element.
-    void readFromElement(tinyxml2::XMLElement* element);
+    void readFromElement(const TableElement* element);
 };
 
 // Per plunder level: {"level": text, "bonus": integer}.

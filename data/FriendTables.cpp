@@ -8,14 +8,12 @@ JsonCore::Object FriendTable;
 JsonCore::Object FriendBossTable;
 JsonCore::Object AllyTable;
 
-using tinyxml2::XMLElement;
-
 namespace {
 
-JsonCore::Object readFriendRules(XMLElement* rules)
+JsonCore::Object readFriendRules(const TableElement* rules)
 {
-    XMLElement* match = childElement(rules, "match");
-    XMLElement* aid = childElement(rules, "aid");
+    const TableElement* match = childElement(rules, "match");
+    const TableElement* aid = childElement(rules, "aid");
     JsonCore::Object friendRules;
     friendRules["max_friend"] = JsonCore::Value(textOf(rules, "max_friend"));
     friendRules["max_match"] = JsonCore::Value(textOf(match, "max_match"));
@@ -31,7 +29,7 @@ void loadFriendRules()
 {
     TableDocument document("friend.xml");
     // Every top-level element from the first "friend" on is a rules record; the last wins.
-    for (XMLElement* rules = document.root("friend"); rules != nullptr; rules = rules->NextSiblingElement()) {
+    for (const TableElement* rules = document.root("friend"); rules != nullptr; rules = rules->nextSibling()) {
         FriendTable["friend"] = JsonCore::Value(readFriendRules(rules));
     }
 }
@@ -39,21 +37,21 @@ void loadFriendRules()
 void loadFriendBosses()
 {
     TableDocument document("friend_boss.xml");
-    XMLElement* root = document.root("friend_boss");
+    const TableElement* root = document.root("friend_boss");
     if (root == nullptr) {
         return;
     }
-    XMLElement* config = childElement(root, "config");
+    const TableElement* config = childElement(root, "config");
     JsonCore::Value& bossConfig = FriendBossTable["config"];
     for (const char* name : {"triple_cost", "rate_add", "award_cycle", "award_area"}) {
         bossConfig[name] = JsonCore::Value(intOf(config, name));
     }
-    forEachRow(childElement(root, "boss_list"), "boss", [](XMLElement* boss) {
+    forEachRow(childElement(root, "boss_list"), "boss", [](const TableElement* boss) {
         std::string key;
         if (!rowKeyOf(boss, "key", "friend_boss.xml", key)) {
             return;
         }
-        XMLElement* showAward = childElement(boss, "show_award");
+        const TableElement* showAward = childElement(boss, "show_award");
         JsonCore::Object award;
         award["type"] = JsonCore::Value(textOf(showAward, "type"));
         award["key"] = JsonCore::Value(textOf(showAward, "key"));
@@ -69,11 +67,11 @@ void loadFriendBosses()
 
 // The rows under root/listName named rowName, each with "index", the text fields and,
 // when withAward, the award of its "award" element.
-JsonCore::Array readAllyRows(XMLElement* root, const char* listName, const char* rowName,
+JsonCore::Array readAllyRows(const TableElement* root, const char* listName, const char* rowName,
                              std::initializer_list<const char*> textFields, bool withAward)
 {
     JsonCore::Array rows;
-    forEachRow(childElement(root, listName), rowName, [&](XMLElement* element) {
+    forEachRow(childElement(root, listName), rowName, [&](const TableElement* element) {
         JsonCore::Object row;
         for (const char* field : textFields) {
             row[field] = JsonCore::Value(textOf(element, field));
@@ -89,7 +87,7 @@ JsonCore::Array readAllyRows(XMLElement* root, const char* listName, const char*
 void loadAllyRules()
 {
     TableDocument document("ally.xml");
-    XMLElement* root = document.root("ally");
+    const TableElement* root = document.root("ally");
     if (root == nullptr) {
         return;
     }

@@ -2,15 +2,13 @@
 
 #include "data/TableXml.h"
 
-using tinyxml2::XMLElement;
-
 JsonCore::Object GuideTable;
 JsonCore::Object BuildingUnlockTable;
 JsonCore::Value MenuUnlockTable;
 
 namespace {
 
-void readPointer(JsonCore::Value& target, XMLElement* element)
+void readPointer(JsonCore::Value& target, const TableElement* element)
 {
     for (const char* name : {"box_x", "box_y"}) {
         target[name] = intOf(element, name);
@@ -25,7 +23,7 @@ void readPointer(JsonCore::Value& target, XMLElement* element)
     }
 }
 
-JsonCore::Value readStep(XMLElement* row)
+JsonCore::Value readStep(const TableElement* row)
 {
     JsonCore::Value step;
     step["step_id"] = textOf(row, "step_id");
@@ -42,7 +40,7 @@ JsonCore::Value readStep(XMLElement* row)
     } else if (type == "touch") {
         readPointer(step["touch"], childElement(row, "touch"));
     } else if (type == "drag") {
-        XMLElement* drag = childElement(row, "drag");
+        const TableElement* drag = childElement(row, "drag");
         JsonCore::Value& target = step["drag"];
         readPointer(target, drag);
         for (const char* name : {"hand_rot_moveto_x", "hand_rot_moveto_y", "box2_x", "box2_y"}) {
@@ -55,7 +53,7 @@ JsonCore::Value readStep(XMLElement* row)
     return step;
 }
 
-JsonCore::Value readGuide(XMLElement* row)
+JsonCore::Value readGuide(const TableElement* row)
 {
     JsonCore::Value guide;
     guide["key"] = textOf(row, "key");
@@ -70,7 +68,7 @@ JsonCore::Value readGuide(XMLElement* row)
             guide[name] = textOf(row, name);
         }
     }
-    forEachRow(row, "step", [&](XMLElement* stepRow) {
+    forEachRow(row, "step", [&](const TableElement* stepRow) {
         JsonCore::Value step = readStep(stepRow);
         const std::string stepId = step["step_id"].getString();
         guide["steps"][stepId] = std::move(step);
@@ -83,7 +81,7 @@ void loadUnlockLevels(const char* fileName, Table& table)
 {
     TableDocument document(fileName);
     forEachRow(document.root("unlocks"), "unlock",
-               [&](XMLElement* row) { table[textOf(row, "key")] = intOf(row, "unlock_lv"); });
+               [&](const TableElement* row) { table[textOf(row, "key")] = intOf(row, "unlock_lv"); });
 }
 
 }  // namespace
@@ -91,14 +89,14 @@ void loadUnlockLevels(const char* fileName, Table& table)
 void loadGuideTable()
 {
     TableDocument document("guide.xml");
-    XMLElement* root = document.root("guide_config");
+    const TableElement* root = document.root("guide_config");
     if (root == nullptr) {
         return;
     }
     for (const char* name : {"switch", "point_step_01", "point_step_02", "point_step_03"}) {
         GuideTable[name] = intOf(root, name);
     }
-    forEachRow(root, "steps", [](XMLElement* row) {
+    forEachRow(root, "steps", [](const TableElement* row) {
         JsonCore::Value guide = readGuide(row);
         const std::string key = guide["key"].getString();
         GuideTable[key] = std::move(guide);

@@ -7,13 +7,11 @@
 JsonCore::Object HelplistTable;
 JsonCore::Object HelpTable;
 
-using tinyxml2::XMLElement;
-
 void loadHelpTables()
 {
     {
         TableDocument document("helplist.xml");
-        forEachRow(document.root("helplist"), "list", [](XMLElement* element) {
+        forEachRow(document.root("helplist"), "list", [](const TableElement* element) {
             std::string index;
             if (!rowKeyOf(element, "index", "helplist.xml", index)) {
                 return;
@@ -26,7 +24,7 @@ void loadHelpTables()
         });
     }
     TableDocument document("help.xml");
-    forEachRow(document.root("helps"), "help", [](XMLElement* element) {
+    forEachRow(document.root("helps"), "help", [](const TableElement* element) {
         std::string key;
         if (!rowKeyOf(element, "key", "help.xml", key)) {
             return;

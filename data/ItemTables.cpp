@@ -10,8 +10,6 @@
 JsonCore::Object ItemResourcesTable;
 JsonCore::Object ItemTable;
 
-using tinyxml2::XMLElement;
-
 namespace {
 
 enum class FieldKind {
@@ -86,7 +84,7 @@ const ItemFile kItemFiles[] = {
       {"pack_key", E}}},
 };
 
-void readColumn(XMLElement* row, const Column& column, JsonCore::Object& item)
+void readColumn(const TableElement* row, const Column& column, JsonCore::Object& item)
 {
     switch (column.kind) {
         case FieldKind::kText:
@@ -112,7 +110,7 @@ void readColumn(XMLElement* row, const Column& column, JsonCore::Object& item)
 void loadItemFile(const ItemFile& file)
 {
     TableDocument document(file.fileName);
-    forEachRow(document.root(file.rootName), file.rowName, [&](XMLElement* row) {
+    forEachRow(document.root(file.rootName), file.rowName, [&](const TableElement* row) {
         std::string key;
         if (!rowKeyOf(row, "key", file.fileName, key)) {
             return;
@@ -129,7 +127,7 @@ void loadItemFile(const ItemFile& file)
 void loadResources()
 {
     TableDocument document("item_resources.xml");
-    forEachRow(document.root("resources"), "resource", [](XMLElement* row) {
+    forEachRow(document.root("resources"), "resource", [](const TableElement* row) {
         std::string key;
         if (!rowKeyOf(row, "key", "item_resources.xml", key)) {
             return;

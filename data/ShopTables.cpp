@@ -9,9 +9,7 @@ TableRowMap<Shop1Row> Shop1Table;
 TableRowMap<Shop2Row> Shop2Table;
 TableRowMap<Shop3Row> Shop3Table;
 
-using tinyxml2::XMLElement;
-
-void ShopGoodsRow::readFromElement(XMLElement* element)
+void ShopGoodsRow::readFromElement(const TableElement* element)
 {
     unlocklevel = intOf(element, "unlocklevel");
     key = textOf(element, "key");
@@ -33,7 +31,7 @@ template <typename Row>
 void loadShopFile(const char* fileName, const char* rootName, TableRowMap<Row>& table)
 {
     TableDocument document(fileName);
-    forEachRow(document.root(rootName), "shop", [&](XMLElement* element) {
+    forEachRow(document.root(rootName), "shop", [&](const TableElement* element) {
         std::string key;
         if (!rowKeyOf(element, "key", fileName, key)) {
             return;

@@ -3,8 +3,6 @@
 #include "data/TableXml.h"
 #include "engine/platform/TDLog.h"
 
-using tinyxml2::XMLElement;
-
 TableRowMap<SummonRow> SummonTable;
 TableRowMap<ManaAwardRow> ManaAwardTable;
 GroupTable ManaAwardGroupTable;
@@ -23,7 +21,7 @@ void readDeck(SummonRow& row, const std::string& deckName)
         return;
     }
     TableDocument document(fileName);
-    forEachRow(document.root(deckName.c_str()), "card", [&](XMLElement* card) {
+    forEachRow(document.root(deckName.c_str()), "card", [&](const TableElement* card) {
         JsonCore::Value entry;
         entry["key"] = textOf(card, "key");
         entry["rate"] = intOf(card, "rate");
@@ -37,7 +35,7 @@ void readDeck(SummonRow& row, const std::string& deckName)
 void loadSummonSlots()
 {
     TableDocument document("summon.xml");
-    forEachRow(document.root("summon"), "slot", [](XMLElement* slot) {
+    forEachRow(document.root("summon"), "slot", [](const TableElement* slot) {
         auto row = std::make_unique<SummonRow>();
         row->readFromElement(slot);
         std::string key = row->key;
@@ -48,14 +46,14 @@ void loadSummonSlots()
 void loadManaAwards()
 {
     TableDocument document("mana_award.xml");
-    XMLElement* root = document.root("mana_awards");
+    const TableElement* root = document.root("mana_awards");
     if (root == nullptr) {
         return;
     }
     // The running list is never emptied: each level's entry lists every award up to it.
     std::string group = "1";
     JsonCore::Array available;
-    forEachRow(root, "mana_award", [&](XMLElement* element) {
+    forEachRow(root, "mana_award", [&](const TableElement* element) {
         auto row = std::make_unique<ManaAwardRow>();
         row->readFromElement(element);
         if (row->unlevel != group) {
@@ -69,9 +67,9 @@ void loadManaAwards()
     ManaAwardGroupTable[group] = available;
 }
 
-void readMagicRows(XMLElement* section, bool levelVip)
+void readMagicRows(const TableElement* section, bool levelVip)
 {
-    forEachRow(section, "magic", [&](XMLElement* magic) {
+    forEachRow(section, "magic", [&](const TableElement* magic) {
         std::string level = textOf(magic, "summonlevel");
         JsonCore::Value entry;
         if (levelVip) {
@@ -92,7 +90,7 @@ void readMagicRows(XMLElement* section, bool levelVip)
 void loadMagicSummon()
 {
     TableDocument document("magicsummon.xml");
-    XMLElement* root = document.root("magicsummons");
+    const TableElement* root = document.root("magicsummons");
     if (root == nullptr) {
         return;
     }
@@ -103,13 +101,13 @@ void loadMagicSummon()
 
 }  // namespace
 
-void SummonRow::readFromElement(XMLElement* slot)
+void SummonRow::readFromElement(const TableElement* slot)
 {
     if (slot == nullptr) {
         return;
     }
     auto attribute = [slot](const char* name) {
-        const char* value = slot->Attribute(name);
+        const char* value = slot->attribute(name);
         return std::string(value != nullptr ? value : "");
     };
     key = attribute("key");
@@ -119,7 +117,7 @@ void SummonRow::readFromElement(XMLElement* slot)
     icon = textOf(slot, "icon");
     hour = intOf(slot, "hour");
     free = intOf(slot, "free");
-    forEachRow(childElement(slot, "choose_cost"), "cost", [this](XMLElement* cost) {
+    forEachRow(childElement(slot, "choose_cost"), "cost", [this](const TableElement* cost) {
         JsonCore::Value option;
         option["type"] = textOf(cost, "type");
         option["key"] = textOf(cost, "key");
@@ -129,7 +127,7 @@ void SummonRow::readFromElement(XMLElement* slot)
     readDeck(*this, textOf(slot, "deck"));
 }
 
-void ManaAwardRow::readFromElement(XMLElement* element)
+void ManaAwardRow::readFromElement(const TableElement* element)
 {
     key = textOf(element, "key");
     card_key = textOf(element, "card_key");

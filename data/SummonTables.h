@@ -6,9 +6,7 @@
 #include "data/TableStore.h"
 #include "json/JsonValue.h"
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TableElement;
 
 // One summoning slot of "summon.xml" with its deck, read from the slot's own deck file.
 struct SummonRow {
@@ -24,7 +22,7 @@ struct SummonRow {
 
     // Fills the row from a "slot" element (attributes and children) and reads the deck file
     // the slot names from "data/". A deck name that would leave the data folder is refused.
-    void readFromElement(tinyxml2::XMLElement* slot);
+    void readFromElement(const TableElement* slot);
 };
 
 // One mana-exchange award of "mana_award.xml".
@@ -34,7 +32,7 @@ struct ManaAwardRow {
     int mana_cost = 0;
     std::string unlevel;  // the level from which the award is offered; also its group key
 
-    void readFromElement(tinyxml2::XMLElement* element);
+    void readFromElement(const TableElement* element);
 };
 
 extern TableRowMap<SummonRow> SummonTable;

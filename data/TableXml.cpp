@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/TDString.h"
+#include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
@@ -12,12 +13,15 @@ using tide::logMessage;
 TableDocument::TableDocument(const std::string& fileName, const std::string& directory) : m_label(directory + fileName)
 {
     std::string path = resolveResourcePath(fileName, directory);
-    tide::TDString* text = tide::TDString::createWithContentsOfFile(path.c_str());
-    if (text == nullptr) {
+    unsigned long size = 0;
+    unsigned char* bytes = tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
+    if (bytes == nullptr) {
         logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
         return;
     }
-    parse(text->getString());
+    std::string text(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    parse(std::move(text));
 }
 
 std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, const std::string& label)
@@ -28,10 +32,10 @@ std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, 
     return document;
 }
 
-bool TableDocument::parse(const std::string& text)
+bool TableDocument::parse(std::string text)
 {
-    if (m_document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
+    if (!m_tree.parse(std::move(text))) {
+        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_tree.error().c_str());
         m_loaded = false;
         return false;
     }
@@ -39,54 +43,64 @@ bool TableDocument::parse(const std::string& text)
     return true;
 }
 
-tinyxml2::XMLElement* TableDocument::root(const char* name)
+const TableElement* TableDocument::root(const char* name)
 {
     if (!m_loaded) {
         return nullptr;
     }
-    tinyxml2::XMLElement* element = m_document.FirstChildElement(name);
+    const TableElement* element = m_tree.firstElement(name);
     if (element == nullptr) {
         logMessage("table file %s has no root element <%s>", m_label.c_str(), name);
     }
     return element;
 }
 
-tinyxml2::XMLElement* TableDocument::firstElement()
+const TableElement* TableDocument::firstElement()
 {
-    return m_loaded ? m_document.FirstChildElement() : nullptr;
+    return m_loaded ? m_tree.firstElement() : nullptr;
 }
 
-void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
-                const std::function<void(tinyxml2::XMLElement*)>& visit)
+void forEachRow(const TableElement* parent, const char* rowName, const std::function<void(const TableElement*)>& visit)
 {
     if (parent == nullptr) {
         return;
     }
-    for (tinyxml2::XMLElement* row = parent->FirstChildElement(rowName); row != nullptr;
-         row = row->NextSiblingElement()) {
+    for (const TableElement* row = parent->firstChild(rowName); row != nullptr; row = row->nextSibling()) {
         visit(row);
     }
 }
 
-tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name)
+const TableElement* childElement(const TableElement* parent, const char* name)
 {
-    return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
+    return parent != nullptr ? parent->firstChild(name) : nullptr;
 }
 
-std::string elementText(tinyxml2::XMLElement* element)
+std::string elementText(const TableElement* element)
 {
-    const char* text = element != nullptr ? element->GetText() : nullptr;
+    const char* text = element != nullptr ? element->text() : nullptr;
     return text != nullptr ? text : "";
 }
 
-bool hasText(tinyxml2::XMLElement* parent, const char* name)
+namespace {
+
+// The child's text, or "" when it or its text is missing; read where it lies.
+const char* childText(const TableElement* parent, const char* name)
 {
-    return !elementText(childElement(parent, name)).empty();
+    const TableElement* child = childElement(parent, name);
+    const char* text = child != nullptr ? child->text() : nullptr;
+    return text != nullptr ? text : "";
 }
 
-std::string textOf(tinyxml2::XMLElement* parent, const char* name)
+}  // namespace
+
+bool hasText(const TableElement* parent, const char* name)
 {
-    return elementText(childElement(parent, name));
+    return childText(parent, name)[0] != '\0';
+}
+
+std::string textOf(const TableElement* parent, const char* name)
+{
+    return childText(parent, name);
 }
 
 int textToInt(const std::string& text)
@@ -99,17 +113,17 @@ double textToDouble(const std::string& text)
     return atof(text.c_str());
 }
 
-int intOf(tinyxml2::XMLElement* parent, const char* name)
+int intOf(const TableElement* parent, const char* name)
 {
-    return textToInt(textOf(parent, name));
+    return tide::decimalTextToInt(childText(parent, name));
 }
 
-double doubleOf(tinyxml2::XMLElement* parent, const char* name)
+double doubleOf(const TableElement* parent, const char* name)
 {
-    return textToDouble(textOf(parent, name));
+    return atof(childText(parent, name));
 }
 
-float floatOf(tinyxml2::XMLElement* parent, const char* name)
+float floatOf(const TableElement* parent, const char* name)
 {
     // Narrowing a double outside the float range is undefined, so a wild value in the
     // data saturates instead.
@@ -120,7 +134,7 @@ float floatOf(tinyxml2::XMLElement* parent, const char* name)
     return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
 }
 
-JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)
+JsonCore::Array listOf(const TableElement* parent, const char* name)
 {
     JsonCore::Array list;
     for (const std::string& piece : splitString(textOf(parent, name), ',')) {

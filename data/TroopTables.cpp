@@ -3,8 +3,6 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
-using tinyxml2::XMLElement;
-
 JsonCore::Array TroopInitialTable;
 TroopRowTable TroopTable;
 JsonCore::Object TroopLvupTable;
@@ -29,13 +27,13 @@ namespace {
 void loadTroops()
 {
     TableDocument document("troop.xml");
-    XMLElement* root = document.root("troops");
+    const TableElement* root = document.root("troops");
     if (root == nullptr) {
         return;
     }
     // The starting list is replaced, never appended to.
     TroopInitialTable = listOf(childElement(root, "initial_troop"), "id");
-    forEachRow(root, "troop", [](XMLElement* element) {
+    forEachRow(root, "troop", [](const TableElement* element) {
         auto row = std::make_unique<TroopRow>();
         row->readFromElement(element);
         TroopTable.insert(std::move(row));
@@ -43,7 +41,7 @@ void loadTroops()
 }
 
 // The integer of the element when it has text, else the integer 0.
-JsonCore::Value intOrZero(XMLElement* row, const char* name)
+JsonCore::Value intOrZero(const TableElement* row, const char* name)
 {
     return JsonCore::Value(hasText(row, name) ? intOf(row, name) : 0);
 }
@@ -51,18 +49,18 @@ JsonCore::Value intOrZero(XMLElement* row, const char* name)
 void loadTroopLevels()
 {
     TableDocument document("troop_lvup.xml");
-    XMLElement* root = document.root("troop_lvup");
+    const TableElement* root = document.root("troop_lvup");
     if (root == nullptr) {
         return;
     }
     // One working entry for the whole file: the shared cost lists sit in every troop's
     // entry, and the optional members carry over from the nearest earlier row that had them.
     JsonCore::Value entry;
-    XMLElement* config = childElement(root, "config");
+    const TableElement* config = childElement(root, "config");
     entry["upgradecardnum"] = listOf(config, "upgradecardnum");
     entry["upgradecardnumtype"] = textOf(config, "upgradecardnumtype");
     entry["upgradescrollnum"] = listOf(config, "upgradescrollnum");
-    forEachRow(root, "troop", [&](XMLElement* row) {
+    forEachRow(root, "troop", [&](const TableElement* row) {
         entry["key"] = textOf(row, "troop_Key");
         entry["maxlv"] = intOf(row, "max_lv");
         for (const char* field : {"attackplus", "defenceplus", "speedplus"}) {
@@ -85,19 +83,19 @@ void loadTroopLevels()
 void loadTroopPaths()
 {
     TableDocument document("troop_list.xml");
-    forEachRow(document.root("troop_lists"), "troop_list", [](XMLElement* path) {
+    forEachRow(document.root("troop_lists"), "troop_list", [](const TableElement* path) {
         JsonCore::Value entry;
         entry["key"] = textOf(path, "key");
         JsonCore::Object nodes;
         JsonCore::Array order;
-        forEachRow(childElement(path, "up_list"), "node", [&](XMLElement* node) {
+        forEachRow(childElement(path, "up_list"), "node", [&](const TableElement* node) {
             JsonCore::Value step;
             step["troop"] = textOf(node, "troop");
             if (hasText(node, "next_troop")) {
                 step["next_troop"] = textOf(node, "next_troop");
             }
             JsonCore::Array costs;
-            forEachRow(node, "cost_list", [&](XMLElement* cost) {
+            forEachRow(node, "cost_list", [&](const TableElement* cost) {
                 if (!hasText(cost, "type")) {
                     return;
                 }
@@ -120,7 +118,7 @@ void loadTroopPaths()
 
 }  // namespace
 
-void TroopRow::readFromElement(XMLElement* element)
+void TroopRow::readFromElement(const TableElement* element)
 {
     index = textOf(element, "index");
     key = textOf(element, "key");

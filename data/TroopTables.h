@@ -6,9 +6,7 @@
 
 #include "json/JsonValue.h"
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TableElement;
 
 // One troop kind of "troop.xml".
 struct TroopRow {
@@ -38,7 +36,7 @@ struct TroopRow {
     float scale = 0.0f;
 
     // Fills the row from one "troop" element; the four links stay empty when their element is.
-    void readFromElement(tinyxml2::XMLElement* element);
+    void readFromElement(const TableElement* element);
 };
 
 // The troop rows, each entered under its key and again under its index. Both entries share

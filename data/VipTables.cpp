@@ -7,18 +7,16 @@
 JsonCore::Array VipTable;
 JsonCore::Object VipFunTable;
 
-using tinyxml2::XMLElement;
-
 namespace {
 
-JsonCore::Object readVipLevel(XMLElement* vip)
+JsonCore::Object readVipLevel(const TableElement* vip)
 {
     JsonCore::Array functionKeys;
     forEachRow(childElement(vip, "fun_key"), "key",
-               [&](XMLElement* key) { functionKeys.pushBack(JsonCore::Value(elementText(key))); });
+               [&](const TableElement* key) { functionKeys.pushBack(JsonCore::Value(elementText(key))); });
     JsonCore::Array awards;
     forEachRow(childElement(vip, "awards"), "award",
-               [&](XMLElement* award) { awards.pushBack(awardOf(award, AwardNum::kText)); });
+               [&](const TableElement* award) { awards.pushBack(awardOf(award, AwardNum::kText)); });
 
     JsonCore::Object level;
     level["lvnumber"] = JsonCore::Value(textOf(vip, "lvnumber"));
@@ -37,10 +35,10 @@ void loadVipTables()
     {
         TableDocument document("vip.xml");
         forEachRow(document.root("vip_list"), "vip",
-                   [](XMLElement* vip) { VipTable.pushBack(JsonCore::Value(readVipLevel(vip))); });
+                   [](const TableElement* vip) { VipTable.pushBack(JsonCore::Value(readVipLevel(vip))); });
     }
     TableDocument document("vip_fun.xml");
-    forEachRow(document.root("vip_fun"), "fun", [](XMLElement* fun) {
+    forEachRow(document.root("vip_fun"), "fun", [](const TableElement* fun) {
         std::string key;
         if (!rowKeyOf(fun, "key", "vip_fun.xml", key)) {
             return;

@@ -24,13 +24,15 @@ struct Cleanup {
     ~Cleanup()
     {
         t_poolStacks.ended = true;
-        for (PoolStack& stack : t_poolStacks.classes) {
-            while (stack.count > 0) {
-                ::operator delete(stack.slots[--stack.count]);
+        for (PoolStack(&family)[kPoolClassCount] : t_poolStacks.classes) {
+            for (PoolStack& stack : family) {
+                while (stack.count > 0) {
+                    ::operator delete(stack.slots[--stack.count]);
+                }
+                std::free(stack.slots);
+                stack.slots = nullptr;
+                stack.capacity = 0;
             }
-            std::free(stack.slots);
-            stack.slots = nullptr;
-            stack.capacity = 0;
         }
     }
 };
@@ -74,11 +76,11 @@ void* poolAllocateSlow(std::size_t size)
     return ::operator new(size);
 }
 
-void poolReleaseSlow(void* block, std::size_t size) noexcept
+void poolReleaseSlow(void* block, std::size_t size, PoolFamily family) noexcept
 {
 #if HARBOUR_JSON_POOL
     if (block != nullptr && size != 0 && size <= kPoolLargestBlock && !t_poolStacks.ended) {
-        PoolStack& stack = t_poolStacks.classes[(size - 1) / kPoolGranule];
+        PoolStack& stack = t_poolStacks.classes[family][(size - 1) / kPoolGranule];
         if (stack.count < stack.capacity || grow(stack, size)) {
             stack.slots[stack.count++] = block;
             return;
@@ -86,6 +88,7 @@ void poolReleaseSlow(void* block, std::size_t size) noexcept
     }
 #else
     static_cast<void>(size);
+    static_cast<void>(family);
 #endif
     ::operator delete(block);
 }

@@ -28,6 +28,12 @@ constexpr std::size_t kPoolLargestBlock = 128;
 constexpr std::size_t kPoolGranule = 16;
 constexpr std::size_t kPoolClassCount = kPoolLargestBlock / kPoolGranule;
 
+// Blocks of one family are only ever handed out again within it. A tree freed whole gives
+// back its nodes and payloads in the reverse order it took them, so the next tree read
+// takes them in the same order and lies as compactly; element arrays, which the reader
+// takes after their elements, keep to a family of their own so as not to disturb that.
+enum PoolFamily : int { kPoolPayloads = 0, kPoolElements = 1, kPoolFamilyCount = 2 };
+
 // The freed blocks of one size class, as a stack of pointers rather than a list threaded
 // through the blocks: taking one then reads the stack, not the cold block itself.
 struct PoolStack {
@@ -37,7 +43,7 @@ struct PoolStack {
 };
 
 struct PoolStacks {
-    PoolStack classes[kPoolClassCount];
+    PoolStack classes[kPoolFamilyCount][kPoolClassCount];
     bool cleanupArmed;
     bool ended;  // the thread is ending: blocks go straight back to the heap
 };
@@ -46,14 +52,14 @@ struct PoolStacks {
 extern __thread PoolStacks t_poolStacks;
 
 void* poolAllocateSlow(std::size_t size);
-void poolReleaseSlow(void* block, std::size_t size) noexcept;
+void poolReleaseSlow(void* block, std::size_t size, PoolFamily family) noexcept;
 
 // size bytes, aligned as operator new aligns; pooled up to kPoolLargestBlock bytes.
-inline void* poolAllocate(std::size_t size)
+inline void* poolAllocate(std::size_t size, PoolFamily family = kPoolPayloads)
 {
 #if HARBOUR_JSON_POOL
     if (size - 1 < kPoolLargestBlock) {
-        PoolStack& stack = t_poolStacks.classes[(size - 1) / kPoolGranule];
+        PoolStack& stack = t_poolStacks.classes[family][(size - 1) / kPoolGranule];
         if (stack.count > 0) {
             void* block = stack.slots[--stack.count];
             // The block after it is likely the next one asked for: start bringing it in.
@@ -63,33 +69,39 @@ inline void* poolAllocate(std::size_t size)
             return block;
         }
     }
+#else
+    static_cast<void>(family);
 #endif
     return poolAllocateSlow(size);
 }
 
-// Gives back a block from poolAllocate of the same size.
-inline void poolRelease(void* block, std::size_t size) noexcept
+// Gives back a block from poolAllocate of the same size and family.
+inline void poolRelease(void* block, std::size_t size, PoolFamily family = kPoolPayloads) noexcept
 {
 #if HARBOUR_JSON_POOL
     if (block != nullptr && size - 1 < kPoolLargestBlock) {
-        PoolStack& stack = t_poolStacks.classes[(size - 1) / kPoolGranule];
+        PoolStack& stack = t_poolStacks.classes[family][(size - 1) / kPoolGranule];
         if (stack.count < stack.capacity) {
             stack.slots[stack.count++] = block;
             return;
         }
     }
 #endif
-    poolReleaseSlow(block, size);
+    poolReleaseSlow(block, size, family);
 }
 
 // The pool as a standard allocator, for the containers inside a tree.
-template <class T>
+template <class T, PoolFamily Family = kPoolPayloads>
 struct PoolAllocator {
     using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = PoolAllocator<U, Family>;
+    };
 
     PoolAllocator() noexcept = default;
     template <class U>
-    PoolAllocator(const PoolAllocator<U>& /*other*/) noexcept
+    PoolAllocator(const PoolAllocator<U, Family>& /*other*/) noexcept
     {
     }
 
@@ -98,17 +110,17 @@ struct PoolAllocator {
         if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
             throw std::bad_array_new_length();
         }
-        return static_cast<T*>(poolAllocate(count * sizeof(T)));
+        return static_cast<T*>(poolAllocate(count * sizeof(T), Family));
     }
-    void deallocate(T* block, std::size_t count) noexcept { poolRelease(block, count * sizeof(T)); }
+    void deallocate(T* block, std::size_t count) noexcept { poolRelease(block, count * sizeof(T), Family); }
 
     template <class U>
-    bool operator==(const PoolAllocator<U>& /*other*/) const noexcept
+    bool operator==(const PoolAllocator<U, Family>& /*other*/) const noexcept
     {
         return true;
     }
     template <class U>
-    bool operator!=(const PoolAllocator<U>& /*other*/) const noexcept
+    bool operator!=(const PoolAllocator<U, Family>& /*other*/) const noexcept
     {
         return false;
     }

@@ -12,6 +12,10 @@
 #include <tuple>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/TDUnicode.h"
 #include "engine/platform/TDLog.h"
 #include "json/JsonValue.h"
@@ -29,7 +33,7 @@ public:
             value.m_string->clear();
         } else {
             std::string* payload = detail::poolNew<std::string>();
-            value.release();
+            releaseUnlessNull(value);
             value.m_type = kString;
             value.m_string = payload;
         }
@@ -42,7 +46,7 @@ public:
             value.m_object->clear();
         } else {
             Object* payload = new Object();
-            value.release();
+            releaseUnlessNull(value);
             value.m_type = kObject;
             value.m_object = payload;
         }
@@ -56,26 +60,21 @@ public:
             return;
         }
         std::string* payload = detail::poolNew<std::string>(begin, static_cast<size_t>(end - begin));
-        value.release();
+        releaseUnlessNull(value);
         value.m_type = kString;
         value.m_string = payload;
     }
 
-    // Most values read land in a fresh null, which needs no release.
     static void setInt(Value& value, int number)
     {
-        if (value.m_type != kNull) {
-            value.release();
-        }
+        releaseUnlessNull(value);
         value.m_type = kInteger;
         value.m_int = number;
     }
 
     static void setDouble(Value& value, double number)
     {
-        if (value.m_type != kNull) {
-            value.release();
-        }
+        releaseUnlessNull(value);
         value.m_type = kDouble;
         value.m_double = number;
     }
@@ -86,11 +85,20 @@ public:
             value.m_array->clear();
         } else {
             Array* payload = new Array();
-            value.release();
+            releaseUnlessNull(value);
             value.m_type = kArray;
             value.m_array = payload;
         }
         return value.m_array->m_values;
+    }
+
+private:
+    // Most values read land in a fresh null, which needs no call to release.
+    static void releaseUnlessNull(Value& value)
+    {
+        if (value.m_type != kNull) {
+            value.release();
+        }
     }
 };
 
@@ -188,6 +196,17 @@ public:
     int get() { return m_position < m_end ? static_cast<unsigned char>(*m_position++) : kEnd; }
     // Puts back the character that the last get returned (never the end).
     void unget() { --m_position; }
+    // Consumes the next character when it is c.
+    bool takeIf(char c)
+    {
+        if (m_position < m_end && *m_position == c) {
+            ++m_position;
+            return true;
+        }
+        return false;
+    }
+    // True when a character follows and it is not white space; consumes nothing.
+    bool nextIsPlain() const { return m_position < m_end && !isWhite(static_cast<unsigned char>(*m_position)); }
     // Appends the run of bytes that need no decoding inside a string.
     void takePlainRun(std::string& out)
     {
@@ -227,9 +246,23 @@ public:
     void moveTo(const char* position) { m_position = position; }
 
 private:
+    // The first quote or backslash from the position on, or the end.
     const char* plainRunEnd() const
     {
         const char* p = m_position;
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        while (m_end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned stops = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash))));
+            if (stops != 0) {
+                return p + __builtin_ctz(stops);
+            }
+            p += 16;
+        }
+#endif
         while (p < m_end && *p != '"' && *p != '\\') {
             ++p;
         }
@@ -261,6 +294,26 @@ public:
         return m_last;
     }
     void unget() { m_putBack = true; }
+    bool takeIf(char c)
+    {
+        int next = get();
+        if (next == static_cast<unsigned char>(c)) {
+            return true;
+        }
+        if (next != kEnd) {
+            unget();
+        }
+        return false;
+    }
+    bool nextIsPlain()
+    {
+        int next = get();
+        if (next == kEnd) {
+            return false;
+        }
+        unget();
+        return !isWhite(next);
+    }
     void takePlainRun(std::string& out)
     {
         for (;;) {
@@ -576,13 +629,16 @@ private:
                 keyBegin = key.data();
                 keyEnd = keyBegin + key.size();
             }
-            if (skipWhiteSpace() != ':') {
+            // Compact text has the colon and then the value right after the key.
+            if (!m_in.takeIf(':') && skipWhiteSpace() != ':') {
                 continue;
             }
-            if (skipWhiteSpace() == kEnd) {
-                continue;
+            if (!m_in.nextIsPlain()) {
+                if (skipWhiteSpace() == kEnd) {
+                    continue;
+                }
+                m_in.unget();
             }
-            m_in.unget();
             // The key is built in its node; a key met before keeps its place and node.
             Value& member = members
                                 .emplace_hint(members.end(), std::piecewise_construct,
@@ -748,7 +804,12 @@ private:
             ++p;
         }
         const char* digits = p;
+        // The integer's magnitude, gathered on the way; past 2^31 every limit is reached.
+        uint64_t magnitude = 0;
         while (p < end && isDigit(*p)) {
+            if (magnitude < (uint64_t{1} << 31)) {
+                magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+            }
             ++p;
         }
         if (p == digits || (*digits == '0' && p - digits > 1 && digits[1] == '0' && digits == begin)) {
@@ -785,9 +846,13 @@ private:
         m_in.moveTo(p);
         if (isDouble) {
             ReaderAccess::setDouble(result, convertDouble(begin, p));
-        } else {
-            ReaderAccess::setInt(result, convertInteger(begin, p));
+            return true;
         }
+        // Clamped as convertInteger clamps.
+        const bool negative = digits != begin;
+        const uint64_t limit = negative ? uint64_t{1} << 31 : INT_MAX;
+        const int64_t clamped = static_cast<int64_t>(magnitude < limit ? magnitude : limit);
+        ReaderAccess::setInt(result, static_cast<int>(negative ? -clamped : clamped));
         return true;
     }
 

@@ -126,12 +126,18 @@ private:
 // A growable sequence of values in insertion order.
 class Array {
 public:
-    using Elements = std::vector<Value, detail::PoolAllocator<Value>>;
+    using Elements = std::vector<Value, detail::PoolAllocator<Value, detail::kPoolElements>>;
     using iterator = Elements::iterator;
     using const_iterator = Elements::const_iterator;
 
     Array() = default;
     Array(unsigned count, const Value& value) : m_values(count, value) {}
+    Array(const Array& other) = default;
+    Array(Array&& other) noexcept = default;
+    Array& operator=(const Array& other) = default;
+    Array& operator=(Array&& other) noexcept = default;
+    // Elements go last first, as members do (see JsonPool.h).
+    ~Array() { clear(); }
 
     bool operator==(const Array& other) const { return m_values == other.m_values; }
     bool operator!=(const Array& other) const { return !(*this == other); }
@@ -155,7 +161,12 @@ public:
 
     bool isEmpty() const { return m_values.empty(); }
     unsigned getSize() const { return static_cast<unsigned>(m_values.size()); }
-    void clear() { m_values.clear(); }
+    void clear()
+    {
+        while (!m_values.empty()) {
+            m_values.pop_back();
+        }
+    }
     iterator insert(iterator position, const Value& value) { return m_values.insert(position, value); }
     iterator erase(iterator position) { return m_values.erase(position); }
     void pushBack(const Value& value) { m_values.push_back(value); }

@@ -1,11 +1,16 @@
 #include "json/JsonWriter.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <locale>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/platform/TDLog.h"
 
@@ -132,17 +137,34 @@ const EscapeTable& escapeTable(bool escapeSolidus)
     return escapeSolidus ? kSolidus : kPlain;
 }
 
+// The bytes of a block of 16 that a string cannot hold as they are, one bit each.
+#if defined(__SSE2__)
+unsigned escapeMask(__m128i block, bool escapeSolidus)
+{
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+    __m128i stops = _mm_or_si128(
+        control, _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+    if (escapeSolidus) {
+        stops = _mm_or_si128(stops, _mm_cmpeq_epi8(block, _mm_set1_epi8('/')));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
 // Builds the text of a value in memory in any of the three forms, byte for byte what the
 // streamed layout and its filters give for a plain stream. The text is written through a
 // cursor into the string, which is sized to its final length at the end.
 class TextWriter {
 public:
     TextWriter(std::string& out, bool indent, bool escapeAll)
-        : m_out(out), m_plain(escapeTable(escapeAll).plain), m_indent(indent)
+        : m_out(out), m_plain(escapeTable(escapeAll).plain), m_indent(indent), m_escapeSolidus(escapeAll)
     {
-        m_used = m_out.size();
+        const size_t used = m_out.size();
+        m_out.resize(used + kInitialRoom);
+        m_cursor = &m_out[0] + used;
+        m_limit = &m_out[0] + m_out.size();
     }
-    ~TextWriter() { m_out.resize(m_used); }
+    ~TextWriter() { m_out.resize(used()); }
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
@@ -156,30 +178,37 @@ public:
 
     void write(const Value& value, int depth)
     {
-        if (m_sink != nullptr && m_used >= kChunkSize) {
-            flush();
-        }
         switch (value.getType()) {
-            case kString:
-                writeString(value.getString());
-                break;
-            case kInteger: {
-                char* at = room(16);
-                m_used = static_cast<size_t>(std::to_chars(at, at + 16, value.getInt()).ptr - m_out.data());
-                break;
-            }
-            case kDouble: {
-                char* at = room(32);
-                m_used = static_cast<size_t>(
-                    std::to_chars(at, at + 32, value.getDouble(), std::chars_format::general, 6).ptr - m_out.data());
-                break;
-            }
             case kObject:
                 writeObject(value.getObject(), depth);
                 break;
             case kArray:
                 writeArray(value.getArray(), depth);
                 break;
+            default:
+                writeScalar(value);
+                break;
+        }
+    }
+
+    // A value that holds no other values; written where it is met rather than through a
+    // call per member, as most members are such values.
+    __attribute__((always_inline)) void writeScalar(const Value& value)
+    {
+        switch (value.getType()) {
+            case kString:
+                writeString(value.getString());
+                break;
+            case kInteger: {
+                char* at = reserve(16);
+                m_cursor = std::to_chars(at, at + 16, value.getInt()).ptr;
+                break;
+            }
+            case kDouble: {
+                char* at = reserve(32);
+                m_cursor = std::to_chars(at, at + 32, value.getDouble(), std::chars_format::general, 6).ptr;
+                break;
+            }
             case kBoolean:
                 if (value.getBoolean()) {
                     append("true", 4);
@@ -190,6 +219,20 @@ public:
             case kNull:
                 append("null", 4);
                 break;
+            case kObject:
+            case kArray:
+                break;
+        }
+    }
+
+    // A member or element at the given depth.
+    __attribute__((always_inline)) void writeNested(const Value& value, int depth)
+    {
+        const ValueType type = value.getType();
+        if (type == kObject || type == kArray) {
+            write(value, depth);
+        } else {
+            writeScalar(value);
         }
     }
 
@@ -204,6 +247,9 @@ public:
             if (it != object.getBegin()) {
                 putChar(',');
             }
+            // A tree read in one go lies in memory in the order it is written: start bringing
+            // in what comes a little further on while this member is written.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&*it) + kPrefetchDistance));
             lineBreak(depth + 1);
             writeString(it->first);
             if (m_indent) {
@@ -211,7 +257,8 @@ public:
             } else {
                 putChar(':');
             }
-            write(it->second, depth + 1);
+            writeNested(it->second, depth + 1);
+            flushFullChunk();
         }
         lineBreak(depth);
         putChar('}');
@@ -229,7 +276,8 @@ public:
                 putChar(',');
             }
             lineBreak(depth + 1);
-            write(*it, depth + 1);
+            writeNested(*it, depth + 1);
+            flushFullChunk();
         }
         lineBreak(depth);
         putChar(']');
@@ -237,70 +285,135 @@ public:
 
     void writeString(const std::string& text)
     {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-        const unsigned char* end = p + text.size();
-        // The quotes and the text, when nothing in it needs escaping, go in one step.
-        char* at = room(text.size() + 2);
-        *at++ = '"';
-        for (;;) {
-            const unsigned char* run = p;
-            while (p < end && m_plain[*p]) {
-                ++p;
+#if defined(__SSE2__)
+        // A short text lies in storage of at least 16 bytes (a string holds capacity() + 1),
+        // so one block takes it whole; most keys and many texts need nothing more.
+        const size_t size = text.size();
+        if (size < kBlock && text.capacity() + 1 >= kBlock) {
+            char* at = reserve(kBlock + 2);
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+            if ((escapeMask(block, m_escapeSolidus) & ((1u << size) - 1)) == 0) {
+                at[0] = '"';
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 1), block);
+                at[size + 1] = '"';
+                m_cursor = at + size + 2;
+                return;
             }
-            std::memcpy(at, run, static_cast<size_t>(p - run));
-            at += p - run;
-            if (p == end) {
+        }
+#endif
+        writeEscapedString(text);
+    }
+
+    // Any text, escaping what must be escaped.
+    __attribute__((noinline)) void writeEscapedString(const std::string& text)
+    {
+        const char* p = text.data();
+        const size_t size = text.size();
+        // A string's storage holds capacity() + 1 bytes, so whole blocks of 16 may be read up
+        // to there; bytes past the text only ever end a run.
+        const size_t readable = text.capacity() + 1;
+        // Room for the quotes and the text, and for a whole block stored at the last byte.
+        char* at = reserve(size + 2 + kBlock);
+        *at++ = '"';
+        size_t i = 0;
+        for (;;) {
+#if defined(__SSE2__)
+            while (i + kBlock <= readable) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
+                unsigned stops = escapeMask(block, m_escapeSolidus);
+                if (size - i < kBlock) {
+                    stops |= ~0u << (size - i);
+                }
+                if (stops != 0) {
+                    const unsigned plain = static_cast<unsigned>(__builtin_ctz(stops));
+                    i += plain;
+                    at += plain;
+                    break;
+                }
+                i += kBlock;
+                at += kBlock;
+            }
+#endif
+            while (i < size && m_plain[static_cast<unsigned char>(p[i])]) {
+                *at++ = p[i++];
+            }
+            if (i == size) {
                 break;
             }
-            m_used = static_cast<size_t>(at - m_out.data());
-            // An escape is at most six bytes for one; the rest of the text and the closing
-            // quote still need their room.
-            at = room(6 + static_cast<size_t>(end - p));
-            at = appendEscape(at, static_cast<char>(*p++));
+            // An escape is at most six bytes for one; the rest of the text, the closing quote
+            // and a block's overrun still need their room.
+            m_cursor = at;
+            at = reserve(6 + (size - i) + 1 + kBlock);
+            at = appendEscape(at, p[i++]);
         }
         *at++ = '"';
-        m_used = static_cast<size_t>(at - m_out.data());
+        m_cursor = at;
     }
 
 private:
     static constexpr size_t kChunkSize = 16 * 1024;
+    static constexpr size_t kInitialRoom = 256;
+    static constexpr size_t kBlock = 16;
+    static constexpr size_t kPrefetchDistance = 2048;
+
+    size_t used() const
+    {
+        return static_cast<size_t>(m_cursor - m_out.data());
+    }
 
     // The place to write at, with at least size bytes after it.
-    char* room(size_t size)
+    char* reserve(size_t size)
     {
-        if (m_out.size() - m_used < size) {
-            size_t grown = m_out.size() * 2;
-            m_out.resize(grown > m_used + size ? grown : m_used + size + 64);
+        if (static_cast<size_t>(m_limit - m_cursor) < size) {
+            grow(size);
         }
-        return &m_out[0] + m_used;
+        return m_cursor;
+    }
+
+    void grow(size_t size)
+    {
+        const size_t at = used();
+        const size_t grown = m_out.size() * 2;
+        m_out.resize(grown > at + size ? grown : at + size + 64);
+        m_cursor = &m_out[0] + at;
+        m_limit = &m_out[0] + m_out.size();
     }
 
     void append(const char* text, size_t size)
     {
-        std::memcpy(room(size), text, size);
-        m_used += size;
+        std::memcpy(reserve(size), text, size);
+        m_cursor += size;
     }
 
     void putChar(char c)
     {
-        *room(1) = c;
-        ++m_used;
+        *reserve(1) = c;
+        ++m_cursor;
     }
 
     void lineBreak(int depth)
     {
         if (m_indent) {
-            char* at = room(static_cast<size_t>(depth) + 1);
+            char* at = reserve(static_cast<size_t>(depth) + 1);
             *at = '\n';
             std::memset(at + 1, '\t', static_cast<size_t>(depth));
-            m_used += static_cast<size_t>(depth) + 1;
+            m_cursor = at + depth + 1;
+        }
+    }
+
+    // Hands the text so far to the stream once it fills a chunk.
+    void flushFullChunk()
+    {
+        if (m_sink != nullptr && used() >= kChunkSize) {
+            flush();
         }
     }
 
     void flush()
     {
-        m_sink->write(m_out.data(), static_cast<std::streamsize>(m_used));
-        m_used = 0;
+        m_sink->write(m_out.data(), static_cast<std::streamsize>(used()));
+        m_cursor = &m_out[0];
     }
 
     static char* appendEscape(char* at, char c)
@@ -340,8 +453,10 @@ private:
 
     std::string& m_out;
     const bool* m_plain;
+    char* m_cursor = nullptr;
+    char* m_limit = nullptr;
     bool m_indent;
-    size_t m_used = 0;
+    bool m_escapeSolidus;
     std::ostream* m_sink = nullptr;
 };
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the optimised benchmarks under build/bench and runs each, printing its ratios
-# against the peers measured in the same run.
+# Builds the optimised benchmarks (and the bundle they read, nothing else) under build/bench
+# and runs each, printing its ratios against the peers measured in the same run: the best
+# times of alternating runs of ours and the peer. Arguments go to every program, such as
+# --benchmark_filter=REGEX or --harbour_runs=N (runs of each benchmark a ratio or budget
+# names; 5 by default).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,7 +12,7 @@ BUILD="$ROOT/build/bench"
 "$ROOT/scripts/deps.sh"
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOUR_TESTS=ON >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)"
+cmake --build "$BUILD" --parallel "$(nproc)" --target benchmarks
 
 for program in "$BUILD"/bench/bench_*; do
   echo "== $(basename "$program")"

@@ -26,6 +26,10 @@ namespace tide::extension {
 
 namespace {
 
+// Timelines per node, properties per timeline and base values per node that most nodes
+// stay within.
+constexpr size_t kUsualCount = 4;
+
 TDObject* elementOf(TDArray* array, unsigned int index)
 {
     return array != nullptr && index < array->count() ? array->objectAtIndex(index) : nullptr;
@@ -119,6 +123,7 @@ TDBAnimationManager* TDBAnimationManager::create()
 TDBAnimationManager::~TDBAnimationManager()
 {
     m_nodes.clear();
+    m_pLastEntry = nullptr;
     safeRelease(m_pSequences);
     safeRelease(m_pDocumentOutletNames);
     safeRelease(m_pDocumentCallbackNames);
@@ -352,8 +357,17 @@ TDArray* TDBAnimationManager::getDocumentCallbackNodes() const
 
 TDBAnimationManager::NodeEntry& TDBAnimationManager::entryFor(TDNode* node)
 {
+    // The reader hands over a node's timelines and base values one after another.
+    if (m_pLastEntry != nullptr && m_nLastEntryId == node->getID()) {
+        return *m_pLastEntry;
+    }
+    // Object ids are never reused, so an entry that has its node keeps it.
     NodeEntry& entry = m_nodes[node->getID()];
-    entry.node = TDWeakRef(node);
+    if (entry.node.get() != node) {
+        entry.node = TDWeakRef(node);
+    }
+    m_nLastEntryId = node->getID();
+    m_pLastEntry = &entry;
     return entry;
 }
 
@@ -384,8 +398,13 @@ void TDBAnimationManager::addNode(TDNode* node, int sequenceId, TDBSequencePrope
         }
     }
     if (properties == nullptr) {
+        // A node has a few timelines of a few properties each: room for them at once.
+        if (entry.sequences.empty()) {
+            entry.sequences.reserve(kUsualCount);
+        }
         entry.sequences.emplace_back(sequenceId, std::vector<TDBSequenceProperty*>());
         properties = &entry.sequences.back().second;
+        properties->reserve(kUsualCount);
     }
     property->retain();
     for (TDBSequenceProperty*& existing : *properties) {
@@ -411,6 +430,9 @@ void TDBAnimationManager::setBaseValue(TDObject* value, TDNode* node, const char
             baseValue.second = value;
             return;
         }
+    }
+    if (entry.baseValues.empty()) {
+        entry.baseValues.reserve(kUsualCount);
     }
     entry.baseValues.emplace_back(propertyName, value);
 }
@@ -443,6 +465,7 @@ void TDBAnimationManager::moveAnimationsFromNode(TDNode* fromNode, TDNode* toNod
     }
     NodeEntry moved = std::move(found->second);
     m_nodes.erase(found);
+    m_pLastEntry = nullptr;
     // What the target held goes with `moved`.
     NodeEntry& target = entryFor(toNode);
     std::swap(target.sequences, moved.sequences);

@@ -142,6 +142,9 @@ private:
 
     TDArray* m_pSequences = nullptr;  // retained
     std::map<unsigned int, NodeEntry> m_nodes;
+    // The entry entryFor answered last (entries stay where they are until erased).
+    unsigned int m_nLastEntryId = 0;
+    NodeEntry* m_pLastEntry = nullptr;
     int m_nAutoPlaySequenceId = 0;
     TDWeakRef m_rootNode;
     TDSize m_rootContainerSize;

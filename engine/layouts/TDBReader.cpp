@@ -35,6 +35,30 @@ namespace {
 // A bit-coded integer is formed in 64 bits: a longer run of zero bits is corrupt.
 constexpr int kMaxIntegerBits = 63;
 
+struct OneByteValues {
+    unsigned char values[256] = {};
+    constexpr OneByteValues()
+    {
+        for (int byte = 1; byte < 256; ++byte) {
+            int zeros = 0;
+            while ((byte >> zeros & 1) == 0) {
+                ++zeros;
+            }
+            if (2 * zeros + 1 > 8) {
+                continue;
+            }
+            // The bits after the one, first read first: the most significant.
+            int value = 1;
+            for (int bit = 0; bit < zeros; ++bit) {
+                value = value << 1 | (byte >> (zeros + 1 + bit) & 1);
+            }
+            values[byte] = static_cast<unsigned char>(value);
+        }
+    }
+};
+
+constexpr OneByteValues kOneByteTable;
+
 // The whole file, or false when it cannot be read.
 bool readWholeFile(const std::string& fullPath, std::vector<unsigned char>& bytes)
 {
@@ -450,8 +474,11 @@ void TDBReader::bindMember(TDNode* node, int memberType, const std::string& memb
 void TDBReader::assignCustomProperties(TDNode* node, TDNodeLoader* loader)
 {
     TDDictionary* properties = loader->getCustomProperties();
+    if (properties == nullptr || properties->count() == 0 || m_bJSControlled) {
+        return;
+    }
     TDBMemberVariableAssigner* assigner = dynamic_cast<TDBMemberVariableAssigner*>(node);
-    if (properties == nullptr || properties->count() == 0 || m_bJSControlled || assigner == nullptr) {
+    if (assigner == nullptr) {
         return;
     }
     for (TDDictElement* element : *properties) {
@@ -482,15 +509,24 @@ TDBKeyframe* TDBReader::readKeyframe(int propertyType)
         case kPropertyFloatPair: {
             const float x = readFloat();
             const float y = readFloat();
-            TDArray* pair = TDArray::create();
-            pair->addObject(TDBValue::create(x));
-            pair->addObject(TDBValue::create(y));
-            value = pair;
-            break;
+            // Made and handed over without the autorelease pool, as the keyframes are.
+            TDArray* pair = new TDArray();
+            TDBValue* first = TDBValue::newValue(x);
+            TDBValue* second = TDBValue::newValue(y);
+            pair->addObject(first);
+            pair->addObject(second);
+            first->release();
+            second->release();
+            keyframe->setValue(pair);
+            pair->release();
+            return keyframe;
         }
-        case kPropertyDegrees:
-            value = TDBValue::create(readFloat());
-            break;
+        case kPropertyDegrees: {
+            TDBValue* degrees = TDBValue::newValue(readFloat());
+            keyframe->setValue(degrees);
+            degrees->release();
+            return keyframe;
+        }
         case kPropertyCheck:
             value = TDBValue::create(readBool());
             break;
@@ -648,23 +684,34 @@ bool TDBReader::readBit()
     return bit;
 }
 
-int TDBReader::readInt(bool isSigned)
+int TDBReader::readLongInt(bool isSigned)
 {
     if (!haveBytes(1)) {
         return 0;
     }
-    // Most numbers (counts, ids, indexes, small coordinates) fit in the byte at hand.
-    const unsigned int rest = static_cast<unsigned int>(m_pBytes[m_nCurrentByte]) >> m_nCurrentBit;
-    if (rest != 0) {
-        const int leadingZeros = __builtin_ctz(rest);
-        if (m_nCurrentBit + 2 * leadingZeros + 1 <= 8) {
-            uint64_t value = 1;
-            for (int bit = 0; bit < leadingZeros; ++bit) {
-                value = value << 1 | ((rest >> (leadingZeros + 1 + bit)) & 1);
+    // With eight bytes at hand, a number of up to 28 significant bits (every count, index and
+    // coordinate) is decoded from one 64-bit window: its zeros counted at once, the bits
+    // after them (stored most significant first) reversed in one go.
+    if (m_nSize - m_nCurrentByte >= 8) {
+        uint64_t window;
+        std::memcpy(&window, m_pBytes + m_nCurrentByte, sizeof window);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        window = __builtin_bswap64(window);
+#endif
+        window >>= m_nCurrentBit;
+        if (window != 0) {
+            const int zeros = __builtin_ctzll(window);
+            const int used = static_cast<int>(m_nCurrentBit) + 2 * zeros + 1;
+            if (used <= 64) {
+                uint64_t value = 1;
+                if (zeros > 0) {
+                    const uint64_t stored = (window >> (zeros + 1)) & ((uint64_t{1} << zeros) - 1);
+                    value = uint64_t{1} << zeros | reversedBits(stored) >> (64 - zeros);
+                }
+                m_nCurrentByte += static_cast<unsigned long>((used + 7) / 8);
+                m_nCurrentBit = 0;
+                return decodedInt(value, isSigned);
             }
-            m_nCurrentBit = 0;
-            ++m_nCurrentByte;
-            return decodedInt(value, isSigned);
         }
     }
     int zeros = 0;
@@ -698,17 +745,14 @@ int TDBReader::readInt(bool isSigned)
     return decodedInt(value, isSigned);
 }
 
-int TDBReader::decodedInt(uint64_t value, bool isSigned)
+const unsigned char* const TDBReader::kOneByteValues = kOneByteTable.values;
+
+uint64_t TDBReader::reversedBits(uint64_t bits)
 {
-    // Formed in 64 bits, handed on in 32 (two's complement wrap, as stored).
-    uint64_t result;
-    if (isSigned) {
-        const uint64_t half = value / 2;
-        result = (value & 1) != 0 ? half : uint64_t{0} - half;
-    } else {
-        result = value - 1;
-    }
-    return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(result)));
+    bits = (bits >> 1 & 0x5555555555555555ULL) | (bits & 0x5555555555555555ULL) << 1;
+    bits = (bits >> 2 & 0x3333333333333333ULL) | (bits & 0x3333333333333333ULL) << 2;
+    bits = (bits >> 4 & 0x0F0F0F0F0F0F0F0FULL) | (bits & 0x0F0F0F0F0F0F0F0FULL) << 4;
+    return __builtin_bswap64(bits);
 }
 
 float TDBReader::readFloat()
@@ -773,15 +817,16 @@ std::string TDBReader::readUTF8()
     return std::string(text, strnlen(text, length));
 }
 
-std::string TDBReader::readCachedString()
+const std::string& TDBReader::readCachedString()
 {
+    static const std::string kNone;
     const unsigned int index = static_cast<unsigned int>(readInt(false));
     if (m_bFailed) {
-        return std::string();
+        return kNone;
     }
     if (index >= m_stringCache.size()) {
         failCorrupt("a string index is out of range");
-        return std::string();
+        return kNone;
     }
     return m_stringCache[index];
 }

@@ -72,12 +72,24 @@ public:
     // ---- for loaders, while they read a node's properties ----
 
     // A bit-coded integer (signed, or unsigned as a count); 0 once the document has failed.
-    int readInt(bool isSigned);
+    int readInt(bool isSigned)
+    {
+        // Most numbers (counts, indexes, small coordinates) take one whole byte.
+        if (m_nCurrentBit == 0 && m_nCurrentByte < m_nSize && !m_bFailed) {
+            const unsigned char value = kOneByteValues[m_pBytes[m_nCurrentByte]];
+            if (value != 0) {
+                ++m_nCurrentByte;
+                return decodedInt(value, isSigned);
+            }
+        }
+        return readLongInt(isSigned);
+    }
     float readFloat();
     unsigned char readByte();
     bool readBool();
-    // A copy of the string-cache entry the next index names.
-    std::string readCachedString();
+    // The string-cache entry the next index names (an empty string once the document has
+    // failed); it lives as long as the reader.
+    const std::string& readCachedString();
 
     // Abandons the document: the first failure logs the line, later ones stay silent; from
     // then on every read answers zero or empty and the document reads as null.
@@ -90,6 +102,10 @@ public:
     // The names of the properties with keyframes on the node being read (empty between nodes).
     const std::set<std::string>& getAnimatedProperties() const { return m_animatedProperties; }
     bool isAnimatedProperty(const std::string& name) const { return m_animatedProperties.count(name) > 0; }
+    bool isAnimatedProperty(const char* name) const
+    {
+        return !m_animatedProperties.empty() && m_animatedProperties.count(name) > 0;
+    }
     // Full paths of the sprite sheets this reader (or its parent before it) loaded.
     std::set<std::string>& getLoadedSpriteSheets() { return m_loadedSpriteSheets; }
     TDBSelectorResolver* getSelectorResolver() const { return m_pSelectorResolver; }
@@ -151,7 +167,25 @@ private:
     void clearUserObjects(TDNode* node);
     bool readBit();
     // The integer a gamma code's value stands for.
-    static int decodedInt(uint64_t value, bool isSigned);
+    static int decodedInt(uint64_t value, bool isSigned)
+    {
+        // Formed in 64 bits, handed on in 32 (two's complement wrap, as stored).
+        uint64_t result;
+        if (isSigned) {
+            const uint64_t half = value / 2;
+            result = (value & 1) != 0 ? half : uint64_t{0} - half;
+        } else {
+            result = value - 1;
+        }
+        return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(result)));
+    }
+    // readInt for numbers longer than one byte, or at the end of the data.
+    int readLongInt(bool isSigned);
+    // The code value of each byte that holds a whole code on its own (at most three zero
+    // bits, the one, then as many value bits), 0 for the others.
+    static const unsigned char* const kOneByteValues;
+    // The 64 bits in the opposite order.
+    static uint64_t reversedBits(uint64_t bits);
     std::string readUTF8();
     // Fails the document unless count more bytes are there.
     bool haveBytes(unsigned long count);

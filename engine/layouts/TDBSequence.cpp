@@ -44,8 +44,12 @@ TDBSequenceProperty::~TDBSequenceProperty()
 
 bool TDBSequenceProperty::init()
 {
-    assignRetained(m_pKeyframes, TDArray::create());
-    return m_pKeyframes != nullptr;
+    // Owned from the start rather than through the autorelease pool: a large screen has
+    // thousands of properties with keyframes.
+    TDArray* keyframes = new TDArray();
+    assignRetained(m_pKeyframes, keyframes);
+    keyframes->release();
+    return true;
 }
 
 // ---- TDBSequence ----

@@ -14,34 +14,54 @@ TDBValue* autoreleased(TDBValue* value)
 
 TDBValue* TDBValue::create(int value)
 {
-    TDBValue* result = new TDBValue();
-    result->m_value.intValue = value;
-    result->m_type = kIntValue;
-    return autoreleased(result);
+    return autoreleased(newValue(value));
 }
 
 TDBValue* TDBValue::create(float value)
 {
-    TDBValue* result = new TDBValue();
-    result->m_value.floatValue = value;
-    result->m_type = kFloatValue;
-    return autoreleased(result);
+    return autoreleased(newValue(value));
 }
 
 TDBValue* TDBValue::create(bool value)
 {
-    TDBValue* result = new TDBValue();
-    result->m_value.intValue = value ? 1 : 0;
-    result->m_type = kBoolValue;
-    return autoreleased(result);
+    return autoreleased(newValue(value));
 }
 
 TDBValue* TDBValue::create(unsigned char value)
 {
+    return autoreleased(newValue(value));
+}
+
+TDBValue* TDBValue::newValue(int value)
+{
+    TDBValue* result = new TDBValue();
+    result->m_value.intValue = value;
+    result->m_type = kIntValue;
+    return result;
+}
+
+TDBValue* TDBValue::newValue(float value)
+{
+    TDBValue* result = new TDBValue();
+    result->m_value.floatValue = value;
+    result->m_type = kFloatValue;
+    return result;
+}
+
+TDBValue* TDBValue::newValue(bool value)
+{
+    TDBValue* result = new TDBValue();
+    result->m_value.intValue = value ? 1 : 0;
+    result->m_type = kBoolValue;
+    return result;
+}
+
+TDBValue* TDBValue::newValue(unsigned char value)
+{
     TDBValue* result = new TDBValue();
     result->m_value.intValue = value;
     result->m_type = kUnsignedCharValue;
-    return autoreleased(result);
+    return result;
 }
 
 TDBValue* TDBValue::create(const std::string& value)

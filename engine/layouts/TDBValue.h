@@ -20,6 +20,12 @@ public:
     static TDBValue* create(bool value);
     static TDBValue* create(unsigned char value);
     static TDBValue* create(const std::string& value);
+    // Each a new value owned by the caller (one reference, not autoreleased): for a reader
+    // that hands thousands of keyframe and base values straight to their holders.
+    static TDBValue* newValue(int value);
+    static TDBValue* newValue(float value);
+    static TDBValue* newValue(bool value);
+    static TDBValue* newValue(unsigned char value);
 
     // The slot as an int, or as a float.
     int getIntValue() const { return m_value.intValue; }

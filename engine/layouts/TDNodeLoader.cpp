@@ -30,19 +30,34 @@ float percentOf(float value, float extent)
     return std::trunc(value * extent / 100.0f);
 }
 
-void recordBaseValue(TDBReader* reader, TDNode* node, const char* propertyName, TDObject* value)
+// The value the document stores for a property with keyframes, for its timelines to return
+// to. makeValue answers a new value the caller holds one reference to; it is made only for
+// such properties, as most have none.
+template <class MakeValue>
+void recordBaseValue(TDBReader* reader, TDNode* node, const char* propertyName, MakeValue makeValue)
 {
     if (reader->isAnimatedProperty(propertyName)) {
+        TDObject* value = makeValue();
         reader->getAnimationManager()->setBaseValue(value, node, propertyName);
+        value->release();
     }
 }
 
-TDArray* storedPair(float x, float y, int type)
+// An existing value, held for recordBaseValue.
+TDObject* held(TDObject* value)
 {
-    TDArray* stored = TDArray::create();
-    stored->addObject(TDBValue::create(x));
-    stored->addObject(TDBValue::create(y));
-    stored->addObject(TDBValue::create(type));
+    value->retain();
+    return value;
+}
+
+// [x, y, type], with one reference for the caller.
+TDArray* newStoredPair(float x, float y, int type)
+{
+    TDArray* stored = new TDArray();
+    for (TDBValue* value : {TDBValue::newValue(x), TDBValue::newValue(y), TDBValue::newValue(type)}) {
+        stored->addObject(value);
+        value->release();
+    }
     return stored;
 }
 
@@ -289,7 +304,7 @@ TDPoint TDNodeLoader::readPositionProperty(TDNode* node, TDNode* parent, TDBRead
     const TDSize container = reader->getAnimationManager()->getContainerSize(parent);
     const TDPoint position = convertLayoutPosition(TDPoint(x, y), type, container);
     node->setPosition(position);
-    recordBaseValue(reader, node, propertyName, storedPair(x, y, type));
+    recordBaseValue(reader, node, propertyName, [&] { return newStoredPair(x, y, type); });
     return position;
 }
 
@@ -340,7 +355,7 @@ TDBFloatPair TDNodeLoader::readScaleProperty(TDNode* node, TDNode* /*parent*/, T
     const float y = reader->readFloat();
     const int type = reader->readInt(false);
     setLayoutScale(node, x, y, type);
-    recordBaseValue(reader, node, propertyName, storedPair(x, y, type));
+    recordBaseValue(reader, node, propertyName, [&] { return newStoredPair(x, y, type); });
     if (type == kScaleMultiplyResolution) {
         return {x * TDBReader::getResolutionScale(), y * TDBReader::getResolutionScale()};
     }
@@ -355,7 +370,7 @@ float TDNodeLoader::readFloatProperty(TDNode* /*node*/, TDNode* /*parent*/, TDBR
 float TDNodeLoader::readDegreesProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader, const char* propertyName)
 {
     const float degrees = reader->readFloat();
-    recordBaseValue(reader, node, propertyName, TDBValue::create(degrees));
+    recordBaseValue(reader, node, propertyName, [&] { return TDBValue::newValue(degrees); });
     return degrees;
 }
 
@@ -386,7 +401,7 @@ TDBFloatPair TDNodeLoader::readFloatVarianceProperty(TDNode* /*node*/, TDNode* /
 bool TDNodeLoader::readCheckProperty(TDNode* node, TDNode* /*parent*/, TDBReader* reader, const char* propertyName)
 {
     const bool check = reader->readBool();
-    recordBaseValue(reader, node, propertyName, TDBValue::create(check));
+    recordBaseValue(reader, node, propertyName, [&] { return TDBValue::newValue(check); });
     return check;
 }
 
@@ -400,7 +415,7 @@ TDSpriteFrame* TDNodeLoader::readSpriteFrameProperty(TDNode* node, TDNode* /*par
     }
     TDSpriteFrame* frame = reader->loadSpriteFrame(sheet, file);
     if (frame != nullptr) {
-        recordBaseValue(reader, node, propertyName, frame);
+        recordBaseValue(reader, node, propertyName, [&] { return held(frame); });
     }
     return frame;
 }
@@ -439,7 +454,7 @@ unsigned char TDNodeLoader::readByteProperty(TDNode* node, TDNode* /*parent*/, T
                                              const char* propertyName)
 {
     const unsigned char value = reader->readByte();
-    recordBaseValue(reader, node, propertyName, TDBValue::create(value));
+    recordBaseValue(reader, node, propertyName, [&] { return TDBValue::newValue(value); });
     return value;
 }
 
@@ -449,7 +464,7 @@ tdColor3B TDNodeLoader::readColorProperty(TDNode* node, TDNode* /*parent*/, TDBR
     const GLubyte green = reader->readByte();
     const GLubyte blue = reader->readByte();
     const tdColor3B color = tdc3(red, green, blue);
-    recordBaseValue(reader, node, propertyName, tdColor3BWapper::create(color));
+    recordBaseValue(reader, node, propertyName, [&] { return held(tdColor3BWapper::create(color)); });
     return color;
 }
 

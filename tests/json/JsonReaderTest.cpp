@@ -134,6 +134,7 @@ TEST(JsonReaderTest, PlainStringsAndNumbersReadAsTheGeneralReaderReadsThem)
         {R"({"plain":"text","esc\u0041ped":"a\nb","":"","open":"x)",
          "{:\"\",escAped:\"a\nb\",open:\"\",plain:\"text\"}"},
         {R"({"zeta":1,"alpha":2,"Zeta":3,"al":4})", "{Zeta:3,al:4,alpha:2,zeta:1}"},
+        {"{\"a\" :1,\"b\": 2,\"c\"\t:\n3,\"d\":}", "{a:1,b:2,c:3,d:null}"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -140,6 +140,45 @@ TEST(JsonWriterTest, LongTextsAndLargeDocumentsGiveTheSameBytesBothWays)
     }
 }
 
+// Texts are copied and searched sixteen bytes at a time: every length around those blocks,
+// with a byte to escape at their edges, as keys and as values, in strings holding more room
+// than their text or none, must give the filtered layout's bytes and read back unchanged.
+TEST(JsonWriterTest, TextsAroundBlockEdgesGiveTheSameBytesAndReadBack)
+{
+    for (size_t length = 0; length <= 34; ++length) {
+        for (size_t at : {length, size_t{0}, size_t{15}, size_t{16}, length - 1}) {
+            for (char escaped : {'"', '\\', '\x1f', '/'}) {
+                if (at > length) {
+                    continue;
+                }
+                std::string text;
+                for (size_t i = 0; i < length; ++i) {
+                    text.push_back(static_cast<char>('a' + i % 26));
+                }
+                if (at < length) {
+                    text[at] = escaped;
+                }
+                std::string roomy = text;
+                roomy.reserve(64);
+                for (const std::string* form : {&text, &roomy}) {
+                    Value value;
+                    value[*form] = *form;
+                    for (bool escapeAll : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "length " << length << " at " << at << " byte " << static_cast<int>(escaped)
+                                     << (escapeAll ? " escapeAll" : ""));
+                        const std::string fast = written(value, false, escapeAll);
+                        EXPECT_EQ(written(value, false, escapeAll, std::ios::showbase), fast);
+                        Value read;
+                        read.loadFromString(fast);
+                        EXPECT_EQ(value, read) << fast;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(JsonWriterTest, EscapeAllEscapesSlashesInsideStringsOnly)
 {
     Value value;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -125,13 +127,26 @@ TEST_F(ReaderTest, BitCodedIntegersAtTheirBoundaries)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getTag(), tag);
     }
+    // Numbers of every length, read one byte at a time, from a wider window of the data, and
+    // near its end where the window does not fit.
     tdbi::Document document = layoutDocument(layoutNode("TDNode"));
-    const std::vector<int> ids = {0, 1, 2, 3, 7, 8, 255, 256, 65535, INT_MAX};
+    std::vector<int> ids = {0, 1, 2, 3, 7, 8, 255, 256, 65535, INT_MAX};
+    std::vector<int> chained = {INT_MIN};
+    for (int bits = 3; bits < 30; ++bits) {
+        for (int id : {(1 << bits) + 1, (1 << (bits + 1)) - 3}) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                ids.push_back(id);
+            }
+        }
+    }
+    for (size_t index = 1; index < ids.size(); ++index) {
+        chained.push_back(index % 2 == 0 ? -ids[index] : ids[index]);
+    }
     for (size_t index = 0; index < ids.size(); ++index) {
         tdbi::Sequence sequence;
         sequence.name = "s" + std::to_string(index);
         sequence.id = ids[index];
-        sequence.chainedId = index == 0 ? INT_MIN : -static_cast<int>(index);
+        sequence.chainedId = chained[index];
         document.sequences.push_back(sequence);
     }
     ASSERT_NE(read(document), nullptr);
@@ -139,7 +154,7 @@ TEST_F(ReaderTest, BitCodedIntegersAtTheirBoundaries)
         TDBSequence* sequence = manager()->getSequence(ids[index]);
         ASSERT_NE(sequence, nullptr) << ids[index];
         EXPECT_EQ(sequence->getName(), "s" + std::to_string(index));
-        EXPECT_EQ(sequence->getChainedSequenceId(), index == 0 ? INT_MIN : -static_cast<int>(index));
+        EXPECT_EQ(sequence->getChainedSequenceId(), chained[index]);
     }
 }
 
