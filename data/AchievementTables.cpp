@@ -5,6 +5,8 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Object AchievementTable;
 JsonCore::Object StoryAchievementTable;
 JsonCore::Object DailyTaskTable;
@@ -12,7 +14,7 @@ JsonCore::Array DailyTaskOrderTable;
 
 namespace {
 
-void readTexts(JsonCore::Value& goal, const TableElement* row, std::initializer_list<const char*> fields)
+void readTexts(JsonCore::Value& goal, XMLElement* row, std::initializer_list<const char*> fields)
 {
     for (const char* field : fields) {
         goal[field] = textOf(row, field);
@@ -20,9 +22,9 @@ void readTexts(JsonCore::Value& goal, const TableElement* row, std::initializer_
 }
 
 // A go-to link: a chapter and mission for link type "0" exactly, a named screen otherwise.
-void readLink(JsonCore::Value& goal, const TableElement* row)
+void readLink(JsonCore::Value& goal, XMLElement* row)
 {
-    const TableElement* link = childElement(row, "link");
+    XMLElement* link = childElement(row, "link");
     std::string linkType = textOf(link, "link_type");
     goal["link_type"] = linkType;
     if (linkType == "0") {
@@ -35,10 +37,10 @@ void readLink(JsonCore::Value& goal, const TableElement* row)
     }
 }
 
-void readAwards(JsonCore::Value& goal, const TableElement* row)
+void readAwards(JsonCore::Value& goal, XMLElement* row)
 {
     JsonCore::Array awards;
-    forEachRow(childElement(row, "awardlist"), "award", [&](const TableElement* award) {
+    forEachRow(childElement(row, "awardlist"), "award", [&](XMLElement* award) {
         JsonCore::Value entry;
         readTexts(entry, award, {"type", "key", "num"});
         awards.pushBack(std::move(entry));
@@ -49,7 +51,7 @@ void readAwards(JsonCore::Value& goal, const TableElement* row)
 void loadAchievements()
 {
     TableDocument document("achievement.xml");
-    forEachRow(document.root("goals"), "goal", [](const TableElement* row) {
+    forEachRow(document.root("goals"), "goal", [](XMLElement* row) {
         JsonCore::Value goal;
         readTexts(goal, row, {"key", "name", "desc", "achievement", "grade", "max_step"});
         readLink(goal, row);
@@ -61,7 +63,7 @@ void loadAchievements()
 void loadStoryAchievements()
 {
     TableDocument document("story_achievement.xml");
-    forEachRow(document.root("goals"), "goal", [](const TableElement* row) {
+    forEachRow(document.root("goals"), "goal", [](XMLElement* row) {
         JsonCore::Value goal;
         readTexts(goal, row, {"key", "name", "desc", "achievement"});
         readLink(goal, row);
@@ -73,7 +75,7 @@ void loadStoryAchievements()
 void loadDailyTasks()
 {
     TableDocument document("daily_task.xml");
-    forEachRow(document.root("daily_task"), "task", [](const TableElement* row) {
+    forEachRow(document.root("daily_task"), "task", [](XMLElement* row) {
         JsonCore::Value task;
         readTexts(task, row, {"key", "name", "desc"});
         task["maxNum"] = textOf(row, "var1");

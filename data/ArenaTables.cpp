@@ -12,15 +12,15 @@ JsonCore::Object ArenaAwardTable;
 
 namespace {
 
-JsonCore::Value readConfig(const TableElement* root)
+JsonCore::Value readConfig(tinyxml2::XMLElement* root)
 {
     JsonCore::Value config;
     config["rivallist_cost"] = intOf(root, "rivallist_cost");
     JsonCore::Value opArenas{JsonCore::Object()};
     forEachRow(childElement(root, "op_arenas"), "op_arena",
-               [&](const TableElement* row) { opArenas[textOf(row, "arena_key")] = intOf(row, "order"); });
+               [&](tinyxml2::XMLElement* row) { opArenas[textOf(row, "arena_key")] = intOf(row, "order"); });
     config["op_arenas"] = opArenas;
-    const TableElement* energy = childElement(root, "energy");
+    tinyxml2::XMLElement* energy = childElement(root, "energy");
     JsonCore::Value& energyValue = config["energy"];
     energyValue["max_energy"] = textOf(energy, "max_energy");
     energyValue["energy_num"] = textOf(energy, "energy_num");
@@ -30,7 +30,7 @@ JsonCore::Value readConfig(const TableElement* root)
 }
 
 // A set of keys: one member per comma-separated piece, each 0.
-JsonCore::Value keySetOf(const TableElement* row, const char* name)
+JsonCore::Value keySetOf(tinyxml2::XMLElement* row, const char* name)
 {
     JsonCore::Value keys{JsonCore::Object()};
     for (const std::string& piece : splitString(textOf(row, name), ',')) {
@@ -39,7 +39,7 @@ JsonCore::Value keySetOf(const TableElement* row, const char* name)
     return keys;
 }
 
-JsonCore::Value readArena(const TableElement* row)
+JsonCore::Value readArena(tinyxml2::XMLElement* row)
 {
     JsonCore::Value arena;
     arena["key"] = textOf(row, "key");
@@ -62,11 +62,11 @@ JsonCore::Value readArena(const TableElement* row)
 }
 
 // One award ladder: "daily" groups carry "daily_limits", "top" groups "desc" and "top_limits".
-JsonCore::Array readLadder(const TableElement* ladder, const std::string& awardKey, bool top)
+JsonCore::Array readLadder(tinyxml2::XMLElement* ladder, const std::string& awardKey, bool top)
 {
     JsonCore::Array groups;
     std::string where = "arena_award.xml award " + awardKey;
-    forEachRow(ladder, "group", [&](const TableElement* row) {
+    forEachRow(ladder, "group", [&](tinyxml2::XMLElement* row) {
         JsonCore::Value group;
         int upper = 0;
         int lower = 0;
@@ -94,17 +94,17 @@ void loadArenaTables()
 {
     {
         TableDocument document("arena_config.xml");
-        if (const TableElement* root = document.root("config")) {
+        if (tinyxml2::XMLElement* root = document.root("config")) {
             ArenaConfigTable["config"] = readConfig(root);
         }
     }
     {
         TableDocument document("arena.xml");
         forEachRow(document.root("arenas"), "arena",
-                   [](const TableElement* row) { ArenaConfigTable["arenas"][textOf(row, "key")] = readArena(row); });
+                   [](tinyxml2::XMLElement* row) { ArenaConfigTable["arenas"][textOf(row, "key")] = readArena(row); });
     }
     TableDocument document("arena_award.xml");
-    forEachRow(document.root("arena_awards"), "arena_award", [](const TableElement* row) {
+    forEachRow(document.root("arena_awards"), "arena_award", [](tinyxml2::XMLElement* row) {
         std::string key = textOf(row, "key");
         JsonCore::Value& award = ArenaAwardTable[key];
         award["daily_award"] = readLadder(childElement(row, "daily_award"), key, false);

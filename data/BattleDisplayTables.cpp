@@ -14,11 +14,13 @@ JsonCore::Array EffectTable;
 JsonCore::Array EffectFightTable;
 JsonCore::Object FightSpeedTable;
 
+using tinyxml2::XMLElement;
+
 namespace {
 
 // The x/y pairs of a unit layout. A y list shorter than the x list reads the missing
 // pieces as 0 (logged), so one bad row does not stop the load.
-JsonCore::Array readPositions(const TableElement* data, const std::string& unitId)
+JsonCore::Array readPositions(XMLElement* data, const std::string& unitId)
 {
     std::vector<std::string> xs = splitString(textOf(data, "x"), ',');
     std::vector<std::string> ys = splitString(textOf(data, "y"), ',');
@@ -36,7 +38,7 @@ JsonCore::Array readPositions(const TableElement* data, const std::string& unitI
     return positions;
 }
 
-JsonCore::Object readLayoutMeasures(const TableElement* measures)
+JsonCore::Object readLayoutMeasures(XMLElement* measures)
 {
     JsonCore::Object layout;
     for (const char* name : {"uw", "uh", "ex", "ey", "ax", "ay", "ox"}) {
@@ -48,13 +50,13 @@ JsonCore::Object readLayoutMeasures(const TableElement* measures)
 void loadUnits()
 {
     TableDocument document("unit.xml");
-    const TableElement* root = document.root("units");
+    XMLElement* root = document.root("units");
     if (root == nullptr) {
         return;
     }
-    const TableElement* config = childElement(root, "config");
+    XMLElement* config = childElement(root, "config");
     UnitTable["default"] = JsonCore::Value(textOf(config, "default"));
-    forEachRow(root, "unit", [](const TableElement* unit) {
+    forEachRow(root, "unit", [](XMLElement* unit) {
         std::string id;
         if (!rowKeyOf(unit, "id", "unit.xml", id)) {
             return;
@@ -73,11 +75,11 @@ void loadUnits()
 void loadEffects()
 {
     TableDocument document("effect.xml");
-    const TableElement* root = document.root("effects");
+    XMLElement* root = document.root("effects");
     forEachRow(childElement(root, "fights"), "fight",
-               [](const TableElement* fight) { EffectFightTable.pushBack(JsonCore::Value(elementText(fight))); });
+               [](XMLElement* fight) { EffectFightTable.pushBack(JsonCore::Value(elementText(fight))); });
     // The "fights" list stands before the first effect, or it would be read as one.
-    forEachRow(root, "effect", [](const TableElement* element) {
+    forEachRow(root, "effect", [](XMLElement* element) {
         JsonCore::Object effect;
         for (const char* field : {"id", "spr", "ani", "type", "sound"}) {
             effect[field] = JsonCore::Value(textOf(element, field));
@@ -89,7 +91,7 @@ void loadEffects()
 void loadFightSpeeds()
 {
     TableDocument document("fight_speed.xml");
-    forEachRow(document.root("fight_speed"), "speed", [](const TableElement* element) {
+    forEachRow(document.root("fight_speed"), "speed", [](XMLElement* element) {
         std::string index;
         if (!rowKeyOf(element, "index", "fight_speed.xml", index)) {
             return;

@@ -6,6 +6,8 @@
 #include "data/TableXml.h"
 #include "shell/common/GameUtils.h"
 
+using tinyxml2::XMLElement;
+
 TableRowMap<CastleLevelRow> BuildingCastleTable;
 JsonCore::Object BuildingCastleConfigTable;
 TableRowMap<DockLevelRow> BuildingDockTable;
@@ -28,9 +30,9 @@ namespace {
 
 // Item keys and amounts are paired by position; a missing amount reads 0 and a repeated
 // key keeps its last amount.
-void readCost(JsonCore::Value& cost, const TableElement* row)
+void readCost(JsonCore::Value& cost, XMLElement* row)
 {
-    const TableElement* element = childElement(row, "cost");
+    XMLElement* element = childElement(row, "cost");
     if (!hasText(element, "item")) {
         return;
     }
@@ -42,16 +44,16 @@ void readCost(JsonCore::Value& cost, const TableElement* row)
 }
 
 template <typename Row>
-void readCommon(Row& row, const TableElement* element)
+void readCommon(Row& row, XMLElement* element)
 {
     row.level = textOf(element, "level");
     row.cooldown = intOf(element, "cooldown");
 }
 
 template <typename Row>
-void loadLevelRows(const TableElement* root, const char* rowName, TableRowMap<Row>& table)
+void loadLevelRows(XMLElement* root, const char* rowName, TableRowMap<Row>& table)
 {
-    forEachRow(root, rowName, [&](const TableElement* element) {
+    forEachRow(root, rowName, [&](XMLElement* element) {
         std::unique_ptr<Row> row(new Row());
         row->readFromElement(element);
         const std::string level = row->level;
@@ -61,22 +63,22 @@ void loadLevelRows(const TableElement* root, const char* rowName, TableRowMap<Ro
 
 // Reads the file's level rows and returns its config section (null when it has none).
 template <typename Row>
-const TableElement* loadBuildingFile(TableDocument& document, const char* rootName, const char* rowName,
-                                     TableRowMap<Row>& table)
+XMLElement* loadBuildingFile(TableDocument& document, const char* rootName, const char* rowName,
+                             TableRowMap<Row>& table)
 {
-    const TableElement* root = document.root(rootName);
+    XMLElement* root = document.root(rootName);
     loadLevelRows(root, rowName, table);
     return childElement(root, "config");
 }
 
-void setTexts(JsonCore::Object& config, const TableElement* section, std::initializer_list<const char*> names)
+void setTexts(JsonCore::Object& config, XMLElement* section, std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
         config[name] = textOf(section, name);
     }
 }
 
-void setInts(JsonCore::Object& config, const TableElement* section, std::initializer_list<const char*> names)
+void setInts(JsonCore::Object& config, XMLElement* section, std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
         config[name] = intOf(section, name);
@@ -86,7 +88,7 @@ void setInts(JsonCore::Object& config, const TableElement* section, std::initial
 void loadCastle()
 {
     TableDocument document("building_castle.xml");
-    const TableElement* config = loadBuildingFile(document, "building_castle", "castle", BuildingCastleTable);
+    XMLElement* config = loadBuildingFile(document, "building_castle", "castle", BuildingCastleTable);
     if (config != nullptr) {
         setTexts(BuildingCastleConfigTable, config, {"name", "desc", "icon"});
         setInts(BuildingCastleConfigTable, config, {"jumpcdcost"});
@@ -102,7 +104,7 @@ void loadDock()
 void loadLab()
 {
     TableDocument document("building_lab.xml");
-    const TableElement* config = loadBuildingFile(document, "building_lab", "lab", BuildingLabTable);
+    XMLElement* config = loadBuildingFile(document, "building_lab", "lab", BuildingLabTable);
     if (config != nullptr) {
         setTexts(BuildingLabConfigTable, config, {"name", "desc", "icon"});
         setInts(BuildingLabConfigTable, config, {"jumpcdcost"});
@@ -112,7 +114,7 @@ void loadLab()
 void loadMarket()
 {
     TableDocument document("building_market.xml");
-    const TableElement* config = loadBuildingFile(document, "building_market", "market", BuildingMarketTable);
+    XMLElement* config = loadBuildingFile(document, "building_market", "market", BuildingMarketTable);
     if (config != nullptr) {
         setInts(BuildingMarketConfigTable, config, {"inquire_rum"});
         setTexts(BuildingMarketConfigTable, config, {"name", "desc", "icon"});
@@ -122,7 +124,7 @@ void loadMarket()
 void loadSmithy()
 {
     TableDocument document("building_smithy.xml");
-    const TableElement* config = loadBuildingFile(document, "building_smithy", "smithy", BuildingSmithyTable);
+    XMLElement* config = loadBuildingFile(document, "building_smithy", "smithy", BuildingSmithyTable);
     if (config == nullptr) {
         return;
     }
@@ -131,13 +133,13 @@ void loadSmithy()
     JsonCore::Value& rates = BuildingSmithyConfigTable["smithy_rate"];
     rates = JsonCore::Object();
     forEachRow(childElement(config, "smithy_rate"), "quality_rate",
-               [&](const TableElement* row) { rates[textOf(row, "quality")] = textOf(row, "rate"); });
+               [&](XMLElement* row) { rates[textOf(row, "quality")] = textOf(row, "rate"); });
 }
 
 void loadTavern()
 {
     TableDocument document("building_tavern.xml");
-    const TableElement* config = loadBuildingFile(document, "building_tavern", "tavern", BuildingTavernTable);
+    XMLElement* config = loadBuildingFile(document, "building_tavern", "tavern", BuildingTavernTable);
     if (config != nullptr) {
         setTexts(BuildingTavernConfigTable, config, {"name", "desc", "icon"});
     }
@@ -146,21 +148,21 @@ void loadTavern()
 void loadTower()
 {
     TableDocument document("building_tower.xml");
-    const TableElement* config = loadBuildingFile(document, "building_tower", "tower", BuildingTowerTable);
+    XMLElement* config = loadBuildingFile(document, "building_tower", "tower", BuildingTowerTable);
     if (config != nullptr) {
         setInts(BuildingTowerConfigTable, config, {"summon_n", "summon_s"});
         setTexts(BuildingTowerConfigTable, config, {"name", "desc", "icon"});
     }
 }
 
-void setTextIfPresent(JsonCore::Value& entry, const TableElement* row, const char* name)
+void setTextIfPresent(JsonCore::Value& entry, XMLElement* row, const char* name)
 {
     if (hasText(row, name)) {
         entry[name] = textOf(row, name);
     }
 }
 
-void setListIfPresent(JsonCore::Value& entry, const TableElement* row, const char* name)
+void setListIfPresent(JsonCore::Value& entry, XMLElement* row, const char* name)
 {
     if (hasText(row, name)) {
         entry[name] = listOf(row, name);
@@ -170,11 +172,11 @@ void setListIfPresent(JsonCore::Value& entry, const TableElement* row, const cha
 void loadLevelup()
 {
     TableDocument document("building_levelup.xml");
-    const TableElement* root = document.root("building_lvup");
+    XMLElement* root = document.root("building_lvup");
     if (root == nullptr) {
         return;
     }
-    forEachRow(childElement(root, "castle"), "pop", [](const TableElement* row) {
+    forEachRow(childElement(root, "castle"), "pop", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         for (const char* name : {"unlock_fun", "unlock_fun_icon", "unlock_build", "unlock_build_icon", "unlock_shop"}) {
@@ -183,13 +185,13 @@ void loadLevelup()
         setListIfPresent(entry, row, "shop_list");
         BuildingLevelupShopTable[textOf(row, "lv")] = std::move(entry);
     });
-    forEachRow(childElement(root, "tower"), "pop", [](const TableElement* row) {
+    forEachRow(childElement(root, "tower"), "pop", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         setListIfPresent(entry, row, "card_list");
         BuildingLevelupCardTable[textOf(row, "lv")] = std::move(entry);
     });
-    forEachRow(childElement(root, "lab"), "pop", [](const TableElement* row) {
+    forEachRow(childElement(root, "lab"), "pop", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         if (hasText(row, "research_id")) {
@@ -203,8 +205,8 @@ void loadLevelup()
 void loadPositions()
 {
     TableDocument document("building_position.xml");
-    forEachRow(document.root("positions"), "position", [](const TableElement* row) {
-        const TableElement* pos = childElement(row, "pos");
+    forEachRow(document.root("positions"), "position", [](XMLElement* row) {
+        XMLElement* pos = childElement(row, "pos");
         JsonCore::Value entry;
         entry["key"] = textOf(row, "key");
         entry["x"] = intOf(pos, "x");
@@ -215,43 +217,43 @@ void loadPositions()
 
 }  // namespace
 
-void CastleLevelRow::readFromElement(const TableElement* element)
+void CastleLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
     chapter = textOf(element, "chapter");
 }
 
-void DockLevelRow::readFromElement(const TableElement* element)
+void DockLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
 }
 
-void LabLevelRow::readFromElement(const TableElement* element)
+void LabLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
 }
 
-void MarketLevelRow::readFromElement(const TableElement* element)
+void MarketLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
-    const TableElement* buy = childElement(element, "buy");
+    XMLElement* buy = childElement(element, "buy");
     if (hasText(buy, "cost_copper")) {
         cost_copper = intOf(buy, "cost_copper");
         get_rum = intOf(buy, "get_rum");
     }
 }
 
-void SmithyLevelRow::readFromElement(const TableElement* element)
+void SmithyLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     readCost(cost, element);
 }
 
-void TavernLevelRow::readFromElement(const TableElement* element)
+void TavernLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     max_island_hp = intOf(element, "max_island_hp");
@@ -260,7 +262,7 @@ void TavernLevelRow::readFromElement(const TableElement* element)
     readCost(cost, element);
 }
 
-void TowerLevelRow::readFromElement(const TableElement* element)
+void TowerLevelRow::readFromElement(XMLElement* element)
 {
     readCommon(*this, element);
     max_mana = intOf(element, "max_mana");

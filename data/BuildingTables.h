@@ -1,11 +1,11 @@
 #pragma once
 
+#include <tinyxml2.h>
+
 #include <string>
 
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
-
-class TableElement;
 
 // The city buildings' design data, filled by table stage 1: the level rows of each of the
 // seven buildings keyed by level text (so "10" sorts before "9"), their config values,
@@ -21,7 +21,7 @@ struct CastleLevelRow {
     std::string chapter;  // empty when the row names none
 
     // Fills a fresh row from one level-row element.
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct DockLevelRow {
@@ -29,7 +29,7 @@ struct DockLevelRow {
     int cooldown = 0;
     JsonCore::Value cost;
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct LabLevelRow {
@@ -37,7 +37,7 @@ struct LabLevelRow {
     int cooldown = 0;
     JsonCore::Value cost;
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct MarketLevelRow {
@@ -47,7 +47,7 @@ struct MarketLevelRow {
     int cost_copper = 0;  // both stay 0 when the row has no copper price
     int get_rum = 0;
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct SmithyLevelRow {
@@ -55,7 +55,7 @@ struct SmithyLevelRow {
     int cooldown = 0;
     JsonCore::Value cost;
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct TavernLevelRow {
@@ -66,7 +66,7 @@ struct TavernLevelRow {
     int collect_cd = 0;
     JsonCore::Value cost;
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct TowerLevelRow {
@@ -75,7 +75,7 @@ struct TowerLevelRow {
     int max_mana = 0;
     JsonCore::Value cost;
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 extern TableRowMap<CastleLevelRow> BuildingCastleTable;

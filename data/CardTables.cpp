@@ -9,6 +9,8 @@
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
+using tinyxml2::XMLElement;
+
 TableRowMap<CardRow> CardTable;
 JsonCore::Object CardLevelupTable;
 JsonCore::Object CardLevelupExpTable;
@@ -27,7 +29,7 @@ int clampToInt(int64_t value)
 }
 
 // Slots 1..count from <prefix>N and "unlocklvN"; a slot is filled only when its key has text.
-void readSlots(CardSlot* slots, int count, const TableElement* group, const char* prefix)
+void readSlots(CardSlot* slots, int count, XMLElement* group, const char* prefix)
 {
     for (int n = 1; n <= count; ++n) {
         std::string keyName = prefix + std::to_string(n);
@@ -42,7 +44,7 @@ void readSlots(CardSlot* slots, int count, const TableElement* group, const char
 void loadCards()
 {
     TableDocument document("card.xml");
-    forEachRow(document.root("cards"), "card", [](const TableElement* element) {
+    forEachRow(document.root("cards"), "card", [](XMLElement* element) {
         auto row = std::make_unique<CardRow>();
         row->readFromElement(element);
         std::string key = row->key;
@@ -55,7 +57,7 @@ void loadLevels()
     TableDocument document("card_levelup.xml");
     // Totals follow file order; a sum beyond the integer range stays at its limit.
     int64_t total = 0;
-    forEachRow(document.root("card_lvup"), "level", [&](const TableElement* row) {
+    forEachRow(document.root("card_lvup"), "level", [&](XMLElement* row) {
         std::string level = textOf(row, "lvnumber");
         int exp = intOf(row, "exp");
         CardLevelupTable[level] = clampToInt(total);
@@ -68,18 +70,18 @@ void loadTransmitExp()
 {
     TableDocument document("transmitexp.xml");
     forEachRow(document.root("transmitexps"), "transmitexp",
-               [](const TableElement* row) { TransmitExpTable[textOf(row, "level")] = textOf(row, "cash"); });
+               [](XMLElement* row) { TransmitExpTable[textOf(row, "level")] = textOf(row, "cash"); });
 }
 
 void loadSkills()
 {
     TableDocument document("skill.xml");
-    forEachRow(document.root("skills"), "skill", [](const TableElement* row) {
+    forEachRow(document.root("skills"), "skill", [](XMLElement* row) {
         JsonCore::Value skill;
         for (const char* field : {"key", "name", "desc", "type", "script", "sound"}) {
             skill[field] = textOf(row, field);
         }
-        const TableElement* effect = childElement(row, "effect");
+        XMLElement* effect = childElement(row, "effect");
         JsonCore::Value& effectEntry = skill["effect"];
         for (const char* field : {"effect_type", "efa", "efb", "efc"}) {
             effectEntry[field] = textOf(effect, field);
@@ -91,7 +93,7 @@ void loadSkills()
 void loadLoves()
 {
     TableDocument document("loves.xml");
-    forEachRow(document.root("loves"), "love", [](const TableElement* row) {
+    forEachRow(document.root("loves"), "love", [](XMLElement* row) {
         JsonCore::Value love;
         for (const char* field : {"key", "name", "desc", "cf_type", "cf_key"}) {
             love[field] = textOf(row, field);
@@ -102,7 +104,7 @@ void loadLoves()
 
 }  // namespace
 
-void CardRow::readFromElement(const TableElement* element)
+void CardRow::readFromElement(XMLElement* element)
 {
     key = textOf(element, "key");
     name = textOf(element, "name");
@@ -124,11 +126,11 @@ void CardRow::readFromElement(const TableElement* element)
     exp_modulus = floatOf(element, "exp_modulus");
     skill_max_learn = intOf(element, "skill_max_learn");
 
-    const TableElement* merge = childElement(element, "merge");
+    XMLElement* merge = childElement(element, "merge");
     merge_cost = intOf(merge, "merge_cost");
     merge_exp = intOf(merge, "merge_exp");
 
-    const TableElement* evo = childElement(element, "evo");
+    XMLElement* evo = childElement(element, "evo");
     can_evo = intOf(evo, "can_evo");
     if (hasText(evo, "evo_target")) {
         evo_target = textOf(evo, "evo_target");
@@ -144,7 +146,7 @@ void CardRow::readFromElement(const TableElement* element)
 
     max_level = 0;
 
-    const TableElement* troops = childElement(element, "troops");
+    XMLElement* troops = childElement(element, "troops");
     if (hasText(troops, "troop_basic")) {
         troop_basic = splitString(textOf(troops, "troop_basic"), ',');
     }

@@ -6,7 +6,9 @@
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
 
-class TableElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // A skill or affection slot of a card; unfilled slots keep an empty key and 0.
 struct CardSlot {
@@ -54,7 +56,7 @@ struct CardRow {
     CardSlot loves[8];
 
     // Fills the row from one "card" element.
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 extern TableRowMap<CardRow> CardTable;

@@ -15,7 +15,7 @@ namespace {
 
 const char* const kChapterInfoFolder = "data/chapter_info/";
 
-JsonCore::Value readMission(const TableElement* row)
+JsonCore::Value readMission(tinyxml2::XMLElement* row)
 {
     JsonCore::Value mission;
     mission["index"] = textOf(row, "index");
@@ -25,7 +25,7 @@ JsonCore::Value readMission(const TableElement* row)
     mission["head"] = textOf(row, "head");
     mission["battlefield"] = textOf(row, "battlefield");
     mission["icon_type"] = intOf(row, "icon_type");
-    const TableElement* pos = childElement(row, "pos");
+    tinyxml2::XMLElement* pos = childElement(row, "pos");
     mission["x"] = intOf(pos, "x");
     mission["y"] = intOf(pos, "y");
     mission["dialog"] = textOf(row, "dialog");
@@ -39,7 +39,7 @@ JsonCore::Value readMission(const TableElement* row)
     return mission;
 }
 
-JsonCore::Value readTask(const TableElement* row)
+JsonCore::Value readTask(tinyxml2::XMLElement* row)
 {
     JsonCore::Value task;
     task["key"] = textOf(row, "key");
@@ -57,9 +57,9 @@ JsonCore::Value readTask(const TableElement* row)
     return task;
 }
 
-JsonCore::Value readDialogLine(const TableElement* dialog)
+JsonCore::Value readDialogLine(tinyxml2::XMLElement* dialog)
 {
-    const TableElement* script = childElement(dialog, "script");
+    tinyxml2::XMLElement* script = childElement(dialog, "script");
     JsonCore::Value line;
     line["pos"] = textOf(script, "pos");
     line["name"] = textOf(script, "name");
@@ -69,7 +69,7 @@ JsonCore::Value readDialogLine(const TableElement* dialog)
     return line;
 }
 
-using RowReader = JsonCore::Value (*)(const TableElement*);
+using RowReader = JsonCore::Value (*)(tinyxml2::XMLElement*);
 
 // Reads one chapter's mission or task file into table[chapter key]. The per-chapter files
 // are optional: an absent one leaves the chapter without an entry, silently. A name that
@@ -86,12 +86,12 @@ void loadChapterFiles(const std::map<std::string, std::string>& fileByChapter, c
         if (document == nullptr) {
             continue;
         }
-        const TableElement* root = document->root(rootName);
+        tinyxml2::XMLElement* root = document->root(rootName);
         if (root == nullptr) {
             continue;
         }
         JsonCore::Value rows{JsonCore::Object()};
-        forEachRow(root, rowName, [&](const TableElement* row) {
+        forEachRow(root, rowName, [&](tinyxml2::XMLElement* row) {
             JsonCore::Value item = readRow(row);
             std::string key = item[keyMember].getString();
             rows[key] = std::move(item);
@@ -102,7 +102,7 @@ void loadChapterFiles(const std::map<std::string, std::string>& fileByChapter, c
 
 }  // namespace
 
-void ChapterRow::readFromElement(const TableElement* element)
+void ChapterRow::readFromElement(tinyxml2::XMLElement* element)
 {
     index = intOf(element, "index");
     key = textOf(element, "key");
@@ -133,7 +133,7 @@ void loadChapterTables()
     std::map<std::string, std::string> taskFiles;
     {
         TableDocument document("chapter.xml");
-        forEachRow(document.root("chapters"), "chapter", [&](const TableElement* element) {
+        forEachRow(document.root("chapters"), "chapter", [&](tinyxml2::XMLElement* element) {
             std::unique_ptr<ChapterRow> row(new ChapterRow());
             row->readFromElement(element);
             missionFiles[row->key] = row->mission;
@@ -147,9 +147,9 @@ void loadChapterTables()
     loadChapterFiles(taskFiles, "tasks", "task", "index", readTask, ChapterTaskTable);
 
     TableDocument dialogues("scriptdialog.xml");
-    forEachRow(dialogues.root("scrtptdialog"), "dialogs", [](const TableElement* dialogs) {
+    forEachRow(dialogues.root("scrtptdialog"), "dialogs", [](tinyxml2::XMLElement* dialogs) {
         JsonCore::Array lines;
-        forEachRow(dialogs, "dialog", [&](const TableElement* dialog) { lines.pushBack(readDialogLine(dialog)); });
+        forEachRow(dialogs, "dialog", [&](tinyxml2::XMLElement* dialog) { lines.pushBack(readDialogLine(dialog)); });
         ScriptDialogTable[textOf(dialogs, "key")] = lines;
     });
 }

@@ -12,7 +12,7 @@
 // One chapter of "chapter.xml". A new row has empty texts, zero integers and empty lists.
 struct ChapterRow {
     // Fills the row from one "chapter" element; missing elements read as "" or 0.
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 
     int index = 0;
     std::string key;

@@ -3,18 +3,20 @@
 #include "data/TableXml.h"
 #include "shell/common/GameUtils.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Object ConfigTable;
 
 void loadConfigTable()
 {
     TableDocument document("config.xml");
-    const TableElement* root = document.root("config");
+    XMLElement* root = document.root("config");
     if (root == nullptr) {
         return;
     }
     ConfigTable["common"]["add_compass"] = textOf(childElement(root, "common"), "add_compass");
 
-    const TableElement* turns = childElement(root, "max_turns");
+    XMLElement* turns = childElement(root, "max_turns");
     for (const char* name : {"mission_turns", "raid_turns", "arena_turns", "match_turns", "friend_turns",
                              "monster_turns", "island_turns"}) {
         ConfigTable[name] = textOf(turns, name);
@@ -31,7 +33,7 @@ void loadConfigTable()
     }
 
     JsonCore::Object buildings;
-    forEachRow(childElement(root, "buildings"), "building", [&](const TableElement* row) {
+    forEachRow(childElement(root, "buildings"), "building", [&](XMLElement* row) {
         JsonCore::Value building;
         building["key"] = textOf(row, "key");
         building["initial_lv"] = intOf(row, "initial_lv");
@@ -40,7 +42,7 @@ void loadConfigTable()
     });
     ConfigTable["buildings"] = buildings;
 
-    forEachRow(childElement(root, "loves"), "love", [](const TableElement* row) {
+    forEachRow(childElement(root, "loves"), "love", [](XMLElement* row) {
         JsonCore::Value love;
         love["index"] = textOf(row, "index");
         love["unlock_lv"] = intOf(row, "unlock_lv");

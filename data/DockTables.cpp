@@ -3,15 +3,17 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Object DockPlunderTable;
 JsonCore::Object DockRaidTable;
 TableRowMap<DockRaidTargetRow> DockRaidTargetTable;
 
 namespace {
 
-void readAward(JsonCore::Object& award, const TableElement* holder)
+void readAward(JsonCore::Object& award, XMLElement* holder)
 {
-    const TableElement* element = childElement(holder, "award");
+    XMLElement* element = childElement(holder, "award");
     award["type"] = textOf(element, "type");
     award["key"] = textOf(element, "key");
     award["num"] = intOf(element, "num");
@@ -20,7 +22,7 @@ void readAward(JsonCore::Object& award, const TableElement* holder)
 void loadPlunder()
 {
     TableDocument document("dock_plunder.xml");
-    forEachRow(document.root("dock"), "plunder", [](const TableElement* row) {
+    forEachRow(document.root("dock"), "plunder", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["level"] = textOf(row, "level");
         entry["bonus"] = intOf(row, "bonus");
@@ -31,17 +33,17 @@ void loadPlunder()
 void loadRaid()
 {
     TableDocument document("dock_raid.xml");
-    const TableElement* root = document.root("dock");
+    XMLElement* root = document.root("dock");
     if (root == nullptr) {
         return;
     }
-    forEachRow(root, "raid", [](const TableElement* row) {
+    forEachRow(root, "raid", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["levelcap"] = textOf(row, "levelcap");
         entry["cooldown"] = intOf(row, "cooldown");
         DockRaidTable[textOf(row, "levelcap")] = entry;
     });
-    const TableElement* freeSearch = childElement(childElement(root, "config"), "free_search");
+    XMLElement* freeSearch = childElement(childElement(root, "config"), "free_search");
     DockRaidTable["initial_times"] = intOf(freeSearch, "initial_times");
     DockRaidTable["max_times"] = intOf(freeSearch, "max_times");
 }
@@ -49,7 +51,7 @@ void loadRaid()
 void loadRaidTargets()
 {
     TableDocument document("dock_raid_target_new.xml");
-    forEachRow(document.root("raid"), "target", [](const TableElement* element) {
+    forEachRow(document.root("raid"), "target", [](XMLElement* element) {
         auto row = std::make_unique<DockRaidTargetRow>();
         row->readFromElement(element);
         std::string key = row->key;
@@ -59,7 +61,7 @@ void loadRaidTargets()
 
 }  // namespace
 
-void DockRaidTargetRow::readFromElement(const TableElement* element)
+void DockRaidTargetRow::readFromElement(XMLElement* element)
 {
     key = textOf(element, "key");
     name = textOf(element, "name");
@@ -69,7 +71,7 @@ void DockRaidTargetRow::readFromElement(const TableElement* element)
     time = intOf(element, "time");
     flee_ratio = intOf(element, "flee_ratio");
     lost_ratio = intOf(element, "lost_ratio");
-    forEachRow(childElement(element, "retreat_cost"), "queue", [this](const TableElement* queue) {
+    forEachRow(childElement(element, "retreat_cost"), "queue", [this](XMLElement* queue) {
         JsonCore::Value cost;
         cost["type"] = textOf(queue, "type");
         cost["key"] = textOf(queue, "key");

@@ -5,7 +5,9 @@
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
 
-class TableElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One raid target of "dock_raid_target_new.xml".
 struct DockRaidTargetRow {
@@ -22,7 +24,7 @@ struct DockRaidTargetRow {
     JsonCore::Object item_award;   // {"type", "key", "num" (integer)}
 
     // Fills the row from one "target" element.
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 // Per plunder level: {"level": text, "bonus": integer}.

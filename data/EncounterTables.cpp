@@ -14,15 +14,15 @@ namespace {
 void readBoxes()
 {
     TableDocument document("encounter_boxs.xml");
-    const TableElement* root = document.root("encounter_boxs_config");
+    tinyxml2::XMLElement* root = document.root("encounter_boxs_config");
     if (root == nullptr) {
         return;
     }
     JsonCore::Value boxes{JsonCore::Object()};
     forEachRow(childElement(root, "encounter_boxs"), "encounter_box",
-               [&](const TableElement* row) { boxes[textOf(row, "key")]["item_key"] = textOf(row, "item_key"); });
+               [&](tinyxml2::XMLElement* row) { boxes[textOf(row, "key")]["item_key"] = textOf(row, "item_key"); });
     EncounterBoxsTable["encounter_boxs"] = boxes;
-    const TableElement* cost = childElement(root, "encounter_box_cost");
+    tinyxml2::XMLElement* cost = childElement(root, "encounter_box_cost");
     JsonCore::Array types = listOf(cost, "type");
     JsonCore::Array nums = listOf(cost, "num");
     if (types.getSize() != nums.getSize()) {
@@ -36,11 +36,11 @@ void readBoxes()
 void readShops()
 {
     TableDocument document("encounter_shops.xml");
-    const TableElement* root = document.root("encounter_shops");
+    tinyxml2::XMLElement* root = document.root("encounter_shops");
     if (root == nullptr) {
         return;
     }
-    forEachRow(root, "encounter_shop", [](const TableElement* row) {
+    forEachRow(root, "encounter_shop", [](tinyxml2::XMLElement* row) {
         JsonCore::Value goods;
         goods["key"] = textOf(row, "key");
         goods["desc"] = textOf(row, "desc");
@@ -57,7 +57,7 @@ void readShops()
 void readMasters()
 {
     TableDocument document("encounter_superior.xml");
-    forEachRow(document.root("encounter_superiors"), "encounter_superior", [](const TableElement* row) {
+    forEachRow(document.root("encounter_superiors"), "encounter_superior", [](tinyxml2::XMLElement* row) {
         JsonCore::Value level;
         level["level"] = textOf(row, "level");
         level["minute"] = intOf(row, "minute");

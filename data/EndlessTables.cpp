@@ -11,7 +11,7 @@ JsonCore::Object EndlessAwardTable;
 
 namespace {
 
-JsonCore::Value readMission(const TableElement* row)
+JsonCore::Value readMission(tinyxml2::XMLElement* row)
 {
     JsonCore::Value mission;
     mission["index"] = textOf(row, "index");
@@ -33,18 +33,18 @@ void loadEndlessTables()
 {
     // The mission list may be left out of a build; the settings and awards load regardless.
     if (std::unique_ptr<TableDocument> missions = openOptionalTable("endless_mission.xml", "data/")) {
-        forEachRow(missions->root("missions"), "mission", [](const TableElement* row) {
+        forEachRow(missions->root("missions"), "mission", [](tinyxml2::XMLElement* row) {
             EndlessMissionTable["endless_missions"][textOf(row, "index")] = readMission(row);
         });
     }
     {
         TableDocument document("endless_config.xml");
-        if (const TableElement* config = document.root("config")) {
+        if (tinyxml2::XMLElement* config = document.root("config")) {
             EndlessMissionTable["endless_config"] = intOf(config, "at_cd");
         }
     }
     TableDocument document("endless_award.xml");
-    forEachRow(document.root("endless_award"), "group", [](const TableElement* row) {
+    forEachRow(document.root("endless_award"), "group", [](tinyxml2::XMLElement* row) {
         JsonCore::Value award;
         award["mission_key"] = textOf(row, "mission_key");
         award["awardlist"] = awardListOf(childElement(row, "award_list"), AwardNum::kText);

@@ -8,12 +8,14 @@ JsonCore::Object FriendTable;
 JsonCore::Object FriendBossTable;
 JsonCore::Object AllyTable;
 
+using tinyxml2::XMLElement;
+
 namespace {
 
-JsonCore::Object readFriendRules(const TableElement* rules)
+JsonCore::Object readFriendRules(XMLElement* rules)
 {
-    const TableElement* match = childElement(rules, "match");
-    const TableElement* aid = childElement(rules, "aid");
+    XMLElement* match = childElement(rules, "match");
+    XMLElement* aid = childElement(rules, "aid");
     JsonCore::Object friendRules;
     friendRules["max_friend"] = JsonCore::Value(textOf(rules, "max_friend"));
     friendRules["max_match"] = JsonCore::Value(textOf(match, "max_match"));
@@ -29,7 +31,7 @@ void loadFriendRules()
 {
     TableDocument document("friend.xml");
     // Every top-level element from the first "friend" on is a rules record; the last wins.
-    for (const TableElement* rules = document.root("friend"); rules != nullptr; rules = rules->nextSibling()) {
+    for (XMLElement* rules = document.root("friend"); rules != nullptr; rules = rules->NextSiblingElement()) {
         FriendTable["friend"] = JsonCore::Value(readFriendRules(rules));
     }
 }
@@ -37,21 +39,21 @@ void loadFriendRules()
 void loadFriendBosses()
 {
     TableDocument document("friend_boss.xml");
-    const TableElement* root = document.root("friend_boss");
+    XMLElement* root = document.root("friend_boss");
     if (root == nullptr) {
         return;
     }
-    const TableElement* config = childElement(root, "config");
+    XMLElement* config = childElement(root, "config");
     JsonCore::Value& bossConfig = FriendBossTable["config"];
     for (const char* name : {"triple_cost", "rate_add", "award_cycle", "award_area"}) {
         bossConfig[name] = JsonCore::Value(intOf(config, name));
     }
-    forEachRow(childElement(root, "boss_list"), "boss", [](const TableElement* boss) {
+    forEachRow(childElement(root, "boss_list"), "boss", [](XMLElement* boss) {
         std::string key;
         if (!rowKeyOf(boss, "key", "friend_boss.xml", key)) {
             return;
         }
-        const TableElement* showAward = childElement(boss, "show_award");
+        XMLElement* showAward = childElement(boss, "show_award");
         JsonCore::Object award;
         award["type"] = JsonCore::Value(textOf(showAward, "type"));
         award["key"] = JsonCore::Value(textOf(showAward, "key"));
@@ -67,11 +69,11 @@ void loadFriendBosses()
 
 // The rows under root/listName named rowName, each with "index", the text fields and,
 // when withAward, the award of its "award" element.
-JsonCore::Array readAllyRows(const TableElement* root, const char* listName, const char* rowName,
+JsonCore::Array readAllyRows(XMLElement* root, const char* listName, const char* rowName,
                              std::initializer_list<const char*> textFields, bool withAward)
 {
     JsonCore::Array rows;
-    forEachRow(childElement(root, listName), rowName, [&](const TableElement* element) {
+    forEachRow(childElement(root, listName), rowName, [&](XMLElement* element) {
         JsonCore::Object row;
         for (const char* field : textFields) {
             row[field] = JsonCore::Value(textOf(element, field));
@@ -87,7 +89,7 @@ JsonCore::Array readAllyRows(const TableElement* root, const char* listName, con
 void loadAllyRules()
 {
     TableDocument document("ally.xml");
-    const TableElement* root = document.root("ally");
+    XMLElement* root = document.root("ally");
     if (root == nullptr) {
         return;
     }

@@ -2,13 +2,15 @@
 
 #include "data/TableXml.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Object GuideTable;
 JsonCore::Object BuildingUnlockTable;
 JsonCore::Value MenuUnlockTable;
 
 namespace {
 
-void readPointer(JsonCore::Value& target, const TableElement* element)
+void readPointer(JsonCore::Value& target, XMLElement* element)
 {
     for (const char* name : {"box_x", "box_y"}) {
         target[name] = intOf(element, name);
@@ -23,7 +25,7 @@ void readPointer(JsonCore::Value& target, const TableElement* element)
     }
 }
 
-JsonCore::Value readStep(const TableElement* row)
+JsonCore::Value readStep(XMLElement* row)
 {
     JsonCore::Value step;
     step["step_id"] = textOf(row, "step_id");
@@ -40,7 +42,7 @@ JsonCore::Value readStep(const TableElement* row)
     } else if (type == "touch") {
         readPointer(step["touch"], childElement(row, "touch"));
     } else if (type == "drag") {
-        const TableElement* drag = childElement(row, "drag");
+        XMLElement* drag = childElement(row, "drag");
         JsonCore::Value& target = step["drag"];
         readPointer(target, drag);
         for (const char* name : {"hand_rot_moveto_x", "hand_rot_moveto_y", "box2_x", "box2_y"}) {
@@ -53,7 +55,7 @@ JsonCore::Value readStep(const TableElement* row)
     return step;
 }
 
-JsonCore::Value readGuide(const TableElement* row)
+JsonCore::Value readGuide(XMLElement* row)
 {
     JsonCore::Value guide;
     guide["key"] = textOf(row, "key");
@@ -68,7 +70,7 @@ JsonCore::Value readGuide(const TableElement* row)
             guide[name] = textOf(row, name);
         }
     }
-    forEachRow(row, "step", [&](const TableElement* stepRow) {
+    forEachRow(row, "step", [&](XMLElement* stepRow) {
         JsonCore::Value step = readStep(stepRow);
         const std::string stepId = step["step_id"].getString();
         guide["steps"][stepId] = std::move(step);
@@ -81,7 +83,7 @@ void loadUnlockLevels(const char* fileName, Table& table)
 {
     TableDocument document(fileName);
     forEachRow(document.root("unlocks"), "unlock",
-               [&](const TableElement* row) { table[textOf(row, "key")] = intOf(row, "unlock_lv"); });
+               [&](XMLElement* row) { table[textOf(row, "key")] = intOf(row, "unlock_lv"); });
 }
 
 }  // namespace
@@ -89,14 +91,14 @@ void loadUnlockLevels(const char* fileName, Table& table)
 void loadGuideTable()
 {
     TableDocument document("guide.xml");
-    const TableElement* root = document.root("guide_config");
+    XMLElement* root = document.root("guide_config");
     if (root == nullptr) {
         return;
     }
     for (const char* name : {"switch", "point_step_01", "point_step_02", "point_step_03"}) {
         GuideTable[name] = intOf(root, name);
     }
-    forEachRow(root, "steps", [](const TableElement* row) {
+    forEachRow(root, "steps", [](XMLElement* row) {
         JsonCore::Value guide = readGuide(row);
         const std::string key = guide["key"].getString();
         GuideTable[key] = std::move(guide);

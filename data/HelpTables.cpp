@@ -7,11 +7,13 @@
 JsonCore::Object HelplistTable;
 JsonCore::Object HelpTable;
 
+using tinyxml2::XMLElement;
+
 void loadHelpTables()
 {
     {
         TableDocument document("helplist.xml");
-        forEachRow(document.root("helplist"), "list", [](const TableElement* element) {
+        forEachRow(document.root("helplist"), "list", [](XMLElement* element) {
             std::string index;
             if (!rowKeyOf(element, "index", "helplist.xml", index)) {
                 return;
@@ -24,7 +26,7 @@ void loadHelpTables()
         });
     }
     TableDocument document("help.xml");
-    forEachRow(document.root("helps"), "help", [](const TableElement* element) {
+    forEachRow(document.root("helps"), "help", [](XMLElement* element) {
         std::string key;
         if (!rowKeyOf(element, "key", "help.xml", key)) {
             return;

@@ -10,6 +10,8 @@
 JsonCore::Object ItemResourcesTable;
 JsonCore::Object ItemTable;
 
+using tinyxml2::XMLElement;
+
 namespace {
 
 enum class FieldKind {
@@ -84,7 +86,7 @@ const ItemFile kItemFiles[] = {
       {"pack_key", E}}},
 };
 
-void readColumn(const TableElement* row, const Column& column, JsonCore::Object& item)
+void readColumn(XMLElement* row, const Column& column, JsonCore::Object& item)
 {
     switch (column.kind) {
         case FieldKind::kText:
@@ -110,7 +112,7 @@ void readColumn(const TableElement* row, const Column& column, JsonCore::Object&
 void loadItemFile(const ItemFile& file)
 {
     TableDocument document(file.fileName);
-    forEachRow(document.root(file.rootName), file.rowName, [&](const TableElement* row) {
+    forEachRow(document.root(file.rootName), file.rowName, [&](XMLElement* row) {
         std::string key;
         if (!rowKeyOf(row, "key", file.fileName, key)) {
             return;
@@ -127,7 +129,7 @@ void loadItemFile(const ItemFile& file)
 void loadResources()
 {
     TableDocument document("item_resources.xml");
-    forEachRow(document.root("resources"), "resource", [](const TableElement* row) {
+    forEachRow(document.root("resources"), "resource", [](XMLElement* row) {
         std::string key;
         if (!rowKeyOf(row, "key", "item_resources.xml", key)) {
             return;

@@ -8,13 +8,15 @@ JsonCore::Object ItemUnlockTable;
 JsonCore::Object ItemUnlockCardTable;
 JsonCore::Object EquipCombineTable;
 
+using tinyxml2::XMLElement;
+
 namespace {
 
 // The cost members sit in the row itself, beside the cell number.
 void loadUnlockCosts(const char* fileName, const char* rowName, const char* cellField, JsonCore::Object& table)
 {
     TableDocument document(fileName);
-    forEachRow(document.root("unlocks"), rowName, [&](const TableElement* row) {
+    forEachRow(document.root("unlocks"), rowName, [&](XMLElement* row) {
         std::string cell;
         if (!rowKeyOf(row, cellField, fileName, cell)) {
             return;
@@ -25,11 +27,11 @@ void loadUnlockCosts(const char* fileName, const char* rowName, const char* cell
     });
 }
 
-JsonCore::Object readParts(const TableElement* parts)
+JsonCore::Object readParts(XMLElement* parts)
 {
     JsonCore::Object byKey;
-    forEachRow(parts, "part", [&](const TableElement* element) {
-        const TableElement* cost = childElement(element, "cost");
+    forEachRow(parts, "part", [&](XMLElement* element) {
+        XMLElement* cost = childElement(element, "cost");
         std::string key;
         if (!rowKeyOf(cost, "key", "equip_combine.xml", key)) {
             return;
@@ -46,7 +48,7 @@ JsonCore::Object readParts(const TableElement* parts)
 void loadCombinations()
 {
     TableDocument document("equip_combine.xml");
-    forEachRow(document.root("equip_combine"), "combine", [](const TableElement* element) {
+    forEachRow(document.root("equip_combine"), "combine", [](XMLElement* element) {
         std::string equipKey;
         if (!rowKeyOf(element, "equip_key", "equip_combine.xml", equipKey)) {
             return;

@@ -3,17 +3,19 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Value JobsTable;
 JsonCore::Object ResearchSkillsTable;
 JsonCore::Object FormationTable;
 
 namespace {
 
-JsonCore::Array integerRows(const TableElement* parent, const char* rowName)
+JsonCore::Array integerRows(XMLElement* parent, const char* rowName)
 {
     JsonCore::Array values;
     forEachRow(parent, rowName,
-               [&](const TableElement* row) { values.pushBack(JsonCore::Value(textToInt(elementText(row)))); });
+               [&](XMLElement* row) { values.pushBack(JsonCore::Value(textToInt(elementText(row)))); });
     return values;
 }
 
@@ -22,7 +24,7 @@ JsonCore::Array integerRows(const TableElement* parent, const char* rowName)
 void loadJobTable()
 {
     TableDocument document("jobs.xml");
-    forEachRow(document.root("jobs"), "job", [](const TableElement* row) {
+    forEachRow(document.root("jobs"), "job", [](XMLElement* row) {
         JsonCore::Value job;
         for (const char* name : {"key", "name", "desc", "job_skill"}) {
             job[name] = textOf(row, name);
@@ -34,7 +36,7 @@ void loadJobTable()
 void loadResearchSkillsTable()
 {
     TableDocument document("Researchskills.xml");
-    forEachRow(document.root("Researchskills"), "Research", [](const TableElement* row) {
+    forEachRow(document.root("Researchskills"), "Research", [](XMLElement* row) {
         JsonCore::Value skill;
         for (const char* name : {"Key", "ResearchId", "ResearchKey", "Name"}) {
             skill[name] = textOf(row, name);
@@ -44,8 +46,8 @@ void loadResearchSkillsTable()
             skill[name] = textOf(row, name);
         }
         // Copper cost first, rum cost in whatever element follows it.
-        const TableElement* copper = childElement(row, "cost");
-        const TableElement* rum = copper != nullptr ? copper->nextSibling() : nullptr;
+        XMLElement* copper = childElement(row, "cost");
+        XMLElement* rum = copper != nullptr ? copper->NextSiblingElement() : nullptr;
         skill["CostCopper"] = textOf(copper, "num");
         skill["CostRum"] = textOf(rum, "num");
         ResearchSkillsTable[textOf(row, "ResearchId")][textOf(row, "ResearchSkillLevel")] = std::move(skill);
@@ -55,7 +57,7 @@ void loadResearchSkillsTable()
 void loadFormationTable()
 {
     TableDocument document("formation.xml");
-    forEachRow(document.root("formation"), "form", [](const TableElement* row) {
+    forEachRow(document.root("formation"), "form", [](XMLElement* row) {
         JsonCore::Value form;
         for (const char* name : {"formatkey", "name", "icon"}) {
             form[name] = textOf(row, name);

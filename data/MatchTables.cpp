@@ -12,7 +12,7 @@ JsonCore::Object MatchShopTable;
 
 namespace {
 
-JsonCore::Value readShopGoods(const TableElement* row)
+JsonCore::Value readShopGoods(tinyxml2::XMLElement* row)
 {
     JsonCore::Value goods;
     goods["key"] = textOf(row, "key");
@@ -33,15 +33,15 @@ void loadMatchTables()
 {
     {
         TableDocument document("match.xml");
-        if (const TableElement* config = document.root("config")) {
+        if (tinyxml2::XMLElement* config = document.root("config")) {
             MatchTable["skip_cd_cost"] =
                 awardOf(childElement(childElement(config, "skip_cd_cost"), "cost"), AwardNum::kInteger);
         }
     }
     {
         TableDocument document("match_award.xml");
-        const TableElement* ladder = childElement(document.root("match_awards"), "match_award");
-        forEachRow(ladder, "group", [](const TableElement* row) {
+        tinyxml2::XMLElement* ladder = childElement(document.root("match_awards"), "match_award");
+        forEachRow(ladder, "group", [](tinyxml2::XMLElement* row) {
             JsonCore::Value group;
             group["desc"] = textOf(row, "desc");
             int upper = 0;
@@ -57,7 +57,7 @@ void loadMatchTables()
     }
     TableDocument document("match_shop.xml");
     forEachRow(document.root("match_shop"), "shop",
-               [](const TableElement* row) { MatchShopTable[textOf(row, "key")] = readShopGoods(row); });
+               [](tinyxml2::XMLElement* row) { MatchShopTable[textOf(row, "key")] = readShopGoods(row); });
 }
 
 void clearMatchTables()

@@ -10,7 +10,7 @@ JsonCore::Object MessageTable;
 void loadMessageTable()
 {
     TableDocument document("message.xml");
-    forEachRow(document.root("message"), "base", [](const TableElement* row) {
+    forEachRow(document.root("message"), "base", [](tinyxml2::XMLElement* row) {
         int id = intOf(row, "id");
         JsonCore::Value message;
         message["id"] = id;

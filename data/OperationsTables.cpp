@@ -16,14 +16,14 @@ JsonCore::Array DaysRewardTable;
 
 namespace {
 
-JsonCore::Value readAction5(const TableElement* action)
+JsonCore::Value readAction5(tinyxml2::XMLElement* action)
 {
     JsonCore::Value table;
     table["visittimes"] = intOf(action, "visittimes");
     table["visittype"] = intOf(action, "visittype");
     table["action_desc"] = textOf(action, "action_desc");
     JsonCore::Array items;
-    forEachRow(childElement(action, "items"), "item", [&](const TableElement* row) {
+    forEachRow(childElement(action, "items"), "item", [&](tinyxml2::XMLElement* row) {
         JsonCore::Value item = awardOf(childElement(row, "award"), AwardNum::kInteger);
         item["rate"] = textOf(row, "rate");
         items.pushBack(item);
@@ -32,12 +32,12 @@ JsonCore::Value readAction5(const TableElement* action)
     return table;
 }
 
-JsonCore::Value readAction4(const TableElement* action)
+JsonCore::Value readAction4(tinyxml2::XMLElement* action)
 {
     JsonCore::Value table;
     table["action_desc"] = textOf(action, "action_desc");
     JsonCore::Array windows;
-    forEachRow(action, "actiontime", [&](const TableElement* row) {
+    forEachRow(action, "actiontime", [&](tinyxml2::XMLElement* row) {
         JsonCore::Value window = awardOf(childElement(row, "award"), AwardNum::kText);
         window["action_desc"] = textOf(row, "action_desc");
         window["actionbegintime"] = textOf(row, "actionbegintime");
@@ -51,20 +51,20 @@ JsonCore::Value readAction4(const TableElement* action)
 void readOperations()
 {
     TableDocument document("operations.xml");
-    const TableElement* root = document.root("actions");
+    tinyxml2::XMLElement* root = document.root("actions");
     if (root == nullptr) {
         return;
     }
     OperationsAction5Table = readAction5(childElement(root, "action5"));
     OperationsAction4Table = readAction4(childElement(root, "action4"));
-    forEachRow(childElement(root, "action6"), "goal", [](const TableElement* row) {
+    forEachRow(childElement(root, "action6"), "goal", [](tinyxml2::XMLElement* row) {
         JsonCore::Value goal;
         goal["rolelv"] = textOf(row, "rolelv");
         goal["action_desc"] = textOf(row, "action_desc");
         goal["awards"] = awardListOf(childElement(row, "awards"), AwardNum::kText);
         OperationsAction6Table[textOf(row, "rolelv")] = goal;
     });
-    const TableElement* action1 = childElement(root, "action1");
+    tinyxml2::XMLElement* action1 = childElement(root, "action1");
     OperationsAction1Table["action_1_name"] = textOf(action1, "action_name");
     OperationsAction1Table["action_1_desc"] = textOf(action1, "action_desc");
     OperationsAction1Table["action1"] = awardListOf(childElement(action1, "awards"), AwardNum::kText);
@@ -76,11 +76,11 @@ void readFightOffers(const char* fileName, const char* rootName, const char* row
                      const char* otherAmount, JsonCore::Object& table)
 {
     TableDocument document(fileName);
-    const TableElement* root = document.root(rootName);
+    tinyxml2::XMLElement* root = document.root(rootName);
     if (root == nullptr) {
         return;
     }
-    forEachRow(root, rowName, [&](const TableElement* row) {
+    forEachRow(root, rowName, [&](tinyxml2::XMLElement* row) {
         JsonCore::Value offer;
         offer["lv"] = intOf(row, "lv");
         offer["type"] = intOf(row, "type");
@@ -88,7 +88,7 @@ void readFightOffers(const char* fileName, const char* rootName, const char* row
         offer[otherAmount] = intOf(row, otherAmount);
         table[textOf(row, "room")] = offer;
     });
-    const TableElement* config = childElement(root, "config");
+    tinyxml2::XMLElement* config = childElement(root, "config");
     table["opendate"] = listOf(config, "opendate");
     table["max_time"] = intOf(config, "max_time");
 }
@@ -102,7 +102,7 @@ void loadOperationsTables()
     readFightOffers("fightcoppers.xml", "fightcoppers", "fightcopper", "copper", "othercopper", FightCoppersTable);
 
     TableDocument document("days_reward.xml");
-    forEachRow(document.root("days_reward"), "day_reward", [](const TableElement* row) {
+    forEachRow(document.root("days_reward"), "day_reward", [](tinyxml2::XMLElement* row) {
         JsonCore::Value day;
         day["day"] = textOf(row, "day");
         day["awardlist"] = awardListOf(childElement(row, "awardlist"), AwardNum::kText);

@@ -9,7 +9,9 @@ TableRowMap<Shop1Row> Shop1Table;
 TableRowMap<Shop2Row> Shop2Table;
 TableRowMap<Shop3Row> Shop3Table;
 
-void ShopGoodsRow::readFromElement(const TableElement* element)
+using tinyxml2::XMLElement;
+
+void ShopGoodsRow::readFromElement(XMLElement* element)
 {
     unlocklevel = intOf(element, "unlocklevel");
     key = textOf(element, "key");
@@ -31,7 +33,7 @@ template <typename Row>
 void loadShopFile(const char* fileName, const char* rootName, TableRowMap<Row>& table)
 {
     TableDocument document(fileName);
-    forEachRow(document.root(rootName), "shop", [&](const TableElement* element) {
+    forEachRow(document.root(rootName), "shop", [&](XMLElement* element) {
         std::string key;
         if (!rowKeyOf(element, "key", fileName, key)) {
             return;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <tinyxml2.h>
+
 #include <string>
 
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
-
-class TableElement;
 
 // The shop's goods lists (stage 15): props (shop_1.xml), diamond goods (shop_2.xml) and
 // equipment (shop_3.xml), each walked in key order by its shop tab.
@@ -26,7 +26,7 @@ struct ShopGoodsRow {
     JsonCore::Value price;  // what the goods cost: "type", "key", "num" texts
 
     // Fills this row from one row element; missing fields read as "" or 0.
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 struct Shop1Row : ShopGoodsRow {};

@@ -2,6 +2,8 @@
 
 #include "data/TableXml.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Object StarPowerTable;
 JsonCore::Object PartakeTable;
 JsonCore::Value SharesTable;
@@ -11,7 +13,7 @@ JsonCore::Object BuildingCastleLvupTable;
 void loadStarPowerTable()
 {
     TableDocument document("starpower.xml");
-    forEachRow(document.root("starpowers"), "starpower", [](const TableElement* row) {
+    forEachRow(document.root("starpowers"), "starpower", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["index"] = textOf(row, "index");
         entry["starconsume"] = intOf(row, "starconsume");
@@ -28,7 +30,7 @@ void loadStarPowerTable()
 void loadPartakeTable()
 {
     TableDocument document("partake.xml");
-    forEachRow(document.root("partake"), "group", [](const TableElement* row) {
+    forEachRow(document.root("partake"), "group", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["index"] = intOf(row, "index");
         for (const char* name : {"key", "icon", "name"}) {
@@ -41,23 +43,23 @@ void loadPartakeTable()
 void loadSharesTable()
 {
     TableDocument document("shares.xml");
-    const TableElement* root = document.root("shares");
+    XMLElement* root = document.root("shares");
     if (root == nullptr) {
         return;
     }
-    const TableElement* award = childElement(childElement(childElement(root, "first_share"), "awards"), "award");
+    XMLElement* award = childElement(childElement(childElement(root, "first_share"), "awards"), "award");
     SharesTable["num"] = textOf(award, "num");
 }
 
 void loadDroplinksTable()
 {
     TableDocument document("droplinks.xml");
-    forEachRow(document.root("droplinks"), "droplink", [](const TableElement* row) {
+    forEachRow(document.root("droplinks"), "droplink", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["link_key"] = textOf(row, "link_key");
         entry["shop_sale"] = hasText(row, "shop_sale") ? intOf(row, "shop_sale") : -1;
         JsonCore::Array drops;
-        forEachRow(childElement(row, "drops"), "drop", [&](const TableElement* drop) {
+        forEachRow(childElement(row, "drops"), "drop", [&](XMLElement* drop) {
             if (!hasText(drop, "chapter")) {
                 return;
             }
@@ -74,7 +76,7 @@ void loadDroplinksTable()
 void loadBuildingCastleLvupTable()
 {
     TableDocument document("building_castle_lvup.xml");
-    forEachRow(document.root("castle_lvup"), "castle", [](const TableElement* row) {
+    forEachRow(document.root("castle_lvup"), "castle", [](XMLElement* row) {
         JsonCore::Value entry;
         entry["lv"] = textOf(row, "lv");
         entry["exp"] = textOf(row, "exp");

@@ -3,6 +3,8 @@
 #include "data/TableXml.h"
 #include "engine/platform/TDLog.h"
 
+using tinyxml2::XMLElement;
+
 TableRowMap<SummonRow> SummonTable;
 TableRowMap<ManaAwardRow> ManaAwardTable;
 GroupTable ManaAwardGroupTable;
@@ -21,7 +23,7 @@ void readDeck(SummonRow& row, const std::string& deckName)
         return;
     }
     TableDocument document(fileName);
-    forEachRow(document.root(deckName.c_str()), "card", [&](const TableElement* card) {
+    forEachRow(document.root(deckName.c_str()), "card", [&](XMLElement* card) {
         JsonCore::Value entry;
         entry["key"] = textOf(card, "key");
         entry["rate"] = intOf(card, "rate");
@@ -35,7 +37,7 @@ void readDeck(SummonRow& row, const std::string& deckName)
 void loadSummonSlots()
 {
     TableDocument document("summon.xml");
-    forEachRow(document.root("summon"), "slot", [](const TableElement* slot) {
+    forEachRow(document.root("summon"), "slot", [](XMLElement* slot) {
         auto row = std::make_unique<SummonRow>();
         row->readFromElement(slot);
         std::string key = row->key;
@@ -46,14 +48,14 @@ void loadSummonSlots()
 void loadManaAwards()
 {
     TableDocument document("mana_award.xml");
-    const TableElement* root = document.root("mana_awards");
+    XMLElement* root = document.root("mana_awards");
     if (root == nullptr) {
         return;
     }
     // The running list is never emptied: each level's entry lists every award up to it.
     std::string group = "1";
     JsonCore::Array available;
-    forEachRow(root, "mana_award", [&](const TableElement* element) {
+    forEachRow(root, "mana_award", [&](XMLElement* element) {
         auto row = std::make_unique<ManaAwardRow>();
         row->readFromElement(element);
         if (row->unlevel != group) {
@@ -67,9 +69,9 @@ void loadManaAwards()
     ManaAwardGroupTable[group] = available;
 }
 
-void readMagicRows(const TableElement* section, bool levelVip)
+void readMagicRows(XMLElement* section, bool levelVip)
 {
-    forEachRow(section, "magic", [&](const TableElement* magic) {
+    forEachRow(section, "magic", [&](XMLElement* magic) {
         std::string level = textOf(magic, "summonlevel");
         JsonCore::Value entry;
         if (levelVip) {
@@ -90,7 +92,7 @@ void readMagicRows(const TableElement* section, bool levelVip)
 void loadMagicSummon()
 {
     TableDocument document("magicsummon.xml");
-    const TableElement* root = document.root("magicsummons");
+    XMLElement* root = document.root("magicsummons");
     if (root == nullptr) {
         return;
     }
@@ -101,13 +103,13 @@ void loadMagicSummon()
 
 }  // namespace
 
-void SummonRow::readFromElement(const TableElement* slot)
+void SummonRow::readFromElement(XMLElement* slot)
 {
     if (slot == nullptr) {
         return;
     }
     auto attribute = [slot](const char* name) {
-        const char* value = slot->attribute(name);
+        const char* value = slot->Attribute(name);
         return std::string(value != nullptr ? value : "");
     };
     key = attribute("key");
@@ -117,7 +119,7 @@ void SummonRow::readFromElement(const TableElement* slot)
     icon = textOf(slot, "icon");
     hour = intOf(slot, "hour");
     free = intOf(slot, "free");
-    forEachRow(childElement(slot, "choose_cost"), "cost", [this](const TableElement* cost) {
+    forEachRow(childElement(slot, "choose_cost"), "cost", [this](XMLElement* cost) {
         JsonCore::Value option;
         option["type"] = textOf(cost, "type");
         option["key"] = textOf(cost, "key");
@@ -127,7 +129,7 @@ void SummonRow::readFromElement(const TableElement* slot)
     readDeck(*this, textOf(slot, "deck"));
 }
 
-void ManaAwardRow::readFromElement(const TableElement* element)
+void ManaAwardRow::readFromElement(XMLElement* element)
 {
     key = textOf(element, "key");
     card_key = textOf(element, "card_key");

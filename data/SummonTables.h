@@ -6,7 +6,9 @@
 #include "data/TableStore.h"
 #include "json/JsonValue.h"
 
-class TableElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One summoning slot of "summon.xml" with its deck, read from the slot's own deck file.
 struct SummonRow {
@@ -22,7 +24,7 @@ struct SummonRow {
 
     // Fills the row from a "slot" element (attributes and children) and reads the deck file
     // the slot names from "data/". A deck name that would leave the data folder is refused.
-    void readFromElement(const TableElement* slot);
+    void readFromElement(tinyxml2::XMLElement* slot);
 };
 
 // One mana-exchange award of "mana_award.xml".
@@ -32,7 +34,7 @@ struct ManaAwardRow {
     int mana_cost = 0;
     std::string unlevel;  // the level from which the award is offered; also its group key
 
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 extern TableRowMap<SummonRow> SummonTable;

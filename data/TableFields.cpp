@@ -6,7 +6,7 @@
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
-JsonCore::Value awardOf(const TableElement* award, AwardNum num)
+JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num)
 {
     JsonCore::Value entry;
     entry["type"] = textOf(award, "type");
@@ -19,10 +19,10 @@ JsonCore::Value awardOf(const TableElement* award, AwardNum num)
     return entry;
 }
 
-JsonCore::Array awardListOf(const TableElement* list, AwardNum num)
+JsonCore::Array awardListOf(tinyxml2::XMLElement* list, AwardNum num)
 {
     JsonCore::Array awards;
-    forEachRow(list, "award", [&](const TableElement* award) { awards.pushBack(awardOf(award, num)); });
+    forEachRow(list, "award", [&](tinyxml2::XMLElement* award) { awards.pushBack(awardOf(award, num)); });
     return awards;
 }
 
@@ -50,12 +50,12 @@ std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, co
     return document;
 }
 
-bool rowKeyOf(const TableElement* row, const char* field, const char* fileName, std::string& key)
+bool rowKeyOf(tinyxml2::XMLElement* row, const char* field, const char* fileName, std::string& key)
 {
     key = textOf(row, field);
     if (key.empty()) {
         tide::logMessage("table file data/%s: a <%s> row has no <%s> text; skipped", fileName,
-                         row != nullptr ? row->name() : "?", field);
+                         row != nullptr ? row->Name() : "?", field);
         return false;
     }
     return true;

@@ -17,10 +17,10 @@ enum class AwardNum {
 
 // {"type", "key", "num"} from the children of the award element; a missing element gives
 // "" (or 0 for an integer num).
-JsonCore::Value awardOf(const TableElement* award, AwardNum num);
+JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num);
 // One award per element inside the list element, from its first "award" on; a missing
 // list element gives an empty array.
-JsonCore::Array awardListOf(const TableElement* list, AwardNum num);
+JsonCore::Array awardListOf(tinyxml2::XMLElement* list, AwardNum num);
 
 // Reads "upper,lower" into the two limits; further pieces are ignored. A text with fewer
 // than two pieces logs (with where) and reads the missing limits as 0.
@@ -32,4 +32,4 @@ std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, co
 
 // The text of the row's key field. A row without one is logged (naming the file) and the
 // caller skips it, so no table gains a member under an empty key.
-bool rowKeyOf(const TableElement* row, const char* field, const char* fileName, std::string& key);
+bool rowKeyOf(tinyxml2::XMLElement* row, const char* field, const char* fileName, std::string& key);

@@ -4,24 +4,21 @@
 #include <cstdlib>
 
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 using tide::logMessage;
 
-TableDocument::TableDocument(const std::string& fileName, const std::string& directory) : m_label(directory + fileName)
+TableDocument::TableDocument(const std::string& fileName, const std::string& directory)
+    : m_label(directory + fileName)
 {
     std::string path = resolveResourcePath(fileName, directory);
-    unsigned long size = 0;
-    unsigned char* bytes = tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size);
-    if (bytes == nullptr) {
+    tide::TDString* text = tide::TDString::createWithContentsOfFile(path.c_str());
+    if (text == nullptr) {
         logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
         return;
     }
-    std::string text(reinterpret_cast<const char*>(bytes), size);
-    delete[] bytes;
-    parse(std::move(text));
+    parse(text->getString());
 }
 
 std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, const std::string& label)
@@ -32,10 +29,10 @@ std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, 
     return document;
 }
 
-bool TableDocument::parse(std::string text)
+bool TableDocument::parse(const std::string& text)
 {
-    if (!m_tree.parse(std::move(text))) {
-        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_tree.error().c_str());
+    if (m_document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
+        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
         m_loaded = false;
         return false;
     }
@@ -43,64 +40,54 @@ bool TableDocument::parse(std::string text)
     return true;
 }
 
-const TableElement* TableDocument::root(const char* name)
+tinyxml2::XMLElement* TableDocument::root(const char* name)
 {
     if (!m_loaded) {
         return nullptr;
     }
-    const TableElement* element = m_tree.firstElement(name);
+    tinyxml2::XMLElement* element = m_document.FirstChildElement(name);
     if (element == nullptr) {
         logMessage("table file %s has no root element <%s>", m_label.c_str(), name);
     }
     return element;
 }
 
-const TableElement* TableDocument::firstElement()
+tinyxml2::XMLElement* TableDocument::firstElement()
 {
-    return m_loaded ? m_tree.firstElement() : nullptr;
+    return m_loaded ? m_document.FirstChildElement() : nullptr;
 }
 
-void forEachRow(const TableElement* parent, const char* rowName, const std::function<void(const TableElement*)>& visit)
+void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
+                const std::function<void(tinyxml2::XMLElement*)>& visit)
 {
     if (parent == nullptr) {
         return;
     }
-    for (const TableElement* row = parent->firstChild(rowName); row != nullptr; row = row->nextSibling()) {
+    for (tinyxml2::XMLElement* row = parent->FirstChildElement(rowName); row != nullptr;
+         row = row->NextSiblingElement()) {
         visit(row);
     }
 }
 
-const TableElement* childElement(const TableElement* parent, const char* name)
+tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name)
 {
-    return parent != nullptr ? parent->firstChild(name) : nullptr;
+    return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
 }
 
-std::string elementText(const TableElement* element)
+std::string elementText(tinyxml2::XMLElement* element)
 {
-    const char* text = element != nullptr ? element->text() : nullptr;
+    const char* text = element != nullptr ? element->GetText() : nullptr;
     return text != nullptr ? text : "";
 }
 
-namespace {
-
-// The child's text, or "" when it or its text is missing; read where it lies.
-const char* childText(const TableElement* parent, const char* name)
+bool hasText(tinyxml2::XMLElement* parent, const char* name)
 {
-    const TableElement* child = childElement(parent, name);
-    const char* text = child != nullptr ? child->text() : nullptr;
-    return text != nullptr ? text : "";
+    return !elementText(childElement(parent, name)).empty();
 }
 
-}  // namespace
-
-bool hasText(const TableElement* parent, const char* name)
+std::string textOf(tinyxml2::XMLElement* parent, const char* name)
 {
-    return childText(parent, name)[0] != '\0';
-}
-
-std::string textOf(const TableElement* parent, const char* name)
-{
-    return childText(parent, name);
+    return elementText(childElement(parent, name));
 }
 
 int textToInt(const std::string& text)
@@ -113,17 +100,17 @@ double textToDouble(const std::string& text)
     return atof(text.c_str());
 }
 
-int intOf(const TableElement* parent, const char* name)
+int intOf(tinyxml2::XMLElement* parent, const char* name)
 {
-    return tide::decimalTextToInt(childText(parent, name));
+    return textToInt(textOf(parent, name));
 }
 
-double doubleOf(const TableElement* parent, const char* name)
+double doubleOf(tinyxml2::XMLElement* parent, const char* name)
 {
-    return atof(childText(parent, name));
+    return textToDouble(textOf(parent, name));
 }
 
-float floatOf(const TableElement* parent, const char* name)
+float floatOf(tinyxml2::XMLElement* parent, const char* name)
 {
     // Narrowing a double outside the float range is undefined, so a wild value in the
     // data saturates instead.
@@ -134,7 +121,7 @@ float floatOf(const TableElement* parent, const char* name)
     return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
 }
 
-JsonCore::Array listOf(const TableElement* parent, const char* name)
+JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)
 {
     JsonCore::Array list;
     for (const std::string& piece : splitString(textOf(parent, name), ',')) {
@@ -145,8 +132,8 @@ JsonCore::Array listOf(const TableElement* parent, const char* name)
 
 bool isSafeDataFileName(const std::string& name)
 {
-    bool safe =
-        !name.empty() && name[0] != '/' && name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
+    bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos &&
+                name.find('\\') == std::string::npos;
     if (!safe) {
         logMessage("data file name \"%s\" refused: it would leave the data folder", name.c_str());
     }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <tinyxml2.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "data/TableXmlTree.h"
 #include "json/JsonValue.h"
 
 // Reading one design-table file the way every loader does: the root by name, the first row
@@ -21,41 +22,42 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     // The root element with that name; null (logged once) when absent.
-    const TableElement* root(const char* name);
+    tinyxml2::XMLElement* root(const char* name);
     // The first element of the document, whatever its name.
-    const TableElement* firstElement();
+    tinyxml2::XMLElement* firstElement();
 
 private:
     TableDocument() = default;
-    bool parse(std::string text);
+    bool parse(const std::string& text);
 
-    TableXmlTree m_tree;
+    tinyxml2::XMLDocument m_document{true, tinyxml2::PRESERVE_WHITESPACE};
     std::string m_label;
     bool m_loaded = false;
 };
 
 // Calls visit for the first child element named rowName and every element after it at the
 // same level, whatever its name. A null parent visits nothing.
-void forEachRow(const TableElement* parent, const char* rowName, const std::function<void(const TableElement*)>& visit);
+void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
+                const std::function<void(tinyxml2::XMLElement*)>& visit);
 
 // The first child element with the name, or null; a null parent gives null.
-const TableElement* childElement(const TableElement* parent, const char* name);
+tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name);
 // True when the child element exists and has non-empty text.
-bool hasText(const TableElement* parent, const char* name);
+bool hasText(tinyxml2::XMLElement* parent, const char* name);
 // The child's text, "" when the child or its text is missing.
-std::string textOf(const TableElement* parent, const char* name);
+std::string textOf(tinyxml2::XMLElement* parent, const char* name);
 // atoi / atof of the child's text (0 when missing or not a number).
-int intOf(const TableElement* parent, const char* name);
-double doubleOf(const TableElement* parent, const char* name);
+int intOf(tinyxml2::XMLElement* parent, const char* name);
+double doubleOf(tinyxml2::XMLElement* parent, const char* name);
 // atof of the child's text narrowed to a float; a value beyond the float range saturates.
-float floatOf(const TableElement* parent, const char* name);
+float floatOf(tinyxml2::XMLElement* parent, const char* name);
 // The child's text split at "," into an array of texts.
-JsonCore::Array listOf(const TableElement* parent, const char* name);
+JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name);
 // The C library's decimal conversions, made safe: out-of-range integers saturate.
 int textToInt(const std::string& text);
 double textToDouble(const std::string& text);
 // The element's own text, "" when null or empty.
-std::string elementText(const TableElement* element);
+std::string elementText(tinyxml2::XMLElement* element);
 
 // A file name read from the data (deck files, chapter files) that stays inside its data
 // folder: no absolute path, no "..", no empty name. Logs and returns false otherwise.

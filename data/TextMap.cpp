@@ -14,7 +14,7 @@ namespace {
 
 void mergeTextRows(TableDocument& document, const std::string& label)
 {
-    const TableElement* root = document.firstElement();
+    tinyxml2::XMLElement* root = document.firstElement();
     if (root == nullptr) {
         if (document.isLoaded()) {
             logMessage("text file %s has no root element", label.c_str());
@@ -22,8 +22,8 @@ void mergeTextRows(TableDocument& document, const std::string& label)
         return;
     }
     int keyless = 0;
-    forEachRow(root, "item", [&](const TableElement* row) {
-        const char* key = row->attribute("key");
+    forEachRow(root, "item", [&](tinyxml2::XMLElement* row) {
+        const char* key = row->Attribute("key");
         if (key == nullptr) {
             ++keyless;
             return;

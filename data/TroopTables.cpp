@@ -3,6 +3,8 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 
+using tinyxml2::XMLElement;
+
 JsonCore::Array TroopInitialTable;
 TroopRowTable TroopTable;
 JsonCore::Object TroopLvupTable;
@@ -27,13 +29,13 @@ namespace {
 void loadTroops()
 {
     TableDocument document("troop.xml");
-    const TableElement* root = document.root("troops");
+    XMLElement* root = document.root("troops");
     if (root == nullptr) {
         return;
     }
     // The starting list is replaced, never appended to.
     TroopInitialTable = listOf(childElement(root, "initial_troop"), "id");
-    forEachRow(root, "troop", [](const TableElement* element) {
+    forEachRow(root, "troop", [](XMLElement* element) {
         auto row = std::make_unique<TroopRow>();
         row->readFromElement(element);
         TroopTable.insert(std::move(row));
@@ -41,7 +43,7 @@ void loadTroops()
 }
 
 // The integer of the element when it has text, else the integer 0.
-JsonCore::Value intOrZero(const TableElement* row, const char* name)
+JsonCore::Value intOrZero(XMLElement* row, const char* name)
 {
     return JsonCore::Value(hasText(row, name) ? intOf(row, name) : 0);
 }
@@ -49,18 +51,18 @@ JsonCore::Value intOrZero(const TableElement* row, const char* name)
 void loadTroopLevels()
 {
     TableDocument document("troop_lvup.xml");
-    const TableElement* root = document.root("troop_lvup");
+    XMLElement* root = document.root("troop_lvup");
     if (root == nullptr) {
         return;
     }
     // One working entry for the whole file: the shared cost lists sit in every troop's
     // entry, and the optional members carry over from the nearest earlier row that had them.
     JsonCore::Value entry;
-    const TableElement* config = childElement(root, "config");
+    XMLElement* config = childElement(root, "config");
     entry["upgradecardnum"] = listOf(config, "upgradecardnum");
     entry["upgradecardnumtype"] = textOf(config, "upgradecardnumtype");
     entry["upgradescrollnum"] = listOf(config, "upgradescrollnum");
-    forEachRow(root, "troop", [&](const TableElement* row) {
+    forEachRow(root, "troop", [&](XMLElement* row) {
         entry["key"] = textOf(row, "troop_Key");
         entry["maxlv"] = intOf(row, "max_lv");
         for (const char* field : {"attackplus", "defenceplus", "speedplus"}) {
@@ -83,19 +85,19 @@ void loadTroopLevels()
 void loadTroopPaths()
 {
     TableDocument document("troop_list.xml");
-    forEachRow(document.root("troop_lists"), "troop_list", [](const TableElement* path) {
+    forEachRow(document.root("troop_lists"), "troop_list", [](XMLElement* path) {
         JsonCore::Value entry;
         entry["key"] = textOf(path, "key");
         JsonCore::Object nodes;
         JsonCore::Array order;
-        forEachRow(childElement(path, "up_list"), "node", [&](const TableElement* node) {
+        forEachRow(childElement(path, "up_list"), "node", [&](XMLElement* node) {
             JsonCore::Value step;
             step["troop"] = textOf(node, "troop");
             if (hasText(node, "next_troop")) {
                 step["next_troop"] = textOf(node, "next_troop");
             }
             JsonCore::Array costs;
-            forEachRow(node, "cost_list", [&](const TableElement* cost) {
+            forEachRow(node, "cost_list", [&](XMLElement* cost) {
                 if (!hasText(cost, "type")) {
                     return;
                 }
@@ -118,7 +120,7 @@ void loadTroopPaths()
 
 }  // namespace
 
-void TroopRow::readFromElement(const TableElement* element)
+void TroopRow::readFromElement(XMLElement* element)
 {
     index = textOf(element, "index");
     key = textOf(element, "key");

@@ -6,7 +6,9 @@
 
 #include "json/JsonValue.h"
 
-class TableElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One troop kind of "troop.xml".
 struct TroopRow {
@@ -36,7 +38,7 @@ struct TroopRow {
     float scale = 0.0f;
 
     // Fills the row from one "troop" element; the four links stay empty when their element is.
-    void readFromElement(const TableElement* element);
+    void readFromElement(tinyxml2::XMLElement* element);
 };
 
 // The troop rows, each entered under its key and again under its index. Both entries share

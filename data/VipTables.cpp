@@ -7,16 +7,18 @@
 JsonCore::Array VipTable;
 JsonCore::Object VipFunTable;
 
+using tinyxml2::XMLElement;
+
 namespace {
 
-JsonCore::Object readVipLevel(const TableElement* vip)
+JsonCore::Object readVipLevel(XMLElement* vip)
 {
     JsonCore::Array functionKeys;
     forEachRow(childElement(vip, "fun_key"), "key",
-               [&](const TableElement* key) { functionKeys.pushBack(JsonCore::Value(elementText(key))); });
+               [&](XMLElement* key) { functionKeys.pushBack(JsonCore::Value(elementText(key))); });
     JsonCore::Array awards;
     forEachRow(childElement(vip, "awards"), "award",
-               [&](const TableElement* award) { awards.pushBack(awardOf(award, AwardNum::kText)); });
+               [&](XMLElement* award) { awards.pushBack(awardOf(award, AwardNum::kText)); });
 
     JsonCore::Object level;
     level["lvnumber"] = JsonCore::Value(textOf(vip, "lvnumber"));
@@ -35,10 +37,10 @@ void loadVipTables()
     {
         TableDocument document("vip.xml");
         forEachRow(document.root("vip_list"), "vip",
-                   [](const TableElement* vip) { VipTable.pushBack(JsonCore::Value(readVipLevel(vip))); });
+                   [](XMLElement* vip) { VipTable.pushBack(JsonCore::Value(readVipLevel(vip))); });
     }
     TableDocument document("vip_fun.xml");
-    forEachRow(document.root("vip_fun"), "fun", [](const TableElement* fun) {
+    forEachRow(document.root("vip_fun"), "fun", [](XMLElement* fun) {
         std::string key;
         if (!rowKeyOf(fun, "key", "vip_fun.xml", key)) {
             return;

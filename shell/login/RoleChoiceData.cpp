@@ -18,7 +18,7 @@ std::vector<std::string> keysFrom(TableDocument& document)
 std::vector<std::string> namesFrom(TableDocument& document, const char* rootName)
 {
     std::vector<std::string> names;
-    forEachRow(document.root(rootName), "item", [&names](const TableElement* item) {
+    forEachRow(document.root(rootName), "item", [&names](tinyxml2::XMLElement* item) {
         std::string name = elementText(item);
         if (!name.empty()) {
             names.push_back(std::move(name));

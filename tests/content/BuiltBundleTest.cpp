@@ -178,13 +178,13 @@ TEST_F(BuiltBundleTest, TheDesignTablesAndTheLoginTextsLoadFromIt)
     for (size_t i = 0; i < 2; ++i) {
         bool found = false;
         forEachRow(cards.firstElement(), "card",
-                   [&](const TableElement* row) { found |= textOf(row, "key") == keys[i]; });
+                   [&](tinyxml2::XMLElement* row) { found |= textOf(row, "key") == keys[i]; });
         EXPECT_TRUE(found) << keys[i];
     }
     for (const char* file : {"xing_c.xml", "xing_e.xml", "ming_c.xml", "ming_e.xml"}) {
         TableDocument names(file);
         int count = 0;
-        forEachRow(names.firstElement(), "item", [&](const TableElement*) { ++count; });
+        forEachRow(names.firstElement(), "item", [&](tinyxml2::XMLElement*) { ++count; });
         EXPECT_GE(count, 2) << file;
     }
     EXPECT_EQ("", readLog.text());

@@ -16,15 +16,14 @@ TEST_F(TableXmlTest, EveryElementAfterTheFirstRowIsARow)
     auto document = TableDocument::fromText(
         "<unlocks><note/><unlock><key>a</key></unlock><other><key>b</key></other></unlocks>", "test");
     std::vector<std::string> keys;
-    forEachRow(document->root("unlocks"), "unlock",
-               [&](const TableElement* row) { keys.push_back(textOf(row, "key")); });
+    forEachRow(document->root("unlocks"), "unlock", [&](tinyxml2::XMLElement* row) { keys.push_back(textOf(row, "key")); });
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), keys);
 }
 
 TEST_F(TableXmlTest, MissingElementsReadAsEmptyAndZero)
 {
     auto document = TableDocument::fromText("<r><row><n>12x</n><d>1.5</d><e></e><l>a,,b</l></row></r>", "t");
-    const TableElement* row = childElement(document->root("r"), "row");
+    tinyxml2::XMLElement* row = childElement(document->root("r"), "row");
     EXPECT_EQ(12, intOf(row, "n"));
     EXPECT_DOUBLE_EQ(1.5, doubleOf(row, "d"));
     EXPECT_FALSE(hasText(row, "e"));
@@ -41,7 +40,7 @@ TEST_F(TableXmlTest, FloatFieldsAreNarrowedAndOutOfRangeValuesSaturate)
         const char* text;
         float expected;
     };
-    const Case cases[] = {{"1.25", 1.25f},    {"0.3", 0.3f},        {"x", 0.0f},
+    const Case cases[] = {{"1.25", 1.25f},      {"0.3", 0.3f},        {"x", 0.0f},
                           {"1e300", FLT_MAX}, {"-1e300", -FLT_MAX}, {"1e999", FLT_MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
