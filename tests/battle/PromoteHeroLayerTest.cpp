@@ -19,34 +19,18 @@ using Names = std::vector<std::string>;
 // The five entries in the order of the pop-up, with the screens their open forms lead to.
 struct Entry {
     const char* name;
+    const char* member;  // the entry node's name in the bindings table
     const char* screen;
     const char* layout;
     int screenTag;  // of the stand-in screen's layout
 };
 const Entry kEntries[] = {
-    {"summon", "CardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
-    {"develop", "CardsDevelopBGLayer", "15_hecheng_new", 602},
-    {"smithy", "SmithyBGLayer", "07_tiejiangpu_duanzao", 603},
-    {"troops", "HeroBGLayer", "08_yingxiong", 604},
-    {"lab", "LabLayer", "13_yanjiusuo_mianban_new", 605},
+    {"summon", "ConjureTowerNode", "CardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
+    {"develop", "CardsDevelopNode", "CardsDevelopBGLayer", "15_hecheng_new", 602},
+    {"smithy", "SmithyNode", "SmithyBGLayer", "07_tiejiangpu_duanzao", 603},
+    {"troops", "ArmTpyeNode", "HeroBGLayer", "08_yingxiong", 604},
+    {"lab", "LabNode", "LabLayer", "13_yanjiusuo_mianban_new", 605},
 };
-
-// The entry node of kEntries[index].
-TDNode* entryOf(PromoteHeroLayer* advice, int index)
-{
-    switch (index) {
-        case 0:
-            return advice->getSummonEntry();
-        case 1:
-            return advice->getDevelopEntry();
-        case 2:
-            return advice->getSmithyEntry();
-        case 3:
-            return advice->getTroopEntry();
-        default:
-            return advice->getLabEntry();
-    }
-}
 
 int priorityOf(TDNode* node)
 {
@@ -120,13 +104,13 @@ TEST_F(PromoteHeroLayerTest, EachEntryShowsItsOpenOrLockedFormByThePlayersBuildi
         EXPECT_EQ(Names{}, advice->unboundNames());
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(kEntries[i].name);
-            TDNode* entry = entryOf(advice, i);
+            TDNode* entry = named(kEntries[i].member);
             const int shownForm = c.open[i] ? PromoteHeroLayer::kOpenForm : PromoteHeroLayer::kLockedForm;
-            EXPECT_TRUE(shown(entry, {shownForm}));
-            EXPECT_FALSE(shown(entry, {1 - shownForm}));
-            EXPECT_EQ(-129, priorityOf(at(entry, {shownForm, PromoteHeroLayer::kFormButton})));
+            EXPECT_TRUE(visibleAt(entry, {shownForm}));
+            EXPECT_FALSE(visibleAt(entry, {1 - shownForm}));
+            EXPECT_EQ(-129, priorityOf(nodeAtPath(entry, {shownForm, PromoteHeroLayer::kFormButton})));
         }
-        EXPECT_EQ(-129, priorityOf(at(advice, {0, 10})));
+        EXPECT_EQ(-129, priorityOf(nodeAtPath(advice, {0, 10})));
         advice->removeFromParentAndCleanup(true);
     }
 }
@@ -145,8 +129,9 @@ TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdvic
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(kEntries[i].name);
         for (int press_ = 0; press_ < 2; ++press_) {
-            press(at(entryOf(advice, i), {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
-            EXPECT_EQ(tips[i], tipText());
+            press(
+                nodeAtPath(named(kEntries[i].member), {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
+            EXPECT_EQ(tips[i], overlay_test::tipText());
         }
         EXPECT_EQ(advice->getParent(), scene);
     }
@@ -169,7 +154,7 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
         ASSERT_NE(advice, nullptr);
         TDWeakRef alive(advice);
         drainPool();
-        press(at(entryOf(advice, i), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+        press(nodeAtPath(named(kEntries[i].member), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
         drainPool();
 
         EXPECT_TRUE(alive.expired());
@@ -198,7 +183,7 @@ TEST_F(PromoteHeroLayerTest, CardDevelopmentShowsGuideStepTenOnlyWhenThatGuideIs
             guides.shownSteps.clear();
             PromoteHeroLayer* advice = openAdvice();
             ASSERT_NE(advice, nullptr);
-            press(at(advice->getDevelopEntry(), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+            press(nodeAtPath(named("CardsDevelopNode"), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
             EXPECT_EQ(unfinished && armed ? std::vector<int>{10} : std::vector<int>{}, guides.shownSteps);
         }
     }
@@ -236,7 +221,7 @@ TEST_F(PromoteHeroLayerTest, WithoutTheScreenItsLayoutOrAChapterScreenTheAdviceS
         PromoteHeroLayer* advice = openAdvice();
         ASSERT_NE(advice, nullptr);
         LogCapture log;
-        press(at(advice->getSmithyEntry(), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+        press(nodeAtPath(named("SmithyNode"), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
         log.text();  // the capture ends: what fails below is seen
         EXPECT_TRUE(log.contains(c.logLine)) << log.text();
         EXPECT_EQ(advice->getParent(), scene);
