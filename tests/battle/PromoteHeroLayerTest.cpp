@@ -121,19 +121,29 @@ TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdvic
               {"@castle_unlock2", "The smithy opens at level {0}"},
               {"@castle_unlock14", "Troops train from level {0}"},
               {"@castle_unlock5", "The laboratory opens at level {0}"}});
-    player().level = 2;
-    PromoteHeroLayer* advice = openAdvice();
-    ASSERT_NE(advice, nullptr);
     const char* const tips[] = {"Opens at level 3", "Opens at level 6", "The smithy opens at level 8",
                                 "Troops train from level 10", "The laboratory opens at level 12"};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(kEntries[i].name);
-        for (int press_ = 0; press_ < 2; ++press_) {
-            press(
-                nodeAtPath(named(kEntries[i].member), {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
-            EXPECT_EQ(tips[i], overlay_test::tipText());
+    struct Case {
+        int level;
+        std::vector<int> locked;  // the entries shown locked, by index in kEntries
+    };
+    // Past every unlock level the entries of buildings not built still tell theirs: the
+    // building, not the level, locks them.
+    for (const Case& c : {Case{2, {0, 1, 2, 3, 4}}, Case{20, {0, 2, 4}}}) {
+        player().level = c.level;
+        PromoteHeroLayer* advice = openAdvice();
+        ASSERT_NE(advice, nullptr);
+        for (int i : c.locked) {
+            SCOPED_TRACE(std::to_string(c.level) + " " + kEntries[i].name);
+            for (int press_ = 0; press_ < 2; ++press_) {
+                press(nodeAtPath(named(kEntries[i].member),
+                                 {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
+                EXPECT_EQ(tips[i], overlay_test::tipText());
+            }
+            EXPECT_EQ(advice->getParent(), scene);
         }
-        EXPECT_EQ(advice->getParent(), scene);
+        advice->removeFromParentAndCleanup(true);
+        frame();
     }
     EXPECT_TRUE(standIns.loaded.empty());
     EXPECT_EQ(0, screenGlobals().mainCity.heroStartTab);
