@@ -13,10 +13,10 @@
 #include "engine/core/TDScheduler.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/TDLog.h"
-#include "engine/render/TDLabelProtocol.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
-#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/scene/PlayerLoadData.h"
 
@@ -24,31 +24,10 @@ using tide::extension::TDControlButton;
 
 namespace {
 
-// The button (child 0) of the bar's group of that tag, or null.
-TDControlButton* groupButton(tide::TDNode* bar, int groupTag)
-{
-    tide::TDNode* group = bar->getChildByTag(groupTag);
-    return group != nullptr ? dynamic_cast<TDControlButton*>(group->getChildByTag(0)) : nullptr;
-}
-
-// The label (of either kind) at child 0 / labelTag of the group, or null.
-tide::TDLabelProtocol* groupLabel(tide::TDNode* bar, int groupTag, int labelTag)
-{
-    tide::TDNode* group = bar->getChildByTag(groupTag);
-    return group != nullptr ? dynamic_cast<tide::TDLabelProtocol*>(group->getChildByTag(labelTag)) : nullptr;
-}
-
 void placeNode(tide::TDNode* node, float x, float y)
 {
     if (node != nullptr) {
         node->setPosition(tide::TDPoint(x, y));
-    }
-}
-
-void showNode(tide::TDNode* node, bool visible)
-{
-    if (node != nullptr) {
-        node->setVisible(visible);
     }
 }
 
@@ -119,26 +98,22 @@ void BMMain::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loa
 
     const int type = recordType();
     if (type == kBattleTypeOpeningDemo || type == kBattleTypeLadder) {
-        showNode(getChildByTag(kSkipGroupTag), false);
+        setNodeVisible(getChildByTag(kSkipGroupTag), false);
     }
     if (type == kBattleTypeOpeningDemo) {
-        showNode(getChildByTag(kSpeedGroupTag), false);
+        setNodeVisible(getChildByTag(kSpeedGroupTag), false);
     }
     showSpeedLevel();
 }
 
 void BMMain::setTurn(int turns)
 {
-    if (tide::TDLabelProtocol* label = groupLabel(this, kTurnGroupTag, 0)) {
-        label->setString(std::to_string(turns).c_str());
-    }
+    setNodeText(nodeAtPath(this, {kTurnGroupTag, 0}), std::to_string(turns));
 }
 
 void BMMain::showSpeedLevel()
 {
-    if (tide::TDLabelProtocol* label = groupLabel(this, kSpeedGroupTag, 2)) {
-        label->setString(std::to_string(speedLevel()).c_str());
-    }
+    setNodeText(nodeAtPath(this, {kSpeedGroupTag, 2}), std::to_string(speedLevel()));
 }
 
 void BMMain::applySpeedLevel()
@@ -161,9 +136,7 @@ void BMMain::onButtonSpeed(tide::TDObject* sender, tide::extension::TDControlEve
         if (PlayerLoadData::sharedPlayerLoadData()->record.level >= textToInt(unlockText)) {
             speedLevel() = next;
         } else {
-            std::string tip = lookUpText("@pop_fightspeed");
-            formatPlaceholders(tip, {unlockText, jsonMember(entry, "index").getString()});
-            RisingTextLayer::sharedRisingTextLayer()->showText(tip);
+            showTip(lookUpText("@pop_fightspeed", {unlockText, jsonMember(entry, "index").getString()}));
             speedLevel() = 1;
         }
     }
@@ -188,7 +161,7 @@ void BMMain::onButtonSkip(tide::TDObject* sender, tide::extension::TDControlEven
     }
     const PlayerRecord& player = PlayerLoadData::sharedPlayerLoadData()->record;
     if (!battleSkipAllowed(recordType(), player.vip, hudSelectedMissionStars())) {
-        RisingTextLayer::sharedRisingTextLayer()->showText(lookUpText("@pop_pve_1"));
+        showTip(lookUpText("@pop_pve_1"));
         return;
     }
     if (auto* button = dynamic_cast<TDControlButton*>(sender)) {
@@ -200,12 +173,12 @@ void BMMain::onButtonSkip(tide::TDObject* sender, tide::extension::TDControlEven
 
 TDControlButton* BMMain::getSpeedButton()
 {
-    return groupButton(this, kSpeedGroupTag);
+    return nodeAtPath<TDControlButton>(this, {kSpeedGroupTag, 0});
 }
 
 TDControlButton* BMMain::getSkipButton()
 {
-    return groupButton(this, kSkipGroupTag);
+    return nodeAtPath<TDControlButton>(this, {kSkipGroupTag, 0});
 }
 
 REGISTER_SCREEN(BMMain, nullptr);

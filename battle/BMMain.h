@@ -46,11 +46,10 @@ public:
     // Asks the core to jump to the end, when the skip rule allows it.
     void onButtonSkip(tide::TDObject* sender, tide::extension::TDControlEvent event);
 
+private:
     // The speed button and the skip button (null when the layout lacks them).
     tide::extension::TDControlButton* getSpeedButton();
     tide::extension::TDControlButton* getSkipButton();
-
-private:
     // The rate of the player's level (level 1 standing in for a level without one) becomes
     // the core's play speed and the time scale; the label shows the level.
     void playAtChosenSpeed();

@@ -19,7 +19,6 @@ constexpr int kCorpsTag0 = 0;
 constexpr int kCorpsTag1 = 1;
 constexpr int kHudTag = 2;
 constexpr int kHudZOrder = 2;
-constexpr int kSpeedBarTag = 1;
 constexpr float kTickInterval = 1.0f / 60;
 // A phase that has not risen for this many ticks at time scale 1 is moved on.
 constexpr float kStallTicks = 60.0f;
@@ -115,7 +114,7 @@ bool BattleCore::init()
     m_itemsTotal = 0;
     m_maxTurns = m_battle.maxTurns();
     m_turnsLeft = m_maxTurns;
-    if (auto* speedBar = dynamic_cast<BMMain*>(m_hud->getChildByTag(kSpeedBarTag))) {
+    if (auto* speedBar = m_hud->getSpeedBar()) {
         speedBar->setTurn(m_maxTurns);
     }
     return true;

@@ -22,7 +22,6 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
-#include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
@@ -30,6 +29,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::extension::TDHierarchiesAnimate;
@@ -50,25 +50,6 @@ constexpr float kDamageNumberSeconds = 1.0f;
 constexpr float kWindowMiddle = 480.0f;
 
 const char* const kSideKeys[kBattleSideCount] = {"player", "opp"};
-
-tide::TDNode* childAt(tide::TDNode* node, int tag)
-{
-    return node != nullptr ? node->getChildByTag(tag) : nullptr;
-}
-
-void showChild(tide::TDNode* node, int tag, bool visible)
-{
-    if (tide::TDNode* child = childAt(node, tag)) {
-        child->setVisible(visible);
-    }
-}
-
-void setLabelText(tide::TDNode* node, const std::string& text)
-{
-    if (auto* label = dynamic_cast<tide::TDLabelProtocol*>(node)) {
-        label->setString(text.c_str());
-    }
-}
 
 const JsonCore::Value& sideOf(const JsonCore::Value& record, int side)
 {
@@ -187,7 +168,7 @@ void BattleHud::setBattleCore(BattleCoreDoor* core)
 
 BMMain* BattleHud::getSpeedBar()
 {
-    return dynamic_cast<BMMain*>(getChildByTag(kSpeedBarTag));
+    return nodeAtPath<BMMain>(this, {kSpeedBarTag});
 }
 
 // ---- side panels ----
@@ -225,14 +206,14 @@ void BattleHud::buildSidePanels()
 void BattleHud::showLeaderCard(const JsonCore::Value& info)
 {
     const int d = jsonMember(info, "side").getInt() + 1;
-    tide::TDNode* card = childAt(childAt(childAt(getSpeedBar(), d), 10 * d + 4), 0);
-    tide::TDNode* pictureGroup = childAt(card, 0);
-    tide::TDNode* infoGroup = childAt(card, 1);
+    tide::TDNode* card = nodeAtPath(getSpeedBar(), {d, 10 * d + 4, 0});
+    tide::TDNode* pictureGroup = nodeAtPath(card, {0});
+    tide::TDNode* infoGroup = nodeAtPath(card, {1});
     if (card == nullptr) {
         tide::logMessage("BattleHud: the speed bar has no leader card for panel %d", d);
         return;
     }
-    auto* picture = dynamic_cast<tide::TDSprite*>(childAt(pictureGroup, 0));
+    auto* picture = nodeAtPath<tide::TDSprite>(pictureGroup, {0});
     const std::string& file = jsonMember(info, "img").getString();
     tide::TDSprite* source = file.empty() ? nullptr : tide::TDSprite::createWithFile(file.c_str());
     if (picture != nullptr && source != nullptr) {
@@ -240,17 +221,17 @@ void BattleHud::showLeaderCard(const JsonCore::Value& info)
     }
     const int quality = jsonMember(info, "quality").getInt();
     if (quality > 0) {
-        showChild(pictureGroup, quality, true);
+        setVisibleAtPath(pictureGroup, {quality}, true);
     }
     const int rank = jsonMember(info, "rank").getInt();
     if (rank >= 1) {
-        setLabelText(childAt(infoGroup, 2), std::to_string(rank));
+        setNodeText(nodeAtPath(infoGroup, {2}), std::to_string(rank));
     }
     for (int tag : {2, 7, 8}) {
-        showChild(infoGroup, tag, rank >= 1);
+        setVisibleAtPath(infoGroup, {tag}, rank >= 1);
     }
-    showChild(infoGroup, 0, false);
-    showChild(infoGroup, 1, false);
+    setVisibleAtPath(infoGroup, {0}, false);
+    setVisibleAtPath(infoGroup, {1}, false);
 }
 
 void BattleHud::updateSidePanel(const JsonCore::Value& info)
@@ -266,16 +247,16 @@ void BattleHud::updateSidePanel(const JsonCore::Value& info)
         name = !defender.isNull() ? defender.getString() : lookUpText(leader);
     }
     const int d = side + 1;
-    tide::TDNode* panel = childAt(getSpeedBar(), d);
+    tide::TDNode* panel = nodeAtPath(getSpeedBar(), {d});
     if (panel == nullptr) {
         return;
     }
-    setLabelText(childAt(panel, 10 * d + 1), name);
+    setNodeText(nodeAtPath(panel, {10 * d + 1}), name);
 
     const int hp = jsonMember(info, "hp").getInt();
     const int maxHp = jsonMember(info, "max_hp").getInt();
-    tide::TDNode* frame = childAt(panel, 10 * d + 2);
-    auto* bar = dynamic_cast<tide::TDSprite*>(childAt(panel, 10 * d + 3));
+    tide::TDNode* frame = nodeAtPath(panel, {10 * d + 2});
+    auto* bar = nodeAtPath<tide::TDSprite>(panel, {10 * d + 3});
     if (frame != nullptr && bar != nullptr) {
         const tide::TDSize full = frame->getContentSize();
         // Before the sides exist the maximum is 0: the bar shows empty. An hp outside 0 to
@@ -284,8 +265,8 @@ void BattleHud::updateSidePanel(const JsonCore::Value& info)
         shown = std::clamp(shown, 0.0f, full.width);
         bar->setTextureRect(tide::TDRect(full.width - shown, 0, shown, full.height));
     }
-    setLabelText(childAt(panel, 100 * d + 31), std::to_string(hp));
-    setLabelText(childAt(panel, 100 * d + 32), std::to_string(maxHp));
+    setNodeText(nodeAtPath(panel, {100 * d + 31}), std::to_string(hp));
+    setNodeText(nodeAtPath(panel, {100 * d + 32}), std::to_string(maxHp));
 }
 
 // ---- effects ----
@@ -475,13 +456,9 @@ void BattleHud::showDamageNumber(const std::string& text, const tide::TDPoint& p
     }
     if (group >= 0) {
         if (kind != 0 && textToInt(text) == 0) {
-            showChild(number, 3, true);
-        } else {
-            tide::TDNode* shown = childAt(number, group);
-            if (shown != nullptr) {
-                shown->setVisible(true);
-                setLabelText(childAt(shown, 0), text);
-            }
+            setVisibleAtPath(number, {3}, true);
+        } else if (setVisibleAtPath(number, {group}, true)) {
+            setNodeText(nodeAtPath(number, {group, 0}), text);
         }
     }
 
@@ -493,8 +470,8 @@ void BattleHud::showDamageNumber(const std::string& text, const tide::TDPoint& p
     }
     // Spent numbers leave once their timeline has run: kept, each (some fifteen nodes with
     // its glyphs) would stay invisible but visited every frame for the rest of the battle.
-    number->runAction(
-        tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(seconds), tide::extension::TDRemove::create()));
+    number->runAction(tide::TDSequence::createWithTwoActions(tide::TDDelayTime::create(seconds),
+                                                             tide::extension::TDRemove::create()));
 }
 
 void BattleHud::showSkillName(const std::string& text, const tide::TDPoint& position)

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "battle/ResultFixtures.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
@@ -31,7 +30,8 @@
 #include "shell/kit/BattleHandOff.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
-#include "shell/kit/RisingTextLayer.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "shell/views/CardViews.h"
@@ -491,10 +491,9 @@ void BattleResultLayer::sendFollowUpRequest()
 
 void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = response->getData();
-    const int error = intOf(data, "error");
-    RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer();
-    if (error == 0) {
+    static const auto replies = ReplyTable<BattleResultLayer>().tip(1, "@friend_boss_4").tip(2, "@friend_boss_5");
+    if (replies.accept(response, this)) {
+        const JsonCore::Value& data = replyData(response);
         const JsonCore::Value& battleData = memberOf(data, "battle_data");
         // Checked first: without a fight the finished battle's record must stay for the way back.
         if (battleData.getType() == JsonCore::kObject) {
@@ -506,17 +505,7 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
             return;
         }
         tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kView);
-        if (tips != nullptr) {
-            tips->showRequestError(response, error);
-        }
-    } else if (tips != nullptr) {
-        if (error == 1) {
-            tips->showText(lookUpText("@friend_boss_4"));
-        } else if (error == 2) {
-            tips->showText(lookUpText("@friend_boss_5"));
-        } else {
-            tips->showRequestError(response, error);
-        }
+        showRequestErrorTip(response, 0);
     }
     scheduleOnce(schedule_selector(BattleResultLayer::leaveAfterFollowUpFailure), kFollowUpFailureDelay);
 }
@@ -534,9 +523,7 @@ void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
 void BattleResultLayer::onShare(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
     if (isNewbieGuideShown()) {
-        if (RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer()) {
-            tips->showText(lookUpText("@share_guide"));
-        }
+        showTip(lookUpText("@share_guide"));
         return;
     }
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
@@ -566,12 +553,27 @@ void BattleResultLayer::onViewItem(tide::TDObject* sender)
 
 namespace {
 
-// A raid won with three cards (one levelled twice, one at the cap) and five drops, two of them
-// copper and one for the holiday, over the running scene as the HUD would add it.
+// A raid won with three cards (one levelled twice, one at the player's cap with a full bar, one
+// without experience) and five drops, two of them copper and one for the holiday, over the
+// running scene as the HUD would add it. The rows and texts are the demo tables'.
+const char kFixtureRecord[] = R"({"base": {
+    "result": {"result": 1, "rank": 3, "kill": 120, "lost": 35, "add_exp": 260, "cards": [
+        {"card_key": "card_1001", "id": 11, "old_level": 3, "old_exp": 120, "now_level": 5, "now_exp": 90, "add_exp": 260},
+        {"card_key": "card_2002", "id": 12, "old_level": 0, "old_exp": 0, "now_level": 0, "now_exp": 0, "add_exp": 0},
+        {"card_key": "card_1003", "id": 13, "old_level": 4, "old_exp": 40, "now_level": 4, "now_exp": 40, "add_exp": 0}]},
+    "awards": [{"type": "copper", "key": "", "num": 300}, {"type": "item", "key": "material_iron", "num": 2},
+               {"type": "copper", "key": "", "num": 200}, {"type": "card", "key": "card_1003", "num": 1}],
+    "holiday_awards": [{"type": "item", "key": "material_pearl_key", "num": 1}]}})";
+
 TDNode* openBattleResultFixture(TDNode* parent)
 {
-    addResultFixtureRows();
-    battleRecord() = resultFixtureRecord(kBattleTypeRaid);
+    JsonCore::Value record;
+    record.loadFromString(kFixtureRecord);
+    record["type"] = kBattleTypeRaid;
+    JsonCore::Value& capped = record["base"]["result"]["cards"][1u];
+    capped["old_level"] = player().cardMaxLevel;
+    capped["now_level"] = player().cardMaxLevel;
+    battleRecord() = record;
     return openScreen<BattleResultLayer>(parent, OpenOptions().at(2, 2));
 }
 

@@ -61,12 +61,6 @@ public:
     HGHList* getDropList() const { return dropList; }
     // The drops as shown: a drop button's tag is its index here.
     const JsonCore::Array& getShownDrops() const { return shownDrops; }
-    int getBattleType() const { return battleType; }
-    tide::extension::TDControlButton* getCloseButton() const { return closeButton; }
-    tide::extension::TDControlButton* getShareButton() const { return shareButton; }
-    tide::TDLabelTTF* getTeamUpExpLabel() const { return teamUpExpLabel; }
-    tide::TDLabelTTF* getMyArmsCountLabel() const { return myArmsCountLabel; }
-    tide::TDLabelTTF* getFoeArmsCountLabel() const { return foeArmsCountLabel; }
 
 private:
     // What is left of one card entry's bar animation.

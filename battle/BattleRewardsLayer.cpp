@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "battle/ResultFixtures.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/kit/GameResources.h"
-#include "shell/kit/NodePaths.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -57,7 +54,6 @@ namespace {
 // The copper of a beaten sea monster, as the chapter screen shows it.
 tide::TDNode* openBattleRewardsFixture(tide::TDNode* parent)
 {
-    addResultFixtureRows();
     BattleRewardsLayer* rewards = loadScreen<BattleRewardsLayer>(parent);
     if (rewards == nullptr) {
         return nullptr;

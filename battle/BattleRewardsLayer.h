@@ -22,9 +22,6 @@ public:
     // Fills the view from the award once the pop-up is on its running parent.
     void onEnterTransitionDidFinish() override;
 
-    const JsonCore::Value& getReward() const { return reward; }
-    tide::TDSprite* getRewardsIcon() const { return rewardsIcon; }
-
 private:
     JsonCore::Value reward;
     Retained<tide::TDSprite> rewardsIcon;

@@ -1,7 +1,6 @@
 // Skills and effects of the battle core: the skill show (overlay, banner, card or portrait
 // panel, then the skill's effect), effect animations, projectiles and their slots.
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,12 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
-#include "engine/render/TDLabelProtocol.h"
-#include "engine/render/TDSprite.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
 
 using tide::extension::TDHierarchiesAnimate;
 using tide::extension::TDHierarchiesSprite;
@@ -42,40 +41,6 @@ constexpr int kNamePieces = 5;
 std::string skillNameText(const std::string& key)
 {
     return lookUpText(jsonMember(skillRow(key), "name").getString());
-}
-
-// The node reached from root by the chain of child tags, or null.
-tide::TDNode* nodeAtTags(tide::TDNode* root, std::initializer_list<int> tags)
-{
-    tide::TDNode* node = root;
-    for (int tag : tags) {
-        if (node == nullptr) {
-            return nullptr;
-        }
-        node = node->getChildByTag(tag);
-    }
-    return node;
-}
-
-void setLabelText(tide::TDNode* node, const std::string& text)
-{
-    if (auto* label = dynamic_cast<tide::TDLabelProtocol*>(node)) {
-        label->setString(text.c_str());
-    }
-}
-
-// Shows the picture on the sprite; false when the picture cannot be read.
-bool showPicture(tide::TDNode* node, const std::string& path)
-{
-    auto* sprite = dynamic_cast<tide::TDSprite*>(node);
-    tide::TDSprite* picture = tide::TDSprite::createWithFile(path.c_str());
-    if (picture == nullptr) {
-        return false;
-    }
-    if (sprite != nullptr) {
-        sprite->setDisplayFrame(picture->getDisplayFrame());
-    }
-    return true;
 }
 
 void playShowSound(const std::string& name)
@@ -178,23 +143,15 @@ void BattleCore::showNormalSkill(SkillShow* show)
     panel->setPosition(tide::TDPoint(at.x - panel->getContentSize().width * 0.5f, at.y));
     panel->setAnchorPoint(tide::TDPoint(0.0f, 0.0f));
 
-    tide::TDNode* picture = nodeAtTags(panel, {0, 0, 0});
     const std::string cardPicture = card != nullptr ? resolveResourcePath(card->pic_small, "char/") : std::string();
-    if (cardPicture.empty() || !showPicture(picture, cardPicture)) {
-        showPicture(picture, resolveResourcePath("nothing_small_card.jpg", "char/"));
+    showPictureOn(nodeAtPath(panel, {0, 0, 0}), cardPicture, resolveResourcePath("nothing_small_card.jpg", "char/"));
+    tide::TDNode* frames = nodeAtPath(panel, {0, 0});
+    for (int quality = 1; quality <= 6; ++quality) {
+        setVisibleAtPath(frames, {quality}, false);
     }
-    if (tide::TDNode* frames = nodeAtTags(panel, {0, 0})) {
-        for (int quality = 1; quality <= 6; ++quality) {
-            if (tide::TDNode* frame = frames->getChildByTag(quality)) {
-                frame->setVisible(false);
-            }
-        }
-        if (tide::TDNode* frame = frames->getChildByTag(card != nullptr ? card->quality : 0)) {
-            frame->setVisible(true);
-        }
-    }
-    setLabelText(nodeAtTags(panel, {0, 1}), name);
-    setLabelText(nodeAtTags(panel, {0, 2}), name);
+    setVisibleAtPath(frames, {card != nullptr ? card->quality : 0}, true);
+    setNodeText(nodeAtPath(panel, {0, 1}), name);
+    setNodeText(nodeAtPath(panel, {0, 2}), name);
     addChild(panel, kShowZOrder);
     playShowSound("sound_036.mp3");
 }
@@ -218,22 +175,18 @@ void BattleCore::showSpecialSkill(SkillShow* show)
         playEffectAt("1", at);
         return;
     }
-    tide::TDNode* portraits[] = {nodeAtTags(panel, {0, 0}), nodeAtTags(panel, {0, 1})};
+    tide::TDNode* portraits[] = {nodeAtPath(panel, {0, 0}), nodeAtPath(panel, {0, 1})};
     for (tide::TDNode* sprite : portraits) {
-        if (!showPicture(sprite, portrait)) {
-            showPicture(sprite, resolveResourcePath("item_nothing.jpg", "item/"));
-        }
+        showPictureOn(sprite, portrait, resolveResourcePath("item_nothing.jpg", "item/"));
     }
-    if (tide::TDNode* letters = nodeAtTags(panel, {2, 0})) {
-        for (int piece = 0; piece < kNamePieces; ++piece) {
-            const size_t start = static_cast<size_t>(piece) * kNamePieceBytes;
-            if (start >= name.size()) {
-                break;
-            }
-            if (tide::TDNode* label = letters->getChildByTag(piece)) {
-                label->setVisible(true);
-                setLabelText(label, name.substr(start, kNamePieceBytes));
-            }
+    tide::TDNode* letters = nodeAtPath(panel, {2, 0});
+    for (int piece = 0; piece < kNamePieces; ++piece) {
+        const size_t start = static_cast<size_t>(piece) * kNamePieceBytes;
+        if (start >= name.size()) {
+            break;
+        }
+        if (setVisibleAtPath(letters, {piece}, true)) {
+            setNodeText(nodeAtPath(letters, {piece}), name.substr(start, kNamePieceBytes));
         }
     }
     if (at.x > kHalfWidth) {
@@ -248,12 +201,8 @@ void BattleCore::showSpecialSkill(SkillShow* show)
             }
         }
         panel->setScaleX(-1.0f);
-        if (tide::TDNode* left = panel->getChildByTag(11)) {
-            left->setVisible(false);
-        }
-        if (tide::TDNode* right = panel->getChildByTag(12)) {
-            right->setVisible(true);
-        }
+        setVisibleAtPath(panel, {11}, false);
+        setVisibleAtPath(panel, {12}, true);
     }
     addChild(panel, kShowZOrder);
     const std::string sound = jsonMember(row, "sound").getString();

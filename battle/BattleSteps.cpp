@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kSpeedBarTag = 1;
 constexpr float kStepPause = 0.5f;
 constexpr float kMeleeDelay = 0.5f;
 constexpr float kAttackRun = 0.5f;
@@ -216,7 +215,7 @@ void BattleCore::updateTurnCounter()
     const int turn = m_currentStep.turn;
     if (turn >= 1 && m_maxTurns >= turn) {
         m_turnsLeft = m_maxTurns - turn;
-        if (auto* speedBar = dynamic_cast<BMMain*>(m_hud->getChildByTag(kSpeedBarTag))) {
+        if (auto* speedBar = m_hud->getSpeedBar()) {
             speedBar->setTurn(m_turnsLeft);
         }
     }

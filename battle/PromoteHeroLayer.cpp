@@ -3,19 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "data/GuideTables.h"
 #include "engine/platform/TDLog.h"
 #include "shell/common/GameSound.h"
-#include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
-#include "shell/kit/RisingTextLayer.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
 
@@ -31,18 +27,6 @@ constexpr int kDevelopGuideKind = 10;
 const PlayerRecord& player()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
-}
-
-// The unlock levels; a missing key reads 0.
-int buildingUnlockLevel(const char* key)
-{
-    auto found = BuildingUnlockTable.find(key);
-    return found != BuildingUnlockTable.getEnd() ? found->second.getInt() : 0;
-}
-
-int menuUnlockLevel(const char* key)
-{
-    return record_reading::intOf(MenuUnlockTable, key);
 }
 
 // The entry shows its open or its locked form (the other keeps the layout's visibility), and
@@ -178,11 +162,9 @@ void PromoteHeroLayer::openFeature(TDNode* entry, const Feature& feature)
 {
     TDNode* openForm = entry != nullptr ? entry->getChildByTag(kOpenForm) : nullptr;
     if (openForm == nullptr || !openForm->isVisible()) {
-        std::string tip = lookUpText(feature.tipKey);
-        formatPlaceholders(tip, {std::to_string(feature.unlockLevel())});
-        if (RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer()) {
-            tips->showText(tip);
-        }
+        // The form, not the level, decides: a player without a tavern sees the tower's level
+        // however high they are.
+        refuse({RefusalShow::Tip, feature.tipKey}, {std::to_string(feature.unlockLevel())});
         return;
     }
     if (feature.before != nullptr) {

@@ -35,12 +35,6 @@ public:
     void openTroops(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void openLab(tide::TDObject* sender, tide::extension::TDControlEvent event);
 
-    tide::TDNode* getSummonEntry() const { return summonEntry; }
-    tide::TDNode* getDevelopEntry() const { return developEntry; }
-    tide::TDNode* getSmithyEntry() const { return smithyEntry; }
-    tide::TDNode* getTroopEntry() const { return troopEntry; }
-    tide::TDNode* getLabEntry() const { return labEntry; }
-
     // What an entry's button opens (defined with the five entries).
     struct Feature;
 

@@ -153,6 +153,26 @@ void TDControl::removeTargetWithActionForControlEvent(TDObject* target, SEL_TDCo
     }
 }
 
+bool TDControl::hasTargetWithAction(const TDObject* target, SEL_TDControlHandler action) const
+{
+    if (target == nullptr || m_pDispatchTable == nullptr) {
+        return false;
+    }
+    for (int bit = 0; bit < kTDControlEventTotalNumber; ++bit) {
+        auto* invocations = static_cast<TDArray*>(m_pDispatchTable->objectForKey(1 << bit));
+        if (invocations == nullptr) {
+            continue;
+        }
+        for (TDObject* object : *invocations) {
+            auto* invocation = static_cast<TDInvocation*>(object);
+            if (invocation->getTarget() == target && invocation->getAction() == action) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TDArray* TDControl::dispatchListForControlEvent(TDControlEvent controlEvent)
 {
     if (m_pDispatchTable == nullptr) {

@@ -77,6 +77,9 @@ public:
     // otherwise removes the pairs that match the target and the action given.
     virtual void removeTargetWithActionForControlEvents(TDObject* target, SEL_TDControlHandler action,
                                                         TDControlEvent controlEvents);
+    // Whether the pair (target, action) is added for at least one event; false for a null
+    // target. Reads the lists without making any.
+    bool hasTargetWithAction(const TDObject* target, SEL_TDControlHandler action) const;
     // The touch in this control's node space.
     virtual TDPoint getTouchLocation(TDTouch* touch);
     // Whether the touch, in the parent's space, lies in the control's bounding box.

@@ -16,7 +16,6 @@
 #include "engine/layouts/TDBMemberVariableAssigner.h"
 #include "engine/layouts/TDBSelectorResolver.h"
 #include "engine/layouts/TDControl.h"
-#include "engine/layouts/TDInvocation.h"
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/layouts/TDNodeLoaderListener.h"
@@ -62,29 +61,6 @@ void logWrongScreenClass(const std::type_info& screen, const char* layout, tide:
 // The director's running scene, or null after a log line.
 tide::TDNode* runningScene();
 
-// Whether the control calls (target->*action) for some event. A control keeps its pairs to
-// itself; its own protected accessor reads them (a list it makes is left empty).
-inline bool controlCalls(tide::extension::TDControl* control, tide::TDObject* target,
-                         tide::extension::SEL_TDControlHandler action)
-{
-    struct Pairs : tide::extension::TDControl {
-        static tide::TDArray* of(tide::extension::TDControl* control, tide::extension::TDControlEvent event)
-        {
-            return (control->*(&Pairs::dispatchListForControlEvent))(event);
-        }
-    };
-    for (int bit = 0; bit < tide::extension::kTDControlEventTotalNumber; ++bit) {
-        tide::TDArray* pairs = Pairs::of(control, 1u << bit);
-        for (tide::TDObject* object : *pairs) {
-            auto* pair = static_cast<tide::extension::TDInvocation*>(object);
-            if (pair->getTarget() == target && pair->getAction() == action) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Adds to found, in tree order, the menu items under root calling (target->*menu) and the
 // controls calling (target->*control).
 inline void collectCallers(tide::TDNode* root, tide::TDObject* target, tide::extension::SEL_MenuHandler menu,
@@ -95,7 +71,7 @@ inline void collectCallers(tide::TDNode* root, tide::TDObject* target, tide::ext
             found.push_back(root);
         }
     } else if (auto* typed = dynamic_cast<tide::extension::TDControl*>(root)) {
-        if (control != nullptr && controlCalls(typed, target, control)) {
+        if (control != nullptr && typed->hasTargetWithAction(target, control)) {
             found.push_back(root);
         }
     }

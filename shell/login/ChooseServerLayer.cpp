@@ -8,6 +8,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "shell/common/GameSound.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -24,6 +25,8 @@ const tide::TDPoint kListPosition(110, 95);
 constexpr float kListSpacing = 7;
 const tide::TDSize kRowSize(700, 80);
 constexpr float kCellMargin = 20;
+// The width of a "0_denglu_fwq" cell: the second column stands one cell to the right.
+constexpr float kCellWidth = 330;
 // A server's name stays on its button, right of its status mark.
 constexpr float kServerNameWidth = 140.0f;
 
@@ -104,29 +107,21 @@ void ChooseServerLayer::fillServerList()
     if (serverList == nullptr) {
         return;
     }
-    tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
-    const unsigned count = servers.getSize();
-    unsigned i = 0;
-    while (i < count) {
-        tide::TDNode* row = tide::TDNode::create();
-        row->setContentSize(kRowSize);
-        for (int column = 0; column < 2 && i < count; ++column, ++i) {
-            tide::TDNode* cell = loadTdbiNode(kCellLayout, this, library, nullptr);
-            if (cell == nullptr) {
-                // The server is skipped, not retried: the list still ends.
-                continue;
-            }
-            cell->setPositionX(row->getPositionX() + cell->getContentSize().width * column + kCellMargin);
-            row->addChild(cell);
-            fillServerNode(nodeAtPath(cell, {0}), servers[i]);
-            auto* menu = nodeAtPath(cell, {0, 0});
-            setNodeTouchPriority(menu, kControlsPriority);
-            if (tide::TDNode* item = nodeAtPath(menu, {0})) {
-                item->setTag(static_cast<int>(i));
-            }
-        }
-        serverList->addItem(row);
-    }
+    buildGrid(serverList, static_cast<int>(servers.getSize()), GridShape{2, kRowSize, kCellWidth, kCellMargin},
+              [this](int i) {
+                  tide::TDNode* cell = loadTdbiNode(
+                      kCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+                  if (cell == nullptr) {
+                      return cell;
+                  }
+                  fillServerNode(nodeAtPath(cell, {0}), servers[static_cast<unsigned>(i)]);
+                  auto* menu = nodeAtPath(cell, {0, 0});
+                  setNodeTouchPriority(menu, kControlsPriority);
+                  if (tide::TDNode* item = nodeAtPath(menu, {0})) {
+                      item->setTag(i);
+                  }
+                  return cell;
+              });
 }
 
 bool ChooseServerLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)

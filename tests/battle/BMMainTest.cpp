@@ -35,12 +35,7 @@ protected:
         }
         return bar;
     }
-    static std::string text(TDNode* node)
-    {
-        auto* label = dynamic_cast<TDLabelProtocol*>(node);
-        return label != nullptr ? label->getString() : "(no label)";
-    }
-    static std::string speedLabel(BMMain* bar) { return text(bar->getChildByTag(5)->getChildByTag(2)); }
+    static std::string speedLabel(BMMain* bar) { return textAt(bar, {5, 2}); }
 
     // VIP levels 0 to 4; "vip_skip" opens at level 3.
     static void vipSkipAtLevel3()
@@ -64,14 +59,14 @@ TEST_F(BMMainTest, LoadsPlacedWithBothButtonsDisabledAndShowsTheLevelAndTurns)
     EXPECT_TRUE(bar->getChildByTag(1)->getPosition().equals(TDPoint(0, 640)));
     EXPECT_TRUE(bar->getChildByTag(2)->getPosition().equals(TDPoint(960, 640)));
     EXPECT_TRUE(bar->getChildByTag(4)->getPosition().equals(TDPoint(480, 640)));
-    ASSERT_NE(bar->getSpeedButton(), nullptr);
-    ASSERT_NE(bar->getSkipButton(), nullptr);
-    EXPECT_FALSE(bar->getSpeedButton()->isEnabled());
-    EXPECT_FALSE(bar->getSkipButton()->isEnabled());
+    ASSERT_NE(speedButton(bar), nullptr);
+    ASSERT_NE(skipButton(bar), nullptr);
+    EXPECT_FALSE(speedButton(bar)->isEnabled());
+    EXPECT_FALSE(skipButton(bar)->isEnabled());
     EXPECT_EQ(speedLabel(bar), "2");
 
     bar->setTurn(17);
-    EXPECT_EQ(text(bar->getChildByTag(4)->getChildByTag(0)), "17");
+    EXPECT_EQ(textAt(bar, {4, 0}), "17");
 }
 
 TEST_F(BMMainTest, TheBattleTypeDecidesWhichButtonsShow)
@@ -101,8 +96,8 @@ TEST_F(BMMainTest, PlaybackAppliesTheLevelsRateAndEnablesTheButtons)
     bar->applySpeedLevel();
     EXPECT_FLOAT_EQ(core->playSpeed, 4.0f);
     EXPECT_FLOAT_EQ(timeScale(), 4.0f);
-    EXPECT_TRUE(bar->getSpeedButton()->isEnabled());
-    EXPECT_TRUE(bar->getSkipButton()->isEnabled());
+    EXPECT_TRUE(speedButton(bar)->isEnabled());
+    EXPECT_TRUE(skipButton(bar)->isEnabled());
 }
 
 TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtALockedLevel)
@@ -129,7 +124,7 @@ TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtAL
         clearTip();
         player().level = press.playerLevel;
         player().fightSpeedIndex = press.levelBefore;
-        bar->onButtonSpeed(bar->getSpeedButton(), extension::kTDControlEventTouchUpInside);
+        bar->onButtonSpeed(speedButton(bar), extension::kTDControlEventTouchUpInside);
         EXPECT_EQ(player().fightSpeedIndex, press.levelAfter);
         // The label and the time scale change at once.
         EXPECT_EQ(speedLabel(bar), std::to_string(press.levelAfter));
@@ -150,7 +145,7 @@ TEST_F(BMMainTest, TheSpeedButtonAnswersATapOncePlaybackHasStarted)
     ASSERT_NE(bar, nullptr);
     frame();
     // Disabled during the intro.
-    const TDPoint button = bar->getSpeedButton()->convertToWorldSpace(TDPoint(45, 22));
+    const TDPoint button = speedButton(bar)->convertToWorldSpace(TDPoint(45, 22));
     tap(button.x, 640 - button.y);
     EXPECT_EQ(player().fightSpeedIndex, 1);
     bar->applySpeedLevel();
@@ -221,17 +216,17 @@ TEST_F(BMMainTest, SkipFollowsTheVipAndStarRuleInMissionsOnly)
         bar->applySpeedLevel();
         core->state = kBattleStatePlaying;
         player().fightSpeedIndex = 3;
-        bar->onButtonSpeed(bar->getSpeedButton(), extension::kTDControlEventTouchUpInside);
-        bar->onButtonSkip(bar->getSkipButton(), extension::kTDControlEventTouchUpInside);
+        bar->onButtonSpeed(speedButton(bar), extension::kTDControlEventTouchUpInside);
+        bar->onButtonSkip(skipButton(bar), extension::kTDControlEventTouchUpInside);
         if (c.skips) {
             EXPECT_EQ(core->state, kBattleStateSkipRequested);
             EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-            EXPECT_FALSE(bar->getSkipButton()->isEnabled());
+            EXPECT_FALSE(skipButton(bar)->isEnabled());
             EXPECT_EQ(shownTip(), "");
         } else {
             EXPECT_EQ(core->state, kBattleStatePlaying);
             EXPECT_EQ(shownTip(), "<@pop_pve_1>");
-            EXPECT_TRUE(bar->getSkipButton()->isEnabled());
+            EXPECT_TRUE(skipButton(bar)->isEnabled());
         }
         bar->removeFromParentAndCleanup(true);
         core->removeFromParentAndCleanup(true);
@@ -245,7 +240,7 @@ TEST_F(BMMainTest, SkipBeforePlaybackHasStartedDoesNothing)
     ASSERT_NE(bar, nullptr);
     for (int state : {kBattleStateIdle, kBattleStateReady, kBattleStateStarting}) {
         core->state = state;
-        bar->onButtonSkip(bar->getSkipButton(), extension::kTDControlEventTouchUpInside);
+        bar->onButtonSkip(skipButton(bar), extension::kTDControlEventTouchUpInside);
         EXPECT_EQ(core->state, state);
     }
     EXPECT_EQ(shownTip(), "");

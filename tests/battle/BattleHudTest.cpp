@@ -91,19 +91,6 @@ protected:
     void play(float seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f))); }
 
     JsonCore::Value sideWarriors(int side) { return record["base"][side == 0 ? "player" : "opp"]["warrior_infos"]; }
-
-    static std::string text(TDNode* node)
-    {
-        auto* label = dynamic_cast<TDLabelProtocol*>(node);
-        return label != nullptr ? label->getString() : "(no label)";
-    }
-    static TDNode* at(TDNode* node, std::initializer_list<int> tags)
-    {
-        for (int tag : tags) {
-            node = node != nullptr ? node->getChildByTag(tag) : nullptr;
-        }
-        return node;
-    }
 };
 
 using BattleHudIntroTest = BattleHudTestBase;
@@ -235,8 +222,8 @@ TEST_F(BattleHudIntroTest, TheStartEffectHandsOverToPlayingUnlessASkipCameFirst)
         const bool playing = c.expected == kBattleStatePlaying;
         EXPECT_FLOAT_EQ(core->playSpeed, playing ? 4.0f : 2.0f);
         EXPECT_FLOAT_EQ(timeScale(), playing ? 4.0f : 1.0f);
-        EXPECT_EQ(hud->getSpeedBar()->getSpeedButton()->isEnabled(), playing);
-        EXPECT_EQ(hud->getSpeedBar()->getSkipButton()->isEnabled(), playing);
+        EXPECT_EQ(speedButton(hud->getSpeedBar())->isEnabled(), playing);
+        EXPECT_EQ(skipButton(hud->getSpeedBar())->isEnabled(), playing);
         hud->removeFromParentAndCleanup(true);
         core->removeFromParentAndCleanup(true);
         director->getScheduler()->setTimeScale(1.0f);
@@ -273,31 +260,31 @@ TEST_F(BattleHudPanelTest, ThePanelsShowTheLeadersCardsAndNamesWithAnEmptyBarBef
     EXPECT_EQ(bar->getBattleCore(), core);
 
     // The captain: quality 4, rank 2 (written 3), its picture.
-    TDNode* card = at(bar, {1, 14, 0});
+    TDNode* card = nodeAtPath(bar, {1, 14, 0});
     ASSERT_NE(card, nullptr);
     for (int quality = 1; quality <= 6; ++quality) {
-        EXPECT_EQ(at(card, {0, quality})->isVisible(), quality == 4) << quality;
+        EXPECT_EQ(nodeAtPath(card, {0, quality})->isVisible(), quality == 4) << quality;
     }
-    auto* picture = dynamic_cast<TDSprite*>(at(card, {0, 0}));
+    auto* picture = dynamic_cast<TDSprite*>(nodeAtPath(card, {0, 0}));
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->getTextureRect().size.equals(TDSize(30, 40)));
-    EXPECT_EQ(text(at(card, {1, 2})), "2");
+    EXPECT_EQ(textAt(card, {1, 2}), "2");
     for (int tag : {2, 7, 8}) {
-        EXPECT_TRUE(at(card, {1, tag})->isVisible()) << tag;
+        EXPECT_TRUE(nodeAtPath(card, {1, tag})->isVisible()) << tag;
     }
-    EXPECT_FALSE(at(card, {1, 0})->isVisible());
-    EXPECT_FALSE(at(card, {1, 1})->isVisible());
+    EXPECT_FALSE(nodeAtPath(card, {1, 0})->isVisible());
+    EXPECT_FALSE(nodeAtPath(card, {1, 1})->isVisible());
     // The pirate has no rank.
     for (int tag : {2, 7, 8}) {
-        EXPECT_FALSE(at(bar, {2, 24, 0, 1, tag})->isVisible()) << tag;
+        EXPECT_FALSE(nodeAtPath(bar, {2, 24, 0, 1, tag})->isVisible()) << tag;
     }
 
-    EXPECT_EQ(text(at(bar, {1, 11})), "<@name_captain>");
-    EXPECT_EQ(text(at(bar, {2, 21})), "<@name_pirate>");
+    EXPECT_EQ(textAt(bar, {1, 11}), "<@name_captain>");
+    EXPECT_EQ(textAt(bar, {2, 21}), "<@name_pirate>");
     for (int d : {1, 2}) {
-        EXPECT_EQ(text(at(bar, {d, 100 * d + 31})), "0");
-        EXPECT_EQ(text(at(bar, {d, 100 * d + 32})), "0");
-        auto* hpBar = dynamic_cast<TDSprite*>(at(bar, {d, 10 * d + 3}));
+        EXPECT_EQ(textAt(bar, {d, 100 * d + 31}), "0");
+        EXPECT_EQ(textAt(bar, {d, 100 * d + 32}), "0");
+        auto* hpBar = dynamic_cast<TDSprite*>(nodeAtPath(bar, {d, 10 * d + 3}));
         ASSERT_NE(hpBar, nullptr);
         EXPECT_FLOAT_EQ(hpBar->getTextureRect().size.width, 0.0f) << d;
     }
@@ -309,8 +296,8 @@ TEST_F(BattleHudPanelTest, ThePlayersNameAndTheDefendersNameWinOverTheLeaders)
     useRecord(battle(kBattleTypeArena).clientMember("defendeName", JsonCore::Value(std::string("Blackbeard"))));
     BattleHud* hud = openHud();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(text(at(hud->getSpeedBar(), {1, 11})), "Ada");
-    EXPECT_EQ(text(at(hud->getSpeedBar(), {2, 21})), "Blackbeard");
+    EXPECT_EQ(textAt(hud->getSpeedBar(), {1, 11}), "Ada");
+    EXPECT_EQ(textAt(hud->getSpeedBar(), {2, 21}), "Blackbeard");
 }
 
 TEST_F(BattleHudPanelTest, TheHpBarShowsTheRightHandShareOfItsPicture)
@@ -336,11 +323,11 @@ TEST_F(BattleHudPanelTest, TheHpBarShowsTheRightHandShareOfItsPicture)
         info["hp"] = JsonCore::Value(c.hp);
         info["max_hp"] = JsonCore::Value(c.maxHp);
         hud->updateSidePanel(info);
-        auto* hpBar = dynamic_cast<TDSprite*>(at(hud->getSpeedBar(), {2, 23}));
+        auto* hpBar = dynamic_cast<TDSprite*>(nodeAtPath(hud->getSpeedBar(), {2, 23}));
         ASSERT_NE(hpBar, nullptr);
         EXPECT_TRUE(hpBar->getTextureRect().equals(TDRect(c.from, 0, c.width, 14)));
-        EXPECT_EQ(text(at(hud->getSpeedBar(), {2, 231})), std::to_string(c.hp));
-        EXPECT_EQ(text(at(hud->getSpeedBar(), {2, 232})), std::to_string(c.maxHp));
+        EXPECT_EQ(textAt(hud->getSpeedBar(), {2, 231}), std::to_string(c.hp));
+        EXPECT_EQ(textAt(hud->getSpeedBar(), {2, 232}), std::to_string(c.maxHp));
     }
     // A panel that does not exist is passed over.
     JsonCore::Value stray;
@@ -358,7 +345,7 @@ TEST_F(BattleHudPanelTest, TheDrawnBarIsAsLongAsTheHpShare)
     info["max_hp"] = JsonCore::Value(1000);
     hud->updateSidePanel(info);
     frame();
-    TDNode* hpBar = at(hud->getSpeedBar(), {1, 13});
+    TDNode* hpBar = nodeAtPath(hud->getSpeedBar(), {1, 13});
     const TDPoint origin = hpBar->convertToWorldSpace(TDPoint(0, 0));
     const int row = static_cast<int>(origin.y) + 7;
     int red = 0;
@@ -389,7 +376,8 @@ TEST_F(BattleHudPanelTest, APictureOfTheScreenShowsThePanelBackingsInTheirLayout
     // the empty scene's black.
     for (int d : {1, 2}) {
         SCOPED_TRACE(d);
-        const TDPoint corner = at(hud->getSpeedBar(), {d, 10 * d})->convertToWorldSpace(TDPoint(d == 1 ? 325 : 5, 5));
+        const TDPoint corner =
+            nodeAtPath(hud->getSpeedBar(), {d, 10 * d})->convertToWorldSpace(TDPoint(d == 1 ? 325 : 5, 5));
         const int x = static_cast<int>(corner.x);
         const int y = static_cast<int>(corner.y);
         const HeadlessGL::Pixel drawn = HeadlessGL::readPixel(x, y);
@@ -434,7 +422,7 @@ TEST_F(BattleHudTextTest, DamageNumbersShowTheirKindsGroupAndDriftAwayFromTheMid
             EXPECT_EQ(number->getChildByTag(group)->isVisible(), group == c.group) << group;
         }
         if (c.group >= 0 && c.group < 3) {
-            EXPECT_EQ(text(at(number, {c.group, 0})), c.text);
+            EXPECT_EQ(textAt(number, {c.group, 0}), c.text);
         }
         auto* timelines = dynamic_cast<extension::TDBAnimationManager*>(number->getUserObject());
         ASSERT_NE(timelines, nullptr);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/BMMain.h"
 #include "battle/BattleCoreDoor.h"
 #include "battle/BattleHudDoors.h"
 #include "data/BattleDisplayTables.h"
 #include "data/CardTables.h"
 #include "data/VipTables.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/RisingTextLayer.h"
@@ -86,6 +88,16 @@ inline void clearTip()
 // and a record the test describes. Texts read "<key>" with their placeholders kept.
 class BattleHudTest : public ScreenTest {
 protected:
+    // The speed bar's buttons, each child 0 of its group.
+    static extension::TDControlButton* speedButton(TDNode* bar)
+    {
+        return nodeAtPath<extension::TDControlButton>(bar, {BMMain::kSpeedGroupTag, 0});
+    }
+    static extension::TDControlButton* skipButton(TDNode* bar)
+    {
+        return nodeAtPath<extension::TDControlButton>(bar, {BMMain::kSkipGroupTag, 0});
+    }
+
     void SetUp() override
     {
         ScreenTest::SetUp();

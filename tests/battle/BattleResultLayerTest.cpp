@@ -9,7 +9,6 @@
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
 #include "battle/JsonMembers.h"
-#include "battle/ResultFixtures.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
@@ -41,6 +40,7 @@
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/shell/ViewTestSupport.h"
+#include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandinServer.h"
 
@@ -141,24 +141,24 @@ TEST_F(BattleResultLayerTest, TheOutcomeShowsItsGroupStarsAndCountsAndChapterFig
         ASSERT_NE(layer, nullptr);
 
         const bool won = c.result == 1;
-        EXPECT_EQ(won, shown(layer, {0}));
-        EXPECT_EQ(!won, shown(layer, {1}));
+        EXPECT_EQ(won, visibleAt(layer, {0}));
+        EXPECT_EQ(!won, visibleAt(layer, {1}));
         if (won) {
-            EXPECT_EQ(c.litStars >= 0, shown(layer, {0, 0}));
+            EXPECT_EQ(c.litStars >= 0, visibleAt(layer, {0, 0}));
             int lit = 0;
             for (int star = 1; star <= 3; ++star) {
-                lit += shown(layer, {0, 0, star, 0}) ? 1 : 0;
+                lit += visibleAt(layer, {0, 0, star, 0}) ? 1 : 0;
             }
             EXPECT_EQ(std::max(c.litStars, 0), lit);
             EXPECT_EQ("mission_graded", screenGlobals().session.pendingClearMissionKey);
         } else {
-            EXPECT_EQ(c.defeatExtra, shown(layer, {1, 0}));
+            EXPECT_EQ(c.defeatExtra, visibleAt(layer, {1, 0}));
             EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
         }
         EXPECT_EQ(c.rank == 7, log.contains("rank 7, but the grade has 3 stars"));
-        EXPECT_STREQ("5", layer->getMyArmsCountLabel()->getString());
-        EXPECT_STREQ("12", layer->getFoeArmsCountLabel()->getString());
-        EXPECT_STREQ("40", layer->getTeamUpExpLabel()->getString());
+        EXPECT_EQ("5", shownText("MyArmsCountLabel"));
+        EXPECT_EQ("12", shownText("FoeArmsCountLabel"));
+        EXPECT_EQ("40", shownText("TeamUpExpLabel"));
         EXPECT_EQ(c.analytics, analyticsCalls());
         layer->removeFromParentAndCleanup(true);
     }
@@ -171,7 +171,7 @@ TEST_F(BattleResultLayerTest, SharingShowsOnlyWhenSwitchedOnAndAMissingRecordSho
         ConfigTable["shares_switch"] = setting;
         BattleResultLayer* layer = openResult(battleRecordOfType(1));
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(std::string(setting) == "1", shown(layer, {3}));
+        EXPECT_EQ(std::string(setting) == "1", visibleAt(layer, {3}));
         layer->removeFromParentAndCleanup(true);
     }
     ConfigTable.clear();
@@ -180,8 +180,8 @@ TEST_F(BattleResultLayerTest, SharingShowsOnlyWhenSwitchedOnAndAMissingRecordSho
     log.text();  // the capture ends: what fails below is seen
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(log.contains("no battle record is stored")) << log.text();
-    EXPECT_FALSE(shown(layer, {3}));
-    EXPECT_TRUE(shown(layer, {1}));
+    EXPECT_FALSE(visibleAt(layer, {3}));
+    EXPECT_TRUE(visibleAt(layer, {1}));
     EXPECT_TRUE(entriesOf(layer->getCardList()).empty());
     EXPECT_TRUE(entriesOf(layer->getDropList()).empty());
     EXPECT_TRUE(record().isNull());
@@ -253,19 +253,19 @@ TEST_F(BattleResultLayerTest, CopperDropsBecomeOneEntryAndHolidayDropsFollowWith
         TDNode* entry = entries[i];
         EXPECT_EQ(expected[i].count, textAt(entry, {0, 0, 0}));
         EXPECT_EQ(expected[i].name, textAt(entry, {0, 0, 1}));
-        const tdColor3B colour = static_cast<TDLabelTTF*>(at(entry, {0, 0, 1}))->getColor();
+        const tdColor3B colour = static_cast<TDLabelTTF*>(nodeAtPath(entry, {0, 0, 1}))->getColor();
         EXPECT_EQ(expected[i].colour.r, colour.r);
         EXPECT_EQ(expected[i].colour.g, colour.g);
         EXPECT_EQ(expected[i].colour.b, colour.b);
         for (int quality = 1; quality <= 6; ++quality) {
-            EXPECT_EQ(quality == expected[i].frame, shown(entry, {0, 1, quality})) << "frame " << quality;
+            EXPECT_EQ(quality == expected[i].frame, visibleAt(entry, {0, 1, quality})) << "frame " << quality;
         }
-        auto* icon = dynamic_cast<TDSprite*>(at(entry, {0, 1, 0}));
+        auto* icon = dynamic_cast<TDSprite*>(nodeAtPath(entry, {0, 1, 0}));
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(expected[i].picture, icon->getTexture());
-        EXPECT_EQ(expected[i].holiday, shown(entry, {2}));
+        EXPECT_EQ(expected[i].holiday, visibleAt(entry, {2}));
         // The button (the menu's one child, tagged 0 in the layout) is tagged with its index.
-        auto* menu = dynamic_cast<TDMenu*>(at(entry, {0, 2}));
+        auto* menu = dynamic_cast<TDMenu*>(nodeAtPath(entry, {0, 2}));
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(1u, menu->getChildrenCount());
         EXPECT_EQ(static_cast<int>(i), static_cast<TDNode*>(menu->getChildren()->objectAtIndex(0))->getTag());
@@ -280,7 +280,7 @@ TEST_F(BattleResultLayerTest, ViewItemOpensTheDetailOfTheDropItsButtonNames)
     battle["base"]["awards"][1u] = fixtureAward("item", "material_iron", 1);
     BattleResultLayer* layer = openResult(battle);
     ASSERT_NE(layer, nullptr);
-    TDNode* button = at(entriesOf(layer->getDropList()).at(1), {0, 2, 1});
+    TDNode* button = nodeAtPath(entriesOf(layer->getDropList()).at(1), {0, 2, 1});
     ASSERT_NE(button, nullptr);
     press(button);
     auto* popup = dynamic_cast<LongPressPopLayer*>(layer->getChildByTag(1001));
@@ -332,13 +332,13 @@ TEST_F(BattleResultLayerTest, EachCardShowsItsLevelMarksAndABarSweptThroughEvery
         EXPECT_EQ(i, entries[i]->getTag());
         ASSERT_NE(bar(i), nullptr);
         EXPECT_EQ(entries[i]->getChildByTag(2), nullptr);  // the picture became the timer
-        EXPECT_EQ(i == 0, shown(entries[i], {4}));         // levelled up
-        EXPECT_EQ(i == 2, shown(entries[i], {5}));         // at the level cap
-        EXPECT_EQ(i == 0, shown(entries[i], {0, 0, 1, 3, 99}));
+        EXPECT_EQ(i == 0, visibleAt(entries[i], {4}));     // levelled up
+        EXPECT_EQ(i == 2, visibleAt(entries[i], {5}));     // at the level cap
+        EXPECT_EQ(i == 0, visibleAt(entries[i], {0, 0, 1, 3, 99}));
     }
     EXPECT_EQ("5", textAt(entries[0], {0, 0, 1, 1}));
     EXPECT_EQ("EXP+500", textAt(entries[0], {3}));
-    EXPECT_EQ(100, at(entries[2], {5})->getZOrder());
+    EXPECT_EQ(100, nodeAtPath(entries[2], {5})->getZOrder());
     EXPECT_FLOAT_EQ(100.0f, bar(2)->getPercentage());
     EXPECT_FLOAT_EQ(0.0f, bar(1)->getPercentage());
 
@@ -373,7 +373,7 @@ TEST_F(BattleResultLayerTest, CardsWithoutIdsAreNoPlayersMainCard)
     BattleResultLayer* layer = openResult(battle);
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(entriesOf(layer->getCardList()).size(), 1u);
-    EXPECT_FALSE(shown(entriesOf(layer->getCardList())[0], {0, 0, 1, 3, 99}));
+    EXPECT_FALSE(visibleAt(entriesOf(layer->getCardList())[0], {0, 0, 1, 3, 99}));
 }
 
 TEST_F(BattleResultLayerTest, CloseGoesWhereTheBattleTypeSays)
@@ -420,7 +420,7 @@ TEST_F(BattleResultLayerTest, CloseGoesWhereTheBattleTypeSays)
         BattleResultLayer* layer = openResult(battle);
         ASSERT_NE(layer, nullptr);
         LogCapture log;
-        press(layer->getCloseButton());
+        press("CloseButton");
         log.text();  // the capture ends: what fails below is seen
         EXPECT_EQ(c.screenStays, scene->getChildByTag(2) != nullptr);
         EXPECT_EQ(c.recordKept, !record().isNull());
@@ -460,7 +460,7 @@ TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopU
     ASSERT_NE(layer, nullptr);
     {
         LogCapture log;
-        press(layer->getShareButton());
+        press("ShareButton");
         log.text();  // the capture ends: what fails below is seen
         EXPECT_TRUE(log.contains("no screen \"ShareLayer\" is registered")) << log.text();
     }
@@ -485,7 +485,7 @@ TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopU
 
     standIns.standIn("ShareLayer", "35_meirifenxiang");
     std::remove(picturePath.c_str());
-    press(layer->getShareButton());
+    press("ShareButton");
     EXPECT_TRUE(FileSandbox::exists(picturePath));
     auto* share = dynamic_cast<StandInScreen*>(layer->getChildByTag(35));
     ASSERT_NE(share, nullptr);
@@ -498,8 +498,8 @@ TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopU
     share->removeFromParentAndCleanup(true);
     std::remove(picturePath.c_str());
     setNewbieGuideShownQuery([] { return true; });
-    press(layer->getShareButton());
-    EXPECT_EQ("@share_guide", tipText());
+    press("ShareButton");
+    EXPECT_EQ("@share_guide", overlay_test::tipText());
     EXPECT_FALSE(FileSandbox::exists(picturePath));
     EXPECT_EQ(layer->getChildByTag(35), nullptr);
 }
@@ -579,7 +579,7 @@ TEST_F(ResultFollowUpTest, ARevealedSeaMonsterIsFoughtAtOnce)
     screenGlobals().session.currentChapterKey = "chapter_2";
     BattleResultLayer* layer = openResult(battleRecordOfType(0));
     ASSERT_NE(layer, nullptr);
-    press(layer->getCloseButton());
+    press("CloseButton");
     EXPECT_EQ(1u, layer->pendingReplyCount());
     EXPECT_TRUE(screens.loadingVisible);
     EXPECT_EQ(-1, currentSceneKind);
@@ -628,9 +628,9 @@ TEST_F(ResultFollowUpTest, AFailedFollowUpTellsWhyAndHalfASecondLaterTakesTheNor
         BattleResultLayer* layer = openResult(battleRecordOfType(c.type));
         ASSERT_NE(layer, nullptr);
         const JsonCore::Value battle = record();
-        press(layer->getCloseButton());
+        press("CloseButton");
         ASSERT_TRUE(settle());
-        EXPECT_EQ(c.tip, tipText());
+        EXPECT_EQ(c.tip, overlay_test::tipText());
         EXPECT_EQ(battle, record());
         advance(0.45f);
         EXPECT_TRUE(chapter->calls.empty());
@@ -647,11 +647,11 @@ TEST_F(ResultFollowUpTest, AReplyAfterTheScreenClosedCallsNothing)
     setReply(R"({"$delay_ms":200,"code":0,"data":{"error":1}})");
     BattleResultLayer* layer = openResult(battleRecordOfType(0));
     ASSERT_NE(layer, nullptr);
-    press(layer->getCloseButton());
+    press("CloseButton");
     layer->removeFromParentAndCleanup(true);
     drainPool();
     ASSERT_TRUE(settle());
-    EXPECT_EQ("", tipText());
+    EXPECT_EQ("", overlay_test::tipText());
     advance(1.0f);
     EXPECT_EQ(std::nullopt, pendingSceneSwitch());
 }
@@ -697,12 +697,12 @@ TEST_F(BattleToResultTest, AStoredBattleEndsOnTheResultScreenWhoseCloseGoesWhere
         auto* layer = dynamic_cast<BattleResultLayer*>(hud->getChildByTag(2));
         ASSERT_NE(layer, nullptr);
         const BattleOutcome outcome = battleOutcomeOf(stored);
-        EXPECT_EQ(outcome.won(), shown(layer, {0}));
-        EXPECT_EQ(std::to_string(outcome.kill), layer->getFoeArmsCountLabel()->getString());
+        EXPECT_EQ(outcome.won(), visibleAt(layer, {0}));
+        EXPECT_EQ(std::to_string(outcome.kill), shownText("FoeArmsCountLabel"));
         EXPECT_EQ(outcome.cards.size(), entriesOf(layer->getCardList()).size());
         EXPECT_FLOAT_EQ(1.0f, director->getScheduler()->getTimeScale());
 
-        press(layer->getCloseButton());
+        press("CloseButton");
         EXPECT_EQ(c.target, pendingSceneSwitch());
     }
 }

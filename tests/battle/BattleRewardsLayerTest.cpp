@@ -119,17 +119,18 @@ TEST_F(BattleRewardsLayerTest, EachKindOfAwardShowsItsPictureNameCountAndDescrip
         if (c.logLine != nullptr) {
             EXPECT_TRUE(log.contains(c.logLine)) << log.text();
         }
+        auto* icon = dynamic_cast<TDSprite*>(named("RewardsIcon"));
+        ASSERT_NE(icon, nullptr);
         const std::string picture = c.picture != nullptr ? c.picture : "item_nothing.jpg";
         EXPECT_EQ(TDTextureCache::sharedTextureCache()->addImage(resolveResourcePath(picture, c.folder).c_str()),
-                  rewards->getRewardsIcon()->getTexture());
+                  icon->getTexture());
         for (int quality = 1; quality <= 6; ++quality) {
-            EXPECT_EQ(quality == c.frame, rewards->getRewardsIcon()->getParent()->getChildByTag(quality)->isVisible())
-                << "frame " << quality;
+            EXPECT_EQ(quality == c.frame, visibleAt(icon->getParent(), {quality})) << "frame " << quality;
         }
-        EXPECT_TRUE(shown(rewards, {0, 0}));
-        EXPECT_FALSE(shown(rewards, {0, 0, 3}));
+        EXPECT_TRUE(visibleAt(rewards, {0, 0}));
+        EXPECT_FALSE(visibleAt(rewards, {0, 0, 3}));
         EXPECT_EQ(c.name, textAt(rewards, {0, 0, 0}));
-        const tdColor3B colour = static_cast<TDLabelTTF*>(at(rewards, {0, 0, 0}))->getColor();
+        const tdColor3B colour = static_cast<TDLabelTTF*>(nodeAtPath(rewards, {0, 0, 0}))->getColor();
         EXPECT_EQ(c.colour.r, colour.r);
         EXPECT_EQ(c.colour.g, colour.g);
         EXPECT_EQ(c.colour.b, colour.b);

@@ -19,34 +19,18 @@ using Names = std::vector<std::string>;
 // The five entries in the order of the pop-up, with the screens their open forms lead to.
 struct Entry {
     const char* name;
+    const char* member;  // the entry node's name in the bindings table
     const char* screen;
     const char* layout;
     int screenTag;  // of the stand-in screen's layout
 };
 const Entry kEntries[] = {
-    {"summon", "CardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
-    {"develop", "CardsDevelopBGLayer", "15_hecheng_new", 602},
-    {"smithy", "SmithyBGLayer", "07_tiejiangpu_duanzao", 603},
-    {"troops", "HeroBGLayer", "08_yingxiong", 604},
-    {"lab", "LabLayer", "13_yanjiusuo_mianban_new", 605},
+    {"summon", "ConjureTowerNode", "CardsGroupLayer", "06_xinzhaohuan_zhujiemian", 601},
+    {"develop", "CardsDevelopNode", "CardsDevelopBGLayer", "15_hecheng_new", 602},
+    {"smithy", "SmithyNode", "SmithyBGLayer", "07_tiejiangpu_duanzao", 603},
+    {"troops", "ArmTpyeNode", "HeroBGLayer", "08_yingxiong", 604},
+    {"lab", "LabNode", "LabLayer", "13_yanjiusuo_mianban_new", 605},
 };
-
-// The entry node of kEntries[index].
-TDNode* entryOf(PromoteHeroLayer* advice, int index)
-{
-    switch (index) {
-        case 0:
-            return advice->getSummonEntry();
-        case 1:
-            return advice->getDevelopEntry();
-        case 2:
-            return advice->getSmithyEntry();
-        case 3:
-            return advice->getTroopEntry();
-        default:
-            return advice->getLabEntry();
-    }
-}
 
 int priorityOf(TDNode* node)
 {
@@ -120,13 +104,13 @@ TEST_F(PromoteHeroLayerTest, EachEntryShowsItsOpenOrLockedFormByThePlayersBuildi
         EXPECT_EQ(Names{}, advice->unboundNames());
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(kEntries[i].name);
-            TDNode* entry = entryOf(advice, i);
+            TDNode* entry = named(kEntries[i].member);
             const int shownForm = c.open[i] ? PromoteHeroLayer::kOpenForm : PromoteHeroLayer::kLockedForm;
-            EXPECT_TRUE(shown(entry, {shownForm}));
-            EXPECT_FALSE(shown(entry, {1 - shownForm}));
-            EXPECT_EQ(-129, priorityOf(at(entry, {shownForm, PromoteHeroLayer::kFormButton})));
+            EXPECT_TRUE(visibleAt(entry, {shownForm}));
+            EXPECT_FALSE(visibleAt(entry, {1 - shownForm}));
+            EXPECT_EQ(-129, priorityOf(nodeAtPath(entry, {shownForm, PromoteHeroLayer::kFormButton})));
         }
-        EXPECT_EQ(-129, priorityOf(at(advice, {0, 10})));
+        EXPECT_EQ(-129, priorityOf(nodeAtPath(advice, {0, 10})));
         advice->removeFromParentAndCleanup(true);
     }
 }
@@ -137,18 +121,29 @@ TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdvic
               {"@castle_unlock2", "The smithy opens at level {0}"},
               {"@castle_unlock14", "Troops train from level {0}"},
               {"@castle_unlock5", "The laboratory opens at level {0}"}});
-    player().level = 2;
-    PromoteHeroLayer* advice = openAdvice();
-    ASSERT_NE(advice, nullptr);
     const char* const tips[] = {"Opens at level 3", "Opens at level 6", "The smithy opens at level 8",
                                 "Troops train from level 10", "The laboratory opens at level 12"};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(kEntries[i].name);
-        for (int press_ = 0; press_ < 2; ++press_) {
-            press(at(entryOf(advice, i), {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
-            EXPECT_EQ(tips[i], tipText());
+    struct Case {
+        int level;
+        std::vector<int> locked;  // the entries shown locked, by index in kEntries
+    };
+    // Past every unlock level the entries of buildings not built still tell theirs: the
+    // building, not the level, locks them.
+    for (const Case& c : {Case{2, {0, 1, 2, 3, 4}}, Case{20, {0, 2, 4}}}) {
+        player().level = c.level;
+        PromoteHeroLayer* advice = openAdvice();
+        ASSERT_NE(advice, nullptr);
+        for (int i : c.locked) {
+            SCOPED_TRACE(std::to_string(c.level) + " " + kEntries[i].name);
+            for (int press_ = 0; press_ < 2; ++press_) {
+                press(nodeAtPath(named(kEntries[i].member),
+                                 {PromoteHeroLayer::kLockedForm, PromoteHeroLayer::kFormButton}));
+                EXPECT_EQ(tips[i], overlay_test::tipText());
+            }
+            EXPECT_EQ(advice->getParent(), scene);
         }
-        EXPECT_EQ(advice->getParent(), scene);
+        advice->removeFromParentAndCleanup(true);
+        frame();
     }
     EXPECT_TRUE(standIns.loaded.empty());
     EXPECT_EQ(0, screenGlobals().mainCity.heroStartTab);
@@ -169,7 +164,7 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
         ASSERT_NE(advice, nullptr);
         TDWeakRef alive(advice);
         drainPool();
-        press(at(entryOf(advice, i), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+        press(nodeAtPath(named(kEntries[i].member), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
         drainPool();
 
         EXPECT_TRUE(alive.expired());
@@ -198,7 +193,7 @@ TEST_F(PromoteHeroLayerTest, CardDevelopmentShowsGuideStepTenOnlyWhenThatGuideIs
             guides.shownSteps.clear();
             PromoteHeroLayer* advice = openAdvice();
             ASSERT_NE(advice, nullptr);
-            press(at(advice->getDevelopEntry(), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+            press(nodeAtPath(named("CardsDevelopNode"), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
             EXPECT_EQ(unfinished && armed ? std::vector<int>{10} : std::vector<int>{}, guides.shownSteps);
         }
     }
@@ -236,7 +231,7 @@ TEST_F(PromoteHeroLayerTest, WithoutTheScreenItsLayoutOrAChapterScreenTheAdviceS
         PromoteHeroLayer* advice = openAdvice();
         ASSERT_NE(advice, nullptr);
         LogCapture log;
-        press(at(advice->getSmithyEntry(), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
+        press(nodeAtPath(named("SmithyNode"), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
         log.text();  // the capture ends: what fails below is seen
         EXPECT_TRUE(log.contains(c.logLine)) << log.text();
         EXPECT_EQ(advice->getParent(), scene);

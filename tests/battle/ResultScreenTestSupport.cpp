@@ -144,17 +144,6 @@ void ResultScreenTest::addStandInLayouts(const std::map<std::string, std::pair<s
     useResourceRoot(sandbox.bundlePath());
 }
 
-void press(TDNode* node)
-{
-    if (auto* item = dynamic_cast<TDMenuItem*>(node)) {
-        item->activate();
-    } else if (auto* control = dynamic_cast<extension::TDControl*>(node)) {
-        control->sendActionsForControlEvents(extension::kTDControlEventTouchUpInside);
-    } else {
-        ADD_FAILURE() << "nothing to press";
-    }
-}
-
 void ResultScreenTest::advance(float seconds)
 {
     director->getScheduler()->update(seconds);
@@ -181,21 +170,6 @@ std::optional<SceneSwitch> pendingSceneSwitch()
     return SceneSwitch{currentSceneKind, transition->getTargetInt(), transition->getTargetString()};
 }
 
-std::string ResultScreenTest::tipText()
-{
-    RisingTextLayer* tips = RisingTextLayer::existingLayer();
-    TDNode* container = tips != nullptr ? tips->getTipContainer() : nullptr;
-    std::string text;
-    if (container != nullptr && container->getChildren() != nullptr) {
-        for (TDObject* child : *container->getChildren()) {
-            if (auto* label = dynamic_cast<TDLabelTTF*>(child)) {
-                text = label->getString();
-            }
-        }
-    }
-    return text;
-}
-
 std::vector<std::string> ResultScreenTest::analyticsCalls() const
 {
     std::vector<std::string> calls;
@@ -212,27 +186,6 @@ std::vector<std::string> ResultScreenTest::analyticsCalls() const
         calls.push_back(call);
     }
     return calls;
-}
-
-TDNode* at(TDNode* root, std::initializer_list<int> tags)
-{
-    TDNode* node = root;
-    for (int tag : tags) {
-        node = node != nullptr ? node->getChildByTag(tag) : nullptr;
-    }
-    return node;
-}
-
-bool shown(TDNode* root, std::initializer_list<int> tags)
-{
-    TDNode* node = at(root, tags);
-    return node != nullptr && node->isVisible();
-}
-
-std::string textAt(TDNode* root, std::initializer_list<int> tags)
-{
-    auto* label = dynamic_cast<TDLabelTTF*>(at(root, tags));
-    return label != nullptr ? label->getString() : "(no label)";
 }
 
 JsonCore::Value itemRow(const char* name, const char* icon, int quality)

@@ -13,6 +13,7 @@
 #include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenFacets.h"
 #include "state/player/PlayerRecord.h"
+#include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
@@ -85,8 +86,6 @@ protected:
     void advance(float seconds);
     // A new empty running scene, in place of a switch on its way (whose target is not entered).
     void freshScene();
-    // The text of the newest floating tip, or "" when none is up.
-    static std::string tipText();
     // The analytics calls so far ("call:args"), in order.
     std::vector<std::string> analyticsCalls() const;
 
@@ -95,15 +94,6 @@ protected:
     RecordingGuides guides;
     std::map<std::string, std::string> texts;
 };
-
-// A control's or menu item's action, as a tap on it runs it.
-void press(TDNode* node);
-
-// The node at the tag path under root, or null; whether it is there and visible; the text of
-// the system-font label there ("(no label)" when there is none).
-TDNode* at(TDNode* root, std::initializer_list<int> tags);
-bool shown(TDNode* root, std::initializer_list<int> tags);
-std::string textAt(TDNode* root, std::initializer_list<int> tags);
 
 // A row of the item or resource table: its name key, "<name>_desc", the icon and quality.
 JsonCore::Value itemRow(const char* name, const char* icon, int quality);

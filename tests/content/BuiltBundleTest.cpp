@@ -26,6 +26,7 @@
 #include "tests/content/ContentTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
 #include "tools/content/ContentScan.h"
@@ -100,6 +101,8 @@ TEST_F(BuiltBundleTest, TheSoundSetsOfTheCityAndTheBattleAreThere)
 TEST_F(BuiltBundleTest, EveryRegisteredScreenOpensWithAllItsFilesAndTimelineSounds)
 {
     ASSERT_FALSE(ScreenCatalogue::shared().names().empty());
+    // The fixtures add only what their screens show over the demo's tables, texts and player.
+    tide::test::loadDemoData();
     for (const std::string& name : ScreenCatalogue::shared().names()) {
         SCOPED_TRACE(name);
         tide::test::LogCapture log;

@@ -102,6 +102,33 @@ TEST_F(TDControlTest, ATargetThatIsGoneIsNotCalled)
     EXPECT_EQ(recorder->calls.size(), 1u);
 }
 
+TEST_F(TDControlTest, APairIsFoundForAnyOfItsEventsUntilItIsRemoved)
+{
+    TDControl* control = plainControl();
+    const SEL_TDControlHandler first = tdcontrol_selector(ControlRecorder::onFirst);
+    const SEL_TDControlHandler second = tdcontrol_selector(ControlRecorder::onSecond);
+    EXPECT_FALSE(control->hasTargetWithAction(recorder, first));
+    control->addTargetWithActionForControlEvents(recorder, first, kTDControlEventValueChanged);
+    ControlRecorder* gone = new ControlRecorder();
+    control->addTargetWithActionForControlEvents(gone, second, kTDControlEventTouchDown);
+    gone->release();
+    struct Case {
+        const char* what;
+        TDObject* target;
+        SEL_TDControlHandler action;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"the pair, on the last event", recorder, first, true},
+          Case{"another action of the target", recorder, second, false}, Case{"another target", control, first, false},
+          Case{"no target: not the pair whose target is gone", nullptr, second, false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.found, control->hasTargetWithAction(c.target, c.action));
+    }
+    control->removeTargetWithActionForControlEvents(recorder, first, kTDControlEventValueChanged);
+    EXPECT_FALSE(control->hasTargetWithAction(recorder, first));
+}
+
 TEST_F(TDControlTest, AnActionThatClosesTheControlsScreenLeavesTheRestOfTheSendIntact)
 {
     TDNode* screen = TDNode::create();

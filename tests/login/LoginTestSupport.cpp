@@ -94,17 +94,6 @@ std::vector<std::string> LoginRoadTest::callNames() const
     return names;
 }
 
-void LoginRoadTest::press(tide::TDNode* node)
-{
-    if (auto* item = dynamic_cast<tide::TDMenuItem*>(node)) {
-        item->activate();
-    } else if (auto* control = dynamic_cast<tide::extension::TDControl*>(node)) {
-        control->sendActionsForControlEvents(tide::extension::kTDControlEventTouchUpInside);
-    } else {
-        ADD_FAILURE() << "nothing to press";
-    }
-}
-
 tide::extension::TDControlButton* LoginRoadTest::findButton(tide::TDNode* root, const std::string& title)
 {
     if (root == nullptr) {

@@ -49,8 +49,6 @@ protected:
     // The names of the game calls logged so far.
     std::vector<std::string> callNames() const;
 
-    // A button's or menu item's own action, as a tap on it would run it.
-    static void press(tide::TDNode* node);
     // The control button under root whose normal title is title, or null.
     static tide::extension::TDControlButton* findButton(tide::TDNode* root, const std::string& title);
     // Every node of the class under root, root included, in tree order.

@@ -10,11 +10,11 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/views/AwardCells.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/LongPressPopLayer.h"
-#include "shell/kit/GameResources.h"
-#include "shell/kit/NodePaths.h"
 #include "state/player/RecordReading.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -255,7 +255,7 @@ TEST_F(AwardCellsTest, TheGoodsRowAndTheOneLabelFormShowTheIntegerCount)
     TDNode* row = TDNode::create();
     TDNode* body = TDNode::create();
     row->addChild(body, 0, 0);
-    TDNode* icons = loadLayout(kAwardCellLayout)->getChildByTag(0)->getChildByTag(1);
+    TDNode* icons = nodeAtPath(loadLayout(kAwardCellLayout), {0, 1});
     icons->retain();
     icons->removeFromParentAndCleanup(false);
     body->addChild(icons, 0, 0);
@@ -280,7 +280,7 @@ TEST_F(AwardCellsTest, TheGoodsRowAndTheOneLabelFormShowTheIntegerCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TDNode* group = loadLayout(kAwardCellLayout)->getChildByTag(0)->getChildByTag(1);
+        TDNode* group = nodeAtPath(loadLayout(kAwardCellLayout), {0, 1});
         tide::TDLabelTTF* awardLabel = label();
         fillAwardLabel("sea monster", group, awardLabel, c.award);
         EXPECT_EQ(std::string(c.text), awardLabel->getString());

@@ -11,21 +11,13 @@
 #include "shell/kit/StartupDoors.h"
 #include "shell/views/GlobalMessageLayer.h"
 #include "tests/shell/ViewTestSupport.h"
+#include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
 using tide::TDNode;
 using tide::test::pointText;
-
-JsonCore::Value award(const char* type, const char* key, int num)
-{
-    JsonCore::Value value;
-    value["type"] = type;
-    value["key"] = key;
-    value["num"] = num;
-    return value;
-}
 
 JsonCore::Value arenaNews(const char* player, int rank)
 {
@@ -103,10 +95,10 @@ TEST_F(GlobalMessageLayerTest, ArenaNewsNamesThePlayerRankArenaAndEveryAwardOfAK
 {
     JsonCore::Value entry = arenaNews("Mara", 3);
     JsonCore::Array list;
-    list.pushBack(award("card", "vey", 1));
-    list.pushBack(award("item", "pearl", 2));
-    list.pushBack(award("gold", "gold", 500));
-    list.pushBack(award("trinket", "x", 9));  // an unknown kind adds nothing
+    list.pushBack(tide::test::fixtureAward("card", "vey", 1));
+    list.pushBack(tide::test::fixtureAward("item", "pearl", 2));
+    list.pushBack(tide::test::fixtureAward("gold", "gold", 500));
+    list.pushBack(tide::test::fixtureAward("trinket", "x", 9));  // an unknown kind adds nothing
     entry["data"]["award_list"] = list;
 
     EXPECT_EQ("5-star Veyx1    Pearlx2    Goldx500    ", GlobalMessageLayer::awardsText(list));

@@ -27,12 +27,6 @@ const char kRankRow[] = R"({"root": {"class": "TDNode", "properties": {"contentS
         {"class": "TDLabelTTF", "properties": {"tag": 1, "string": ""}}]}]},
     {"class": "TDLabelTTF", "properties": {"tag": 10, "string": ""}}]}})";
 
-std::string textOf(TDNode* node)
-{
-    auto* label = dynamic_cast<tide::TDLabelProtocol*>(node);
-    return label != nullptr ? label->getString() : "(no label)";
-}
-
 JsonCore::Array ranking(int count)
 {
     JsonCore::Array entries;
@@ -100,7 +94,7 @@ TEST_F(RankListTest, TheFirstThreePlacesShowTheirMedalAndOthersThePlateWithTheNu
             EXPECT_EQ(medal == c.medal, marks->getChildByTag(medal)->isVisible()) << "medal " << medal;
         }
         EXPECT_EQ(c.medal < 0, marks->getChildByTag(3)->isVisible());
-        EXPECT_EQ(c.plate, textOf(marks->getChildByTag(3)->getChildByTag(1)));
+        EXPECT_EQ(c.plate, textAt(marks, {3, 1}));
     }
     tide::test::LogCapture log;
     showRankMedal(TDNode::create(), 1);
@@ -124,8 +118,8 @@ TEST_F(RankListTest, RowsComeOneAFrameInTheRankingsOrder)
     for (int index = 0; index < 5; ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(index, built[index]->getTag());
-        EXPECT_EQ("captain " + std::to_string(index + 1), textOf(built[index]->getChildByTag(10)));
-        EXPECT_EQ(index >= 3, built[index]->getChildByTag(0)->getChildByTag(3)->isVisible()) << "the plate";
+        EXPECT_EQ("captain " + std::to_string(index + 1), textAt(built[index], {10}));
+        EXPECT_EQ(index >= 3, visibleAt(built[index], {0, 3})) << "the plate";
     }
     EXPECT_EQ(5, filled);
 

@@ -182,6 +182,12 @@ protected:
         EXPECT_TRUE(node != nullptr && labelText(node, text)) << "no label at the path";
         return text;
     }
+    // Whether a node stands at the path of child tags under root and is visible itself.
+    static bool visibleAt(TDNode* root, std::initializer_list<int> tags)
+    {
+        TDNode* node = nodeAtPath(root, tags);
+        return node != nullptr && node->isVisible();
+    }
     // Touches down on every shown, enabled button of the screen's table without calling it:
     // one line per button that does not take the touch, naming what took it instead. A
     // screen whose buttons all answer gives none:

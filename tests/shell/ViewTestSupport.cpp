@@ -122,20 +122,6 @@ JsonCore::Value& ViewTest::addPlayerCard(int id, const std::string& key)
     return card;
 }
 
-bool ViewTest::visibleAt(TDNode* root, std::initializer_list<int> tags)
-{
-    TDNode* node = nodeAtPath(root, tags);
-    EXPECT_NE(nullptr, node);
-    return node != nullptr && node->isVisible();
-}
-
-std::string ViewTest::textAt(TDNode* root, std::initializer_list<int> tags)
-{
-    auto* label = dynamic_cast<TDLabelProtocol*>(nodeAtPath(root, tags));
-    EXPECT_NE(nullptr, label);
-    return label != nullptr ? label->getString() : "";
-}
-
 std::set<int> ViewTest::visibleChildren(TDNode* root, std::initializer_list<int> path)
 {
     std::set<int> tags;

@@ -62,8 +62,6 @@ protected:
     // Adds the card (its "id" and "key" set) to the player's cards.
     JsonCore::Value& addPlayerCard(int id, const std::string& key);
 
-    static bool visibleAt(TDNode* root, std::initializer_list<int> tags);
-    static std::string textAt(TDNode* root, std::initializer_list<int> tags);
     // The tags of the visible children of the node at the path.
     static std::set<int> visibleChildren(TDNode* root, std::initializer_list<int> path);
     // The size of the sprite's frame as "40x60" ("none" without a sprite or frame): which

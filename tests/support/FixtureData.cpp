@@ -65,6 +65,28 @@ void addTexts(std::initializer_list<std::pair<const char*, const char*>> texts)
     installTextMapLookup();
 }
 
+JsonCore::Value fixtureAward(const char* type, const char* key, int num)
+{
+    JsonCore::Value award;
+    award["type"] = type;
+    award["key"] = key;
+    award["num"] = num;
+    return award;
+}
+
+JsonCore::Value fixtureCardExp(const char* key, int id, int oldLevel, int oldExp, int nowLevel, int nowExp, int addExp)
+{
+    JsonCore::Value card;
+    card["card_key"] = key;
+    card["id"] = id;
+    card["old_level"] = oldLevel;
+    card["old_exp"] = oldExp;
+    card["now_level"] = nowLevel;
+    card["now_exp"] = nowExp;
+    card["add_exp"] = addExp;
+    return card;
+}
+
 PlayerRecordBuilder::PlayerRecordBuilder()
 {
     m_data["base"]["level"] = 1;

@@ -27,6 +27,11 @@ JsonCore::Value& addItemRow(const std::string& key, const std::string& name, int
 // Texts of the text map ("@key" -> text), which the text look-up then answers.
 void addTexts(std::initializer_list<std::pair<const char*, const char*>> texts);
 
+// One drop of a reply: {"type", "key", "num"}.
+JsonCore::Value fixtureAward(const char* type, const char* key, int num);
+// One card's experience entry of a battle result ("base"/"result"/"cards").
+JsonCore::Value fixtureCardExp(const char* key, int id, int oldLevel, int oldExp, int nowLevel, int nowExp, int addExp);
+
 // A player record from the parts a test needs, loaded as the game loads the player's reply
 // (so the record's derived values are the game's):
 //
