@@ -14,7 +14,7 @@ class TDScene;
 // opened by name through the catalogue (shell/common/ScreenCatalogue.h), the guide through its
 // own door (shell/common/GuideDoor.h), and the remembered state of screens is reset in
 // shell/common/ScreenGlobals.h. The scenes that do not exist yet (the opening cartoon, chapter,
-// arena, ladder and island scenes) are filled in by the issues that build them; until then the
+// arena, ladder and island scenes) are made by the scenes' own screens once they exist; until then the
 // built-in answers log and make nothing.
 
 // One factory per scene kind. Each returns an autoreleased scene, or null when it cannot
