@@ -1,11 +1,8 @@
 #pragma once
 
+#include "engine/render/TDLabelTTF.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
-
-namespace tide {
-class TDLabelTTF;
-}
 
 // The settings page over the city's main interface, opened by the player card (and by the
 // game masters' feedback on its way back): the music and sound switches, which act at once and
