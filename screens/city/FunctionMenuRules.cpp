@@ -126,7 +126,7 @@ MenuBadges menuBadgesOf(const PlayerRecord& record)
     // The list itself, not the merge's read flag: an emptied list has nothing to read.
     badges.messages = !record.messages.isEmpty() && RecordView(record.messages).at(0)["status"].asInt() == 0;
     badges.tasks = anyDailyTaskDone(record) || anyAchievementToCollect(record);
-    badges.awards = !record.awards.getSize() == 0;
+    badges.awards = record.awards.getSize() != 0;
     if (record.rechargeCash < 1) {
         badges.deposit = FirstDepositEntry::Offer;
     } else if (RecordView(record.firstDeposit)["status"].asInt() == 1) {
