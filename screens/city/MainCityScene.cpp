@@ -6,12 +6,12 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDLayer.h"
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"
 #include "net/GameServiceHooks.h"
+#include "screens/city/MainInterfaceLayer.h"
 #include "shell/common/Door.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
@@ -149,8 +149,7 @@ void MainCityScene::buildScene()
     } else {
         tide::logMessage("main city: no background picture at %s", picture.c_str());
     }
-    // An empty layer keeps the city's stacking order until the real interface arrives.
-    mainInterfaceLayer = tide::TDLayer::create();
+    mainInterfaceLayer = MainInterfaceLayer::create();
     if (mainInterfaceLayer != nullptr) {
         addChild(mainInterfaceLayer, 0);
     }

@@ -83,6 +83,29 @@ void loadSoundSwitches()
     soundEffectSwitch = loadSwitch("SoundOpenStatus");
 }
 
+namespace {
+
+void storeSwitch(const char* key, bool on)
+{
+    tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey(key, on ? kSwitchOn : kSwitchOff);
+    defaults->flush();
+}
+
+}  // namespace
+
+void setMusicSwitch(bool on)
+{
+    musicSwitch = on ? 1 : 0;
+    storeSwitch("MusicOpenStatus", on);
+}
+
+void setSoundEffectSwitch(bool on)
+{
+    soundEffectSwitch = on ? 1 : 0;
+    storeSwitch("SoundOpenStatus", on);
+}
+
 void playBackgroundMusic(const std::string& name, bool loop)
 {
     if (!musicSwitch || name == currentMusicName) {

@@ -18,6 +18,10 @@ extern std::string currentMusicName;
 // stored value on; a missing one (0) is on and 101 is stored. The scene flow calls it when it
 // builds the login scene.
 void loadSoundSwitches();
+// Sets the switch for this run and stores it for later ones (101 on, 100 off, flushed at once).
+// Nothing starts or stops here: the caller does what the change means for the playing sound.
+void setMusicSwitch(bool on);
+void setSoundEffectSwitch(bool on);
 
 // Plays the track when the music switch is on and it is not the current one (the playing
 // music stops first); the same track is never restarted.

@@ -27,6 +27,8 @@ bool GuideDoor::isArmed(int /*guideKind*/)
     return false;
 }
 
+void GuideDoor::arm(int /*guideKind*/) {}
+
 void GuideDoor::disarm(int /*guideKind*/) {}
 
 void GuideDoor::disarmAll() {}

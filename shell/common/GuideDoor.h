@@ -17,6 +17,8 @@ public:
     // The progress key of the guide kind ("" when unknown).
     virtual std::string name(int guideKind);
     virtual bool isArmed(int guideKind);
+    // Marks the guide kind as started without showing a step (a badge that leads to the guide).
+    virtual void arm(int guideKind);
     virtual void disarm(int guideKind);
     virtual void disarmAll();
     // Arms the guide kind and shows its current step.

@@ -25,3 +25,14 @@ public:
     // Asks the server for the sea monster's state again.
     virtual void requestSeaMonster() = 0;
 };
+
+// The city's function menu as the screens it opens call it back after a change its badges
+// show (the friends screen closing, the hero frame or card development changing cards).
+class FunctionMenuBadges {
+public:
+    virtual ~FunctionMenuBadges() = default;
+    // Every badge and the player panel, recomputed from the player record.
+    virtual void refreshBadges() = 0;
+    // The hero, line-up and training badges alone.
+    virtual void refreshLineupBadges() = 0;
+};

@@ -19,6 +19,13 @@ struct ScreenGlobals {
         std::string promotedBuildingKey;
         // The island kind ("exp" or "copper") chosen for the contest.
         std::string contestIslandKind;
+        // The bag frame's first tab: 0 the storehouse, 2 the awards (the tab buttons follow it).
+        int goodsStartTab = 0;
+        // The line-up screen's card mode; the function menu opens it with 0.
+        int lineupMode = 0;
+        // The activity rewards waiting to be claimed, as the last badge pass (the function menu's
+        // or the activity board's) counted them; the menu's activity badge shows from 1.
+        int activityBadgeCount = 0;
     } mainCity;
 
     // Forgotten by the chapter's reset.

@@ -62,6 +62,8 @@ inline constexpr TouchRegistration kContestIslandMap{-1, false};
 inline constexpr TouchRegistration kMenu{0, true};
 // The pop-up and full-page base layers and the screens built on them.
 inline constexpr TouchRegistration kBaseLayer{1, true};
+// The city's own buttons over its map: the map's menus and the function menu's controls.
+inline constexpr int kCityControls = 128;
 // The dragged maps: last, and without taking the touch from anyone.
 inline constexpr TouchRegistration kDragLayer{128, false};
 

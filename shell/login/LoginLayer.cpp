@@ -7,6 +7,7 @@
 #include "engine/platform/plugin/PluginManager.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "net/RouterAddress.h"
+#include "shell/common/ChannelPlugin.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/ScreenFacets.h"
@@ -35,12 +36,6 @@ const tide::tdColor3B kUnknownColour = tide::tdc3(255, 0, 0);
 
 // The loaded login screen alive now; cleared when it goes.
 LoginLayer* g_liveLoginLayer = nullptr;
-
-tide::plugin::ProtocolDynamic* channelPlugin()
-{
-    return dynamic_cast<tide::plugin::ProtocolDynamic*>(
-        tide::plugin::PluginManager::sharedPluginManager()->loadPlugin(kChannelPluginName));
-}
 
 // The desktop's local account service logs in from its configuration and shows nothing: a
 // player asking to change accounts there means the game server's e-mail account.
@@ -112,7 +107,7 @@ LoginLayer::~LoginLayer()
     if (g_liveLoginLayer == this) {
         g_liveLoginLayer = nullptr;
     }
-    if (tide::plugin::ProtocolDynamic* plugin = channelPlugin()) {
+    if (tide::plugin::ProtocolDynamic* plugin = channelLoginPlugin()) {
         if (plugin->getLoginListener() == this) {
             plugin->setLoginListener(nullptr);
         }
@@ -140,7 +135,7 @@ void LoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoa
 {
     g_liveLoginLayer = this;
     refreshLoginState();
-    if (tide::plugin::ProtocolDynamic* plugin = channelPlugin()) {
+    if (tide::plugin::ProtocolDynamic* plugin = channelLoginPlugin()) {
         plugin->setLoginListener(this);
     }
     showCurrentServerName();
@@ -212,7 +207,7 @@ void LoginLayer::requestPlatformLogin()
 
 void LoginLayer::openChannelLogin()
 {
-    if (tide::plugin::ProtocolDynamic* plugin = channelPlugin()) {
+    if (tide::plugin::ProtocolDynamic* plugin = channelLoginPlugin()) {
         plugin->login();
     } else {
         tide::logMessage("login: the channel login plug-in \"%s\" is missing", kChannelPluginName);

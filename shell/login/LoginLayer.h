@@ -78,8 +78,6 @@ private:
 };
 DEFINE_LAYER_LOADER(LoginLayer);
 
-// The channel login plug-in's registered name.
-constexpr char kChannelPluginName[] = "DynamicPP";
 // The version text the login screen shows: the application's version, marked "-beta" or
 // "-qa" when the built-in router address names one of them (beta first).
 std::string loginVersionText(const std::string& appVersion, const std::string& routerUrl);

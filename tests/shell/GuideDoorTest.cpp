@@ -87,6 +87,7 @@ TEST_F(GuideDoorTest, WithoutAGuideNothingIsUnfinishedAndDeferredWorkRunsAtOnce)
     installDoor<GuideDoor>(nullptr);
     GuideDoor* builtIn = door<GuideDoor>();
     EXPECT_FALSE(builtIn->isUnfinished(2));
+    builtIn->arm(2);
     EXPECT_FALSE(builtIn->isArmed(2));
     EXPECT_FALSE(builtIn->isShown());
     EXPECT_EQ("", builtIn->name(2));

@@ -1,0 +1,380 @@
+#include "screens/city/FunctionMenuLayer.h"
+
+#include <string>
+
+#include "data/CardTables.h"
+#include "screens/city/FunctionMenuRules.h"
+#include "screens/city/MainInterfaceLayer.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TouchPriority.h"
+#include "state/player/PlayerRecord.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
+
+bool FunctionMenuLayer::menuToggledByUser = false;
+
+namespace {
+
+constexpr char kView[] = "function menu";
+
+// The screens the menu opens, by the names they are registered under.
+constexpr char kHeroFrame[] = "HeroBGLayer";
+constexpr char kLineup[] = "LineupLayer";
+constexpr char kCardDevelopment[] = "CardsDevelopBGLayer";
+constexpr char kBag[] = "PlayerGoodsBGLayer";
+constexpr char kShop[] = "ShoppeLayer";
+constexpr char kFriends[] = "FriendLayer";
+constexpr char kMessages[] = "MessageLayer";
+constexpr char kNews[] = "ActivityNoticeLayer";
+constexpr char kChapterChoice[] = "CustomsPassLayer";
+constexpr char kPlayerCard[] = "PlayerInfoLayer";
+constexpr char kVip[] = "VipLayer";
+constexpr char kActivities[] = "ActivityBGLayer";
+constexpr char kTasks[] = "TaskAchievementBGLayer";
+constexpr char kFirstDeposit[] = "FirstRechargeLayer";
+
+// The holders of the function buttons in the strip, by tag.
+enum FunctionTag {
+    kHero = 1,
+    kFormation = 2,
+    kTrain = 3,
+    kBagTag = 4,
+    kShopTag = 5,
+    kFriend = 6,
+    kAward = 7,
+    kInformation = 8,
+    kNewsTag = 9,
+};
+constexpr int kFunctionButton = 99;
+constexpr int kUnlockedFace = 100;
+constexpr int kStripBacking = 100;
+constexpr int kLineupBadge = 200;
+
+// The layer's own holders.
+constexpr int kTaskEntry = 5;
+constexpr int kActivityEntry = 6;
+constexpr int kFirstDepositEntry = 8;
+constexpr int kDepositReplacement = 9;
+
+// The bag frame's first tab.
+constexpr int kStorehouseTab = 0;
+constexpr int kAwardsTab = 2;
+
+constexpr int kFirstGuide = 2;
+constexpr int kEvolutionGuide = 10;
+constexpr int kChapterGuide = 25;
+constexpr int kTrainingGuide = 31;
+
+// Continues the guide with its voice line when it is unfinished and armed; whether it did.
+bool continueArmedGuide(int guideKind)
+{
+    GuideDoor* guide = door<GuideDoor>();
+    if (!guide->isUnfinished(guideKind) || !guide->isArmed(guideKind)) {
+        return false;
+    }
+    guide->continueGuide(guideKind, true);
+    return true;
+}
+
+}  // namespace
+
+void FunctionMenuLayer::bindings(Bindings<FunctionMenuLayer>& b)
+{
+    b.member("ResNode", &FunctionMenuLayer::m_resNode);
+    b.member("PlayerRoleNode", &FunctionMenuLayer::m_playerRoleNode);
+    b.member("VipNode", &FunctionMenuLayer::m_vipNode);
+    b.member("GuideNode", &FunctionMenuLayer::m_guideNode);
+    b.member("ActivityNode", &FunctionMenuLayer::m_activityNode);
+    b.member("VentureNode", &FunctionMenuLayer::m_ventureNode);
+    b.member("ChargeNode", &FunctionMenuLayer::m_chargeNode);
+    b.menu("ShowUserInfomationBtn", &FunctionMenuLayer::onShowUserInfoClicked);
+    b.menu("EnterVipBtn", &FunctionMenuLayer::onEnterVipClicked);
+    b.control("MainFunctionBtn", &FunctionMenuLayer::onMainFunctionClicked);
+    b.control("FunctionMenu", &FunctionMenuLayer::onFunctionClicked);
+    b.control("ChargeBtn", &FunctionMenuLayer::onChargeClicked);
+    b.control("CustomsPassBtn", &FunctionMenuLayer::onCustomsPassClicked);
+    b.control("MainActivityBtn", &FunctionMenuLayer::onMainActivityClicked);
+    b.control("MainLineBtn", &FunctionMenuLayer::onMainLineClicked);
+    b.control("FirstDepositBtn", &FunctionMenuLayer::onFirstDepositClicked);
+    b.observe("function_items_value_change", &FunctionMenuLayer::onRecordChanged);
+    b.observe("news_tip_Data__change", &FunctionMenuLayer::onRecordChanged);
+    b.observe("play_base_value_change", &FunctionMenuLayer::onRecordChanged);
+}
+
+FunctionMenuLayer::FunctionMenuLayer()
+{
+    screenGlobals().mainCity.activityBadgeCount = 0;
+}
+
+FunctionMenuLayer::~FunctionMenuLayer()
+{
+    screenGlobals().mainCity.activityBadgeCount = 0;
+}
+
+void FunctionMenuLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    m_menuPanel = requiredNodeAtPath(kView, this, {0});
+    for (int tag = kHero; tag <= kNewsTag; ++tag) {
+        setNodeTouchPriority(requiredNodeAtPath(kView, m_menuPanel, {tag, kFunctionButton}),
+                             TouchPriority::kCityControls);
+    }
+    setNodeTouchPriority(requiredNodeAtPath(kView, m_menuPanel, {kStripBacking}), TouchPriority::kCityControls);
+    for (int tag = 3; tag <= 5; ++tag) {
+        setNodeTouchPriority(requiredNodeAtPath(kView, m_resNode.get(), {tag}), TouchPriority::kCityControls);
+    }
+    for (const auto& path : {std::initializer_list<int>{3, 2}, {4, 2}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {8, 1}}) {
+        setNodeTouchPriority(requiredNodeAtPath(kView, this, path), TouchPriority::kCityControls);
+    }
+    refreshPlayerPanel();
+    showUnlockedFunctions();
+    refreshMenuBadges(m_menuPanel);
+    refreshActivityBadge();
+    refreshLineupBadges();
+}
+
+void FunctionMenuLayer::onEnter()
+{
+    GameLayer::onEnter();
+    if (!menuToggledByUser) {
+        m_menuOpen = true;
+        runTimeline("Open");
+    }
+}
+
+void FunctionMenuLayer::onRecordChanged(tide::TDObject* /*object*/)
+{
+    refreshBadges();
+}
+
+// ---- badges and the player panel ----
+
+void FunctionMenuLayer::refreshBadges()
+{
+    refreshMenuBadges(getChildByTag(0));
+    refreshPlayerPanel();
+    refreshActivityBadge();
+    refreshLineupBadges();
+}
+
+void FunctionMenuLayer::refreshPlayerPanel()
+{
+    const PlayerRecord& record = playerRecord();
+    const std::string cardKey = RecordView(record.cards)[std::to_string(record.mainCardId)]["key"].asText();
+    const std::string picture = cardKey.empty() ? std::string() : cardRowOrEmpty(kView, cardKey).pic_small;
+    showPictureOn(nodeAtPath(m_playerRoleNode.get(), {1}), resolveResourcePath(picture, "char/"),
+                  resolveResourcePath("nothing_small_card.jpg", "char/"));
+    setNodeText(nodeAtPath(m_playerRoleNode.get(), {3}), record.name);
+    setNodeText(nodeAtPath(m_playerRoleNode.get(), {0}), std::to_string(record.level));
+
+    const bool vip = record.vip != 0;
+    setVisibleAtPath(m_vipNode.get(), {0}, !vip);
+    setVisibleAtPath(m_vipNode.get(), {1}, vip);
+    if (vip) {
+        setNodeText(nodeAtPath(m_vipNode.get(), {1, 0}), std::to_string(record.vip));
+    }
+
+    setNodeText(nodeAtPath(m_resNode.get(), {0}), formatLargeNumber(record.copper));
+    setNodeText(nodeAtPath(m_resNode.get(), {1}), std::to_string(record.compass));
+    setNodeText(nodeAtPath(m_resNode.get(), {2}), formatLargeNumber(record.cash));
+}
+
+void FunctionMenuLayer::showUnlockedFunctions()
+{
+    const int level = playerRecord().level;
+    for (int tag = kHero; tag <= kNewsTag; ++tag) {
+        if (level >= menuUnlockLevel(kFunctionUnlockKeys[tag - 1])) {
+            setVisibleAtPath(m_menuPanel, {tag, kUnlockedFace}, true);
+        }
+    }
+}
+
+void FunctionMenuLayer::refreshMenuBadges(tide::TDNode* panel)
+{
+    const MenuBadges badges = menuBadgesOf(playerRecord());
+    setVisibleAtPath(panel, {kFriend, 0}, badges.friends);
+    setVisibleAtPath(panel, {kInformation, 0}, badges.messages);
+    setVisibleAtPath(this, {kTaskEntry, 1}, badges.tasks);
+    setVisibleAtPath(panel, {kAward, 0}, badges.awards);
+    const bool offer = badges.deposit != FirstDepositEntry::Replaced;
+    setVisibleAtPath(this, {kFirstDepositEntry}, offer);
+    setVisibleAtPath(this, {kFirstDepositEntry, 0}, badges.deposit == FirstDepositEntry::OfferWithBadge);
+    setVisibleAtPath(this, {kDepositReplacement}, !offer);
+}
+
+void FunctionMenuLayer::refreshActivityBadge()
+{
+    const int count = activityRewardCount(playerRecord());
+    screenGlobals().mainCity.activityBadgeCount = count;
+    setVisibleAtPath(this, {kActivityEntry, 1}, count >= 1);
+}
+
+void FunctionMenuLayer::refreshLineupBadges()
+{
+    const LineupBadges badges = lineupBadgesOf(playerRecord());
+    if (badges.armEvolutionGuide) {
+        door<GuideDoor>()->arm(kEvolutionGuide);
+    }
+    tide::TDNode* panel = getChildByTag(0);
+    setVisibleAtPath(panel, {kFormation, kLineupBadge}, badges.formation);
+    setVisibleAtPath(panel, {kHero, kLineupBadge}, badges.hero);
+    setVisibleAtPath(panel, {kTrain, kLineupBadge}, badges.train);
+}
+
+// ---- the strip ----
+
+void FunctionMenuLayer::onMainFunctionClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    menuToggledByUser = true;
+    m_menuOpen = !m_menuOpen;
+    runTimeline(m_menuOpen ? "Open" : "Close");
+}
+
+void FunctionMenuLayer::onFunctionClicked(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
+{
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    if (button != nullptr && button->getParent() != nullptr) {
+        openFunction(button->getParent()->getTag());
+    }
+}
+
+void FunctionMenuLayer::openFunction(int tag)
+{
+    if (tag < kHero || tag > kNewsTag) {
+        return;
+    }
+    // The first guide leads through the city before heroes and training.
+    if ((tag == kHero || tag == kTrain) && door<GuideDoor>()->isUnfinished(kFirstGuide)) {
+        return;
+    }
+    const bool anyLevel = tag == kInformation || tag == kNewsTag;
+    if (!anyLevel && !checkUnlocked(menuUnlockLevel(kFunctionUnlockKeys[tag - 1]))) {
+        return;
+    }
+    ScreenGlobals::MainCity& handOff = screenGlobals().mainCity;
+    switch (tag) {
+        case kHero:
+            handOff.heroStartTab = 0;
+            openFeature(kHeroFrame);
+            return;
+        case kFormation:
+            handOff.lineupMode = 0;
+            if (tide::TDNode* lineup = loadFeature(kLineup)) {
+                continueArmedGuide(kFirstGuide);
+                placeFeature(lineup);
+            }
+            return;
+        case kTrain:
+            if (tide::TDNode* development = loadFeature(kCardDevelopment)) {
+                continueGuideIfUnfinished(kTrainingGuide);
+                showGuideStepIfArmed(kEvolutionGuide);
+                placeFeature(development);
+            }
+            return;
+        case kBagTag:
+            handOff.goodsStartTab = kStorehouseTab;
+            openFeature(kBag);
+            return;
+        case kShopTag:
+            openFeature(kShop);
+            return;
+        case kFriend:
+            openFeature(kFriends);
+            return;
+        case kAward:
+            handOff.goodsStartTab = kAwardsTab;
+            openFeature(kBag);
+            return;
+        case kInformation:
+            openFeature(kMessages);
+            return;
+        case kNewsTag:
+            openFeature(kNews, "in");
+            return;
+    }
+}
+
+// ---- the entries ----
+
+void FunctionMenuLayer::onCustomsPassClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    const std::string chapter = screenGlobals().session.currentChapterKey;
+    if (!chapter.empty()) {
+        runSceneSwitch(kSceneKindChapter, 0, chapter);
+        return;
+    }
+    if (tide::TDNode* choice = loadFeature(kChapterChoice)) {
+        if (!continueArmedGuide(kFirstGuide)) {
+            continueArmedGuide(kChapterGuide);
+        }
+        placeFeature(choice);
+    }
+}
+
+void FunctionMenuLayer::onShowUserInfoClicked(tide::TDObject* /*sender*/)
+{
+    openFeature(kPlayerCard);
+}
+
+void FunctionMenuLayer::onEnterVipClicked(tide::TDObject* /*sender*/)
+{
+    openFeature(kVip);
+}
+
+void FunctionMenuLayer::onChargeClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openFeature(kShop);
+}
+
+void FunctionMenuLayer::onMainActivityClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openFeature(kActivities, "play");
+}
+
+void FunctionMenuLayer::onMainLineClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openFeature(kTasks);
+}
+
+void FunctionMenuLayer::onFirstDepositClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openFeature(kFirstDeposit);
+}
+
+// ---- opening ----
+
+tide::TDNode* FunctionMenuLayer::loadFeature(const char* name)
+{
+    return loadNamed(name, this);
+}
+
+void FunctionMenuLayer::placeFeature(tide::TDNode* screen, const char* timeline)
+{
+    // The main interface holding the menu; the running scene's interface when the menu lies
+    // elsewhere.
+    tide::TDNode* host = dynamic_cast<MainInterfaceLayer*>(getParent()) != nullptr ? getParent() : nullptr;
+    OpenOptions options = OpenOptions().on(ScreenPlace::OnSceneInterface);
+    if (timeline != nullptr) {
+        options.withTimeline(timeline);
+    }
+    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
+        options.handTimelinesTo(taker);
+    }
+    placeScreen(screen, host, options);
+}
+
+void FunctionMenuLayer::openFeature(const char* name, const char* timeline)
+{
+    if (tide::TDNode* screen = loadFeature(name)) {
+        placeFeature(screen, timeline);
+    }
+}
+
+REGISTER_SCREEN(FunctionMenuLayer, nullptr);

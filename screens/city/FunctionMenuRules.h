@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+class PlayerRecord;
+
+// What the city's function menu shows of the player record: the rules behind its badges and
+// its first-deposit entry, computed without a screen so each rule can be read and tested on
+// its own. They read the record through RecordView and the menu unlock table (nothing is
+// inserted into either), and the guide through its door. Main thread.
+
+// The nine function buttons by the tag of their holder in the menu's panel (1 to 9), with the
+// menu unlock key of each.
+constexpr int kFunctionCount = 9;
+extern const char* const kFunctionUnlockKeys[kFunctionCount];
+
+// The first-deposit corner of the menu: the offer (its badge while the reward waits), or, once
+// the player has recharged and taken it, the entry shown in its place.
+enum class FirstDepositEntry { Offer, OfferWithBadge, Replaced };
+
+struct MenuBadges {
+    bool friends = false;
+    bool messages = false;
+    bool tasks = false;
+    bool awards = false;
+    FirstDepositEntry deposit = FirstDepositEntry::Offer;
+};
+
+// The badges of the friends, messages, tasks and awards buttons and the first-deposit entry.
+MenuBadges menuBadgesOf(const PlayerRecord& record);
+
+// The activity rewards waiting to be claimed: the witch's open slot, worship, every reached
+// grade reward, the card turn, a deposit reward and the first unclaimed level of the recharge
+// and spending rewards. The witch's slots are read against the current time.
+int activityRewardCount(const PlayerRecord& record);
+
+// The hero, formation and training badges. All hidden while the first guide is unfinished.
+// armEvolutionGuide is set with train: showing that badge starts the evolution guide.
+struct LineupBadges {
+    bool formation = false;
+    bool hero = false;
+    bool train = false;
+    bool armEvolutionGuide = false;
+};
+LineupBadges lineupBadgesOf(const PlayerRecord& record);
