@@ -25,3 +25,19 @@ public:
     // Asks the server for the sea monster's state again.
     virtual void requestSeaMonster() = 0;
 };
+
+// The main city's function menu as the screens over it call it when they close.
+class FunctionMenuBadges {
+public:
+    virtual ~FunctionMenuBadges() = default;
+    // Recounts the badges of the line-up and card buttons.
+    virtual void refreshLineupBadges() = 0;
+};
+
+// The chapter interface's hint marks as the screens over it refresh them when they close.
+class ChapterMenuHints {
+public:
+    virtual ~ChapterMenuHints() = default;
+    // Recomputes the hint marks of the chapter interface's menu.
+    virtual void updateMenuHints() = 0;
+};
