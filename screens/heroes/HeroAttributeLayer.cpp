@@ -1,6 +1,5 @@
 #include "screens/heroes/HeroAttributeLayer.h"
 
-#include <iterator>
 #include <string>
 
 #include "data/CardTables.h"
@@ -9,6 +8,7 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDProgressTimer.h"
+#include "screens/heroes/HeroScreens.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -16,7 +16,6 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/views/LongPressPopLayer.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -37,9 +36,6 @@ const tide::tdColor3B kSkillName{208, 73, 0};
 const tide::tdColor3B kChosenSkillName{255, 255, 0};
 const tide::tdColor3B kSkillUnlocked{0, 241, 255};
 const tide::tdColor3B kSkillLocked{255, 0, 0};
-
-// What the attack, defence and speed icons explain, by the tag of their button.
-constexpr const char* kStatTips[] = {"@long_press_attack_icon", "@long_press_defense_icon", "@long_press_speed_icon"};
 
 const HeroAttributeLayer::SkillInSlot kNoSkill{};
 
@@ -356,34 +352,8 @@ void HeroAttributeLayer::showSkillDesc(int slot)
 
 void HeroAttributeLayer::onStatTip(tide::TDObject* sender)
 {
-    auto* anchor = dynamic_cast<TDNode*>(sender);
-    if (anchor == nullptr) {
-        return;
-    }
-    const int tag = anchor->getTag();
-    const bool known = tag >= 0 && tag < static_cast<int>(std::size(kStatTips));
-    const std::string text = known ? lookUpText(kStatTips[tag]) : std::string();
-    LongPressPopLayer* popup = LongPressPopLayer::show(this);
-    if (popup == nullptr) {
-        return;
-    }
-    popup->placeBeside(anchor, 0);
-    popup->showTextDetail(text);
+    // What the attack, defence and speed icons mean, by the tag of their button.
+    showIconTip(this, sender, {"@long_press_attack_icon", "@long_press_defense_icon", "@long_press_speed_icon"});
 }
 
-namespace {
-
-// The page as the hero frame shows it, for the demo's first hero.
-TDNode* openAttributeFixture(TDNode* parent)
-{
-    screenGlobals().mainCity.currentHeroCardId = 1;
-    HeroAttributeLayer* page = openScreen<HeroAttributeLayer>(parent);
-    if (page != nullptr) {
-        page->setPosition(tide::TDPoint(0, 115));
-    }
-    return page;
-}
-
-}  // namespace
-
-REGISTER_SCREEN(HeroAttributeLayer, openAttributeFixture);
+REGISTER_SCREEN(HeroAttributeLayer, openHeroPageFixture<HeroAttributeLayer>);

@@ -1,6 +1,5 @@
 #include "screens/heroes/HeroBGLayer.h"
 
-#include <iterator>
 #include <string>
 
 #include "data/ItemTables.h"
@@ -11,6 +10,7 @@
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"
 #include "screens/heroes/HeroPage.h"
+#include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/LineupScreen.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
@@ -46,11 +46,6 @@ constexpr int kEquipGuide = 4;
 constexpr int kTroopLevelUpGuide = 11;
 constexpr int kLineupStatus = 2;
 constexpr int kHeroType = 1;
-
-// What the frame's hero icons explain, by the tag of their button.
-constexpr const char* kHeroIconTips[] = {"@long_press_might_icon",     "@long_press_leader_icon",
-                                         "@long_press_wisdom_icon",    "@long_press_HeroLevel_icon",
-                                         "@long_press_HeroTroop_icon", "@long_press_HeroQuality_icon"};
 
 int tabId(HeroTab tab)
 {
@@ -597,19 +592,10 @@ void HeroBGLayer::showEquippedItemDetail(int slot, TDNode* anchor)
 
 void HeroBGLayer::onHeroIconTip(tide::TDObject* sender)
 {
-    auto* anchor = dynamic_cast<TDNode*>(sender);
-    if (anchor == nullptr) {
-        return;
-    }
-    const int tag = anchor->getTag();
-    const bool known = tag >= 0 && tag < static_cast<int>(std::size(kHeroIconTips));
-    const std::string text = known ? lookUpText(kHeroIconTips[tag]) : std::string();
-    LongPressPopLayer* popup = LongPressPopLayer::show(this);
-    if (popup == nullptr) {
-        return;
-    }
-    popup->placeBeside(anchor, 0);
-    popup->showTextDetail(text);
+    // What the big card's icons mean, by the tag of their button.
+    showIconTip(this, sender,
+                {"@long_press_might_icon", "@long_press_leader_icon", "@long_press_wisdom_icon",
+                 "@long_press_HeroLevel_icon", "@long_press_HeroTroop_icon", "@long_press_HeroQuality_icon"});
 }
 
 void HeroBGLayer::onOpenSortMenu(tide::TDObject* sender)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/CardTables.h"
+#include "screens/heroes/HeroScreens.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -35,19 +36,4 @@ void HeroBiographyLayer::refresh()
     setNodeText(requiredNodeAtPath(kView, this, {0, 0}), lookUpText(row.desc));
 }
 
-namespace {
-
-// The page as the hero frame shows it, for the demo's first hero.
-TDNode* openBiographyFixture(TDNode* parent)
-{
-    screenGlobals().mainCity.currentHeroCardId = 1;
-    HeroBiographyLayer* page = openScreen<HeroBiographyLayer>(parent);
-    if (page != nullptr) {
-        page->setPosition(tide::TDPoint(0, 115));
-    }
-    return page;
-}
-
-}  // namespace
-
-REGISTER_SCREEN(HeroBiographyLayer, openBiographyFixture);
+REGISTER_SCREEN(HeroBiographyLayer, openHeroPageFixture<HeroBiographyLayer>);

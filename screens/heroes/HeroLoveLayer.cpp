@@ -6,6 +6,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDLog.h"
+#include "screens/heroes/HeroScreens.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -117,19 +118,4 @@ void HeroLoveLayer::addLoveCell(TDNode* cell, const std::string& loveKey, int un
     m_list->addItem(cell);
 }
 
-namespace {
-
-// The page as the hero frame shows it, for the demo's first hero.
-TDNode* openLoveFixture(TDNode* parent)
-{
-    screenGlobals().mainCity.currentHeroCardId = 1;
-    HeroLoveLayer* page = openScreen<HeroLoveLayer>(parent);
-    if (page != nullptr) {
-        page->setPosition(tide::TDPoint(0, 115));
-    }
-    return page;
-}
-
-}  // namespace
-
-REGISTER_SCREEN(HeroLoveLayer, openLoveFixture);
+REGISTER_SCREEN(HeroLoveLayer, openHeroPageFixture<HeroLoveLayer>);

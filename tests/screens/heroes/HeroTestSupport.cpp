@@ -1,7 +1,6 @@
 #include "tests/screens/heroes/HeroTestSupport.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "data/GuideTables.h"
@@ -96,22 +95,10 @@ RecordingChapterHints* RecordingChapterHints::create()
 void HeroScreenTest::SetUp()
 {
     ScreenTest::SetUp();
-    namespace fs = std::filesystem;
-    const fs::path built = HARBOUR_BUNDLE_DIR;
-    const fs::path copy = sandbox.bundlePath();
-    // Everything built, linked one level at a time down to res/tdb/, whose layouts are linked
-    // one by one beside the pages'.
-    for (const fs::path& folder : {fs::path(), fs::path("res"), fs::path("res/tdb")}) {
-        fs::create_directories(copy / folder);
-        for (const fs::directory_entry& entry : fs::directory_iterator(built / folder)) {
-            const fs::path relative = folder / entry.path().filename();
-            if (relative != "res" && relative != "res/tdb" && !fs::exists(copy / relative)) {
-                fs::create_symlink(entry.path(), copy / relative);
-            }
-        }
-    }
-    sandbox.write(copy.string() + "res/tdb/08_yingxiong_zhuangbei.tdbi", fakePageLayout("HeroEquipmentLayer"));
-    sandbox.write(copy.string() + "res/tdb/08_yingxiong_bingzhong_new.tdbi", fakePageLayout("HeroTroopLayer"));
+    sandbox.linkBuiltBundle(HARBOUR_BUNDLE_DIR);
+    const std::string copy = sandbox.bundlePath();
+    sandbox.write(copy + "res/tdb/08_yingxiong_zhuangbei.tdbi", fakePageLayout("HeroEquipmentLayer"));
+    sandbox.write(copy + "res/tdb/08_yingxiong_bingzhong_new.tdbi", fakePageLayout("HeroTroopLayer"));
     useResourceRoot(sandbox.bundlePath());
     m_originals.emplace_back("HeroEquipmentLayer", ScreenCatalogue::shared().replace(fakePageEntry<FakeEquipmentPage>(
                                                        "HeroEquipmentLayer", "08_yingxiong_zhuangbei")));
