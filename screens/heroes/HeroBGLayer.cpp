@@ -252,7 +252,7 @@ void HeroBGLayer::addTabs()
         tabId(HeroTab::Biography), [this] { return placed(loadScreen<HeroBiographyLayer>(this)); },
         m_selectBiographySprite);
     // The affections are read afresh each time their page shows.
-    m_tabs->setOnShown([this](int id, TDNode* page) {
+    m_tabs->setOnShown([](int id, TDNode* page) {
         if (id == tabId(HeroTab::Love)) {
             if (auto* love = dynamic_cast<HeroLoveLayer*>(page)) {
                 love->refresh();
