@@ -12,7 +12,6 @@
 #include "data/TroopTables.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDNodeRGBA.h"
 #include "engine/render/TDProgressTimer.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
@@ -27,18 +26,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const tdColor3B kMaxLevelColour{30, 70, 140};  // the layout's colour of "MaxLvLabel"
-
-std::string colourText(const tdColor3B& colour)
-{
-    return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
-}
-
-std::string colourOf(TDNode* node)
-{
-    auto* rgba = dynamic_cast<TDRGBAProtocol*>(node);
-    return rgba != nullptr ? colourText(rgba->getColor()) : "none";
-}
+constexpr char kMaxLevelColour[] = "30,70,140";  // the layout's colour of "MaxLvLabel"
 
 class HeroAttributeLayerTest : public HeroScreenTest {
 protected:
@@ -131,7 +119,7 @@ TEST_F(HeroAttributeLayerTest, ShowsTheHerosValuesWithItsLevelInTheMaximumsColou
         EXPECT_EQ("11", text(page, "HeroAptitudeLabel"));
         EXPECT_EQ(std::to_string(level), text(page, "HeroCurrLVLabel"));
         EXPECT_EQ("10", text(page, "MaxLvLabel"));
-        EXPECT_EQ(level == 10 ? colourText(kMaxLevelColour) : "120,11,0", colourOf(member(page, "HeroCurrLVLabel")));
+        EXPECT_EQ(level == 10 ? kMaxLevelColour : "120,11,0", colourOf(member(page, "HeroCurrLVLabel")));
         EXPECT_EQ(" Boarders", text(page, "ArmTypeLabel"));
         EXPECT_FLOAT_EQ(20, dynamic_cast<TDLabelTTF*>(member(page, "ArmTypeLabel"))->getFontSize());
         EXPECT_EQ("LV.3", text(page, "TroopCurrLVLabel"));

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/CardTables.h"
-#include "engine/core/TDNodeRGBA.h"
 #include "engine/layouts/HGVList.h"
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"
@@ -19,16 +18,6 @@
 
 namespace tide::test {
 namespace {
-
-std::string colourOf(TDNode* node)
-{
-    auto* rgba = dynamic_cast<TDRGBAProtocol*>(node);
-    if (rgba == nullptr) {
-        return "none";
-    }
-    const tdColor3B colour = rgba->getColor();
-    return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
-}
 
 class HeroLovePagesTest : public HeroScreenTest {
 protected:

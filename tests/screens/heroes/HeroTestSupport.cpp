@@ -5,6 +5,7 @@
 
 #include "data/GuideTables.h"
 #include "data/TroopTables.h"
+#include "engine/core/TDNodeRGBA.h"
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelProtocol.h"
@@ -70,6 +71,16 @@ std::string pointText(const TDPoint& point)
     char text[64];
     std::snprintf(text, sizeof text, "%.1f,%.1f", point.x, point.y);
     return text;
+}
+
+std::string colourOf(TDNode* node)
+{
+    auto* rgba = dynamic_cast<TDRGBAProtocol*>(node);
+    if (rgba == nullptr) {
+        return "none";
+    }
+    const tdColor3B colour = rgba->getColor();
+    return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
 }
 
 FakeEquipmentPage* FakeEquipmentPage::create()

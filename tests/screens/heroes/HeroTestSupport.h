@@ -23,6 +23,8 @@ namespace tide::test {
 
 // A point as "x,y" to a tenth of a point, for comparisons that read well when they fail.
 std::string pointText(const TDPoint& point);
+// The colour of a node as "r,g,b" ("none" for a node without one).
+std::string colourOf(TDNode* node);
 
 // The equipment page another area builds, as the frame meets it: what it was asked, in order.
 class FakeEquipmentPage : public TDLayer, public HeroEquipmentPage {
