@@ -36,3 +36,11 @@ public:
     // The hero, line-up and training badges alone.
     virtual void refreshLineupBadges() = 0;
 };
+
+// The chapter interface's hint marks as the screens over it refresh them when they close.
+class ChapterMenuHints {
+public:
+    virtual ~ChapterMenuHints() = default;
+    // Recomputes the hint marks of the chapter interface's menu.
+    virtual void updateMenuHints() = 0;
+};

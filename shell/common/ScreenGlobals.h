@@ -14,6 +14,9 @@ struct ScreenGlobals {
         int smithyOpensOnCombineTab = 0;
         // The hero frame's first page: 0 the attributes, 2 the troops.
         int heroStartTab = 0;
+        // The id of the hero card the hero frame shows; only the frame writes it, its pages
+        // read it.
+        int currentHeroCardId = 0;
         // The key of the building whose level-up the promotion pop-up shows ("castle" for the
         // player's).
         std::string promotedBuildingKey;

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/core/TDArray.h"
+#include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDLog.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/SortCardsLayerModule.h"
-#include "shell/kit/GameResources.h"
-#include "shell/kit/NodePaths.h"
 #include "state/player/RecordReading.h"
 
 using tide::TDNode;
@@ -161,14 +162,28 @@ void CardStrip::sortCards(int kind)
         tide::logMessage("%s: no sort menu; the cards keep their order", kView);
         return;
     }
+    takeFreshCards();
     m_sortMenu->setCards(&m_cards);
     m_sortMenu->sortCards(kind);
 }
 
 void CardStrip::onSortButton(tide::TDObject* sender)
 {
-    if (m_sortMenu != nullptr) {
-        m_sortMenu->handleSortButton(sender, &m_cards);
+    if (m_sortMenu == nullptr) {
+        return;
+    }
+    // A press that ends a drag of the menu's list sorts nothing: the cells must keep the
+    // cards they show.
+    if (m_sortMenu->getList() == nullptr || !m_sortMenu->getList()->hasMoved()) {
+        takeFreshCards();
+    }
+    m_sortMenu->handleSortButton(sender, &m_cards);
+}
+
+void CardStrip::takeFreshCards()
+{
+    if (m_cardSource) {
+        m_cards = m_cardSource();
     }
 }
 

@@ -71,6 +71,9 @@ public:
     void sortCards(int kind);
     // Called after every sort, the cells rebuilt.
     void setOnSorted(std::function<void()> onSorted) { m_onSorted = std::move(onSorted); }
+    // Where a sort takes the cards from, afresh, before it orders them (the record may have
+    // changed since the cells were built); without one a sort orders the cards it holds.
+    void setCardSource(std::function<JsonCore::Array()> source) { m_cardSource = std::move(source); }
 
     // The cells' "ViewHeroBtn" and the sort menu's "SortCardsBtnCallBack"; nothing else.
     tide::extension::SEL_MenuHandler resolveMenuItemSelector(tide::TDObject* target, const char* name) override;
@@ -82,6 +85,7 @@ private:
     void onCardButton(tide::TDObject* sender);
     void onSortButton(tide::TDObject* sender);
     void onSorted(tide::TDNode* menu);
+    void takeFreshCards();
     void showMarks(const std::function<bool(int index)>& marked);
 
     JsonCore::Array m_cards;
@@ -89,4 +93,5 @@ private:
     Retained<SortCardsLayerModule> m_sortMenu;
     std::function<void(int index)> m_onTapped;
     std::function<void()> m_onSorted;
+    std::function<JsonCore::Array()> m_cardSource;
 };

@@ -118,27 +118,14 @@ BattleResultLayer* ResultScreenTest::openResult(const JsonCore::Value& battle)
 
 void ResultScreenTest::addStandInLayouts(const std::map<std::string, std::pair<std::string, int>>& layouts)
 {
-    namespace fs = std::filesystem;
-    const fs::path built = HARBOUR_BUNDLE_DIR;
-    const fs::path copy = sandbox.bundlePath();
-    // Links to everything built, one level at a time down to res/tdb/, whose files are linked
-    // one by one beside the new layouts.
-    for (const fs::path& folder : {fs::path(), fs::path("res"), fs::path("res/tdb")}) {
-        fs::create_directories(copy / folder);
-        for (const fs::directory_entry& entry : fs::directory_iterator(built / folder)) {
-            const fs::path relative = folder / entry.path().filename();
-            const bool descended = relative == "res" || relative == "res/tdb";
-            if (!descended && !fs::exists(copy / relative)) {
-                fs::create_symlink(entry.path(), copy / relative);
-            }
-        }
-    }
+    sandbox.linkBuiltBundle(HARBOUR_BUNDLE_DIR);
+    const std::string copy = sandbox.bundlePath();
     for (const auto& [name, screen] : layouts) {
         const std::string source = R"({"sequences": [{"name": "in", "duration": 0.1}], "root": {"class": "TDLayer",
             "customClass": ")" + screen.first +
                                    R"(", "properties": {"contentSize": [960, 640], "tag": )" +
                                    std::to_string(screen.second) + "}}}";
-        sandbox.write(copy.string() + "/res/tdb/" + name + ".tdbi", compiledLayout(layoutSource(source)));
+        sandbox.write(copy + "res/tdb/" + name + ".tdbi", compiledLayout(layoutSource(source)));
         standIns.standIn(screen.first, name);
     }
     useResourceRoot(sandbox.bundlePath());

@@ -18,6 +18,7 @@
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
+#include "shell/kit/LinkDataManager.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -101,6 +102,10 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
     EXPECT_TRUE(writeScreenshot(HARBOUR_SCREEN_PICTURES + entry->name + suffix + ".png", size().width, size().height));
 
     screen->removeFromParentAndCleanup(true);
+    // A screen that begins a jump link is held by it until the player comes back: end it.
+    if (LinkDataManager::sharedLinkDataManager()->getSourceNode() == screen) {
+        LinkDataManager::sharedLinkDataManager()->clear();
+    }
     frame();
     drainPool();
     EXPECT_EQ(0, living(watched)) << "nodes of the screen outlive it";

@@ -14,9 +14,9 @@
 #include "engine/layouts/TDNodeLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenu.h"
-#include "shell/views/SortCardsLayerModule.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/views/SortCardsLayerModule.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/CompiledLayouts.h"
 #include "tests/support/LogCapture.h"
@@ -228,6 +228,31 @@ TEST_F(CardStripTest, TheSortMenuSortsTheStripAndAPressEndingItsDragDoesNot)
     touchEnd(centre.x, 640 - centre.y - 40);
     EXPECT_EQ(2, sorted);
     EXPECT_EQ((std::vector<int>{11, 12, 13, 14}), cardIds());
+}
+
+TEST_F(CardStripTest, WithACardSourceASortOrdersTheCardsAfreshButAPressEndingADragKeepsThem)
+{
+    strip->setCards(cards);
+    SortCardsLayerModule* menu = strip->attachSortMenu(10);
+    ASSERT_NE(nullptr, menu);
+    JsonCore::Array fresh = cards;
+    fresh.pushBack(addPlayerCard(15, "hero"));
+    fresh[0u]["level"] = 99;
+    strip->setCardSource([&fresh] { return fresh; });
+    strip->sortCards(4);
+    EXPECT_EQ((std::vector<int>{11, 14, 13, 12, 15}), cardIds());
+
+    // The cells keep the cards they show while nothing is sorted.
+    fresh.popBack();
+    strip->toggleSortMenu();
+    frame();
+    TDNode* button = nodeAtPath(menu->getList()->getContainer()->getChildByTag(3), {0, 3, 3});
+    ASSERT_NE(nullptr, button);
+    const TDPoint centre = button->convertToWorldSpace(TDPoint(button->getContentSize().width / 2, 25));
+    touchBegin(centre.x, 640 - centre.y);
+    touchMove(centre.x, 640 - centre.y - 40);
+    touchEnd(centre.x, 640 - centre.y - 40);
+    EXPECT_EQ((std::vector<int>{11, 14, 13, 12, 15}), cardIds());
 }
 
 TEST_F(CardStripTest, WithoutAMenuSortingIsLoggedAndAStripThatGoesTakesItsMenu)

@@ -57,10 +57,31 @@ FileSandbox::~FileSandbox()
     std::filesystem::remove_all(m_root, ignored);
 }
 
+void FileSandbox::linkBuiltBundle(const std::string& builtBundle) const
+{
+    namespace fs = std::filesystem;
+    const fs::path built = builtBundle;
+    const fs::path copy = bundlePath();
+    for (const fs::path& folder : {fs::path(), fs::path("res"), fs::path("res/tdb")}) {
+        fs::create_directories(copy / folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(built / folder)) {
+            const fs::path relative = folder / entry.path().filename();
+            const bool descended = relative == "res" || relative == "res/tdb";
+            if (!descended && !fs::exists(copy / relative)) {
+                fs::create_symlink(entry.path(), copy / relative);
+            }
+        }
+    }
+}
+
 std::string FileSandbox::write(const std::string& path, const std::string& bytes) const
 {
     std::string fullPath = !path.empty() && path[0] == '/' ? path : m_root + path;
     std::filesystem::create_directories(std::filesystem::path(fullPath).parent_path());
+    // A file linked from the built bundle is replaced, never written through.
+    if (std::filesystem::is_symlink(fullPath)) {
+        std::filesystem::remove(fullPath);
+    }
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

@@ -21,10 +21,14 @@ public:
     std::string dataPath() const { return m_root + "data/"; }
 
     // Writes bytes to path (relative to the sandbox root, or absolute), creating its
-    // folders; returns the full path.
+    // folders; a link standing at the path is replaced. Returns the full path.
     std::string write(const std::string& path, const std::string& bytes) const;
     // The bytes of a file, or "" when it cannot be read.
     static std::string read(const std::string& fullPath);
+    // The sandbox's bundle becomes a copy of the built bundle: everything in it linked, down to
+    // the layouts of res/tdb/, which are linked one by one so that a test can write layouts of
+    // its own beside them.
+    void linkBuiltBundle(const std::string& builtBundle) const;
     static bool exists(const std::string& fullPath);
 
 private:

@@ -1,0 +1,659 @@
+#include "screens/heroes/HeroBGLayer.h"
+
+#include <string>
+
+#include "data/ItemTables.h"
+#include "engine/layouts/HGDroppableMenuItemImageLoader.h"
+#include "engine/layouts/HGMenuLoader.h"
+#include "engine/platform/TDLog.h"
+#include "screens/heroes/HeroAttributeLayer.h"
+#include "screens/heroes/HeroBiographyLayer.h"
+#include "screens/heroes/HeroLoveLayer.h"
+#include "screens/heroes/HeroPage.h"
+#include "screens/heroes/HeroScreens.h"
+#include "screens/heroes/LineupScreen.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/LinkDataManager.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/RunningScene.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TabFrame.h"
+#include "shell/views/CardStrip.h"
+#include "shell/views/CardViews.h"
+#include "shell/views/LongPressPopLayer.h"
+#include "state/player/PlayerRecord.h"
+#include "state/scene/SceneKind.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "HeroBGLayer";
+// The frame's menus, then its strip, are served before the pages (the hero pages' row).
+constexpr int kButtonPriority = -45;
+constexpr int kStripPriority = -46;
+constexpr int kSortMenuZOrder = 100;
+// The troop button's "new" mark, in the troop button's group.
+constexpr int kTroopMarkTag = 200;
+constexpr int kEquipGuide = 4;
+constexpr int kTroopLevelUpGuide = 11;
+constexpr int kLineupStatus = 2;
+constexpr int kHeroType = 1;
+
+int tabId(HeroTab tab)
+{
+    return static_cast<int>(tab);
+}
+
+int& currentHeroCardId()
+{
+    return screenGlobals().mainCity.currentHeroCardId;
+}
+
+RecordView playerCard(int cardId)
+{
+    return RecordView(playerRecord().cards)[std::to_string(cardId)];
+}
+
+// A page stands at the frame's page line.
+TDNode* placed(TDNode* page)
+{
+    if (page != nullptr) {
+        page->setPosition(tide::TDPoint(0, HeroBGLayer::kPageY));
+    }
+    return page;
+}
+
+// The picture of an equipped item, centred in its slot; the "nothing" picture for an item the
+// player or the item table lacks.
+tide::TDSprite* equippedItemIcon(int itemId, const tide::TDSize& slotSize)
+{
+    const RecordView item = RecordView(playerRecord().items)[std::to_string(itemId)];
+    const std::string key = item["key"].asText();
+    const RecordView row = RecordView(ItemTable)[key];
+    if (item.isNull()) {
+        tide::logMessage("%s: the player has no item %d to show in a slot", kView, itemId);
+    } else if (row.isNull()) {
+        tide::logMessage("%s: no item row for key '%s' (item %d)", kView, key.c_str(), itemId);
+    }
+    tide::TDSprite* icon = tide::TDSprite::create();
+    showPictureOn(icon, resolveResourcePath(row["icon"].asText(), "item/"),
+                  resolveResourcePath("item_nothing.jpg", "item/"));
+    icon->setPosition(tide::TDPoint(slotSize.width / 2, slotSize.height / 2));
+    return icon;
+}
+
+}  // namespace
+
+void HeroBGLayer::bindings(Bindings<HeroBGLayer>& b)
+{
+    b.touch(TouchPriority::kHeroPage);
+    b.member("CardIconNode", &HeroBGLayer::m_cardIcon);
+    b.member("HeroEquipmentsMenu", &HeroBGLayer::m_equipmentsMenu);
+    b.member("ArmamentDroppable", &HeroBGLayer::m_armamentSlot);
+    b.member("ArmorDroppable", &HeroBGLayer::m_armorSlot);
+    b.member("AmuletDroppable", &HeroBGLayer::m_amuletSlot);
+    b.member("NBToolDroppable", &HeroBGLayer::m_toolSlot);
+    b.member("CaligaDroppable", &HeroBGLayer::m_caligaSlot);
+    b.member("EquipTextNode", &HeroBGLayer::m_equipText);
+    b.member("HeroEquipmentBoxes", &HeroBGLayer::m_equipmentBoxes);
+    b.member("EquipDescNode", &HeroBGLayer::m_equipDescNode);
+    b.member("EquipNameLabel", &HeroBGLayer::m_equipNameLabel);
+    b.member("EquipLevelLabel", &HeroBGLayer::m_equipLevelLabel);
+    b.member("EquipDesLabel", &HeroBGLayer::m_equipDesLabel);
+    b.member("EquipSkillDesLabel", &HeroBGLayer::m_equipSkillDesLabel);
+    b.member("EquipIcon", &HeroBGLayer::m_equipIcon);
+    b.member("EquipBaseIcon", &HeroBGLayer::m_equipBaseIcon);
+    b.member("BaseValLabel", &HeroBGLayer::m_baseValLabel);
+    b.member("EquipFirstIcon", &HeroBGLayer::m_equipFirstIcon);
+    b.member("FirstValLabel", &HeroBGLayer::m_firstValLabel);
+    b.member("EquipSecondIcon", &HeroBGLayer::m_equipSecondIcon);
+    b.member("SecondValLabel", &HeroBGLayer::m_secondValLabel);
+    b.member("EquipThirdIcon", &HeroBGLayer::m_equipThirdIcon);
+    b.member("ThirdValLabel", &HeroBGLayer::m_thirdValLabel);
+    b.member("SelectHeroSprite", &HeroBGLayer::m_selectHeroSprite);
+    b.member("SelectEquipSprite", &HeroBGLayer::m_selectEquipSprite);
+    b.member("SelectTroopSprite", &HeroBGLayer::m_selectTroopSprite);
+    b.member("SelectSKillSprite", &HeroBGLayer::m_selectSkillSprite);
+    b.member("SelectLoveSprite", &HeroBGLayer::m_selectLoveSprite);
+    b.member("SelectBiographySprite", &HeroBGLayer::m_selectBiographySprite);
+    b.member("CardNumNode", &HeroBGLayer::m_cardNumNode);
+    b.member("CloseButton", &HeroBGLayer::m_closeButton);
+    b.member("SortButton", &HeroBGLayer::m_sortButton);
+    b.member("AttributeLayerButton", &HeroBGLayer::m_attributeButton);
+    b.member("EquipmentLayerButton", &HeroBGLayer::m_equipmentButton);
+    b.member("ArmTypeLayerButton", &HeroBGLayer::m_troopButton);
+    b.member("SKillLayerButton", &HeroBGLayer::m_skillButton);
+    b.member("BiographyLayerButton", &HeroBGLayer::m_biographyButton);
+    b.member("LoveLayerButton", &HeroBGLayer::m_loveButton);
+    b.member("HitPressPopLayerButton", &HeroBGLayer::m_hitPopButton);
+    b.member("ShowTipsPopLayerButton", &HeroBGLayer::m_showTipsButton);
+    b.menu("CloseBtn", &HeroBGLayer::onClose);
+    b.menu("AttributeLayerBtn", &HeroBGLayer::onAttributeTab);
+    b.menu("EquipmentLayerBtn", &HeroBGLayer::onEquipmentTab);
+    b.menu("ArmTypeLayerBtn", &HeroBGLayer::onTroopTab);
+    b.menu("LoveLayerBtn", &HeroBGLayer::onLoveTab);
+    b.menu("BiographyLayerBtn", &HeroBGLayer::onBiographyTab);
+    b.menu("ArmamentBtn", &HeroBGLayer::onArmamentSlot);
+    b.menu("ArmorBtn", &HeroBGLayer::onArmorSlot);
+    b.menu("AmuletBrn", &HeroBGLayer::onAmuletSlot);
+    b.menu("NBToolBtn", &HeroBGLayer::onToolSlot);
+    b.menu("CaligaBtn", &HeroBGLayer::onCaligaSlot);
+    b.menu("OpenSortMenuBtn", &HeroBGLayer::onOpenSortMenu);
+    b.menu("HeroBGLayerHitPopBtn", &HeroBGLayer::onHeroIconTip);
+    b.menu("HeroBGLayerShowTipsPopBtn", &HeroBGLayer::onEquippedItemTip);
+    b.observe("cards_value_change", &HeroBGLayer::onCardsValueChange);
+}
+
+void HeroBGLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
+{
+    GameLayer::registerLoaders(library);
+    library->registerTDNodeLoader("HGMenu", HGMenuLoader::create());
+    library->registerTDNodeLoader("HGDroppableMenuItemImage", HGDroppableMenuItemImageLoader::create());
+}
+
+JsonCore::Array HeroBGLayer::collectCards()
+{
+    JsonCore::Array lineup;
+    JsonCore::Array others;
+    const JsonCore::Object& cards = playerRecord().cards;
+    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
+        const RecordView card(it->second);
+        if (card["type"].asInt() != kHeroType) {
+            continue;
+        }
+        (card["status"].asInt() == kLineupStatus ? lineup : others).pushBack(it->second);
+    }
+    for (auto it = others.getBegin(); it != others.getEnd(); ++it) {
+        lineup.pushBack(*it);
+    }
+    return lineup;
+}
+
+void HeroBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    for (tide::TDMenu* menu :
+         {m_sortButton.get(), m_closeButton.get(), m_attributeButton.get(), m_equipmentButton.get(),
+          m_troopButton.get(), m_skillButton.get(), m_biographyButton.get(), m_loveButton.get(), m_hitPopButton.get(),
+          m_showTipsButton.get()}) {
+        setNodeTouchPriority(menu, kButtonPriority);
+    }
+
+    m_strip = CardStrip::attachTo(
+        this, CardStripLook{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f, kStripPriority, kButtonPriority});
+    m_strip->attachSortMenu(kSortMenuZOrder);
+    m_strip->setCardSource([] { return collectCards(); });
+    m_strip->setOnCardTapped([this](int index) { onCardTapped(index); });
+    m_strip->setCards(collectCards());
+
+    // Without heroes no card is current: a card left current from before may be no hero now.
+    const int first = m_strip->cardIdAt(0);
+    currentHeroCardId() = first;
+    m_currentCardId = first;
+    showCard(first);
+    if (!m_strip->getCards().isEmpty()) {
+        m_strip->markCell(0);
+    }
+
+    moveTabButtons();
+    addTabs();
+}
+
+void HeroBGLayer::moveTabButtons()
+{
+    // The skill page is gone: the tabs after it close up, the troop tab last.
+    TDNode* skill = m_selectSkillSprite != nullptr ? m_selectSkillSprite->getParent() : nullptr;
+    TDNode* love = m_selectLoveSprite != nullptr ? m_selectLoveSprite->getParent() : nullptr;
+    TDNode* biography = m_selectBiographySprite != nullptr ? m_selectBiographySprite->getParent() : nullptr;
+    TDNode* troop = m_selectTroopSprite != nullptr ? m_selectTroopSprite->getParent() : nullptr;
+    if (skill == nullptr || love == nullptr || biography == nullptr || troop == nullptr) {
+        tide::logMessage("%s: a tab button's group is missing; the tabs stay as laid out", kView);
+        setNodeVisible(skill, false);
+        return;
+    }
+    const tide::TDPoint skillAt = skill->getPosition();
+    const tide::TDPoint loveAt = love->getPosition();
+    const tide::TDPoint biographyAt = biography->getPosition();
+    skill->setVisible(false);
+    love->setPosition(skillAt);
+    biography->setPosition(loveAt);
+    troop->setPosition(biographyAt);
+}
+
+void HeroBGLayer::addTabs()
+{
+    setNodeVisible(m_selectSkillSprite, false);
+    m_tabs = TabFrame::attach(this);
+    m_tabs->setTimelines("in");
+    m_tabs->addTab(
+        tabId(HeroTab::Attribute), [this] { return placed(loadScreen<HeroAttributeLayer>(this)); }, m_selectHeroSprite);
+    m_tabs->addTab(
+        tabId(HeroTab::Equipment), [this] { return loadEquipmentPage(); }, m_selectEquipSprite);
+    m_tabs->addTab(
+        tabId(HeroTab::Troop),
+        [this] {
+            TDNode* page = placed(loadNamed("HeroTroopLayer", this));
+            if (auto* troop = dynamic_cast<HeroTroopPage*>(page)) {
+                troop->setAnimationManager(layoutTimelines(page));
+            }
+            return page;
+        },
+        m_selectTroopSprite);
+    m_tabs->addTab(
+        tabId(HeroTab::Love), [this] { return placed(loadScreen<HeroLoveLayer>(this)); }, m_selectLoveSprite);
+    m_tabs->addTab(
+        tabId(HeroTab::Biography), [this] { return placed(loadScreen<HeroBiographyLayer>(this)); },
+        m_selectBiographySprite);
+    // The affections are read afresh each time their page shows.
+    m_tabs->setOnShown([](int id, TDNode* page) {
+        if (id == tabId(HeroTab::Love)) {
+            if (auto* love = dynamic_cast<HeroLoveLayer*>(page)) {
+                love->refresh();
+            }
+        }
+    });
+}
+
+TDNode* HeroBGLayer::loadEquipmentPage()
+{
+    TDNode* page = loadNamed("HeroEquipmentLayer", this);
+    auto* equipment = dynamic_cast<HeroEquipmentPage*>(page);
+    if (equipment != nullptr && !m_slotHandlersInstalled) {
+        m_slotHandlersInstalled = true;
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            if (HGDroppableMenuItemImage* droppable = slotAt(slot)) {
+                droppable->setAcceptHandler(page, equipment->slotAcceptHandler());
+            }
+        }
+    }
+    return page;
+}
+
+void HeroBGLayer::onEnterTransitionDidFinish()
+{
+    GameLayer::onEnterTransitionDidFinish();
+    const int startTab = screenGlobals().mainCity.heroStartTab;
+    if (startTab == tabId(HeroTab::Troop)) {
+        m_tabs->choose(tabId(HeroTab::Troop));
+        if (m_hitPopButton != nullptr) {
+            m_hitPopButton->setEnabled(false);
+        }
+        setTroopMarkVisible(false);
+    } else {
+        if (startTab != tabId(HeroTab::Attribute)) {
+            tide::logMessage("%s: no first page %d; the attributes show", kView, startTab);
+        }
+        m_tabs->choose(tabId(HeroTab::Attribute));
+        setTroopMarkVisible(playerRecord().level >= menuUnlockLevel("troop_lvup") &&
+                            door<GuideDoor>()->isUnfinished(kTroopLevelUpGuide));
+    }
+    const std::string count =
+        std::to_string(playerRecord().cards.getSize()) + "/" + std::to_string(playerRecord().maxCardCount);
+    setNodeText(nodeAtPath(m_cardNumNode, {0}), count);
+    setNodeText(nodeAtPath(m_cardNumNode, {1}), count);
+    setEquipSlotsEnabled(false);
+    LinkDataManager::sharedLinkDataManager()->beginLink(this);
+}
+
+bool HeroBGLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
+{
+    return true;
+}
+
+void HeroBGLayer::selectCard(int cardId)
+{
+    if (cardId < 1) {
+        return;
+    }
+    m_strip->markCardId(cardId);
+    currentHeroCardId() = cardId;
+    m_currentCardId = cardId;
+    showCard(cardId);
+}
+
+void HeroBGLayer::showCard(int cardId)
+{
+    const RecordView card = playerCard(cardId);
+    if (card.isNull()) {
+        if (cardId != 0) {
+            tide::logMessage("%s: the player has no card %d to show", kView, cardId);
+        }
+        setNodeVisible(m_cardIcon, false);
+        showSlots(JsonCore::Value());
+        return;
+    }
+    setNodeVisible(m_cardIcon, true);
+    if (TDNode* frames = nodeAtPath(m_cardIcon, {0, 11})) {
+        for (int tag = 1; tag <= 6; ++tag) {
+            setNodeVisible(frames->getChildByTag(tag), false);
+        }
+    }
+    if (TDNode* marks = nodeAtPath(m_cardIcon, {0, 12, 8})) {
+        for (int tag : {1, 2, 3, 4, 5, 99, 100}) {
+            setNodeVisible(marks->getChildByTag(tag), false);
+        }
+    }
+    std::string key;
+    fillBigCardView(m_cardIcon, cardId, key);
+    showSlots(playerRecord().cards.find(std::to_string(cardId))->second);
+}
+
+void HeroBGLayer::showSlots(const JsonCore::Value& card)
+{
+    const RecordView equipped = RecordView(card)["equiped_items"];
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        HGDroppableMenuItemImage* droppable = slotAt(slot);
+        if (droppable == nullptr) {
+            continue;
+        }
+        // A slot the card does not list is empty: never the last card's item.
+        const int itemId = equipped[std::to_string(slot)].asInt();
+        TDNode* caption = m_equipText != nullptr ? m_equipText->getChildByTag(slot) : nullptr;
+        if (itemId != 0) {
+            droppable->setContent(equippedItemIcon(itemId, droppable->getContentSize()));
+            setNodeVisible(caption, false);
+        } else {
+            droppable->setContent(nullptr);
+            setNodeVisible(caption, true);
+        }
+    }
+}
+
+HGDroppableMenuItemImage* HeroBGLayer::slotAt(int slot) const
+{
+    switch (slot) {
+        case 1:
+            return m_armamentSlot;
+        case 2:
+            return m_armorSlot;
+        case 3:
+            return m_amuletSlot;
+        case 4:
+            return m_toolSlot;
+        case 5:
+            return m_caligaSlot;
+        default:
+            return nullptr;
+    }
+}
+
+HeroTab HeroBGLayer::getCurrentTab() const
+{
+    return static_cast<HeroTab>(m_tabs != nullptr ? m_tabs->current() : -1);
+}
+
+TDNode* HeroBGLayer::pageOf(HeroTab tab)
+{
+    return m_tabs != nullptr ? m_tabs->page(tabId(tab)) : nullptr;
+}
+
+HeroAttributeLayer* HeroBGLayer::attributePage()
+{
+    return dynamic_cast<HeroAttributeLayer*>(pageOf(HeroTab::Attribute));
+}
+
+HeroEquipmentPage* HeroBGLayer::equipmentPage()
+{
+    return dynamic_cast<HeroEquipmentPage*>(pageOf(HeroTab::Equipment));
+}
+
+HeroTroopPage* HeroBGLayer::troopPage()
+{
+    return dynamic_cast<HeroTroopPage*>(pageOf(HeroTab::Troop));
+}
+
+HeroLoveLayer* HeroBGLayer::lovePage()
+{
+    return dynamic_cast<HeroLoveLayer*>(pageOf(HeroTab::Love));
+}
+
+HeroBiographyLayer* HeroBGLayer::biographyPage()
+{
+    return dynamic_cast<HeroBiographyLayer*>(pageOf(HeroTab::Biography));
+}
+
+void HeroBGLayer::onCardsValueChange(tide::TDObject* object)
+{
+    showCard(currentHeroCardId());
+    if (HeroAttributeLayer* attributes = attributePage()) {
+        attributes->showCard(currentHeroCardId());
+    }
+}
+
+void HeroBGLayer::onCardTapped(int index)
+{
+    m_strip->markCell(index);
+    const int cardId = m_strip->cardIdAt(index);
+    currentHeroCardId() = cardId;
+    showCard(cardId);
+    if (cardId == m_currentCardId) {
+        return;
+    }
+    m_currentCardId = cardId;
+    refreshPagesForNewCard();
+}
+
+void HeroBGLayer::refreshPagesForNewCard()
+{
+    if (HeroAttributeLayer* attributes = attributePage()) {
+        attributes->showCard(m_currentCardId);
+    }
+    if (HeroEquipmentPage* equipment = equipmentPage()) {
+        equipment->refreshCardValues();
+    }
+    if (HeroTroopPage* troop = troopPage()) {
+        troop->showCurrentTroop();
+    }
+    if (HeroLoveLayer* love = lovePage()) {
+        love->refresh();
+    }
+    if (HeroBiographyLayer* biography = biographyPage()) {
+        biography->refresh();
+    }
+}
+
+bool HeroBGLayer::isEquipmentDragging()
+{
+    HeroEquipmentPage* equipment = equipmentPage();
+    return getCurrentTab() == HeroTab::Equipment && equipment != nullptr && equipment->isDragging();
+}
+
+void HeroBGLayer::setTroopMarkVisible(bool visible)
+{
+    TDNode* troopGroup = m_selectTroopSprite != nullptr ? m_selectTroopSprite->getParent() : nullptr;
+    setNodeVisible(requiredNodeAtPath(kView, troopGroup, {kTroopMarkTag}), visible);
+}
+
+void HeroBGLayer::setEquipSlotsEnabled(bool enabled)
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (HGDroppableMenuItemImage* droppable = slotAt(slot)) {
+            droppable->setEnabled(enabled);
+        }
+    }
+    setNodeVisible(m_showTipsButton, !enabled);
+}
+
+void HeroBGLayer::switchTab(HeroTab tab)
+{
+    if (tab == HeroTab::Troop) {
+        if (!checkUnlocked(menuUnlockLevel("troop_lvup"), "@castle_unlock14")) {
+            return;
+        }
+        setTroopMarkVisible(false);
+    }
+    if (isEquipmentDragging()) {
+        return;
+    }
+    if (m_hitPopButton != nullptr) {
+        m_hitPopButton->setEnabled(tab != HeroTab::Troop);
+    }
+    setEquipSlotsEnabled(tab == HeroTab::Equipment);
+    if (tab == HeroTab::Equipment) {
+        continueGuideIfUnfinished(kEquipGuide);
+    } else {
+        setNodeVisible(m_equipDescNode, false);
+    }
+    // Marks move; a tab already current keeps its page as it is.
+    m_tabs->choose(tabId(tab));
+}
+
+void HeroBGLayer::onAttributeTab(tide::TDObject* sender)
+{
+    switchTab(HeroTab::Attribute);
+}
+
+void HeroBGLayer::onEquipmentTab(tide::TDObject* sender)
+{
+    switchTab(HeroTab::Equipment);
+}
+
+void HeroBGLayer::onTroopTab(tide::TDObject* sender)
+{
+    switchTab(HeroTab::Troop);
+}
+
+void HeroBGLayer::onLoveTab(tide::TDObject* sender)
+{
+    switchTab(HeroTab::Love);
+}
+
+void HeroBGLayer::onBiographyTab(tide::TDObject* sender)
+{
+    switchTab(HeroTab::Biography);
+}
+
+void HeroBGLayer::onArmamentSlot(tide::TDObject* sender)
+{
+    onSlotTapped(1, sender);
+}
+
+void HeroBGLayer::onArmorSlot(tide::TDObject* sender)
+{
+    onSlotTapped(2, sender);
+}
+
+void HeroBGLayer::onAmuletSlot(tide::TDObject* sender)
+{
+    onSlotTapped(3, sender);
+}
+
+void HeroBGLayer::onToolSlot(tide::TDObject* sender)
+{
+    onSlotTapped(4, sender);
+}
+
+void HeroBGLayer::onCaligaSlot(tide::TDObject* sender)
+{
+    onSlotTapped(5, sender);
+}
+
+void HeroBGLayer::onSlotTapped(int slot, tide::TDObject* sender)
+{
+    if (auto* anchor = dynamic_cast<TDNode*>(sender)) {
+        showEquippedItemDetail(slot, anchor);
+    }
+    HeroEquipmentPage* equipment = equipmentPage();
+    if (getCurrentTab() == HeroTab::Equipment && equipment != nullptr) {
+        equipment->refreshCardValues();
+        equipment->filterByType(slot);
+        equipment->fillFilteredList();
+    }
+}
+
+void HeroBGLayer::onEquippedItemTip(tide::TDObject* sender)
+{
+    if (auto* anchor = dynamic_cast<TDNode*>(sender)) {
+        showEquippedItemDetail(anchor->getTag(), anchor);
+    }
+}
+
+void HeroBGLayer::showEquippedItemDetail(int slot, TDNode* anchor)
+{
+    const int itemId = playerCard(currentHeroCardId())["equiped_items"][std::to_string(slot)].asInt();
+    if (itemId < 1) {
+        return;
+    }
+    LongPressPopLayer* popup = LongPressPopLayer::show(this);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->placeBeside(anchor, 0);
+    std::string key;
+    popup->showEquipmentDetail(itemId, key);
+}
+
+void HeroBGLayer::onHeroIconTip(tide::TDObject* sender)
+{
+    // What the big card's icons mean, by the tag of their button.
+    showIconTip(this, sender,
+                {"@long_press_might_icon", "@long_press_leader_icon", "@long_press_wisdom_icon",
+                 "@long_press_HeroLevel_icon", "@long_press_HeroTroop_icon", "@long_press_HeroQuality_icon"});
+}
+
+void HeroBGLayer::onOpenSortMenu(tide::TDObject* sender)
+{
+    m_strip->toggleSortMenu();
+}
+
+void HeroBGLayer::onClose(tide::TDObject* sender)
+{
+    if (isEquipmentDragging()) {
+        return;
+    }
+    GuideDoor* guide = door<GuideDoor>();
+    if (guide->isUnfinished(kEquipGuide) && guide->isArmed(kEquipGuide)) {
+        guide->continueGuide(kEquipGuide, true);
+    }
+    LinkDataManager* link = LinkDataManager::sharedLinkDataManager();
+    if (dynamic_cast<HeroBGLayer*>(link->getSourceNode()) != nullptr) {
+        link->clearIfBackAtOrigin();
+    }
+    // Opened from the line-up: it shows again, with the hero it showed refreshed.
+    TDNode* lineupNode = getParent() != nullptr ? getParent()->getChildByTag(LineupScreen::kLineupScreenTag) : nullptr;
+    if (auto* lineup = dynamic_cast<LineupScreen*>(lineupNode)) {
+        lineupNode->setVisible(true);
+        lineup->showHeroDetail(lineup->getShownCardId(), lineup->isShownFromSlot());
+    }
+    askCloseDoors();
+    closeNow();
+}
+
+void HeroBGLayer::askCloseDoors()
+{
+    // The screen under the frame counts what a hero's changes may have changed.
+    switch (runningSceneClassKind()) {
+        case kSceneKindMainCity:
+            if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
+                menu->refreshLineupBadges();
+            }
+            break;
+        case kSceneKindChapter:
+            if (auto* chapter = findScreenFacet<ChapterMenuHints>()) {
+                chapter->updateMenuHints();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+// The frame as the function menu opens it, over the demo's returning player.
+TDNode* openHeroFrameFixture(TDNode* parent)
+{
+    screenGlobals().mainCity.heroStartTab = 0;
+    return openScreen<HeroBGLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(HeroBGLayer, openHeroFrameFixture);

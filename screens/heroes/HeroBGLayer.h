@@ -1,0 +1,159 @@
+#pragma once
+
+#include "engine/layouts/HGDroppableMenuItemImage.h"
+#include "engine/layouts/HGMenu.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDMenu.h"
+#include "engine/render/TDSprite.h"
+#include "json/JsonValue.h"
+#include "shell/kit/GameLayer.h"
+
+class CardStrip;
+class HeroAttributeLayer;
+class HeroBiographyLayer;
+class HeroEquipmentPage;
+class HeroLoveLayer;
+class HeroTroopPage;
+class TabFrame;
+
+// The hero frame's pages, by the tab that shows them. Skill has no page: its button is hidden.
+enum class HeroTab : int { Attribute = 0, Equipment = 1, Troop = 2, Skill = 3, Love = 4, Biography = 5 };
+
+// The hero frame ("08_yingxiong"): every hero card of the player in a sortable strip (those
+// of the line-up first), the chosen hero as a big card with its five equipment slots, and its
+// pages behind the tab buttons, each loaded the first time its tab is chosen. The frame owns
+// which hero is current and publishes it as screenGlobals().mainCity.currentHeroCardId for the
+// pages; it opens on the page screenGlobals().mainCity.heroStartTab names (2 the troops, else
+// the attributes). The equipment and troop pages are other screens, opened by name and called
+// through HeroPage.h. Modal: it claims every touch that reaches its row. Main thread.
+class HeroBGLayer : public GameLayer<HeroBGLayer> {
+public:
+    static constexpr char kLayout[] = "08_yingxiong";
+    static void bindings(Bindings<HeroBGLayer>& b);
+    // The frame's layout also holds the drag-and-drop menu of the slots.
+    static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library);
+
+    // Where the pages stand in the frame (the equipment page stays at the origin).
+    static constexpr float kPageY = 115.0f;
+    // The equipment slots, 1 to 5.
+    static constexpr int kSlotCount = 5;
+
+    // The player's hero cards (type 1) as the strip shows them: those standing in the line-up
+    // (status 2) first, each group in the order of the ids as text. Copies.
+    static JsonCore::Array collectCards();
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // The first page, the card count and the jump link back here.
+    void onEnterTransitionDidFinish() override;
+    // Claims every touch: nothing below the frame reacts.
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    // Makes the card current and marks its cells, without telling the pages (the line-up does
+    // this before it shows the frame). Nothing for an id below 1.
+    void selectCard(int cardId);
+    // The big card and the five slots of the card; empty for an id the player lacks.
+    void showCard(int cardId);
+
+    // ---- what the pages reach ----
+
+    int getCurrentCardId() const { return m_currentCardId; }
+    HeroTab getCurrentTab() const;
+    // The page of a tab while it is loaded, else null.
+    tide::TDNode* pageOf(HeroTab tab);
+    CardStrip* getStrip() const { return m_strip; }
+    HGMenu* getEquipmentsMenu() const { return m_equipmentsMenu; }
+    // The slot 1 to 5, or null.
+    HGDroppableMenuItemImage* slotAt(int slot) const;
+    tide::TDNode* getEquipmentBoxes() const { return m_equipmentBoxes; }
+    tide::TDNode* getEquipDescNode() const { return m_equipDescNode; }
+
+private:
+    void onCardsValueChange(tide::TDObject* object);
+    void onCardTapped(int index);
+
+    void onClose(tide::TDObject* sender);
+    void onAttributeTab(tide::TDObject* sender);
+    void onEquipmentTab(tide::TDObject* sender);
+    void onTroopTab(tide::TDObject* sender);
+    void onLoveTab(tide::TDObject* sender);
+    void onBiographyTab(tide::TDObject* sender);
+    void onArmamentSlot(tide::TDObject* sender);
+    void onArmorSlot(tide::TDObject* sender);
+    void onAmuletSlot(tide::TDObject* sender);
+    void onToolSlot(tide::TDObject* sender);
+    void onCaligaSlot(tide::TDObject* sender);
+    void onOpenSortMenu(tide::TDObject* sender);
+    void onHeroIconTip(tide::TDObject* sender);
+    void onEquippedItemTip(tide::TDObject* sender);
+
+    void addTabs();
+    tide::TDNode* loadEquipmentPage();
+    void moveTabButtons();
+    void setTroopMarkVisible(bool visible);
+    void switchTab(HeroTab tab);
+    void onSlotTapped(int slot, tide::TDObject* sender);
+    void showEquippedItemDetail(int slot, tide::TDNode* anchor);
+    void setEquipSlotsEnabled(bool enabled);
+    void showSlots(const JsonCore::Value& card);
+    void refreshPagesForNewCard();
+    // An equipment drag under way on the equipment page: the tabs and close wait.
+    bool isEquipmentDragging();
+    void askCloseDoors();
+
+    HeroAttributeLayer* attributePage();
+    HeroEquipmentPage* equipmentPage();
+    HeroTroopPage* troopPage();
+    HeroLoveLayer* lovePage();
+    HeroBiographyLayer* biographyPage();
+
+    // A private copy of currentHeroCardId: whether a tapped card is another one.
+    int m_currentCardId = 0;
+    // The slots' accept handler is installed once, with the equipment page's first load.
+    bool m_slotHandlersInstalled = false;
+
+    Retained<tide::TDNode> m_cardIcon;
+    Retained<HGMenu> m_equipmentsMenu;
+    Retained<HGDroppableMenuItemImage> m_armamentSlot;
+    Retained<HGDroppableMenuItemImage> m_armorSlot;
+    Retained<HGDroppableMenuItemImage> m_amuletSlot;
+    Retained<HGDroppableMenuItemImage> m_toolSlot;
+    Retained<HGDroppableMenuItemImage> m_caligaSlot;
+    Retained<tide::TDNode> m_equipText;
+    Retained<tide::TDNode> m_equipmentBoxes;
+    Retained<tide::TDNode> m_equipDescNode;
+    Retained<tide::TDLabelTTF> m_equipNameLabel;
+    Retained<tide::TDLabelTTF> m_equipLevelLabel;
+    Retained<tide::TDLabelTTF> m_equipDesLabel;
+    Retained<tide::TDLabelTTF> m_equipSkillDesLabel;
+    Retained<tide::TDSprite> m_equipIcon;
+    Retained<tide::TDSprite> m_equipBaseIcon;
+    Retained<tide::TDLabelTTF> m_baseValLabel;
+    Retained<tide::TDSprite> m_equipFirstIcon;
+    Retained<tide::TDLabelTTF> m_firstValLabel;
+    Retained<tide::TDSprite> m_equipSecondIcon;
+    Retained<tide::TDLabelTTF> m_secondValLabel;
+    Retained<tide::TDSprite> m_equipThirdIcon;
+    Retained<tide::TDLabelTTF> m_thirdValLabel;
+    Retained<tide::TDSprite> m_selectHeroSprite;
+    Retained<tide::TDSprite> m_selectEquipSprite;
+    Retained<tide::TDSprite> m_selectTroopSprite;
+    Retained<tide::TDSprite> m_selectSkillSprite;
+    Retained<tide::TDSprite> m_selectLoveSprite;
+    Retained<tide::TDSprite> m_selectBiographySprite;
+    Retained<tide::TDNode> m_cardNumNode;
+    Retained<tide::TDMenu> m_closeButton;
+    Retained<tide::TDMenu> m_sortButton;
+    Retained<tide::TDMenu> m_attributeButton;
+    Retained<tide::TDMenu> m_equipmentButton;
+    Retained<tide::TDMenu> m_troopButton;
+    Retained<tide::TDMenu> m_skillButton;
+    Retained<tide::TDMenu> m_biographyButton;
+    Retained<tide::TDMenu> m_loveButton;
+    Retained<tide::TDMenu> m_hitPopButton;
+    Retained<tide::TDMenu> m_showTipsButton;
+
+    // Children of the frame, borrowed.
+    CardStrip* m_strip = nullptr;
+    TabFrame* m_tabs = nullptr;
+};
+DEFINE_NAMED_LAYER_LOADER(HeroBGLayer, "HeroLayer");

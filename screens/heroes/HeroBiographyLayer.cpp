@@ -1,0 +1,39 @@
+#include "screens/heroes/HeroBiographyLayer.h"
+
+#include <string>
+
+#include "data/CardTables.h"
+#include "screens/heroes/HeroScreens.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "HeroBiographyLayer";
+
+}  // namespace
+
+void HeroBiographyLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    refresh();
+}
+
+void HeroBiographyLayer::refresh()
+{
+    const RecordView card =
+        RecordView(playerRecord().cards)[std::to_string(screenGlobals().mainCity.currentHeroCardId)];
+    if (card.isNull()) {
+        return;
+    }
+    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+    setNodeText(requiredNodeAtPath(kView, this, {0, 0}), lookUpText(row.desc));
+}
+
+REGISTER_SCREEN(HeroBiographyLayer, openHeroPageFixture<HeroBiographyLayer>);
