@@ -25,3 +25,28 @@ public:
     // Asks the server for the sea monster's state again.
     virtual void requestSeaMonster() = 0;
 };
+
+// The city's function menu, as the screens over the city call it when they close.
+class FunctionMenuBadges {
+public:
+    virtual ~FunctionMenuBadges() = default;
+    // Recomputes the badges of the line-up, hero and development buttons.
+    virtual void refreshLineupBadges() = 0;
+};
+
+// The chapter screen's hint marks, as the screens over a chapter call them when they close.
+class ChapterMenuHints {
+public:
+    virtual ~ChapterMenuHints() = default;
+    // Recomputes the hint marks of the chapter screen's menu (context 0 from a closing screen).
+    virtual void updateMenuHints(int context) = 0;
+};
+
+// A screen that takes the card the card picker chose ("ChooseCardLayer", opened as the
+// screen's child with ScreenGlobals::MainCity::chooseCardMode 3): the picker hands the card's
+// id over and then closes itself.
+class ChosenCardTaker {
+public:
+    virtual ~ChosenCardTaker() = default;
+    virtual void onCardChosen(int cardId) = 0;
+};
