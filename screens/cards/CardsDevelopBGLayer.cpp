@@ -6,6 +6,7 @@
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
 #include "engine/platform/TDLog.h"
+#include "shell/common/CardDevelopmentDoor.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenFacets.h"
@@ -253,7 +254,7 @@ void CardsDevelopBGLayer::onClose(tide::TDObject* sender, tide::extension::TDCon
     } else if (sceneKind == kSceneKindChapter) {
         markEvolutionGuideDone();
         if (auto* hints = findScreenFacet<ChapterMenuHints>()) {
-            hints->updateMenuHints(0);
+            hints->updateMenuHints();
         }
     }
     closeNow();
@@ -314,5 +315,24 @@ bool CardsDevelopBGLayer::canGuideEvolution()
     }
     return false;
 }
+
+namespace {
+
+// What the function menu and the chapter screen ask of card development while the frame is not
+// open. Never deleted: a door may be asked until the program ends.
+class EvolutionGuideAnswer : public CardDevelopmentDoor {
+public:
+    bool canGuideEvolution() override { return CardsDevelopBGLayer::canGuideEvolution(); }
+};
+
+CardDevelopmentDoor* evolutionGuideAnswer()
+{
+    static CardDevelopmentDoor* answer = new EvolutionGuideAnswer();
+    return answer;
+}
+
+const bool s_evolutionGuideAnswered [[maybe_unused]] = (installDoor<CardDevelopmentDoor>(evolutionGuideAnswer()), true);
+
+}  // namespace
 
 REGISTER_SCREEN(CardsDevelopBGLayer, nullptr);

@@ -352,7 +352,8 @@ void CompositeLayer::showPreview()
     m_copperCost = static_cast<int>(std::min<long long>(cost, std::numeric_limits<int>::max()));
 
     setNodeText(m_gainedExpLabel, std::to_string(preview::shownValue(m_gainedExp)));
-    const preview::LevelPreview next = preview::previewLevel(m_target, m_targetRow, m_gainedExp, cardLevelCap(), CardLevelupTable);
+    const preview::LevelPreview next =
+        preview::previewLevel(m_target, m_targetRow, m_gainedExp, cardLevelCap(), CardLevelupTable);
     setNodeText(m_nextLevel, std::to_string(next.level));
     showProgress(next.percent);
     if (next.level == m_targetLevel) {

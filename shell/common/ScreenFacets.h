@@ -26,20 +26,23 @@ public:
     virtual void requestSeaMonster() = 0;
 };
 
-// The city's function menu, as the screens over the city call it when they close.
+// The city's function menu as the screens it opens call it back after a change its badges
+// show (the friends screen closing, the hero frame or card development changing cards).
 class FunctionMenuBadges {
 public:
     virtual ~FunctionMenuBadges() = default;
-    // Recomputes the badges of the line-up, hero and development buttons.
+    // Every badge and the player panel, recomputed from the player record.
+    virtual void refreshBadges() = 0;
+    // The hero, line-up and training badges alone.
     virtual void refreshLineupBadges() = 0;
 };
 
-// The chapter screen's hint marks, as the screens over a chapter call them when they close.
+// The chapter interface's hint marks as the screens over it refresh them when they close.
 class ChapterMenuHints {
 public:
     virtual ~ChapterMenuHints() = default;
-    // Recomputes the hint marks of the chapter screen's menu (context 0 from a closing screen).
-    virtual void updateMenuHints(int context) = 0;
+    // Recomputes the hint marks of the chapter interface's menu.
+    virtual void updateMenuHints() = 0;
 };
 
 // A screen that takes the card the card picker chose ("ChooseCardLayer", opened as the

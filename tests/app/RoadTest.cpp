@@ -12,6 +12,8 @@
 //                  object holding "name" and parts of the logged call ("params", "header")
 //                  it must hold; "..." stands for any calls (none, or the heartbeat's ...)
 //   "ends_itself": true when the game ends the run itself before the script's last line
+//   "pending":     why the road cannot be played yet (the screen on its way is not built):
+//                  the road is skipped with that reason until the line goes
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,6 +183,9 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     JsonCore::Value road;
     road.loadFromString(FileSandbox::read(kTaps + "/" + GetParam() + ".json"));
     ASSERT_EQ(road.getType(), JsonCore::kObject) << "no sidecar " << GetParam() << ".json beside the script";
+    if (road.getObject().find("pending") != road.getObject().getEnd()) {
+        GTEST_SKIP() << road["pending"].getString();
+    }
     std::vector<TapScriptStep> steps;
     std::string error;
     ASSERT_TRUE(parseTapScript(FileSandbox::read(script), steps, error)) << error;

@@ -9,6 +9,8 @@
 #include "engine/core/TDWeakRef.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/CompositeLayer.h"
+#include "shell/common/CardDevelopmentDoor.h"
+#include "shell/common/Door.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
@@ -33,8 +35,9 @@ public:
         layer->autorelease();
         return layer;
     }
+    void refreshBadges() override { calls.push_back("all badges"); }
     void refreshLineupBadges() override { calls.push_back("badges"); }
-    void updateMenuHints(int context) override { calls.push_back("hints " + std::to_string(context)); }
+    void updateMenuHints() override { calls.push_back("hints"); }
     Names calls;
 };
 
@@ -209,7 +212,7 @@ TEST_F(CardsDevelopBGLayerTest, ClosingOverTheCityOrAChapterRefreshesItAndCounts
     } cases[] = {
         {"city, guide armed", kSceneKindMainCity, true, {"continue 3", "continue 10"}, {"badges"}, 3},
         {"city, guide not armed", kSceneKindMainCity, false, {}, {"badges"}, -1},
-        {"chapter, guide armed", kSceneKindChapter, true, {"continue 3", "continue 10"}, {"hints 0"}, 3},
+        {"chapter, guide armed", kSceneKindChapter, true, {"continue 3", "continue 10"}, {"hints"}, 3},
         {"arena", kSceneKindArena, true, {"continue 3", "continue 10"}, {}, -1},
     };
     for (const auto& c : cases) {
@@ -357,6 +360,8 @@ TEST_F(CardsDevelopBGLayerTest, TheEvolutionGuideCanRunForTheFirstPairedHeroWith
         installPlayer(c.cards, 20, c.copper);
         guides.unfinished = c.guideUnfinished ? std::set<int>{10} : std::set<int>{};
         EXPECT_EQ(c.answer, CardsDevelopBGLayer::canGuideEvolution());
+        // The same answer for the screens of other areas.
+        EXPECT_EQ(c.answer, door<CardDevelopmentDoor>()->canGuideEvolution());
         if (c.guideUnfinished) {
             EXPECT_EQ(2, cardSortKind);
         }

@@ -211,6 +211,24 @@ TEST_F(ChooseCardLayerTest, PagesOfEightAreBuiltOneAFrameInTwoRowsOfFour)
     EXPECT_EQ(Names{}, deadControls(picker));
 }
 
+TEST_F(ChooseCardLayerTest, ABuildWhoseCardViewsCannotLoadEndsWithoutEmptyPages)
+{
+    // A bundle holding the picker and its sort menu, but not the big card.
+    tide::test::FileSandbox sandbox;
+    for (const char* layout : {"15_hecheng_kapai", "99_kapai_paixu"}) {
+        const std::string file = std::string("res/tdb/") + layout + ".tdbi";
+        sandbox.write("bundle/" + file, tide::test::FileSandbox::read(std::string(HARBOUR_BUNDLE_DIR) + file));
+    }
+    useResourceRoot(sandbox.bundlePath());
+    installTwelveHeroes();
+    ChooseCardLayer* picker = openPicker(0);
+    ASSERT_NE(nullptr, picker);
+    frames(3);
+    EXPECT_FALSE(picker->isBuilding());
+    EXPECT_TRUE(pageLevels(picker).empty());
+    EXPECT_EQ(12u, picker->getCards().getSize());
+}
+
 TEST_F(ChooseCardLayerTest, ASortDuringABuildKeepsThePagesMadeAndTheRestFollowTheNewOrder)
 {
     installTwelveHeroes();
