@@ -112,7 +112,14 @@ void touchView(void (tide::TDEGLViewProtocol::*phase)(int, int[], float[], float
     (view->*phase)(1, &id, xs, ys);
 }
 
-// The targeted handler holding a touch, or null.
+bool holdsTouch(tide::TDTargetedTouchHandler* handler)
+{
+    return handler->getClaimedTouches() != nullptr && handler->getClaimedTouches()->count() > 0;
+}
+
+// The targeted handler that took a touch from those after it: the first holding it that
+// swallows (one that only looks, and lets it go on, takes nothing), else the first holding it;
+// null when none holds it.
 tide::TDTargetedTouchHandler* claimingHandler()
 {
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
@@ -120,13 +127,20 @@ tide::TDTargetedTouchHandler* claimingHandler()
     if (dispatcher == nullptr) {
         return nullptr;
     }
+    tide::TDTargetedTouchHandler* first = nullptr;
     for (tide::TDObject* object : *dispatcher->getTargetedHandlers()) {
         auto* handler = static_cast<tide::TDTargetedTouchHandler*>(object);
-        if (handler->getClaimedTouches() != nullptr && handler->getClaimedTouches()->count() > 0) {
+        if (!holdsTouch(handler)) {
+            continue;
+        }
+        if (handler->isSwallowsTouches()) {
             return handler;
         }
+        if (first == nullptr) {
+            first = handler;
+        }
     }
-    return nullptr;
+    return first;
 }
 
 // Touches the control or item down and checks it took the touch; "" when it did, else why not.

@@ -55,10 +55,20 @@ void GuideDoor::runAfterStep(std::function<void()> done)
     }
 }
 
+void GuideDoor::setButtonsEnabled(bool /*enabled*/) {}
+
 void continueGuideIfUnfinished(int guideKind)
 {
     GuideDoor* guide = door<GuideDoor>();
     if (guide->isUnfinished(guideKind)) {
+        guide->continueGuide(guideKind, true);
+    }
+}
+
+void continueGuideIfArmed(int guideKind)
+{
+    GuideDoor* guide = door<GuideDoor>();
+    if (guide->isUnfinished(guideKind) && guide->isArmed(guideKind)) {
         guide->continueGuide(guideKind, true);
     }
 }

@@ -30,12 +30,17 @@ public:
     // Runs done once the server has confirmed the next report, and hides the guide layer until
     // then. The built-in one runs it at once.
     virtual void runAfterStep(std::function<void()> done);
+    // Lets the guide layer's buttons take taps or not (off while a screen's effect plays under
+    // a guided step).
+    virtual void setButtonsEnabled(bool enabled);
 };
 
 // ---- the wrappers screens use ----
 
 // Continues the guide kind, with its voice line, when it is unfinished.
 void continueGuideIfUnfinished(int guideKind);
+// Continues the guide kind, with its voice line, when it is unfinished and armed.
+void continueGuideIfArmed(int guideKind);
 // Shows the guide kind's step when it is unfinished and armed.
 void showGuideStepIfArmed(int guideKind);
 // Arms and shows the guide kind when it is unfinished.

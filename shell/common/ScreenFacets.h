@@ -44,3 +44,12 @@ public:
     // Recomputes the hint marks of the chapter interface's menu.
     virtual void updateMenuHints() = 0;
 };
+
+// A screen that takes the card the card picker chose ("ChooseCardLayer", opened as the
+// screen's child with ScreenGlobals::MainCity::chooseCardMode 3): the picker hands the card's
+// id over and then closes itself.
+class ChosenCardTaker {
+public:
+    virtual ~ChosenCardTaker() = default;
+    virtual void onCardChosen(int cardId) = 0;
+};

@@ -29,6 +29,12 @@ struct ScreenGlobals {
         // The activity rewards waiting to be claimed, as the last badge pass (the function menu's
         // or the activity board's) counted them; the menu's activity badge shows from 1.
         int activityBadgeCount = 0;
+        // What the card picker lists and does with a tap: 0 a composition target, 1 an
+        // evolution card, 2 a transfer target, 3 a card for the affection slots, 4 a card to
+        // sell for mana; the opener sets it just before loading the picker. -1 for none.
+        int chooseCardMode = -1;
+        // The id of the card picked last, which the development pages show; below 1 for none.
+        int selectedCardId = -1;
     } mainCity;
 
     // Forgotten by the chapter's reset.

@@ -121,7 +121,17 @@ public:
     // A menu item's callback named so in the layout.
     Bindings& menu(const char* selectorName, void (Screen::*handler)(tide::TDObject* sender))
     {
-        m_selectors.push_back(Selector{selectorName, static_cast<tide::extension::SEL_MenuHandler>(handler), nullptr});
+        m_selectors.push_back(
+            Selector{selectorName, static_cast<tide::extension::SEL_MenuHandler>(handler), nullptr, false});
+        return *this;
+    }
+    // A menu item's callback named so in the layouts the screen reads later with itself as
+    // owner (cells built a page a frame, a pop-up shown after a reply): the screen's own layout
+    // need not ask for it.
+    Bindings& cellMenu(const char* selectorName, void (Screen::*handler)(tide::TDObject* sender))
+    {
+        m_selectors.push_back(
+            Selector{selectorName, static_cast<tide::extension::SEL_MenuHandler>(handler), nullptr, true});
         return *this;
     }
     // A control's callback named so in the layout (the layout says for which events).
@@ -129,7 +139,7 @@ public:
                       void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
     {
         m_selectors.push_back(
-            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler)});
+            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), false});
         return *this;
     }
     // A notification heard from the screen's creation until it goes.
@@ -160,6 +170,8 @@ private:
         const char* name;
         tide::extension::SEL_MenuHandler menu;
         tide::extension::SEL_TDControlHandler control;
+        // Asked by layouts read after the screen's own (cellMenu).
+        bool askedLater;
     };
     struct Observer {
         const char* name;
@@ -318,7 +330,8 @@ public:
     }
 
     // The member names of the table its layout did not bind and the selector names the
-    // layout never asked for: the layout breaks its contract with the screen.
+    // layout never asked for (cellMenu ones aside): the layout breaks its contract with the
+    // screen.
     std::vector<std::string> unboundNames() const
     {
         std::vector<std::string> names;
@@ -328,6 +341,9 @@ public:
             }
         }
         for (std::size_t i = 0; i < table().m_selectors.size(); ++i) {
+            if (table().m_selectors[i].askedLater) {
+                continue;
+            }
             if (i >= m_askedSelectors.size() || !m_askedSelectors[i]) {
                 names.push_back(table().m_selectors[i].name);
             }

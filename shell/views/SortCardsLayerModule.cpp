@@ -108,7 +108,8 @@ void SortCardsLayerModule::sortCards(int kind)
             row["place"] = static_cast<int>(i);
             m_sortRows.pushBack(row);
         }
-        std::sort(m_sortRows.getBegin(), m_sortRows.getEnd(), &SortCardsLayerModule::compareCards);
+        // Stable, so that a second sort by another kind keeps the first order among its ties.
+        std::stable_sort(m_sortRows.getBegin(), m_sortRows.getEnd(), &SortCardsLayerModule::compareCards);
         JsonCore::Array sorted;
         for (auto it = m_sortRows.getBegin(); it != m_sortRows.getEnd(); ++it) {
             sorted.pushBack((*m_cards)[static_cast<unsigned>(intOf(*it, "place"))]);
@@ -169,6 +170,14 @@ void SortCardsLayerModule::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoa
         entry->autorelease();
         return entry;
     });
+}
+
+void SortCardsLayerModule::setVisible(bool visible)
+{
+    GameLayer<SortCardsLayerModule>::setVisible(visible);
+    if (m_list != nullptr) {
+        m_list->setVisible(visible);
+    }
 }
 
 bool SortCardsLayerModule::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)

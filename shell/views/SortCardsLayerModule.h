@@ -21,7 +21,7 @@ extern int cardSortKind;
 //
 // Kinds (the button with tag k picks kind k): 0 "ind" highest first; then "quality",
 // "level", "might", "leadership", "wisdom", each lowest first (odd kinds) and highest first
-// (even kinds). A card without the key counts 0 for it; equal keys come out in no set order.
+// (even kinds). A card without the key counts 0 for it; cards of equal keys keep their order.
 class SortCardsLayerModule : public GameLayer<SortCardsLayerModule> {
 public:
     static constexpr char kLayout[] = "99_kapai_paixu";
@@ -53,6 +53,9 @@ public:
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     // While shown, a touch that reaches the module closes it and goes no further.
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+    // The list shows and hides with the menu: hidden, it takes no touches from the screen under
+    // it either.
+    void setVisible(bool visible) override;
 
 private:
     JsonCore::Array m_sortRows;

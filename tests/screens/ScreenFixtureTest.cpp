@@ -43,6 +43,25 @@ public:
     static constexpr int kPriority = -2000;
 };
 
+// A layer over the whole window that looks at every touch first and lets it go on.
+class TouchWatcher : public tide::TDLayer {
+public:
+    static TouchWatcher* create()
+    {
+        auto* watcher = new TouchWatcher();
+        watcher->init();
+        watcher->autorelease();
+        watcher->setTouchEnabled(true);
+        return watcher;
+    }
+    void registerWithTouchDispatcher() override
+    {
+        tide::TDDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, TouchWall::kPriority,
+                                                                                      false);
+    }
+    bool tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/) override { return true; }
+};
+
 class ScreenFixtureTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override
@@ -110,6 +129,10 @@ TEST_F(ScreenFixtureTest, PressTapsTheNamedButtonAsAFingerWould)
 
 TEST_F(ScreenFixtureTest, EveryShownButtonTakesATouchUnlessAnotherLayerTakesItFirst)
 {
+    EXPECT_EQ(std::vector<std::string>{}, deadControls(dialog));
+    // A layer that only looks takes nothing from the buttons.
+    scene->addChild(TouchWatcher::create());
+    frame();
     EXPECT_EQ(std::vector<std::string>{}, deadControls(dialog));
 
     scene->addChild(TouchWall::create());

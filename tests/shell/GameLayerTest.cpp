@@ -20,9 +20,29 @@ using Journal = std::vector<std::string>;
 // A screen whose layouts name it otherwise.
 class RenamedScreen : public GameLayer<RenamedScreen> {};
 
+// A screen whose cells, read later with the screen as owner, call one of its callbacks.
+class CellOwnerScreen : public GameLayer<CellOwnerScreen> {
+public:
+    static constexpr char kLayout[] = "cell_owner";
+    static void bindings(Bindings<CellOwnerScreen>& b)
+    {
+        b.menu("onOk", &CellOwnerScreen::onOk);
+        b.cellMenu("onCell", &CellOwnerScreen::onCell);
+    }
+    static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
+    {
+        GameLayer::registerLoaders(library);
+        library->registerTDNodeLoader("ProbeButton", ProbeButtonLoader::create());
+    }
+    void onOk(tide::TDObject* sender) { journal.push_back("ok"); }
+    void onCell(tide::TDObject* sender) { journal.push_back("cell"); }
+    std::vector<std::string> journal;
+};
+
 }  // namespace
 
 DEFINE_NAMED_LAYER_LOADER(RenamedScreen, "ScreenAlias");
+DEFINE_LAYER_LOADER(CellOwnerScreen);
 
 namespace {
 
@@ -47,12 +67,31 @@ const char kProbeLayout[] = R"({
   }
 })";
 
+const char kCellOwnerLayout[] = R"({
+  "root": {
+    "class": "TDLayer", "customClass": "CellOwnerScreen",
+    "children": [
+      {"class": "TDNode", "customClass": "ProbeButton", "properties": {"block": {"selector": "onOk", "target": "root"}}}
+    ]
+  }
+})";
+const char kCellLayout[] = R"({
+  "root": {
+    "class": "TDNode",
+    "children": [
+      {"class": "TDNode", "customClass": "ProbeButton", "properties": {"block": {"selector": "onCell", "target": "owner"}}}
+    ]
+  }
+})";
+
 class GameLayerTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
         writeLayout("probe_screen", kProbeLayout);
+        writeLayout("cell_owner", kCellOwnerLayout);
+        writeLayout("cell", kCellLayout);
         useResourceRoot(sandbox.bundlePath());
     }
 
@@ -102,6 +141,23 @@ TEST_F(GameLayerTest, TheLayoutBindsTheTableIntoTheScreenBeforeItCompletesItself
     EXPECT_FALSE(pressable[2]->press());
 
     EXPECT_EQ((Journal{"loaded with title", "ok", "buy 32"}), screen->journal);
+    EXPECT_TRUE(screen->unboundNames().empty());
+}
+
+TEST_F(GameLayerTest, ACallbackOfCellsReadLaterIsNotAskedOfTheScreensOwnLayout)
+{
+    CellOwnerScreen* screen = loadScreen<CellOwnerScreen>(scene);
+    ASSERT_NE(nullptr, screen);
+    scene->addChild(screen);
+    EXPECT_TRUE(screen->unboundNames().empty());
+
+    tide::TDNode* cell =
+        loadTdbiNode("cell", screen, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    ASSERT_NE(nullptr, cell);
+    auto* button = dynamic_cast<ProbeButton*>(cell->getChildren()->objectAtIndex(0));
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(button->press());
+    EXPECT_EQ((Journal{"cell"}), screen->journal);
     EXPECT_TRUE(screen->unboundNames().empty());
 }
 

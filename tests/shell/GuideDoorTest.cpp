@@ -46,14 +46,21 @@ TEST_F(GuideDoorTest, EachWrapperActsOnlyForAGuideThatIsUnfinishedAndWhereAskedA
     struct Case {
         bool unfinished;
         bool armed;
-        Calls continued, shown, armedAndShown, after;
+        Calls continued, continuedIfArmed, shown, armedAndShown, after;
         bool ranAtOnce;
     };
     const Case cases[] = {
-        {false, false, {}, {}, {}, {}, true},
-        {false, true, {}, {}, {}, {}, true},
-        {true, false, {"continue 4 voiced"}, {}, {"arm 4"}, {}, true},
-        {true, true, {"continue 4 voiced"}, {"show 4"}, {"arm 4"}, {"after step", "continue 4 silent"}, false},
+        {false, false, {}, {}, {}, {}, {}, true},
+        {false, true, {}, {}, {}, {}, {}, true},
+        {true, false, {"continue 4 voiced"}, {}, {}, {"arm 4"}, {}, true},
+        {true,
+         true,
+         {"continue 4 voiced"},
+         {"continue 4 voiced"},
+         {"show 4"},
+         {"arm 4"},
+         {"after step", "continue 4 silent"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.unfinished ? "unfinished" : "finished") + (c.armed ? ", armed" : ""));
@@ -62,6 +69,9 @@ TEST_F(GuideDoorTest, EachWrapperActsOnlyForAGuideThatIsUnfinishedAndWhereAskedA
         guide.calls.clear();
         continueGuideIfUnfinished(4);
         EXPECT_EQ(c.continued, guide.calls);
+        guide.calls.clear();
+        continueGuideIfArmed(4);
+        EXPECT_EQ(c.continuedIfArmed, guide.calls);
         guide.calls.clear();
         showGuideStepIfArmed(4);
         EXPECT_EQ(c.shown, guide.calls);

@@ -91,6 +91,11 @@ TEST_F(SortCardsLayerModuleTest, TheModuleLoadsHiddenWithItsElevenEntriesInAClip
 {
     SortCardsLayerModule* module = screen->module;
     EXPECT_FALSE(module->isVisible());
+    // Its list hides with it: a hidden list would still take touches from the screen.
+    EXPECT_FALSE(module->getList()->isVisible());
+    module->setVisible(true);
+    EXPECT_TRUE(module->getList()->isVisible());
+    module->setVisible(false);
     EXPECT_EQ(100, module->getZOrder());
     EXPECT_EQ(screen, module->getParent());
     HGVList* list = module->getList();
@@ -154,6 +159,21 @@ TEST_F(SortCardsLayerModuleTest, TheFirstSortOfARunIsNewestFirstAndMissingKeysCo
     EXPECT_EQ(2, screen->sorted);
     // Each card is copied back whole.
     EXPECT_EQ(card(2, 3, 1, 30, 10, 60, 40), screen->cards[1]);
+}
+
+TEST_F(SortCardsLayerModuleTest, ASecondSortKeepsTheOrderOfTheFirstAmongItsTies)
+{
+    // Quality, then level, both highest first: the level sort first, then the quality sort.
+    screen->cards = JsonCore::Array();
+    screen->cards.pushBack(card(1, 0, 2, 5, 0, 0, 0));
+    screen->cards.pushBack(card(2, 0, 3, 7, 0, 0, 0));
+    screen->cards.pushBack(card(3, 0, 2, 9, 0, 0, 0));
+    screen->cards.pushBack(card(4, 0, 3, 8, 0, 0, 0));
+    screen->cards.pushBack(card(5, 0, 2, 7, 0, 0, 0));
+    screen->module->setCards(&screen->cards);
+    screen->module->sortCards(4);
+    screen->module->sortCards(2);
+    EXPECT_EQ((std::vector<int>{4, 2, 3, 5, 1}), idsOf(screen->cards));
 }
 
 TEST_F(SortCardsLayerModuleTest, CardsSharingAnIdOrAQualityAllComeBack)

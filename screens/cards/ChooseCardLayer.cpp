@@ -1,0 +1,380 @@
+#include "screens/cards/ChooseCardLayer.h"
+
+#include <string>
+#include <vector>
+
+#include "data/CardTables.h"
+#include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/platform/TDLog.h"
+#include "screens/cards/DevelopPages.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/LayoutLoading.h"
+#include "shell/kit/ListBuilders.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CardViews.h"
+#include "shell/views/SortCardsLayerModule.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "ChooseCardLayer";
+constexpr int kHeroType = 1;
+constexpr int kButtonPriority = -139;
+constexpr int kListPriority = -140;
+constexpr int kSortMenuZOrder = 10;
+const tide::TDSize kPageSize(730, 440);
+constexpr float kColumnGap = 5.0f;
+constexpr float kCardScale = 0.5f;
+
+enum Mode { kComposeTarget = 0, kEvolveCard = 1, kTransferTarget = 2, kAffectionCard = 3, kSellCard = 4 };
+
+int& chooseCardMode()
+{
+    return screenGlobals().mainCity.chooseCardMode;
+}
+
+// Whether the card fits the mode's list.
+bool fitsMode(int mode, const RecordView& card)
+{
+    if (card["type"].asInt() != kHeroType) {
+        return false;
+    }
+    const int status = card["status"].asInt();
+    switch (mode) {
+        case kComposeTarget:
+        case kTransferTarget: {
+            return card["level"].asInt() < cardLevelCap() && status != 4;
+        }
+        case kEvolveCard: {
+            const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+            return card["level"].asInt() >= row.can_evo_lv && row.can_evo == 1;
+        }
+        case kAffectionCard:
+            return status == 0 && card["is_superior"].asInt() == 0;
+        case kSellCard:
+            return status == 0 && card["lock"].asInt() == 0 && card["is_superior"].asInt() == 0;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void ChooseCardLayer::bindings(Bindings<ChooseCardLayer>& b)
+{
+    b.touch(TouchPriority::kChooseCard);
+    b.member("ZeroCardNode", &ChooseCardLayer::m_zeroCardNode);
+    b.member("OpenSortMenuButton", &ChooseCardLayer::m_sortButton);
+    b.member("CloseButton", &ChooseCardLayer::m_closeButton);
+    b.cellMenu("ViewCardBtn", &ChooseCardLayer::onCardTapped);
+    b.menu("SortCardsBtnCallBack", &ChooseCardLayer::applySort);
+    b.control("CloseBtn", &ChooseCardLayer::close);
+    b.control("OpenSortMenuBtn", &ChooseCardLayer::toggleSortMenu);
+}
+
+void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    setNodeTouchPriority(m_closeButton, kButtonPriority);
+    setNodeTouchPriority(m_sortButton, kButtonPriority);
+
+    m_list = HGHList::create();
+    if (m_list == nullptr) {
+        tide::logMessage("%s: the card list cannot be made", kView);
+        return;
+    }
+    m_list->setContentSize(kPageSize);
+    m_list->setPosition(tide::TDPoint(115, 110));
+    m_list->setClipEnabled(true);
+    m_list->setItemSpacing(10);
+    m_list->setHandlerPriority(kListPriority);
+    addChild(m_list);
+
+    filterCards();
+    const int mode = chooseCardMode();
+    if (m_cards.getSize() == 0 && (mode == kComposeTarget || mode == kEvolveCard || mode == kTransferTarget)) {
+        setNodeVisible(requiredNodeAtPath(kView, m_zeroCardNode, {mode == kComposeTarget ? 0 : 1}), true);
+    }
+
+    m_pages = IncrementalBuilder::attach(
+        this, [this](int index) { return makeCardView(index); },
+        [this](TDNode* view, int index) { placeCardView(view, index); }, BuildPace{kCardsPerPage, 0.0f, false});
+    m_sortMenu = SortCardsLayerModule::attachTo(this, this, callfuncN_selector(ChooseCardLayer::rebuildCardList));
+    if (m_sortMenu == nullptr || m_pages == nullptr) {
+        return;
+    }
+    reorderChild(m_sortMenu, kSortMenuZOrder);
+    applySort(nullptr);
+    m_sortMenu->setVisible(false);
+}
+
+bool ChooseCardLayer::isBuilding() const
+{
+    return m_pages != nullptr && m_pages->isBuilding();
+}
+
+void ChooseCardLayer::filterCards()
+{
+    m_cards = JsonCore::Array();
+    const int mode = chooseCardMode();
+    const JsonCore::Object& cards = playerRecord().cards;
+    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
+        if (fitsMode(mode, RecordView(it->second))) {
+            m_cards.pushBack(it->second);
+        }
+    }
+}
+
+void ChooseCardLayer::applySort(tide::TDObject* sender)
+{
+    if (m_sortMenu == nullptr) {
+        return;
+    }
+    if (sender != nullptr) {
+        m_sortMenu->handleSortButton(sender, &m_cards);
+        return;
+    }
+    if (m_sortMenu->getList() != nullptr && m_sortMenu->getList()->hasMoved()) {
+        return;
+    }
+    const int mode = chooseCardMode();
+    m_sortMenu->setCards(&m_cards);
+    m_sortMenu->sortCards(mode == kComposeTarget || mode == kEvolveCard ? 4 : -1);
+    if (mode == kEvolveCard) {
+        m_sortMenu->setCards(&m_cards);
+        m_sortMenu->sortCards(2);
+        if (door<GuideDoor>()->isUnfinished(develop_guides::kEvolution)) {
+            pairSameKeyCards();
+        }
+    }
+}
+
+void ChooseCardLayer::pairSameKeyCards()
+{
+    std::vector<JsonCore::Value> work(m_cards.getBegin(), m_cards.getEnd());
+    JsonCore::Array paired;
+    JsonCore::Array alone;
+    while (!work.empty()) {
+        const JsonCore::Value first = work.front();
+        const std::string key = RecordView(first)["key"].asText();
+        work.erase(work.begin());
+        auto twin = work.begin();
+        while (twin != work.end() && RecordView(*twin)["key"].asText() != key) {
+            ++twin;
+        }
+        if (twin == work.end()) {
+            alone.pushBack(first);
+            continue;
+        }
+        if (RecordView(*twin)["status"].asInt() == 2) {
+            paired.pushBack(*twin);
+            paired.pushBack(first);
+        } else {
+            paired.pushBack(first);
+            paired.pushBack(*twin);
+        }
+        work.erase(twin);
+    }
+    for (auto it = alone.getBegin(); it != alone.getEnd(); ++it) {
+        paired.pushBack(*it);
+    }
+    m_cards.swap(paired);
+}
+
+void ChooseCardLayer::rebuildCardList(TDNode* sortMenu)
+{
+    if (m_pages == nullptr || m_pages->isBuilding()) {
+        return;
+    }
+    m_list->removeAllItems();
+    m_pages->start(static_cast<int>(m_cards.getSize()));
+}
+
+TDNode* ChooseCardLayer::makeCardView(int index)
+{
+    // The cards may have changed since the build began (a sale); a card that is gone makes no
+    // view.
+    if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
+        return nullptr;
+    }
+    TDNode* view =
+        loadTdbiNode(kBigCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    std::string key;
+    fillBigCardView(view, RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt(), key);
+    view->setScale(kCardScale);
+
+    // Two rows of four, the rows a card's height apart, the columns 5 points apart; the block
+    // of eight centred on its page.
+    const tide::TDSize size = view->getContentSize();
+    const tide::TDPoint anchor = view->getAnchorPoint();
+    const int place = index % kCardsPerPage;
+    const int column = place % kCardsPerRow;
+    const int row = place / kCardsPerRow;
+    const float width = size.width * kCardScale;
+    const float height = size.height * kCardScale;
+    const float left = (kPageSize.width - (kCardsPerRow * width + (kCardsPerRow - 1) * kColumnGap)) / 2;
+    const float bottom = (kPageSize.height - 2 * height) / 2;
+    view->setPosition(tide::TDPoint(left + kColumnGap * column + column * width + width * anchor.x,
+                                    bottom + height - row * height + height * anchor.y));
+
+    TDNode* menu = requiredNodeAtPath(kView, view, {0, 4});
+    setNodeTouchPriority(menu, kButtonPriority);
+    if (TDNode* button = nodeAtPath(menu, {0})) {
+        button->setTag(index);
+    }
+    return view;
+}
+
+void ChooseCardLayer::placeCardView(TDNode* view, int index)
+{
+    const int pageTag = index / kCardsPerPage;
+    TDNode* page = m_list->getContainer()->getChildByTag(pageTag);
+    if (page == nullptr) {
+        page = TDNode::create();
+        page->setContentSize(kPageSize);
+        page->setTag(pageTag);
+        m_list->addItem(page);
+    }
+    page->addChild(view);
+}
+
+void ChooseCardLayer::onCardTapped(tide::TDObject* sender)
+{
+    if (m_list == nullptr || m_list->hasMoved()) {
+        return;
+    }
+    auto* button = dynamic_cast<TDNode*>(sender);
+    const int index = button != nullptr ? button->getTag() : -1;
+    if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
+        tide::logMessage("%s: a card of index %d, with %u cards listed", kView, index, m_cards.getSize());
+        return;
+    }
+    const RecordView card(m_cards[static_cast<unsigned>(index)]);
+    const int cardId = card["id"].asInt();
+    screenGlobals().mainCity.selectedCardId = cardId;
+    const int mode = chooseCardMode();
+    if (mode == kSellCard) {
+        showConfirm(lookUpText("@magic_2_desc", {std::to_string(card["sale_mana"].asInt())}), this,
+                    callfuncO_selector(ChooseCardLayer::onSellConfirmed));
+        return;
+    }
+    // The parent may take this picker with it.
+    retain();
+    handToParent(mode, cardId);
+    release();
+}
+
+void ChooseCardLayer::handToParent(int mode, int cardId)
+{
+    TDNode* parent = getParent();
+    switch (mode) {
+        case kComposeTarget:
+        case kEvolveCard: {
+            auto* page = dynamic_cast<RebuildingPage*>(parent);
+            if (page == nullptr) {
+                tide::logMessage("%s: mode %d on a parent that does not rebuild; nothing done", kView, mode);
+                return;
+            }
+            page->setReloadOnExit(true);
+            parent->removeFromParentAndCleanup(true);
+            continueGuideIfUnfinished(mode == kComposeTarget ? develop_guides::kComposition
+                                                             : develop_guides::kEvolution);
+            return;
+        }
+        case kTransferTarget: {
+            auto* page = dynamic_cast<TransferTargetPage*>(parent);
+            if (page == nullptr) {
+                tide::logMessage("%s: mode 2 on a parent that takes no transfer target; nothing done", kView);
+                return;
+            }
+            page->setMaterialCardId(-1);
+            page->refresh();
+            closeNow();
+            return;
+        }
+        case kAffectionCard: {
+            auto* taker = dynamic_cast<ChosenCardTaker*>(parent);
+            if (taker == nullptr) {
+                tide::logMessage("%s: mode 3 on a parent that takes no card; nothing done", kView);
+                return;
+            }
+            taker->onCardChosen(cardId);
+            closeNow();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void ChooseCardLayer::close(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    closeNow();
+}
+
+void ChooseCardLayer::toggleSortMenu(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    if (m_sortMenu != nullptr) {
+        m_sortMenu->setVisible(!m_sortMenu->isVisible());
+    }
+}
+
+void ChooseCardLayer::onSellConfirmed(tide::TDObject* dialog)
+{
+    if (chooseCardMode() != kSellCard) {
+        return;
+    }
+    const PlayerRecord& player = playerRecord();
+    m_manaBeforeSale = player.mana;
+    if (player.mana >= player.maxMana) {
+        showTip(lookUpText("@magic_4_desc"));
+        return;
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
+    params.pushBack(JsonCore::Value("mana"));
+    sendRequest("rcard.deal", params, &ChooseCardLayer::onSellReply);
+}
+
+void ChooseCardLayer::onSellReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<ChooseCardLayer>();
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    // Cells already built show the cards before the sale: the build starts over.
+    if (m_pages != nullptr) {
+        m_pages->stop();
+    }
+    filterCards();
+    applySort(nullptr);
+    rebuildCardList(nullptr);
+    showTip(lookUpText("@magic_3_desc", {std::to_string(playerRecord().mana - m_manaBeforeSale)}));
+}
+
+namespace {
+
+// The composition's target list over the demo player's heroes.
+TDNode* openChooseCardFixture(TDNode* parent)
+{
+    chooseCardMode() = kComposeTarget;
+    return openScreen<ChooseCardLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(ChooseCardLayer, openChooseCardFixture);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/layouts/HGHList.h"
+#include "engine/layouts/TDControlButton.h"
+#include "json/JsonValue.h"
+#include "shell/kit/GameLayer.h"
+
+class IncrementalBuilder;
+class SortCardsLayerModule;
+
+// The card picker: the player's hero cards that fit a mode, as big cards in pages of eight
+// (two rows of four) built one page a frame, re-sortable, over whatever opened it. The opener
+// sets ScreenGlobals::MainCity::chooseCardMode, then opens the picker ("ChooseCardLayer") as
+// its own child; a tap publishes the card's id in selectedCardId and acts on that parent:
+//
+// | mode | lists | a tap |
+// |---|---|---|
+// | 0 | heroes below their max level, status not 4 | the parent (a RebuildingPage) rebuilds itself; guide 3 goes on |
+// | 1 | heroes at their evolution level that can evolve | the same; guide 10 goes on |
+// | 2 | as mode 0 | the parent (a TransferTargetPage) drops its material and refreshes; the picker closes |
+// | 3 | free heroes, not superior | the parent (a ChosenCardTaker) takes the card; the picker closes |
+// | 4 | free, unlocked heroes, not superior | asks, then sells the card for mana ("rcard.deal") |
+//
+// Any other mode lists nothing. The picker is modal: it takes every touch while it is up.
+// Main thread.
+class ChooseCardLayer : public GameLayer<ChooseCardLayer> {
+public:
+    static constexpr char kLayout[] = "15_hecheng_kapai";
+    static void bindings(Bindings<ChooseCardLayer>& b);
+
+    // Big cards on a page, and pages built per frame.
+    static constexpr int kCardsPerPage = 8;
+    static constexpr int kCardsPerRow = 4;
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+
+    // The cards listed (copies of the player's card objects), in display order.
+    const JsonCore::Array& getCards() const { return m_cards; }
+    HGHList* getList() const { return m_list; }
+    SortCardsLayerModule* getSortMenu() const { return m_sortMenu; }
+    // Whether pages are still being built.
+    bool isBuilding() const;
+
+    // The layout's buttons: a card (its tag is its index in the cards), a sort kind, the close
+    // and sort buttons.
+    void onCardTapped(tide::TDObject* sender);
+    void applySort(tide::TDObject* sender);
+    void close(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void toggleSortMenu(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    // The sale's Ok and its reply.
+    void onSellConfirmed(tide::TDObject* dialog);
+    void onSellReply(GameServiceResponse* response);
+
+private:
+    // The player's cards that fit the mode, in id order.
+    void filterCards();
+    // Starts building the pages unless a build is under way.
+    void rebuildCardList(tide::TDNode* sortMenu);
+    // With the evolution guide running, twins of one hero go side by side at the front.
+    void pairSameKeyCards();
+    tide::TDNode* makeCardView(int index);
+    void placeCardView(tide::TDNode* view, int index);
+    // Acts on the parent for the modes that hand the card over; false when the parent cannot
+    // take it (logged).
+    void handToParent(int mode, int cardId);
+
+    Retained<tide::TDNode> m_zeroCardNode;
+    Retained<tide::extension::TDControlButton> m_sortButton;
+    Retained<tide::extension::TDControlButton> m_closeButton;
+
+    JsonCore::Array m_cards;
+    HGHList* m_list = nullptr;                   // a child
+    SortCardsLayerModule* m_sortMenu = nullptr;  // a child
+    IncrementalBuilder* m_pages = nullptr;       // a child
+    int m_manaBeforeSale = 0;
+};
+DEFINE_LAYER_LOADER(ChooseCardLayer);
