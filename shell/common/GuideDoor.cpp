@@ -53,6 +53,8 @@ void GuideDoor::runAfterStep(std::function<void()> done)
     }
 }
 
+void GuideDoor::setButtonsEnabled(bool /*enabled*/) {}
+
 void continueGuideIfUnfinished(int guideKind)
 {
     GuideDoor* guide = door<GuideDoor>();

@@ -28,6 +28,9 @@ public:
     // Runs done once the server has confirmed the next report, and hides the guide layer until
     // then. The built-in one runs it at once.
     virtual void runAfterStep(std::function<void()> done);
+    // Shows or hides the highlight, the hands and the hints of the step on show (a screen busy
+    // with an effect of its own); nothing while the guide layer is not up.
+    virtual void setButtonsEnabled(bool enabled);
 };
 
 // ---- the wrappers screens use ----
