@@ -481,21 +481,21 @@ bool guideShown()
     return NewbieGuideLayer::isShown();
 }
 
-// The demo's new player one step into the first guide, at its first "touch" step.
+// The demo's new player one step into the first guide, at its first "touch" step; the bare
+// overlay when the tables hold no such step.
 tide::TDNode* openNewbieGuideFixture(tide::TDNode* /*parent*/)
 {
     constexpr int kFirstGuide = 2;
+    NewbieGuideLayer* guide = NewbieGuideLayer::sharedNewbieGuideLayer();
     const std::string name = getGuideName(kFirstGuide);
-    int touchStep = 1;
-    while (touchStep <= guideStepCount(name) && guideStep(name, touchStep)["type"].asText() != "touch") {
-        ++touchStep;
+    for (int step = 1; guide != nullptr && step <= guideStepCount(name); ++step) {
+        if (guideStep(name, step)["type"].asText() == "touch") {
+            PlayerLoadData::sharedPlayerLoadData()->record.isGuide = 0;
+            setGuideProgress(name, step - 1);
+            guide->showStep(kFirstGuide);
+            break;
+        }
     }
-    PlayerLoadData::sharedPlayerLoadData()->record.isGuide = 0;
-    setGuideProgress(name, touchStep - 1);
-    if (NewbieGuideLayer* guide = NewbieGuideLayer::sharedNewbieGuideLayer()) {
-        guide->showStep(kFirstGuide);
-    }
-    // Null when the guide had no such step and the overlay went.
     return NewbieGuideLayer::existingLayer();
 }
 

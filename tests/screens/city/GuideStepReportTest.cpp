@@ -3,10 +3,8 @@
 // report, a reply nobody waits for any more, the voice lines, the skip and a conversation's end.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/GuideTables.h"
@@ -57,33 +55,8 @@ protected:
         shell_test::logInTo(server);
     }
     void setReply(const std::string& json) { sandbox.write(scenario + "rguide.step.json", json); }
-    // Scheduler passes without game time until every reply has been handled (bounded).
-    bool settle()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               road_test::service()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            director->getScheduler()->update(0);
-            std::this_thread::yield();
-        }
-        return true;
-    }
-    // The parameters of each "rguide.step" the server received, as compact JSON.
-    Names stepCalls() const
-    {
-        Names calls;
-        for (const std::string& line : server.logLines()) {
-            JsonCore::Value entry;
-            entry.loadFromString(line);
-            if (entry["name"].getString() == "rguide.step") {
-                calls.push_back(road_test::RecordingRecord::compact(entry["params"]));
-            }
-        }
-        return calls;
-    }
+    static bool settle() { return road_test::pumpUntilAnswered(); }
+    Names stepCalls() const { return road_test::loggedParams(server, "rguide.step"); }
     // The overlay on the kind's step after stepsDone, armed.
     NewbieGuideLayer* armedAt(int stepsDone)
     {
