@@ -30,8 +30,8 @@ public:
     // Runs done once the server has confirmed the next report, and hides the guide layer until
     // then. The built-in one runs it at once.
     virtual void runAfterStep(std::function<void()> done);
-    // Lets the guide layer's buttons take taps or not (off while a screen's effect plays under
-    // a guided step).
+    // Shows or hides the highlight, the hands and the hints of the step on show (a screen busy
+    // with an effect of its own); nothing while the guide layer is not up.
     virtual void setButtonsEnabled(bool enabled);
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // What one library asks of a live screen another builds. The screen implements the facet; the
@@ -52,4 +53,15 @@ class ChosenCardTaker {
 public:
     virtual ~ChosenCardTaker() = default;
     virtual void onCardChosen(int cardId) = 0;
+};
+
+// The story dialogue (a mission's, a guide's or an encounter's conversation) as its openers
+// call it.
+class StoryDialogue {
+public:
+    virtual ~StoryDialogue() = default;
+    // In the guide and encounter modes (missionDialogMode 1 and 2, ScreenGlobals.h) the
+    // dialogue closes after its last line and then calls ended once. The opener keeps the
+    // dialogue as its child, so ended never outlives what it calls.
+    virtual void setDialogEndCallback(std::function<void()> ended) = 0;
 };

@@ -39,6 +39,11 @@ struct ScreenGlobals {
 
     // Forgotten by the chapter's reset.
     struct Chapter {
+        // The script the story dialogue plays, and how it ends: 0 it sends the chosen mission's
+        // attack, 1 a guide's conversation and 2 an encounter's story close and call their
+        // opener back.
+        std::string missionDialogScriptKey;
+        int missionDialogMode = 0;
     } chapter;
 
     // Forgotten by the arena's reset.

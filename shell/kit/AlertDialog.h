@@ -41,6 +41,8 @@ public:
     // Gives the buttons their priority, ahead of the dialog's own handler.
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
 
+    // The box's background picture ("BGImageSprite").
+    tide::TDSprite* getBackground() const { return m_background; }
     tide::TDLabelTTF* getMessageLabel() const { return m_messageLabel; }
     tide::extension::TDControlButton* getOkButton() const { return m_okButton; }
     tide::extension::TDControlButton* getCloseButton() const { return m_closeButton; }

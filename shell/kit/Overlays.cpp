@@ -119,10 +119,10 @@ private:
 };
 
 AlertDialog* openDialog(const std::string& text, int mode, tide::TDObject* asking, tide::SEL_CallFuncO onOk,
-                        tide::SEL_CallFuncO onCancel)
+                        tide::SEL_CallFuncO onCancel, tide::TDNode* parent = nullptr)
 {
     std::string message = text;
-    AlertDialog* dialog = AlertDialog::show(message, nullptr);
+    AlertDialog* dialog = AlertDialog::show(message, parent);
     if (dialog == nullptr) {
         tide::logMessage("overlays: the dialog \"%s\" cannot be shown", text.c_str());
         return nullptr;
@@ -167,4 +167,10 @@ AlertDialog* showConfirm(const std::string& text, tide::TDObject* asking, tide::
                          tide::SEL_CallFuncO onCancel)
 {
     return openDialog(text, kAlertDialogModeOkCancel, asking, onOk, onCancel);
+}
+
+AlertDialog* showNextDialog(const std::string& text, tide::TDNode* parent, tide::TDObject* asking,
+                            tide::SEL_CallFuncO onNext)
+{
+    return openDialog(text, kAlertDialogModeNext, asking, onNext, nullptr, parent);
 }

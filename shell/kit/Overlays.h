@@ -7,6 +7,9 @@
 
 class AlertDialog;
 class GameServiceResponse;
+namespace tide {
+class TDNode;
+}
 
 // The one road from a screen to the common overlays: the floating tip, the request-error tip
 // and the message box with one button or with Ok and Cancel. Texts come ready to show (the
@@ -35,6 +38,11 @@ void showAwardsTip(const JsonCore::Value& awards, int shape);
 // (asking->*onClose)(dialog) when given. The dialog, or null (logged) when it cannot be shown.
 AlertDialog* showDialog(const std::string& text, tide::TDObject* asking = nullptr,
                         tide::SEL_CallFuncO onClose = nullptr);
+// The message box with its one Next button on parent (the running scene when null), which goes
+// with it: Next calls (asking->*onNext)(dialog) when given. A step of a walk-through (the newbie
+// guide's message). The dialog, or null (logged).
+AlertDialog* showNextDialog(const std::string& text, tide::TDNode* parent, tide::TDObject* asking,
+                            tide::SEL_CallFuncO onNext);
 // The message box with Ok and Cancel: Ok calls (asking->*onOk)(dialog), Cancel
 // (asking->*onCancel)(dialog) when given, else only closes. The dialog, or null (logged).
 AlertDialog* showConfirm(const std::string& text, tide::TDObject* asking, tide::SEL_CallFuncO onOk,

@@ -1,6 +1,7 @@
 #include "shell/kit/RecordView.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/platform/TDLog.h"
 #include "state/player/PlayerRecord.h"
@@ -83,6 +84,23 @@ int RecordView::asInt() const
             return record_reading::decimalOf(m_value->getString());
         default:
             return 0;
+    }
+}
+
+double RecordView::asDouble() const
+{
+    if (m_value == nullptr) {
+        return 0.0;
+    }
+    switch (m_value->getType()) {
+        case JsonCore::kInteger:
+            return m_value->getInt();
+        case JsonCore::kDouble:
+            return m_value->getDouble();
+        case JsonCore::kString:
+            return std::strtod(m_value->getString().c_str(), nullptr);
+        default:
+            return 0.0;
     }
 }
 

@@ -39,6 +39,9 @@ public:
     // An integer as it is, a number with a fraction truncated, a decimal text by its number
     // ("30" is 30, as the tables write amounts); anything else 0. Saturated at the int range.
     int asInt() const;
+    // A number as it is (an integer widened), a text by the number it starts with ("1.5" is
+    // 1.5, as the tables write reals); anything else 0.
+    double asDouble() const;
     // A text as it is, an integer in decimal; anything else "".
     std::string asText() const;
     // The members or elements; empty for a value of another type.

@@ -19,6 +19,7 @@
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
 #include "shell/common/GameUtils.h"
+#include "tests/support/StandinServer.h"
 
 // Recording stand-ins for the screens and the player record the request road talks to.
 namespace road_test {
@@ -204,6 +205,30 @@ inline bool pumpUntil(const std::function<bool()>& done)
 inline bool pumpUntilQuiet()
 {
     return pumpUntil([] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; });
+}
+
+// Steps frames until every request sent has been answered and its reply handed over.
+inline bool pumpUntilAnswered()
+{
+    return pumpUntil([] {
+        return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
+               service()->getPendingCount() == 0;
+    });
+}
+
+// The parameters of each call of that name in the stand-in server's call log, in order, as
+// compact JSON.
+inline std::vector<std::string> loggedParams(const tide::test::StandinServer& server, const std::string& name)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : server.logLines()) {
+        JsonCore::Value entry;
+        entry.loadFromString(line);
+        if (entry["name"].getString() == name) {
+            calls.push_back(RecordingRecord::compact(entry["params"]));
+        }
+    }
+    return calls;
 }
 
 }  // namespace road_test

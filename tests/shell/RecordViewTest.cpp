@@ -55,23 +55,27 @@ TEST_F(RecordViewTest, ReadingWhatIsNotThereNeverChangesTheRecord)
 
 TEST_F(RecordViewTest, ValuesReadAsNumbersAndTextsTheWayTheTablesWriteThem)
 {
-    const JsonCore::Value row =
-        parsed(R"({"int":30,"text":"30","word":"copper","lead":"12abc","frac":2.9,"neg":-2.9,"huge":1e12,)"
-               R"("flag":true,"none":null,"list":[4,5,6],"object":{"a":1}})");
+    const JsonCore::Value row = parsed(
+        R"({"int":30,"text":"30","word":"copper","lead":"12abc","frac":2.9,"neg":-2.9,"huge":1e12,"real":"1.25",)"
+        R"("flag":true,"none":null,"list":[4,5,6],"object":{"a":1}})");
     const struct {
         const char* key;
         int number;
         const char* text;
         unsigned size;
+        double real;
     } cases[] = {
-        {"int", 30, "30", 0}, {"text", 30, "30", 0}, {"word", 0, "copper", 0},    {"lead", 12, "12abc", 0},
-        {"frac", 2, "", 0},   {"neg", -2, "", 0},    {"huge", 2147483647, "", 0}, {"flag", 0, "", 0},
-        {"none", 0, "", 0},   {"missing", 0, "", 0}, {"list", 0, "", 3},          {"object", 0, "", 1},
+        {"int", 30, "30", 0, 30.0},        {"text", 30, "30", 0, 30.0}, {"word", 0, "copper", 0, 0.0},
+        {"lead", 12, "12abc", 0, 12.0},    {"frac", 2, "", 0, 2.9},     {"neg", -2, "", 0, -2.9},
+        {"huge", 2147483647, "", 0, 1e12}, {"flag", 0, "", 0, 0.0},     {"none", 0, "", 0, 0.0},
+        {"missing", 0, "", 0, 0.0},        {"list", 0, "", 3, 0.0},     {"object", 0, "", 1, 0.0},
+        {"real", 1, "1.25", 0, 1.25},
     };
     const RecordView view(row);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(c.number, view[c.key].asInt());
+        EXPECT_EQ(c.real, view[c.key].asDouble());
         EXPECT_EQ(c.text, view[c.key].asText());
         EXPECT_EQ(c.size, view[c.key].size());
     }
