@@ -25,3 +25,11 @@ public:
     // Asks the server for the sea monster's state again.
     virtual void requestSeaMonster() = 0;
 };
+
+// The chapter interface's value labels (compass and battle value), for screens over it that
+// change what they show (the bag, on closing).
+class ChapterValueLabels {
+public:
+    virtual ~ChapterValueLabels() = default;
+    virtual void refreshValueLabels() = 0;
+};

@@ -19,6 +19,11 @@ struct ScreenGlobals {
         std::string promotedBuildingKey;
         // The island kind ("exp" or "copper") chosen for the contest.
         std::string contestIslandKind;
+        // How the bag frame opens: 0 on the storehouse with the card bag beside it, 2 on the
+        // award box alone (any other value on the award box with the bag's buttons).
+        int bagFrameMode = 0;
+        // The equipment (its item id) the smithy's forge shows first; 0 for its own choice.
+        int smithyPreselectedItemId = 0;
     } mainCity;
 
     // Forgotten by the chapter's reset.
@@ -46,6 +51,9 @@ struct ScreenGlobals {
         // The chosen mission's key while the player has not cleared it yet; "" otherwise. The
         // mission screens set it and a lost battle empties it; a return to login leaves it.
         std::string pendingClearMissionKey;
+        // Who opened the box contents pop-up: 0 the storehouse, 1 the mission box; -1 before
+        // any.
+        int boxContentsMode = -1;
     } session;
 };
 

@@ -36,11 +36,13 @@ public:
     }
     void registerWithTouchDispatcher() override
     {
-        tide::TDDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kPriority, true);
+        tide::TDDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kPriority, swallows);
     }
     bool tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/) override { return true; }
     // Before even the alert dialog's buttons.
     static constexpr int kPriority = -2000;
+    // A list looks at every touch and passes it on.
+    bool swallows = true;
 };
 
 class ScreenFixtureTest : public tide::test::ScreenTest {
@@ -111,6 +113,15 @@ TEST_F(ScreenFixtureTest, PressTapsTheNamedButtonAsAFingerWould)
 TEST_F(ScreenFixtureTest, EveryShownButtonTakesATouchUnlessAnotherLayerTakesItFirst)
 {
     EXPECT_EQ(std::vector<std::string>{}, deadControls(dialog));
+
+    // A layer above that claims touches without swallowing them (a scrolling list) leaves
+    // them to the buttons.
+    TouchWall* glass = TouchWall::create();
+    glass->swallows = false;
+    scene->addChild(glass);
+    frame();
+    EXPECT_EQ(std::vector<std::string>{}, deadControls(dialog));
+    glass->removeFromParentAndCleanup(true);
 
     scene->addChild(TouchWall::create());
     frame();
