@@ -29,6 +29,8 @@ constexpr char kView[] = "storehouse";
 // Four cells of 100 x 150 to a row, 5 points apart, on rows of 960 x 155.
 const GridShape kGrid{4, tide::TDSize(960, 155), 105};
 const tide::TDSize kCellSize(100, 150);
+// The wearer's name lies over the icon.
+constexpr float kIconWidth = 94;
 constexpr int kEquipmentType = 1;
 
 // Cell paths, from the cell's root.
@@ -310,6 +312,8 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     const std::string key = stored["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
     ::fillItemCell(kView, cell, item, item_cell_styles::kStorehouse);
+    // A long name shrinks to its cell rather than run into the next.
+    fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kCellSize.width);
 
     // Who wears it: a card the player still holds, named by the card table.
     const int cardId = stored["rcard_id"].asInt();
@@ -317,6 +321,7 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     const CardRow* card = cardId >= 1 && !wearer.isNull() ? CardTable.find(wearer["key"].asText()) : nullptr;
     if (card != nullptr) {
         setNodeText(nodeAtPath(cell, cell::kWornBy), lookUpText("@card_name_on_Euqip", {lookUpText(card->name)}));
+        fitNodeWidth(nodeAtPath(cell, cell::kWornBy), kIconWidth);
     }
     setVisibleAtPath(cell, cell::kWornBy, card != nullptr);
     setVisibleAtPath(cell, cell::kWornMark, card != nullptr);
