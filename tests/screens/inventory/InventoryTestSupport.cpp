@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/AnalyticsCalls.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 
@@ -111,26 +111,7 @@ std::vector<std::string> InventoryTest::calls(const std::string& request) const
 
 std::vector<std::string> InventoryTest::analyticsCalls() const
 {
-    std::vector<std::string> found;
-    std::ifstream file(AnalyticsService::logFilePath());
-    std::string line;
-    while (std::getline(file, line)) {
-        JsonCore::Value entry;
-        entry.loadFromString(line);
-        std::string call = entry["call"].getString() + ":";
-        const JsonCore::Array& args = entry["args"].getArray();
-        for (unsigned i = 0; i < args.getSize(); ++i) {
-            std::ostringstream text;
-            if (args[i].isString()) {
-                text << args[i].getString();
-            } else {
-                args[i].writeToStream(text, false, false);
-            }
-            call += (i > 0 ? "," : "") + text.str();
-        }
-        found.push_back(call);
-    }
-    return found;
+    return tide::test::analyticsCallsLogged();
 }
 
 JsonCore::Value InventoryTest::json(const std::string& text)

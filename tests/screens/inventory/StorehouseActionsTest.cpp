@@ -13,6 +13,8 @@
 #include "screens/inventory/ShoppeBGLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
 #include "shell/common/ScreenGlobals.h"
+#include "shell/kit/RecordView.h"
+#include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -125,6 +127,9 @@ TEST_F(StorehouseActionsTest, ABoxOpensOnlyWithRoomForItsContentsInTheStorehouse
         ASSERT_NE(nullptr, storehouse);
         ASSERT_EQ("crate", storehouse->selectedItemKey());
         press("UseItemBtn");
+        // The checks count what the player holds and add nothing to it.
+        EXPECT_EQ(static_cast<unsigned>(c.entries), playerRecord().items.getSize());
+        EXPECT_EQ(static_cast<unsigned>(c.cards), playerRecord().cards.getSize());
         ASSERT_TRUE(settle());
         EXPECT_EQ(c.tip != nullptr ? 0u : 1u, calls("ritem.open_box").size() - before);
         if (c.tip != nullptr) {
