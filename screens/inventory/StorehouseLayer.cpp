@@ -38,7 +38,6 @@ namespace cell {
 constexpr std::initializer_list<int> kBody = {0};
 constexpr std::initializer_list<int> kLabels = {0, 0};
 constexpr std::initializer_list<int> kLevel = {0, 0, 2};
-constexpr std::initializer_list<int> kHighlight = {0, 0, 5};
 constexpr std::initializer_list<int> kWornBy = {0, 0, 6};
 constexpr std::initializer_list<int> kWornMark = {0, 0, 7};
 constexpr std::initializer_list<int> kIcon = {0, 1};

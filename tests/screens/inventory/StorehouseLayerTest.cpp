@@ -116,6 +116,13 @@ TEST_F(StorehouseLayerTest, TheAllTabFillsTheCapacityWithItemsThenEmptyCellsThen
     EXPECT_TRUE(shownAt(grid[2], {0, 0, 5}));
     EXPECT_EQ(5, storehouse->selectedItemId());
     EXPECT_EQ("gem", storehouse->selectedItemKey());
+
+    // A finger that drags the grid selects nothing where it lifts.
+    const tide::TDPoint at = viewCentreOf(named("ViewItemBtn#1"));
+    touchBegin(at.x - 15, at.y);
+    touchMove(at.x + 15, at.y);
+    touchEnd(at.x + 15, at.y);
+    EXPECT_EQ(2, storehouse->selectedIndex());
 }
 
 TEST_F(StorehouseLayerTest, FilterTabsListTheirTypesInFullAndTheAllTabOnlyUpToTheCapacity)
