@@ -143,6 +143,25 @@ tide::TDTargetedTouchHandler* claimingHandler()
     return first;
 }
 
+// Whether the control holds a touch now: a list above it that looks at touches without
+// swallowing them claims the touch too.
+bool controlClaims(tide::extension::TDControl* control)
+{
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    tide::TDTouchDispatcher* dispatcher = director != nullptr ? director->getTouchDispatcher() : nullptr;
+    if (dispatcher == nullptr || control == nullptr) {
+        return false;
+    }
+    for (tide::TDObject* object : *dispatcher->getTargetedHandlers()) {
+        auto* handler = static_cast<tide::TDTargetedTouchHandler*>(object);
+        if (handler->getDelegate() == control && handler->getClaimedTouches() != nullptr &&
+            handler->getClaimedTouches()->count() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Touches the control or item down and checks it took the touch; "" when it did, else why not.
 std::string probeControl(tide::TDNode* node, const tide::TDPoint& at)
 {
@@ -150,8 +169,7 @@ std::string probeControl(tide::TDNode* node, const tide::TDPoint& at)
     auto* item = dynamic_cast<tide::TDMenuItem*>(node);
     touchView(&tide::TDEGLViewProtocol::handleTouchesBegin, at);
     tide::TDTargetedTouchHandler* taker = claimingHandler();
-    const bool answered = (item != nullptr && item->isSelected()) ||
-                          (control != nullptr && taker != nullptr && taker->getDelegate() == control);
+    const bool answered = (item != nullptr && item->isSelected()) || controlClaims(control);
     std::string why;
     if (!answered) {
         tide::TDTouchDelegate* takerDelegate = taker != nullptr ? taker->getDelegate() : nullptr;

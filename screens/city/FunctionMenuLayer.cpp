@@ -279,7 +279,7 @@ void FunctionMenuLayer::openFunction(int tag)
             }
             return;
         case kBagTag:
-            handOff.goodsStartTab = kStorehouseTab;
+            handOff.bagFrameMode = kStorehouseTab;
             openFeature(kBag);
             return;
         case kShopTag:
@@ -289,7 +289,7 @@ void FunctionMenuLayer::openFunction(int tag)
             openFeature(kFriends);
             return;
         case kAward:
-            handOff.goodsStartTab = kAwardsTab;
+            handOff.bagFrameMode = kAwardsTab;
             openFeature(kBag);
             return;
         case kInformation:

@@ -65,3 +65,11 @@ public:
     // dialogue as its child, so ended never outlives what it calls.
     virtual void setDialogEndCallback(std::function<void()> ended) = 0;
 };
+
+// The chapter interface's value labels (compass and battle value), for screens over it that
+// change what they show (the bag, on closing).
+class ChapterValueLabels {
+public:
+    virtual ~ChapterValueLabels() = default;
+    virtual void refreshValueLabels() = 0;
+};

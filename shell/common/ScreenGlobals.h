@@ -22,8 +22,6 @@ struct ScreenGlobals {
         std::string promotedBuildingKey;
         // The island kind ("exp" or "copper") chosen for the contest.
         std::string contestIslandKind;
-        // The bag frame's first tab: 0 the storehouse, 2 the awards (the tab buttons follow it).
-        int goodsStartTab = 0;
         // The line-up screen's card mode; the function menu opens it with 0.
         int lineupMode = 0;
         // The activity rewards waiting to be claimed, as the last badge pass (the function menu's
@@ -35,6 +33,11 @@ struct ScreenGlobals {
         int chooseCardMode = -1;
         // The id of the card picked last, which the development pages show; below 1 for none.
         int selectedCardId = -1;
+        // How the bag frame opens: 0 on the storehouse with the card bag beside it, 2 on the
+        // award box alone (any other value on the award box with the bag's buttons).
+        int bagFrameMode = 0;
+        // The equipment (its item id) the smithy's forge shows first; 0 for its own choice.
+        int smithyPreselectedItemId = 0;
     } mainCity;
 
     // Forgotten by the chapter's reset.
@@ -67,6 +70,9 @@ struct ScreenGlobals {
         // The chosen mission's key while the player has not cleared it yet; "" otherwise. The
         // mission screens set it and a lost battle empties it; a return to login leaves it.
         std::string pendingClearMissionKey;
+        // Who opened the box contents pop-up: 0 the storehouse, 1 the mission box; -1 before
+        // any.
+        int boxContentsMode = -1;
     } session;
 };
 

@@ -1,7 +1,6 @@
 #include "tests/battle/ResultScreenTestSupport.h"
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "battle/BattleHudDoors.h"
@@ -15,7 +14,6 @@
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/TDFileUtils.h"
-#include "engine/platform/device/AnalyticsService.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDTransitionScene.h"
@@ -27,6 +25,7 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
+#include "tests/support/AnalyticsCalls.h"
 #include "tests/support/CompiledLayouts.h"
 #include "tests/support/SingletonResets.h"
 
@@ -159,20 +158,7 @@ std::optional<SceneSwitch> pendingSceneSwitch()
 
 std::vector<std::string> ResultScreenTest::analyticsCalls() const
 {
-    std::vector<std::string> calls;
-    std::ifstream file(AnalyticsService::logFilePath());
-    std::string line;
-    while (std::getline(file, line)) {
-        JsonCore::Value entry;
-        entry.loadFromString(line);
-        std::string call = entry["call"].getString() + ":";
-        const JsonCore::Array& args = entry["args"].getArray();
-        for (unsigned i = 0; i < args.getSize(); ++i) {
-            call += (i > 0 ? "," : "") + args[i].getString();
-        }
-        calls.push_back(call);
-    }
-    return calls;
+    return analyticsCallsLogged();
 }
 
 JsonCore::Value itemRow(const char* name, const char* icon, int quality)

@@ -56,8 +56,11 @@ inline std::vector<std::string> missingFileLines(const std::string& log)
     while (start < log.size()) {
         const size_t end = std::min(log.find('\n', start), log.size());
         const std::string line = log.substr(start, end - start);
+        // A screen that asks the server on opening finds none here: its request failing is
+        // no file missing.
+        const bool request = line.find("GameService:") != std::string::npos;
         for (const char* sign : kSigns) {
-            if (line.find(sign) != std::string::npos) {
+            if (!request && line.find(sign) != std::string::npos) {
                 lines.push_back(line);
                 break;
             }

@@ -36,11 +36,13 @@ public:
     }
     void registerWithTouchDispatcher() override
     {
-        tide::TDDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kPriority, true);
+        tide::TDDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, kPriority, swallows);
     }
     bool tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/) override { return true; }
     // Before even the alert dialog's buttons.
     static constexpr int kPriority = -2000;
+    // A list looks at every touch and passes it on.
+    bool swallows = true;
 };
 
 // A layer over the whole window that looks at every touch first and lets it go on.
@@ -134,6 +136,15 @@ TEST_F(ScreenFixtureTest, EveryShownButtonTakesATouchUnlessAnotherLayerTakesItFi
     scene->addChild(TouchWatcher::create());
     frame();
     EXPECT_EQ(std::vector<std::string>{}, deadControls(dialog));
+
+    // A layer above that claims touches without swallowing them (a scrolling list) leaves
+    // them to the buttons.
+    TouchWall* glass = TouchWall::create();
+    glass->swallows = false;
+    scene->addChild(glass);
+    frame();
+    EXPECT_EQ(std::vector<std::string>{}, deadControls(dialog));
+    glass->removeFromParentAndCleanup(true);
 
     scene->addChild(TouchWall::create());
     frame();

@@ -90,7 +90,7 @@ TEST_F(FunctionMenuLayerTest, EachFunctionOpensAtItsUnlockLevelAndTipsItOneLevel
         setLevel(19);
         opened.openings.clear();
         screenGlobals().mainCity.heroStartTab = 2;
-        screenGlobals().mainCity.goodsStartTab = 5;
+        screenGlobals().mainCity.bagFrameMode = 5;
         screenGlobals().mainCity.lineupMode = 3;
         pressFunction(menu, c.holder);
         if (!anyLevel) {
@@ -120,10 +120,10 @@ TEST_F(FunctionMenuLayerTest, EachFunctionOpensAtItsUnlockLevelAndTipsItOneLevel
                 EXPECT_EQ(0, opening.handOff.lineupMode);
                 break;
             case 4:
-                EXPECT_EQ(0, opening.handOff.goodsStartTab);
+                EXPECT_EQ(0, opening.handOff.bagFrameMode);
                 break;
             case 7:
-                EXPECT_EQ(2, opening.handOff.goodsStartTab);
+                EXPECT_EQ(2, opening.handOff.bagFrameMode);
                 break;
             default:
                 break;

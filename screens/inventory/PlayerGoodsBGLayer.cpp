@@ -1,0 +1,107 @@
+#include "screens/inventory/PlayerGoodsBGLayer.h"
+
+#include "engine/render/TDSprite.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TabFrame.h"
+#include "state/player/PlayerRecord.h"
+
+namespace {
+
+// The award box alone, without the card bag and storehouse buttons.
+constexpr int kAwardBoxMode = 2;
+
+}  // namespace
+
+void PlayerGoodsBGLayer::bindings(Bindings<PlayerGoodsBGLayer>& b)
+{
+    b.member("SelectPackSprite", &PlayerGoodsBGLayer::m_selectPack);
+    b.member("SelectStorageSprite", &PlayerGoodsBGLayer::m_selectStorage);
+    b.member("SelectAwardSprite", &PlayerGoodsBGLayer::m_selectAward);
+    b.menu("BackpackBtn", &PlayerGoodsBGLayer::showBackpackTab);
+    b.menu("StorehouseBtn", &PlayerGoodsBGLayer::showStorehouseTab);
+    b.menu("AwardsBtn", &PlayerGoodsBGLayer::showAwardsTab);
+    b.control("CloseBtn", &PlayerGoodsBGLayer::onClose);
+}
+
+void PlayerGoodsBGLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    m_tabs = TabFrame::attach(this);
+    if (m_tabs == nullptr) {
+        return;
+    }
+    // Pages come by name: a tab whose screen is not built stays empty.
+    m_tabs->addTab(
+        kBagTabBackpack, [this] { return loadNamed("BackpackLayer", this); }, m_selectPack);
+    m_tabs->addTab(
+        kBagTabStorehouse, [this] { return loadNamed("StorehouseLayer", this); }, m_selectStorage);
+    m_tabs->addTab(
+        kBagTabAwards, [this] { return loadNamed("AwardsLayer", this); }, m_selectAward);
+
+    const int mode = screenGlobals().mainCity.bagFrameMode;
+    m_tabs->choose(mode != 0 ? kBagTabAwards : kBagTabStorehouse);
+    const bool awardsOnly = mode == kAwardBoxMode;
+    setVisibleAtPath(this, {0, 0}, !awardsOnly);
+    setVisibleAtPath(this, {0, 1}, !awardsOnly);
+    setVisibleAtPath(this, {0, 2}, awardsOnly);
+}
+
+int PlayerGoodsBGLayer::currentTab() const
+{
+    return m_tabs != nullptr ? m_tabs->current() : -1;
+}
+
+tide::TDNode* PlayerGoodsBGLayer::tabPage(int tab) const
+{
+    return m_tabs != nullptr ? m_tabs->page(tab) : nullptr;
+}
+
+void PlayerGoodsBGLayer::showBackpackTab(tide::TDObject* sender)
+{
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kBagTabBackpack);
+    }
+}
+
+void PlayerGoodsBGLayer::showStorehouseTab(tide::TDObject* sender)
+{
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kBagTabStorehouse);
+    }
+}
+
+void PlayerGoodsBGLayer::showAwardsTab(tide::TDObject* sender)
+{
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kBagTabAwards);
+    }
+}
+
+void PlayerGoodsBGLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    // In the city: the function menu's award badge (its panel 0, button 7, badge 0) shows while
+    // awards wait to be claimed.
+    if (tide::TDNode* menu = findOpenScreen("FunctionMenuLayer")) {
+        setVisibleAtPath(menu, {0, 7, 0}, playerRecord().awards.getSize() > 0);
+    }
+    // Over a chapter: the chapter interface shows the values the bag may have changed.
+    if (auto* chapter = findScreenFacet<ChapterValueLabels>()) {
+        chapter->refreshValueLabels();
+    }
+    closeNow();
+}
+
+namespace {
+
+tide::TDNode* openBagFixture(tide::TDNode* parent)
+{
+    screenGlobals().mainCity.bagFrameMode = 0;
+    return openScreen<PlayerGoodsBGLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(PlayerGoodsBGLayer, openBagFixture);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/render/TDSprite.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+class TabFrame;
+
+// The bag: a modal full-screen frame holding the player's possessions in three tabs, the card
+// bag ("BackpackLayer"), the storehouse ("StorehouseLayer") and the award box ("AwardsLayer"),
+// each loaded by name the first time it is chosen and then only shown or hidden. Its opener
+// sets screenGlobals().mainCity.bagFrameMode first: 0 opens on the storehouse with the card bag
+// beside it, 2 on the award box alone. Closing refreshes what the screen below shows of the
+// bag: the city menu's award badge, or the chapter interface's values. Layout "10_beibao".
+class PlayerGoodsBGLayer : public GameLayer<PlayerGoodsBGLayer, SecondZOrderBaseLayer> {
+public:
+    static constexpr char kLayout[] = "10_beibao";
+    static void bindings(Bindings<PlayerGoodsBGLayer>& b);
+
+    // The tabs' ids.
+    enum BagTab { kBagTabBackpack = 0, kBagTabStorehouse = 1, kBagTabAwards = 2 };
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+
+    // The tab shown now, -1 before the first.
+    int currentTab() const;
+    // The tab's page once loaded, else null.
+    tide::TDNode* tabPage(int tab) const;
+
+private:
+    void showBackpackTab(tide::TDObject* sender);
+    void showStorehouseTab(tide::TDObject* sender);
+    void showAwardsTab(tide::TDObject* sender);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+    Retained<tide::TDSprite> m_selectPack;
+    Retained<tide::TDSprite> m_selectStorage;
+    Retained<tide::TDSprite> m_selectAward;
+    // A child of the frame.
+    TabFrame* m_tabs = nullptr;
+};
+DEFINE_LAYER_LOADER(PlayerGoodsBGLayer);

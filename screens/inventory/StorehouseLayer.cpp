@@ -1,0 +1,425 @@
+#include "screens/inventory/StorehouseLayer.h"
+
+#include <algorithm>
+
+#include "data/CardTables.h"
+#include "data/ItemTables.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDTouchDispatcher.h"
+#include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDControlButton.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/platform/TDLog.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
+#include "screens/inventory/ItemDescriptionLines.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ListBuilders.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/AwardCells.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "storehouse";
+// Four cells of 100 x 150 to a row, 5 points apart, on rows of 960 x 155.
+const GridShape kGrid{4, tide::TDSize(960, 155), 105};
+const tide::TDSize kCellSize(100, 150);
+// The wearer's name lies over the icon.
+constexpr float kIconWidth = 94;
+constexpr int kEquipmentType = 1;
+
+// Cell paths, from the cell's root.
+namespace cell {
+constexpr std::initializer_list<int> kBody = {0};
+constexpr std::initializer_list<int> kLabels = {0, 0};
+constexpr std::initializer_list<int> kLevel = {0, 0, 2};
+constexpr std::initializer_list<int> kWornBy = {0, 0, 6};
+constexpr std::initializer_list<int> kWornMark = {0, 0, 7};
+constexpr std::initializer_list<int> kIcon = {0, 1};
+constexpr std::initializer_list<int> kButton = {0, 2, 0};
+constexpr std::initializer_list<int> kUnlockMark = {1};
+}  // namespace cell
+
+// The type list an item type goes into; -1 for none. Type 6 is listed with type 4 only: it is
+// no key.
+int typeListOf(int itemType)
+{
+    switch (itemType) {
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+        case 6:
+            return 3;
+        case 5:
+            return 4;
+        case 7:
+            return 5;
+        default:
+            return -1;
+    }
+}
+
+// The type lists each filter tab shows, in order.
+std::vector<int> listsOfTab(int tab)
+{
+    switch (tab) {
+        case StorehouseLayer::kTabEquipment:
+            return {0};
+        case StorehouseLayer::kTabProperty:
+            return {1, 2};
+        case StorehouseLayer::kTabOther:
+            return {3, 4, 5};
+        default:
+            return {0, 1, 2, 3, 4, 5};
+    }
+}
+
+std::string indexKey(int index)
+{
+    return std::to_string(index);
+}
+
+// The highlight of a cell, from its button (under the cell body: button, menu, body).
+TDNode* highlightOf(TDNode* button)
+{
+    TDNode* menu = button != nullptr ? button->getParent() : nullptr;
+    return nodeAtPath(menu != nullptr ? menu->getParent() : nullptr, {0, 5});
+}
+
+}  // namespace
+
+void StorehouseLayer::bindings(Bindings<StorehouseLayer>& b)
+{
+    b.member("SelectAllSprite", &StorehouseLayer::m_selectAll);
+    b.member("SelecEquipSprite", &StorehouseLayer::m_selectEquip);
+    b.member("SelectpropertySprite", &StorehouseLayer::m_selectProperty);
+    b.member("SelectOtherSprite", &StorehouseLayer::m_selectOther);
+    b.member("UpperDesLabel", &StorehouseLayer::m_upperDes);
+    b.member("MiddleDesLabel_1", &StorehouseLayer::m_middleDes1);
+    b.member("MiddleDesLabel_2", &StorehouseLayer::m_middleDes2);
+    b.member("MiddleDesLabel_3", &StorehouseLayer::m_middleDes3);
+    b.member("MiddleDesLabel_4", &StorehouseLayer::m_middleDes4);
+    b.member("UnderDesLabel", &StorehouseLayer::m_underDes);
+    b.member("EquipOwnDescNode", &StorehouseLayer::m_equipOwnDesc);
+    b.member("GoodsNumLabel", &StorehouseLayer::m_goodsNum);
+    b.member("ClosePopLayerButton", &StorehouseLayer::m_closePopButton);
+    b.member("EnsureExchangeButton", &StorehouseLayer::m_ensureButton);
+    b.member("CanncelExchangeButton", &StorehouseLayer::m_cancelButton);
+    b.menu("AllItemsBtn", &StorehouseLayer::showAllItems);
+    b.menu("EquipmentBtn", &StorehouseLayer::showEquipment);
+    b.menu("PropertyBtn", &StorehouseLayer::showProperties);
+    b.menu("OtherItemsBtn", &StorehouseLayer::showOtherItems);
+    b.menu("ViewItemBtn", &StorehouseLayer::onViewItemButton);
+    b.menu("SetGoodsCountsBtn", &StorehouseLayer::onSetGoodsCount);
+    b.control("UseItemBtn", &StorehouseLayer::onUseItem);
+    b.control("SellItem", &StorehouseLayer::onSellItem);
+    b.control("StrengthenItem", &StorehouseLayer::onStrengthenItem);
+    b.control("ClosePopLayerBtn", &StorehouseLayer::onClosePopLayer);
+    b.control("EnsureExchangeBtn", &StorehouseLayer::confirmOpenKeyBoxes);
+    b.control("CanncelExchangeBtn", &StorehouseLayer::onCancelExchange);
+    b.observe("items_value_change", &StorehouseLayer::onItemsChanged);
+}
+
+void StorehouseLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    m_list = HGVList::create();
+    if (m_list != nullptr) {
+        m_list->setContentSize(tide::TDSize(550, 310));
+        m_list->setPosition(tide::TDPoint(195, 200));
+        m_list->setClipEnabled(true);
+        m_list->setScrollBar(nullptr);
+        m_list->setHandlerPriority(-1);
+        addChild(m_list);
+    }
+    onItemsChanged(nullptr);
+}
+
+void StorehouseLayer::onExit()
+{
+    closeCountPopup();
+    GameLayer::onExit();
+}
+
+void StorehouseLayer::onItemsChanged(tide::TDObject* object)
+{
+    classifyItems();
+    showTab(m_currentTab, nullptr);
+    if (m_list == nullptr) {
+        return;
+    }
+    // The All tab keeps any position kept; the others only when the grid can scroll.
+    TDNode* container = m_list->getContainer();
+    const bool scrolls = container->getContentSize().height > m_list->getContentSize().height;
+    if (m_currentTab == kTabAll ? m_savedScrollY != 0 : scrolls) {
+        container->setPositionY(static_cast<float>(m_savedScrollY));
+    }
+}
+
+void StorehouseLayer::classifyItems()
+{
+    for (JsonCore::Array& list : m_typeLists) {
+        list = JsonCore::Array();
+    }
+    const JsonCore::Object& items = playerRecord().items;
+    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
+        const RecordView row = RecordView(ItemTable)[RecordView(it->second)["key"].asText()];
+        if (row.isNull()) {
+            continue;
+        }
+        const int list = typeListOf(row["item_type"].asInt());
+        if (list >= 0) {
+            m_typeLists[list].pushBack(it->second);
+        }
+    }
+    for (JsonCore::Array& list : m_typeLists) {
+        std::stable_sort(list.getBegin(), list.getEnd(), [](const JsonCore::Value& a, const JsonCore::Value& b) {
+            return RecordView(a)["key"].asText() < RecordView(b)["key"].asText();
+        });
+    }
+}
+
+void StorehouseLayer::showAllItems(tide::TDObject* sender)
+{
+    showTab(kTabAll, sender);
+}
+
+void StorehouseLayer::showEquipment(tide::TDObject* sender)
+{
+    showTab(kTabEquipment, sender);
+}
+
+void StorehouseLayer::showProperties(tide::TDObject* sender)
+{
+    showTab(kTabProperty, sender);
+}
+
+void StorehouseLayer::showOtherItems(tide::TDObject* sender)
+{
+    showTab(kTabOther, sender);
+}
+
+void StorehouseLayer::showTab(int tab, tide::TDObject* sender)
+{
+    tide::TDSprite* marks[] = {m_selectAll, m_selectEquip, m_selectProperty, m_selectOther};
+    for (int i = 0; i < 4; ++i) {
+        setNodeVisible(marks[i], i == tab);
+    }
+    m_currentTab = tab;
+    if (m_list != nullptr) {
+        m_list->removeAllItems();
+    }
+    m_selectedButton.reset();
+    m_describeButton.reset();
+    m_cellItemByIndex.clear();
+
+    JsonCore::Array items;
+    for (int list : listsOfTab(tab)) {
+        for (auto it = m_typeLists[list].getBegin(); it != m_typeLists[list].getEnd(); ++it) {
+            items.pushBack(*it);
+        }
+    }
+    if (sender != nullptr) {
+        m_selectedIndex = 0;
+    }
+    const int count = static_cast<int>(items.getSize());
+    if (m_selectedIndex < 0 || m_selectedIndex >= count) {
+        m_selectedIndex = count - 1;
+    }
+    if (tab == kTabAll) {
+        buildAllItemsList(items);
+    } else {
+        buildItemList(items);
+    }
+
+    if (auto* button = static_cast<TDNode*>(m_describeButton.get())) {
+        onViewItem(button);
+    } else {
+        setNodeText(m_upperDes, "");
+        setNodeText(m_underDes, "");
+        // Nothing is selected: no attribute lines of an item no longer there.
+        setNodeVisible(m_equipOwnDesc, false);
+    }
+}
+
+TDNode* StorehouseLayer::loadCell()
+{
+    TDNode* cell =
+        loadTdbiNode(kItemCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (cell != nullptr) {
+        cell->setContentSize(kCellSize);
+    }
+    return cell;
+}
+
+void StorehouseLayer::buildAllItemsList(const JsonCore::Array& items)
+{
+    const int capacity = playerRecord().maxItemCount;
+    if (capacity < 0 || m_list == nullptr) {
+        return;
+    }
+    const int filled = std::min(capacity, static_cast<int>(items.getSize()));
+    // The items, the empty cells up to the capacity, and one more: the cell that buys room.
+    buildGrid(m_list, capacity + 1, kGrid, [&](int index) -> TDNode* {
+        TDNode* cell = loadCell();
+        if (cell == nullptr) {
+            return nullptr;
+        }
+        if (index < filled) {
+            setVisibleAtPath(cell, cell::kBody, true);
+            fillItemCell(cell, items[static_cast<unsigned>(index)], index);
+        } else if (index < capacity) {
+            setVisibleAtPath(cell, cell::kBody, false);
+        } else {
+            setVisibleAtPath(cell, cell::kBody, true);
+            setVisibleAtPath(cell, cell::kLabels, false);
+            setVisibleAtPath(cell, cell::kIcon, false);
+            if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
+                button->setTag(capacity + 1);
+            }
+            setVisibleAtPath(cell, cell::kUnlockMark, true);
+        }
+        return cell;
+    });
+}
+
+void StorehouseLayer::buildItemList(const JsonCore::Array& items)
+{
+    if (m_list == nullptr) {
+        return;
+    }
+    buildGrid(m_list, static_cast<int>(items.getSize()), kGrid, [&](int index) -> TDNode* {
+        TDNode* cell = loadCell();
+        if (cell != nullptr) {
+            fillItemCell(cell, items[static_cast<unsigned>(index)], index);
+        }
+        return cell;
+    });
+}
+
+void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, int index)
+{
+    const RecordView stored(item);
+    const std::string key = stored["key"].asText();
+    const RecordView row = RecordView(ItemTable)[key];
+    ::fillItemCell(kView, cell, item, item_cell_styles::kStorehouse);
+    // A long name shrinks to its cell rather than run into the next.
+    fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kCellSize.width);
+
+    // Who wears it: a card the player still holds, named by the card table.
+    const int cardId = stored["rcard_id"].asInt();
+    const RecordView wearer = RecordView(playerRecord().cards)[indexKey(cardId)];
+    const CardRow* card = cardId >= 1 && !wearer.isNull() ? CardTable.find(wearer["key"].asText()) : nullptr;
+    if (card != nullptr) {
+        setNodeText(nodeAtPath(cell, cell::kWornBy), lookUpText("@card_name_on_Euqip", {lookUpText(card->name)}));
+        fitNodeWidth(nodeAtPath(cell, cell::kWornBy), kIconWidth);
+    }
+    setVisibleAtPath(cell, cell::kWornBy, card != nullptr);
+    setVisibleAtPath(cell, cell::kWornMark, card != nullptr);
+
+    const bool equipment = row["item_type"].asInt() == kEquipmentType;
+    if (equipment) {
+        setNodeText(nodeAtPath(cell, cell::kLevel), "Lv." + std::to_string(stored["level"].asInt()));
+    }
+    setVisibleAtPath(cell, cell::kLevel, equipment);
+
+    if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
+        button->setTag(index);
+        if (index == m_selectedIndex) {
+            m_selectedButton = tide::TDWeakRef(button);
+            m_describeButton = tide::TDWeakRef(button);
+        }
+    }
+    JsonCore::Value entry;
+    entry["key"] = JsonCore::Value(key);
+    entry["id"] = JsonCore::Value(stored["id"].asInt());
+    m_cellItemByIndex[indexKey(index)] = entry;
+}
+
+void StorehouseLayer::onViewItemButton(tide::TDObject* sender)
+{
+    if (m_list != nullptr && m_list->hasMoved()) {
+        return;
+    }
+    onViewItem(sender);
+}
+
+void StorehouseLayer::onViewItem(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<TDNode*>(sender);
+    if (button == nullptr) {
+        return;
+    }
+    m_describeButton = tide::TDWeakRef(button);
+    m_selectedIndex = button->getTag();
+    if (m_selectedIndex == playerRecord().maxItemCount + 1) {
+        promptUnlockStorage();
+        return;
+    }
+    setNodeVisible(highlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
+    m_selectedButton = tide::TDWeakRef(button);
+    setNodeVisible(highlightOf(button), true);
+
+    const RecordView entry = RecordView(m_cellItemByIndex)[indexKey(m_selectedIndex)];
+    m_selectedItemId = entry["id"].asInt();
+    m_selectedItemKey = entry["key"].asText();
+    describeItem(m_selectedItemKey, m_selectedItemId);
+}
+
+void StorehouseLayer::describeItem(const std::string& key, int id)
+{
+    const RecordView row = RecordView(ItemTable)[key];
+    setNodeText(m_upperDes, lookUpText(row["desc"].asText()));
+    EquipmentLabels lines;
+    lines.block = m_equipOwnDesc;
+    lines.mainLine = m_middleDes1;
+    lines.extraLines[0] = m_middleDes2;
+    lines.extraLines[1] = m_middleDes3;
+    lines.extraLines[2] = m_middleDes4;
+    lines.skills = m_underDes;
+    if (row["item_type"].asInt() != kEquipmentType) {
+        hideEquipmentLines(lines);
+        return;
+    }
+    const PlayerRecord& player = playerRecord();
+    const RecordView item = RecordView(player.items)[indexKey(id)];
+    showEquipmentLines(lines, row, heldAttributeLine(row, item, RecordView(player.smithy)["lv"].asInt()));
+}
+
+void StorehouseLayer::keepScrollPosition()
+{
+    if (m_list != nullptr) {
+        m_savedScrollY = static_cast<int>(m_list->getContainer()->getPositionY());
+    }
+}
+
+TDNode* StorehouseLayer::countPopup() const
+{
+    return static_cast<TDNode*>(m_countPopup.get());
+}
+
+namespace {
+
+// The storehouse as the bag shows it; its count pop-up opened and closed once, so that the
+// names that pop-up binds are checked with the rest.
+TDNode* openStorehouseFixture(TDNode* parent)
+{
+    StorehouseLayer* storehouse = openScreen<StorehouseLayer>(parent);
+    if (storehouse != nullptr) {
+        storehouse->openCountPopup();
+        storehouse->closeCountPopup();
+    }
+    return storehouse;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(StorehouseLayer, openStorehouseFixture);
