@@ -216,6 +216,11 @@ void FunctionMenuLayer::refreshActivityBadge()
     setVisibleAtPath(this, {kActivityEntry, 1}, count >= 1);
 }
 
+void FunctionMenuLayer::showActivityBadgeByCount()
+{
+    setVisibleAtPath(this, {kActivityEntry, 1}, screenGlobals().mainCity.activityBadgeCount >= 1);
+}
+
 void FunctionMenuLayer::refreshLineupBadges()
 {
     const LineupBadges badges = lineupBadgesOf(playerRecord());

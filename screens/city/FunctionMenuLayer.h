@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/city/ActivityBadgeEntry.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameLayer.h"
@@ -13,7 +14,9 @@
 // player first uses its toggle. The badges and the panel follow the player record: at load,
 // on its three change notifications, and when a screen calls back (FunctionMenuBadges). Main
 // thread only.
-class FunctionMenuLayer : public GameLayer<FunctionMenuLayer>, public FunctionMenuBadges {
+class FunctionMenuLayer : public GameLayer<FunctionMenuLayer>,
+                          public FunctionMenuBadges,
+                          public ActivityBadgeEntry {
 public:
     static constexpr char kLayout[] = "02_mainCityInterface";
 
@@ -39,6 +42,8 @@ public:
     void showUnlockedFunctions();
     void refreshMenuBadges(tide::TDNode* panel);
     void refreshActivityBadge();
+    // ActivityBadgeEntry: the activities badge follows the count the city map added to.
+    void showActivityBadgeByCount() override;
 
     // Whether the strip is shown open.
     bool isMenuOpen() const { return m_menuOpen; }

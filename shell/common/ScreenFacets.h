@@ -16,6 +16,34 @@ public:
     virtual void setTipText(const std::string& text) = 0;
 };
 
+// The city's map as the screens it opens call it back after a change its marks show (the
+// laboratory research, the raid target, the mana fostering).
+class CityMapView {
+public:
+    virtual ~CityMapView() = default;
+    // The upgrade and state marks and the raid panel, recomputed from the player record.
+    virtual void refreshBuildingStates() = 0;
+};
+
+// A building pop-up that upgrades its building: what its upgrade button does, which the city
+// map's upgrade mark also runs on the pop-up loaded hidden in a hidden frame. The operation
+// closes the frame around the pop-up (ClosableFrame) when it is done.
+class BuildingUpgradeHost {
+public:
+    virtual ~BuildingUpgradeHost() = default;
+    virtual void promoteBuilding() = 0;
+};
+
+// The raid encounter screen as its openers start it: the raid warning and the encounter wait
+// for the end of its opening timeline.
+class RaidEncounterEntrance {
+public:
+    virtual ~RaidEncounterEntrance() = default;
+    // Called once the screen is loaded, before it is placed: the end of its opening timeline
+    // will run its entrance.
+    virtual void runEntranceAfterOpening() = 0;
+};
+
 // The chapter interface as the screens after a battle and the sea-monster fight call it.
 class ChapterInterface {
 public:

@@ -201,6 +201,16 @@ inline bool pumpUntil(const std::function<bool()>& done)
     return true;
 }
 
+// Steps frames until the HTTP client and the game service have nothing pending: every reply
+// sent has been handed to its callback.
+inline bool pumpUntilSettled()
+{
+    return pumpUntil([] {
+        return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
+               service()->getPendingCount() == 0;
+    });
+}
+
 // Steps frames until the HTTP client has delivered everything it was given.
 inline bool pumpUntilQuiet()
 {

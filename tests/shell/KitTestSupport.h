@@ -3,13 +3,31 @@
 #include <string>
 
 #include "engine/core/TDLayer.h"
+#include "engine/core/TDScene.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CompiledLayouts.h"
 #include "tests/support/FileSandbox.h"
 
 namespace tide::test {
+
+// A scene with an interface layer above its map, as the city and the chapters have.
+class InterfaceScene : public TDScene, public SceneInterfaceHost {
+public:
+    static InterfaceScene* create()
+    {
+        auto* scene = new InterfaceScene();
+        scene->init();
+        scene->interface = TDLayer::create();
+        scene->addChild(scene->interface);
+        scene->autorelease();
+        return scene;
+    }
+    TDNode* interfaceLayer() override { return interface; }
+    TDNode* interface = nullptr;  // a child
+};
 
 // The kit's helpers on the headless scene, over a sandbox resource root that holds only the
 // layouts a test writes (compiled by the project's layout writer). screen is a plain layer on

@@ -12,6 +12,7 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/DemoScreens.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "tests/shell/KitTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/LogCapture.h"
@@ -32,6 +33,7 @@ DEFINE_NAMED_LAYER_LOADER(ArgsProbeLayer, "DemoPopupLayer");
 namespace {
 
 using Names = std::vector<std::string>;
+using tide::test::InterfaceScene;
 
 tide::TDNode* openNothing(tide::TDNode* parent)
 {
@@ -49,22 +51,6 @@ public:
         return frame;
     }
     void closeFrame() override { removeFromParentAndCleanup(true); }
-};
-
-// A scene with an interface layer above its map.
-class InterfaceScene : public tide::TDScene, public SceneInterfaceHost {
-public:
-    static InterfaceScene* create()
-    {
-        auto* scene = new InterfaceScene();
-        scene->init();
-        scene->interface = tide::TDLayer::create();
-        scene->addChild(scene->interface);
-        scene->autorelease();
-        return scene;
-    }
-    tide::TDNode* interfaceLayer() override { return interface; }
-    tide::TDNode* interface = nullptr;
 };
 
 class ChapterProbe : public tide::TDLayer, public ChapterInterface {

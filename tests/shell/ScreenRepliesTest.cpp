@@ -33,14 +33,6 @@ protected:
         shell_test::logInTo(server);
     }
 
-    static bool settle()
-    {
-        return road_test::pumpUntil([] {
-            return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
-                   road_test::service()->getPendingCount() == 0;
-        });
-    }
-
     tide::test::FileSandbox sandbox;
     tide::test::StandinServer server;
     road_test::RecordingScreens screens;
@@ -55,7 +47,7 @@ TEST_F(ScreenRepliesTest, AnOpenScreenGetsItsReply)
     EXPECT_EQ(1u, screen->pendingReplyCount());
     EXPECT_TRUE(screens.loadingVisible);
 
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(road_test::pumpUntilSettled());
 
     EXPECT_EQ((Journal{"reply rcard.evolve"}), screen->journal);
     EXPECT_EQ(0u, screen->pendingReplyCount());
@@ -81,7 +73,7 @@ TEST_F(ScreenRepliesTest, AReplyForAClosedScreenCallsNothingEvenWhileTheScreenLi
             ASSERT_TRUE(alive.expired());
         }
 
-        ASSERT_TRUE(settle());
+        ASSERT_TRUE(road_test::pumpUntilSettled());
 
         if (stillHeld) {
             EXPECT_TRUE(screen->journal.empty());

@@ -20,9 +20,11 @@
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDTime.h"
+#include "engine/platform/audio/PlatformAudioEngine.h"
 #include "engine/platform/linux/TDPlatformPaths.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDSprite.h"
+#include "shell/common/GameUtils.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
@@ -210,6 +212,18 @@ protected:
                 hidePictures(static_cast<TDNode*>(child));
             }
         }
+    }
+
+    // Whether the sound effect of that name (under "res/sound/") has been played since it was
+    // last unloaded (unloadSoundEffect): the sound engine holds its file. False while the sound
+    // engine is off.
+    static bool effectPlayed(const std::string& name)
+    {
+        TABufferManager* buffers = ::AudioEngine::bufferManager();
+        std::string path;
+        getResFullPath(path, name, "sound/");
+        return buffers != nullptr &&
+               buffers->bufferForFile(TDFileUtils::sharedFileUtils()->fullPathForFilename(path), false) != -1;
     }
 
     // Weak references to the node and everything under it, and to their user objects (the

@@ -1,0 +1,324 @@
+#include "screens/city/CityBuildingStates.h"
+
+#include "data/BuildingTables.h"
+#include "data/ConfigTable.h"
+#include "data/ItemTables.h"
+#include "data/SummonTables.h"
+#include "engine/platform/TDLog.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/CityBuildings.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/RecordView.h"
+#include "state/player/PlayerRecord.h"
+
+namespace {
+
+// The guides whose hints the map shows.
+constexpr int kGuideDock = 8;
+constexpr int kGuideSmithy = 9;
+constexpr int kGuideCombination = 13;
+constexpr int kGuideStarPower = 14;
+constexpr int kGuideMagic = 15;
+constexpr int kGuideEddy = 17;
+constexpr int kGuideRaid = 18;
+constexpr int kGuideMatch = 19;
+constexpr int kGuideFightExp = 20;
+constexpr int kGuideFightCoppers = 21;
+constexpr int kGuideLab = 22;
+constexpr int kGuideRaidEvent = 23;
+
+constexpr int kEquipmentItemType = 1;
+
+int playerLevel()
+{
+    return playerRecord().level;
+}
+
+bool guideUnfinished(int kind)
+{
+    return door<GuideDoor>()->isUnfinished(kind);
+}
+
+// Fewer than 1 second left.
+bool ready(const RecordView& endTime)
+{
+    return secondsUntil(endTime.asInt()) < 1;
+}
+
+// The building's record (null for the warship and the entrances).
+RecordView buildingRecord(int building)
+{
+    const PlayerRecord& record = playerRecord();
+    switch (building) {
+        case kBuildingCastle:
+            return record.castle;
+        case kBuildingTavern:
+            return record.tavern;
+        case kBuildingDock:
+            return record.dock;
+        case kBuildingTower:
+            return record.tower;
+        case kBuildingSmithy:
+            return record.smithy;
+        case kBuildingLab:
+            return record.lab;
+        case kBuildingMarket:
+            return record.market;
+        default:
+            return RecordView();
+    }
+}
+
+std::string nameKeyOf(int building)
+{
+    return building == kBuildingWarship ? "@pirate_ship" : "@" + buildingKeyOf(building);
+}
+
+// "LV." and the level, or "LV.MAX" from the building's max level on. A building the config
+// table has no max level for shows its level (logged).
+std::string levelText(int building)
+{
+    const std::string key = buildingKeyOf(building);
+    const int level = buildingRecord(building)["lv"].asInt();
+    const RecordView maxLevel = RecordView(ConfigTable)["buildings"][key]["max_lv"];
+    if (maxLevel.isNull()) {
+        tide::logMessage("city map: the config table has no max level for \"%s\"; its level shows", key.c_str());
+    } else if (level >= maxLevel.asInt()) {
+        return "LV.MAX";
+    }
+    return "LV." + std::to_string(level);
+}
+
+bool islandOpens(const char* kind)
+{
+    const RecordView types(playerRecord().islandOpenTypes);
+    for (unsigned i = 0; i < types.size(); ++i) {
+        if (types.at(i).asText() == kind) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool holdsEquipment()
+{
+    const JsonCore::Object& items = playerRecord().items;
+    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
+        const std::string key = RecordView(it->second)["key"].asText();
+        if (RecordView(ItemTable)[key]["item_type"].asInt() == kEquipmentItemType) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool castleUpgradeShown()
+{
+    const int level = playerLevel();
+    if (!ready(RecordView(playerRecord().castle)["lv_cd_endtime"])) {
+        return false;
+    }
+    // Looked up, never added: the row count is the number of castle levels.
+    const CastleLevelRow* row = BuildingCastleTable.find(std::to_string(level));
+    if (row == nullptr) {
+        tide::logMessage("city map: the castle table has no row for level %d", level);
+    }
+    if (level >= static_cast<int>(BuildingCastleTable.size())) {
+        return false;
+    }
+    const std::string chapter = row != nullptr ? row->chapter : std::string();
+    return chapter.empty() || !RecordView(playerRecord().chapters)[chapter].isNull();
+}
+
+}  // namespace
+
+bool isBuildingUnlocked(int building)
+{
+    const PlayerRecord& record = playerRecord();
+    switch (building) {
+        case kBuildingCastle:
+            return true;
+        case kBuildingTavern:
+            return record.hasTavern;
+        case kBuildingDock:
+            return record.hasDock;
+        case kBuildingTower:
+            return record.hasTower;
+        case kBuildingSmithy:
+            return record.hasSmithy;
+        case kBuildingLab:
+            return record.hasLab;
+        case kBuildingMarket:
+            return record.hasMarket;
+        case kBuildingWarship:
+            return record.shipUnlocked;
+        default:
+            return false;
+    }
+}
+
+BuildingLabel buildingLabel(int building)
+{
+    BuildingLabel label;
+    const int level = playerLevel();
+    switch (building) {
+        case kBuildingCastle:
+            label.text = lookUpText("@castle") + "LV." + std::to_string(level);
+            break;
+        case kBuildingTavern:
+            label.text = lookUpText("@tavern");
+            label.white = isBuildingUnlocked(building);
+            break;
+        case kBuildingWarship:
+            label.text = lookUpText(nameKeyOf(building));
+            label.white = buildingUnlockLevel("ship") <= level;
+            break;
+        case kBuildingMatch:
+            label.white = buildingUnlockLevel("match") <= level;
+            break;
+        case kBuildingPower:
+            label.white = buildingUnlockLevel("star_power") <= level;
+            break;
+        default: {
+            const bool unlocked = isBuildingUnlocked(building);
+            label.text = lookUpText(nameKeyOf(building)) + (unlocked ? levelText(building) : std::string());
+            label.white = unlocked;
+            break;
+        }
+    }
+    return label;
+}
+
+bool isGuideHintShown(int building)
+{
+    const int level = playerLevel();
+    switch (building) {
+        case kBuildingTower:
+            return isBuildingUnlocked(building) && guideUnfinished(kGuideMagic);
+        case kBuildingDock:
+            return isBuildingUnlocked(building) &&
+                   secondsUntil(RecordView(playerRecord().dock)["plunder_cd_endtime"].asInt()) < 0 &&
+                   guideUnfinished(kGuideDock);
+        case kBuildingLab:
+            return isBuildingUnlocked(building) && guideUnfinished(kGuideLab);
+        case kBuildingSmithy:
+            return (isBuildingUnlocked(building) && guideUnfinished(kGuideSmithy) && holdsEquipment()) ||
+                   (level >= menuUnlockLevel("artifact") && guideUnfinished(kGuideCombination));
+        case kBuildingWarship: {
+            const RecordView dock(playerRecord().dock);
+            if (level >= buildingUnlockLevel("ship") && guideUnfinished(kGuideEddy)) {
+                return true;
+            }
+            if (level >= menuUnlockLevel("contest_island") &&
+                ((islandOpens("copper") && guideUnfinished(kGuideFightCoppers)) ||
+                 (islandOpens("exp") && guideUnfinished(kGuideFightExp)))) {
+                return true;
+            }
+            if (level >= menuUnlockLevel("raid") && guideUnfinished(kGuideRaid)) {
+                return true;
+            }
+            return ready(dock["raid_cd_endtime"]) && guideUnfinished(kGuideRaidEvent) &&
+                   dock["meet_player"].asInt() == 1 && dock["raid_battle_result"].asInt() == 0;
+        }
+        case kBuildingMatch:
+            return level >= buildingUnlockLevel("match") && guideUnfinished(kGuideMatch);
+        case kBuildingPower:
+            return level >= buildingUnlockLevel("star_power") && guideUnfinished(kGuideStarPower);
+        default:
+            return false;
+    }
+}
+
+bool isUpgradeMarkShown(int building)
+{
+    if (building == kBuildingCastle) {
+        return castleUpgradeShown();
+    }
+    if (building < kBuildingTavern || building > kBuildingMarket || !isBuildingUnlocked(building)) {
+        return false;
+    }
+    const RecordView record = buildingRecord(building);
+    return ready(record["lv_cd_endtime"]) && record["lv"].asInt() < playerLevel();
+}
+
+bool isResearchReady()
+{
+    return isBuildingUnlocked(kBuildingLab) && secondsUntil(playerRecord().labResearchEndTime) < 1;
+}
+
+bool isPlunderReady()
+{
+    return isBuildingUnlocked(kBuildingDock) && ready(RecordView(playerRecord().dock)["plunder_cd_endtime"]);
+}
+
+bool isRumReady()
+{
+    return isBuildingUnlocked(kBuildingMarket) && ready(RecordView(playerRecord().market)["rum_cd_endtime"]);
+}
+
+RaidPanel raidPanel()
+{
+    RaidPanel panel;
+    if (!isBuildingUnlocked(kBuildingDock) || playerLevel() < menuUnlockLevel("raid")) {
+        return panel;
+    }
+    panel.shown = true;
+    const RecordView dock(playerRecord().dock);
+    if (secondsUntil(dock["raid_cd_endtime"].asInt()) >= 0) {
+        return panel;
+    }
+    const int meetPlayer = dock["meet_player"].asInt();
+    if (meetPlayer == 1) {
+        panel.subPanel = dock["raid_battle_result"].asInt() == 0 ? 1 : 2;
+    } else if (meetPlayer == 0) {
+        const int canGain = dock["raid_can_gain"].asInt();
+        if (canGain == 1) {
+            panel.subPanel = 2;
+        } else if (canGain == 0) {
+            panel.subPanel = 0;
+        }
+    }
+    return panel;
+}
+
+bool isWitchAwardWaiting()
+{
+    const PlayerRecord& record = playerRecord();
+    const RecordView witch(record.witch);
+    int period = record.firstOpenWitchSlot;
+    while (period <= 3 && secondsUntil(witch[std::to_string(period)].asInt()) < 0) {
+        ++period;
+    }
+    return (period == 1 && witch["status1"].asInt() != 1) || (period == 3 && witch["status2"].asInt() != 1);
+}
+
+bool isSummonReady()
+{
+    const JsonCore::Object& slots = playerRecord().freeSlotInfo;
+    for (const auto& [key, row] : SummonTable) {
+        const auto found = slots.find(key);
+        const bool known = found != slots.getEnd() && found->second.getType() == JsonCore::kObject;
+        // The player's slot overrides the table's free draws for this look only: the table
+        // row stays as designed for the next one.
+        const RecordView slot = known ? RecordView(found->second) : RecordView();
+        const bool ready =
+            !known ? row->free > 0 : secondsUntil(slot["cd"].asInt()) < 1 && slot["free"].asInt() > slot["num"].asInt();
+        if (ready) {
+            return true;
+        }
+    }
+    return ownedItemCount("medal_1") > 0;
+}
+
+ManaMark manaMark()
+{
+    if (playerLevel() < menuUnlockLevel("magic")) {
+        return ManaMark::Hidden;
+    }
+    const RecordView getMana = RecordView(playerRecord().modules)["get_mana"];
+    return ready(getMana["cd"]) ? ManaMark::Ready : ManaMark::Unchanged;
+}

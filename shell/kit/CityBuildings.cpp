@@ -1,0 +1,69 @@
+#include "shell/kit/CityBuildings.h"
+
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDNode.h"
+#include "engine/platform/TDLog.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenGlobals.h"
+
+namespace {
+
+constexpr const char* kBuildingKeys[] = {"castle", "tavern", "dock", "tower", "smithy", "lab", "market"};
+constexpr int kBuildingKeyCount = static_cast<int>(sizeof(kBuildingKeys) / sizeof(kBuildingKeys[0]));
+
+}  // namespace
+
+std::string buildingKeyOf(int index)
+{
+    return index >= 0 && index < kBuildingKeyCount ? kBuildingKeys[index] : std::string();
+}
+
+void showBuildingPromotion(tide::TDObject* owner, int index)
+{
+    const std::string key = buildingKeyOf(index);
+    if (key.empty()) {
+        tide::logMessage("building promotion: no building of index %d; the result opens without a key", index);
+    }
+    screenGlobals().mainCity.promotedBuildingKey = key;
+    // Without the city (a level gained elsewhere) the result goes on whatever scene runs.
+    tide::TDNode* host = sceneInterfaceLayer();
+    tide::TDNode* result = loadNamed("BuildingPromotionLayer", owner != nullptr ? owner : host);
+    if (result != nullptr && placeOnSceneInterface(result)) {
+        playSoundEffect("sound_018.mp3", false);
+    }
+}
+
+bool placeOnSceneInterface(tide::TDNode* screen)
+{
+    OpenOptions options;
+    options.on(ScreenPlace::OnSceneInterface);
+    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
+        options.handTimelinesTo(taker);
+    }
+    return placeScreen(screen, nullptr, options);
+}
+
+void keepNodeInsideWindow(tide::TDNode* node)
+{
+    if (node == nullptr) {
+        return;
+    }
+    const tide::TDSize window = tide::TDDirector::sharedDirector()->getWinSize();
+    const tide::TDPoint start = node->getPosition();
+    const tide::TDSize box = node->boundingBox().size;
+    const tide::TDPoint anchor = node->getAnchorPoint();
+    // Each test reads the position the node had; a later correction on the same axis wins.
+    if (start.x - box.width * anchor.x < 0) {
+        node->setPosition(box.width * anchor.x, node->getPosition().y);
+    }
+    if (start.x + box.width * (1 - anchor.x) > window.width) {
+        node->setPosition(window.width - box.width * (1 - anchor.x), node->getPosition().y);
+    }
+    if (start.y - box.height * anchor.y < 0) {
+        node->setPosition(node->getPosition().x, box.height * anchor.y);
+    }
+    if (start.y + box.height * (1 - anchor.y) > window.height) {
+        node->setPosition(node->getPosition().x, window.height - box.height * (1 - anchor.y));
+    }
+}
