@@ -110,8 +110,8 @@ TEST_F(FunctionMenuLayerTest, EachFunctionOpensAtItsUnlockLevelAndTipsItOneLevel
         EXPECT_EQ(menu, opening.owner);
         ASSERT_NE(nullptr, opening.screen);
         EXPECT_EQ(layer, opening.screen->getParent());
-        EXPECT_EQ(c.timeline, opening.screen->timeline());
-        EXPECT_EQ(c.takesTimelines, opening.screen->takenTimelines != nullptr);
+        EXPECT_EQ(c.timeline, opening.standIn->timeline());
+        EXPECT_EQ(c.takesTimelines, opening.standIn->takenTimelines != nullptr);
         switch (c.holder) {
             case 1:
                 EXPECT_EQ(0, opening.handOff.heroStartTab);
@@ -204,7 +204,7 @@ TEST_F(FunctionMenuLayerTest, TheChapterButtonSailsToTheChapterLastEnteredElseOp
     frame();
     ASSERT_EQ(Names{"CustomsPassLayer"}, opened.names());
     EXPECT_EQ(layer, opened.openings[0].screen->getParent());
-    EXPECT_NE(nullptr, opened.openings[0].screen->takenTimelines);
+    EXPECT_NE(nullptr, opened.openings[0].standIn->takenTimelines);
 
     opened.openings.clear();
     screenGlobals().session.currentChapterKey = "chapter_2";
@@ -273,7 +273,7 @@ TEST_F(FunctionMenuLayerTest, TheEntriesOpenTheirScreensOnTheMainInterface)
         ASSERT_EQ(Names{c.screen}, opened.names());
         EXPECT_EQ(menuOf(layer), opened.openings[0].owner);
         EXPECT_EQ(layer, opened.openings[0].screen->getParent());
-        EXPECT_EQ(c.timeline, opened.openings[0].screen->timeline());
+        EXPECT_EQ(c.timeline, opened.openings[0].standIn->timeline());
         closeOpened(opened.openings);
     }
 }

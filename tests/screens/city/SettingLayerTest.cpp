@@ -54,7 +54,7 @@ protected:
         if (m_interface == nullptr) {
             m_interface = openInterface();
         }
-        m_card = city_test::TimelineStandIn::create("PlayerInfoLayer");
+        m_card = city_test::StandInScreen::create("PlayerInfoLayer");
         m_interface->addChild(m_card);
         tide::TDNode* settings = loadNamed("SettingLayer", m_card);
         if (settings == nullptr || !placeScreen(settings, m_interface, OpenOptions())) {
@@ -72,7 +72,7 @@ protected:
     }
 
     MainInterfaceLayer* m_interface = nullptr;
-    city_test::TimelineStandIn* m_card = nullptr;
+    city_test::StandInScreen* m_card = nullptr;
 };
 
 TEST_F(SettingLayerTest, TheSwitchesActAtOnceAndAreRememberedForLaterRuns)
@@ -166,7 +166,7 @@ TEST_F(SettingLayerTest, TheVersionLineTheAccountFaceAndTheGiftCodeByTheConfigur
             ASSERT_EQ(Names{"GiftPackExchangeLayer"}, opened.names());
             EXPECT_EQ(settings, opened.openings[0].owner);
             EXPECT_EQ(m_interface, opened.openings[0].screen->getParent());
-            EXPECT_EQ("in", opened.openings[0].screen->timeline());
+            EXPECT_EQ("in", opened.openings[0].standIn->timeline());
             EXPECT_EQ(m_interface, settings->getParent());
             opened.openings[0].screen->removeFromParentAndCleanup(true);
         }
@@ -194,8 +194,8 @@ TEST_F(SettingLayerTest, TheFeedbackOpensOnceAndTheSettingsGiveWayWhenItHasComeI
     const city_test::Opening& feedback = opened.openings[0];
     EXPECT_EQ(settings, feedback.owner);
     EXPECT_EQ(m_interface, feedback.screen->getParent());
-    EXPECT_NE(nullptr, feedback.screen->takenTimelines);
-    EXPECT_EQ("in", feedback.screen->timeline());
+    EXPECT_NE(nullptr, feedback.standIn->takenTimelines);
+    EXPECT_EQ("in", feedback.standIn->timeline());
     EXPECT_FALSE(settings->isGmScreenAllowed());
     EXPECT_EQ(m_interface, settings->getParent()) << "under the feedback while it comes in";
 
