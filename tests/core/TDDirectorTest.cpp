@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/core/TDTypes.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 
@@ -406,6 +408,26 @@ TEST_F(DirectorTest, TheDirectorOwnsTheActionManagerAndTheInputDispatchersAndHan
     const unsigned int count = keypad->retainCount();
     director->setKeypadDispatcher(keypad);
     EXPECT_EQ(keypad->retainCount(), count);
+}
+
+TEST_F(DirectorTest, WithoutAHostAViewIsRefusedWithALogLineAndFramesStillRun)
+{
+    struct HostBack {
+        ~HostBack() { TDGLDirectorHost::install(); }
+    } hostBack;
+    TDDirector::setHost(nullptr);
+    std::unique_ptr<TDEGLView> view(test::HeadlessGL::makeView());
+    ASSERT_NE(view, nullptr);
+    {
+        test::LogCapture log;
+        director->setOpenGLView(view.get());
+        EXPECT_TRUE(log.contains("no director host is installed")) << log.text();
+    }
+    EXPECT_EQ(director->getOpenGLView(), nullptr);
+    TDScene* scene = TDScene::create();
+    director->runWithScene(scene);
+    frame(1.0 / 60);
+    EXPECT_EQ(director->getRunningScene(), scene);
 }
 
 TEST_F(DirectorTest, ThePurgeLetsGoOfTouchReceiversNodesHeldByTheirActionsAndTheSharedServices)
