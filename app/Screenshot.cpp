@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/TDLog.h"
 
 bool writeScreenshot(const std::string& path, int width, int height)
 {

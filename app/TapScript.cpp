@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "app/Screenshot.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDTransitionScene.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"

@@ -14,11 +14,11 @@
 
 #include "app/Screenshot.h"
 #include "app/TapScript.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
 #include "engine/platform/linux/TDRunLoop.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
 #include "net/RouterAddress.h"
@@ -231,6 +231,9 @@ int main(int argc, char** argv)
     installLoginRoad();
     AppController::LaunchOptions launch;
     launch.headless = options.headless || !hasDisplay();
+    if (launch.headless && !options.headless) {
+        tide::logMessage("launch: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+    }
     launch.width = options.width;
     launch.height = options.height;
     if (!AppController::didFinishLaunching(launch)) {

@@ -5,13 +5,13 @@
 #include "battle/BattleHudDoors.h"
 #include "battle/CorpUnit.h"
 #include "battle/HeroUnit.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
-#include "engine/platform/TDLog.h"
 
 namespace {
 

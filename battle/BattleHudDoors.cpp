@@ -1,6 +1,6 @@
 #include "battle/BattleHudDoors.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "battle/JsonMembers.h"
 #include "data/ConfigTable.h"
 #include "data/TableXml.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 using JsonCore::Array;

@@ -2,7 +2,7 @@
 
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameSound.h"
 
 namespace {

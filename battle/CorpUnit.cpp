@@ -5,8 +5,8 @@
 #include "battle/BattleRecord.h"
 #include "battle/HeroUnit.h"
 #include "battle/JsonMembers.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
-#include "engine/platform/TDLog.h"
 
 namespace {
 

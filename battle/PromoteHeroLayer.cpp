@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"

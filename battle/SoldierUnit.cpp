@@ -1,9 +1,9 @@
 #include "battle/SoldierUnit.h"
 
 #include "data/TroopTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"

@@ -5,7 +5,7 @@
 #include "battle/BattleRecord.h"
 #include "battle/JsonMembers.h"
 #include "data/BattleDisplayTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 TroopFormation troopFormationFor(int battleType, int side)
 {

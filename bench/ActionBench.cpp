@@ -13,6 +13,7 @@
 #include "engine/core/TDNode.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/render/TDGLDirectorHost.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void stopNodes(std::vector<tide::TDNode*>& nodes)
 
 void BM_ActionPass10kSequences(benchmark::State& state)
 {
+    tide::TDGLDirectorHost::install();
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     std::vector<tide::TDNode*> nodes = startNodes();
     tide::TDScheduler* scheduler = director->getScheduler();

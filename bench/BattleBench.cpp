@@ -19,14 +19,15 @@
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
 #include "data/TroopTables.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDTime.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "tests/battle/BattleFigures.h"
 #include "tests/fixtures/battles/BattleFixtures.h"
 
@@ -85,6 +86,7 @@ tide::TDDirector* stage()
         loadTroopTables();
         loadBattleDisplayTables();
 
+        tide::TDGLDirectorHost::install();
         director = tide::TDDirector::sharedDirector();
         tide::TDEGLView* view = tide::TDEGLView::createHeadless(960, 640);
         if (view == nullptr) {

@@ -11,6 +11,7 @@
 #include "engine/core/TDNode.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/render/TDGLDirectorHost.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ tide::TDScene* buildScene()
 
 void BM_DirectorFrame10kScheduledNodes(benchmark::State& state)
 {
+    tide::TDGLDirectorHost::install();
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     director->runWithScene(buildScene());
     director->mainLoop();  // enters the scene
@@ -66,6 +68,7 @@ BENCHMARK(BM_DirectorFrame10kScheduledNodes)->Unit(benchmark::kMicrosecond);
 
 void BM_SchedulerStep10kUpdates(benchmark::State& state)
 {
+    tide::TDGLDirectorHost::install();
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     director->runWithScene(buildScene());
     director->mainLoop();

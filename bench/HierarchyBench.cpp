@@ -18,12 +18,12 @@
 
 #include "bench/BenchRatios.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
 #include "engine/platform/TDImage.h"
-#include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDParticleSystemQuad.h"
 #include "engine/render/TDTexture2D.h"

@@ -24,10 +24,10 @@
 
 #include "bench/BenchRatios.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
-#include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteBatchNode.h"
 #include "engine/render/TDTexture2D.h"

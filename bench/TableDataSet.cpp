@@ -10,10 +10,10 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 
 namespace harbour::bench {
 

@@ -6,7 +6,7 @@
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 JsonCore::Object UnitTable;

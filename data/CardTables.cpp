@@ -6,7 +6,7 @@
 #include "data/PlayerLevelSource.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 using tinyxml2::XMLElement;

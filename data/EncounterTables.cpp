@@ -3,7 +3,7 @@
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 JsonCore::Object EncounterBoxsTable;
 JsonCore::Object EncounterShopsTable;

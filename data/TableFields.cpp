@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 #include "shell/common/GameUtils.h"
 
 JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num)

@@ -1,8 +1,8 @@
 #include "data/TableStore.h"
 
 #include "data/TableStages.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "engine/platform/TDLog.h"
 
 int gameTableStage = 0;
 bool gameTablesLoaded = false;

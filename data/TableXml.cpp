@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <cstdlib>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 using tide::logMessage;

@@ -1,8 +1,8 @@
 #include "data/TextMap.h"
 
 #include "data/TableXml.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
 

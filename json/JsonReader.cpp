@@ -16,8 +16,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/TDUnicode.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/base/TDUnicode.h"
 #include "json/JsonValue.h"
 
 namespace JsonCore {

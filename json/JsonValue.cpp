@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 namespace JsonCore {
 

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 namespace JsonCore {
 

@@ -2,7 +2,7 @@
 
 #include "shell/common/ScreenGlobals.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "net/GameServiceHooks.h"
 #include "net/ReleaseService.h"
 

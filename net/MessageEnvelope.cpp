@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/Deployment.h"
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 #include "net/AesCipher.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "config/Deployment.h"
+#include "engine/base/TDLog.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/TDTime.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"

@@ -3,8 +3,8 @@
 #include <tinyxml2.h>
 
 #include "config/Deployment.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
 
 std::string getDefaultRouterUrl()
 {

@@ -4,8 +4,8 @@
 
 #include <system_error>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide::extension {
 

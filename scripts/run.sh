@@ -6,6 +6,11 @@
 # first Start goes straight to the city. The other arguments are passed on to harbour (for
 # example --headless --frames 300, or --headless --script FILE); harbour reads the server's call
 # log (--call-log) for the script's expect-call.
+#
+# JOBS (default: the number of processors) sets how many compilers run at once. When all is
+# built it starts in well under two seconds: the package check runs again only when
+# scripts/deps.sh changes, and the build folder is configured only when it has no cache
+# (after that the build itself configures again when a CMake file changes).
 set -euo pipefail
 
 SERVER_OPTIONS=()
@@ -17,12 +22,25 @@ fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build/release"
+JOBS="${JOBS:-$(nproc)}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "run.sh: JOBS must be a positive number, not '$JOBS'" >&2
+  exit 2
+fi
 
-"$ROOT/scripts/deps.sh"
+# The packages are checked again only when their list changed since the last good check.
+DEPS_STAMP="$BUILD/.deps-checked"
+if [ ! -f "$DEPS_STAMP" ] || [ "$ROOT/scripts/deps.sh" -nt "$DEPS_STAMP" ]; then
+  "$ROOT/scripts/deps.sh"
+  mkdir -p "$BUILD"
+  touch "$DEPS_STAMP"
+fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)" --target harbour standin_server
+if [ ! -f "$BUILD/CMakeCache.txt" ] || [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$BUILD" --parallel "$JOBS" --target harbour standin_server
 
 RUN_DIR="$(mktemp -d "${TMPDIR:-/tmp}/harbour-run.XXXXXX")"
 SERVER_PID=""

@@ -33,6 +33,9 @@ build_and_test() {
     echo "test.sh: $build was configured with another compiler; configuring it afresh"
     rm -rf "$build"
   fi
+  # Asked before the first configure, so that it already describes the build for the include check.
+  mkdir -p "$build/.cmake/api/v1/query"
+  touch "$build/.cmake/api/v1/query/codemodel-v2"
   cmake -S "$ROOT" -B "$build" -G Ninja -DHARBOUR_TESTS=ON -DHARBOUR_WERROR=ON "$@" >/dev/null
   cmake --build "$build" --parallel "$JOBS"
   (cd "$build" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDNodeRGBA.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDProgressTimer.h"
 
 namespace tide {
 
@@ -993,50 +992,6 @@ void TDTintTo::update(float t)
     }
     rgba->setColor(
         tdc3(byteBetween(m_from.r, m_to.r, t), byteBetween(m_from.g, m_to.g, t), byteBetween(m_from.b, m_to.b, t)));
-}
-
-// ---- TDProgressTo ----
-
-TDProgressTo* TDProgressTo::create(float duration, float percentage)
-{
-    TDProgressTo* action = new TDProgressTo();
-    return autoreleased(action, action->initWithDuration(duration, percentage));
-}
-
-bool TDProgressTo::initWithDuration(float duration, float percentage)
-{
-    TDActionInterval::initWithDuration(duration);
-    m_fTo = percentage;
-    return true;
-}
-
-TDObject* TDProgressTo::copyWithZone(TDZone* zone)
-{
-    TDProgressTo* copy = actionCopyTarget<TDProgressTo>(zone);
-    TDZone carrier(copy);
-    TDActionInterval::copyWithZone(&carrier);
-    copy->initWithDuration(m_fDuration, m_fTo);
-    return copy;
-}
-
-void TDProgressTo::startWithTarget(TDNode* target)
-{
-    TDActionInterval::startWithTarget(target);
-    auto* timer = dynamic_cast<TDProgressTimer*>(target);
-    if (timer == nullptr) {
-        logMessage("TDProgressTo: the target (tag %d) is not a progress timer",
-                   target != nullptr ? target->getTag() : 0);
-        return;
-    }
-    // A full bar starts over from empty.
-    m_fFrom = timer->getPercentage() == 100.0f ? 0.0f : timer->getPercentage();
-}
-
-void TDProgressTo::update(float t)
-{
-    if (auto* timer = dynamic_cast<TDProgressTimer*>(m_pTarget)) {
-        timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
-    }
 }
 
 // ---- TDDelayTime ----

@@ -301,22 +301,6 @@ private:
     tdColor3B m_from = {0, 0, 0};
 };
 
-// Drives a progress timer's percentage from where it stands (0 when it stands at 100) to
-// the given one. Any other target is left as it is (logged at start).
-class TDProgressTo : public TDActionInterval {
-public:
-    static TDProgressTo* create(float duration, float percentage);
-
-    bool initWithDuration(float duration, float percentage);
-    TDObject* copyWithZone(TDZone* zone) override;
-    void startWithTarget(TDNode* target) override;
-    void update(float t) override;
-
-private:
-    float m_fTo = 0.0f;
-    float m_fFrom = 0.0f;
-};
-
 // Waits.
 class TDDelayTime : public TDActionInterval {
 public:

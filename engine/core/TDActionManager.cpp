@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDObjectArrays.h"
-#include "engine/platform/TDLog.h"
 
 #undef uthash_fatal
 #define uthash_fatal(msg) std::exit(-1)

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 namespace tide {
 

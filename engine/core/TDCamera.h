@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/TDMatrix.h"
 #include "engine/core/TDObject.h"
-#include "engine/render/TDMatrix.h"
 
 namespace tide {
 

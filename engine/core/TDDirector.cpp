@@ -7,56 +7,43 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/base/TDLog.h"
+#include "engine/base/TDTime.h"
+#include "engine/core/TDAccelerometer.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDKeypadDispatcher.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/core/TDTexturePurge.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDAccelerometer.h"
-#include "engine/platform/TDApplication.h"
-#include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/TDTime.h"
-#include "engine/platform/linux/TDDirectorCaller.h"
-#include "engine/render/TDAnimationCache.h"
-#include "engine/render/TDDrawingPrimitives.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDLabelBMFont.h"
-#include "engine/render/TDLabelTTF.h"
-#include "engine/render/TDMatrix.h"
-#include "engine/render/TDShaderCache.h"
-#include "engine/render/TDSpriteFrameCache.h"
-#include "engine/render/TDTextureCache.h"
 
 namespace tide {
 
 namespace {
 
 TDDirector* g_sharedDirector = nullptr;
+TDDirectorHost* g_host = nullptr;
 
-// The statistics are system-font labels unless a test puts others in their place.
-TDNode* createStatsLabelTTF(const char* text, const char* fontName, float fontSize)
-{
-    return TDLabelTTF::createWithString(text, fontName, fontSize);
-}
+// Empty: the host's labels are used.
+TDStatsLabelHooks g_statsLabelHooks;
 
-void setStatsLabelTTFString(TDNode* label, const char* text)
+TDStatsLabelHooks statsLabels()
 {
-    if (auto* ttf = dynamic_cast<TDLabelTTF*>(label)) {
-        ttf->setString(text);
+    if (g_statsLabelHooks.create != nullptr || g_host == nullptr) {
+        return g_statsLabelHooks;
     }
+    return g_host->defaultStatsLabels();
 }
-
-constexpr TDStatsLabelHooks kSystemFontStatsLabels = {createStatsLabelTTF, setStatsLabelTTFString};
-TDStatsLabelHooks g_statsLabelHooks = kSystemFontStatsLabels;
 
 constexpr float kStatsInterval = 0.5f;
 constexpr double kPausedAnimationInterval = 1.0 / 4;
@@ -99,7 +86,17 @@ TDDirector* TDDirector::peekSharedDirector()
 
 void TDDirector::setStatsLabelHooks(const TDStatsLabelHooks& hooks)
 {
-    g_statsLabelHooks = hooks.create != nullptr ? hooks : kSystemFontStatsLabels;
+    g_statsLabelHooks = hooks.create != nullptr ? hooks : TDStatsLabelHooks{};
+}
+
+void TDDirector::setHost(TDDirectorHost* host)
+{
+    g_host = host;
+}
+
+TDDirectorHost* TDDirector::getHost()
+{
+    return g_host;
 }
 
 bool TDDirector::init()
@@ -258,16 +255,23 @@ void TDDirector::setOpenGLView(TDEGLView* view)
     if (view == m_pobOpenGLView) {
         return;
     }
-    delete m_pobOpenGLView;
+    if (g_host == nullptr) {
+        // Nothing here can show or free a view; keeping it would only leak it later.
+        logMessage("TDDirector::setOpenGLView: no director host is installed; the view is not used");
+        return;
+    }
+    if (m_pobOpenGLView != nullptr) {
+        g_host->closeView(m_pobOpenGLView, false);
+    }
     m_pobOpenGLView = view;
     if (view == nullptr) {
         return;
     }
-    m_obWinSizeInPoints = view->getDesignResolutionSize();
+    m_obWinSizeInPoints = g_host->viewDesignSize(view);
     createStatsLabel();
     setGLDefaultValues();
     if (m_pTouchDispatcher != nullptr) {
-        view->setTouchDelegate(m_pTouchDispatcher);
+        g_host->attachTouches(view, m_pTouchDispatcher);
         m_pTouchDispatcher->setDispatchEvents(true);
     }
 }
@@ -280,8 +284,8 @@ TDSize TDDirector::getWinSizeInPixels() const
 
 void TDDirector::setViewport()
 {
-    if (m_pobOpenGLView != nullptr) {
-        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    if (m_pobOpenGLView != nullptr && g_host != nullptr) {
+        g_host->setViewport(m_pobOpenGLView, m_obWinSizeInPoints);
     }
 }
 
@@ -354,7 +358,8 @@ TDPoint TDDirector::convertToGL(const TDPoint& point)
         return point;
     }
     const float zClip = transform.mat[14] / transform.mat[15];
-    const TDSize size = m_pobOpenGLView != nullptr ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
+    const TDSize size = m_pobOpenGLView != nullptr && g_host != nullptr ? g_host->viewDesignSize(m_pobOpenGLView)
+                                                                        : m_obWinSizeInPoints;
     if (size.width == 0.0f || size.height == 0.0f) {
         return point;
     }
@@ -476,8 +481,8 @@ void TDDirector::drawScene()
     }
     matrixStackPop();
     ++m_uTotalFrames;
-    if (m_pobOpenGLView != nullptr) {
-        m_pobOpenGLView->swapBuffers();
+    if (m_pobOpenGLView != nullptr && g_host != nullptr) {
+        g_host->present(m_pobOpenGLView);
     }
     if (m_bDisplayStats) {
         struct timeval now;
@@ -495,15 +500,17 @@ void TDDirector::createStatsLabel()
         safeRelease(m_pDrawsLabel);
         TDFileUtils::sharedFileUtils()->purgeCachedEntries();
     }
-    if (g_statsLabelHooks.create == nullptr) {
+    const TDStatsLabelHooks hooks = statsLabels();
+    if (hooks.create == nullptr) {
         return;
     }
     const float fontSize = static_cast<float>(
         static_cast<int>(std::min(m_obWinSizeInPoints.width, m_obWinSizeInPoints.height) / 320.0f * 24));
-    m_pFPSLabel = g_statsLabelHooks.create("00.0", "Arial", fontSize);
-    m_pSPFLabel = g_statsLabelHooks.create("0.000", "Arial", fontSize);
-    m_pDrawsLabel = g_statsLabelHooks.create("000", "Arial", fontSize);
-    const TDPoint origin = m_pobOpenGLView != nullptr ? m_pobOpenGLView->getVisibleOrigin() : kPointZero;
+    m_pFPSLabel = hooks.create("00.0", "Arial", fontSize);
+    m_pSPFLabel = hooks.create("0.000", "Arial", fontSize);
+    m_pDrawsLabel = hooks.create("000", "Arial", fontSize);
+    const TDPoint origin =
+        m_pobOpenGLView != nullptr && g_host != nullptr ? g_host->viewVisibleOrigin(m_pobOpenGLView) : kPointZero;
     struct Placement {
         TDNode* label;
         float k;
@@ -524,22 +531,23 @@ void TDDirector::showStats()
     ++m_uFrames;
     m_fAccumDt += m_fDeltaTime;
     if (m_pFPSLabel != nullptr && m_pSPFLabel != nullptr && m_pDrawsLabel != nullptr) {
+        const TDStatsLabelHooks hooks = statsLabels();
         if (m_fAccumDt > kStatsInterval) {
             // The buffer is small: a long stall or a huge draw count is cut, never overrun.
             formatStat(m_pszFPS, "%.3f", static_cast<double>(m_fSecondsPerFrame));
-            if (g_statsLabelHooks.setString != nullptr) {
-                g_statsLabelHooks.setString(m_pSPFLabel, m_pszFPS);
+            if (hooks.setString != nullptr) {
+                hooks.setString(m_pSPFLabel, m_pszFPS);
             }
             m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
             m_uFrames = 0;
             m_fAccumDt = 0.0f;
             formatStat(m_pszFPS, "%.1f", static_cast<double>(m_fFrameRate));
-            if (g_statsLabelHooks.setString != nullptr) {
-                g_statsLabelHooks.setString(m_pFPSLabel, m_pszFPS);
+            if (hooks.setString != nullptr) {
+                hooks.setString(m_pFPSLabel, m_pszFPS);
             }
             formatStat(m_pszFPS, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
-            if (g_statsLabelHooks.setString != nullptr) {
-                g_statsLabelHooks.setString(m_pDrawsLabel, m_pszFPS);
+            if (hooks.setString != nullptr) {
+                hooks.setString(m_pDrawsLabel, m_pszFPS);
             }
         }
         m_pDrawsLabel->visit();
@@ -551,7 +559,9 @@ void TDDirector::showStats()
 
 void TDDirector::purgeCachedData()
 {
-    TDLabelBMFont::purgeCachedData();
+    if (g_host != nullptr) {
+        g_host->purgeCachedData();
+    }
     if (m_pobOpenGLView != nullptr) {
         removeUnusedTextures();
     }
@@ -584,15 +594,9 @@ void TDDirector::purgeDirector()
     safeRelease(m_pFPSLabel);
     safeRelease(m_pSPFLabel);
     safeRelease(m_pDrawsLabel);
-    TDLabelBMFont::purgeCachedData();
-    freeDrawingPrimitives();
-    // The game empties its own static tables before the engine's caches go.
-    if (TDApplication* application = TDApplication::sharedApplication()) {
-        application->purgeGameData();
+    if (g_host != nullptr) {
+        g_host->purgeEngine();
     }
-    TDAnimationCache::purgeSharedAnimationCache();
-    TDSpriteFrameCache::purgeSharedSpriteFrameCache();
-    TDTextureCache::purgeSharedTextureCache();
     TDShaderCache::purgeSharedShaderCache();
     TDFileUtils::purgeFileUtils();
     TDConfiguration::purgeConfiguration();
@@ -600,9 +604,10 @@ void TDDirector::purgeDirector()
     TDNotificationCenter::purgeNotificationCenter();
     invalidateGLStateCache();
     if (m_pobOpenGLView != nullptr) {
-        m_pobOpenGLView->end();
         // The director owns its view, so it goes with it rather than leaking.
-        delete m_pobOpenGLView;
+        if (g_host != nullptr) {
+            g_host->closeView(m_pobOpenGLView, true);
+        }
         m_pobOpenGLView = nullptr;
     }
     release();
@@ -628,7 +633,9 @@ void TDDisplayLinkDirector::startAnimation()
 {
     getTimeOfDay(m_pLastUpdate, nullptr);
     m_bInvalid = false;
-    TDDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_dAnimationInterval);
+    if (g_host != nullptr) {
+        g_host->setFrameInterval(m_dAnimationInterval);
+    }
 }
 
 void TDDisplayLinkDirector::mainLoop()

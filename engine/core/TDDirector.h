@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include "engine/core/TDDirectorHost.h"
 #include "engine/core/TDGeometry.h"
 #include "engine/core/TDObject.h"
 #include "engine/core/TypeInfo.h"
@@ -18,14 +19,6 @@ class TDScene;
 class TDScheduler;
 class TDTouchDispatcher;
 
-// How the statistics labels are made and updated: system-font labels unless others are
-// set in their place.
-struct TDStatsLabelHooks {
-    // An autoreleased label node showing the text, or null.
-    TDNode* (*create)(const char* text, const char* fontName, float fontSize) = nullptr;
-    void (*setString)(TDNode* label, const char* text) = nullptr;
-};
-
 // The one object that drives the engine: it owns the scheduler, the action manager (whose
 // update runs at kPrioritySystem, before every other), the touch and keypad dispatchers and
 // the accelerometer; holds the GL view; runs the main loop once per frame (time step,
@@ -39,8 +32,12 @@ public:
     static TDDirector* sharedDirector();
     // The shared director when one exists, without making one.
     static TDDirector* peekSharedDirector();
-    // Hooks without a create function restore the system-font labels.
+    // Hooks without a create function restore the host's labels.
     static void setStatsLabelHooks(const TDStatsLabelHooks& hooks);
+    // Installs the view, clock and cache side (not owned; it outlives every director). Null
+    // removes it.
+    static void setHost(TDDirectorHost* host);
+    static TDDirectorHost* getHost();
 
     TDDirector() = default;
     ~TDDirector() override;

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/core/TDTexturePurge.h"
 #include "engine/core/TDTouchDispatcher.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
 
 namespace tide {
 

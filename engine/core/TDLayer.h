@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/TDAccelerometer.h"
 #include "engine/core/TDBlendProtocol.h"
 #include "engine/core/TDKeypadDispatcher.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/core/TDTouch.h"
-#include "engine/platform/TDAccelerometer.h"
 
 namespace tide {
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGrid.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDTouch.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGrid.h"
-#include "engine/render/TDMatrix.h"
 
 namespace tide {
 

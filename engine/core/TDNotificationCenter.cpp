@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide {
 

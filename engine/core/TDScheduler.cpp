@@ -3,8 +3,8 @@
 #include <uthash.h>
 #include <utlist.h>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDObjectArrays.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 
 namespace tide {
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDAtomicWrite.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 
 namespace tide {
 

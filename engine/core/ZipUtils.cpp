@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 
 namespace tide {
 

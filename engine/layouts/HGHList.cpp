@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDAffineTransform.h"
 #include "engine/core/TDArray.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/layouts/TDBRetain.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDMatrix.h"
 #include "engine/render/TDSprite.h"
 
 using tide::TDArray;

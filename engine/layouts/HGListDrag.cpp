@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "engine/base/TDTime.h"
 #include "engine/core/TDActionEase.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDPointMath.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "engine/platform/TDTime.h"
 
 using tide::TDNode;
 using tide::TDPoint;

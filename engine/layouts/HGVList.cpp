@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDAffineTransform.h"
@@ -10,7 +11,6 @@
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/layouts/HGListGuideDoor.h"
 #include "engine/layouts/TDBRetain.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSprite.h"
 
 using tide::TDArray;

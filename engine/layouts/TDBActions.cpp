@@ -1,9 +1,9 @@
 #include "engine/layouts/TDBActions.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDBRetain.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
 

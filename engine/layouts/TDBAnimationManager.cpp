@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionEase.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
@@ -19,7 +20,6 @@
 #include "engine/layouts/TDBSequence.h"
 #include "engine/layouts/TDBValue.h"
 #include "engine/layouts/TDNodeLoader.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSpriteFrame.h"
 
 namespace tide::extension {

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDString.h"
 #include "engine/layouts/TDBAnimationManager.h"
@@ -21,8 +23,6 @@
 #include "engine/layouts/TDNodeLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/layouts/TDNodeLoaderListener.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTexture2D.h"

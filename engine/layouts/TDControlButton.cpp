@@ -1,12 +1,12 @@
 #include "engine/layouts/TDControlButton.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
 #include "engine/layouts/TDBRetain.h"
 #include "engine/layouts/TDScale9Sprite.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelBMFont.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDLabelTTF.h"

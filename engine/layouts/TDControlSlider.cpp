@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/layouts/TDBRetain.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSprite.h"
 
 namespace tide::extension {

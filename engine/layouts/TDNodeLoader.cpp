@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDBlendProtocol.h"
 #include "engine/core/TDDictionary.h"
@@ -14,7 +15,6 @@
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDBReader.h"
 #include "engine/layouts/TDBValue.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDAnimationCache.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDTexture2D.h"

@@ -1,5 +1,6 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDControlButtonLoader.h"
 #include "engine/layouts/TDLabelBMFontLoader.h"
@@ -12,7 +13,6 @@
 #include "engine/layouts/TDScale9SpriteLoader.h"
 #include "engine/layouts/TDScrollViewLoader.h"
 #include "engine/layouts/TDSpriteLoader.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide::extension {
 

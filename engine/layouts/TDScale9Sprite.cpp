@@ -1,8 +1,8 @@
 #include "engine/layouts/TDScale9Sprite.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDArray.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteBatchNode.h"
 #include "engine/render/TDSpriteFrame.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
 #include "engine/platform/linux/TDImageCodecs.h"
 #include "engine/platform/linux/TDTextRenderer.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDAnimation.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDSpriteFrameCache.h"

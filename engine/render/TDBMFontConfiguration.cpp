@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDictionary.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide {
 

@@ -1,6 +1,6 @@
 #include "engine/render/TDDrawingPrimitives.h"
 
-#include "engine/render/TDGLProgram.h"
+#include "engine/core/TDGLProgram.h"
 
 namespace tide {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "engine/render/TDHierarchiesSprite.h"
 
 namespace tide::extension {

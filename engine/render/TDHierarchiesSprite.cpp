@@ -1,13 +1,13 @@
 #include "engine/render/TDHierarchiesSprite.h"
 
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDMatrix.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDHierarchiesSpriteAnimationCache.h"
 #include "engine/render/TDHierarchiesSpriteRuntimeAnimationCache.h"
 #include "engine/render/TDHierarchiesSpriteSheetCache.h"
-#include "engine/render/TDMatrix.h"
-#include "engine/render/TDShaderCache.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureAtlas.h"
 

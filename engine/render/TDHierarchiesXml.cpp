@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide::extension {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/TDLog.h"
+#include "engine/base/TDUnicode.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDUnicode.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDBMFontConfiguration.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"

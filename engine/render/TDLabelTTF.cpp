@@ -1,7 +1,7 @@
 #include "engine/render/TDLabelTTF.h"
 
 #include "engine/core/TDDirector.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDTexture2D.h"
 
 namespace tide {

@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/ParticleBatchNode.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureAtlas.h"

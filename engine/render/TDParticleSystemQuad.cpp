@@ -5,14 +5,14 @@
 #include <cstring>
 #include <new>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/ParticleBatchNode.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureAtlas.h"
 

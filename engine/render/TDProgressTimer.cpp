@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/base/TDLog.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDPointMath.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
 
@@ -300,6 +300,50 @@ void TDProgressTimer::draw()
         glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
     }
     ++g_uNumberOfDraws;
+}
+
+// ---- TDProgressTo ----
+
+TDProgressTo* TDProgressTo::create(float duration, float percentage)
+{
+    TDProgressTo* action = new TDProgressTo();
+    return autoreleased(action, action->initWithDuration(duration, percentage));
+}
+
+bool TDProgressTo::initWithDuration(float duration, float percentage)
+{
+    TDActionInterval::initWithDuration(duration);
+    m_fTo = percentage;
+    return true;
+}
+
+TDObject* TDProgressTo::copyWithZone(TDZone* zone)
+{
+    TDProgressTo* copy = actionCopyTarget<TDProgressTo>(zone);
+    TDZone carrier(copy);
+    TDActionInterval::copyWithZone(&carrier);
+    copy->initWithDuration(m_fDuration, m_fTo);
+    return copy;
+}
+
+void TDProgressTo::startWithTarget(TDNode* target)
+{
+    TDActionInterval::startWithTarget(target);
+    auto* timer = dynamic_cast<TDProgressTimer*>(target);
+    if (timer == nullptr) {
+        logMessage("TDProgressTo: the target (tag %d) is not a progress timer",
+                   target != nullptr ? target->getTag() : 0);
+        return;
+    }
+    // A full bar starts over from empty.
+    m_fFrom = timer->getPercentage() == 100.0f ? 0.0f : timer->getPercentage();
+}
+
+void TDProgressTo::update(float t)
+{
+    if (auto* timer = dynamic_cast<TDProgressTimer*>(m_pTarget)) {
+        timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
+    }
 }
 
 }  // namespace tide

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/render/TDTextureAtlas.h"
 
@@ -88,6 +89,22 @@ private:
     std::vector<VertexV2C4T2> m_vertexData;
     TDPoint m_tMidpoint;
     TDPoint m_tBarChangeRate;
+};
+
+// Drives a progress timer's percentage from where it stands (0 when it stands at 100) to
+// the given one. Any other target is left as it is (logged at start).
+class TDProgressTo : public TDActionInterval {
+public:
+    static TDProgressTo* create(float duration, float percentage);
+
+    bool initWithDuration(float duration, float percentage);
+    TDObject* copyWithZone(TDZone* zone) override;
+    void startWithTarget(TDNode* target) override;
+    void update(float t) override;
+
+private:
+    float m_fTo = 0.0f;
+    float m_fFrom = 0.0f;
 };
 
 }  // namespace tide

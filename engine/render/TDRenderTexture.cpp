@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/TDGrid.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGrid.h"
-#include "engine/render/TDMatrix.h"
 #include "engine/render/TDSprite.h"
 
 namespace tide {

@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDLog.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDAnimation.h"
 #include "engine/render/TDAnimationCache.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
 #include "engine/render/TDSpriteBatchNode.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDSpriteFrameCache.h"

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDGrid.h"
-#include "engine/render/TDMatrix.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDGrid.h"
+#include "engine/core/TDMatrix.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureAtlas.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDGeometry.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureCache.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
 #include "engine/render/TDTexturePVR.h"
 
 namespace tide {

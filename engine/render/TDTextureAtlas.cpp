@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/base/TDLog.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDNotificationCenter.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureCache.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDictionary.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDTexturePurge.h"
-#include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDSpriteFrameCache.h"
 #include "engine/render/TDTexture2D.h"
 

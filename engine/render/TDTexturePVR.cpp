@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/ZipUtils.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
-#include "engine/render/TDGLStateCache.h"
 
 namespace tide {
 

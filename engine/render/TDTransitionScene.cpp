@@ -1,9 +1,9 @@
 #include "engine/render/TDTransitionScene.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouchDispatcher.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide {
 

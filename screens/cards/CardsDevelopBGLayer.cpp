@@ -5,7 +5,7 @@
 
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/CardDevelopmentDoor.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"

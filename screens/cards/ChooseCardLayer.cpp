@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "data/CardTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"

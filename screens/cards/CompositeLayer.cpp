@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/common/Door.h"
 #include "shell/common/GameSound.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "data/CardTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/kit/RecordView.h"
 
 namespace composition_preview {

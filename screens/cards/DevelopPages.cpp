@@ -1,7 +1,7 @@
 #include "screens/cards/DevelopPages.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "engine/platform/TDLog.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 

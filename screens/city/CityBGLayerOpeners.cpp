@@ -1,8 +1,8 @@
 // What the city map's buttons open: the building pop-ups in their frame, the screens of the
 // tavern and the two entrances, the one-tap upgrade, and the shortcuts of the marks.
+#include "engine/base/TDLog.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "engine/platform/TDLog.h"
 #include "screens/city/CityBGLayer.h"
 #include "screens/city/CityBuildingStates.h"
 #include "screens/city/CityPopBaseLayer.h"

@@ -4,7 +4,7 @@
 #include "data/ConfigTable.h"
 #include "data/ItemTables.h"
 #include "data/SummonTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"

@@ -2,11 +2,11 @@
 
 #include "data/BattleDisplayTables.h"
 #include "data/GuideTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"

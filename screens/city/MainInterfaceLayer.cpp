@@ -1,9 +1,9 @@
 #include "screens/city/MainInterfaceLayer.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGDroppableMenuItemImageLoader.h"
 #include "engine/layouts/HGMenuLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "screens/city/FunctionMenuLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LinkDataManager.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "data/MessageTable.h"
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
-#include "engine/platform/TDLog.h"
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
 #include "screens/city/FunctionMenuLayer.h"

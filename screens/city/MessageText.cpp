@@ -2,7 +2,7 @@
 
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "engine/platform/TDLog.h"
 #include "net/GameService.h"
 #include "screens/city/NewbieGuide.h"
 #include "shell/common/Door.h"

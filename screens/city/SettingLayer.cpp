@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/ConfigTable.h"
+#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "engine/render/TDLabelTTF.h"

@@ -4,8 +4,8 @@
 
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDProgressTimer.h"
 #include "screens/heroes/HeroScreens.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/ItemTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGDroppableMenuItemImageLoader.h"
 #include "engine/layouts/HGMenuLoader.h"
-#include "engine/platform/TDLog.h"
 #include "screens/heroes/HeroAttributeLayer.h"
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"

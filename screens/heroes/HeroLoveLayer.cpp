@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/CardTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "screens/heroes/HeroScreens.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"

@@ -5,12 +5,12 @@
 
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDLabelTTF.h"
 #include "screens/inventory/PlayerGoodsBGLayer.h"

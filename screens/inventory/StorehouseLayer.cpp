@@ -4,12 +4,12 @@
 
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "screens/inventory/ItemDescriptionLines.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/TDTime.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
+#include "engine/base/TDLog.h"
+#include "engine/base/TDTime.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/linux/TDAtomicWrite.h"
 #include "shell/common/DownloadedFiles.h"
 #include "shell/common/TextLookup.h"
 

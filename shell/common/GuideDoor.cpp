@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/Door.h"
 
 bool GuideDoor::isShown()

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "engine/platform/TDLog.h"
 
 namespace {
 

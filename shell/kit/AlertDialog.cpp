@@ -1,9 +1,9 @@
 #include "shell/kit/AlertDialog.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ScreenRegistration.h"

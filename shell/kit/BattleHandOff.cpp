@@ -1,7 +1,7 @@
 #include "shell/kit/BattleHandOff.h"
 
 #include "battle/BattleRecord.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"

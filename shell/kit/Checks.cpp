@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "data/GuideTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/Overlays.h"

@@ -1,8 +1,8 @@
 #include "shell/kit/CityBuildings.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/editbox/TDEditBox.h"
+#include "engine/editbox/TDEditBox.h"
 
 // Every text field of the game: an edit box with an invisible background (the layout behind
 // it is the frame), one font for text and placeholder, at most 80 characters, and the touch

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
-#include "engine/platform/TDLog.h"
 
 namespace screen_detail {
 

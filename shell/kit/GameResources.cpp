@@ -3,7 +3,7 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/GameUtils.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDBReader.h"
 #include "engine/platform/TDApplication.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDTextureCache.h"
 

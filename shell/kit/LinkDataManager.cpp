@@ -1,7 +1,7 @@
 #include "shell/kit/LinkDataManager.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RunningScene.h"

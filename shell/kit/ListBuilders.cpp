@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
-#include "engine/platform/TDLog.h"
 #include "shell/kit/SmallLoadingLayer.h"
 
 using tide::TDNode;

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDNodeRGBA.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "shell/kit/GameLayer.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDWeakRef.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/editbox/TDEditBox.h"
+#include "engine/editbox/TDEditBox.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/RisingTextLayer.h"
 

@@ -1,8 +1,8 @@
 #include "shell/kit/PopupSlot.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"

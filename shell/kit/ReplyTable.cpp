@@ -1,6 +1,6 @@
 #include "shell/kit/ReplyTable.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "net/GameServiceRequest.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Overlays.h"

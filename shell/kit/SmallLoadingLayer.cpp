@@ -1,9 +1,9 @@
 #include "shell/kit/SmallLoadingLayer.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/TextLookup.h"

@@ -1,7 +1,7 @@
 #include "shell/kit/StartupDoors.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDScene.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/DeviceModule.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/ScreenCatalogue.h"
 
 using tide::TDNode;

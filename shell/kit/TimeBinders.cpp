@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "shell/common/GameUtils.h"
 

@@ -1,8 +1,8 @@
 #include "shell/kit/UIFactory.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"

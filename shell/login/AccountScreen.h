@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/editbox/TDEditBoxDelegate.h"
+#include "engine/editbox/TDEditBoxDelegate.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/login/LoginRoad.h"

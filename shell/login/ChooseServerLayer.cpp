@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "shell/common/GameSound.h"
 #include "shell/kit/LayoutLoading.h"

@@ -1,7 +1,7 @@
 #include "shell/login/CreatPlayerRoleLayer.h"
 
 #include "data/CardTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"

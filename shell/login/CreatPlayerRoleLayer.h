@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/editbox/TDEditBoxDelegate.h"
+#include "engine/editbox/TDEditBoxDelegate.h"
 #include "engine/render/TDLabelTTF.h"
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/GameLayer.h"

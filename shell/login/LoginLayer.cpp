@@ -1,7 +1,7 @@
 #include "shell/login/LoginLayer.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/plugin/ChannelAccountService.h"
 #include "engine/platform/plugin/PluginManager.h"

@@ -1,6 +1,6 @@
 #include "shell/login/RegisterLayer.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/NodePaths.h"

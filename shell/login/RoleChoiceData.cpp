@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/TableXml.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "shell/startup/AppController.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDLog.h"
 #include "shell/kit/StartupDoors.h"
 #include "shell/startup/AppDelegate.h"
 

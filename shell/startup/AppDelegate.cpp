@@ -5,11 +5,12 @@
 
 #include "data/TableStore.h"
 #include "data/TextMap.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/TDLog.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "net/GameService.h"
 #include "shell/common/GameSound.h"
 #include "shell/kit/SceneFlowScreens.h"
@@ -52,6 +53,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         tide::logMessage("AppDelegate: no GL view to start on");
         return false;
     }
+    tide::TDGLDirectorHost::install();
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     director->setOpenGLView(view);
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, tide::ResolutionShowAll);

@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/linux/TDRunLoop.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/TextLookup.h"
-#include "shell/views/LongPressPopLayer.h"
 #include "shell/kit/GameResources.h"
-#include "shell/kit/RecordView.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/views/LongPressPopLayer.h"
 #include "state/player/RecordReading.h"
 
 using record_reading::intOf;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"

@@ -4,9 +4,9 @@
 
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
-#include "engine/platform/TDLog.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/RecordReading.h"

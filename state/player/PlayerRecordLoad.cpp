@@ -8,7 +8,7 @@
 
 #include "data/CardTables.h"
 #include "data/JobTables.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordTables.h"

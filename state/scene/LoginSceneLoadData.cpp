@@ -1,7 +1,7 @@
 #include "state/scene/LoginSceneLoadData.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"

@@ -4,7 +4,7 @@
 
 #include "data/GuideTables.h"
 #include "data/PlayerLevelSource.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameServiceHooks.h"
 #include "state/player/RecordReading.h"

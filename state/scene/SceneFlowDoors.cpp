@@ -1,7 +1,7 @@
 #include "state/scene/SceneFlowDoors.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDScene.h"
-#include "engine/platform/TDLog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "state/scene/SceneLoadDataBase.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "shell/common/TextLookup.h"

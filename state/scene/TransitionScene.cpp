@@ -1,12 +1,12 @@
 #include "state/scene/TransitionScene.h"
 
 #include "data/GuideTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDLog.h"
 #include "engine/render/TDTransitionFade.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"

@@ -1,6 +1,6 @@
 #include "state/update/ChecksumList.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/GameUtils.h"
 
 JsonCore::Object parseChecksumList(const std::string& text, const std::string& label)

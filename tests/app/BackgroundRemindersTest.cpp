@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 #include "shell/common/TextLookup.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/app/RecordingDoors.h"

@@ -114,6 +114,31 @@ TEST(ProgramTest, MistakesOnTheCommandLineAreRefusedWithTheReason)
     }
 }
 
+TEST(ProgramTest, WithoutADisplayItRunsHeadlessAndSaysSoOnce)
+{
+    tide::test::FileSandbox sandbox;
+    struct Case {
+        std::vector<std::string> extraArguments;
+        size_t noticeLines;  // asked for headless: nothing to say
+    };
+    const Case cases[] = {{{}, 1}, {{"--headless"}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noticeLines);
+        std::vector<std::string> arguments = {"--frames", "2", "--data", sandbox.dataPath()};
+        arguments.insert(arguments.end(), c.extraArguments.begin(), c.extraArguments.end());
+        const ProgramOutcome outcome =
+            runProgram(arguments, {"DISPLAY=", "WAYLAND_DISPLAY="}, sandbox.root() + "output.txt");
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        size_t lines = 0;
+        for (size_t at = outcome.output.find("no display"); at != std::string::npos;
+             at = outcome.output.find("no display", at + 1)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.noticeLines) << outcome.output;
+        EXPECT_NE(outcome.output.find("stopped after 2 frames"), std::string::npos) << outcome.output;
+    }
+}
+
 TEST(ProgramTest, TheWindowOpensRunsAndClosesCleanlyOnAnXServer)
 {
     VirtualDisplay display;

@@ -3,27 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/TDTime.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDKeypadDispatcher.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/core/TDTexturePurge.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTypes.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDTime.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDMatrix.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
 
@@ -406,6 +408,26 @@ TEST_F(DirectorTest, TheDirectorOwnsTheActionManagerAndTheInputDispatchersAndHan
     const unsigned int count = keypad->retainCount();
     director->setKeypadDispatcher(keypad);
     EXPECT_EQ(keypad->retainCount(), count);
+}
+
+TEST_F(DirectorTest, WithoutAHostAViewIsRefusedWithALogLineAndFramesStillRun)
+{
+    struct HostBack {
+        ~HostBack() { TDGLDirectorHost::install(); }
+    } hostBack;
+    TDDirector::setHost(nullptr);
+    std::unique_ptr<TDEGLView> view(test::HeadlessGL::makeView());
+    ASSERT_NE(view, nullptr);
+    {
+        test::LogCapture log;
+        director->setOpenGLView(view.get());
+        EXPECT_TRUE(log.contains("no director host is installed")) << log.text();
+    }
+    EXPECT_EQ(director->getOpenGLView(), nullptr);
+    TDScene* scene = TDScene::create();
+    director->runWithScene(scene);
+    frame(1.0 / 60);
+    EXPECT_EQ(director->getRunningScene(), scene);
 }
 
 TEST_F(DirectorTest, ThePurgeLetsGoOfTouchReceiversNodesHeldByTheirActionsAndTheSharedServices)

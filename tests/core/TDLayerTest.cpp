@@ -4,14 +4,14 @@
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDSet.h"
 #include "engine/core/TDTexturePurge.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTouchHandler.h"
+#include "engine/core/linux/AccelerometerDispatcher.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/linux/AccelerometerDispatcher.h"
-#include "engine/render/TDGLStateCache.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 

@@ -8,10 +8,10 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScheduler.h"
-#include "engine/render/TDMatrix.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PooledTest.h"
 

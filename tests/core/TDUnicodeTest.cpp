@@ -1,4 +1,4 @@
-#include "engine/core/TDUnicode.h"
+#include "engine/base/TDUnicode.h"
 
 #include <gtest/gtest.h>
 

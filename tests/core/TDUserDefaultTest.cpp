@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 

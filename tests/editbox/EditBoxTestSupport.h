@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/TDIMEDispatcher.h"
+#include "engine/editbox/CustomTextField.h"
+#include "engine/editbox/TDEditBox.h"
+#include "engine/editbox/TDEditBoxImplLinux.h"
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/editbox/CustomTextField.h"
-#include "engine/platform/editbox/TDEditBox.h"
-#include "engine/platform/editbox/TDEditBoxImplLinux.h"
 #include "engine/render/TDLabelTTF.h"
 #include "tests/shell/ScreenTestSupport.h"
 

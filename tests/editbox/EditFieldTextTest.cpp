@@ -1,4 +1,4 @@
-#include "engine/platform/editbox/EditFieldText.h"
+#include "engine/editbox/EditFieldText.h"
 
 #include <gtest/gtest.h>
 

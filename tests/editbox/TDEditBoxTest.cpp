@@ -1,4 +1,4 @@
-#include "engine/platform/editbox/TDEditBox.h"
+#include "engine/editbox/TDEditBox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/TDWeakRef.h"
-#include "engine/platform/editbox/EditBoxImplLinux.h"
+#include "engine/editbox/EditBoxImplLinux.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
 #include "tests/editbox/EditBoxTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/editbox/EditFieldText.h"
+#include "engine/editbox/EditFieldText.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/TDObject.h"
-#include "engine/platform/linux/TDPlistParser.h"
+#include "engine/core/linux/TDPlistParser.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -13,7 +13,7 @@
 #include "data/TableStore.h"
 #include "data/TextMap.h"
 #include "engine/core/TDPoolManager.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "net/RouterAddress.h"
 #include "shell/common/DownloadedFiles.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 #include "shell/common/GameUtils.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
+#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/platform/TDTime.h"
 #include "tests/render/SpriteTestSupport.h"
 
 namespace tide::test {

@@ -1,7 +1,7 @@
 #include "shell/login/CreatPlayerRoleLayer.h"
 
 #include "data/CardTables.h"
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
 #include "shell/common/DownloadedFiles.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/Deployment.h"
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "config/Deployment.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDTime.h"
 #include "net/MessageEnvelope.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/support/FileSandbox.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/PooledTest.h"
 

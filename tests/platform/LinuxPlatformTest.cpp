@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/TDAccelerometer.h"
+#include "engine/core/TDAccelerometer.h"
+#include "engine/core/linux/AccelerometerDispatcher.h"
 #include "engine/platform/TDDevice.h"
-#include "engine/platform/linux/AccelerometerDispatcher.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 
 namespace tide {

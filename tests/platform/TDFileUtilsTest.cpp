@@ -1,4 +1,4 @@
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MakeZip.h"

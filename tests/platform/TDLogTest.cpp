@@ -1,4 +1,4 @@
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 #include <gtest/gtest.h>
 

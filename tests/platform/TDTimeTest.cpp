@@ -1,4 +1,4 @@
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 
 #include <gtest/gtest.h>
 

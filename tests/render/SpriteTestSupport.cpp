@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
-#include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDTexture2D.h"
 #include "tests/platform/ImageFixtures.h"
 

@@ -1,11 +1,11 @@
-#include "engine/render/TDGLProgram.h"
+#include "engine/core/TDGLProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "engine/render/TDMatrix.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/core/TDMatrix.h"
+#include "engine/core/TDShaderCache.h"
 #include "tests/render/GLUniformCalls.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"

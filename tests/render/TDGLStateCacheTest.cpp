@@ -1,4 +1,4 @@
-#include "engine/render/TDGLStateCache.h"
+#include "engine/core/TDGLStateCache.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>

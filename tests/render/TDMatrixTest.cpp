@@ -1,4 +1,4 @@
-#include "engine/render/TDMatrix.h"
+#include "engine/core/TDMatrix.h"
 
 #include <gtest/gtest.h>
 

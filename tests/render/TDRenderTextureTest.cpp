@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDScene.h"
-#include "engine/platform/TDFileUtils.h"
 #include "engine/platform/TDImage.h"
 #include "engine/render/TDSprite.h"
 #include "tests/platform/ImageFixtures.h"

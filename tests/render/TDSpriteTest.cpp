@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/core/TDArray.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDScene.h"
 #include "engine/render/TDAnimation.h"
 #include "engine/render/TDAnimationCache.h"
-#include "engine/render/TDGLStateCache.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "engine/render/TDTexture2D.h"
 #include "tests/render/SpriteTestSupport.h"

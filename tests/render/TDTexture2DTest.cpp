@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/TDConfiguration.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/platform/TDImage.h"
-#include "engine/render/TDShaderCache.h"
 #include "tests/render/TextureTestSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"

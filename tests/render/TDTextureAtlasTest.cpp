@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDNotificationCenter.h"
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDTexture2D.h"
 #include "tests/render/SpriteTestSupport.h"
 #include "tests/support/LogCapture.h"

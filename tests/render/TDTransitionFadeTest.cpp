@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TDTime.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDWeakRef.h"
-#include "engine/platform/TDTime.h"
 #include "tests/render/SpriteTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "engine/render/TDGLProgram.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
+#include "engine/core/TDGLProgram.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDShaderCache.h"
 #include "engine/render/TDTexture2D.h"
 
 namespace tide::test {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 #include "shell/common/DownloadedFiles.h"
 #include "shell/common/TextLookup.h"
 #include "tests/support/FileSandbox.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "engine/base/TDTime.h"
 #include "engine/core/TDLayer.h"
-#include "engine/platform/TDTime.h"
 #include "engine/render/TDLabelTTF.h"
 #include "shell/common/GameUtils.h"
 #include "tests/shell/ScreenTestSupport.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/CardTables.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDNotificationCenter.h"
-#include "engine/platform/TDTime.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"

@@ -6,10 +6,10 @@
 
 #include "data/TableStore.h"
 #include "data/TextMap.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "engine/platform/TDTime.h"
 #include "net/RouterAddress.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/ScreenFacets.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "data/TextMap.h"
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 #include "net/MD5.h"
 #include "shell/common/DownloadedFiles.h"
 #include "state/scene/LoginSceneLoadData.h"

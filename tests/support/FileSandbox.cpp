@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDUserDefault.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tests/support/SingletonResets.h"
 
 namespace tide::test {

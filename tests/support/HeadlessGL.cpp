@@ -6,18 +6,18 @@
 
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDGLStateCache.h"
+#include "engine/core/TDShaderCache.h"
+#include "engine/core/linux/AccelerometerDispatcher.h"
 #include "engine/platform/TDDevice.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/device/DeviceSettings.h"
 #include "engine/platform/device/ShareService.h"
-#include "engine/platform/linux/AccelerometerDispatcher.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
 #include "engine/platform/plugin/ChannelLoginGame.h"
 #include "engine/platform/plugin/DynamicPPImpl.h"
 #include "engine/platform/plugin/PluginManager.h"
-#include "engine/render/TDGLStateCache.h"
-#include "engine/render/TDShaderCache.h"
 
 namespace tide::test {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/TDLog.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
-#include "engine/platform/TDLog.h"
 #include "tests/support/HeadlessGL.h"
 
 namespace tide::test {

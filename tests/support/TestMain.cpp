@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/TDTime.h"
 #include "engine/core/TDPoolManager.h"
-#include "engine/platform/TDTime.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/SingletonResets.h"
 
@@ -31,6 +32,7 @@ class SingletonResetListener : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    tide::TDGLDirectorHost::install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new SingletonResetListener());
     return RUN_ALL_TESTS();
 }

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
 #include "engine/platform/linux/TDTextRenderer.h"
 
 namespace bmfont {

@@ -1,6 +1,6 @@
 #include "tools/content/ContentMaker.h"
 
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tools/content/BitmapFontMaker.h"
 #include "tools/content/ToneMaker.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/linux/TDAtomicWrite.h"
+#include "engine/core/linux/TDAtomicWrite.h"
 #include "tools/content/ContentMaker.h"
 #include "tools/content/ContentScan.h"
 

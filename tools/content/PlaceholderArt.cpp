@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "engine/core/TypeInfo.h"
+#include "engine/core/linux/TDAtomicWrite.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDImage.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
 #include "engine/platform/linux/TDTextRenderer.h"
 
 namespace art {

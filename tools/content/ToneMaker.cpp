@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "engine/core/TypeInfo.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
+#include "engine/core/linux/TDAtomicWrite.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tools/content/PlaceholderArt.h"
 
 namespace art {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "engine/platform/audio/TALongAudioSource.h"
 #include "engine/platform/audio/TASoundEngine.h"
 

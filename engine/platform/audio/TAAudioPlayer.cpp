@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDWeakRef.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/audio/TASoundDecoder.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 using tide::logMessage;
 

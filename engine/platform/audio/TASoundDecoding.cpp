@@ -10,10 +10,10 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/audio/TASoundDecoder.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
 
 using tide::logMessage;
 

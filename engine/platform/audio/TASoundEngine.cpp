@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDString.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 
 using tide::logMessage;

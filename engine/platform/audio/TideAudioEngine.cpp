@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/platform/audio/PlatformAudioEngine.h"
 
 namespace TideAudio {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceFiles.h"
 
 AnalyticsService& AnalyticsService::gameAnalytics()

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 
 std::string deviceFilePath(const std::string& name)
 {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "config/Deployment.h"
-#include "engine/core/TDUnicode.h"
-#include "engine/platform/TDFileUtils.h"
-#include "engine/platform/TDLog.h"
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDLog.h"
+#include "engine/base/TDTime.h"
+#include "engine/base/TDUnicode.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/CHKeychain.h"
 #include "engine/platform/device/DeviceFiles.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/platform/device/DeviceFiles.h"
 #include "engine/platform/device/DeviceSettings.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
 #include "json/JsonValue.h"
 
 namespace {

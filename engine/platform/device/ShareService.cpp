@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <sstream>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/linux/TDAtomicWrite.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/device/DeviceFiles.h"
-#include "engine/platform/linux/TDAtomicWrite.h"
-#include "engine/platform/linux/TDPlatformPaths.h"
 #include "json/JsonValue.h"
 
 namespace {

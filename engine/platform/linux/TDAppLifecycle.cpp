@@ -3,9 +3,9 @@
 #include <atomic>
 #include <csignal>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDApplication.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide {
 

@@ -1,7 +1,7 @@
 #include "engine/platform/linux/TDDirectorCaller.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
-#include "engine/platform/TDLog.h"
 
 namespace tide {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDGLSurface.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
 #include "engine/platform/linux/TDSDLWindowSurface.h"

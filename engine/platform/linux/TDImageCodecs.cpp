@@ -15,7 +15,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 
 namespace tide {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/TDUnicode.h"
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
+#include "engine/base/TDUnicode.h"
 #include "engine/platform/linux/TDImageCodecs.h"
 
 namespace tide {

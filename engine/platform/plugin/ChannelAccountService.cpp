@@ -1,8 +1,8 @@
 #include "engine/platform/plugin/ChannelAccountService.h"
 
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceSettings.h"
 
 namespace tide::plugin {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "json/JsonWriter.h"
 
 namespace tide::plugin {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/GuideTables.h"
-#include "engine/platform/TDTime.h"
+#include "engine/base/TDTime.h"
 #include "shell/common/Door.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/city/MainInterfaceTestSupport.h"
