@@ -14,6 +14,16 @@ namespace {
 constexpr int kContentTag = 0;
 constexpr int kIdleGroupTag = 0;
 constexpr int kCoolingGroupTag = 1;
+
+// On its own, as the map would show it beside the castle: centred in the window.
+tide::TDNode* openPopCastleFixture(tide::TDNode* parent)
+{
+    PopCastleLayer* popup = openScreen<PopCastleLayer>(parent);
+    if (popup != nullptr) {
+        popup->setPosition(480, 320);
+    }
+    return popup;
+}
 }  // namespace
 
 void PopCastleLayer::bindings(Bindings<PopCastleLayer>& b)
@@ -81,4 +91,4 @@ void PopCastleLayer::onPositionButton(tide::TDObject* /*sender*/, tide::extensio
     showDialog(lookUpText("@pop_func_no_finish", {}));
 }
 
-REGISTER_SCREEN(PopCastleLayer, nullptr);
+REGISTER_SCREEN(PopCastleLayer, openPopCastleFixture);

@@ -205,6 +205,8 @@ void BuildingPromotionLayer::fillCastle(tide::TDNode* panel, int lv)
         setNodeVisible(unlock, false);
     }
     setVisibleAtPath(panel, {kShareTag}, RecordView(ConfigTable)["shares_switch"].asText() == "1");
+    // The result takes every touch: like the close button, the share control is served first.
+    setNodeTouchPriority(nodeAtPath(panel, {kShareTag}), TouchPriority::kPromotionCloseButton);
 }
 
 void BuildingPromotionLayer::fillTavern(tide::TDNode* panel, int lv)

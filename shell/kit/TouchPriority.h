@@ -30,7 +30,7 @@ inline constexpr int kSortMenuList = -384;
 inline constexpr int kSortMenuButtons = -256;
 // The newbie guide, the building promotion and the share screen.
 inline constexpr TouchRegistration kGuide{-256, true};
-// The building promotion's close button: just before the promotion itself.
+// The building promotion's close and share buttons: just before the promotion itself.
 inline constexpr int kPromotionCloseButton = -257;
 // The long-press detail pop-up looks at touches without taking them.
 inline constexpr TouchRegistration kLongPressPopUp{-256, false};

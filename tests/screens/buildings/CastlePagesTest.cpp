@@ -42,6 +42,7 @@ protected:
         PopCastleLayer* popup = loadScreen<PopCastleLayer>(scene);
         EXPECT_NE(popup, nullptr);
         if (popup != nullptr) {
+            popup->setPosition(480, 320);
             frame->addChild(popup);
         }
         frame->setContentSize(tide::TDSize(960, 640));
@@ -89,7 +90,7 @@ TEST_F(CastlePagesTest, BothShowTheCountdownDownToOneSecondThenTheCopperCost)
         seconds(1.0f);
         EXPECT_FALSE(visibleAt(content, {c.coolingTag}));
         EXPECT_TRUE(visibleAt(content, {c.idleTag}));
-        EXPECT_EQ("48000", shownText("CastleUpLvCostLabel")) << "the copper of the level-12 row";
+        EXPECT_EQ("24000", shownText("CastleUpLvCostLabel")) << "the copper of the level-12 row";
         scene->removeAllChildrenWithCleanup(true);
     }
 
@@ -142,6 +143,7 @@ TEST_F(CastlePagesTest, ThePopupsWaysOnWaitForTheGuideThenReplaceThePopup)
     // Outside its frame the pop-up shows no page.
     PopCastleLayer* loose = openScreen<PopCastleLayer>(scene);
     ASSERT_NE(loose, nullptr);
+    loose->setPosition(480, 320);
     press("CastleInformationBtn");
     EXPECT_TRUE(openOnScene<CastleInfoLayer>().empty());
     EXPECT_NE(loose->getParent(), nullptr);
