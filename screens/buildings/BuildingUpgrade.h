@@ -110,10 +110,11 @@ void showRefusalDialog(const std::string& text);
 
 }  // namespace building_upgrade
 
-// The base of a host: the five operations and the members they share. The screen implements
-// hostRow (its row of kBuildingHosts) and refreshUpgradeInfo (the cost or countdown kept from
-// remainingUpgradeSeconds), calls loadUpgradeInfo from its onNodeLoaded and binds its two
-// buttons with bindUpgradeButtons.
+// The base of a host: the five operations and the members they share. Binding a host is its
+// row in kBuildingHosts and its screen, which implements hostRow, binds its two buttons with
+// bindUpgradeButtons and, in onNodeLoaded, calls loadUpgradeInfo and then attachUpgradeCooldown
+// with its idle and cool-down groups (a page whose refresh follows more cool-downs overrides
+// refreshUpgradeInfo). Replies reach only a host still open.
 template <typename Screen, typename Base>
 class BuildingHostLayer : public GameLayer<Screen, Base>, public BuildingUpgradeHost {
 public:
@@ -156,7 +157,8 @@ public:
         }
         syncRemaining();
         speedUpPrice = building_upgrade::speedUpPrice(remainingUpgradeSeconds);
-        building_upgrade::showSpeedUpConfirm(speedUpPrice, this, static_cast<tide::SEL_CallFuncO>(&BuildingHostLayer::speedUpBuilding));
+        building_upgrade::showSpeedUpConfirm(speedUpPrice, this,
+                                             static_cast<tide::SEL_CallFuncO>(&BuildingHostLayer::speedUpBuilding));
     }
 
     // Ok of the speed-up dialog.
@@ -221,7 +223,8 @@ protected:
     // copper) or the countdown, switched every second; remainingUpgradeSeconds follows.
     void attachUpgradeCooldown(const CooldownNodes& nodes)
     {
-        m_upgradeCooldown = CooldownGroupBinder::attach(this, nodes, [this] { return upgradeEndTime(); }, copperCostText());
+        m_upgradeCooldown = CooldownGroupBinder::attach(
+            this, nodes, [this] { return upgradeEndTime(); }, copperCostText());
         syncRemaining();
     }
 

@@ -156,12 +156,14 @@ void BuildingPromotionLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extensio
 
 const JsonCore::Value* BuildingPromotionLayer::buildingRecordOf(const std::string& key) const
 {
-    if (key == "tavern") return &snapshot.tavern;
-    if (key == "dock") return &snapshot.dock;
-    if (key == "tower") return &snapshot.tower;
-    if (key == "smithy") return &snapshot.smithy;
-    if (key == "lab") return &snapshot.lab;
-    if (key == "market") return &snapshot.market;
+    const std::pair<const char*, const JsonCore::Value*> records[] = {
+        {"tavern", &snapshot.tavern}, {"dock", &snapshot.dock}, {"tower", &snapshot.tower},
+        {"smithy", &snapshot.smithy}, {"lab", &snapshot.lab},   {"market", &snapshot.market}};
+    for (const auto& [name, record] : records) {
+        if (key == name) {
+            return record;
+        }
+    }
     return &snapshot.castle;
 }
 
@@ -212,15 +214,18 @@ void BuildingPromotionLayer::fillCastle(tide::TDNode* panel, int lv)
 void BuildingPromotionLayer::fillTavern(tide::TDNode* panel, int lv)
 {
     setNodeVisible(panel, true);
-    setLabelAt(panel, {3, 3},
-               gain(tavernValue(lv, &TavernLevelRow::max_island_hp) - tavernValue(lv - 1, &TavernLevelRow::max_island_hp)));
-    setLabelAt(panel, {2, 2}, gain(tavernValue(lv, &TavernLevelRow::collect) - tavernValue(lv - 1, &TavernLevelRow::collect)));
+    setLabelAt(
+        panel, {3, 3},
+        gain(tavernValue(lv, &TavernLevelRow::max_island_hp) - tavernValue(lv - 1, &TavernLevelRow::max_island_hp)));
+    setLabelAt(panel, {2, 2},
+               gain(tavernValue(lv, &TavernLevelRow::collect) - tavernValue(lv - 1, &TavernLevelRow::collect)));
 }
 
 void BuildingPromotionLayer::fillDock(tide::TDNode* panel, int lv)
 {
     setNodeVisible(panel, true);
-    setLabelAt(panel, {3, 3}, gain(rowAt(DockPlunderTable, lv)["bonus"].asInt() - rowAt(DockPlunderTable, lv - 1)["bonus"].asInt()));
+    setLabelAt(panel, {3, 3},
+               gain(rowAt(DockPlunderTable, lv)["bonus"].asInt() - rowAt(DockPlunderTable, lv - 1)["bonus"].asInt()));
 }
 
 void BuildingPromotionLayer::fillTower(tide::TDNode* panel, int lv)
@@ -248,7 +253,8 @@ void BuildingPromotionLayer::fillTower(tide::TDNode* panel, int lv)
         setVisibleAtPath(strip, {cell}, false);
     }
     if (cards.size() > static_cast<unsigned>(kCardCells)) {
-        tide::logMessage("%s: the tower's level %d lists %u cards; the first %d show", kView, lv, cards.size(), kCardCells);
+        tide::logMessage("%s: the tower's level %d lists %u cards; the first %d show", kView, lv, cards.size(),
+                         kCardCells);
     }
     for (int i = 0; i < kCardCells && i < static_cast<int>(cards.size()); ++i) {
         tide::TDNode* cell = nodeAtPath(strip, {i + 1});
@@ -286,8 +292,8 @@ void BuildingPromotionLayer::fillLab(tide::TDNode* panel, int lv)
         setVisibleAtPath(strip, {cell}, false);
     }
     if (levels.size() > static_cast<unsigned>(kResearchCells)) {
-        tide::logMessage("%s: the lab's level %d lists %u research entries; the first %d show", kView, lv, levels.size(),
-                         kResearchCells);
+        tide::logMessage("%s: the lab's level %d lists %u research entries; the first %d show", kView, lv,
+                         levels.size(), kResearchCells);
     }
     for (int t = 0; t < kResearchCells && t < static_cast<int>(levels.size()); ++t) {
         tide::TDNode* cell = nodeAtPath(strip, {t + 1});
@@ -371,7 +377,8 @@ void BuildingPromotionLayer::playMapEffect(const std::string& key)
     effect->setPosition(static_cast<float>(position["x"].asInt()), static_cast<float>(position["y"].asInt()));
     map->addChild(effect);
     if (tide::extension::TDBAnimationManager* timelines = layoutTimelines(effect)) {
-        timelines->setAnimationCompletedCallback(effect, static_cast<tide::SEL_CallFunc>(&tide::TDNode::removeFromParent));
+        timelines->setAnimationCompletedCallback(effect,
+                                                 static_cast<tide::SEL_CallFunc>(&tide::TDNode::removeFromParent));
     }
     playSoundEffect(kMapEffectSound, false);
 }

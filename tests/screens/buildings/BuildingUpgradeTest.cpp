@@ -59,8 +59,8 @@ protected:
     void SetUp() override
     {
         BuildingsTest::SetUp();
-        for (JsonCore::Value* building : {&record().tavern, &record().dock, &record().tower, &record().smithy,
-                                          &record().lab, &record().market}) {
+        for (JsonCore::Value* building :
+             {&record().tavern, &record().dock, &record().tower, &record().smithy, &record().lab, &record().market}) {
             (*building)["lv"] = 1;
         }
     }
@@ -165,11 +165,8 @@ TEST_F(BuildingUpgradeTest, EnoughCopperSendsTheKeyAndTheCoolDownOrARequestInFli
         bool sends;
     };
     const Case cases[] = {
-        {"DockInfoLayer", 1, false, false},
-        {"PopDockLayer", 1, false, false},
-        {"PopDockLayer", 0, true, false},
-        {"DockInfoLayer", 0, true, true},
-        {"PopCastleLayer", 0, false, true},
+        {"DockInfoLayer", 1, false, false}, {"PopDockLayer", 1, false, false},  {"PopDockLayer", 0, true, false},
+        {"DockInfoLayer", 0, true, true},   {"PopCastleLayer", 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.remaining) + (c.inFlight ? " in flight" : ""));
@@ -188,8 +185,8 @@ TEST_F(BuildingUpgradeTest, EnoughCopperSendsTheKeyAndTheCoolDownOrARequestInFli
 
 TEST_F(BuildingUpgradeTest, TheGuidesOverlayStopsOnlyTheOperationsItsRowNames)
 {
-    startServer({{"rbuild.up_level", "{'code':0,'data':{'error':3}}"},
-                 {"rbuild.accelerate", "{'code':0,'data':{'error':5}}"}});
+    startServer(
+        {{"rbuild.up_level", "{'code':0,'data':{'error':3}}"}, {"rbuild.accelerate", "{'code':0,'data':{'error':5}}"}});
     record().copper = 100000;
     record().cash = 1000;
     // What the overlay stops: the tower pop-up's two buttons, the smithy pop-up's two buttons
@@ -200,9 +197,12 @@ TEST_F(BuildingUpgradeTest, TheGuidesOverlayStopsOnlyTheOperationsItsRowNames)
         bool speedUp;
     };
     auto blockedOn = [](const std::string& host) -> Blocked {
-        if (host == "PopConjureTowerLayer") return {true, true, false};
-        if (host == "PopSmithyLayer") return {true, true, true};
-        if (host == "PopCastleLayer") return {false, true, false};
+        if (host == "PopConjureTowerLayer")
+            return {true, true, false};
+        if (host == "PopSmithyLayer")
+            return {true, true, true};
+        if (host == "PopCastleLayer")
+            return {false, true, false};
         return {false, false, false};
     };
     guide.shown = true;
@@ -282,7 +282,8 @@ TEST_F(BuildingUpgradeTest, TheSpeedUpPriceIsTheSecondsOverTheRateAndAtLeastOne)
         int price;
     };
     // A rate of 0 or less would divide by nothing: it counts as 1.
-    const Case cases[] = {{60, 3600, 60}, {60, 3599, 59}, {60, 59, 1}, {60, 0, 1}, {60, -30, 1}, {0, 90, 90}, {-5, 7, 7}};
+    const Case cases[] = {{60, 3600, 60}, {60, 3599, 59}, {60, 59, 1}, {60, 0, 1},
+                          {60, -30, 1},   {0, 90, 90},    {-5, 7, 7}};
     TestHost* host = openHost("CastleInfoLayer");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rate) + " " + std::to_string(c.remaining));
