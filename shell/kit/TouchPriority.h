@@ -30,6 +30,8 @@ inline constexpr int kSortMenuList = -384;
 inline constexpr int kSortMenuButtons = -256;
 // The newbie guide, the building promotion and the share screen.
 inline constexpr TouchRegistration kGuide{-256, true};
+// The building promotion's close and share buttons: just before the promotion itself.
+inline constexpr int kPromotionCloseButton = -257;
 // The long-press detail pop-up looks at touches without taking them.
 inline constexpr TouchRegistration kLongPressPopUp{-256, false};
 inline constexpr TouchRegistration kChooseCard{-138, true};
@@ -62,6 +64,9 @@ inline constexpr TouchRegistration kContestIslandMap{-1, false};
 inline constexpr TouchRegistration kMenu{0, true};
 // The pop-up and full-page base layers and the screens built on them.
 inline constexpr TouchRegistration kBaseLayer{1, true};
+// The menus of the building promotion's card and research cells: after the promotion, so a
+// tap on a cell closes it.
+inline constexpr int kPromotionCellMenus = 2;
 // The city's own buttons over its map: the map's menus and the function menu's controls.
 inline constexpr int kCityControls = 128;
 // The dragged maps: last, and without taking the touch from anyone.

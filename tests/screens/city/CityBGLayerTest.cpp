@@ -185,13 +185,12 @@ TEST_F(CityBGLayerTest, TheReturningPlayersCityShowsNamesLevelsAndMarks)
     for (int tag = kBuildingCastle; tag <= kBuildingWarship; ++tag) {
         EXPECT_TRUE(markShown(tag, {CityBGLayer::kPictureTag})) << tag;
     }
-    // Upgrades: every building below the player's level, but the smithy cools down and the
-    // castle has no row above level 12.
-    for (int tag : {kBuildingTavern, kBuildingDock, kBuildingTower, kBuildingLab, kBuildingMarket}) {
+    // Upgrades: the castle (its next chapter reached) and every building below the player's
+    // level, but the smithy cools down.
+    for (int tag : {kBuildingCastle, kBuildingTavern, kBuildingDock, kBuildingTower, kBuildingLab, kBuildingMarket}) {
         EXPECT_TRUE(markShown(tag, {CityBGLayer::kUpgradeMarkTag})) << tag;
     }
     EXPECT_FALSE(markShown(kBuildingSmithy, {CityBGLayer::kUpgradeMarkTag}));
-    EXPECT_FALSE(markShown(kBuildingCastle, {CityBGLayer::kUpgradeMarkTag}));
     EXPECT_TRUE(markShown(kBuildingDock, {CityBGLayer::kStateMarkTag})) << "plunder";
     EXPECT_TRUE(markShown(kBuildingMarket, {CityBGLayer::kStateMarkTag})) << "rum";
     EXPECT_TRUE(markShown(kBuildingLab, {CityBGLayer::kFunctionMarkTag})) << "research";

@@ -1,0 +1,55 @@
+#include "screens/buildings/CastleInfoLayer.h"
+
+#include <string>
+
+#include "shell/common/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/ScreenRegistration.h"
+
+namespace {
+// Under the content (tag 0): the idle group and the cool-down group.
+constexpr int kContentTag = 0;
+constexpr int kIdleGroupTag = 1;
+constexpr int kCoolingGroupTag = 2;
+}  // namespace
+
+void CastleInfoLayer::bindings(Bindings<CastleInfoLayer>& b)
+{
+    b.member("LevelLabel", &CastleInfoLayer::m_levelLabel);
+    b.member("CastleUpLvCostLabel", &CastleInfoLayer::m_costLabel);
+    b.member("CastleUpLvCDLabel", &CastleInfoLayer::m_coolDownLabel);
+    b.member("CastleBuildingDescLabel", &CastleInfoLayer::m_descLabel);
+    bindUpgradeButtons(b, *findBuildingHost("CastleInfoLayer"));
+    b.control("PositionBtn", &CastleInfoLayer::onPositionButton);
+    b.control("CloseBtn", &CastleInfoLayer::onClose);
+}
+
+const BuildingHostRow& CastleInfoLayer::hostRow() const
+{
+    static const BuildingHostRow& row = *findBuildingHost("CastleInfoLayer");
+    return row;
+}
+
+void CastleInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    loadUpgradeInfo();
+    setNodeText(m_levelLabel.get(), std::to_string(playerRecord->level));
+    setNodeText(m_descLabel.get(), lookUpText("@castle_desc", {}));
+    tide::TDNode* content = getChildByTag(kContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
+                                        m_coolDownLabel.get()});
+}
+
+void CastleInfoLayer::onPositionButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    showDialog(lookUpText("@pop_func_no_finish", {}));
+}
+
+void CastleInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+REGISTER_SCREEN(CastleInfoLayer, nullptr);

@@ -1,0 +1,94 @@
+#include "screens/buildings/PopCastleLayer.h"
+
+#include "engine/platform/TDLog.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/CityBuildings.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/ScreenRegistration.h"
+
+namespace {
+// Under the content (tag 0): the idle group and the cool-down group.
+constexpr int kContentTag = 0;
+constexpr int kIdleGroupTag = 0;
+constexpr int kCoolingGroupTag = 1;
+
+// On its own, as the map would show it beside the castle: centred in the window.
+tide::TDNode* openPopCastleFixture(tide::TDNode* parent)
+{
+    PopCastleLayer* popup = openScreen<PopCastleLayer>(parent);
+    if (popup != nullptr) {
+        popup->setPosition(480, 320);
+    }
+    return popup;
+}
+}  // namespace
+
+void PopCastleLayer::bindings(Bindings<PopCastleLayer>& b)
+{
+    b.member("CastleUpLvCDLabel", &PopCastleLayer::m_coolDownLabel);
+    b.member("CastleUpLvCostLabel", &PopCastleLayer::m_costLabel);
+    bindUpgradeButtons(b, *findBuildingHost("PopCastleLayer"));
+    b.control("CastleUserInformationBtn", &PopCastleLayer::openPlayerInfo);
+    b.control("CastleInformationBtn", &PopCastleLayer::openCastleInfo);
+    b.control("CastlePositionBtn", &PopCastleLayer::onPositionButton);
+}
+
+const BuildingHostRow& PopCastleLayer::hostRow() const
+{
+    static const BuildingHostRow& row = *findBuildingHost("PopCastleLayer");
+    return row;
+}
+
+void PopCastleLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    loadUpgradeInfo();
+    tide::TDNode* content = getChildByTag(kContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
+                                        m_coolDownLabel.get()});
+}
+
+void PopCastleLayer::openPlayerInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openPageInPlace("PlayerInfoLayer");
+}
+
+void PopCastleLayer::openCastleInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openPageInPlace("CastleInfoLayer");
+}
+
+void PopCastleLayer::openPageInPlace(const char* name)
+{
+    if (door<GuideDoor>()->isShown()) {
+        return;
+    }
+    tide::TDNode* page = loadNamed(name, this);
+    if (page == nullptr) {
+        return;
+    }
+    auto* frame = dynamic_cast<ClosableFrame*>(getParent());
+    if (frame == nullptr) {
+        tide::logMessage("%s: outside the pop-up frame, %s is not shown", kView, name);
+        return;
+    }
+    // The frame takes this pop-up with it; the page waits in hand until it is placed.
+    page->retain();
+    frame->closeFrame();
+    placeOnSceneInterface(page);
+    page->release();
+}
+
+void PopCastleLayer::onPositionButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (door<GuideDoor>()->isShown()) {
+        return;
+    }
+    building_upgrade::closeHost(this, BuildingHostKind::Popup);
+    showDialog(lookUpText("@pop_func_no_finish", {}));
+}
+
+REGISTER_SCREEN(PopCastleLayer, openPopCastleFixture);

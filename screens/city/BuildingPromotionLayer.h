@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDSprite.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+#include "state/player/PlayerRecord.h"
+
+// The level-up result: the building's name and new level and what the level brought, per
+// building (a bonus gained, functions and buildings unlocked, cards to summon, research). It
+// reads the player record as it stands once the level has risen, and the design tables for
+// the level before. The castle's result is the player's level-up: it reports the level, offers
+// a screenshot to share and closes only with its close button; any other closes on a tap and
+// then plays the upgrade effect at the building on the city map. Opened through
+// showBuildingPromotion (shell/kit/CityBuildings.h) with the building's key in
+// screenGlobals().mainCity.promotedBuildingKey. Main thread only.
+class BuildingPromotionLayer : public GameLayer<BuildingPromotionLayer, PopBaseLayer> {
+public:
+    static constexpr char kLayout[] = "42_shengji";
+    static constexpr char kView[] = "BuildingPromotionLayer";
+    // The glow over the result, and the effect left on the map.
+    static constexpr char kGlowLayout[] = "88_shengjitexiao";
+    static constexpr char kMapEffectLayout[] = "88_jianzhushegji";
+    // The screenshot the share screen sends, in the writable folder.
+    static constexpr char kScreenshotFile[] = "Farrowick.jpg";
+
+    static void bindings(Bindings<BuildingPromotionLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    void onEnterTransitionDidFinish() override;
+    // Every touch stays here; outside the castle's result it closes the result.
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    // The end of "out": the map effect (not for the castle), then the result goes.
+    void onCloseFinished();
+
+private:
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onShare(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onCardTapped(tide::TDObject* sender);
+    void close();
+
+    void fillTitle(const std::string& key, int level);
+    void fillCastle(tide::TDNode* panel, int level);
+    void fillTavern(tide::TDNode* panel, int level);
+    void fillDock(tide::TDNode* panel, int level);
+    void fillTower(tide::TDNode* panel, int level);
+    void fillLab(tide::TDNode* panel, int level);
+    void playMapEffect(const std::string& key);
+    // The snapshot's record of the building (the castle's for any other key).
+    const JsonCore::Value* buildingRecordOf(const std::string& key) const;
+
+    // The record as the result was built.
+    PlayerRecord snapshot;
+    bool closesByButtonOnly = false;
+    bool m_closing = false;
+    Retained<tide::TDSprite> TeamTitleSprite;
+    Retained<tide::TDSprite> BuildingTitleSprite;
+    Retained<tide::extension::TDControlButton> CloseButton;
+};
+DEFINE_LAYER_LOADER(BuildingPromotionLayer);
