@@ -2,8 +2,8 @@
 
 #include "data/BuildingTables.h"
 #include "data/ChapterTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "engine/platform/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"

@@ -1,6 +1,6 @@
 #include "screens/buildings/PopCastleLayer.h"
 
-#include "engine/platform/TDLog.h"
+#include "engine/base/TDLog.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/TextLookup.h"

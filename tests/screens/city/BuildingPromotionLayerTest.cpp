@@ -14,7 +14,7 @@
 #include "data/ConfigTable.h"
 #include "data/DockTables.h"
 #include "data/JobTables.h"
-#include "engine/platform/TDFileUtils.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "screens/city/BuildingPromotionLayer.h"
 #include "shell/common/TextLookup.h"
