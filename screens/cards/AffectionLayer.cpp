@@ -9,6 +9,7 @@
 #include "engine/platform/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"
+#include "engine/render/TDMenuItem.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -134,10 +135,15 @@ void AffectionLayer::drawSlots()
         }
         const RecordView entry(it->second);
         auto* menu = dynamic_cast<tide::TDMenu*>(nodeAtPath(slot, {0}));
-        if (entry["is_unlock"].asInt() == 0) {
-            if (menu != nullptr) {
-                menu->setEnabled(false);
-            }
+        // A locked slot takes no tap: its menu and its item are off.
+        const bool open = entry["is_unlock"].asInt() != 0;
+        if (menu != nullptr) {
+            menu->setEnabled(open);
+        }
+        if (auto* item = dynamic_cast<tide::TDMenuItem*>(nodeAtPath(slot, {0, s}))) {
+            item->setEnabled(open);
+        }
+        if (!open) {
             setVisibleAtPath(slot, {3}, true);
             setNodeText(nodeAtPath(slot, {3, 1}), std::to_string(slotUnlockLevel(s)));
             continue;

@@ -92,7 +92,8 @@ void markCardCell(TDNode* cell, int index, int status)
     if (status > 0) {
         setVisibleAtPath(cell, {kCellBody, 1, 3, status}, true);
     }
-    if (auto* droppable = dynamic_cast<HGDroppableMenuItemImage*>(nodeAtPath(cell, {kCellBody, kCellSlotMenu, index}))) {
+    if (auto* droppable =
+            dynamic_cast<HGDroppableMenuItemImage*>(nodeAtPath(cell, {kCellBody, kCellSlotMenu, index}))) {
         droppable->setEnabled(status <= 0);
     }
 }
@@ -587,16 +588,26 @@ TDNode* LineupLayer::place(int number) const
 HGDroppableMenuItemImage* LineupLayer::placeDroppable(int number) const
 {
     switch (number) {
-        case 1: return m_position1;
-        case 2: return m_position2;
-        case 3: return m_position3;
-        case 4: return m_position4;
-        case 5: return m_position5;
-        case 6: return m_position6;
-        case 7: return m_position7;
-        case 8: return m_position8;
-        case 9: return m_position9;
-        default: return nullptr;
+        case 1:
+            return m_position1;
+        case 2:
+            return m_position2;
+        case 3:
+            return m_position3;
+        case 4:
+            return m_position4;
+        case 5:
+            return m_position5;
+        case 6:
+            return m_position6;
+        case 7:
+            return m_position7;
+        case 8:
+            return m_position8;
+        case 9:
+            return m_position9;
+        default:
+            return nullptr;
     }
 }
 

@@ -136,7 +136,7 @@ private:
     JsonCore::Object m_lineup;
     JsonCore::Object m_formationIndex;
     JsonCore::Object m_lineups;
-    CardStrip* m_strip = nullptr;         // a child
+    CardStrip* m_strip = nullptr;        // a child
     HGVList* m_formationList = nullptr;  // a child
 
     Retained<tide::TDNode> m_lineupNode;

@@ -94,8 +94,8 @@ void CardStrip::rebuild()
     tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
     for (unsigned i = 0; i < m_cards.getSize(); ++i) {
         const int index = static_cast<int>(i);
-        TDNode* cell = loadTdbiNode(m_look.cellLayout != nullptr ? m_look.cellLayout : kSmallCardLayout, this, library,
-                                    nullptr);
+        TDNode* cell =
+            loadTdbiNode(m_look.cellLayout != nullptr ? m_look.cellLayout : kSmallCardLayout, this, library, nullptr);
         if (cell == nullptr) {
             tide::logMessage("%s: the cell of card %d did not load; skipped", kView, index);
             continue;

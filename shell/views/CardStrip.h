@@ -59,7 +59,10 @@ public:
     void setOnCardTapped(std::function<void(int index)> onTapped) { m_onTapped = std::move(onTapped); }
     // Called for each cell once it is filled and tagged, before it joins the strip (a screen's
     // own parts of its cell layout).
-    void setOnCellBuilt(std::function<void(tide::TDNode* cell, int index)> onBuilt) { m_onCellBuilt = std::move(onBuilt); }
+    void setOnCellBuilt(std::function<void(tide::TDNode* cell, int index)> onBuilt)
+    {
+        m_onCellBuilt = std::move(onBuilt);
+    }
     // The selection mark on the cell of the index only (none for an index without a cell).
     void markCell(int index);
     // The selection mark on the cells showing the card id only.

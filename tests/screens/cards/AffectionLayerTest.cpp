@@ -15,6 +15,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"
+#include "engine/render/TDMenuItem.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
@@ -83,8 +84,8 @@ void collectTexts(TDNode* node, Names& texts)
 }
 
 // Anna leads Bert in the saved line-up; Dora stands in slot 2; Cato, Emil, Gus and Hal are
-// free (Gus shares Bert's role, Hal Dora's). Anna's affections: with Bert, an item one, with Cato or Zed from her level 12, with
-// Dora, with Emil; Bert's with Anna waits for level 99.
+// free (Gus shares Bert's role, Hal Dora's). Anna's affections: with Bert, an item one, with Cato or Zed from her level
+// 12, with Dora, with Emil; Bert's with Anna waits for level 99.
 class AffectionTest : public CardsReplyTest {
 protected:
     void SetUp() override
@@ -99,8 +100,8 @@ protected:
         addRow("gus", 1, 2).role = 2;
         addRow("hal", 1, 2).role = 4;
         CardRow* anna = CardTable.find("anna");
-        const std::pair<const char*, int> loves[] = {{"with_bert", 1}, {"with_sword", 1}, {"with_cato", 12},
-                                                     {"with_dora", 1}, {"with_emil", 1}};
+        const std::pair<const char*, int> loves[] = {
+            {"with_bert", 1}, {"with_sword", 1}, {"with_cato", 12}, {"with_dora", 1}, {"with_emil", 1}};
         for (int i = 0; i < 5; ++i) {
             anna->loves[i].key = loves[i].first;
             anna->loves[i].unlocklv = loves[i].second;
@@ -112,11 +113,21 @@ protected:
         addLove("with_dora", "0", "dora");
         addLove("with_emil", "0", "emil");
         addLove("with_anna", "0", "anna");
-        tide::test::addTexts({{"@anna", "Anna"}, {"@bert", "Bert"}, {"@with_bert", "B"}, {"@with_cato", "C"},
-                              {"@with_dora", "D"}, {"@with_emil", "E"}, {"@with_anna", "A"},
-                              {"@with_bert_desc", "b"}, {"@with_cato_desc", "c"}, {"@with_dora_desc", "d"},
-                              {"@with_emil_desc", "e"}, {"@with_anna_desc", "a"}, {"@pop_castle_1", "Role taken"},
-                              {"@guide_0404_text", "Pick a slot"}, {"@op_qingyi_desc", "Opens at {0}"}});
+        tide::test::addTexts({{"@anna", "Anna"},
+                              {"@bert", "Bert"},
+                              {"@with_bert", "B"},
+                              {"@with_cato", "C"},
+                              {"@with_dora", "D"},
+                              {"@with_emil", "E"},
+                              {"@with_anna", "A"},
+                              {"@with_bert_desc", "b"},
+                              {"@with_cato_desc", "c"},
+                              {"@with_dora_desc", "d"},
+                              {"@with_emil_desc", "e"},
+                              {"@with_anna_desc", "a"},
+                              {"@pop_castle_1", "Role taken"},
+                              {"@guide_0404_text", "Pick a slot"},
+                              {"@op_qingyi_desc", "Opens at {0}"}});
         ConfigTable["loves"]["2"]["unlock_lv"] = 20;
         ConfigTable["loves"]["3"]["unlock_lv"] = 30;
         slots["1"]["is_unlock"] = 1;
@@ -208,6 +219,7 @@ TEST_F(AffectionTest, SlotsShowTheirHeroTheirLockOrNothing)
     EXPECT_TRUE(visibleAt(slot(layer, 3), {3}));
     EXPECT_EQ("30", textAt(slot(layer, 3), {3, 1}));
     EXPECT_FALSE(static_cast<tide::TDMenu*>(nodeAtPath(slot(layer, 3), {0}))->isEnabled());
+    EXPECT_FALSE(static_cast<tide::TDMenuItem*>(nodeAtPath(slot(layer, 3), {0, 3}))->isEnabled());
     EXPECT_EQ(Names{}, popup(layer)) << "opening never pops up";
 }
 
@@ -225,8 +237,8 @@ TEST_F(AffectionTest, HeroAffectionsLightWithTheLevelAndAnyPartnerPresent)
               drawn);
     TDNode* anna = layer->getList()->getContainer()->getChildByTag(0);
     ASSERT_NE(nullptr, anna);
-    EXPECT_EQ((Names{"255,127,0", "0,255,0", "255,255,255", "166,166,166", "166,166,166", "0,255,0",
-                     "255,255,255", "166,166,166", "166,166,166"}),
+    EXPECT_EQ((Names{"255,127,0", "0,255,0", "255,255,255", "166,166,166", "166,166,166", "0,255,0", "255,255,255",
+                     "166,166,166", "166,166,166"}),
               coloursOf(anna));
 
     // Cato in the empty slot lights the affection that names him second.
@@ -250,8 +262,8 @@ TEST_F(AffectionTest, ThePopupListsTheSwitchedOnBeforeTheSwitchedOff)
     layer->onCardChosen(5);
     ASSERT_TRUE(settle());
     frame();
-    EXPECT_EQ((Names{"1:[2,5]"}), Names{std::to_string(callsOf("rcard.friendship").size()) + ":" +
-                                        callsOf("rcard.friendship").back()});
+    EXPECT_EQ((Names{"1:[2,5]"}),
+              Names{std::to_string(callsOf("rcard.friendship").size()) + ":" + callsOf("rcard.friendship").back()});
     EXPECT_EQ((Names{"E:", "e", "D:", "d"}), popup(layer));
 }
 

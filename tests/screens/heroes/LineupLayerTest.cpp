@@ -111,13 +111,19 @@ protected:
         addCardRow("dora", "@dora", 2).role = 1;
         addCardRow("gus", "@gus", 2).role = 2;
         addCardRow("fynn", "@fynn", 2).role = 4;
-        addTexts({{"@anna", "Anna"}, {"@pop_formation_1", "Roles clash"}, {"@pop_formation_2", "Leader stays"},
-                  {"@pop_formation_3", "Pick on the board"}, {"@unlock_formation", "Locked formation"},
-                  {"@op_formation_desc", " lv"}, {"@castle_unlock14", "Opens at {0}"},
-                  {"@f1", "Line"}, {"@f2", "Wedge"}, {"@f3", "Crescent"}});
+        addTexts({{"@anna", "Anna"},
+                  {"@pop_formation_1", "Roles clash"},
+                  {"@pop_formation_2", "Leader stays"},
+                  {"@pop_formation_3", "Pick on the board"},
+                  {"@unlock_formation", "Locked formation"},
+                  {"@op_formation_desc", " lv"},
+                  {"@castle_unlock14", "Opens at {0}"},
+                  {"@f1", "Line"},
+                  {"@f2", "Wedge"},
+                  {"@f3", "Crescent"}});
         MenuUnlockTable["love"] = 10;
         cards = {hero(1, "anna", 2), hero(2, "bert", 2), hero(3, "cato", 2), hero(4, "dora", 0),
-                 hero(5, "emil", 0), hero(6, "gus", 0), hero(7, "fynn", 5)};
+                 hero(5, "emil", 0), hero(6, "gus", 0),  hero(7, "fynn", 5)};
         lineups["f1"]["unlock_count"] = 4;
         lineups["f2"]["unlock_count"] = 1;
         friendship["1"]["is_unlock"] = 1;
@@ -593,9 +599,12 @@ TEST_F(LineupTest, TheHintMarkShowsOnlyWhenASlotWaitsForAFreeHero)
         bool shown;
     };
     const Case cases[] = {
-        {"all hold", 12, 0, 0, 4, true},     {"the first guide runs", 12, 2, 0, 4, false},
-        {"the formation guide runs", 12, 7, 0, 4, false}, {"below the level", 9, 0, 0, 4, false},
-        {"no empty slot", 12, 0, 7, 4, false}, {"no hero to spare", 12, 0, 0, 7, false},
+        {"all hold", 12, 0, 0, 4, true},
+        {"the first guide runs", 12, 2, 0, 4, false},
+        {"the formation guide runs", 12, 7, 0, 4, false},
+        {"below the level", 9, 0, 0, 4, false},
+        {"no empty slot", 12, 0, 7, 4, false},
+        {"no hero to spare", 12, 0, 0, 7, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
