@@ -101,3 +101,16 @@ public:
     virtual ~ChapterValueLabels() = default;
     virtual void refreshValueLabels() = 0;
 };
+
+// The line-up screen as the affection screen over it refreshes it on closing (the slots
+// change which heroes are free).
+class LineupCardsHost {
+public:
+    virtual ~LineupCardsHost() = default;
+    // The card list taken afresh from the player's hero cards.
+    virtual void collectHeroCards() = 0;
+    // Sorts the card list by the kind (-1: the kind last chosen) and rebuilds its cells.
+    virtual void sortHeroCards(int kind) = 0;
+    // The affection button's hint mark, from the player record.
+    virtual void updateHintMarks() = 0;
+};

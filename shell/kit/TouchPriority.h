@@ -55,6 +55,8 @@ inline constexpr TouchRegistration kHeroPage{-42, true};
 // Pop-ups opened from pop-ups: arena rankings and rewards, opponent information, card
 // animations, the mana award, the battle-type choice, the island pop-up information.
 inline constexpr TouchRegistration kSecondLevelPopUp{-32, true};
+// The line-up: its lists and buttons are served just before it.
+inline constexpr TouchRegistration kLineup{-27, true};
 // Most pop-up screens.
 inline constexpr TouchRegistration kPopUp{-16, true};
 // The composition screen and the island contest map look at touches without taking them.

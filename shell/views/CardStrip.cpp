@@ -94,7 +94,8 @@ void CardStrip::rebuild()
     tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
     for (unsigned i = 0; i < m_cards.getSize(); ++i) {
         const int index = static_cast<int>(i);
-        TDNode* cell = loadTdbiNode(kSmallCardLayout, this, library, nullptr);
+        TDNode* cell =
+            loadTdbiNode(m_look.cellLayout != nullptr ? m_look.cellLayout : kSmallCardLayout, this, library, nullptr);
         if (cell == nullptr) {
             tide::logMessage("%s: the cell of card %d did not load; skipped", kView, index);
             continue;
@@ -107,6 +108,9 @@ void CardStrip::rebuild()
             button->setTag(index);
         }
         cell->setTag(index);
+        if (m_onCellBuilt) {
+            m_onCellBuilt(cell, index);
+        }
         addItem(cell);
     }
 }

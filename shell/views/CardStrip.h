@@ -33,6 +33,8 @@ struct CardStripLook {
     // the screen's rows of it.
     int listPriority = 0;
     int buttonPriority = 0;
+    // The cell layout, a tree of the small card's (null: "99_card_small_no_drag").
+    const char* cellLayout = nullptr;
 };
 
 class CardStrip : public HGHList, public tide::extension::TDBSelectorResolver {
@@ -55,6 +57,12 @@ public:
 
     // Called with the index of the card whose cell was tapped (the screen may close inside).
     void setOnCardTapped(std::function<void(int index)> onTapped) { m_onTapped = std::move(onTapped); }
+    // Called for each cell once it is filled and tagged, before it joins the strip (a screen's
+    // own parts of its cell layout).
+    void setOnCellBuilt(std::function<void(tide::TDNode* cell, int index)> onBuilt)
+    {
+        m_onCellBuilt = std::move(onBuilt);
+    }
     // The selection mark on the cell of the index only (none for an index without a cell).
     void markCell(int index);
     // The selection mark on the cells showing the card id only.
@@ -94,4 +102,5 @@ private:
     std::function<void(int index)> m_onTapped;
     std::function<void()> m_onSorted;
     std::function<JsonCore::Array()> m_cardSource;
+    std::function<void(tide::TDNode* cell, int index)> m_onCellBuilt;
 };

@@ -68,6 +68,21 @@ TEST(LayoutFragmentsTest, AUseCompilesAsTheFragmentWrittenInPlaceWithItsOverride
     EXPECT_EQ(compiled(used, fragmentsOf(kFragments)), compiled(inPlace, tdbi::FragmentLookup()));
 }
 
+TEST(LayoutFragmentsTest, ChildrenOfAUseFollowTheFragmentRootsOwn)
+{
+    const std::string used = R"({"root": {"class": "TDLayer", "children": [
+        {"fragment": "icon", "children": [{"class": "TDMenu", "properties": {"tag": 100}}]}]}})";
+    const std::string inPlace = R"({"root": {"class": "TDLayer", "children": [
+        {"class": "TDNode", "properties": {"position": [0, 0]}, "children": [
+          {"class": "TDSprite", "properties": {"tag": 1, "visible": false, "displayFrame": "frame_1.png"}},
+          {"class": "TDSprite", "properties": {"tag": 0, "displayFrame": "none.png"}},
+          {"class": "TDMenu", "properties": {"tag": 100}}]}]}})";
+    EXPECT_EQ(compiled(used, fragmentsOf(kFragments)), compiled(inPlace, tdbi::FragmentLookup()));
+    const tdbi::SourceResult wrong =
+        tdbi::parseSource(R"({"root": {"fragment": "icon", "children": {}}})", fragmentsOf(kFragments));
+    EXPECT_NE(wrong.error.find("root.children: expected an array"), std::string::npos) << wrong.error;
+}
+
 TEST(LayoutFragmentsTest, MistakesInUsesAndFragmentsAreReportedWithTheirPlace)
 {
     struct Case {

@@ -10,6 +10,8 @@
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDLayer.h"
+#include "engine/layouts/HGDroppableMenuItemImageLoader.h"
+#include "engine/layouts/HGMenuLoader.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
@@ -145,6 +147,27 @@ TEST_F(CardStripTest, EachCardHasACellTaggedWithItsIndexInTheStripsLook)
     EXPECT_EQ(12, strip->cardIdAt(1));
     EXPECT_EQ(0, strip->cardIdAt(4));
     EXPECT_EQ(nullptr, strip->cellAt(4));
+}
+
+TEST_F(CardStripTest, AnotherCellLayoutIsFilledAndHandedToTheScreenBeforeItJoins)
+{
+    CardStripLook look{TDPoint(160, 0), tide::TDSize(800, 120), 5, -46, -45};
+    look.cellLayout = "99_card_small";
+    tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
+    library->registerTDNodeLoader("HGMenu", HGMenuLoader::create());
+    library->registerTDNodeLoader("HGDroppableMenuItemImage", HGDroppableMenuItemImageLoader::create());
+    CardStrip* dragged = CardStrip::attachTo(screen, look);
+    ASSERT_NE(nullptr, dragged);
+    std::vector<std::string> built;
+    dragged->setOnCellBuilt([&built](TDNode* cell, int index) {
+        built.push_back(std::to_string(index) + (cell->getParent() == nullptr ? " alone" : " placed") +
+                        (nodeAtPath(cell, {0, 100, 0}) != nullptr ? " with its slot" : ""));
+    });
+    dragged->setCards(cards);
+    EXPECT_EQ((std::vector<std::string>{"0 alone with its slot", "1 alone with its slot", "2 alone with its slot",
+                                        "3 alone with its slot"}),
+              built);
+    EXPECT_EQ("12", textAt(dragged->cellAt(1), {0, 1, 1}));
 }
 
 TEST_F(CardStripTest, ATapPicksItsCardButAPressThatEndsADragPicksNothing)

@@ -22,7 +22,8 @@ namespace tide::test {
 
 namespace {
 
-const char* const kViewLayouts[] = {"99_card_big", "99_card_small_no_drag", "08_tongyong_tanchu", "99_kapai_paixu"};
+const char* const kViewLayouts[] = {"99_card_big", "99_card_small_no_drag", "08_tongyong_tanchu", "99_kapai_paixu",
+                                    "99_card_small"};
 
 void resetViewData()
 {

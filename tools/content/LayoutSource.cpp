@@ -565,9 +565,9 @@ private:
     Node parseFragmentUse(const Json& use, const std::string& where)
     {
         if (m_using.empty()) {
-            expectObject(use, where, {"fragment", "properties", "member", "slots"});
+            expectObject(use, where, {"fragment", "properties", "member", "slots", "children"});
         } else {
-            expectObject(use, where, {"fragment", "properties", "member", "slots", "slot"});
+            expectObject(use, where, {"fragment", "properties", "member", "slots", "slot", "children"});
         }
         const std::string at = join(where, "fragment");
         const std::string name = text(required(use, "fragment", where), at);
@@ -590,6 +590,20 @@ private:
                     fail(slotAt, "the fragment \"" + name + "\" has no slot of this name");
                 }
                 applyOverrides(*target, slot.value(), slotAt);
+            }
+        }
+        // Children of a use follow the fragment root's own (a cell that adds a part to a
+        // shared body).
+        if (const Json* extra = memberOf(use, "children")) {
+            if (!extra->is_array()) {
+                fail(join(where, "children"), "expected an array");
+            }
+            Json& children = expanded["children"];
+            if (!children.is_array()) {
+                children = Json::array();
+            }
+            for (const Json& child : *extra) {
+                children.push_back(child);
             }
         }
         m_using.push_back(name);
