@@ -152,8 +152,8 @@ void ChapterBGLayer::buildMap()
                 newest = key;
             }
         } else {
-            icon = createBoxIcon(key, state["attack_times"].asInt() >= std::atoi(row["limit"].asText().c_str()),
-                                 ordinal);
+            icon =
+                createBoxIcon(key, state["attack_times"].asInt() >= std::atoi(row["limit"].asText().c_str()), ordinal);
         }
         tagToMissionKey[std::to_string(ordinal)] = JsonCore::Value(key);
 
@@ -197,8 +197,8 @@ void ChapterBGLayer::scrollToStart(const std::string& newestMission)
                 circle->setPosition(size.width / 2, size.height / 2);
                 circle->setScale(0.5f);
                 tide::TDActionInterval* pulse = tide::TDScaleBy::create(0.5f, 0.75f);
-                circle->runAction(tide::TDRepeatForever::create(
-                    tide::TDSequence::create(pulse, pulse->reverse(), nullptr)));
+                circle->runAction(
+                    tide::TDRepeatForever::create(tide::TDSequence::create(pulse, pulse->reverse(), nullptr)));
                 icon->addChild(circle);
             }
         }
@@ -211,9 +211,8 @@ void ChapterBGLayer::scrollToStart(const std::string& newestMission)
 tide::TDNode* ChapterBGLayer::createMissionIcon(const std::string& key, int ordinal)
 {
     tide::extension::TDBAnimationManager* timelines = nullptr;
-    tide::TDNode* icon =
-        loadTdbiNode(kRegularIconLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(),
-                     &timelines);
+    tide::TDNode* icon = loadTdbiNode(kRegularIconLayout, this,
+                                      tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
     iconTimelines[key] = icon != nullptr ? timelines : nullptr;
     missionIcons[key] = icon;
     if (icon == nullptr) {

@@ -122,7 +122,8 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
 
     int stars = 0;
     const auto missionRows = ChapterMissionTable.find(chapterKey());
-    const RecordView rows = missionRows != ChapterMissionTable.getEnd() ? RecordView(missionRows->second) : RecordView();
+    const RecordView rows =
+        missionRows != ChapterMissionTable.getEnd() ? RecordView(missionRows->second) : RecordView();
     const JsonCore::Object& missions = RecordView(playerRecord().chapters)[chapterKey()]["missions"].asObject();
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         if (rows[it->first]["icon_type"].asInt() <= kLastRegularIconType) {

@@ -55,8 +55,9 @@ protected:
     static tide::TDNode* iconButton(ChapterBGLayer* map, const std::string& key)
     {
         tide::TDNode* menu = nodeAtPath(map->missionIcon(key), {0, 0});
-        return menu != nullptr && menu->getChildrenCount() > 0 ? static_cast<tide::TDNode*>(menu->getChildren()->objectAtIndex(0))
-                                                                : nullptr;
+        return menu != nullptr && menu->getChildrenCount() > 0
+                   ? static_cast<tide::TDNode*>(menu->getChildren()->objectAtIndex(0))
+                   : nullptr;
     }
     // The centre of a mission icon's button in view points (origin top left).
     TDPoint buttonCentre(ChapterBGLayer* map, const std::string& key)
@@ -93,7 +94,11 @@ TEST_F(ChapterBGLayerTest, PathDotsLieHalfADotApartAndNeverDivideByAMissingPictu
         {"horizontal", TDPoint(0, 0), TDPoint(100, 0), TDSize(20, 10), horizontal},
         {"vertical", TDPoint(0, 0), TDPoint(0, 100), TDSize(20, 10), vertical},
         {"zero length", TDPoint(40, 40), TDPoint(40, 40), TDSize(20, 10), {TDPoint(60, 45)}},
-        {"backwards", TDPoint(100, 0), TDPoint(70, 0), TDSize(20, 10), {TDPoint(120, 5), TDPoint(110, 5), TDPoint(100, 5)}},
+        {"backwards",
+         TDPoint(100, 0),
+         TDPoint(70, 0),
+         TDSize(20, 10),
+         {TDPoint(120, 5), TDPoint(110, 5), TDPoint(100, 5)}},
         {"no picture", TDPoint(0, 0), TDPoint(100, 0), TDSize(0, 0), {}},
         {"picture below a point", TDPoint(0, 0), TDPoint(100, 0), TDSize(0.5f, 10), {}},
     };
@@ -138,8 +143,9 @@ TEST_F(ChapterBGLayerTest, TheMapOpensOnTheNewestMissionWithinItsEdgesAndARebuil
 TEST_F(ChapterBGLayerTest, PathsJoinEachMissionToTheOneItNeedsButNeverLeadToTheFirst)
 {
     // The first mission in key order names a mission it needs; no path is drawn to it.
-    installChapter("c_test", {{"m1", 1, 1, 100, 300, "m9", 1, 3}, {"m2", 2, 1, 300, 300, "m1", 1, 2},
-                              {"m3", 3, 100, 300, 100, "m2", 0}});
+    installChapter(
+        "c_test",
+        {{"m1", 1, 1, 100, 300, "m9", 1, 3}, {"m2", 2, 1, 300, 300, "m1", 1, 2}, {"m3", 3, 100, 300, 100, "m2", 0}});
     ChapterBGLayer* map = openMap();
     const TDSize dot = dotSize();
     ASSERT_GE(dot.width, 1.0f);
@@ -173,7 +179,10 @@ TEST_F(ChapterBGLayerTest, TheArrowBobsOverTheFirstOpenRegularMission)
          true,
          TDPoint(350, 300)},
         {"perfect chapter", {{"m1", 1, 1, 100, 300, "0", 0}}, true, false, TDPoint(0, 0)},
-        {"only boxes open", {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 100, 500, 100, "m1", 0}}, false, true,
+        {"only boxes open",
+         {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 100, 500, 100, "m1", 0}},
+         false,
+         true,
          TDPoint(0, 0)},
     };
     for (const Case& c : cases) {
@@ -238,9 +247,9 @@ TEST_F(ChapterBGLayerTest, ATapOpensTheMissionButADragEndingOnItOrAGuideHoldsThe
 TEST_F(ChapterBGLayerTest, AWinRevealsTheUnlockedMissionsBoxesFirstADotATenthOfASecond)
 {
     // m1 was just won; it unlocked the regular m2 and the box m3, hidden until the reveal.
-    installChapter("c_test", {{"m1", 1, 1, 100, 300, "0", 1, 3},
-                              {"m2", 2, 1, 400, 300, "m1", 0},
-                              {"m3", 3, 100, 250, 100, "m1", 0}});
+    installChapter(
+        "c_test",
+        {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 1, 400, 300, "m1", 0}, {"m3", 3, 100, 250, 100, "m1", 0}});
     screenGlobals().session.pendingClearMissionKey = "m1";
     screenGlobals().session.selectedMissionKey = "m1";
     ChapterBGLayer* map = openMap();

@@ -62,7 +62,8 @@ protected:
     {
         std::vector<bool> shown;
         for (int group : {1, 2, 3}) {
-            shown.push_back(visibleAt(layer, {ChapterInterfaceLayer::kButtonBarTag, group, ChapterInterfaceLayer::kHintTag}));
+            shown.push_back(
+                visibleAt(layer, {ChapterInterfaceLayer::kButtonBarTag, group, ChapterInterfaceLayer::kHintTag}));
         }
         return shown;
     }
@@ -127,9 +128,17 @@ TEST_F(ChapterInterfaceLayerTest, TaskBoxesFollowTheirRecordsFourAtMost)
         {"no player entry", true, nullptr, false, {}, {closed, closed, closed, closed}},
         {"null player entry", true, "null", false, {}, {closed, closed, closed, closed}},
         {"nothing done yet", true, "{}", true, {}, {closed, closed, closed, closed}},
-        {"five records", true, R"({"tasks": [{"status": 0}, {"status": 1}, {"status": 2}, {"status": 2}, {"status": 1}]})",
-         true, {0, 1, 2, 2}, {closed, ready, opened, opened}},
-        {"an unknown status", true, R"({"tasks": [{"status": 7}, {"status": 2}]})", true, {7, 2},
+        {"five records",
+         true,
+         R"({"tasks": [{"status": 0}, {"status": 1}, {"status": 2}, {"status": 2}, {"status": 1}]})",
+         true,
+         {0, 1, 2, 2},
+         {closed, ready, opened, opened}},
+        {"an unknown status",
+         true,
+         R"({"tasks": [{"status": 7}, {"status": 2}]})",
+         true,
+         {7, 2},
          {closed, opened, closed, closed}},
     };
     for (const Case& c : cases) {
@@ -326,7 +335,8 @@ TEST_F(ChapterInterfaceLayerTest, TheClearStampGrowsInAndGoes)
 
 TEST_F(ChapterInterfaceLayerTest, ATaskBoxOpensTheBoxPopupWithItsStatus)
 {
-    installChapter("c_test", kMissions, false, R"({"chapters_task": {"c_test": {"tasks": [{"status": 2}, {"status": 1}]}}})");
+    installChapter("c_test", kMissions, false,
+                   R"({"chapters_task": {"c_test": {"tasks": [{"status": 2}, {"status": 1}]}}})");
     ChapterTaskTable["c_test"] = json(R"({"1": {"var3": "3"}, "2": {"var3": "6"}})");
     ChapterInterfaceLayer* layer = openInterface();
     EXPECT_TRUE(press(nodeAtPath(named("BoxNode"), {0, 1, 2, 0})));

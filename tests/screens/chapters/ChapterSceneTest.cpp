@@ -116,15 +116,18 @@ TEST_F(ChapterSceneTest, TheCompoundAndEquipmentGuidesNeedTheirCardsAndItems)
         {"the lead card only as a hero",
          R"({"cards": {"1": {"key": "role_1_0", "status": 2, "level": 5, "type": 1},
                        "3": {"key": "c3", "type": 1}}, "items": {"7": {"key": "plank"}}})",
-         "c_test", {}},
+         "c_test",
+         {}},
         {"the lead card at twice the player's level",
          R"({"cards": {"1": {"key": "role_1_0", "status": 2, "level": 24, "type": 1},
                        "2": {"key": "c2", "type": 3}, "3": {"key": "c3", "type": 1}}, "items": {}})",
-         "c_test", {}},
+         "c_test",
+         {}},
         {"the lead card not yet in service",
          R"({"cards": {"1": {"key": "role_1_0", "status": 1, "level": 5, "type": 1},
                        "2": {"key": "c2", "type": 3}, "3": {"key": "c3", "type": 1}}, "items": {}})",
-         "c_test", {}},
+         "c_test",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
