@@ -55,6 +55,7 @@ void GameService::returnToLogin()
 {
     screenGlobals().session.currentChapterKey.clear();
     screenGlobals().session.selectedMissionKey.clear();
+    screenGlobals().session.pendingClearMissionKey.clear();
     sharedGameService()->m_pService->cancelAllRequests();
     gameServiceScreens()->switchToReloadScene();
 }

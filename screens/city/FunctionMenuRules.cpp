@@ -1,10 +1,10 @@
 #include "screens/city/FunctionMenuRules.h"
 
-#include "shell/common/CardDevelopmentDoor.h"
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/kit/Checks.h"
+#include "shell/kit/LineupHints.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
@@ -15,8 +15,6 @@ const char* const kFunctionUnlockKeys[kFunctionCount] = {"hero",   "formation", 
 namespace {
 
 constexpr int kFirstGuide = 2;
-constexpr int kEvolutionGuide = 10;
-constexpr int kTroopGuide = 11;
 constexpr int kFriendWaiting = 2;
 constexpr int kLastWitchSlot = 3;
 
@@ -158,32 +156,13 @@ int activityRewardCount(const PlayerRecord& record)
 LineupBadges lineupBadgesOf(const PlayerRecord& record)
 {
     LineupBadges badges;
-    GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kFirstGuide)) {
+    if (door<GuideDoor>()->isUnfinished(kFirstGuide)) {
         return badges;
     }
-    const int unlocked = RecordView(record.lineups)[record.baseLineupKey]["unlock_count"].asInt();
-    int filled = 0;
-    const RecordView lineup(record.baseLineupInfo);
-    for (unsigned i = 0; i < lineup.size(); ++i) {
-        filled += lineup.at(i).asInt() != 0 ? 1 : 0;
-    }
-    int heroes = 0;
-    for (auto it = record.cards.getBegin(); it != record.cards.getEnd(); ++it) {
-        heroes += RecordView(it->second)["type"].asInt() == 1 ? 1 : 0;
-    }
-    bool freeFriendSlot = false;
-    const JsonCore::Object& slots = RecordView(record.modules)["friendship"].asObject();
-    for (auto it = slots.getBegin(); it != slots.getEnd() && !freeFriendSlot; ++it) {
-        const RecordView slot(it->second);
-        freeFriendSlot = slot["is_unlock"].asInt() == 1 && slot["card_id"].asInt() == 0;
-    }
-
-    badges.formation =
-        (filled < unlocked && heroes >= unlocked) || (reached(record, "love") && freeFriendSlot && heroes > unlocked);
-    badges.hero = reached(record, "troop_lvup") && guide->isUnfinished(kTroopGuide);
-    badges.train = reached(record, "card_evolution") && guide->isUnfinished(kEvolutionGuide) &&
-                   door<CardDevelopmentDoor>()->canGuideEvolution();
+    const LineupHints hints = lineupHintsOf(record);
+    badges.formation = hints.formation;
+    badges.hero = hints.hero;
+    badges.train = hints.train;
     badges.armEvolutionGuide = badges.train;
     return badges;
 }

@@ -61,18 +61,21 @@ struct ScreenGlobals {
     struct Island {
     } island;
 
-    // Kept across scenes; a return to login (the request road's) empties the chapter and the
-    // mission, not the pending clear.
+    // Kept across scenes; a return to login (the request road's) empties the chapter, the
+    // mission and the pending clear.
     struct Session {
         // The chapter the chapter scene shows and the mission chosen on its map.
         std::string currentChapterKey;
         std::string selectedMissionKey;
         // The chosen mission's key while the player has not cleared it yet; "" otherwise. The
-        // mission screens set it and a lost battle empties it; a return to login leaves it.
+        // mission screens set it; the map's clear effects, a lost battle and a return to login
+        // empty it.
         std::string pendingClearMissionKey;
         // Who opened the box contents pop-up: 0 the storehouse, 1 the mission box; -1 before
         // any.
         int boxContentsMode = -1;
+        // The chapter the chapter pages open on: the one chosen there or shown last.
+        std::string selectedChapterKey;
     } session;
 };
 

@@ -73,5 +73,9 @@ inline constexpr int kPromotionCellMenus = 2;
 inline constexpr int kCityControls = 128;
 // The dragged maps: last, and without taking the touch from anyone.
 inline constexpr TouchRegistration kDragLayer{128, false};
+// The chapter's buttons over its map (newer than the map, so asked first), and the map's
+// mission icons just after the map, which has then seen whether the touch became a drag.
+inline constexpr int kChapterControls = 128;
+inline constexpr int kChapterIconMenus = 129;
 
 }  // namespace TouchPriority

@@ -2,12 +2,18 @@
 
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleScene.h"
+#include "screens/chapters/ChapterScene.h"
 #include "screens/city/MainCityScene.h"
 #include "state/scene/SceneLoadSteps.h"
 
 tide::TDScene* GameScenes::createMainCityScene()
 {
     return MainCityScene::create();
+}
+
+tide::TDScene* GameScenes::createChapterScene(const std::string& chapterKey)
+{
+    return ChapterScene::createWithChapter(chapterKey);
 }
 
 tide::TDScene* GameScenes::createBattleScene()

@@ -21,5 +21,6 @@ TIDE_TEST_RESET(gameService)
     requestInFlight = false;
     screenGlobals().session.currentChapterKey.clear();
     screenGlobals().session.selectedMissionKey.clear();
+    screenGlobals().session.pendingClearMissionKey.clear();
     tide::setClockSource({});
 }

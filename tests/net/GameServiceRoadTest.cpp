@@ -362,6 +362,7 @@ TEST_F(GameServiceRoadTest, ReturnToLoginDropsLateRepliesAndEmptiesTheChapterSel
     scenario("rcard.evolve", R"({"code":0,"data":{},"notice":{"base":{"level":2}}})");
     screenGlobals().session.currentChapterKey = "chapter_3";
     screenGlobals().session.selectedMissionKey = "mission_3_2";
+    screenGlobals().session.pendingClearMissionKey = "mission_3_2";
     send("rcard.evolve");
     send("rcard.evolve");
     GameService::returnToLogin();
@@ -369,6 +370,7 @@ TEST_F(GameServiceRoadTest, ReturnToLoginDropsLateRepliesAndEmptiesTheChapterSel
     EXPECT_EQ(1, m_screens.reloads);
     EXPECT_EQ("", screenGlobals().session.currentChapterKey);
     EXPECT_EQ("", screenGlobals().session.selectedMissionKey);
+    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
     const int hidesBefore = m_screens.hides;
     ASSERT_TRUE(pumpUntilQuiet());
     EXPECT_EQ(2u, calls().size());

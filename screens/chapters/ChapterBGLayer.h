@@ -1,0 +1,99 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/TDGeometry.h"
+#include "json/JsonValue.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+namespace tide::extension {
+class TDBAnimationManager;
+}
+
+// The map of one story chapter (the chapter of ScreenGlobals::Session::currentChapterKey),
+// dragged under the finger: the chapter's picture with an icon per mission the player has
+// reached (stars, state and number; a box mission open or used up), dotted paths from each
+// mission to the one it requires, and a bobbing arrow over the first regular mission still to
+// clear. A tap on a regular mission opens its information, on a box mission its box, both on
+// the chapter interface; a tap that ends a drag opens nothing. Missions that the mission being
+// cleared unlocks stay hidden until playMissionClearEffects reveals them one at a time, their
+// path drawn a dot every 0.1 s. Drawn in code; only the icons come from layouts. Main thread.
+class ChapterBGLayer : public GameLayer<ChapterBGLayer, DragLayer> {
+public:
+    static constexpr const char* kView = "ChapterBGLayer";
+    static constexpr char kRegularIconLayout[] = "12_guanka_zhuxian_tubiao";
+    static constexpr char kBoxIconLayout[] = "12_guanka_zhuxian_tubiao_2";
+    static constexpr char kPathDotPicture[] = "game_common/12_guanka_xianlu.png";
+    // Tags on the map: icons and path dots 1, the arrow 1000.
+    static constexpr int kIconTag = 1;
+    static constexpr int kArrowTag = 1000;
+
+    // Builds the map from the player record; false only when the drag layer cannot start.
+    bool init() override;
+    // Follows the finger, except while the newbie guide is on screen.
+    void tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event) override;
+    // Leaving the scene: the icons' timelines let go of the map.
+    void cleanup() override;
+
+    // After a sweep or an opened box: a regular mission rebuilds the whole map and plays its
+    // clear effects; a box shows itself used up once no attack is left.
+    void refreshSelectedMission();
+    // After a chapter battle: the won mission's stars, then the missions it unlocked, boxes
+    // first.
+    void playMissionClearEffects();
+
+    // The dots of a path from one mission to another, for a path picture of dotSize: about
+    // half a dot apart, one at least; none when the picture has no size.
+    static std::vector<tide::TDPoint> pathDotsBetween(const tide::TDPoint& from, const tide::TDPoint& to,
+                                                      const tide::TDSize& dotSize);
+    std::vector<tide::TDPoint> computePathDots(const tide::TDPoint& from, const tide::TDPoint& to) const;
+    // Scrolls so that x is in the middle of the window, within the map; only on a map not yet
+    // scrolled.
+    void centreOnX(float x);
+
+    // The icon of a mission (null when it has none or its layout did not load).
+    tide::TDNode* missionIcon(const std::string& missionKey) const;
+    // The missions hidden until the reveal, in reveal order once it started.
+    const std::vector<std::string>& getPendingReveals() const { return pendingReveals; }
+
+    // Menu and timer callbacks.
+    void onMissionTapped(tide::TDObject* sender);
+    void onBoxTapped(tide::TDObject* sender);
+    void onStarTimelineDone();
+    void onRevealTimelineDone();
+    void revealTick(float dt);
+
+private:
+    void buildMap();
+    tide::TDNode* createMissionIcon(const std::string& key, int ordinal);
+    tide::TDNode* createBoxIcon(const std::string& key, bool used, int ordinal);
+    // The icon's menu at its priority, its item calling handler with the ordinal as tag.
+    void wireIconMenu(tide::TDNode* icon, int ordinal, tide::SEL_MenuHandler handler);
+    void scrollToStart(const std::string& newestMission);
+    void drawPathLines();
+    void addPathDot(const tide::TDPoint& position);
+    void updateArrow();
+    void startNextReveal();
+    void showRevealedMission();
+    // The key of the icon's menu item (sender); "" when unknown.
+    std::string missionKeyOf(tide::TDObject* sender) const;
+    // Runs the icon's timeline, its end calling done on the map (none when null).
+    void runIconTimeline(const std::string& key, const char* timeline, tide::SEL_CallFunc done);
+    void releaseIconCallbacks();
+
+    JsonCore::Object tagToMissionKey;
+    std::map<std::string, tide::TDPoint> missionPositions;
+    std::map<std::string, std::vector<std::string>> pathPairs;
+    tide::TDSize pathDotSize;
+    int revealKind = 0;
+    std::vector<tide::TDPoint> revealDots;
+    int revealDotIndex = 0;
+    std::vector<std::string> pendingReveals;
+    int revealIndex = 0;
+    // Borrowed: each icon's root keeps its timelines, the map keeps its icons.
+    std::map<std::string, tide::extension::TDBAnimationManager*> iconTimelines;
+    std::map<std::string, tide::TDNode*> missionIcons;
+};

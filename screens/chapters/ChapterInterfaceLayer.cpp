@@ -1,0 +1,382 @@
+#include "screens/chapters/ChapterInterfaceLayer.h"
+
+#include <string>
+
+#include "data/ChapterTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDActionInstant.h"
+#include "engine/core/TDActionInterval.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/LineupHints.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TouchPriority.h"
+#include "state/player/PlayerRecord.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
+
+namespace {
+
+// The bar's groups by tag.
+enum BarGroup {
+    kToggle = 0,
+    kHero = 1,
+    kFormation = 2,
+    kTrain = 3,
+    kBag = 4,
+    kShop = 5,
+    kChapterPages = 6,
+    kSeaMonsterFight = 7,
+    kSeaMonsterAward = 8,
+};
+// The menu unlock row of the groups 1 to 6.
+const char* const kUnlockKeys[] = {"hero", "formation", "train", "bag", "shop", "friend"};
+// What they open, by the names those screens are registered under.
+const char* const kBarScreens[] = {"HeroBGLayer",        "LineupLayer", "CardsDevelopBGLayer",
+                                   "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"};
+constexpr char kMissionBox[] = "MissionBoxLayer";
+
+constexpr int kFirstGuide = 2;
+constexpr int kCompoundGuide = 3;
+constexpr int kEquipGuide = 4;
+constexpr int kPassMissionGuide = 5;
+constexpr int kPackMissionGuide = 6;
+constexpr int kEvolutionGuide = 10;
+
+// Under BoxNode: the boxes 0 to 3 and their labels 5 to 7 in child 0, two more menus in 4, 5.
+constexpr int kBoxCount = 4;
+constexpr int kBoxClosed = 0;
+constexpr int kBoxOpened = 1;
+constexpr int kBoxMenu = 2;
+constexpr int kBoxHighlight = 3;
+constexpr int kBoxHighlight2 = 4;
+constexpr int kFirstTaskLabel = 5;
+constexpr int kTaskLabelCount = 3;
+// Highest mission type that counts for the chapter's stars; box stages come after it.
+constexpr int kLastRegularIconType = 99;
+constexpr float kValueRefresh = 3.0f;
+constexpr int kStampZ = 10000;
+
+const std::string& chapterKey()
+{
+    return screenGlobals().session.currentChapterKey;
+}
+
+// Switches to another chapter, or to the city (kind 4) with -1.
+void switchToChapter(const std::string& key)
+{
+    runSceneSwitch(kSceneKindChapter, 0, key);
+}
+
+}  // namespace
+
+void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
+{
+    b.member("ChapterTitleLabel", &ChapterInterfaceLayer::m_chapterTitleLabel);
+    b.member("CompassValueLabel", &ChapterInterfaceLayer::m_compassValueLabel);
+    b.member("BattleValLabel", &ChapterInterfaceLayer::m_battleValLabel);
+    b.member("CurrPowerValueLabel", &ChapterInterfaceLayer::m_currPowerValueLabel);
+    b.member("BoxNode", &ChapterInterfaceLayer::m_boxNode);
+    b.member("LeftButton", &ChapterInterfaceLayer::m_leftButton);
+    b.member("RightButton", &ChapterInterfaceLayer::m_rightButton);
+    b.menu("BoxAwardMenu", &ChapterInterfaceLayer::onBoxAward);
+    b.control("CloseBtn", &ChapterInterfaceLayer::onClose);
+    b.control("CommonMenu", &ChapterInterfaceLayer::onCommonMenu);
+    b.control("LeftBtn", &ChapterInterfaceLayer::onPreviousChapter);
+    b.control("RightBtn", &ChapterInterfaceLayer::onNextChapter);
+    b.observe("play_base_value_change", &ChapterInterfaceLayer::onPlayerBaseChanged);
+}
+
+void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    const ChapterRow* row = ChapterTable.find(chapterKey());
+    if (row == nullptr) {
+        tide::logMessage("%s: chapter \"%s\" is not in the chapter table", kView, chapterKey().c_str());
+    }
+    setNodeText(m_chapterTitleLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
+
+    constexpr int kControls = TouchPriority::kChapterControls;
+    setNodeTouchPriority(requiredNodeAtPath(kView, this, {kBarBackingTag}), kControls);
+    tide::TDNode* bar = requiredNodeAtPath(kView, this, {kButtonBarTag});
+    for (int group = kToggle; group <= kSeaMonsterAward; ++group) {
+        setNodeTouchPriority(requiredNodeAtPath(kView, bar, {group, kButtonTag}), kControls);
+    }
+    setNodeTouchPriority(m_leftButton.get(), kControls);
+    setNodeTouchPriority(m_rightButton.get(), kControls);
+    for (int box = 0; box < 3; ++box) {
+        setNodeTouchPriority(requiredNodeAtPath(kView, m_boxNode.get(), {0, box, kBoxMenu}), kControls);
+    }
+    setNodeTouchPriority(requiredNodeAtPath(kView, m_boxNode.get(), {4, 2}), kControls);
+    setNodeTouchPriority(requiredNodeAtPath(kView, m_boxNode.get(), {5, 2}), kControls);
+
+    updateTaskBoxes();
+    updateValueLabels();
+
+    int stars = 0;
+    const auto missionRows = ChapterMissionTable.find(chapterKey());
+    const RecordView rows =
+        missionRows != ChapterMissionTable.getEnd() ? RecordView(missionRows->second) : RecordView();
+    const JsonCore::Object& missions = RecordView(playerRecord().chapters)[chapterKey()]["missions"].asObject();
+    for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
+        if (rows[it->first]["icon_type"].asInt() <= kLastRegularIconType) {
+            stars += RecordView(it->second)["star"].asInt();
+        }
+    }
+    setNodeText(m_currPowerValueLabel.get(), std::to_string(stars));
+    updateMenuHints();
+}
+
+void ChapterInterfaceLayer::onEnter()
+{
+    GameLayer::onEnter();
+    showBattleOutcome();
+    schedule(schedule_selector(ChapterInterfaceLayer::onValueTimer), kValueRefresh);
+}
+
+void ChapterInterfaceLayer::onValueTimer(float /*dt*/)
+{
+    updateValueLabels();
+}
+
+void ChapterInterfaceLayer::onPlayerBaseChanged(tide::TDObject* /*object*/)
+{
+    updateMenuHints();
+}
+
+// ---- what it shows ----
+
+void ChapterInterfaceLayer::updateValueLabels()
+{
+    const PlayerRecord& record = playerRecord();
+    setNodeText(m_compassValueLabel.get(), std::to_string(record.compass) + "/" + std::to_string(record.maxCompass));
+    setNodeText(m_battleValLabel.get(), std::to_string(record.fight));
+}
+
+void ChapterInterfaceLayer::updateTaskBoxes()
+{
+    taskBoxStatuses = JsonCore::Array();
+    tide::TDNode* boxes = nodeAtPath(m_boxNode.get(), {0});
+    const auto tasks = ChapterTaskTable.find(chapterKey());
+    if (tasks == ChapterTaskTable.getEnd()) {
+        setNodeVisible(boxes, false);
+        setNodeVisible(m_boxNode.get(), false);
+    } else {
+        setNodeVisible(boxes, true);
+        setNodeVisible(m_boxNode.get(), true);
+        const JsonCore::Object& rows = RecordView(tasks->second).asObject();
+        int label = 0;
+        for (auto it = rows.getBegin(); it != rows.getEnd() && label < kTaskLabelCount; ++it, ++label) {
+            setNodeText(nodeAtPath(boxes, {kFirstTaskLabel + label}), RecordView(it->second)["var3"].asText());
+        }
+    }
+
+    const RecordView entry = RecordView(playerRecord().chapterTasks)[chapterKey()];
+    if (entry.isNull()) {
+        setNodeVisible(m_boxNode.get(), false);
+        return;
+    }
+    auto showBox = [boxes](int box, int status) {
+        tide::TDNode* node = nodeAtPath(boxes, {box});
+        if (status < 0 || status > 2) {
+            return;
+        }
+        setVisibleAtPath(node, {kBoxClosed}, status != 2);
+        setVisibleAtPath(node, {kBoxOpened}, status == 2);
+        setVisibleAtPath(node, {kBoxHighlight}, status == 1);
+        setVisibleAtPath(node, {kBoxHighlight2}, status == 1);
+    };
+    const JsonCore::Object& members = entry.asObject();
+    if (members.getSize() == 0) {
+        for (int box = 0; box < 3; ++box) {
+            showBox(box, 0);
+        }
+        return;
+    }
+    const RecordView records(members.getBegin()->second);
+    for (unsigned i = 0; i < records.size() && i < static_cast<unsigned>(kBoxCount); ++i) {
+        const int status = records.at(i)["status"].asInt();
+        taskBoxStatuses.pushBack(JsonCore::Value(status));
+        showBox(static_cast<int>(i), status);
+    }
+}
+
+void ChapterInterfaceLayer::updateMenuHints()
+{
+    tide::TDNode* bar = getChildByTag(kButtonBarTag);
+    GuideDoor* guide = door<GuideDoor>();
+    if (guide->isUnfinished(kFirstGuide) || guide->isUnfinished(kPackMissionGuide) ||
+        guide->isUnfinished(kPassMissionGuide)) {
+        for (int group : {kFormation, kHero, kTrain}) {
+            setVisibleAtPath(bar, {group, kHintTag}, false);
+        }
+        return;
+    }
+    const LineupHints hints = lineupHintsOf(playerRecord());
+    setVisibleAtPath(bar, {kFormation, kHintTag}, hints.formation);
+    setVisibleAtPath(bar, {kHero, kHintTag}, hints.hero);
+    setVisibleAtPath(bar, {kTrain, kHintTag}, false);
+    if (hints.train) {
+        guide->arm(kEvolutionGuide);
+        setVisibleAtPath(bar, {kTrain, kHintTag}, true);
+    }
+}
+
+void ChapterInterfaceLayer::playClearStamp()
+{
+    tide::TDNode* stamp = getChildByTag(kClearStampTag);
+    if (stamp == nullptr) {
+        tide::logMessage("%s: no chapter-clear stamp (child %d)", kView, kClearStampTag);
+        return;
+    }
+    stamp->setZOrder(kStampZ);
+    stamp->setScale(0.1f);
+    stamp->setVisible(true);
+    stamp->runAction(tide::TDSequence::create(
+        tide::TDScaleBy::create(0.3f, 10.0f), tide::TDScaleBy::create(0.1f, 0.5f), tide::TDScaleBy::create(0.1f, 2.0f),
+        tide::TDDelayTime::create(1.5f),
+        tide::TDCallFuncN::create(this, callfuncN_selector(ChapterInterfaceLayer::hideClearStamp)), nullptr));
+    playSoundEffect("sound_001.mp3", false);
+}
+
+void ChapterInterfaceLayer::hideClearStamp(tide::TDNode* stamp)
+{
+    setNodeVisible(stamp, false);
+}
+
+void ChapterInterfaceLayer::showBattleOutcome()
+{
+    // The outcome screens (defeat advice, clear award, encounter story) plug in here; without
+    // them the battle's record stays for them to read.
+}
+
+void ChapterInterfaceLayer::requestSeaMonster()
+{
+    // The sea-monster buttons plug in here.
+}
+
+// ---- the buttons ----
+
+void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
+{
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    if (button == nullptr || button->getParent() == nullptr) {
+        return;
+    }
+    const int tag = button->getParent()->getTag();
+    if (tag == kToggle) {
+        menuOpen = !menuOpen;
+        runTimeline(menuOpen ? "Open" : "Close");
+    } else if (tag >= kHero && tag <= kChapterPages) {
+        openBarScreen(tag);
+    }
+    // The sea-monster groups (7, 8) send their own requests once they are shown.
+}
+
+void ChapterInterfaceLayer::openBarScreen(int tag)
+{
+    if (!checkUnlocked(menuUnlockLevel(kUnlockKeys[tag - 1]))) {
+        return;
+    }
+    ScreenGlobals::MainCity& handOff = screenGlobals().mainCity;
+    if (tag == kHero) {
+        handOff.heroStartTab = 0;
+    } else if (tag == kFormation) {
+        handOff.lineupMode = 0;
+    } else if (tag == kBag) {
+        handOff.bagFrameMode = 0;
+    }
+    tide::TDNode* screen = loadNamed(kBarScreens[tag - 1], this);
+    if (screen == nullptr) {
+        return;
+    }
+    OpenOptions options;
+    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
+        options.handTimelinesTo(taker);
+    }
+    placeScreen(screen, this, options);
+    if (tag == kHero) {
+        continueGuideIfArmed(kEquipGuide);
+    } else if (tag == kTrain) {
+        continueGuideIfArmed(kCompoundGuide);
+        showGuideStepIfArmed(kEvolutionGuide);
+    } else if (tag == kChapterPages) {
+        continueGuideIfUnfinished(kPassMissionGuide);
+    }
+}
+
+void ChapterInterfaceLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    runSceneSwitch(kSceneKindMainCity, -1, "");
+}
+
+void ChapterInterfaceLayer::onPreviousChapter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    const ChapterRow* row = ChapterTable.find(chapterKey());
+    const std::string previous = row != nullptr ? row->require_chapter : std::string();
+    if (previous.empty() || previous == "0") {
+        showTip(lookUpText("@chapter_1p"));
+        return;
+    }
+    if (!RecordView(playerRecord().chapters)[previous].isNull()) {
+        switchToChapter(previous);
+    }
+}
+
+void ChapterInterfaceLayer::onNextChapter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    const ChapterRow* row = ChapterTable.find(chapterKey());
+    const std::string next = row != nullptr ? row->next_chapter : std::string();
+    if (next.empty() || next == "0") {
+        showTip(lookUpText("@chapter_end"));
+        return;
+    }
+    if (RecordView(playerRecord().chapters)[next].isNull()) {
+        showTip(lookUpText("@linkinfo_2"));
+        return;
+    }
+    switchToChapter(next);
+}
+
+void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
+{
+    auto* item = dynamic_cast<tide::TDNode*>(sender);
+    tide::TDNode* box = item != nullptr && item->getParent() != nullptr ? item->getParent()->getParent() : nullptr;
+    if (box == nullptr) {
+        return;
+    }
+    selectedBoxIndex = box->getTag();
+    const int status = selectedBoxIndex >= 0 && selectedBoxIndex <= 2 &&
+                               static_cast<unsigned>(selectedBoxIndex) < taskBoxStatuses.getSize()
+                           ? taskBoxStatuses[static_cast<unsigned>(selectedBoxIndex)].getInt()
+                           : 0;
+    // The box pop-up's mode (1: a chapter task's box), the box and its status.
+    JsonCore::Value args;
+    args["mode"] = JsonCore::Value(1);
+    args["box_index"] = JsonCore::Value(selectedBoxIndex);
+    args["status"] = JsonCore::Value(status);
+    if (tide::TDNode* popup = loadNamed(kMissionBox, this, args)) {
+        placeScreen(popup, this, OpenOptions());
+    }
+}
+
+namespace {
+
+tide::TDNode* openChapterInterfaceFixture(tide::TDNode* parent)
+{
+    if (screenGlobals().session.currentChapterKey.empty()) {
+        screenGlobals().session.currentChapterKey = "chapter_1";
+    }
+    return openScreen<ChapterInterfaceLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(ChapterInterfaceLayer, openChapterInterfaceFixture);

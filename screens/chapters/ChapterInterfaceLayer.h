@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
+#include "json/JsonValue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/kit/GameLayer.h"
+
+// The chapter's heads-up layer over its map ("12_zhuxian_jiemian"): the chapter's title, the
+// player's compass and battle value (every 3 s), the stars won in the chapter, the chapter's
+// task boxes and the hint marks of a foldable bar of buttons to the hero frame, line-up, card
+// development, bag, shop and chapter pages (each once its level is reached), the arrows to the
+// neighbouring chapters and the way back to the city. It takes no touch itself, so the map
+// below is dragged through it. Every screen it opens is its child. Main thread.
+class ChapterInterfaceLayer : public GameLayer<ChapterInterfaceLayer>,
+                              public ChapterInterface,
+                              public ChapterMenuHints,
+                              public ChapterValueLabels {
+public:
+    static constexpr char kLayout[] = "12_zhuxian_jiemian";
+    static constexpr const char* kView = "ChapterInterfaceLayer";
+    // Tags under the layer: the button bar, the node over it that takes touches, the stamp.
+    static constexpr int kButtonBarTag = 0;
+    static constexpr int kBarBackingTag = 1;
+    static constexpr int kClearStampTag = 10;
+    // Under the bar: the groups 0 (the toggle) to 8, each with its button 99 and, for the
+    // hero, line-up and training groups, a hint mark 200.
+    static constexpr int kButtonTag = 99;
+    static constexpr int kHintTag = 200;
+
+    static void bindings(Bindings<ChapterInterfaceLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // Shows the last battle's outcome, then refreshes the values every 3 s.
+    void onEnter() override;
+
+    // The compass and the battle value.
+    void updateValueLabels();
+    void refreshValueLabels() override { updateValueLabels(); }
+    // The hint marks of the hero, line-up and training buttons.
+    void updateMenuHints() override;
+    // The chapter's task boxes: closed, ready or opened, four at most.
+    void updateTaskBoxes();
+    // The chapter-clear stamp, grown in and gone after 2 s.
+    void playClearStamp();
+
+    // ChapterInterface: the screens after a battle fill these in.
+    void showBattleOutcome() override;
+    void requestSeaMonster() override;
+
+    // The status of each task box as last shown.
+    const JsonCore::Array& getTaskBoxStatuses() const { return taskBoxStatuses; }
+    bool isMenuOpen() const { return menuOpen; }
+    int getSelectedBoxIndex() const { return selectedBoxIndex; }
+
+    // Callbacks.
+    void onBoxAward(tide::TDObject* sender);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onCommonMenu(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onPreviousChapter(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onNextChapter(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onPlayerBaseChanged(tide::TDObject* object);
+    void onValueTimer(float dt);
+    void hideClearStamp(tide::TDNode* stamp);
+
+protected:
+    // Touches go through to the map: only the buttons take them.
+    std::optional<TouchRegistration> touchRegistration() const override { return std::nullopt; }
+
+private:
+    void openBarScreen(int tag);
+
+    JsonCore::Array taskBoxStatuses;
+    int selectedBoxIndex = 0;
+    bool menuOpen = true;
+
+    Retained<tide::TDLabelTTF> m_compassValueLabel;
+    Retained<tide::TDLabelTTF> m_chapterTitleLabel;
+    Retained<tide::TDLabelTTF> m_battleValLabel;
+    Retained<tide::TDLabelTTF> m_currPowerValueLabel;
+    Retained<tide::TDNode> m_boxNode;
+    Retained<tide::extension::TDControlButton> m_leftButton;
+    Retained<tide::extension::TDControlButton> m_rightButton;
+};
+DEFINE_LAYER_LOADER(ChapterInterfaceLayer);

@@ -1,0 +1,195 @@
+#include "screens/chapters/ChapterScene.h"
+
+#include "data/GuideTables.h"
+#include "data/ItemTables.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/kit/RecordView.h"
+#include "state/player/PlayerRecord.h"
+
+namespace {
+
+constexpr int kFirstGuide = 2;
+constexpr int kCompoundGuide = 3;
+constexpr int kEquipGuide = 4;
+constexpr int kPassMissionGuide = 5;
+constexpr int kPackMissionGuide = 6;
+
+// The card the compound guide starts from, and its card state.
+constexpr char kLeadCardKey[] = "role_1_0";
+constexpr int kLeadCardStatus = 2;
+constexpr int kHeroCardType = 1;
+constexpr int kMaterialCardType = 3;
+constexpr int kEquipmentItemType = 1;
+
+// The chapter and mission a guide kind is tied to, read from its guide row; empty when the
+// guide is done or its row names no chapter or no mission.
+struct GuidePlace {
+    std::string chapter;
+    std::string mission;
+    std::string conditionChapter;
+};
+
+bool guidePlace(int guideKind, GuidePlace& place)
+{
+    GuideDoor* guide = door<GuideDoor>();
+    if (!guide->isUnfinished(guideKind)) {
+        return false;
+    }
+    const auto row = GuideTable.find(guide->name(guideKind));
+    if (row == GuideTable.getEnd()) {
+        return false;
+    }
+    const RecordView view(row->second);
+    place.chapter = view["guide_chapter"].asText();
+    place.mission = view["guide_mission"].asText();
+    place.conditionChapter = view["condition_chapter"].asText();
+    return !place.chapter.empty() && !place.mission.empty();
+}
+
+// Whether the player has attacked the guide's mission at least once.
+bool missionAttacked(const GuidePlace& place)
+{
+    const RecordView mission = RecordView(playerRecord().chapters)[place.chapter]["missions"][place.mission];
+    return !mission.isNull() && mission["is_first_attack"].asInt() != 0;
+}
+
+const std::string& chapterKey()
+{
+    return screenGlobals().session.currentChapterKey;
+}
+
+}  // namespace
+
+ChapterScene* ChapterScene::createWithChapter(const std::string& key)
+{
+    auto* scene = new ChapterScene();
+    if (!scene->initWithChapter(key)) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool ChapterScene::initWithChapter(const std::string& key)
+{
+    if (!TDScene::init()) {
+        return false;
+    }
+    screenGlobals().session.currentChapterKey = key;
+    screenGlobals().session.selectedChapterKey = key;
+    mapLayer = ChapterBGLayer::create();
+    if (mapLayer != nullptr) {
+        addChild(mapLayer, 0);
+    }
+    m_interfaceLayer = loadScreen<ChapterInterfaceLayer>(this);
+    if (m_interfaceLayer != nullptr) {
+        addChild(m_interfaceLayer, 0);
+    }
+    return true;
+}
+
+tide::TDNode* ChapterScene::interfaceLayer()
+{
+    return m_interfaceLayer;
+}
+
+void ChapterScene::onEnterTransitionDidFinish()
+{
+    TDScene::onEnterTransitionDidFinish();
+    scheduleOnce(schedule_selector(ChapterScene::runChapterGuides), 0.0f);
+}
+
+void ChapterScene::runChapterGuides(float /*dt*/)
+{
+    GuideDoor* guide = door<GuideDoor>();
+    if (guide->isUnfinished(kFirstGuide)) {
+        guide->armAndShow(kFirstGuide);
+    }
+    showGuideStepIfArmed(kPassMissionGuide);
+    checkCompoundGuide();
+    checkEquipGuide();
+    checkPassMissionGuide();
+    checkPackMissionGuide();
+}
+
+bool ChapterScene::checkCompoundGuide()
+{
+    GuidePlace place;
+    if (!guidePlace(kCompoundGuide, place) || chapterKey() != place.chapter || !missionAttacked(place)) {
+        return false;
+    }
+    const PlayerRecord& record = playerRecord();
+    bool lead = false;
+    bool material = false;
+    bool hero = false;
+    for (auto it = record.cards.getBegin(); it != record.cards.getEnd() && !(lead && material && hero); ++it) {
+        const RecordView card(it->second);
+        if (!lead && card["key"].asText() == kLeadCardKey && card["status"].asInt() == kLeadCardStatus &&
+            card["level"].asInt() < 2 * record.level) {
+            lead = true;
+            continue;
+        }
+        const int type = card["type"].asInt();
+        material = material || type == kMaterialCardType;
+        hero = hero || type == kHeroCardType;
+    }
+    if (!(lead && material && hero)) {
+        return false;
+    }
+    door<GuideDoor>()->armAndShow(kCompoundGuide);
+    return true;
+}
+
+bool ChapterScene::checkEquipGuide()
+{
+    GuidePlace place;
+    if (!guidePlace(kEquipGuide, place) || chapterKey() != place.chapter || !missionAttacked(place)) {
+        return false;
+    }
+    const JsonCore::Object& items = playerRecord().items;
+    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
+        const auto row = ItemTable.find(RecordView(it->second)["key"].asText());
+        if (row == ItemTable.getEnd()) {
+            continue;
+        }
+        const RecordView item(row->second);
+        if (item["item_type"].asInt() == kEquipmentItemType && item["type"].asInt() == kEquipmentItemType) {
+            door<GuideDoor>()->armAndShow(kEquipGuide);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChapterScene::checkPassMissionGuide()
+{
+    GuidePlace place;
+    if (!guidePlace(kPassMissionGuide, place) || chapterKey() != place.conditionChapter) {
+        return false;
+    }
+    const RecordView chapter = RecordView(playerRecord().chapters)[place.conditionChapter];
+    if (chapter.isNull() || chapter["status"].asInt() == 0) {
+        return false;
+    }
+    const char* award = chapter["perfect"].asInt() != 0 ? "perfect_is_award" : "pass_is_award";
+    if (chapter[award].asInt() == 1) {
+        return false;
+    }
+    door<GuideDoor>()->armAndShow(kPassMissionGuide);
+    return true;
+}
+
+bool ChapterScene::checkPackMissionGuide()
+{
+    GuidePlace place;
+    if (!guidePlace(kPackMissionGuide, place) || chapterKey() != place.chapter || !missionAttacked(place)) {
+        return false;
+    }
+    door<GuideDoor>()->armAndShow(kPackMissionGuide);
+    return true;
+}

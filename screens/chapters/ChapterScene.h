@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/TDScene.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "state/scene/SceneKind.h"
+
+class ChapterBGLayer;
+class ChapterInterfaceLayer;
+
+// The scene of one story chapter (scene kind 5): the chapter's map with the chapter interface
+// above it. It publishes the chapter it shows (ScreenGlobals::Session::currentChapterKey, and
+// selectedChapterKey for the chapter pages) and, once the transition into it has finished,
+// starts the chapter's newbie guides. A chapter the tables lack still makes a scene. Main
+// thread only.
+class ChapterScene : public tide::TDScene, public SceneInterfaceHost, public KindedScene {
+public:
+    // Autoreleased; null when the scene cannot start.
+    static ChapterScene* createWithChapter(const std::string& key);
+
+    ChapterScene() = default;
+
+    // Publishes the chapter, then builds the map and the interface; true also when either
+    // failed to load.
+    virtual bool initWithChapter(const std::string& key);
+    // Runs the chapter's guide checks at the next scheduler pass.
+    void onEnterTransitionDidFinish() override;
+
+    // The chapter interface: where the chapter's screens go.
+    tide::TDNode* interfaceLayer() override;
+    ChapterInterfaceLayer* chapterInterfaceLayer() const { return m_interfaceLayer; }
+    int sceneKind() const override { return kSceneKindChapter; }
+
+    // The chapter's guides: the first guide's step, the chapter-pass guide's, then the four
+    // checks in order.
+    void runChapterGuides(float dt);
+    bool checkCompoundGuide();
+    bool checkEquipGuide();
+    bool checkPassMissionGuide();
+    bool checkPackMissionGuide();
+
+    // The map, a child of the scene while it lives; borrowed, null when not built.
+    ChapterBGLayer* mapLayer = nullptr;
+
+private:
+    // A child of the scene while it lives; borrowed, null when it did not load.
+    ChapterInterfaceLayer* m_interfaceLayer = nullptr;
+};

@@ -1,0 +1,211 @@
+// The chapter scene: what it publishes, its two layers, the chapter guides on entry, and the
+// way in through the transition scene against the stand-in server.
+#include "screens/chapters/ChapterScene.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/Screenshot.h"
+#include "data/ChapterTables.h"
+#include "data/GuideTables.h"
+#include "data/ItemTables.h"
+#include "net/GameService.h"
+#include "net/TDHttpClient.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "shell/common/Door.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/startup/GameScenes.h"
+#include "state/scene/SceneFlowDoors.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
+#include "tests/screens/chapters/ChapterTestSupport.h"
+#include "tests/shell/StandinLogin.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/StandinServer.h"
+
+namespace {
+
+using chapters_test::ChapterScreenTest;
+using chapters_test::Mission;
+using chapters_test::Names;
+
+const std::vector<Mission> kMissions = {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 1, 400, 300, "m1", 0}};
+
+class ChapterSceneTest : public ChapterScreenTest {
+protected:
+    ChapterScene* enter(const std::string& key)
+    {
+        ChapterScene* chapter = ChapterScene::createWithChapter(key);
+        EXPECT_NE(nullptr, chapter);
+        director->replaceScene(chapter);
+        frames(3);  // on stage, the guide pass scheduled, run
+        return chapter;
+    }
+    // Guide kind's row: its chapter, mission and condition chapter.
+    static void guideRow(int kind, const std::string& chapter, const std::string& mission,
+                         const std::string& condition = "")
+    {
+        JsonCore::Value& row = GuideTable["guide_" + std::to_string(kind)];
+        row["guide_chapter"] = chapter;
+        row["guide_mission"] = mission;
+        row["condition_chapter"] = condition;
+    }
+};
+
+TEST_F(ChapterSceneTest, ItPublishesItsChapterAndHoldsTheMapUnderTheInterface)
+{
+    for (const char* key : {"chapter_1", "chapter_unknown"}) {
+        SCOPED_TRACE(key);
+        screenGlobals().session.currentChapterKey = "chapter_2";
+        ChapterScene* chapter = ChapterScene::createWithChapter(key);
+        ASSERT_NE(nullptr, chapter);
+        EXPECT_EQ(key, screenGlobals().session.currentChapterKey);
+        EXPECT_EQ(key, screenGlobals().session.selectedChapterKey);
+        ASSERT_NE(nullptr, chapter->mapLayer);
+        ASSERT_NE(nullptr, chapter->chapterInterfaceLayer());
+        EXPECT_EQ(chapter->chapterInterfaceLayer(), chapter->interfaceLayer());
+        ASSERT_EQ(2u, chapter->getChildrenCount());
+        EXPECT_EQ(chapter->mapLayer, chapter->getChildren()->objectAtIndex(0));
+        EXPECT_EQ(chapter->chapterInterfaceLayer(), chapter->getChildren()->objectAtIndex(1));
+        EXPECT_EQ(kSceneKindChapter, chapter->sceneKind());
+    }
+    // A chapter the tables lack: no map picture, no title, no missions; nothing breaks.
+    ChapterScene* unknown = enter("chapter_unknown");
+    EXPECT_EQ(0u, unknown->mapLayer->getChildrenCount());
+    EXPECT_EQ("", shownText("ChapterTitleLabel"));
+    EXPECT_EQ("0", shownText("CurrPowerValueLabel"));
+}
+
+TEST_F(ChapterSceneTest, EnteringRunsTheChapterGuidesInOrder)
+{
+    installChapter("c_test", kMissions, false, R"({"cards": {}, "items": {}})");
+    for (int kind : {3, 4, 5, 6}) {
+        guideRow(kind, "c_test", "m1", "c_test");
+    }
+    // Only the pack-mission check passes here; the others lack cards, items or a passed chapter.
+    guides.unfinished = {2, 3, 4, 5, 6};
+    guides.armed = {5};
+    enter("c_test");
+    EXPECT_EQ((Names{"arm 2", "show 2", "show 5", "arm 6", "show 6"}), guides.calls);
+}
+
+TEST_F(ChapterSceneTest, TheCompoundAndEquipmentGuidesNeedTheirCardsAndItems)
+{
+    tide::test::addItemRow("sabre", "@sabre")["item_type"] = 1;
+    ItemTable["sabre"]["type"] = 1;
+    tide::test::addItemRow("plank", "@plank")["item_type"] = 2;
+    ItemTable["plank"]["type"] = 1;
+    struct Case {
+        const char* name;
+        const char* sections;
+        const char* guideChapter;
+        Names calls;
+    };
+    const char* allCards = R"({"cards": {"1": {"key": "role_1_0", "status": 2, "level": 23, "type": 1},
+                                           "2": {"key": "c2", "type": 3}, "3": {"key": "c3", "type": 1}},
+                                 "items": {"7": {"key": "sabre"}}})";
+    const Case cases[] = {
+        {"all three cards and a sabre", allCards, "c_test", {"arm 3", "show 3", "arm 4", "show 4"}},
+        {"another chapter's guides", allCards, "c_other", {}},
+        {"the lead card only as a hero",
+         R"({"cards": {"1": {"key": "role_1_0", "status": 2, "level": 5, "type": 1},
+                       "3": {"key": "c3", "type": 1}}, "items": {"7": {"key": "plank"}}})",
+         "c_test",
+         {}},
+        {"the lead card at twice the player's level",
+         R"({"cards": {"1": {"key": "role_1_0", "status": 2, "level": 24, "type": 1},
+                       "2": {"key": "c2", "type": 3}, "3": {"key": "c3", "type": 1}}, "items": {}})",
+         "c_test",
+         {}},
+        {"the lead card not yet in service",
+         R"({"cards": {"1": {"key": "role_1_0", "status": 1, "level": 5, "type": 1},
+                       "2": {"key": "c2", "type": 3}, "3": {"key": "c3", "type": 1}}, "items": {}})",
+         "c_test",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installChapter("c_test", kMissions, false, c.sections);
+        guideRow(3, c.guideChapter, "m1");
+        guideRow(4, c.guideChapter, "m1");
+        guides.unfinished = {3, 4};
+        guides.armed.clear();
+        guides.calls.clear();
+        enter("c_test");
+        EXPECT_EQ(c.calls, guides.calls);
+    }
+}
+
+TEST_F(ChapterSceneTest, ThePassGuideWaitsForAPassedChapterWhoseAwardIsLeft)
+{
+    struct Case {
+        const char* chapter;
+        bool runs;
+    } cases[] = {
+        {R"({"status": 0, "perfect": 0, "pass_is_award": 0})", false},
+        {R"({"status": 1, "perfect": 0, "pass_is_award": 0})", true},
+        {R"({"status": 1, "perfect": 0, "pass_is_award": 1})", false},
+        {R"({"status": 1, "perfect": 1, "pass_is_award": 1, "perfect_is_award": 0})", true},
+        {R"({"status": 1, "perfect": 1, "pass_is_award": 0, "perfect_is_award": 1})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        installChapter("c_test", kMissions, false, std::string(R"({"chapters": {"c_test": )") + c.chapter + "}}");
+        guideRow(5, "c_first", "m1", "c_test");
+        guides.unfinished = {5};
+        guides.armed.clear();
+        guides.calls.clear();
+        enter("c_test");
+        EXPECT_EQ(c.runs ? (Names{"arm 5", "show 5"}) : Names{}, guides.calls);
+    }
+}
+
+// The chapter button's way in: the transition scene runs the chapter's load step against the
+// stand-in server, then the factory builds the chapter, which is pictured.
+TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
+{
+    tide::test::FileSandbox sandbox;
+    tide::test::StandinServer server;
+    const std::string scenario = sandbox.root() + "scenario/";
+    sandbox.write(scenario + "game.hello.json", R"({"code": 0, "data": {}})");
+    sandbox.write(scenario + "monster.get_monster.json",
+                  R"({"code": 0, "data": {"error": 0, "monster_base_info": {"alive": 1}}})");
+    sandbox.write(scenario + "rencounter.get_happy_encounter_list.json",
+                  R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})");
+    ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
+    useResourceRoot(HARBOUR_BUNDLE_DIR);  // the sandbox took the resource root
+    shell_test::logInTo(server);
+    installGameScenes();
+
+    runSceneSwitch(kSceneKindChapter, 0, "chapter_1");
+    ChapterScene* chapter = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (chapter == nullptr && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        chapter = dynamic_cast<ChapterScene*>(director->getRunningScene());
+        std::this_thread::yield();
+    }
+    ASSERT_NE(nullptr, chapter);
+    seconds(1.0f);
+    EXPECT_EQ("chapter_1", screenGlobals().session.currentChapterKey);
+    ASSERT_NE(nullptr, chapter->mapLayer);
+    // The demo's first chapter: cleared, open and box missions, the arrow over 1003.
+    for (const char* mission : {"1001", "1002", "1003", "1004"}) {
+        EXPECT_NE(nullptr, chapter->mapLayer->missionIcon(mission)) << mission;
+    }
+    EXPECT_NE(nullptr, chapter->mapLayer->getChildByTag(ChapterBGLayer::kArrowTag));
+    EXPECT_EQ("Chapter 1: Smugglers' Cove", shownText("ChapterTitleLabel"));
+    EXPECT_EQ("5", shownText("CurrPowerValueLabel"));
+    std::filesystem::create_directories(HARBOUR_SCREEN_PICTURES);
+    EXPECT_TRUE(writeScreenshot(std::string(HARBOUR_SCREEN_PICTURES) + "ChapterScene.png", 960, 640));
+
+    installDoor<SceneFactoryDoor>(nullptr);
+}
+
+}  // namespace
