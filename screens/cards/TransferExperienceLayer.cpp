@@ -302,6 +302,15 @@ void TransferExperienceLayer::onEntrustResponse(GameServiceResponse* response)
     timelines->runAnimationsForSequenceNamed(kEffectTimeline);
 }
 
+void TransferExperienceLayer::cleanup()
+{
+    if (m_effectTimelines != nullptr) {
+        m_effectTimelines->setAnimationCompletedCallback(nullptr, nullptr);
+        m_effectTimelines = nullptr;
+    }
+    GameLayer<TransferExperienceLayer>::cleanup();
+}
+
 void TransferExperienceLayer::onEffectFinished()
 {
     if (m_effectTimelines != nullptr) {

@@ -27,6 +27,8 @@ public:
     static constexpr int kEffectTag = 100000;
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // A page closed while its effect plays lets go of the effect's timelines.
+    void cleanup() override;
 
     // ---- TransferTargetPage ----
     void setMaterialCardId(int cardId) override { m_materialCardId = cardId; }

@@ -326,6 +326,15 @@ void TrainTroopLayer::onTrainResponse(GameServiceResponse* response)
     timelines->runAnimationsForSequenceNamed(kEffectTimeline);
 }
 
+void TrainTroopLayer::cleanup()
+{
+    if (m_effectTimelines != nullptr) {
+        m_effectTimelines->setAnimationCompletedCallback(nullptr, nullptr);
+        m_effectTimelines = nullptr;
+    }
+    GameLayer<TrainTroopLayer>::cleanup();
+}
+
 void TrainTroopLayer::onTrainEffectDone()
 {
     if (m_effectTimelines != nullptr) {

@@ -20,6 +20,8 @@ public:
     static void bindings(Bindings<TrainTroopLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // A page closed while its effect plays lets go of the effect's timelines.
+    void cleanup() override;
 
     // The heroes listed (copies), in strip order.
     const JsonCore::Array& heroCards() const;
