@@ -356,8 +356,14 @@ void TrainTroopLayer::onTrainEffectDone()
         }
         m_heroes->setCards(cards);
         rebuildHeroList();
-        showTroopValues();
-        showUpgradeCosts();
+        const JsonCore::Value* selected = selectedCard();
+        if (selected != nullptr && RecordView(*selected)["id"].asInt() != m_selectedHeroId) {
+            // The hero shown left the list: the panels follow the one chosen in its place.
+            showSelectedHero();
+        } else {
+            showTroopValues();
+            showUpgradeCosts();
+        }
     }
     m_trainEnabled = true;
 }
