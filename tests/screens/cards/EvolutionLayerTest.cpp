@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/TroopTables.h"
 #include "data/VipTables.h"
 #include "engine/core/TDWeakRef.h"
@@ -120,9 +122,19 @@ protected:
         frame();
         return page;
     }
-    static bool tapMaterial(EvolutionLayer* page, int index)
+    // A tap on the strip's cell of the card id (the strip keeps the sort order chosen last).
+    static bool tapMaterial(EvolutionLayer* page, int cardId)
     {
+        const std::vector<int> ids = idsOf(page->materialCards());
+        const auto at = std::find(ids.begin(), ids.end(), cardId);
+        const int index = at != ids.end() ? static_cast<int>(at - ids.begin()) : -1;
         return press(nodeAtPath(page->getMaterialStrip()->cellAt(index), {0, 2, index}));
+    }
+    static std::vector<int> sortedIds(const JsonCore::Array& cards)
+    {
+        std::vector<int> ids = idsOf(cards);
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
     // The skill rows as "left|right".
     static Names skillRows(EvolutionLayer* page)
@@ -154,7 +166,7 @@ TEST_F(EvolutionLayerTest, OnlyFreeUnlockedOrdinaryCopiesOfTheMaterialAreOffered
              cardObject(6, "other", 1, 1), cardObject(7, "twin", 1, 3)});
     EvolutionLayer* page = openPage();
     ASSERT_NE(nullptr, page);
-    EXPECT_EQ((std::vector<int>{2, 7}), idsOf(page->materialCards()));
+    EXPECT_EQ((std::vector<int>{2, 7}), sortedIds(page->materialCards()));
     EXPECT_EQ("Evolved", shownText("TargetCardNameLabel"));
     EXPECT_EQ("Lv.12", textAt(named("TargetCardTDBNode"), {0, 12, 5}));
     for (int quality = 1; quality <= 6; ++quality) {
@@ -214,7 +226,7 @@ TEST_F(EvolutionLayerTest, TheCopperPriceFallsWithTheMaterialsLevelButNeverBelow
     EvolutionLayer* page = openPage();
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(named("MengBenNode")->isVisible());
-    ASSERT_TRUE(tapMaterial(page, 0));
+    ASSERT_TRUE(tapMaterial(page, 2));
     EXPECT_EQ("3000", shownText("CostCopperLabel"));
     EXPECT_EQ("50", shownText("CostCashLabel"));
     EXPECT_FALSE(named("MengBenNode")->isVisible());
@@ -223,7 +235,7 @@ TEST_F(EvolutionLayerTest, TheCopperPriceFallsWithTheMaterialsLevelButNeverBelow
     EXPECT_EQ(Names{"No copper"}, dialogs());
     overlay_test::pressDialog();
 
-    ASSERT_TRUE(tapMaterial(page, 1));
+    ASSERT_TRUE(tapMaterial(page, 3));
     EXPECT_EQ("0", shownText("CostCopperLabel"));
     EXPECT_EQ(3, page->materialCardId());
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
@@ -262,7 +274,10 @@ TEST_F(EvolutionLayerTest, BothButtonsRefuseInOrder)
     ASSERT_NE(nullptr, page);
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
     EXPECT_EQ("No material", tip());  // listed but none tapped
-    ASSERT_TRUE(tapMaterial(page, 0));
+    page->chooseMaterial(1);           // no such cell
+    EXPECT_EQ(-1, page->materialCardId());
+    EXPECT_TRUE(named("MengBenNode")->isVisible());
+    ASSERT_TRUE(tapMaterial(page, 2));
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
     EXPECT_EQ("VIP 2 first", tip());
 
@@ -292,7 +307,7 @@ TEST_F(EvolutionLayerTest, ASuccessShowsTheSnapshotsAndTheEvolvedCardThenAFreshE
 
     // The server's refusal keeps the page as it was, without a guide step of the perfect kind.
     setReply("rcard.evolve", R"({"code":0,"data":{"error":5}})");
-    ASSERT_TRUE(tapMaterial(page, 0));
+    ASSERT_TRUE(tapMaterial(page, 2));
     guides.calls.clear();
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
     ASSERT_TRUE(settle());
