@@ -37,6 +37,8 @@ constexpr int kGoneStatus = 4;
 constexpr int kValuableQuality = 4;
 constexpr int kSortMenuZOrder = 10;
 constexpr int kStripPriority = -1;
+// The picker's button lies under the target's big card, whose own menu would take the tap.
+constexpr int kChooseMenuPriority = -1;
 
 int selectedCardId()
 {
@@ -89,6 +91,7 @@ void TransferExperienceLayer::bindings(Bindings<TransferExperienceLayer>& b)
 
 void TransferExperienceLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
+    setNodeTouchPriority(requiredNodeAtPath(kView, this, {20, 0}), kChooseMenuPriority);
     m_materials = CardStrip::attachTo(
         this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kStripPriority, TouchPriority::kMenu.priority});
     if (m_materials != nullptr) {
