@@ -102,6 +102,10 @@ TEST_F(TransferExperienceLayerTest, OnlyOtherHeroesWithExperienceArePassedOn)
     EXPECT_EQ("500", shownText("InitHpLabel"));
     EXPECT_TRUE(named("ShowCardNode")->isVisible());
     EXPECT_FALSE(named("MaterialCardNode")->isVisible());
+
+    // The target's card opens the picker again.
+    ASSERT_TRUE(press(named("TargetCardNode")));
+    EXPECT_EQ(2, screenGlobals().mainCity.chooseCardMode);
 }
 
 TEST_F(TransferExperienceLayerTest, ThePreviewShowsTheExperienceLevelHitPointsAndPrice)

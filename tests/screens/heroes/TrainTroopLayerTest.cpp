@@ -263,6 +263,15 @@ TEST_F(TrainTroopLayerTest, TheChecksBeforeTrainingComeInOrder)
         page->removeFromParentAndCleanup(true);
     }
 
+    // Only rum is the client's to compare: a level costing copper goes to the server as it is.
+    TroopLvupTable["t1"]["upgradecardnumtype"] = JsonCore::Value(std::string("copper"));
+    install({card(1, "hero", 5, 0)}, /*rum=*/0);
+    TrainTroopLayer* copperPage = openPage();
+    ASSERT_TRUE(press("onTrainTroopBtn"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Names{R"(["1"])", R"(["1"])"}), calls());
+    copperPage->removeFromParentAndCleanup(true);
+
     // At the top level the gains and costs read nothing.
     install({card(1, "hero", 5, 3)});
     TrainTroopLayer* page = openPage();
