@@ -1,0 +1,135 @@
+#include "screens/cards/EvolutionAnimationLayer.h"
+
+#include <sstream>
+
+#include "data/TroopTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/render/TDSprite.h"
+#include "screens/cards/EvolutionLayer.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CardViews.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "EvolutionAnimationLayer";
+constexpr int kEnsurePriority = -33;
+constexpr int kRankMarks = 5;
+
+// What a number shows as: its digits; any other value its JSON text.
+std::string jsonText(const JsonCore::Value* value)
+{
+    if (value == nullptr) {
+        return "";
+    }
+    std::ostringstream text;
+    value->writeToStream(text, false, false);
+    return text.str();
+}
+
+}  // namespace
+
+void EvolutionAnimationLayer::bindings(Bindings<EvolutionAnimationLayer>& b)
+{
+    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.member("OriginalCardNode", &EvolutionAnimationLayer::m_originalCard);
+    b.member("MaterialCardNode", &EvolutionAnimationLayer::m_materialCard);
+    b.member("EnsureButton", &EvolutionAnimationLayer::m_ensureButton);
+    b.control("EnsureBtn", &EvolutionAnimationLayer::onEnsure);
+}
+
+void EvolutionAnimationLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    setNodeTouchPriority(m_ensureButton, kEnsurePriority);
+}
+
+void EvolutionAnimationLayer::onEnterTransitionDidFinish()
+{
+    GameLayer<EvolutionAnimationLayer>::onEnterTransitionDidFinish();
+    auto* page = dynamic_cast<EvolutionLayer*>(getParent());
+    if (page == nullptr) {
+        tide::logMessage("%s: not over an evolution page; only the evolved card is shown", kView);
+        showResultCard(
+            RecordView(playerRecord().cards)[std::to_string(screenGlobals().mainCity.selectedCardId)]["level"].asInt());
+    } else {
+        fillBigCardViewWithData(m_originalCard, page->cardKey(), page->cardSnapshot());
+        fillBigCardViewWithData(m_materialCard, page->materialCardKey(), page->materialSnapshot());
+        showResultCard(RecordView(page->cardSnapshot())["level"].asInt());
+    }
+    if (getAnimationManager() != nullptr) {
+        runTimeline("fx");
+    }
+}
+
+void EvolutionAnimationLayer::showResultCard(int keptLevel)
+{
+    TDNode* view = getChildByTag(0);
+    if (view == nullptr) {
+        tide::logMessage("%s: no big card (tag 0) for the evolved card", kView);
+        return;
+    }
+    const int cardId = screenGlobals().mainCity.selectedCardId;
+    std::string key;
+    const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardId, key);
+    if (card.isNull()) {
+        // The card left the record: the view keeps its empty look.
+        return;
+    }
+    const CardRow& row = cardRowOrEmpty(kView, key);
+    showPictureOn(requiredNodeAtPath(kView, view, {10}), resolveResourcePath(row.pic_big, "char/"),
+                  resolveResourcePath("nothing_big_card.jpg", "char/"));
+    setVisibleAtPath(view, {11, row.quality}, true);
+    for (int rank = 1; rank <= kRankMarks; ++rank) {
+        setVisibleAtPath(view, {rank}, rank <= row.rank);
+    }
+    const std::string name = lookUpText(row.name);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 3}), name);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 4}), name);
+    const std::string level = "Lv." + std::to_string(keptLevel);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 5}), level);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 6}), level);
+
+    const JsonCore::Object& fields = card.getObject();
+    const auto troop = fields.find("tp");
+    if (troop != fields.getEnd()) {
+        const TroopRow* troopRow = TroopTable.find(RecordView(troop->second).asText());
+        setNodeText(requiredNodeAtPath(kView, view, {12, 7}), troopRow != nullptr ? lookUpText(troopRow->name) : "");
+    } else {
+        setVisibleAtPath(view, {12, 7}, false);
+    }
+    setVisibleAtPath(view, {12, 10, 0}, false);
+    setVisibleAtPath(view, {12, 10, 1}, false);
+    int tag = 0;
+    for (const char* field : {"might", "leadership", "wisdom"}) {
+        const auto value = fields.find(field);
+        setNodeText(requiredNodeAtPath(kView, view, {12, tag++}),
+                    jsonText(value != fields.getEnd() ? &value->second : nullptr));
+    }
+}
+
+void EvolutionAnimationLayer::onEnsure(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    continueGuideIfArmed(develop_guides::kEvolution);
+    screenGlobals().mainCity.selectedCardId = -1;
+    auto* page = dynamic_cast<EvolutionLayer*>(getParent());
+    if (page == nullptr) {
+        closeNow();
+        return;
+    }
+    page->setReloadOnExit(true);
+    // The page takes this display with it.
+    retain();
+    page->removeFromParentAndCleanup(true);
+    release();
+}
+
+REGISTER_SCREEN(EvolutionAnimationLayer, nullptr);
