@@ -23,7 +23,9 @@ void HeroPagesTest::SetUp()
     standIns.standIn("DropLinkLayer");
     standIns.standIn("ShoppeLayer");
     scenario = sandbox.root() + "scenario/";
-    setReply("rcard.set_equip", "{'code':0,'data':{'error':0}}");
+    for (const char* request : {"rcard.set_equip", "rtroop.upgrade_level", "rtroop.degree"}) {
+        setReply(request, "{'code':0,'data':{'error':0}}");
+    }
     ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
     setGameServiceScreens(&screens);
     connectRepliesToPlayerRecord();

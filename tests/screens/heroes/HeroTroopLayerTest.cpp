@@ -316,40 +316,73 @@ TEST_F(HeroTroopLayerTest, TheNextTroopIsPreviewedAtLevelZeroUntilTheItemsChange
     EXPECT_EQ("Marines", text("TroopNameLabel"));
 }
 
-TEST_F(HeroTroopLayerTest, ShortfallsOfALevelAreToldBeforeAnythingIsSent)
+TEST_F(HeroTroopLayerTest, EachCurrencysShortfallIsToldBeforeAnythingIsSent)
 {
+    tide::test::addTexts({{"@no_resource_9", "Diamonds short: shop?"},
+                          {"@no_resource_11", "Rum short: shop?"},
+                          {"@no_resource_40", "Compasses short: shop?"},
+                          {"@no_resource_26", "Rum short for the change"},
+                          {"@no_resource_27", "Diamonds short for the change"},
+                          {"@no_resource_33", "Compasses short for the change"}});
     struct Case {
         const char* currency;
-        const char* told;    // "dialog TEXT" or "tip TEXT"; "" when the request goes
-        const char* opened;  // the screen the dialog's Ok opens
+        const char* level;   // what a level's shortfall tells: "dialog TEXT", "tip TEXT", or "" (sent)
+        const char* change;  // what the change's tells
     };
     const Case cases[] = {
-        {"copper", "dialog Copper short: shop?", "ShoppeLayer"},
-        {"gold", "tip Gold short", ""},
-        {"mana", "tip Mana short", ""},
+        {"rum", "dialog Rum short: shop?", "tip Rum short for the change"},
+        {"copper", "dialog Copper short: shop?", "tip Copper short for the change"},
+        {"gold", "tip Gold short", "tip Gold short"},
+        {"cash", "dialog Diamonds short: shop?", "tip Diamonds short for the change"},
+        {"compass", "dialog Compasses short: shop?", "tip Compasses short for the change"},
+        {"mana", "tip Mana short", "tip Mana short"},
         {"pearls", "", ""},  // a currency of no rule is the server's to check
     };
+    const auto told = [] {
+        const Names open = dialogs();
+        return !open.empty() ? "dialog " + open.back() : (tip().empty() ? std::string() : "tip " + tip());
+    };
     card(1)["troop_level"] = 1;
+    JsonCore::Array changeCosts;
+    changeCosts.pushBack(cost("copper", "copper", 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currency);
+        tide::test::PlayerRecordBuilder builder;
+        for (const char* currency : {"rum", "copper", "gold", "cash", "compass", "mana"}) {
+            builder.base(currency, JsonCore::Value(1));
+        }
+        JsonCore::Value cards{JsonCore::Object()};
+        cards["1"] = card(1);
+        cards["2"] = card(2);
+        JsonCore::Value items{JsonCore::Object()};
+        items["21"] = stack(21, "drill", 1);
+        builder.section("cards", cards).section("items", items).install();
         TroopLvupTable["101"]["upgradecardnumtype"] = c.currency;
-        setCopper(1);
+        changeCosts[0] = cost(c.currency, c.currency, 2000);
+        TroopListTable["line"]["troop_list"]["101"]["cost_list"] = changeCosts;
         standIns.loaded.clear();
+        const size_t levelsSent = callsOf("rtroop.upgrade_level").size();
+        const size_t changesSent = callsOf("rtroop.degree").size();
+
         ASSERT_NE(nullptr, openPage(1));
         pressControl("TroopUpLvBtn");
         ASSERT_TRUE(settle());
-        const Names open = dialogs();
-        const std::string told = !open.empty() ? "dialog " + open.back() : (tip().empty() ? "" : "tip " + tip());
-        EXPECT_EQ(c.told, told);
-        EXPECT_EQ(*c.told == '\0' ? 1u : 0u, callsOf("rtroop.upgrade_level").size());
-        if (*c.opened != '\0') {
+        EXPECT_EQ(c.level, told());
+        EXPECT_EQ(levelsSent + (*c.level == '\0' ? 1 : 0), callsOf("rtroop.upgrade_level").size());
+        if (std::string(c.level).rfind("dialog", 0) == 0) {
             ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::CloseOrOk));
-            EXPECT_EQ(Names{c.opened}, standIns.loaded);
-        }
-        while (overlay_test::pressDialog()) {
+            EXPECT_EQ(Names{"ShoppeLayer"}, standIns.loaded);
         }
         m_page->removeFromParentAndCleanup(true);
         seconds(3.0f);  // the tip fades
+
+        ASSERT_NE(nullptr, openPage(2));
+        pressControl("EvoluteTroopButton");
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(c.change, told());
+        EXPECT_EQ(changesSent + (*c.change == '\0' ? 1 : 0), callsOf("rtroop.degree").size());
+        m_page->removeFromParentAndCleanup(true);
+        seconds(3.0f);
     }
 }
 
