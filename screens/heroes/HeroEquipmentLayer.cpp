@@ -252,16 +252,14 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
         setNodeTouchPriority(viewButton->getParent(), kButtonPriority);
     }
 
-    auto* holder =
-        requiredNodeAtPath<HGDroppableMenuItemImage>(kView, cell, {kBodyTag, kDragMenuTag, 0});
+    auto* holder = requiredNodeAtPath<HGDroppableMenuItemImage>(kView, cell, {kBodyTag, kDragMenuTag, 0});
     if (holder != nullptr) {
         const std::string fallback = resolveResourcePath("item_nothing.jpg", "item/");
         const std::string file = resolveResourcePath(row["icon"].asText(), "item/");
         showPictureOn(holder, file, fallback);
         tide::TDSprite* icon = tide::TDSprite::create();
         showPictureOn(icon, file, fallback);
-        icon->setPosition(
-            tide::TDPoint(holder->getContentSize().width / 2, holder->getContentSize().height / 2));
+        icon->setPosition(tide::TDPoint(holder->getContentSize().width / 2, holder->getContentSize().height / 2));
         holder->setContent(icon);
         holder->setTag(position);
     }
@@ -388,8 +386,7 @@ bool HeroEquipmentLayer::onDropOnSlot(HGDroppable* source, TDNode* node, HGDropp
     }
     auto* sourceNode = dynamic_cast<TDNode*>(source);
     HeroBGLayer* heroFrame = frame();
-    if (sourceNode == nullptr ||
-        (heroFrame != nullptr && sourceNode->getParent() == heroFrame->getEquipmentsMenu())) {
+    if (sourceNode == nullptr || (heroFrame != nullptr && sourceNode->getParent() == heroFrame->getEquipmentsMenu())) {
         return false;
     }
     m_activeIndex = sourceNode->getTag();

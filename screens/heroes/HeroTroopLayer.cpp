@@ -10,6 +10,7 @@
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/platform/TDLog.h"
+#include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/SoldiersEvolutionLayer.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
@@ -23,7 +24,6 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "screens/heroes/HeroScreens.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -435,9 +435,8 @@ void HeroTroopLayer::updateEvolveReadiness()
         const RecordView cost(m_evolveCosts[i]);
         const std::string type = cost["type"].asText();
         const int needed = cost["num"].asInt();
-        const bool isShort = classifyAwardType(type) == kAwardKindItem
-                                 ? ownedItemCount(cost["key"].asText()) < needed
-                                 : currencyShort(type, needed);
+        const bool isShort = classifyAwardType(type) == kAwardKindItem ? ownedItemCount(cost["key"].asText()) < needed
+                                                                       : currencyShort(type, needed);
         if (isShort) {
             setNodeVisible(m_enableEvoluteNode, false);
             return;
@@ -543,8 +542,7 @@ void HeroTroopLayer::openShop(tide::TDObject* sender)
 
 void HeroTroopLayer::onUpgradeLevelResponse(GameServiceResponse* response)
 {
-    static const auto replies =
-        ReplyTable<HeroTroopLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
+    static const auto replies = ReplyTable<HeroTroopLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
     if (!replies.accept(response, this)) {
         m_refreshAllowed = true;
         return;
@@ -573,8 +571,7 @@ void HeroTroopLayer::onUpgradeAnimationDone()
 
 void HeroTroopLayer::onDegreeResponse(GameServiceResponse* response)
 {
-    static const auto replies =
-        ReplyTable<HeroTroopLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
+    static const auto replies = ReplyTable<HeroTroopLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
     if (!replies.accept(response, this)) {
         return;
     }

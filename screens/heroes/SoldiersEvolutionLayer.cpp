@@ -89,8 +89,8 @@ void SoldiersEvolutionLayer::revealStep(float dt)
             if (TroopTable.find(now->beforeid_client) != nullptr) {
                 showValues(troopValuesAt(now->beforeid_client, level), m_attackLabel, m_defenseLabel, m_speedLabel);
             } else if (m_revealCount == 1) {
-                tide::logMessage("%s: troop '%s' names no known previous troop ('%s'); the before column stays",
-                                 kView, m_troopKey.c_str(), now->beforeid_client.c_str());
+                tide::logMessage("%s: troop '%s' names no known previous troop ('%s'); the before column stays", kView,
+                                 m_troopKey.c_str(), now->beforeid_client.c_str());
             }
         }
     } else if (m_revealCount == 1) {

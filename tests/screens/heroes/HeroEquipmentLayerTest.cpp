@@ -21,8 +21,8 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/LongPressPopLayer.h"
-#include "tests/screens/heroes/HeroPagesTestSupport.h"
 #include "state/scene/PlayerLoadData.h"
+#include "tests/screens/heroes/HeroPagesTestSupport.h"
 #include "tests/support/FixtureData.h"
 
 namespace hero_pages_test {
@@ -158,7 +158,10 @@ protected:
         }
         return shown;
     }
-    TDNode* filterHint(HeroEquipmentLayer* page) { return page->boundNodes("CancelFilterEquipmentButton")[0]->getParent(); }
+    TDNode* filterHint(HeroEquipmentLayer* page)
+    {
+        return page->boundNodes("CancelFilterEquipmentButton")[0]->getParent();
+    }
 
     HeroBGLayer* m_frame = nullptr;
 };
@@ -234,8 +237,8 @@ TEST_F(HeroEquipmentLayerTest, DropsSendTheWholeSlotMapWithOneSlotChangedAndNeve
          [&] { return page->onDropOnSlot(cell(14), nullptr, slot(1)); }, R"([1,{"1":11,"2":12,"3":14,"4":0,"5":0}])"},
         {"another hero's mail onto the occupied armour slot",
          [&] { return page->onDropOnSlot(cell(13), nullptr, slot(5)); }, R"([1,{"1":11,"2":13,"3":0,"4":0,"5":0}])"},
-        {"an item of no slot leaves the map as it is",
-         [&] { return page->onDropOnSlot(cell(16), nullptr, slot(2)); }, R"([1,{"1":11,"2":12,"3":0,"4":0,"5":0}])"},
+        {"an item of no slot leaves the map as it is", [&] { return page->onDropOnSlot(cell(16), nullptr, slot(2)); },
+         R"([1,{"1":11,"2":12,"3":0,"4":0,"5":0}])"},
         {"slot to slot", [&] { return page->onDropOnSlot(slot(1), nullptr, slot(2)); }, ""},
         {"onto itself", [&] { return page->onDropOnSlot(slot(1), nullptr, slot(1)); }, ""},
         {"list to list", [&] { return page->onDropOnList(cell(14), nullptr, listArea); }, ""},
@@ -271,9 +274,10 @@ TEST_F(HeroEquipmentLayerTest, NothingIsSentForAHeroThePlayerLacks)
 
 TEST_F(HeroEquipmentLayerTest, AnEquipReplyUpdatesTheNewAndTheReplacedItemsCellsAndTheHerosValues)
 {
-    setReply("rcard.set_equip", "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':"
-                                "{'1':11,'2':13,'3':0,'4':0,'5':0},'defence':95},'2':{'equiped_items':"
-                                "{'1':0,'2':0,'3':0,'4':0,'5':0}}},'items':{'13':{'rcard_id':1},'12':{'rcard_id':0}}}}");
+    setReply("rcard.set_equip",
+             "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':"
+             "{'1':11,'2':13,'3':0,'4':0,'5':0},'defence':95},'2':{'equiped_items':"
+             "{'1':0,'2':0,'3':0,'4':0,'5':0}}},'items':{'13':{'rcard_id':1},'12':{'rcard_id':0}}}}");
     guides.unfinished.insert(4);
     HeroEquipmentLayer* page = openPage();
     ASSERT_NE(nullptr, page);
@@ -307,8 +311,9 @@ TEST_F(HeroEquipmentLayerTest, ARefusedEquipShowsTheErrorStillContinuesTheGuideA
 
 TEST_F(HeroEquipmentLayerTest, AnUnequipReplyClearsTheOwnerOfTheItemTakenOff)
 {
-    setReply("rcard.set_equip", "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':"
-                                "{'1':0,'2':12,'3':0,'4':0,'5':0}}},'items':{'11':{'rcard_id':0}}}}");
+    setReply("rcard.set_equip",
+             "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':"
+             "{'1':0,'2':12,'3':0,'4':0,'5':0}}},'items':{'11':{'rcard_id':0}}}}");
     guides.unfinished.insert(4);
     HeroEquipmentLayer* page = openPage();
     ASSERT_NE(nullptr, page);

@@ -230,7 +230,7 @@ TEST_F(HeroTroopLayerTest, TheLevelCostCountsTheFirstScrollStackAndMarksTheLevel
     struct Case {
         int level;
         int copper;
-        const char* base;   // amount and colour
+        const char* base;    // amount and colour
         const char* scroll;  // "" when no scroll is asked
         bool ready;
     };
@@ -238,8 +238,8 @@ TEST_F(HeroTroopLayerTest, TheLevelCostCountsTheFirstScrollStackAndMarksTheLevel
         {1, 5000, "4 255,255,255", "Drill1/1 255,255,0", true},
         {1, 3, "4 255,0,0", "Drill1/1 255,255,0", false},
         {2, 5000, "6 255,255,255", "Drill1/2 255,0,0", false},  // the second stack is not counted
-        {3, 5000, "8 255,255,255", "", false},                   // "0": no scroll, so never ready
-        {6, 5000, "14 255,255,255", "", false},                  // past the list's end
+        {3, 5000, "8 255,255,255", "", false},                  // "0": no scroll, so never ready
+        {6, 5000, "14 255,255,255", "", false},                 // past the list's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.copper));
@@ -399,8 +399,9 @@ TEST_F(HeroTroopLayerTest, AMissingScrollOffersWhereToFindIt)
 
 TEST_F(HeroTroopLayerTest, ALevelUpWaitsForItsTimelineBeforeRedrawing)
 {
-    setReply("rtroop.upgrade_level", "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'troop_level':2}},"
-                                     "'items':{'21':{'num':1}}}}");
+    setReply("rtroop.upgrade_level",
+             "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'troop_level':2}},"
+             "'items':{'21':{'num':1}}}}");
     card(1)["troop_level"] = 1;
     ASSERT_NE(nullptr, openPage(1));
     pressControl("TroopUpLvBtn");
@@ -481,8 +482,9 @@ TEST_F(HeroTroopLayerTest, AChangeIsRefusedBelowTheMaximumAndForEachMissingCostI
 
 TEST_F(HeroTroopLayerTest, AChangeOpensTheBeforeAndAfterPopUp)
 {
-    setReply("rtroop.degree", "{'code':0,'data':{'error':0},'notice':{'cards':{'2':{'tp':'102','troop_level':10}},"
-                              "'items':{'23':null,'24':{'num':1}}}}");
+    setReply("rtroop.degree",
+             "{'code':0,'data':{'error':0},'notice':{'cards':{'2':{'tp':'102','troop_level':10}},"
+             "'items':{'23':null,'24':{'num':1}}}}");
     ASSERT_NE(nullptr, openPage(2));
     pressControl("EvoluteTroopButton");
     ASSERT_TRUE(settle());
@@ -508,8 +510,8 @@ TEST_F(SoldiersEvolutionLayerTest, RowsShowOnTheClockTapsWaitForTheFourthAndBoth
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(Names{}, popup->unboundNames());
     const auto text = [popup](const char* name) { return textOf(popup->boundNodes(name).front()); };
-    EXPECT_EQ("50 32 8", text("TroopAttackNumerical") + " " + text("TroopDefenseNumerical") + " " +
-                              text("TroopSpeedNumerical"));
+    EXPECT_EQ("50 32 8",
+              text("TroopAttackNumerical") + " " + text("TroopDefenseNumerical") + " " + text("TroopSpeedNumerical"));
     EXPECT_EQ("82 48 19", text("TroopNextAtkValLabel") + " " + text("TroopNextDefenseNumerical") + " " +
                               text("TroopNextSpeedNumerical"));
     TDNode* rows = nodeAtPath(popup, {1, 1});
@@ -525,7 +527,7 @@ TEST_F(SoldiersEvolutionLayerTest, RowsShowOnTheClockTapsWaitForTheFourthAndBoth
         SCOPED_TRACE(expected);
         tap(480, 320);
         EXPECT_NE(nullptr, popup->getParent());  // swallowed, still open
-        seconds(0.35f);  // one row about every 0.3 s
+        seconds(0.35f);                          // one row about every 0.3 s
         EXPECT_EQ(expected, shownRows());
     }
     tap(480, 320);
