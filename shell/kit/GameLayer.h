@@ -142,6 +142,15 @@ public:
             Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), false});
         return *this;
     }
+    // A control's callback named so in a layout the screen reads later with itself as owner
+    // (a pop-up's button that acts on the screen): the screen's own layout need not ask for it.
+    Bindings& cellControl(const char* selectorName,
+                          void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
+    {
+        m_selectors.push_back(
+            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), true});
+        return *this;
+    }
     // A notification heard from the screen's creation until it goes.
     Bindings& observe(const char* notificationName, void (Screen::*handler)(tide::TDObject* object))
     {

@@ -136,6 +136,8 @@ void HeroScreenTest::TearDown()
         }
     }
     m_originals.clear();
+    // The fake pages' loaders go with them: the real pages register under the same names.
+    extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
     installDoor<GuideDoor>(nullptr);
     installDoor<RunningSceneDoor>(nullptr);
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);

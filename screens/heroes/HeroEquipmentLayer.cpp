@@ -1,0 +1,562 @@
+#include "screens/heroes/HeroEquipmentLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/CardTables.h"
+#include "data/ItemTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/layouts/HGDroppableMenuItemImageLoader.h"
+#include "engine/layouts/HGMenu.h"
+#include "engine/layouts/HGMenuLoader.h"
+#include "engine/layouts/HGVList.h"
+#include "engine/render/TDSprite.h"
+#include "screens/heroes/HeroBGLayer.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/ListBuilders.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/LongPressPopLayer.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "HeroEquipmentLayer";
+constexpr int kEquipGuide = 4;
+constexpr int kEquipmentItemType = 1;
+constexpr int kPerRow = 4;
+constexpr int kListPriority = -44;
+constexpr int kButtonPriority = -43;
+// The cell's parts, under its body 0.
+constexpr int kBodyTag = 0;
+constexpr int kLabelsTag = 0;
+constexpr int kCountTag = 0;
+constexpr int kNameTag = 1;
+constexpr int kLevelTag = 2;
+constexpr int kOwnerTag = 6;
+constexpr int kOwnerMarkTag = 7;
+constexpr int kQualityTag = 1;
+constexpr int kViewMenuTag = 2;
+constexpr int kDragMenuTag = 100;
+// Texts shrink to stay inside their cell.
+constexpr float kCellTextWidth = 96.0f;
+
+int currentCardId()
+{
+    return screenGlobals().mainCity.currentHeroCardId;
+}
+
+// The player's card, or null.
+const JsonCore::Value* playerCard(int cardId)
+{
+    const JsonCore::Object& cards = playerRecord().cards;
+    const auto found = cards.find(std::to_string(cardId));
+    return found != cards.getEnd() ? &found->second : nullptr;
+}
+
+// The card's slot map as an object, whatever the record holds.
+JsonCore::Value slotMapOf(const JsonCore::Value& card)
+{
+    const RecordView slots = RecordView(card)["equiped_items"];
+    JsonCore::Object copy;
+    if (!slots.isNull()) {
+        copy = slots.asObject();
+    }
+    return JsonCore::Value(copy);
+}
+
+bool isSlot(int slot)
+{
+    return slot >= 1 && slot <= HeroBGLayer::kSlotCount;
+}
+
+// Better quality first, then the lower slot, then the higher level.
+bool compareEquipmentEntries(const JsonCore::Value& a, const JsonCore::Value& b)
+{
+    const RecordView left(a);
+    const RecordView right(b);
+    if (left["quality"].asInt() != right["quality"].asInt()) {
+        return left["quality"].asInt() > right["quality"].asInt();
+    }
+    if (left["type"].asInt() != right["type"].asInt()) {
+        return left["type"].asInt() < right["type"].asInt();
+    }
+    return left["level"].asInt() > right["level"].asInt();
+}
+
+HGMenu* menuOf(TDNode* node)
+{
+    return node != nullptr ? dynamic_cast<HGMenu*>(node->getParent()) : nullptr;
+}
+
+bool isDraggingIn(HGMenu* menu)
+{
+    return menu != nullptr && menu->getDraggedNode() != nullptr;
+}
+
+}  // namespace
+
+void HeroEquipmentLayer::bindings(Bindings<HeroEquipmentLayer>& b)
+{
+    b.touch(TouchPriority::kHeroPage);
+    b.member("EquipmentListAreaDroppable", &HeroEquipmentLayer::m_listArea);
+    b.member("CancelFilterEquipmentButton", &HeroEquipmentLayer::m_cancelFilterButton);
+    b.control("CancelFilterEquipmentBtn", &HeroEquipmentLayer::onCancelFilter);
+    b.cellMenu("ViewItemBtn", &HeroEquipmentLayer::onViewItem);
+    // The wear button of the detail box, read with this page as owner.
+    b.cellControl("WearEquipmentBtn", &HeroEquipmentLayer::onWearEquipment);
+}
+
+void HeroEquipmentLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
+{
+    GameLayer::registerLoaders(library);
+    library->registerTDNodeLoader("HGMenu", HGMenuLoader::create());
+    library->registerTDNodeLoader("HGDroppableMenuItemImage", HGDroppableMenuItemImageLoader::create());
+}
+
+void HeroEquipmentLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    setNodeTouchPriority(m_cancelFilterButton, kButtonPriority);
+
+    m_listView = HGVList::create();
+    m_listView->setContentSize(tide::TDSize(550, 340));
+    m_listView->setPosition(tide::TDPoint(40, 50));
+    m_listView->setItemSpacing(20);
+    m_listView->setClipEnabled(true);
+    m_listView->setScrollBar(nullptr);
+    m_listView->setHandlerPriority(kListPriority);
+    if (TDNode* panel = requiredNodeAtPath(kView, this, {0, 1})) {
+        panel->addChild(m_listView);
+    } else {
+        addChild(m_listView);
+    }
+
+    if (m_listArea != nullptr) {
+        // Only a drop target over the list: it shows nothing.
+        m_listArea->setOpacity(0);
+        m_listArea->setAcceptHandler(this, dropaccept_selector(HeroEquipmentLayer::onDropOnList));
+    }
+    filterByType(0);
+    fillList();
+    setNodeVisible(m_cancelFilterButton != nullptr ? m_cancelFilterButton->getParent() : nullptr, false);
+}
+
+bool HeroEquipmentLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
+{
+    return true;
+}
+
+HeroBGLayer* HeroEquipmentLayer::frame()
+{
+    return dynamic_cast<HeroBGLayer*>(getParent());
+}
+
+SEL_DropAccept HeroEquipmentLayer::slotAcceptHandler()
+{
+    return dropaccept_selector(HeroEquipmentLayer::onDropOnSlot);
+}
+
+// ---- the list ----
+
+void HeroEquipmentLayer::filterByType(int type)
+{
+    if (HeroBGLayer* heroFrame = frame()) {
+        if (TDNode* boxes = heroFrame->getEquipmentBoxes()) {
+            const int count = static_cast<int>(boxes->getChildrenCount());
+            for (int tag = 1; tag <= count; ++tag) {
+                setNodeVisible(boxes->getChildByTag(tag), false);
+            }
+            if (type != 0) {
+                setNodeVisible(boxes->getChildByTag(type), true);
+            }
+        }
+    }
+
+    m_equipList.clear();
+    const JsonCore::Object& items = playerRecord().items;
+    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
+        const std::string key = RecordView(it->second)["key"].asText();
+        const auto row = ItemTable.find(key);
+        if (row == ItemTable.getEnd()) {
+            tide::logMessage("%s: no item row for key '%s' (item %s); not listed", kView, key.c_str(),
+                             it->first.c_str());
+            continue;
+        }
+        const RecordView rowView(row->second);
+        if (rowView["item_type"].asInt() != kEquipmentItemType) {
+            continue;
+        }
+        JsonCore::Value entry = it->second;
+        entry["type"] = rowView["type"].asInt();
+        entry["quality"] = rowView["quality"].asInt();
+        if (type == 0 || rowView["type"].asInt() == type) {
+            m_equipList.pushBack(std::move(entry));
+        }
+    }
+    std::stable_sort(m_equipList.getBegin(), m_equipList.getEnd(), compareEquipmentEntries);
+}
+
+void HeroEquipmentLayer::fillList()
+{
+    setNodeVisible(m_cancelFilterButton != nullptr ? m_cancelFilterButton->getParent() : nullptr, true);
+    if (m_listView == nullptr) {
+        return;
+    }
+    m_listView->removeAllItems();
+    m_cellIndex = JsonCore::Object();
+    buildGrid(m_listView, static_cast<int>(m_equipList.getSize()),
+              GridShape{kPerRow, tide::TDSize(960, 150), 100.0f, 0.0f}, [this](int p) { return makeCell(p); });
+}
+
+TDNode* HeroEquipmentLayer::makeCell(int position)
+{
+    TDNode* cell =
+        loadTdbiNode(kCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (cell == nullptr) {
+        return nullptr;
+    }
+    cell->setContentSize(tide::TDSize(100, 150));
+    fillCell(cell, position);
+    return cell;
+}
+
+void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
+{
+    const JsonCore::Value& entry = m_equipList[static_cast<unsigned>(position)];
+    const RecordView item(entry);
+    const std::string key = item["key"].asText();
+    const RecordView row = RecordView(ItemTable)[key];
+
+    TDNode* labels = requiredNodeAtPath(kView, cell, {kBodyTag, kLabelsTag});
+    TDNode* name = nodeAtPath(labels, {kNameTag});
+    setNodeText(name, lookUpText(row["name"].asText()));
+    fitNodeWidth(name, kCellTextWidth);
+    const int count = item["num"].asInt();
+    setNodeText(nodeAtPath(labels, {kCountTag}), count >= 2 ? std::to_string(count) : std::string());
+    setNodeText(nodeAtPath(labels, {kLevelTag}), "Lv." + std::to_string(item["level"].asInt()));
+    setVisibleAtPath(cell, {kBodyTag, kQualityTag, row["quality"].asInt()}, true);
+
+    TDNode* viewButton = requiredNodeAtPath(kView, cell, {kBodyTag, kViewMenuTag, 0});
+    if (viewButton != nullptr) {
+        viewButton->setTag(position);
+        setNodeTouchPriority(viewButton->getParent(), kButtonPriority);
+    }
+
+    auto* holder = requiredNodeAtPath<HGDroppableMenuItemImage>(kView, cell, {kBodyTag, kDragMenuTag, 0});
+    if (holder != nullptr) {
+        const std::string fallback = resolveResourcePath("item_nothing.jpg", "item/");
+        const std::string file = resolveResourcePath(row["icon"].asText(), "item/");
+        showPictureOn(holder, file, fallback);
+        tide::TDSprite* icon = tide::TDSprite::create();
+        showPictureOn(icon, file, fallback);
+        icon->setPosition(tide::TDPoint(holder->getContentSize().width / 2, holder->getContentSize().height / 2));
+        holder->setContent(icon);
+        holder->setTag(position);
+    }
+
+    // The owner as the cell was loaded, its template filled; an unknown owner stays as loaded.
+    TDNode* owner = nodeAtPath(labels, {kOwnerTag});
+    const int ownerId = item["rcard_id"].asInt();
+    const JsonCore::Value* ownerCard = ownerId >= 1 ? playerCard(ownerId) : nullptr;
+    if (ownerCard == nullptr) {
+        setNodeVisible(owner, false);
+        setVisibleAtPath(labels, {kOwnerMarkTag}, false);
+    } else if (const CardRow* ownerRow = CardTable.find(RecordView(*ownerCard)["key"].asText())) {
+        auto* ownerLabel = dynamic_cast<tide::TDLabelTTF*>(owner);
+        std::string text = ownerLabel != nullptr ? ownerLabel->getString() : std::string();
+        formatPlaceholders(text, {lookUpText(ownerRow->name)});
+        setNodeText(owner, text);
+        fitNodeWidth(owner, kCellTextWidth);
+        setNodeVisible(owner, true);
+        setVisibleAtPath(labels, {kOwnerMarkTag}, true);
+    } else {
+        tide::logMessage("%s: no card row for the owner %d of item %d", kView, ownerId, item["id"].asInt());
+    }
+    if (holder != nullptr) {
+        holder->setEnabled(true);
+    }
+
+    JsonCore::Value index{JsonCore::Object()};
+    index["key"] = key;
+    index["id"] = item["id"].asInt();
+    m_cellIndex[std::to_string(position)] = index;
+}
+
+TDNode* HeroEquipmentLayer::cellAt(int position) const
+{
+    if (m_listView == nullptr || position < 0) {
+        return nullptr;
+    }
+    return nodeAtPath(m_listView->getContainer(), {position / kPerRow, position % kPerRow});
+}
+
+void HeroEquipmentLayer::refreshCardValues()
+{
+    const JsonCore::Value* card = playerCard(currentCardId());
+    HeroBGLayer* heroFrame = frame();
+    if (card == nullptr || heroFrame == nullptr) {
+        return;
+    }
+    TDNode* rows = requiredNodeAtPath(kView, heroFrame->getEquipDescNode(), {20});
+    const RecordView values(*card);
+    const char* fields[] = {"attack", "defence", "speed"};
+    for (int row = 1; row <= 3; ++row) {
+        const std::string text = "(" + std::to_string(values[fields[row - 1]].asInt()) + ")";
+        setNodeText(nodeAtPath(rows, {row, 0}), text);
+        setNodeText(nodeAtPath(rows, {row, 1}), text);
+    }
+}
+
+bool HeroEquipmentLayer::isDragging()
+{
+    if (isDraggingIn(menuOf(m_listArea))) {
+        return true;
+    }
+    HeroBGLayer* heroFrame = frame();
+    if (heroFrame != nullptr && isDraggingIn(heroFrame->getEquipmentsMenu())) {
+        return true;
+    }
+    if (m_listView == nullptr || m_listView->getContainer()->getChildren() == nullptr) {
+        return false;
+    }
+    for (tide::TDObject* rowObject : *m_listView->getContainer()->getChildren()) {
+        auto* row = static_cast<TDNode*>(rowObject);
+        if (row->getChildren() == nullptr) {
+            continue;
+        }
+        for (tide::TDObject* cell : *row->getChildren()) {
+            if (isDraggingIn(nodeAtPath<HGMenu>(static_cast<TDNode*>(cell), {kBodyTag, kDragMenuTag}))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- equipping ----
+
+bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
+{
+    const RecordView entry = RecordView(m_cellIndex)[std::to_string(position)];
+    if (entry.isNull()) {
+        tide::logMessage("%s: no item at list position %d; nothing sent", kView, position);
+        return false;
+    }
+    const JsonCore::Value* card = playerCard(currentCardId());
+    if (card == nullptr) {
+        tide::logMessage("%s: the player has no card %d to equip; nothing sent", kView, currentCardId());
+        return false;
+    }
+    const int slot = RecordView(ItemTable)[entry["key"].asText()]["type"].asInt();
+    slots = slotMapOf(*card);
+    if (isSlot(slot)) {
+        const std::string slotKey = std::to_string(slot);
+        m_replacedItemId = RecordView(slots)[slotKey].asInt();
+        slots[slotKey] = entry["id"].asInt();
+    } else {
+        tide::logMessage("%s: item '%s' fits no slot (type %d); its slot map goes unchanged", kView,
+                         entry["key"].asText().c_str(), slot);
+    }
+    return true;
+}
+
+void HeroEquipmentLayer::sendSlots(const JsonCore::Value& slots,
+                                   void (HeroEquipmentLayer::*handler)(GameServiceResponse*))
+{
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(currentCardId()));
+    params.pushBack(slots);
+    sendRequest("rcard.set_equip", params, handler);
+}
+
+bool HeroEquipmentLayer::onDropOnSlot(HGDroppable* source, TDNode* node, HGDroppable* target)
+{
+    if (source == target) {
+        return false;
+    }
+    auto* sourceNode = dynamic_cast<TDNode*>(source);
+    HeroBGLayer* heroFrame = frame();
+    if (sourceNode == nullptr || (heroFrame != nullptr && sourceNode->getParent() == heroFrame->getEquipmentsMenu())) {
+        return false;
+    }
+    m_activeIndex = sourceNode->getTag();
+    JsonCore::Value slots;
+    if (equipSlotMap(m_activeIndex, slots)) {
+        sendSlots(slots, &HeroEquipmentLayer::onEquipResponse);
+    }
+    return false;
+}
+
+void HeroEquipmentLayer::onWearEquipment(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    JsonCore::Value slots;
+    const bool ready = equipSlotMap(m_activeIndex, slots);
+    removeChildByTag(kDetailTag, true);
+    if (ready) {
+        sendSlots(slots, &HeroEquipmentLayer::onEquipResponse);
+    }
+}
+
+bool HeroEquipmentLayer::onDropOnList(HGDroppable* source, TDNode* node, HGDroppable* target)
+{
+    if (source == target) {
+        return false;
+    }
+    HeroBGLayer* heroFrame = frame();
+    auto* sourceNode = dynamic_cast<TDNode*>(source);
+    if (heroFrame == nullptr || sourceNode == nullptr || sourceNode->getParent() != heroFrame->getEquipmentsMenu()) {
+        return false;
+    }
+    int slot = 0;
+    for (int candidate = 1; candidate <= HeroBGLayer::kSlotCount; ++candidate) {
+        if (heroFrame->slotAt(candidate) == sourceNode) {
+            slot = candidate;
+        }
+    }
+    const JsonCore::Value* card = playerCard(currentCardId());
+    if (slot == 0 || card == nullptr) {
+        tide::logMessage("%s: nothing to take off (slot %d, card %d)", kView, slot, currentCardId());
+        return false;
+    }
+    JsonCore::Value slots = slotMapOf(*card);
+    const std::string slotKey = std::to_string(slot);
+    m_replacedItemId = RecordView(slots)[slotKey].asInt();
+    slots[slotKey] = 0;
+    sendSlots(slots, &HeroEquipmentLayer::onUnequipResponse);
+    return false;
+}
+
+bool HeroEquipmentLayer::acceptReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<HeroEquipmentLayer>();
+    if (!replies.accept(response, this)) {
+        return false;
+    }
+    playSoundEffect("sound_017.mp3", false);
+    refreshCardValues();
+    return true;
+}
+
+void HeroEquipmentLayer::onEquipResponse(GameServiceResponse* response)
+{
+    continueGuideIfUnfinished(kEquipGuide);
+    if (!acceptReply(response)) {
+        return;
+    }
+    updateCell(m_activeIndex);
+    if (m_replacedItemId != 0) {
+        for (auto it = m_cellIndex.getBegin(); it != m_cellIndex.getEnd(); ++it) {
+            if (RecordView(it->second)["id"].asInt() == m_replacedItemId) {
+                updateCell(std::stoi(it->first));
+                break;
+            }
+        }
+    }
+}
+
+void HeroEquipmentLayer::onUnequipResponse(GameServiceResponse* response)
+{
+    if (!acceptReply(response) || m_replacedItemId == 0) {
+        return;
+    }
+    for (auto it = m_cellIndex.getBegin(); it != m_cellIndex.getEnd(); ++it) {
+        if (RecordView(it->second)["id"].asInt() == m_replacedItemId) {
+            updateCell(std::stoi(it->first));
+            break;
+        }
+    }
+}
+
+void HeroEquipmentLayer::updateCell(int position)
+{
+    TDNode* cell = cellAt(position);
+    const RecordView entry = RecordView(m_cellIndex)[std::to_string(position)];
+    if (cell == nullptr || entry.isNull()) {
+        return;
+    }
+    const int itemId = entry["id"].asInt();
+    showOwnerOnCell(RecordView(playerRecord().items)[std::to_string(itemId)]["rcard_id"].asInt(), cell);
+    if (auto* holder = nodeAtPath<HGDroppableMenuItemImage>(cell, {kBodyTag, kDragMenuTag, position})) {
+        holder->setEnabled(true);
+    }
+}
+
+void HeroEquipmentLayer::showOwnerOnCell(int cardId, TDNode* cell)
+{
+    TDNode* owner = nodeAtPath(cell, {kBodyTag, kLabelsTag, kOwnerTag});
+    TDNode* mark = nodeAtPath(cell, {kBodyTag, kLabelsTag, kOwnerMarkTag});
+    std::string text = lookUpText("@card_name_on_Euqip");
+    const JsonCore::Value* card = cardId >= 1 ? playerCard(cardId) : nullptr;
+    if (card == nullptr) {
+        setNodeVisible(owner, false);
+        setNodeVisible(mark, false);
+        setNodeText(owner, text);
+        return;
+    }
+    const CardRow* row = CardTable.find(RecordView(*card)["key"].asText());
+    if (row == nullptr) {
+        tide::logMessage("%s: no card row for the owner %d", kView, cardId);
+        return;
+    }
+    formatPlaceholders(text, {lookUpText(row->name)});
+    setNodeText(owner, text);
+    fitNodeWidth(owner, kCellTextWidth);
+    setNodeVisible(owner, true);
+    setNodeVisible(mark, true);
+}
+
+// ---- buttons ----
+
+void HeroEquipmentLayer::onViewItem(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<TDNode*>(sender);
+    if (button == nullptr || (m_listView != nullptr && m_listView->hasMoved())) {
+        return;
+    }
+    const int position = button->getTag();
+    if (position < 0 || static_cast<unsigned>(position) >= m_equipList.getSize()) {
+        return;
+    }
+    m_activeIndex = position;
+    const RecordView entry(m_equipList[static_cast<unsigned>(position)]);
+    if (ItemTable.find(entry["key"].asText()) == ItemTable.getEnd() || door<GuideDoor>()->isArmed(kEquipGuide)) {
+        return;
+    }
+    LongPressPopLayer* popup = LongPressPopLayer::show(this);
+    if (popup == nullptr) {
+        return;
+    }
+    popup->placeBeside(button, 0);
+    std::string key;
+    popup->showEquipmentDetail(entry["id"].asInt(), key);
+}
+
+void HeroEquipmentLayer::onCancelFilter(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    filterByType(0);
+    fillList();
+    setNodeVisible(m_cancelFilterButton != nullptr ? m_cancelFilterButton->getParent() : nullptr, false);
+}
+
+namespace {
+
+// The page alone for the first hero of the demo, at the origin as the frame keeps it.
+TDNode* openEquipmentFixture(TDNode* parent)
+{
+    screenGlobals().mainCity.currentHeroCardId = 1;
+    return openScreen<HeroEquipmentLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(HeroEquipmentLayer, openEquipmentFixture);

@@ -1,0 +1,583 @@
+#include "screens/heroes/HeroTroopLayer.h"
+
+#include <string>
+#include <vector>
+
+#include "data/CardTables.h"
+#include "data/ItemTables.h"
+#include "data/TroopTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDActionInterval.h"
+#include "engine/core/TDNodeRGBA.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "screens/heroes/HeroScreens.h"
+#include "screens/heroes/SoldiersEvolutionLayer.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kView[] = "HeroTroopLayer";
+constexpr int kTroopLevelUpGuide = 11;
+constexpr int kTroopEvolutionGuide = 12;
+constexpr int kButtonPriority = -43;
+constexpr int kReadyMarkTag = 1;
+constexpr int kBlinkTag = 1;
+constexpr int kBlinkActionTag = 0x7b1;
+constexpr char kLevelUpTimeline[] = "shengji";
+constexpr char kResourceIconFolder[] = "tdb/tdbResources/resources/";
+const tide::tdColor3B kRed{255, 0, 0};
+const tide::tdColor3B kWhite{255, 255, 255};
+const tide::tdColor3B kYellow{255, 255, 0};
+
+// What a troop cost in a currency shows: its icon, and what a shortfall tells for a level
+// (a dialog whose Ok opens the shop, or a tip) and for a change of troop (always a tip).
+struct TroopCurrency {
+    const char* type;
+    const char* icon;
+    Refusal levelShort;
+    const char* degreeTip;
+};
+const TroopCurrency kTroopCurrencies[] = {
+    {"rum", "resource_rumx30.png", {RefusalShow::Confirm, "@no_resource_11"}, "@no_resource_26"},
+    {"copper", "resource_copperx30.png", {RefusalShow::Confirm, "@no_resource_10"}, "@no_resource_25"},
+    {"gold", "resource_goldx30.png", {RefusalShow::Tip, "@no_resource_28"}, "@no_resource_28"},
+    {"cash", "zuanshi.png", {RefusalShow::Confirm, "@no_resource_9"}, "@no_resource_27"},
+    {"compass", "resource_compassx30.png", {RefusalShow::Confirm, "@no_resource_40"}, "@no_resource_33"},
+    {"mana", "resource_manax30.png", {RefusalShow::Tip, "@no_resource_34"}, "@no_resource_34"},
+};
+
+const TroopCurrency* troopCurrency(const std::string& type)
+{
+    for (const TroopCurrency& currency : kTroopCurrencies) {
+        if (type == currency.type) {
+            return &currency;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<Shortfall>& levelShortfalls()
+{
+    static const std::vector<Shortfall> shortfalls = [] {
+        std::vector<Shortfall> list;
+        for (const TroopCurrency& currency : kTroopCurrencies) {
+            list.push_back(Shortfall{currency.type, currency.levelShort});
+        }
+        return list;
+    }();
+    return shortfalls;
+}
+
+const std::vector<Shortfall>& degreeShortfalls()
+{
+    static const std::vector<Shortfall> shortfalls = [] {
+        std::vector<Shortfall> list;
+        for (const TroopCurrency& currency : kTroopCurrencies) {
+            list.push_back(Shortfall{currency.type, {RefusalShow::Tip, currency.degreeTip}});
+        }
+        return list;
+    }();
+    return shortfalls;
+}
+
+// A known currency the player holds less than amount of.
+bool currencyShort(const std::string& type, int amount)
+{
+    if (troopCurrency(type) == nullptr) {
+        return false;
+    }
+    const std::optional<int> balance = currencyBalance(type);
+    return balance.has_value() && *balance < amount;
+}
+
+int currentCardId()
+{
+    return screenGlobals().mainCity.currentHeroCardId;
+}
+
+const JsonCore::Value* playerCard(int cardId)
+{
+    const JsonCore::Object& cards = playerRecord().cards;
+    const auto found = cards.find(std::to_string(cardId));
+    return found != cards.getEnd() ? &found->second : nullptr;
+}
+
+const TroopRow& troopRow(const std::string& key)
+{
+    static const TroopRow kNoTroop{};
+    if (const TroopRow* row = TroopTable.find(key)) {
+        return *row;
+    }
+    tide::logMessage("%s: no troop row for key '%s'", kView, key.c_str());
+    return kNoTroop;
+}
+
+RecordView levelRowOf(const std::string& troopKey)
+{
+    const RecordView row = RecordView(TroopLvupTable)[troopKey];
+    if (row.isNull()) {
+        tide::logMessage("%s: no troop level row for key '%s'", kView, troopKey.c_str());
+    }
+    return row;
+}
+
+// The name key of a cost: a card's name, a currency's, else an item's.
+std::string costNameKey(AwardKind kind, const RecordView& cost)
+{
+    if (kind == kAwardKindCard) {
+        const CardRow* row = CardTable.find(cost["key"].asText());
+        return row != nullptr ? row->name : std::string();
+    }
+    if (kind == kAwardKindResource) {
+        return RecordView(ItemResourcesTable)[cost["type"].asText()]["name"].asText();
+    }
+    return RecordView(ItemTable)[cost["key"].asText()]["name"].asText();
+}
+
+void showTroopPicture(tide::TDSprite* sprite, const std::string& picture)
+{
+    if (sprite == nullptr) {
+        return;
+    }
+    // A picture that does not load keeps the last one.
+    showPictureOn(sprite, resolveResourcePath(picture, "char/"), "");
+    sprite->setFlipX(true);
+}
+
+std::string levelText(int level)
+{
+    return "Lv." + std::to_string(level);
+}
+
+}  // namespace
+
+void HeroTroopLayer::bindings(Bindings<HeroTroopLayer>& b)
+{
+    b.touch(TouchPriority::kHeroPage);
+    b.member("TroopNameLabel", &HeroTroopLayer::m_troopNameLabel);
+    b.member("TroopSkillLabel", &HeroTroopLayer::m_troopSkillLabel);
+    b.member("TroopDescLabel", &HeroTroopLayer::m_troopDescLabel);
+    b.member("TroopCurrLvLabel", &HeroTroopLayer::m_currLvLabel);
+    b.member("TroopNextLvLabel", &HeroTroopLayer::m_nextLvLabel);
+    b.member("TroopAtkValLabel", &HeroTroopLayer::m_atkLabel);
+    b.member("TroopNextAtkValLabel", &HeroTroopLayer::m_nextAtkLabel);
+    b.member("TroopDefValLabel", &HeroTroopLayer::m_defLabel);
+    b.member("TroopNextDefValLabel", &HeroTroopLayer::m_nextDefLabel);
+    b.member("TroopSpdValLabel", &HeroTroopLayer::m_spdLabel);
+    b.member("TroopNextSpdValLabel", &HeroTroopLayer::m_nextSpdLabel);
+    b.member("MaxLvLabel", &HeroTroopLayer::m_maxLvLabel);
+    b.member("MaxLvHideNode", &HeroTroopLayer::m_maxLvHideNode);
+    b.member("NoUpTroopHideNode", &HeroTroopLayer::m_noUpTroopHideNode);
+    b.member("TroopPicSprite", &HeroTroopLayer::m_troopPic);
+    b.member("TroopUpPicSprite", &HeroTroopLayer::m_troopUpPic);
+    b.member("EvoluteTroopButton", &HeroTroopLayer::m_evoluteButton);
+    b.member("TroopUpLvBtn", &HeroTroopLayer::m_upLvButton);
+    b.member("NeedScroolResNode", &HeroTroopLayer::m_scrollCostNode);
+    b.member("BaseResNode", &HeroTroopLayer::m_baseCostNode);
+    b.member("ShengjiEnableNode", &HeroTroopLayer::m_levelUpEnableNode);
+    b.member("ShengjiDisableNode", &HeroTroopLayer::m_levelUpDisableNode);
+    b.member("CurrTroopItem", &HeroTroopLayer::m_currTroopItem);
+    b.member("NextTroopItem", &HeroTroopLayer::m_nextTroopItem);
+    b.member("CurrTroopSanjiaoSprite", &HeroTroopLayer::m_currMarker);
+    b.member("NextTroopSanjiaoSprite", &HeroTroopLayer::m_nextMarker);
+    b.member("CurrHeroTroopNameLabel", &HeroTroopLayer::m_heroTroopNameLabel);
+    b.member("EvoluteResNameLabel", &HeroTroopLayer::m_evoluteResNameLabel);
+    b.member("EvoluteResNumLabel", &HeroTroopLayer::m_evoluteResNumLabel);
+    b.member("MaxLvNumLabel", &HeroTroopLayer::m_maxLvNumLabel);
+    b.member("ShengjiArrowNode", &HeroTroopLayer::m_arrowNode);
+    b.member("EnableEvoluteNode", &HeroTroopLayer::m_enableEvoluteNode);
+    b.member("ShengjiBtnNode", &HeroTroopLayer::m_levelUpButtonNode);
+    b.menu("OnCurrTroopItem", &HeroTroopLayer::onCurrTroopItem);
+    b.menu("OnNextTroopItem", &HeroTroopLayer::onNextTroopItem);
+    b.control("EvoluteTroopBtn", &HeroTroopLayer::onEvoluteTroop);
+    b.control("UpTroopLvBtn", &HeroTroopLayer::onUpgradeTroopLevel);
+    b.observe("items_value_change", &HeroTroopLayer::onItemsValueChange);
+}
+
+void HeroTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    setNodeTouchPriority(m_evoluteButton, kButtonPriority);
+    setNodeTouchPriority(m_upLvButton, kButtonPriority);
+    setNodeTouchPriority(m_currTroopItem != nullptr ? m_currTroopItem->getParent() : nullptr, kButtonPriority);
+    setNodeTouchPriority(m_nextTroopItem != nullptr ? m_nextTroopItem->getParent() : nullptr, kButtonPriority);
+}
+
+void HeroTroopLayer::onEnterTransitionDidFinish()
+{
+    GameLayer::onEnterTransitionDidFinish();
+    showCurrentTroop();
+    armAndShowGuideIfUnfinished(kTroopLevelUpGuide);
+}
+
+bool HeroTroopLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
+{
+    return true;
+}
+
+bool HeroTroopLayer::currentTroopShown() const
+{
+    return m_currMarker != nullptr && m_currMarker->isVisible();
+}
+
+void HeroTroopLayer::showCurrentTroop()
+{
+    setNodeVisible(m_currMarker, true);
+    setNodeVisible(m_nextMarker, false);
+    if (m_refreshAllowed) {
+        refreshTroop();
+    }
+}
+
+void HeroTroopLayer::onItemsValueChange(tide::TDObject* object)
+{
+    showCurrentTroop();
+}
+
+void HeroTroopLayer::onCurrTroopItem(tide::TDObject* sender)
+{
+    setNodeVisible(m_currMarker, true);
+    setNodeVisible(m_nextMarker, false);
+    refreshTroop();
+}
+
+void HeroTroopLayer::onNextTroopItem(tide::TDObject* sender)
+{
+    setNodeVisible(m_currMarker, false);
+    setNodeVisible(m_nextMarker, true);
+    refreshTroop();
+}
+
+// ---- drawing ----
+
+void HeroTroopLayer::refreshTroop()
+{
+    const JsonCore::Value* card = playerCard(currentCardId());
+    if (card == nullptr) {
+        tide::logMessage("%s: the player has no card %d; the troop stays as drawn", kView, currentCardId());
+        return;
+    }
+    m_heroCard = *card;
+    const RecordView hero(m_heroCard);
+    m_currentTroopKey = hero["tp"].asText();
+
+    const bool previewing = m_nextMarker != nullptr && m_nextMarker->isVisible() && !m_nextTroopKey.empty();
+    const std::string shownKey = previewing ? m_nextTroopKey : m_currentTroopKey;
+    const TroopRow& row = troopRow(shownKey);
+    const RecordView levelRow = levelRowOf(shownKey);
+
+    int level = 0;
+    TDNode* readyMark = nodeAtPath(m_levelUpEnableNode, {kReadyMarkTag});
+    if (currentTroopShown()) {
+        level = hero["troop_level"].asInt();
+        setNodeText(m_heroTroopNameLabel, levelText(level) + lookUpText(row.name));
+        showTroopPicture(m_troopPic, row.pic);
+        updateNextTroop();
+        updateUpgradeCost(m_currentTroopKey);
+        setNodeVisible(readyMark, m_baseCostEnough && m_scrollCostNode != nullptr && m_scrollCostNode->isVisible() &&
+                                      m_scrollEnough);
+    } else {
+        updateUpgradeCost(m_nextTroopKey);
+        setNodeVisible(readyMark, false);
+    }
+
+    setNodeText(m_troopNameLabel, lookUpText(row.name));
+    setNodeText(m_troopSkillLabel, lookUpText(RecordView(SkillTable)[row.troop_skill]["desc"].asText()));
+    setNodeText(m_troopDescLabel, lookUpText(row.desc));
+    setNodeText(m_currLvLabel, levelText(level));
+
+    const TroopValues values = troopValuesAt(shownKey, level);
+    setNodeText(m_atkLabel, std::to_string(values.attack));
+    setNodeText(m_defLabel, std::to_string(values.defence));
+    setNodeText(m_spdLabel, std::to_string(values.speed));
+    const int maxLevel = levelRow["maxlv"].asInt();
+    setNodeText(m_maxLvNumLabel, std::to_string(maxLevel));
+
+    if (level < maxLevel) {
+        setNodeVisible(m_maxLvHideNode, true);
+        setNodeVisible(m_arrowNode, true);
+        setNodeVisible(m_maxLvLabel, false);
+        setNodeVisible(m_enableEvoluteNode, false);
+        setNodeText(m_nextLvLabel, levelText(level + 1));
+        const TroopValues next = troopValuesAt(shownKey, level + 1);
+        setNodeText(m_nextAtkLabel, std::to_string(next.attack));
+        setNodeText(m_nextDefLabel, std::to_string(next.defence));
+        setNodeText(m_nextSpdLabel, std::to_string(next.speed));
+    } else {
+        setNodeVisible(m_maxLvHideNode, false);
+        setNodeVisible(m_arrowNode, false);
+        setNodeVisible(m_levelUpEnableNode, false);
+        setNodeVisible(m_levelUpDisableNode, true);
+        setNodeVisible(m_maxLvLabel, true);
+        updateEvolveReadiness();
+        armAndShowGuideIfUnfinished(kTroopEvolutionGuide);
+    }
+}
+
+void HeroTroopLayer::updateNextTroop()
+{
+    // Looked up afresh for every card: a card without a line never acts on the last card's.
+    m_nextTroopKey.clear();
+    m_evolveCosts.clear();
+    const std::string cardKey = RecordView(m_heroCard)["key"].asText();
+    const CardRow* cardRow = CardTable.find(cardKey);
+    if (cardRow == nullptr) {
+        tide::logMessage("%s: no card row for key '%s'; no next troop", kView, cardKey.c_str());
+        setNodeVisible(m_noUpTroopHideNode, false);
+        return;
+    }
+    const RecordView step = RecordView(TroopListTable)[cardRow->troop_list]["troop_list"][m_currentTroopKey];
+    if (step.isNull()) {
+        setNodeVisible(m_noUpTroopHideNode, false);
+        return;
+    }
+    m_nextTroopKey = step["next_troop"].asText();
+    m_evolveCosts = step["cost_list"].asArray();
+    if (m_nextTroopKey.empty()) {
+        setNodeVisible(m_noUpTroopHideNode, false);
+        return;
+    }
+    setNodeVisible(m_noUpTroopHideNode, true);
+    showTroopPicture(m_troopUpPic, troopRow(m_nextTroopKey).pic);
+
+    if (m_evolveCosts.isEmpty()) {
+        return;
+    }
+    // Only the first cost is shown.
+    const RecordView cost(m_evolveCosts[0]);
+    const AwardKind kind = classifyAwardType(cost["type"].asText());
+    setNodeText(m_evoluteResNameLabel, lookUpText(costNameKey(kind, cost)));
+    const int needed = cost["num"].asInt();
+    bool isShort = true;
+    if (kind == kAwardKindItem) {
+        const int owned = ownedItemCount(cost["key"].asText());
+        isShort = owned < needed;
+        setNodeText(m_evoluteResNumLabel, std::to_string(owned) + "/" + std::to_string(needed));
+    } else {
+        // Red tells a shortfall: a currency the player holds enough of is not one.
+        const std::string type = cost["type"].asText();
+        isShort = troopCurrency(type) != nullptr ? currencyShort(type, needed) : needed > 0;
+        setNodeText(m_evoluteResNumLabel, std::to_string(needed));
+    }
+    setNodeColor(m_evoluteResNumLabel, isShort ? kRed : kWhite);
+}
+
+void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
+{
+    const RecordView levelRow = levelRowOf(troopKey);
+    setNodeVisible(m_levelUpEnableNode, true);
+    setNodeVisible(m_levelUpDisableNode, false);
+    int level = 0;
+    if (currentTroopShown()) {
+        level = RecordView(m_heroCard)["troop_level"].asInt();
+    } else {
+        setNodeVisible(m_levelUpEnableNode, false);
+        setNodeVisible(m_levelUpDisableNode, true);
+    }
+    if (levelRow["maxlv"].asInt() <= level) {
+        setNodeVisible(m_scrollCostNode, false);
+        setNodeVisible(m_baseCostNode, false);
+        setNodeVisible(m_levelUpEnableNode, false);
+        setNodeVisible(m_levelUpDisableNode, true);
+        return;
+    }
+
+    setNodeVisible(m_baseCostNode, true);
+    setNodeVisible(m_scrollCostNode, false);
+    const int cost = levelRow["upgradenum"].asInt() * (level + 1);
+    const std::string type = levelRow["upgradecardnumtype"].asText();
+    TDNode* amount = nodeAtPath(m_baseCostNode, {0});
+    setNodeText(amount, std::to_string(cost));
+    if (const TroopCurrency* currency = troopCurrency(type)) {
+        std::string icon;
+        getResFullPath(icon, currency->icon, kResourceIconFolder);
+        showPictureOn(nodeAtPath(m_baseCostNode, {1}), icon, "");
+    }
+    m_baseCostEnough = !currencyShort(type, cost);
+    setNodeColor(amount, m_baseCostEnough ? kWhite : kRed);
+
+    m_scrollEnough = false;
+    // Past the end of the list a level needs no scroll.
+    const int needed = levelRow["upgradescrollnum"].at(static_cast<unsigned>(level)).asInt();
+    const std::string scroll = levelRow["upgradescroll"].asText();
+    if (needed == 0 || scroll.empty()) {
+        return;
+    }
+    setNodeVisible(m_scrollCostNode, true);
+    const int owned = firstStackCount(scroll);
+    m_itemSourceKey = scroll;
+    TDNode* label = nodeAtPath(m_scrollCostNode, {0});
+    setNodeText(label, lookUpText(RecordView(ItemTable)[scroll]["name"].asText()) + std::to_string(owned) + "/" +
+                           std::to_string(needed));
+    m_scrollEnough = owned >= needed;
+    setNodeColor(label, m_scrollEnough ? kYellow : kRed);
+}
+
+void HeroTroopLayer::updateEvolveReadiness()
+{
+    if (m_noUpTroopHideNode == nullptr || !m_noUpTroopHideNode->isVisible()) {
+        return;
+    }
+    for (unsigned i = 0; i < m_evolveCosts.getSize(); ++i) {
+        const RecordView cost(m_evolveCosts[i]);
+        const std::string type = cost["type"].asText();
+        const int needed = cost["num"].asInt();
+        const bool isShort = classifyAwardType(type) == kAwardKindItem ? ownedItemCount(cost["key"].asText()) < needed
+                                                                       : currencyShort(type, needed);
+        if (isShort) {
+            setNodeVisible(m_enableEvoluteNode, false);
+            return;
+        }
+    }
+    setNodeVisible(m_enableEvoluteNode, true);
+    TDNode* blink = nodeAtPath(m_enableEvoluteNode, {kBlinkTag});
+    setNodeVisible(blink, true);
+    startBlink(blink);
+}
+
+void HeroTroopLayer::startBlink(TDNode* node)
+{
+    if (node == nullptr) {
+        return;
+    }
+    // One blink at a time: a redraw starts it over rather than stacking another.
+    node->stopActionByTag(kBlinkActionTag);
+    if (auto* rgba = dynamic_cast<tide::TDRGBAProtocol*>(node)) {
+        rgba->setOpacity(255);
+    }
+    tide::TDAction* blink = tide::TDRepeatForever::create(
+        tide::TDSequence::create(tide::TDFadeTo::create(0.5f, 0), tide::TDFadeTo::create(0.5f, 255), nullptr));
+    blink->setTag(kBlinkActionTag);
+    node->runAction(blink);
+}
+
+// ---- actions ----
+
+void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    const JsonCore::Value* card = playerCard(currentCardId());
+    if (card == nullptr) {
+        tide::logMessage("%s: the player has no card %d to train", kView, currentCardId());
+        return;
+    }
+    const RecordView hero(*card);
+    const RecordView levelRow = levelRowOf(hero["tp"].asText());
+    const int level = hero["troop_level"].asInt();
+    if (m_scrollCostNode != nullptr && m_scrollCostNode->isVisible() && !m_scrollEnough) {
+        refuse({RefusalShow::Confirm, "@train_troop_pop_5"},
+               {lookUpText(RecordView(ItemTable)[levelRow["upgradescroll"].asText()]["name"].asText())}, this,
+               callfuncO_selector(HeroTroopLayer::openItemSource));
+        return;
+    }
+    const int cost = levelRow["upgradenum"].asInt() * (level + 1);
+    if (!checkBalance(levelRow["upgradecardnumtype"].asText(), cost, levelShortfalls(), this,
+                      callfuncO_selector(HeroTroopLayer::openShop))) {
+        return;
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(currentCardId()));
+    sendRequest("rtroop.upgrade_level", params, &HeroTroopLayer::onUpgradeLevelResponse);
+    m_refreshAllowed = false;
+}
+
+void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDControlEvent event)
+{
+    if (m_currentTroopKey.empty()) {
+        tide::logMessage("%s: no troop drawn yet; nothing to change", kView);
+        return;
+    }
+    const int level = RecordView(m_heroCard)["troop_level"].asInt();
+    if (level < levelRowOf(m_currentTroopKey)["maxlv"].asInt()) {
+        showTip(lookUpText("@bingzhongtips2"));
+        return;
+    }
+    for (unsigned i = 0; i < m_evolveCosts.getSize(); ++i) {
+        const RecordView cost(m_evolveCosts[i]);
+        const std::string type = cost["type"].asText();
+        const int needed = cost["num"].asInt();
+        if (classifyAwardType(type) == kAwardKindItem) {
+            const std::string key = cost["key"].asText();
+            if (ownedItemCount(key) < needed) {
+                m_itemSourceKey = key;
+                refuse({RefusalShow::Confirm, "@train_troop_pop_5"},
+                       {lookUpText(RecordView(ItemTable)[key]["name"].asText())}, this,
+                       callfuncO_selector(HeroTroopLayer::openItemSource));
+                return;
+            }
+        } else if (!checkBalance(type, needed, degreeShortfalls(), this)) {
+            return;
+        }
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(currentCardId()));
+    sendRequest("rtroop.degree", params, &HeroTroopLayer::onDegreeResponse);
+}
+
+void HeroTroopLayer::openItemSource(tide::TDObject* sender)
+{
+    JsonCore::Value args{JsonCore::Object()};
+    args["key"] = m_itemSourceKey;
+    openNamed("DropLinkLayer", getParent(), args);
+}
+
+void HeroTroopLayer::openShop(tide::TDObject* sender)
+{
+    openNamed("ShoppeLayer", getParent());
+}
+
+// ---- replies ----
+
+void HeroTroopLayer::onUpgradeLevelResponse(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<HeroTroopLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
+    if (!replies.accept(response, this)) {
+        m_refreshAllowed = true;
+        return;
+    }
+    playSoundEffect("sound_008.mp3", false);
+    // Without the timeline the page would never redraw again: it redraws at once.
+    if (m_animationManager == nullptr || m_animationManager->getSequenceId(kLevelUpTimeline) < 0) {
+        tide::logMessage("%s: no \"%s\" timeline; the troop redraws at once", kView, kLevelUpTimeline);
+        m_refreshAllowed = true;
+        refreshTroop();
+        return;
+    }
+    m_refreshAllowed = false;
+    m_animationManager->setAnimationCompletedCallback(this, callfunc_selector(HeroTroopLayer::onUpgradeAnimationDone));
+    m_animationManager->runAnimationsForSequenceNamed(kLevelUpTimeline);
+}
+
+void HeroTroopLayer::onUpgradeAnimationDone()
+{
+    if (m_animationManager != nullptr) {
+        m_animationManager->setAnimationCompletedCallback(nullptr, nullptr);
+        refreshTroop();
+    }
+    m_refreshAllowed = true;
+}
+
+void HeroTroopLayer::onDegreeResponse(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<HeroTroopLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    playSoundEffect("sound_008.mp3", false);
+    openScreen<SoldiersEvolutionLayer>(this);
+    showCurrentTroop();
+}
+
+REGISTER_SCREEN(HeroTroopLayer, openHeroPageFixture<HeroTroopLayer>);
