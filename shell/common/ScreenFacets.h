@@ -101,3 +101,11 @@ public:
     virtual ~ChapterValueLabels() = default;
     virtual void refreshValueLabels() = 0;
 };
+
+// A screen the VIP screen may stand over (the recharge activities), refreshed when the VIP
+// screen closes: a purchase there may change what it shows.
+class VipScreenUnderlay {
+public:
+    virtual ~VipScreenUnderlay() = default;
+    virtual void refreshAfterVip() = 0;
+};

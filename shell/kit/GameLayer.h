@@ -134,6 +134,15 @@ public:
             Selector{selectorName, static_cast<tide::extension::SEL_MenuHandler>(handler), nullptr, true});
         return *this;
     }
+    // A control's callback named so in the layouts the screen reads later with itself as
+    // owner (pages built one a frame): as cellMenu, the screen's own layout need not ask for it.
+    Bindings& cellControl(const char* selectorName,
+                          void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
+    {
+        m_selectors.push_back(
+            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), true});
+        return *this;
+    }
     // A control's callback named so in the layout (the layout says for which events).
     Bindings& control(const char* selectorName,
                       void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))

@@ -67,4 +67,10 @@ inline constexpr int kCityControls = 128;
 // The dragged maps: last, and without taking the touch from anyone.
 inline constexpr TouchRegistration kDragLayer{128, false};
 
+// The VIP screen opened over a pop-up (a recharge activity): the screen, then its buttons and
+// award menus, then its page list, all ahead of that pop-up's rows.
+inline constexpr TouchRegistration kVipOverPopUp{-142, true};
+inline constexpr int kVipOverPopUpControls = -143;
+inline constexpr int kVipOverPopUpList = -144;
+
 }  // namespace TouchPriority

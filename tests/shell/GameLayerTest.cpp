@@ -28,6 +28,7 @@ public:
     {
         b.menu("onOk", &CellOwnerScreen::onOk);
         b.cellMenu("onCell", &CellOwnerScreen::onCell);
+        b.cellControl("onCellControl", &CellOwnerScreen::onCellControl);
     }
     static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
     {
@@ -36,6 +37,10 @@ public:
     }
     void onOk(tide::TDObject* sender) { journal.push_back("ok"); }
     void onCell(tide::TDObject* sender) { journal.push_back("cell"); }
+    void onCellControl(tide::TDObject* sender, tide::extension::TDControlEvent event)
+    {
+        journal.push_back("cell control");
+    }
     std::vector<std::string> journal;
 };
 
@@ -79,7 +84,9 @@ const char kCellLayout[] = R"({
   "root": {
     "class": "TDNode",
     "children": [
-      {"class": "TDNode", "customClass": "ProbeButton", "properties": {"block": {"selector": "onCell", "target": "owner"}}}
+      {"class": "TDNode", "customClass": "ProbeButton", "properties": {"block": {"selector": "onCell", "target": "owner"}}},
+      {"class": "TDNode", "customClass": "ProbeButton",
+       "properties": {"tdControl": {"selector": "onCellControl", "target": "owner", "events": ["touchUpInside"]}}}
     ]
   }
 })";
@@ -155,9 +162,12 @@ TEST_F(GameLayerTest, ACallbackOfCellsReadLaterIsNotAskedOfTheScreensOwnLayout)
         loadTdbiNode("cell", screen, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     ASSERT_NE(nullptr, cell);
     auto* button = dynamic_cast<ProbeButton*>(cell->getChildren()->objectAtIndex(0));
+    auto* control = dynamic_cast<ProbeButton*>(cell->getChildren()->objectAtIndex(1));
     ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, control);
     EXPECT_TRUE(button->press());
-    EXPECT_EQ((Journal{"cell"}), screen->journal);
+    EXPECT_TRUE(control->press());
+    EXPECT_EQ((Journal{"cell", "cell control"}), screen->journal);
     EXPECT_TRUE(screen->unboundNames().empty());
 }
 
