@@ -245,6 +245,9 @@ void AwardsLayer::onClaimAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
+    // The rebuilt grid starts at its top, and selecting again reads that: the place the player
+    // left the grid at is the one taken before the claim.
+    const int keptScrollY = m_savedScrollY;
     buildAwardList();
     onViewAward(nullptr);
     showClaimedAwardTip();
@@ -252,7 +255,8 @@ void AwardsLayer::onClaimAwardReply(GameServiceResponse* response)
         TDNode* container = m_list->getContainer();
         if (container->getContentSize().height > m_list->getContentSize().height &&
             m_selectedIndex > kLastIndexOfTopRows) {
-            container->setPositionY(static_cast<float>(m_savedScrollY));
+            container->setPositionY(static_cast<float>(keptScrollY));
+            m_savedScrollY = keptScrollY;
         }
     }
     playSoundEffect(kClaimSound, false);
