@@ -114,3 +114,11 @@ public:
     // The affection button's hint mark, from the player record.
     virtual void updateHintMarks() = 0;
 };
+
+// A screen the VIP screen may stand over (the recharge activities), refreshed when the VIP
+// screen closes: a purchase there may change what it shows.
+class VipScreenUnderlay {
+public:
+    virtual ~VipScreenUnderlay() = default;
+    virtual void refreshAfterVip() = 0;
+};

@@ -38,6 +38,13 @@ struct ScreenGlobals {
         int bagFrameMode = 0;
         // The equipment (its item id) the smithy's forge shows first; 0 for its own choice.
         int smithyPreselectedItemId = 0;
+        // The id of the card whose detail the card bag shows; the bag sets it before opening
+        // the detail, which moves it as the player steps through the cards.
+        int selectedBagCardId = 0;
+        // True while the VIP screen stands over another pop-up: its touch rows go below that
+        // pop-up's and its close refreshes the screen under it. Openers over a pop-up set it;
+        // the VIP screen clears it when it leaves.
+        bool vipOverPopup = false;
     } mainCity;
 
     // Forgotten by the chapter's reset.

@@ -134,21 +134,22 @@ public:
             Selector{selectorName, static_cast<tide::extension::SEL_MenuHandler>(handler), nullptr, true});
         return *this;
     }
+    // A control's callback named so in the layouts the screen reads later with itself as
+    // owner (pages built one a frame, a pop-up's button that acts on the screen): as cellMenu,
+    // the screen's own layout need not ask for it.
+    Bindings& cellControl(const char* selectorName,
+                          void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
+    {
+        m_selectors.push_back(
+            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), true});
+        return *this;
+    }
     // A control's callback named so in the layout (the layout says for which events).
     Bindings& control(const char* selectorName,
                       void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
     {
         m_selectors.push_back(
             Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), false});
-        return *this;
-    }
-    // A control's callback named so in a layout the screen reads later with itself as owner
-    // (a pop-up's button that acts on the screen): the screen's own layout need not ask for it.
-    Bindings& cellControl(const char* selectorName,
-                          void (Screen::*handler)(tide::TDObject* sender, tide::extension::TDControlEvent event))
-    {
-        m_selectors.push_back(
-            Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), true});
         return *this;
     }
     // A notification heard from the screen's creation until it goes.

@@ -78,4 +78,10 @@ inline constexpr TouchRegistration kDragLayer{128, false};
 inline constexpr int kChapterControls = 128;
 inline constexpr int kChapterIconMenus = 129;
 
+// The VIP screen opened over a pop-up (a recharge activity): the screen, then its buttons and
+// award menus, then its page list, all ahead of that pop-up's rows.
+inline constexpr TouchRegistration kVipOverPopUp{-142, true};
+inline constexpr int kVipOverPopUpControls = -143;
+inline constexpr int kVipOverPopUpList = -144;
+
 }  // namespace TouchPriority

@@ -37,7 +37,10 @@ public:
     }
     void onOk(tide::TDObject* sender) { journal.push_back("ok"); }
     void onCell(tide::TDObject* sender) { journal.push_back("cell"); }
-    void onCellControl(tide::TDObject* sender, tide::extension::TDControlEvent event) { journal.push_back("control"); }
+    void onCellControl(tide::TDObject* sender, tide::extension::TDControlEvent event)
+    {
+        journal.push_back("cell control");
+    }
     std::vector<std::string> journal;
 };
 
@@ -159,12 +162,12 @@ TEST_F(GameLayerTest, ACallbackOfCellsReadLaterIsNotAskedOfTheScreensOwnLayout)
         loadTdbiNode("cell", screen, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     ASSERT_NE(nullptr, cell);
     auto* button = dynamic_cast<ProbeButton*>(cell->getChildren()->objectAtIndex(0));
-    ASSERT_NE(nullptr, button);
-    EXPECT_TRUE(button->press());
     auto* control = dynamic_cast<ProbeButton*>(cell->getChildren()->objectAtIndex(1));
+    ASSERT_NE(nullptr, button);
     ASSERT_NE(nullptr, control);
+    EXPECT_TRUE(button->press());
     EXPECT_TRUE(control->press());
-    EXPECT_EQ((Journal{"cell", "control"}), screen->journal);
+    EXPECT_EQ((Journal{"cell", "cell control"}), screen->journal);
     EXPECT_TRUE(screen->unboundNames().empty());
 }
 

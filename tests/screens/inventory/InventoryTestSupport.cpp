@@ -19,6 +19,7 @@
 #include "shell/common/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RisingTextLayer.h"
+#include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
@@ -41,6 +42,9 @@ TIDE_TEST_RESET(inventoryScreens)
     city.bagFrameMode = 0;
     city.smithyOpensOnCombineTab = 0;
     city.smithyPreselectedItemId = 0;
+    city.selectedBagCardId = 0;
+    city.vipOverPopup = false;
+    cardSortKind = 0;
     screenGlobals().session.boxContentsMode = -1;
     currentSceneKind = -1;
     tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();

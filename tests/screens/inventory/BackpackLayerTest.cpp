@@ -1,0 +1,199 @@
+// The bag's card tab: its pages built a frame at a time, sorting, the card detail it opens and
+// buying more card slots against the stand-in server.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "data/ItemUnlockTables.h"
+#include "engine/layouts/HGHList.h"
+#include "screens/inventory/BackpackLayer.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/kit/RecordView.h"
+#include "shell/views/SortCardsLayerModule.h"
+#include "state/player/PlayerRecord.h"
+#include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/FixtureData.h"
+
+namespace {
+
+using inventory_test::childrenOf;
+using inventory_test::InventoryTest;
+using Names = std::vector<std::string>;
+
+class BackpackLayerTest : public InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        tide::test::addCardRow("card_a", "@card_a", 2);
+    }
+
+    // The player with count cards, ids 1.., each with its might as "might" (the sort key of
+    // kinds 7 and 8), and the base values given.
+    static void installCards(int count, const std::string& baseJson = "{}")
+    {
+        JsonCore::Value cards{JsonCore::Object()};
+        for (int id = 1; id <= count; ++id) {
+            cards[std::to_string(id)] = json(R"({"id": )" + std::to_string(id) +
+                                             R"(, "key": "card_a", "level": 1, "might": )" + std::to_string(id) + "}");
+        }
+        installPlayer({}, 20, baseJson, R"({"cards": )" + jsonText(cards) + "}");
+    }
+    static std::string jsonText(const JsonCore::Value& value)
+    {
+        std::ostringstream text;
+        value.writeToStream(text, false, false);
+        return text.str();
+    }
+    BackpackLayer* openBag()
+    {
+        return openScreen<BackpackLayer>(scene);
+    }
+    // The card ids of the cells, page by page, in the order they stand.
+    static std::vector<int> shownIds(BackpackLayer* bag)
+    {
+        std::vector<int> ids;
+        for (tide::TDNode* page : childrenOf(bag->getList()->getContainer())) {
+            for (tide::TDNode* cell : childrenOf(page)) {
+                ids.push_back(RecordView(bag->cards()[static_cast<unsigned>(cell->getTag())])["id"].asInt());
+            }
+        }
+        return ids;
+    }
+    static std::vector<std::size_t> pageSizes(BackpackLayer* bag)
+    {
+        std::vector<std::size_t> sizes;
+        for (tide::TDNode* page : childrenOf(bag->getList()->getContainer())) {
+            sizes.push_back(childrenOf(page).size());
+        }
+        return sizes;
+    }
+};
+
+TEST_F(BackpackLayerTest, PagesOfEightAreBuiltOneAFrameTheLastOnePartial)
+{
+    installCards(17);
+    BackpackLayer* bag = openBag();
+    ASSERT_NE(nullptr, bag);
+    EXPECT_EQ("17/50", shownText("CardNumLabel"));
+    frame();  // the build starts with the frame after the opening
+
+    frame();
+    EXPECT_EQ((std::vector<std::size_t>{8}), pageSizes(bag));
+    frame();
+    EXPECT_EQ((std::vector<std::size_t>{8, 8}), pageSizes(bag));
+    frame();
+    ASSERT_EQ((std::vector<std::size_t>{8, 8, 1}), pageSizes(bag));
+    EXPECT_FALSE(bag->isBuilding());
+
+    // The last card stands alone in the first row's first place, as the first card of a page.
+    const std::vector<tide::TDNode*> pages = childrenOf(bag->getList()->getContainer());
+    tide::TDNode* first = childrenOf(pages[0])[0];
+    tide::TDNode* last = childrenOf(pages[2])[0];
+    EXPECT_EQ(16, last->getTag());
+    EXPECT_EQ(first->getPosition().x, last->getPosition().x);
+    EXPECT_EQ(first->getPosition().y, last->getPosition().y);
+    EXPECT_LT(childrenOf(pages[0])[4]->getPosition().y, first->getPosition().y);  // row 1 under row 0
+}
+
+TEST_F(BackpackLayerTest, OpeningSortsByKindZeroAndASortMidBuildStartsOverWithoutDoubles)
+{
+    installCards(17);
+    cardSortKind = 8;
+    BackpackLayer* bag = openBag();
+    ASSERT_NE(nullptr, bag);
+    EXPECT_EQ(0, cardSortKind);
+    frames(2);
+
+    ASSERT_TRUE(bag->isBuilding());
+    press("SortBtns");
+    ASSERT_TRUE(bag->getSortMenu()->isVisible());
+    press("BackpackLayer.SortCardsBtnCallBack#6");  // might, highest first, while pages are built
+    EXPECT_FALSE(bag->getSortMenu()->isVisible());
+    frames(5);
+    const std::vector<int> ids = shownIds(bag);
+    ASSERT_EQ(17u, ids.size());
+    EXPECT_EQ(17u, std::set<int>(ids.begin(), ids.end()).size());
+    EXPECT_EQ(17, ids.front());
+    EXPECT_EQ(1, ids.back());
+}
+
+TEST_F(BackpackLayerTest, ATapOutsideTheSortMenuHidesItAndADragOpensNoCard)
+{
+    installCards(3);
+    BackpackLayer* bag = openBag();
+    ASSERT_NE(nullptr, bag);
+    frames(2);
+
+    press("SortBtns");
+    ASSERT_TRUE(bag->getSortMenu()->isVisible());
+    tap(30, 600);  // the empty bottom left corner
+    EXPECT_FALSE(bag->getSortMenu()->isVisible());
+
+    const tide::TDPoint at = viewCentreOf(named("ViewCardBtn#1"));
+    touchBegin(at.x - 15, at.y);
+    touchMove(at.x + 15, at.y);
+    touchEnd(at.x + 15, at.y);
+    EXPECT_EQ(nullptr, findOpenScreen("CardAttributeLayer"));
+
+    press("ViewCardBtn#1");
+    EXPECT_NE(nullptr, findOpenScreen("CardAttributeLayer"));
+    EXPECT_EQ(RecordView(bag->cards()[1u])["id"].asInt(), screenGlobals().mainCity.selectedBagCardId);
+}
+
+TEST_F(BackpackLayerTest, ASlotIsBoughtOnlyWithAStepLeftAndTheBalanceAndTheServersYes)
+{
+    startServer();
+    texts["@connect_error_7"] = "refused";
+    struct Case {
+        const char* name;
+        bool step;
+        int gold;
+        const char* reply;
+        Names dialogs;     // after Ok
+        std::string tip;   // after the reply
+        const char* count; // the card count then
+    } cases[] = {
+        {"no step left", false, 100, nullptr, {"@pop_wareroom_6"}, "", "3/50"},
+        {"gold short", true, 29, nullptr, {"@no_resource_16"}, "", "3/50"},
+        {"gold equal, granted", true, 30, R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"max_card_count": 55, "unlock_card_count": 1}}})", {}, "", "3/55"},
+        {"at the cap", true, 30, R"({"code": 0, "data": {"error": 1}})", {}, "@pop_bag_12", "3/50"},
+        {"short on the server", true, 30, R"({"code": 0, "data": {"error": 3}})", {}, "@pop_noresources", "3/50"},
+        {"other", true, 30, R"({"code": 0, "data": {"error": 7}})", {}, "refused(rplayer.unlock_bag:7)", "3/50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearItemUnlockTables();
+        if (c.step) {
+            ItemUnlockCardTable["1"] = json(R"({"cardcellnum": "1", "type": "gold", "key": "gold", "num": "30"})");
+        }
+        if (c.reply != nullptr) {
+            reply("rplayer.unlock_bag", c.reply);
+        }
+        installCards(3, R"({"gold": )" + std::to_string(c.gold) + "}");
+        const std::size_t sent = calls("rplayer.unlock_bag").size();
+        BackpackLayer* bag = openBag();
+        ASSERT_NE(nullptr, bag);
+        press("UnlockBagBtn");
+        if (c.step) {
+            EXPECT_EQ(Names{"@pop_bag_11"}, dialogs());
+            pressOk();
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(c.dialogs, dialogs());
+        if (!c.dialogs.empty()) {
+            pressOk();
+        }
+        EXPECT_EQ(c.reply != nullptr ? sent + 1 : sent, calls("rplayer.unlock_bag").size());
+        if (!c.tip.empty()) {
+            EXPECT_EQ(c.tip, tip());
+        }
+        EXPECT_EQ(c.count, shownText("CardNumLabel"));
+        bag->removeFromParentAndCleanup(true);
+        frames(150);  // the tips fade
+    }
+}
+
+}  // namespace
