@@ -38,6 +38,9 @@ struct ScreenGlobals {
         int bagFrameMode = 0;
         // The equipment (its item id) the smithy's forge shows first; 0 for its own choice.
         int smithyPreselectedItemId = 0;
+        // The summon slot ("slot_2" ...) last chosen on the summon screen, which its draw,
+        // one-or-ten choice, draw animation and preview act on; "" before any.
+        std::string selectedSummonSlotKey;
     } mainCity;
 
     // Forgotten by the chapter's reset.
