@@ -9,7 +9,10 @@
 #include "screens/cards/LotteryCardShowLayer.h"
 #include "screens/cards/LotteryCardsAnimationLayer.h"
 #include "screens/cards/LotteryCardsTypeSelectLayer.h"
+#include "shell/common/Door.h"
+#include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
+#include "shell/kit/StartupDoors.h"
 #include "shell/kit/NodePaths.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
@@ -18,6 +21,18 @@
 
 namespace cards_test {
 namespace {
+
+// The city's map as the summon screen calls it back, in a scene flow of the kind a test says.
+class CityMapProbe : public tide::TDNode, public CityMapView {
+public:
+    void refreshBuildingStates() override { ++refreshes; }
+    int refreshes = 0;
+};
+class SceneKindProbe : public SceneFlowDoor {
+public:
+    int currentSceneKind() override { return kind; }
+    int kind = 0;
+};
 
 JsonCore::Value slots(const JsonCore::Value& medal, const JsonCore::Value& cash, const JsonCore::Value& great)
 {
@@ -289,6 +304,26 @@ TEST_F(CardsGroupLayerTest, ClosingWhileTheGuideIsArmedGoesOnWithTheGuideEvenWhe
     frame();
     EXPECT_EQ(nullptr, findOpenScreen("CardsGroupLayer"));
     EXPECT_EQ(Names{"continue 2"}, guides.calls);
+}
+
+TEST_F(CardsGroupLayerTest, ClosingInTheCityLetsTheMapRedrawItsSummonMark)
+{
+    installSummoner(slots(slot(0, 5), slot(1, 1), slot(0, 1)));
+    auto* map = new CityMapProbe();
+    map->autorelease();
+    scene->addChild(map);
+    SceneKindProbe flow;
+    installDoor<SceneFlowDoor>(&flow);
+    for (const auto& [kind, refreshes] : {std::pair<int, int>{3, 0}, {4, 1}}) {
+        flow.kind = kind;
+        openSummon();
+        ASSERT_TRUE(press("CloseBtn"));
+        frame();
+        EXPECT_EQ(nullptr, findOpenScreen("CardsGroupLayer"));
+        EXPECT_EQ(refreshes, map->refreshes) << "scene kind " << kind;
+    }
+    installDoor<SceneFlowDoor>(nullptr);
+    map->removeFromParent();
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
     EXPECT_EQ("12", textAt(named("PlayerRoleNode"), {0}));
     EXPECT_EQ("52000", textAt(named("ResNode"), {0}));
     EXPECT_EQ("8", textAt(named("ResNode"), {1}));
-    EXPECT_EQ("0", textAt(named("ResNode"), {2}));
+    EXPECT_EQ("320", textAt(named("ResNode"), {2}));
     EXPECT_TRUE(nodeAtPath(named("VipNode"), {0})->isVisible());
     EXPECT_FALSE(nodeAtPath(named("VipNode"), {1})->isVisible());
     struct Badge {
