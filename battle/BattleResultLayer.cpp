@@ -32,6 +32,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenShare.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "shell/views/CardViews.h"
@@ -82,7 +83,6 @@ constexpr float kFollowUpFailureDelay = 0.5f;
 constexpr float kLevelSweepSeconds = 0.5f;
 constexpr float kFinalSweepSeconds = 1.0f;
 
-constexpr char kSharePicture[] = "Farrowick.jpg";
 constexpr char kChapterParent[] = "chapter_interface_layer";
 constexpr char kFriendParent[] = "frient_layer";
 
@@ -520,30 +520,9 @@ void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
     }
 }
 
-void BattleResultLayer::onShare(tide::TDObject* sender, tide::extension::TDControlEvent event)
+void BattleResultLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (isNewbieGuideShown()) {
-        showTip(lookUpText("@share_guide"));
-        return;
-    }
-    tide::TDDirector* director = tide::TDDirector::sharedDirector();
-    tide::TDNode* running = director->getRunningScene();
-    const tide::TDSize window = director->getWinSize();
-    tide::TDRenderTexture* picture =
-        tide::TDRenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height));
-    if (picture == nullptr || running == nullptr) {
-        tide::logMessage("%s: no picture of the screen can be made; nothing to share", kView);
-        return;
-    }
-    picture->begin();
-    running->visit();
-    picture->end();
-    // A picture left by an earlier share must not go out in its place.
-    if (!picture->saveToFile(kSharePicture)) {
-        tide::logMessage("%s: %s cannot be written; nothing to share", kView, kSharePicture);
-        return;
-    }
-    openNamed("ShareLayer", this, ScreenArgs(), OpenOptions().withTimeline("in"));
+    shareScreenPicture(kView, this);
 }
 
 void BattleResultLayer::onViewItem(tide::TDObject* sender)

@@ -45,6 +45,9 @@ struct ScreenGlobals {
         // pop-up's and its close refreshes the screen under it. Openers over a pop-up set it;
         // the VIP screen clears it when it leaves.
         bool vipOverPopup = false;
+        // The summon slot ("slot_2" ...) last chosen on the summon screen, which its draw,
+        // one-or-ten choice, draw animation and preview act on; "" before any.
+        std::string selectedSummonSlotKey;
     } mainCity;
 
     // Forgotten by the chapter's reset.

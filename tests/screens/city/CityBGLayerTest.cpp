@@ -194,7 +194,7 @@ TEST_F(CityBGLayerTest, TheReturningPlayersCityShowsNamesLevelsAndMarks)
     EXPECT_TRUE(markShown(kBuildingDock, {CityBGLayer::kStateMarkTag})) << "plunder";
     EXPECT_TRUE(markShown(kBuildingMarket, {CityBGLayer::kStateMarkTag})) << "rum";
     EXPECT_TRUE(markShown(kBuildingLab, {CityBGLayer::kFunctionMarkTag})) << "research";
-    EXPECT_FALSE(markShown(kBuildingTavern, {CityBGLayer::kStateMarkTag})) << "no free summon";
+    EXPECT_TRUE(markShown(kBuildingTavern, {CityBGLayer::kStateMarkTag})) << "a free summon";
     EXPECT_TRUE(markShown(kBuildingTower, {CityBGLayer::kFunctionMarkTag})) << "mana";
     EXPECT_TRUE(markShown(kBuildingTower, {CityBGLayer::kFunctionMarkTag, 1, 0, 1}));
     EXPECT_FALSE(markShown(kBuildingTower, {CityBGLayer::kFunctionMarkTag, 1, 0, 0}));
@@ -262,6 +262,10 @@ TEST_F(CityBGLayerTest, TheFirstRefreshLeavesTheInterfaceAloneLaterOnesShowTheAc
     PlayerRecordBuilder::demoPlayer(true).section("act", json("{'witch':{'0':10,'1':-20,'status1':0}}")).install();
     liveRecord().freeSlotInfo = JsonCore::Object();
     SummonTable.clear();
+    // Nor a summoning medal: the tavern's mark starts off.
+    const auto medals = liveRecord().items.find("620");
+    ASSERT_NE(medals, liveRecord().items.getEnd());
+    liveRecord().items.erase(medals);
     screenGlobals().mainCity.activityBadgeCount = 0;
     ASSERT_NE(openCity(), nullptr);
     // The function menu recounted the badge as it loaded; the map's first refresh added one.

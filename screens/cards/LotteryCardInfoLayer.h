@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/TDLabelTTF.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+// What a card of the card table is, for a freshly drawn card or a card of a slot's preview: the
+// big card, its base hit points and level cap, its default troop with that troop's values, the
+// troops it can lead (the default one marked) and its skills in tabs with their unlock levels and
+// descriptions. Table data only; only its close button closes it. Main thread.
+class LotteryCardInfoLayer : public GameLayer<LotteryCardInfoLayer, SecondZOrderBaseLayer> {
+public:
+    static constexpr char kLayout[] = "06_zhaohuanta_kapaixinxi_new";
+    static constexpr int kSlots = 5;
+    static void bindings(Bindings<LotteryCardInfoLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+
+    // Fills the pop-up with the card of that key; level 0 shows no level.
+    void setCard(const std::string& cardKey, int level);
+    const std::string& getCardKey() const { return m_cardKey; }
+
+    // A skill tab's button; null shows the first tab.
+    void onSkillSelected(tide::TDObject* sender);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+private:
+    void showTroops(const std::string& troopList, const std::string& defaultTroop);
+    void resetSkillSlots();
+    void showSkills();
+    void markChosenTab(int chosen);
+    void showSkillDescription(int tab);
+
+    std::string m_cardKey;
+    Retained<tide::TDNode> m_skillNode;
+    Retained<tide::TDNode> m_skillDescNode;
+    Retained<tide::TDLabelTTF> m_skillUnlockText;
+    Retained<tide::TDLabelTTF> m_skillDesc;
+    Retained<tide::TDNode> m_troopNode;
+};
+DEFINE_LAYER_LOADER(LotteryCardInfoLayer);

@@ -1,0 +1,143 @@
+#include "screens/cards/LotteryCardShowLayer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "data/CardTables.h"
+#include "data/SummonTables.h"
+#include "engine/base/TDLog.h"
+#include "screens/cards/LotteryCardInfoLayer.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/LayoutLoading.h"
+#include "shell/kit/ListBuilders.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+
+namespace {
+
+constexpr char kView[] = "LotteryCardShowLayer";
+constexpr int kListPriority = -130;
+constexpr int kControlPriority = -129;
+constexpr float kListWidth = 760.0f;
+constexpr float kListHeight = 415.0f;
+constexpr float kRowHeight = 145.0f;
+constexpr float kColumnGap = 50.0f;
+const tide::tdColor3B kNameColor = {255, 255, 0};
+
+}  // namespace
+
+void LotteryCardShowLayer::bindings(Bindings<LotteryCardShowLayer>& b)
+{
+    b.touch(TouchPriority::kModule);
+    b.control("CloseBtn", &LotteryCardShowLayer::onClose);
+    b.cellMenu("ViewItemBtn", &LotteryCardShowLayer::onDeckItem);
+}
+
+void LotteryCardShowLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    setNodeTouchPriority(nodeAtPath(this, {0, 1}), kControlPriority);
+    m_deckList = HGVList::create();
+    m_deckList->setContentSize(tide::TDSize(kListWidth, kListHeight));
+    m_deckList->setPosition(100, 68);
+    m_deckList->setClipEnabled(true);
+    m_deckList->setScrollBar(nullptr);
+    m_deckList->setHandlerPriority(kListPriority);
+    addChild(m_deckList);
+}
+
+void LotteryCardShowLayer::showDeck(int mode, const std::string& slotKey)
+{
+    const SummonRow* slot = SummonTable.find(slotKey);
+    if (mode != 0 || slot == nullptr || m_deckList == nullptr) {
+        if (slot == nullptr) {
+            tide::logMessage("summon preview: no summon slot \"%s\"; nothing to show", slotKey.c_str());
+        }
+        return;
+    }
+    // Rarest first; a stable order keeps equal rates as the deck file lists them.
+    std::vector<std::pair<std::string, int>> deck;
+    const RecordView entries(slot->deck);
+    for (unsigned i = 0; i < entries.size(); ++i) {
+        deck.emplace_back(entries.at(i)["key"].asText(), entries.at(i)["rate"].asInt());
+    }
+    std::stable_sort(deck.begin(), deck.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+
+    // Every item is made first: the column step follows the item's own width.
+    std::vector<tide::TDNode*> items(deck.size(), nullptr);
+    float columnStep = 0.0f;
+    for (unsigned index = 0; index < deck.size(); ++index) {
+        tide::TDNode* item =
+            loadTdbiNode(kItemLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+        if (item == nullptr) {
+            continue;
+        }
+        const std::string& key = deck[index].first;
+        fillDeckItem(item, cardRowOrEmpty(kView, key));
+        setNodeTouchPriority(nodeAtPath(item, {0, 2}), kControlPriority);
+        if (tide::TDNode* button = nodeAtPath(item, {0, 2, 0})) {
+            button->setTag(static_cast<int>(index));
+        }
+        m_cardKeys[static_cast<int>(index)] = key;
+        if (columnStep == 0.0f) {
+            columnStep = static_cast<float>(static_cast<int>(item->getContentSize().width + kColumnGap));
+        }
+        items[index] = item;
+    }
+    buildGrid(m_deckList, static_cast<int>(items.size()),
+              GridShape{kCardsPerRow, tide::TDSize(kListWidth, kRowHeight), columnStep, 0.0f},
+              [&items](int index) { return items[static_cast<unsigned>(index)]; });
+}
+
+void LotteryCardShowLayer::fillDeckItem(tide::TDNode* item, const CardRow& row)
+{
+    tide::TDNode* body = nodeAtPath(item, {0});
+    showPictureOn(nodeAtPath(body, {1, 0}), resolveResourcePath(row.pic_small, "char/"),
+                  resolveResourcePath("item_nothing.jpg", "item/"));
+    setVisibleAtPath(body, {1, row.quality}, true);
+    tide::TDNode* name = nodeAtPath(body, {0, 1});
+    setNodeText(name, lookUpText(row.name));
+    setNodeColor(name, kNameColor);
+    setVisibleAtPath(body, {0, 0}, false);
+}
+
+void LotteryCardShowLayer::onDeckItem(tide::TDObject* sender)
+{
+    // A press that ends a drag of the list opens nothing.
+    if (m_deckList == nullptr || m_deckList->hasMoved()) {
+        return;
+    }
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    const auto found = button != nullptr ? m_cardKeys.find(button->getTag()) : m_cardKeys.end();
+    if (found == m_cardKeys.end()) {
+        return;
+    }
+    if (auto* info = loadScreen<LotteryCardInfoLayer>(this)) {
+        info->setCard(found->second, 0);
+        addChild(info);
+    }
+}
+
+void LotteryCardShowLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+namespace {
+
+tide::TDNode* openPreviewFixture(tide::TDNode* parent)
+{
+    LotteryCardShowLayer* preview = openScreen<LotteryCardShowLayer>(parent);
+    if (preview != nullptr) {
+        preview->showDeck(0, "slot_3");
+    }
+    return preview;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(LotteryCardShowLayer, openPreviewFixture);

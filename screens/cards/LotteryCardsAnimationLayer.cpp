@@ -1,0 +1,439 @@
+#include "screens/cards/LotteryCardsAnimationLayer.h"
+
+#include <cstdlib>
+
+#include "data/CardTables.h"
+#include "data/ConfigTable.h"
+#include "data/GuideTables.h"
+#include "data/SummonTables.h"
+#include "data/TroopTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDActionInterval.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/render/TDHierarchiesAnimate.h"
+#include "engine/render/TDHierarchiesSprite.h"
+#include "engine/render/TDMenuItem.h"
+#include "screens/cards/CardsGroupLayer.h"
+#include "screens/cards/LotteryCardInfoLayer.h"
+#include "screens/cards/SummonSlots.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenShare.h"
+#include "shell/views/CardViews.h"
+#include "state/player/PlayerRecord.h"
+
+namespace {
+
+constexpr char kView[] = "LotteryCardsAnimationLayer";
+constexpr int kFirstGuide = 2;
+constexpr int kControlPriority = -33;
+constexpr int kEffectChildren = 5;  // children 0 to 4: the effect's nodes
+constexpr int kResultPanel = 5;
+constexpr int kTenCount = 10;
+const tide::TDPoint kEffectCentre(480, 320);
+
+bool guideUnfinished()
+{
+    return door<GuideDoor>()->isUnfinished(kFirstGuide);
+}
+
+bool guideArmed()
+{
+    return guideUnfinished() && door<GuideDoor>()->isArmed(kFirstGuide);
+}
+
+const std::string& selectedSlot()
+{
+    return screenGlobals().mainCity.selectedSummonSlotKey;
+}
+
+// The player's card of that id (null members when there is none).
+RecordView playerCard(const std::string& id)
+{
+    return RecordView(playerRecord().cards)[id];
+}
+
+// The guide's scripted card: the first of the player's cards with the key its step shows.
+std::string guideCardId()
+{
+    const int progress = RecordView(playerRecord().guideProgress)[door<GuideDoor>()->name(kFirstGuide)].asInt();
+    std::string key;
+    if (progress == RecordView(GuideTable)["point_step_01"].asInt()) {
+        key = "role_26_0";
+    } else if (progress == RecordView(GuideTable)["point_step_02"].asInt()) {
+        key = "role_1_0";
+    }
+    if (key.empty()) {
+        return std::string();
+    }
+    const JsonCore::Object& cards = playerRecord().cards;
+    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
+        if (RecordView(it->second)["key"].asText() == key) {
+            return it->first;
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
+void LotteryCardsAnimationLayer::bindings(Bindings<LotteryCardsAnimationLayer>& b)
+{
+    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.member("EnsureLotteryCardButton", &LotteryCardsAnimationLayer::m_ensureButton);
+    b.member("EnsureLotteryCardSprite", &LotteryCardsAnimationLayer::m_ensureSprite);
+    b.member("LotteryMultipleCardButton", &LotteryCardsAnimationLayer::m_multipleButton);
+    b.menu("ViewCardBtn", &LotteryCardsAnimationLayer::onViewCard);
+    b.control("ShareBtn", &LotteryCardsAnimationLayer::onShare);
+    b.control("LotteryAloneCardBtn", &LotteryCardsAnimationLayer::onDrawOneAgain);
+    b.control("LotteryMultipleCardBtn", &LotteryCardsAnimationLayer::onDrawTenAgain);
+    b.control("LotteryFreeCardBtn", &LotteryCardsAnimationLayer::onFreeDrawAgain);
+}
+
+void LotteryCardsAnimationLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    setNodeTouchPriority(m_ensureButton, kControlPriority);
+    setNodeTouchPriority(m_multipleButton, kControlPriority);
+    setNodeVisible(m_ensureButton, false);
+    setNodeVisible(m_ensureSprite, false);
+}
+
+std::vector<std::string> LotteryCardsAnimationLayer::newCardIds() const
+{
+    std::vector<std::string> ids;
+    const RecordView list(playerRecord().newCardIds);
+    for (unsigned i = 0; i < list.size(); ++i) {
+        if (ids.size() == static_cast<std::size_t>(kMaxCards)) {
+            tide::logMessage("%s: %u new cards; the first %d are shown", kView, list.size(), kMaxCards);
+            break;
+        }
+        ids.push_back(list.at(i).asText());
+    }
+    return ids;
+}
+
+void LotteryCardsAnimationLayer::onEnterTransitionDidFinish()
+{
+    GameLayer::onEnterTransitionDidFinish();
+    const std::vector<std::string> ids = newCardIds();
+    showNextDrawCost();
+    if (m_singleManager != nullptr) {
+        const bool share = RecordView(ConfigTable)["shares_switch"].asText() == "1";
+        setVisibleAtPath(this, {0, 14}, share);
+        setVisibleAtPath(this, {kResultPanel, 14}, share);
+        fillSingleCard(0);
+        fillSingleCard(kResultPanel);
+        m_singleManager->setAnimationCompletedCallback(
+            this, callfunc_selector(LotteryCardsAnimationLayer::onSequenceCompleted));
+        m_singleManager->runAnimationsForSequenceNamed("play");
+        if (tide::TDNode* effect = makeEffect("run", "lv1")) {
+            addChild(effect, kEffectTag, kEffectTag);
+        }
+    } else if (m_tenManager != nullptr) {
+        layoutTenCards();
+        m_tenManager->setAnimationCompletedCallback(this,
+                                                    callfunc_selector(LotteryCardsAnimationLayer::onSequenceCompleted));
+        m_tenManager->runAnimationsForSequenceNamed("play");
+        for (std::size_t i = 1; i <= ids.size(); ++i) {
+            const std::string name = "p" + std::to_string(i);
+            if (tide::TDNode* effect = makeEffect(name.c_str(), nullptr)) {
+                addChild(effect);
+            }
+        }
+    }
+}
+
+tide::TDNode* LotteryCardsAnimationLayer::makeEffect(const char* animationName, const char* nextAnimation)
+{
+    std::string sheet;
+    std::string animation;
+    getResFullPath(sheet, kEffectSheet, "anim/");
+    getResFullPath(animation, kEffectAnimation, "anim/");
+    auto* effect = new tide::extension::TDHierarchiesSprite();
+    if (!effect->initWithFiles(sheet.c_str(), animation.c_str(), nullptr, "res/anim/")) {
+        effect->release();
+        tide::logMessage("%s: the summoning effect %s cannot be shown", kView, sheet.c_str());
+        return nullptr;
+    }
+    effect->autorelease();
+    effect->setAnchorPoint(tide::TDPoint(0.5f, 0.5f));
+    effect->setPosition(kEffectCentre);
+    // An animation the file lacks is left out (logged by the engine).
+    tide::TDArray* steps = tide::TDArray::create();
+    for (const char* name : {animationName, nextAnimation}) {
+        if (name == nullptr) {
+            continue;
+        }
+        if (auto* step = tide::extension::TDHierarchiesAnimate::create(name, effect->getAnimation())) {
+            steps->addObject(step);
+        }
+    }
+    if (steps->count() > 0) {
+        effect->runAction(tide::TDSequence::createWithArray(steps));
+    }
+    return effect;
+}
+
+void LotteryCardsAnimationLayer::onSequenceCompleted()
+{
+    m_finished = true;
+    tide::extension::TDBAnimationManager* manager = m_singleManager != nullptr ? m_singleManager : m_tenManager;
+    if (manager != nullptr) {
+        m_resultShown = true;
+        manager->setAnimationCompletedCallback(nullptr, nullptr);
+    }
+}
+
+bool LotteryCardsAnimationLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    if (m_finished) {
+        continueGuideIfArmed(kFirstGuide);
+        closeNow();
+        return true;
+    }
+    skipToResult();
+    return true;
+}
+
+void LotteryCardsAnimationLayer::skipToResult()
+{
+    if (m_finished || m_skipping || m_tenManager != nullptr || m_singleManager == nullptr) {
+        return;
+    }
+    m_skipping = true;
+    m_singleManager->stopAllAnimations("play");
+    for (int tag = 0; tag < kEffectChildren; ++tag) {
+        setVisibleAtPath(this, {tag}, false);
+    }
+    if (tide::TDNode* effect = getChildByTag(kEffectTag)) {
+        effect->stopAllActions();
+        effect->removeFromParentAndCleanup(true);
+    }
+    setVisibleAtPath(this, {kResultPanel}, true);
+    if (m_soundId >= 0) {
+        stopSoundEffect(static_cast<unsigned int>(m_soundId));
+    }
+    m_singleManager->setAnimationCompletedCallback(this,
+                                                   callfunc_selector(LotteryCardsAnimationLayer::onSequenceCompleted));
+    m_singleManager->runAnimationsForSequenceNamed("showResult");
+}
+
+// ---- what the result shows ----
+
+void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
+{
+    tide::TDNode* panel = nodeAtPath(this, {panelTag});
+    if (panel == nullptr) {
+        return;
+    }
+    for (std::initializer_list<int> path : {std::initializer_list<int>{20}, {15, 0}, {16, 1}, {14, 0}}) {
+        setNodeTouchPriority(nodeAtPath(panel, path), kControlPriority);
+    }
+    std::string id;
+    if (guideArmed()) {
+        id = guideCardId();
+        m_guideDraw = m_guideDraw || !id.empty();
+    } else {
+        const std::vector<std::string> ids = newCardIds();
+        if (!ids.empty()) {
+            id = ids.front();
+        }
+    }
+    if (id.empty()) {
+        return;
+    }
+    const RecordView card = playerCard(id);
+    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+    showPictureOn(nodeAtPath(panel, {10}), resolveResourcePath(row.pic_big, "char/"),
+                  resolveResourcePath("nothing_big_card.jpg", "char/"));
+    setVisibleAtPath(panel, {11, row.quality}, true);
+    setVisibleAtPath(panel, {13, 5}, true);
+    std::string name = row.name.empty() ? std::string() : lookUpText(row.name);
+    if (row.rank > 0) {
+        name += "+" + std::to_string(row.rank);
+    }
+    setNodeText(nodeAtPath(panel, {12, 3}), name);
+    const std::string troopKey = card["tp"].asText();
+    if (!troopKey.empty()) {
+        const TroopRow* troop = TroopTable.find(troopKey);
+        setNodeText(nodeAtPath(panel, {12, 7}), troop != nullptr ? lookUpText(troop->name) : std::string());
+    } else {
+        setVisibleAtPath(panel, {12, 7}, false);
+    }
+    setNodeText(nodeAtPath(panel, {12, 4}), "lv." + std::to_string(card["level"].asInt()));
+    setNodeText(nodeAtPath(panel, {12, 0, 0}), std::to_string(card["might"].asInt()));
+    setNodeText(nodeAtPath(panel, {12, 1, 0}), std::to_string(card["leadership"].asInt()));
+    setNodeText(nodeAtPath(panel, {12, 2, 0}), std::to_string(card["wisdom"].asInt()));
+    setNodeText(nodeAtPath(panel, {30, 0}), row.desc.empty() ? std::string() : lookUpText(row.desc));
+
+    const int free = freeDrawsLeft();
+    setVisibleAtPath(panel, {15}, free == 0);
+    setVisibleAtPath(panel, {16}, free > 0);
+    if (free > 0) {
+        setNodeText(nodeAtPath(panel, {16, 0, 1}), std::to_string(free));
+    }
+    if (guideArmed()) {
+        setVisibleAtPath(panel, {15}, false);
+        setVisibleAtPath(panel, {16}, false);
+    }
+    showDrawCounter(panel);
+}
+
+int LotteryCardsAnimationLayer::freeDrawsLeft()
+{
+    const summon_slots::FreeState state = summon_slots::freeStateOf(selectedSlot());
+    if (!state.present || state.used >= state.free || state.secondsLeft > 0) {
+        return 0;
+    }
+    return selectedSlot() == summon_slots::kItemSlot ? 1 : state.free - state.used;
+}
+
+void LotteryCardsAnimationLayer::showDrawCounter(tide::TDNode* panel)
+{
+    if (selectedSlot() == summon_slots::kCountedSlot) {
+        summon_slots::showDrawCounter(nodeAtPath(panel, {17, 0}), nodeAtPath(panel, {17, 1}),
+                                      summon_slots::freeStateOf(summon_slots::kCountedSlot).times);
+    }
+}
+
+void LotteryCardsAnimationLayer::showNextDrawCost()
+{
+    const SummonRow* row = SummonTable.find(selectedSlot());
+    if (row == nullptr) {
+        return;
+    }
+    const RecordView cost = RecordView(row->choose_cost).at(0);
+    const bool itemSlot = selectedSlot() == summon_slots::kItemSlot;
+    const std::string iconKey = itemSlot ? cost["key"].asText() : cost["type"].asText();
+    auto show = [&](tide::TDNode* target, int num) {
+        setNodeText(nodeAtPath(target, {2}), "x" + std::to_string(num));
+        summon_slots::showCostIcon(nodeAtPath(target, {1}), iconKey, true);
+    };
+    const int num = cost["num"].asInt();
+    if (m_singleManager != nullptr) {
+        show(nodeAtPath(this, {0, 15}), num);
+        show(nodeAtPath(this, {kResultPanel, 15}), num);
+    } else if (!itemSlot) {
+        show(nodeAtPath(this, {1}), num * kTenCount);
+    }
+}
+
+void LotteryCardsAnimationLayer::layoutTenCards()
+{
+    const std::vector<std::string> ids = newCardIds();
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        const int i = static_cast<int>(n) + 1;
+        m_drawnCardKeys.push_back(playerCard(ids[n])["key"].asText());
+        setVisibleAtPath(this, {0, 2, i}, true);
+        setVisibleAtPath(this, {0, 1, i}, true);
+        tide::TDNode* view = nodeAtPath(this, {0, 1, i, i});
+        setNodeTouchPriority(nodeAtPath(view, {0, 4}), kControlPriority);
+        if (auto* item = nodeAtPath<tide::TDMenuItem>(view, {0, 4, 0})) {
+            item->setTag(i - 1);
+            item->setTarget(this, menu_selector(LotteryCardsAnimationLayer::onViewCard));
+        }
+        std::string key;
+        fillBigCardView(view, std::atoi(ids[n].c_str()), key);
+    }
+}
+
+// ---- the buttons ----
+
+void LotteryCardsAnimationLayer::onViewCard(tide::TDObject* sender)
+{
+    if (!m_resultShown) {
+        skipToResult();
+        return;
+    }
+    if (m_guideDraw) {
+        continueGuideIfArmed(kFirstGuide);
+        closeNow();
+        return;
+    }
+    std::string key;
+    if (m_singleManager != nullptr) {
+        const std::vector<std::string> ids = newCardIds();
+        key = ids.empty() ? std::string() : playerCard(ids.front())["key"].asText();
+    } else {
+        auto* button = dynamic_cast<tide::TDNode*>(sender);
+        const int index = button != nullptr ? button->getTag() : -1;
+        if (index >= 0 && static_cast<std::size_t>(index) < m_drawnCardKeys.size()) {
+            key = m_drawnCardKeys[static_cast<std::size_t>(index)];
+        }
+    }
+    if (key.empty()) {
+        return;
+    }
+    if (auto* info = loadScreen<LotteryCardInfoLayer>(this)) {
+        info->setCard(key, 1);
+        addChild(info);
+    }
+}
+
+void LotteryCardsAnimationLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    shareScreenPicture(kView, this);
+}
+
+void LotteryCardsAnimationLayer::drawAgain(bool ten)
+{
+    if (!m_finished) {
+        return;
+    }
+    auto* summon = dynamic_cast<CardsGroupLayer*>(getParent());
+    if (summon == nullptr) {
+        return;
+    }
+    if (ten) {
+        summon->drawTen();
+    } else {
+        summon->drawOne();
+    }
+    // The draw's reply opens a fresh layer.
+    closeNow();
+}
+
+void LotteryCardsAnimationLayer::onDrawOneAgain(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (!guideUnfinished()) {
+        drawAgain(false);
+    }
+}
+
+void LotteryCardsAnimationLayer::onFreeDrawAgain(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (!guideUnfinished()) {
+        drawAgain(false);
+    }
+}
+
+void LotteryCardsAnimationLayer::onDrawTenAgain(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    drawAgain(true);
+}
+
+namespace {
+
+tide::TDNode* openDrawAnimationFixture(tide::TDNode* parent)
+{
+    screenGlobals().mainCity.selectedSummonSlotKey = summon_slots::kCountedSlot;
+    LotteryCardsAnimationLayer* layer = loadScreen<LotteryCardsAnimationLayer>(parent);
+    if (layer == nullptr) {
+        return nullptr;
+    }
+    layer->setSingleAnimationManager(layoutTimelines(layer));
+    parent->addChild(layer);
+    return layer;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(LotteryCardsAnimationLayer, openDrawAnimationFixture);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/layouts/TDControlButton.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+// The choice between one card and ten of "slot_4" over the summon screen: the price of each,
+// the one-card price replaced by a free mark while a free draw is ready, and the slot's draw
+// counter. Its buttons draw through the summon screen it stands on and close it. Main thread.
+class LotteryCardsTypeSelectLayer : public GameLayer<LotteryCardsTypeSelectLayer, SecondZOrderBaseLayer> {
+public:
+    static constexpr char kLayout[] = "06_xinzhaohuan_leixingxuanze";
+    static void bindings(Bindings<LotteryCardsTypeSelectLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+
+    // The draw counter and the free mark, from the record; the summon screen calls it after
+    // every draw reply.
+    void refreshState();
+    // Free draws ready on the chosen slot.
+    static int freeDrawsLeft();
+
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onOneCard(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onTenCards(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+private:
+    void fillCosts();
+
+    Retained<tide::extension::TDControlButton> m_closeButton;
+    Retained<tide::extension::TDControlButton> m_oneCardButton;
+    Retained<tide::extension::TDControlButton> m_tenCardButton;
+};
+DEFINE_LAYER_LOADER(LotteryCardsTypeSelectLayer);
