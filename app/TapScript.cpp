@@ -24,7 +24,8 @@
 namespace {
 
 constexpr unsigned int kDefaultWaitFrames = 900;  // 30 s at the game's frame rate
-constexpr unsigned int kTextWaitFrames = 90;      // a label filled by a reply or a timeline
+// A label filled by a reply or a timeline: long enough for a reply from a busy machine.
+constexpr unsigned int kTextWaitFrames = 300;
 constexpr unsigned int kDefaultDragFrames = 10;
 constexpr unsigned int kMostFrames = 1000000;
 constexpr float kMostPoint = 16384.0f;

@@ -22,7 +22,7 @@
 //     expect-text AlertMessageLabel The harbour is closed.
 //                              the named label of the topmost screen, else of the open dialog
 //                              (or "tip": the tip on the screen) shows that text ("\n" a line
-//                              break) within 90 frames, else the run fails naming what shows
+//                              break) within 300 frames, else the run fails naming what shows
 //     expect-call rplayer.init the stand-in's call log (--call-log) holds that call after the
 //                              one the last expect-call found, within 900 frames (or a count
 //                              given after the name)
