@@ -28,12 +28,10 @@
 
 namespace {
 
-constexpr char kView[] = "CardsGroupLayer";
 constexpr int kFirstGuide = 2;
 constexpr int kOneCount = 1;
 constexpr int kTenCount = 10;
 constexpr float kBusyReset = 0.05f;
-constexpr int kPanelCount = 4;
 constexpr int kMainCitySceneKind = 4;
 
 // Panel nodes by tag.
