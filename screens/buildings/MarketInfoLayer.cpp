@@ -1,0 +1,82 @@
+#include "screens/buildings/MarketInfoLayer.h"
+
+#include <string>
+
+#include "data/BuildingTables.h"
+#include "screens/buildings/BlackMarketLayer.h"
+#include "screens/buildings/MarketCooldowns.h"
+#include "screens/buildings/PopupPageOpener.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/ScreenRegistration.h"
+
+namespace {
+// Under the content (tag 0): the upgrade's idle and cool-down groups (the rum's are 2 and 3)
+// and the rum-waiting note.
+constexpr int kContentTag = 0;
+constexpr int kIdleGroupTag = 0;
+constexpr int kCoolingGroupTag = 1;
+constexpr int kRumNoteTag = 5;
+}  // namespace
+
+void MarketInfoLayer::bindings(Bindings<MarketInfoLayer>& b)
+{
+    b.member("CurLevelLabel", &MarketInfoLayer::m_levelLabel);
+    b.member("MarketDesLabel", &MarketInfoLayer::m_descLabel);
+    b.member("MarketUpLvCostLabel", &MarketInfoLayer::m_costLabel);
+    b.member("MarketUpLvCDLabel", &MarketInfoLayer::m_coolDownLabel);
+    b.member("MarketRumCDLabel", &MarketInfoLayer::m_rumCoolDownLabel);
+    bindUpgradeButtons(b, *findBuildingHost("MarketInfoLayer"));
+    b.control("MarketInfoBuyRumBtn", &MarketInfoLayer::openRumMarket);
+    b.control("MarketGainInformationBtn", &MarketInfoLayer::onGainInformation);
+    b.control("CloseBtn", &MarketInfoLayer::onClose);
+}
+
+const BuildingHostRow& MarketInfoLayer::hostRow() const
+{
+    static const BuildingHostRow& row = *findBuildingHost("MarketInfoLayer");
+    return row;
+}
+
+void MarketInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    loadUpgradeInfo();
+    const int level = RecordView(playerRecord->market)["lv"].asInt();
+    setNodeText(m_levelLabel.get(), "lv" + std::to_string(level));
+    setNodeText(m_descLabel.get(), lookUpText(RecordView(BuildingMarketConfigTable)["desc"].asText(), {}));
+    tide::TDNode* content = getChildByTag(kContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
+                                        m_coolDownLabel.get()});
+    m_rumCooldown = market::attachRumCooldown(kView, this, content, m_rumCoolDownLabel.get());
+    hideRumNoteWhenReady(0);
+    schedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady), 1.0f);
+}
+
+void MarketInfoLayer::hideRumNoteWhenReady(float /*dt*/)
+{
+    if (m_rumCooldown != nullptr) {
+        m_rumCooldown->tickNow();
+    }
+    if (m_rumCooldown == nullptr || !m_rumCooldown->isCooling()) {
+        setVisibleAtPath(getChildByTag(kContentTag), {kRumNoteTag}, false);
+        unschedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady));
+    }
+}
+
+void MarketInfoLayer::openRumMarket(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openInPlaceOfPage(this, loadScreen<BlackMarketLayer>(this));
+}
+
+void MarketInfoLayer::onGainInformation(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    // Nothing to show yet.
+}
+
+void MarketInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+REGISTER_SCREEN(MarketInfoLayer, nullptr);

@@ -1,0 +1,87 @@
+#include "screens/buildings/PopConjureTowerLayer.h"
+
+#include <string>
+
+#include "screens/buildings/PopupPageOpener.h"
+#include "screens/buildings/TowerCommon.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/ScreenRegistration.h"
+
+namespace {
+// Under the content (tag 0): idle, cool-down, mana open (with its guide marker), mana locked.
+constexpr int kContentTag = 0;
+constexpr int kIdleGroupTag = 0;
+constexpr int kCoolingGroupTag = 1;
+constexpr int kManaOpenTag = 2;
+constexpr int kManaLockedTag = 3;
+constexpr int kGuideMarkerTag = 200;
+// The guide that leads to mana fostering.
+constexpr int kGuideMagic = 15;
+
+tide::TDNode* openPopConjureTowerFixture(tide::TDNode* parent)
+{
+    PopConjureTowerLayer* popup = openScreen<PopConjureTowerLayer>(parent);
+    if (popup != nullptr) {
+        popup->setPosition(480, 320);
+    }
+    return popup;
+}
+}  // namespace
+
+void PopConjureTowerLayer::bindings(Bindings<PopConjureTowerLayer>& b)
+{
+    b.member("TowerUpLvCDLabel", &PopConjureTowerLayer::m_costOrCoolDownLabel);
+    bindUpgradeButtons(b, *findBuildingHost("PopConjureTowerLayer"));
+    b.control("ConjureInformationBtn", &PopConjureTowerLayer::openTowerInfo);
+    b.control("ManaFosterBtn", &PopConjureTowerLayer::openManaFoster);
+    b.control("ManaFosterCloseBtn", &PopConjureTowerLayer::onManaLocked);
+}
+
+const BuildingHostRow& PopConjureTowerLayer::hostRow() const
+{
+    static const BuildingHostRow& row = *findBuildingHost("PopConjureTowerLayer");
+    return row;
+}
+
+void PopConjureTowerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    loadUpgradeInfo();
+    tide::TDNode* content = getChildByTag(kContentTag);
+    const bool open = tower::isManaOpen();
+    setVisibleAtPath(content, {kManaOpenTag}, open);
+    setVisibleAtPath(content, {kManaLockedTag}, !open);
+    if (open) {
+        setVisibleAtPath(content, {kManaOpenTag, kGuideMarkerTag}, door<GuideDoor>()->isUnfinished(kGuideMagic));
+    }
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}),
+                                        m_costOrCoolDownLabel.get(), m_costOrCoolDownLabel.get()});
+}
+
+void PopConjureTowerLayer::openTowerInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (door<GuideDoor>()->isShown()) {
+        return;
+    }
+    openInPlaceOfPopup(kView, this, "ConjureTowerInfoLayer");
+}
+
+void PopConjureTowerLayer::openManaFoster(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    openInPlaceOfPopup(kView, this, "ManaFosterLayer");
+}
+
+void PopConjureTowerLayer::onManaLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (door<GuideDoor>()->isShown()) {
+        return;
+    }
+    showTip(lookUpText("@castle_unlock", {std::to_string(tower::manaUnlockLevel())}));
+}
+
+REGISTER_SCREEN(PopConjureTowerLayer, openPopConjureTowerFixture);
