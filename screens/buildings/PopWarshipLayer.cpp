@@ -35,9 +35,8 @@ constexpr int kGuideFightExp = 20;
 constexpr int kGuideFightCoppers = 21;
 constexpr int kGuideRaidEvent = 23;
 
-// The arena's entry mode for a player coming from the warship, and the quick fade into it.
+// The arena's entry mode for a player coming from the warship.
 constexpr int kArenaEntryMode = 4;
-constexpr float kArenaFadeSeconds = 0.01f;
 
 bool guideUnfinished(int kind)
 {
@@ -148,7 +147,7 @@ void PopWarshipLayer::refreshRaidState(float /*dt*/)
 void PopWarshipLayer::openArena(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     // The city, this pop-up with it, goes with the switch.
-    runSceneSwitch(kSceneKindArena, kArenaEntryMode, std::string(), kArenaFadeSeconds);
+    runSceneSwitch(kSceneKindArena, kArenaEntryMode, std::string());
 }
 
 void PopWarshipLayer::showArenaLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -440,8 +440,16 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
     EXPECT_EQ(1u, scene->getChildrenCount());
     closeAll();
 
-    // The arena: the scene switches with the pop-up still open.
+    // The island offers take the pop-up's place.
     record().level = 14;
+    standIns.loaded.clear();
+    openInFrame<PopWarshipLayer>();
+    press("ContestIslandOpenBtn");
+    EXPECT_EQ(Texts{"GetExpCopperLayer"}, standIns.loaded);
+    EXPECT_EQ(nullptr, frame->getParent());
+    closeAll();
+
+    // The arena: the scene switches with the pop-up still open.
     openInFrame<PopWarshipLayer>();
     press("ArenaOpenBtn");
     EXPECT_EQ(kSceneKindArena, currentSceneKind);
