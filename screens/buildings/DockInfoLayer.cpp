@@ -70,7 +70,8 @@ void DockInfoLayer::refreshCooldowns(float /*dt*/)
         return;
     }
     remainingPlunderSeconds = secondsUntil(RecordView(playerRecord->dock)["plunder_cd_endtime"].asInt());
-    setNodeText(m_plunderCooldownLabel.get(), formatCountdown(remainingPlunderSeconds < 1 ? 0 : remainingPlunderSeconds));
+    setNodeText(m_plunderCooldownLabel.get(),
+                formatCountdown(remainingPlunderSeconds < 1 ? 0 : remainingPlunderSeconds));
     tide::TDNode* content = getChildByTag(kContentTag);
     for (int tag : kRaidGroupTags) {
         setVisibleAtPath(content, {tag}, false);

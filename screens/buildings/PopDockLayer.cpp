@@ -97,9 +97,9 @@ void PopDockLayer::refreshCooldowns(float /*dt*/)
             m_plunderCopperLabel->setVisible(false);
         }
         setVisibleAtPath(ready, {kMarkerTag}, false);
-        setVisibleAtPath(ready, {kMarkerTag},
-                         playerRecord->level >= buildingUnlockLevel("dock") &&
-                             door<GuideDoor>()->isUnfinished(kGuideDock));
+        setVisibleAtPath(
+            ready, {kMarkerTag},
+            playerRecord->level >= buildingUnlockLevel("dock") && door<GuideDoor>()->isUnfinished(kGuideDock));
     } else {
         showOnChange(ready, false);
         showOnChange(cooling, true);
