@@ -199,9 +199,9 @@ TEST_F(CityBGLayerTest, TheReturningPlayersCityShowsNamesLevelsAndMarks)
     EXPECT_TRUE(markShown(kBuildingTower, {CityBGLayer::kFunctionMarkTag, 1, 0, 1}));
     EXPECT_FALSE(markShown(kBuildingTower, {CityBGLayer::kFunctionMarkTag, 1, 0, 0}));
     EXPECT_TRUE(markShown(kBuildingWarship, {CityBGLayer::kRaidPanelTag}));
-    EXPECT_TRUE(markShown(kBuildingWarship, {CityBGLayer::kRaidPanelTag, 0})) << "searching";
+    EXPECT_FALSE(markShown(kBuildingWarship, {CityBGLayer::kRaidPanelTag, 0}));
     EXPECT_FALSE(markShown(kBuildingWarship, {CityBGLayer::kRaidPanelTag, 1}));
-    EXPECT_FALSE(markShown(kBuildingWarship, {CityBGLayer::kRaidPanelTag, 2}));
+    EXPECT_TRUE(markShown(kBuildingWarship, {CityBGLayer::kRaidPanelTag, 2})) << "the raid's award waits";
     for (int tag : {kBuildingDock, kBuildingTower, kBuildingSmithy, kBuildingLab, kBuildingWarship, kBuildingMatch,
                     kBuildingPower}) {
         EXPECT_FALSE(markShown(tag, {CityBGLayer::kGuideHintTag})) << "no guide runs: " << tag;

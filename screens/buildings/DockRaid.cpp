@@ -1,0 +1,137 @@
+#include "screens/buildings/DockRaid.h"
+
+#include <string>
+
+#include "engine/base/TDLog.h"
+#include "json/JsonValue.h"
+#include "net/GameServiceRequest.h"
+#include "screens/buildings/BuildingUpgrade.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/CityBuildings.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "state/player/RecordReading.h"
+
+namespace {
+constexpr int kGuideDock = 8;
+}  // namespace
+
+int dockRaidSecondsLeft(const PlayerRecord& record)
+{
+    return secondsUntil(RecordView(record.dock)["raid_cd_endtime"].asInt());
+}
+
+DockRaidState dockRaidState(const PlayerRecord& record, int remainingRaidSeconds)
+{
+    if (record.level < menuUnlockLevel("raid")) {
+        return kDockRaidLocked;
+    }
+    if (remainingRaidSeconds >= 1) {
+        return kDockRaidCoolingDown;
+    }
+    const RecordView dock(record.dock);
+    const int met = dock["meet_player"].asInt();
+    if (met == 1) {
+        return dock["raid_battle_result"].asInt() != 0 ? kDockRaidAward : kDockRaidEncounter;
+    }
+    if (met == 0) {
+        switch (dock["raid_can_gain"].asInt()) {
+            case 1:
+                return kDockRaidAward;
+            case 0:
+                return kDockRaidSearch;
+            default:
+                break;
+        }
+    }
+    return kDockRaidNone;
+}
+
+namespace dock_flows {
+
+bool plunderMayGo(const DockFlowStyle& style, tide::TDNode* screen, int remainingPlunderSeconds)
+{
+    if (remainingPlunderSeconds >= 1) {
+        const std::string text = lookUpText("@pop_dock_1", {});
+        if (style.closesPopup) {
+            building_upgrade::closeHost(screen, BuildingHostKind::Popup);
+        }
+        building_upgrade::showRefusalDialog(text);
+        return false;
+    }
+    return !(style.quietWhileInFlight && requestInFlight);
+}
+
+void finishPlunder(const DockFlowStyle& style, tide::TDNode* screen, GameServiceResponse* response, int copperBefore)
+{
+    if (style.dockGuide && door<GuideDoor>()->isUnfinished(kGuideDock)) {
+        door<GuideDoor>()->arm(kGuideDock);
+        door<GuideDoor>()->showStep(kGuideDock);
+    }
+    const int error = building_upgrade::replyErrorOf(response);
+    if (error != 0) {
+        building_upgrade::showRequestError(response, error);
+        return;
+    }
+    const std::string text = lookUpText("@pop_lootcopper", {std::to_string(playerRecord().copper - copperBefore)});
+    if (style.closesPopup) {
+        building_upgrade::closeHost(screen, BuildingHostKind::Popup);
+    }
+    showTip(text);
+}
+
+bool raidAwardMayGo()
+{
+    return checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"}) &&
+           checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"});
+}
+
+void finishRaidAward(const DockFlowStyle& style, tide::TDNode* screen, GameServiceResponse* response)
+{
+    const int error = building_upgrade::replyErrorOf(response);
+    if (error != 0) {
+        building_upgrade::showRequestError(response, error);
+        return;
+    }
+    // Held past the frame's closing, which may end the reply's owner.
+    const JsonCore::Value awards = record_reading::memberOf(replyData(response), "award_list");
+    if (style.closesPopup) {
+        building_upgrade::closeHost(screen, BuildingHostKind::Popup);
+    }
+    if (awards.getType() == JsonCore::kArray) {
+        showAwardsTip(awards, 0);
+    } else if (awards.getType() != JsonCore::kNull) {
+        tide::logMessage("dock: the raid award's \"award_list\" is no list; no award shown");
+    }
+}
+
+tide::TDNode* openInPlaceOfPopup(tide::TDNode* popup, const char* name)
+{
+    tide::TDNode* screen = loadNamed(name, popup);
+    if (screen == nullptr) {
+        return nullptr;
+    }
+    auto* frame = dynamic_cast<ClosableFrame*>(popup->getParent());
+    if (frame == nullptr) {
+        tide::logMessage("dock: outside the pop-up frame, %s is not shown", name);
+        return nullptr;
+    }
+    if (auto* encounter = dynamic_cast<RaidEncounterEntrance*>(screen)) {
+        encounter->runEntranceAfterOpening();
+    }
+    // The frame takes the pop-up with it; the screen waits in hand until it is placed.
+    screen->retain();
+    frame->closeFrame();
+    const bool placed = placeOnSceneInterface(screen);
+    screen->release();
+    return placed ? screen : nullptr;
+}
+
+}  // namespace dock_flows

@@ -1,0 +1,195 @@
+#include "screens/buildings/PopWarshipLayer.h"
+
+#include <string>
+
+#include "screens/buildings/DockRaid.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
+
+namespace {
+// Under the content (tag 0), each group's guide marker is its child 200.
+constexpr int kContentTag = 0;
+constexpr int kArenaOpenTag = 0;
+constexpr int kArenaLockedTag = 1;
+constexpr int kIslandOpenTag = 2;
+constexpr int kIslandLockedTag = 3;
+constexpr int kRaidSearchTag = 4;
+constexpr int kRaidUnderWayTag = 5;
+constexpr int kRaidAwardTag = 6;
+constexpr int kRaidEncounterTag = 7;
+constexpr int kRaidLockedTag = 8;
+constexpr int kMarkerTag = 200;
+
+constexpr int kGuideEddy = 17;
+constexpr int kGuideRaid = 18;
+constexpr int kGuideFightExp = 20;
+constexpr int kGuideFightCoppers = 21;
+constexpr int kGuideRaidEvent = 23;
+
+// The arena's entry mode for a player coming from the warship.
+constexpr int kArenaEntryMode = 4;
+
+bool guideUnfinished(int kind)
+{
+    return door<GuideDoor>()->isUnfinished(kind);
+}
+
+// Whether the island offers lead into an unfinished guide: each open type against its own.
+bool islandGuideWaits(const PlayerRecord& record)
+{
+    bool waits = false;
+    const JsonCore::Array& types = record.islandOpenTypes;
+    for (unsigned i = 0; i < types.getSize(); ++i) {
+        const std::string type = RecordView(types).at(i).asText();
+        if (type == "copper") {
+            waits = guideUnfinished(kGuideFightCoppers) || waits;
+        } else if (type == "exp") {
+            waits = guideUnfinished(kGuideFightExp) || waits;
+        }
+    }
+    return waits;
+}
+
+// On its own, as the map would show it beside the ship: centred in the window.
+tide::TDNode* openPopWarshipFixture(tide::TDNode* parent)
+{
+    PopWarshipLayer* popup = openScreen<PopWarshipLayer>(parent);
+    if (popup != nullptr) {
+        popup->setPosition(480, 320);
+    }
+    return popup;
+}
+}  // namespace
+
+void PopWarshipLayer::bindings(Bindings<PopWarshipLayer>& b)
+{
+    b.member("DockRaidCDLabel", &PopWarshipLayer::m_raidCooldownLabel);
+    b.control("ArenaOpenBtn", &PopWarshipLayer::openArena);
+    b.control("ArenaCloseBtn", &PopWarshipLayer::showArenaLocked);
+    b.control("ContestIslandOpenBtn", &PopWarshipLayer::openExpCopperOffers);
+    b.control("ContestIslandCloseBtn", &PopWarshipLayer::showIslandLocked);
+    b.control("DockRaidFreeCloseBtn", &PopWarshipLayer::showRaidLocked);
+    b.control("DockRaidFreeOpenBtn", &PopWarshipLayer::openRaidTargets);
+    b.control("DockRaidingBtn", &PopWarshipLayer::openRaidTargets);
+    b.control("DockRaidAwardBtn", &PopWarshipLayer::gainRaidAward);
+    b.control("DockRaidMeatWithEnemyBtn", &PopWarshipLayer::openRaidEncounter);
+}
+
+void PopWarshipLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    m_playerRecord = &::playerRecord();
+    const int level = m_playerRecord->level;
+    tide::TDNode* content = getChildByTag(kContentTag);
+    if (level < menuUnlockLevel("pvp")) {
+        setVisibleAtPath(content, {kArenaLockedTag}, true);
+    } else {
+        setVisibleAtPath(content, {kArenaOpenTag}, true);
+        setVisibleAtPath(content, {kArenaOpenTag, kMarkerTag}, guideUnfinished(kGuideEddy));
+    }
+    if (level < menuUnlockLevel("contest_island")) {
+        setVisibleAtPath(content, {kIslandLockedTag}, true);
+    } else {
+        setVisibleAtPath(content, {kIslandOpenTag}, true);
+        setVisibleAtPath(content, {kIslandOpenTag, kMarkerTag}, islandGuideWaits(*m_playerRecord));
+    }
+    setVisibleAtPath(content, {level < menuUnlockLevel("raid") ? kRaidLockedTag : kRaidSearchTag}, true);
+    refreshRaidState();
+}
+
+void PopWarshipLayer::onEnter()
+{
+    GameLayer::onEnter();
+    // Every second while on the scene, from the first.
+    schedule(schedule_selector(PopWarshipLayer::refreshRaidState), 1.0f);
+}
+
+void PopWarshipLayer::refreshRaidState(float /*dt*/)
+{
+    tide::TDNode* content = getChildByTag(kContentTag);
+    for (int tag : {kRaidSearchTag, kRaidUnderWayTag, kRaidAwardTag, kRaidEncounterTag}) {
+        setVisibleAtPath(content, {tag}, false);
+    }
+    if (m_playerRecord == nullptr || m_playerRecord->level < menuUnlockLevel("raid")) {
+        return;
+    }
+    remainingRaidSeconds = dockRaidSecondsLeft(*m_playerRecord);
+    switch (dockRaidState(*m_playerRecord, remainingRaidSeconds)) {
+        case kDockRaidCoolingDown:
+            setVisibleAtPath(content, {kRaidUnderWayTag}, true);
+            setNodeText(m_raidCooldownLabel.get(), formatCountdown(remainingRaidSeconds));
+            break;
+        case kDockRaidAward:
+            setVisibleAtPath(content, {kRaidAwardTag}, true);
+            break;
+        case kDockRaidEncounter:
+            setVisibleAtPath(content, {kRaidEncounterTag}, true);
+            setVisibleAtPath(content, {kRaidEncounterTag, kMarkerTag}, guideUnfinished(kGuideRaidEvent));
+            break;
+        case kDockRaidSearch:
+            setVisibleAtPath(content, {kRaidSearchTag}, true);
+            setVisibleAtPath(content, {kRaidSearchTag, kMarkerTag}, guideUnfinished(kGuideRaid));
+            break;
+        case kDockRaidLocked:
+        case kDockRaidNone:
+            break;
+    }
+}
+
+void PopWarshipLayer::openArena(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    // The city, this pop-up with it, goes with the switch.
+    runSceneSwitch(kSceneKindArena, kArenaEntryMode, std::string());
+}
+
+void PopWarshipLayer::showArenaLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    showTip(lookUpText("@castle_unlock", {std::to_string(menuUnlockLevel("pvp"))}));
+}
+
+void PopWarshipLayer::showIslandLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    showTip(lookUpText("@castle_unlock9", {std::to_string(menuUnlockLevel("contest_island"))}));
+}
+
+void PopWarshipLayer::showRaidLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    showTip(lookUpText("@castle_unlock8", {std::to_string(menuUnlockLevel("raid"))}));
+}
+
+void PopWarshipLayer::openExpCopperOffers(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    dock_flows::openInPlaceOfPopup(this, "GetExpCopperLayer");
+}
+
+void PopWarshipLayer::openRaidTargets(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    dock_flows::openInPlaceOfPopup(this, "DockChooseTargetLayer");
+}
+
+void PopWarshipLayer::openRaidEncounter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    dock_flows::openInPlaceOfPopup(this, "MeatWithEnemyLayer");
+}
+
+void PopWarshipLayer::gainRaidAward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (dock_flows::raidAwardMayGo()) {
+        sendRequest("rdock.gain_raid", JsonCore::Array(), &PopWarshipLayer::onGainRaidReply);
+    }
+}
+
+void PopWarshipLayer::onGainRaidReply(GameServiceResponse* response)
+{
+    dock_flows::finishRaidAward(kWarshipPopupFlow, this, response);
+}
+
+REGISTER_SCREEN(PopWarshipLayer, openPopWarshipFixture);
