@@ -48,6 +48,9 @@ struct ScreenGlobals {
         // The summon slot ("slot_2" ...) last chosen on the summon screen, which its draw,
         // one-or-ten choice, draw animation and preview act on; "" before any.
         std::string selectedSummonSlotKey;
+        // The laboratory tab its pop-up asked for: 1 research, 2 troops. The lab screen opens on
+        // research whichever was asked.
+        int labCurrentTab = 1;
     } mainCity;
 
     // Forgotten by the chapter's reset.
