@@ -29,6 +29,11 @@ public:
     bool isArmed(int kind) override { return armed.count(kind) != 0; }
     std::string name(int kind) override { return "guide_" + std::to_string(kind); }
     void showStep(int kind) override { calls.push_back("show " + std::to_string(kind)); }
+    void armAndShow(int kind) override
+    {
+        armed.insert(kind);
+        showStep(kind);
+    }
     void continueGuide(int kind, bool playVoice) override { calls.push_back("continue " + std::to_string(kind)); }
     void setButtonsEnabled(bool enabled) override { calls.push_back(enabled ? "buttons on" : "buttons off"); }
 
