@@ -402,6 +402,10 @@ namespace {
 
 tide::TDNode* openMissionInfoFixture(tide::TDNode* parent)
 {
+    // The returning player's first mission: three stars, attacks left.
+    ScreenGlobals::Session& chosen = screenGlobals().session;
+    chosen.currentChapterKey = "chapter_1";
+    chosen.selectedMissionKey = "1001";
     return openScreen<MissionInfoLayer>(parent);
 }
 
