@@ -384,8 +384,9 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
     record["type"] = static_cast<int>(kBattleTypeMissionSweep);
     DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, session().selectedMissionKey);
 
+    // The result outlives this pop-up, so the interface owns it.
     tide::TDNode* host = sceneInterfaceLayer();
-    if (tide::TDNode* result = loadNamed(kBattleResult, this)) {
+    if (tide::TDNode* result = loadNamed(kBattleResult, host)) {
         placeScreen(result, host, OpenOptions().at(kBattleResultZ, kBattleResultTag));
     }
     if (auto* labels = findScreenFacet<ChapterValueLabels>()) {
