@@ -9,6 +9,7 @@
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/OverPassLayer.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr char kClearResult[] = "OverPassLayer";
 constexpr char kDefeatAdvice[] = "PromoteHeroLayer";
 constexpr char kDialogue[] = "MissionDialogLayer";
 constexpr int kWon = 1;
@@ -29,10 +29,9 @@ constexpr float kFirstEncounterTipDelay = 0.3f;
 
 void showClearResult(ChapterInterfaceLayer* host, bool afterBattle)
 {
-    ScreenArgs args{JsonCore::Object()};
-    args["after_battle"] = afterBattle;
-    if (tide::TDNode* popup = loadNamed(kClearResult, host, args)) {
+    if (OverPassLayer* popup = loadScreen<OverPassLayer>(host)) {
         playSoundEffect("sound_018.mp3", false);
+        popup->playClearAnimation(popup->getAnimationManager(), afterBattle);
         placeScreen(popup, host, OpenOptions());
     }
 }

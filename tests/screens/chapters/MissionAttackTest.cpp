@@ -18,6 +18,9 @@
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "screens/chapters/MissionInfoLayer.h"
+#include "screens/chapters/OverPassLayer.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDBSequence.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
@@ -498,7 +501,6 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
 TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
 {
     standIns.standIn("PromoteHeroLayer");
-    standIns.standIn("OverPassLayer");
     struct Case {
         const char* name;
         int type;  // -1: no battle
@@ -541,7 +543,11 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
         auto* layer = openScreen<ChapterInterfaceLayer>(scene);
         ASSERT_NE(nullptr, layer);
         frame();
-        EXPECT_EQ(c.opened, standIns.loaded);
+        Names opened = standIns.loaded;
+        if (findScreen<OverPassLayer>(layer) != nullptr) {
+            opened.push_back("OverPassLayer");
+        }
+        EXPECT_EQ(c.opened, opened);
         EXPECT_EQ(c.story, findScreen<MissionDialogLayer>(layer) != nullptr);
         if (c.story) {
             EXPECT_EQ(2, screenGlobals().chapter.missionDialogMode);
@@ -555,9 +561,72 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
             layer = openScreen<ChapterInterfaceLayer>(scene);
             frame();
             EXPECT_EQ(Names{}, standIns.loaded);
+            EXPECT_EQ(nullptr, findScreen<OverPassLayer>(layer));
         }
         layer->removeFromParentAndCleanup(true);
     }
+}
+
+TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhateverTheReply)
+{
+    startServer();
+    tide::test::addTexts({{"@pop_common_cardBar_full", "The barracks are full. Make room first."}});
+    struct Case {
+        const char* name;
+        int perfect;
+        bool afterBattle;
+        const char* timeline;
+        bool silver, gold;
+    };
+    const Case cases[] = {
+        {"cleared", 0, true, "yin", true, false},
+        {"perfect after the battle", 1, true, "yintojin", true, true},
+        {"perfect on entry", 1, false, "jin", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installMission(Mission{"m1"});
+        screenGlobals().session.currentChapterKey = "chapter_1";
+        JsonCore::Value& chapter = record().chapters["chapter_1"];
+        chapter["status"] = 1;
+        chapter["perfect"] = c.perfect;
+        ConfigTable["shares_switch"] = c.perfect == 1 ? "1" : "0";
+        auto* popup = loadScreen<OverPassLayer>(scene);
+        ASSERT_NE(nullptr, popup);
+        popup->playClearAnimation(popup->getAnimationManager(), c.afterBattle);
+        scene->addChild(popup);
+        frame();
+        tide::extension::TDBSequence* running = popup->getAnimationManager()->getRunningSequence();
+        ASSERT_NE(nullptr, running);
+        EXPECT_EQ(c.timeline, running->getName());
+        EXPECT_EQ(c.silver, visibleAt(popup, {0, 1, 3}));
+        EXPECT_EQ(c.gold, visibleAt(popup, {0, 1, 4}));
+        EXPECT_EQ(c.perfect == 1, visibleAt(popup, {0, 20}));  // sharing as configured
+        popup->removeFromParentAndCleanup(true);
+    }
+
+    // A perfect chapter's award holds a card: a full card bag refuses the claim and keeps it.
+    ChapterTable.find("chapter_1")->clearing_all = json(R"([{"type": "card", "key": "card_1001", "num": "1"}])").getArray();
+    record().maxCardCount = static_cast<int>(record().cards.getSize());
+    reply("rchapter.get_award", R"({"code": 0, "data": {"error": 5}})");
+    auto* popup = openScreen<OverPassLayer>(scene);
+    ASSERT_NE(nullptr, popup);
+    popup->retain();
+    frame();
+    press("ClearingAwardBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("The barracks are full. Make room first.", tip());
+    EXPECT_EQ(Names{}, calls("rchapter.get_award"));
+    EXPECT_NE(nullptr, popup->getParent());
+
+    // With room, the claim goes with the grade, and a refused reply still closes the result.
+    record().maxCardCount = 1000;
+    seconds(3.0f);
+    press("ClearingAwardBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Names{R"(["chapter_1",2])"}, calls("rchapter.get_award"));
+    EXPECT_EQ(nullptr, popup->getParent());
+    popup->release();
 }
 
 }  // namespace
