@@ -6,6 +6,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
+#include "screens/chapters/ChapterBattleOutcome.h"
 #include "shell/common/Door.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GuideDoor.h"
@@ -253,8 +254,7 @@ void ChapterInterfaceLayer::hideClearStamp(tide::TDNode* stamp)
 
 void ChapterInterfaceLayer::showBattleOutcome()
 {
-    // The outcome screens (defeat advice, clear award, encounter story) plug in here; without
-    // them the battle's record stays for them to read.
+    showChapterBattleOutcome(this);
 }
 
 void ChapterInterfaceLayer::requestSeaMonster()

@@ -60,6 +60,9 @@ struct ScreenGlobals {
         // opener back.
         std::string missionDialogScriptKey;
         int missionDialogMode = 0;
+        // The "star" of the mission the information pop-up shows: the sweeps and the battle's
+        // skip control read it.
+        int selectedMissionStar = 0;
     } chapter;
 
     // Forgotten by the arena's reset.

@@ -1,0 +1,136 @@
+#include "screens/chapters/ChapterBattleOutcome.h"
+
+#include "battle/BattleRecord.h"
+#include "data/ChapterTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDActionInstant.h"
+#include "engine/core/TDActionInterval.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/OverPassLayer.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/SceneLoadSteps.h"
+
+namespace {
+
+constexpr char kDefeatAdvice[] = "PromoteHeroLayer";
+constexpr char kDialogue[] = "MissionDialogLayer";
+constexpr int kWon = 1;
+constexpr float kFirstEncounterTipDelay = 0.3f;
+
+void showClearResult(ChapterInterfaceLayer* host, bool afterBattle)
+{
+    if (OverPassLayer* popup = loadScreen<OverPassLayer>(host)) {
+        playSoundEffect("sound_018.mp3", false);
+        popup->playClearAnimation(popup->getAnimationManager(), afterBattle);
+        placeScreen(popup, host, OpenOptions());
+    }
+}
+
+void playMapEffects(ChapterInterfaceLayer* host)
+{
+    auto* scene = dynamic_cast<ChapterScene*>(host->getParent());
+    if (scene != nullptr && scene->mapLayer != nullptr) {
+        scene->mapLayer->playMissionClearEffects();
+    }
+}
+
+// The sea-monster tip, run once by the interface's action.
+class FirstEncounterTip : public tide::TDObject {
+public:
+    void show(tide::TDNode* /*node*/) { showTip(lookUpText("@friend_boss_13")); }
+};
+
+}  // namespace
+
+bool chapterAwardWaiting(const JsonCore::Value& chapter)
+{
+    const RecordView c(chapter);
+    if (c["status"].asInt() != 1) {
+        return false;
+    }
+    return c["perfect"].asInt() != 1 ? c["pass_is_award"].asInt() <= 0 : c["perfect_is_award"].asInt() <= 0;
+}
+
+void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& result)
+{
+    const RecordView value(result);
+    if (value["error"].asInt() != 0) {
+        return;
+    }
+    static const char* const kScripts[] = {"script_1_401", "script_1_402", "script_1_403"};
+    const int eventType = value["event_type"].asInt();
+    if (eventType < 1 || eventType > 3) {
+        return;
+    }
+    ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
+    chapter.missionDialogScriptKey = kScripts[eventType - 1];
+    chapter.missionDialogMode = 2;
+    if (tide::TDNode* dialogue = loadNamed(kDialogue, host)) {
+        placeScreen(dialogue, host, OpenOptions());
+    }
+}
+
+void showChapterBattleOutcome(ChapterInterfaceLayer* host)
+{
+    BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
+    const JsonCore::Value& record = data->battleRecord;
+    const auto chapters = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
+    const JsonCore::Value chapter =
+        chapters != playerRecord().chapters.getEnd() ? chapters->second : JsonCore::Value();
+    if (record.getType() != JsonCore::kObject) {
+        if (chapterAwardWaiting(chapter)) {
+            showClearResult(host, false);
+        }
+        return;
+    }
+    const RecordView battle(record);
+    const int type = battle["type"].asInt();
+    const bool won = battle["base"]["result"]["result"].asInt() == kWon;
+    const JsonCore::Value result = data->battleResult;
+    const RecordView c(chapter);
+    if (type == kBattleTypeMission || type == kBattleTypeMissionSweep) {
+        if (!won) {
+            if (type == kBattleTypeMission) {
+                if (tide::TDNode* advice = loadNamed(kDefeatAdvice, host)) {
+                    playSoundEffect("sound_014_1.mp3", false);
+                    placeScreen(advice, host, OpenOptions().withTimeline("in"));
+                }
+            }
+        } else {
+            if (c["status"].asInt() == 1 && c["pass_is_award"].asInt() <= 0 && c["perfect"].asInt() != 1) {
+                const auto row = ChapterTable.find(screenGlobals().session.currentChapterKey);
+                DeviceModule::sharedDeviceModule()->trackMissionComplete(
+                    row != nullptr ? lookUpText(row->name) : std::string());
+                showClearResult(host, true);
+            } else if (c["status"].asInt() == 1 && c["perfect"].asInt() == 1 && c["perfect_is_award"].asInt() <= 0) {
+                showClearResult(host, true);
+            } else if (type == kBattleTypeMission) {
+                playMapEffects(host);
+            }
+            startEncounterStory(host, result);
+        }
+    } else if (type == kBattleTypeSeaMonster) {
+        if (won) {
+            playMapEffects(host);
+        } else if (record_reading::memberOf(record, "first_encounter").getBoolean()) {
+            // The action holds the tip's target; it goes with the interface.
+            auto* tip = new FirstEncounterTip();
+            tip->autorelease();
+            host->runAction(tide::TDSequence::create(
+                tide::TDDelayTime::create(kFirstEncounterTipDelay),
+                tide::TDCallFuncN::create(tip, callfuncN_selector(FirstEncounterTip::show)), nullptr));
+        }
+    }
+    data->battleRecord = JsonCore::Value();
+    data->battleResult = JsonCore::Value();
+}

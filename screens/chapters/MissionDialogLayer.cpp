@@ -1,0 +1,190 @@
+#include "screens/chapters/MissionDialogLayer.h"
+
+#include "battle/BattleRecord.h"
+#include "data/CardTables.h"
+#include "data/ChapterTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "net/GameService.h"
+#include "screens/chapters/MissionInfoLayer.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/BattleHandOff.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TouchPriority.h"
+#include "state/player/RecordReading.h"
+
+namespace {
+
+constexpr int kAttackMode = 0;
+constexpr int kGuideMode = 1;
+constexpr int kEncounterMode = 2;
+constexpr int kAnalyticsLevel = 2;
+
+// The drawn speaker's parts.
+constexpr int kLeftHead = 0;
+constexpr int kRightHead = 1;
+constexpr int kPictureName = 2;
+constexpr int kPictureWords = 3;
+
+const ScreenGlobals::Chapter& chapter()
+{
+    return screenGlobals().chapter;
+}
+
+const JsonCore::Array& scriptLines()
+{
+    static const JsonCore::Array kNone;
+    const std::string& key = chapter().missionDialogScriptKey;
+    if (key.empty() || key == "0") {
+        return kNone;
+    }
+    const auto found = ScriptDialogTable.find(key);
+    if (found == ScriptDialogTable.getEnd()) {
+        tide::logMessage("%s: no script \"%s\"", MissionDialogLayer::kView, key.c_str());
+        return kNone;
+    }
+    return found->second.getArray();
+}
+
+}  // namespace
+
+void MissionDialogLayer::bindings(Bindings<MissionDialogLayer>& b)
+{
+    b.touch(TouchPriority::kStoryDialogue);
+    b.member("LeftIconSprite", &MissionDialogLayer::LeftIconSprite);
+    b.member("RightIconSprite", &MissionDialogLayer::RightIconSprite);
+    b.member("LeftNameLabel", &MissionDialogLayer::LeftNameLabel);
+    b.member("RightNameLabel", &MissionDialogLayer::RightNameLabel);
+    b.member("LeftMessLabel", &MissionDialogLayer::LeftMessLabel);
+    b.member("RightMessLabel", &MissionDialogLayer::RightMessLabel);
+}
+
+void MissionDialogLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    lineIndex = 0;
+    lineCount = 0;
+    showLine();
+}
+
+void MissionDialogLayer::setDialogEndCallback(std::function<void()> callback)
+{
+    ended = std::move(callback);
+}
+
+void MissionDialogLayer::showLine()
+{
+    tide::TDNode* panels = nodeAtPath(this, {kPanelsTag});
+    for (int panel : {kLeftPanel, kRightPanel, kPicturePanel}) {
+        setVisibleAtPath(panels, {panel}, false);
+    }
+    const JsonCore::Array& lines = scriptLines();
+    lineCount = static_cast<int>(lines.getSize());
+    if (lineIndex < 0 || lineIndex >= lineCount) {
+        return;
+    }
+    const RecordView line(lines[static_cast<unsigned>(lineIndex)]);
+    const std::string name = lookUpText(line["name"].asText());
+    std::string words = lookUpText(line["talk"].asText());
+    replaceLineBreakMarks(words);
+    const std::string type = line["type"].asText();
+    const std::string pos = line["pos"].asText();
+    const std::string fallback = resolveResourcePath("item_nothing.jpg", "item/");
+
+    if (type == "0") {
+        const bool left = pos == "0";
+        if (!left && pos != "1") {
+            return;
+        }
+        const CardRow& card = cardRowOrEmpty(kView, line["headicon"].asText());
+        tide::TDNode* panel = nodeAtPath(panels, {left ? kLeftPanel : kRightPanel});
+        for (int quality = 1; quality <= 6; ++quality) {
+            setVisibleAtPath(panel, {quality}, quality == card.quality);
+        }
+        showPictureOn(left ? LeftIconSprite.get() : RightIconSprite.get(),
+                      resolveResourcePath(card.pic_small, "char/"), fallback);
+        setNodeText(left ? LeftNameLabel.get() : RightNameLabel.get(), name);
+        setNodeText(left ? LeftMessLabel.get() : RightMessLabel.get(), words);
+        setNodeVisible(panel, true);
+    } else if (type == "1") {
+        tide::TDNode* panel = nodeAtPath(panels, {kPicturePanel});
+        setNodeText(nodeAtPath(panel, {kPictureName}), name);
+        setNodeText(nodeAtPath(panel, {kPictureWords}), words);
+        const bool left = pos == "0";
+        const bool right = pos == "1";
+        tide::TDNode* head = nodeAtPath(panel, {left ? kLeftHead : kRightHead});
+        setVisibleAtPath(panel, {kLeftHead}, left);
+        setVisibleAtPath(panel, {kRightHead}, right);
+        if (left || right) {
+            showPictureOn(head, resolveResourcePath(line["headicon"].asText(), "dialog/"), fallback);
+        }
+        setNodeVisible(panel, true);
+    }
+}
+
+bool MissionDialogLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    if (attackSent) {
+        return true;
+    }
+    ++lineIndex;
+    if (lineIndex < lineCount) {
+        showLine();
+        return true;
+    }
+    const int mode = chapter().missionDialogMode;
+    if (mode == kAttackMode) {
+        attackSent = true;
+        JsonCore::Array params;
+        params.pushBack(JsonCore::Value(screenGlobals().session.selectedMissionKey));
+        sendRequest("rmission.attack", params, &MissionDialogLayer::onAttackReply);
+    } else if (mode == kGuideMode || mode == kEncounterMode) {
+        // The callback may outlive this dialogue's removal: take it first.
+        std::function<void()> callback = std::move(ended);
+        ended = nullptr;
+        closeNow();
+        if (callback) {
+            callback();
+        }
+    }
+    return true;
+}
+
+void MissionDialogLayer::onAttackReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<MissionDialogLayer>();
+    if (!replies.accept(response, this)) {
+        attackSent = false;
+        return;
+    }
+    const JsonCore::Value& data = replyData(response);
+    mission_attack::keepEncounterOf(data);
+    JsonCore::Object extras;
+    extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow());
+    if (!startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras)) {
+        attackSent = false;
+        showRequestErrorTip(response, kMalformedReply);
+        return;
+    }
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, screenGlobals().session.selectedMissionKey);
+}
+
+namespace {
+
+tide::TDNode* openMissionDialogFixture(tide::TDNode* parent)
+{
+    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
+    globals.missionDialogScriptKey = "dialog_1001";
+    globals.missionDialogMode = kEncounterMode;
+    return openScreen<MissionDialogLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(MissionDialogLayer, openMissionDialogFixture);

@@ -1,0 +1,415 @@
+#include "screens/chapters/MissionInfoLayer.h"
+
+#include <algorithm>
+
+#include "battle/BattleRecord.h"
+#include "data/CardTables.h"
+#include "data/ChapterTables.h"
+#include "data/ConfigTable.h"
+#include "data/VipFunctionLevel.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDTouch.h"
+#include "engine/core/TDWeakRef.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "net/GameService.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/BattleHandOff.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/AwardCells.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/SceneLoadSteps.h"
+
+namespace {
+
+constexpr int kFirstGuide = 2;
+constexpr int kPassMissionGuide = 5;
+constexpr int kMaxShownRewards = 2;
+constexpr int kMaxSweeps = 10;
+constexpr int kAnalyticsLevel = 2;
+constexpr char kDialogue[] = "MissionDialogLayer";
+constexpr char kShop[] = "ShoppeLayer";
+constexpr char kBattleResult[] = "BattleResultLayer";
+constexpr int kBattleResultZ = 2;
+constexpr int kBattleResultTag = 2;
+
+const ScreenGlobals::Session& session()
+{
+    return screenGlobals().session;
+}
+
+// The refusals an attack and a sweep share, after the compass.
+const Refusal kNoAttacksLeft{RefusalShow::Dialog, "@pop_mission_2"};
+const Refusal kItemsFull{RefusalShow::Dialog, "@pop_mission_6"};
+const Refusal kCardsFull{RefusalShow::Dialog, "@pop_mission_3"};
+const std::vector<Shortfall> kCompass = {{"compass", {RefusalShow::Confirm, "@pop_mission_1"}}};
+
+}  // namespace
+
+namespace mission_attack {
+
+JsonCore::Value missionRow()
+{
+    const auto chapter = ChapterMissionTable.find(session().currentChapterKey);
+    if (chapter == ChapterMissionTable.getEnd()) {
+        return JsonCore::Value();
+    }
+    return record_reading::memberOf(chapter->second, session().selectedMissionKey);
+}
+
+JsonCore::Value missionState()
+{
+    const auto chapter = playerRecord().chapters.find(session().currentChapterKey);
+    if (chapter == playerRecord().chapters.getEnd()) {
+        return JsonCore::Value();
+    }
+    return record_reading::memberOf(record_reading::memberOf(chapter->second, "missions"),
+                                    session().selectedMissionKey);
+}
+
+int bossMusicOf(const JsonCore::Value& row)
+{
+    const std::string iconType = std::to_string(RecordView(row)["icon_type"].asInt());
+    const auto listed = ConfigTable.find("boss_music");
+    return listed != ConfigTable.getEnd() && record_reading::hasKey(listed->second, iconType) ? 1 : 0;
+}
+
+void keepEncounterOf(const JsonCore::Value& data)
+{
+    const RecordView reply(data);
+    const int eventType = reply["event_type"].asInt();
+    if (eventType < 1 || eventType > 4) {
+        return;
+    }
+    JsonCore::Value& result = BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult;
+    result = JsonCore::Value(JsonCore::Object());
+    result["error"] = reply["error"].asInt();
+    result["event_type"] = eventType;
+    result["event_id"] = reply["event_id"].asText();
+}
+
+}  // namespace mission_attack
+
+void MissionInfoLayer::bindings(Bindings<MissionInfoLayer>& b)
+{
+    b.member("MissionNameLabel", &MissionInfoLayer::MissionNameLabel);
+    b.member("MissionLevelLabel", &MissionInfoLayer::MissionLevelLabel);
+    b.member("MIssionIcon", &MissionInfoLayer::MIssionIcon);
+    b.member("MissionCopperCountLabel", &MissionInfoLayer::MissionCopperCountLabel);
+    b.member("MissionRemainCountLabel", &MissionInfoLayer::MissionRemainCountLabel);
+    b.member("SweepBattlesButton", &MissionInfoLayer::SweepBattlesButton);
+    b.member("SweepTenBattlesButton", &MissionInfoLayer::SweepTenBattlesButton);
+    b.member("SweepNumLabel", &MissionInfoLayer::SweepNumLabel);
+    b.member("MissionDescLabel", &MissionInfoLayer::MissionDescLabel);
+    b.control("CloseBtn", &MissionInfoLayer::onClose);
+    b.control("OpenBattleBtn", &MissionInfoLayer::onAttack);
+    b.control("SweepBattlesBtn", &MissionInfoLayer::onSweep);
+    b.control("SweepTenBattlesBtn", &MissionInfoLayer::onSweepTen);
+}
+
+void MissionInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    const JsonCore::Value rowValue = mission_attack::missionRow();
+    const RecordView row(rowValue);
+    if (rowValue.isNull()) {
+        tide::logMessage("%s: no mission row for %s/%s", kView, session().currentChapterKey.c_str(),
+                         session().selectedMissionKey.c_str());
+    }
+    setNodeText(MissionNameLabel.get(), lookUpText(row["name"].asText()));
+    const std::string desc = row["desc"].asText();
+    setNodeText(MissionDescLabel.get(), desc.empty() || desc == "0" ? std::string() : lookUpText(desc));
+    fillLeader(row["head"].asText());
+    setNodeText(MissionLevelLabel.get(), std::to_string(row["level"].asInt()));
+    fillRewards(rowValue);
+    fillAttackInfo();
+}
+
+void MissionInfoLayer::fillLeader(const std::string& cardKey)
+{
+    const CardRow& card = cardRowOrEmpty(kView, cardKey);
+    showPictureOn(MIssionIcon.get(), resolveResourcePath(card.pic_small, "char/"),
+                  resolveResourcePath("nothing_small_card.jpg", "char/"));
+    if (MIssionIcon && MIssionIcon->getParent() != nullptr && card.quality > 0) {
+        setVisibleAtPath(MIssionIcon->getParent(), {card.quality}, true);
+    }
+}
+
+void MissionInfoLayer::fillRewards(const JsonCore::Value& row)
+{
+    tide::TDNode* panel = nodeAtPath(this, {kPanelTag});
+    for (int i = 0; i < kMaxShownRewards; ++i) {
+        setVisibleAtPath(panel, {i}, false);
+    }
+    const JsonCore::Array& rewardList = record_reading::arrayOf(row, "show_reward");
+    const int shown = std::min(static_cast<int>(rewardList.getSize()), kMaxShownRewards);
+    for (int i = 0; i < shown; ++i) {
+        tide::TDNode* slot = nodeAtPath(panel, {i});
+        const AwardLook look = awardLookOf(kView, rewardList[static_cast<unsigned>(i)], UnknownAward::FirstFrame);
+        showAwardLook(kView, nodeAtPath(slot, {0}), look, AwardFallback::ItemNothing);
+        setNodeText(nodeAtPath(slot, {1}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
+        setNodeVisible(slot, true);
+    }
+}
+
+void MissionInfoLayer::fillAttackInfo()
+{
+    const JsonCore::Value stateValue = mission_attack::missionState();
+    const RecordView state(stateValue);
+    const int left = state["max_attack_times"].asInt() - state["attack_times"].asInt();
+    setNodeText(MissionRemainCountLabel.get(), std::to_string(left));
+    setNodeText(MissionCopperCountLabel.get(),
+                std::to_string(RecordView(mission_attack::missionRow())["mustaward"]["num"].asInt()));
+    screenGlobals().chapter.selectedMissionStar = state["star"].asInt();
+    for (tide::extension::TDControlButton* button : {SweepBattlesButton.get(), SweepTenBattlesButton.get()}) {
+        if (button != nullptr) {
+            button->setEnabled(left >= 1);
+        }
+    }
+    setNodeText(SweepNumLabel.get(), left < kMaxSweeps ? std::to_string(left) : std::to_string(kMaxSweeps));
+}
+
+bool MissionInfoLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event*/)
+{
+    tide::TDNode* board = nodeAtPath(this, {kPanelTag, kBoardTag});
+    if (board == nullptr) {
+        return true;
+    }
+    const tide::TDSize size = board->boundingBox().size;
+    const tide::TDRect panel(480.0f - size.width / 2.0f, 320.0f - size.height / 2.0f, size.width, size.height);
+    if (!panel.containsPoint(touch->getLocation())) {
+        screenGlobals().session.pendingClearMissionKey.clear();
+        closeNow();
+    }
+    return true;
+}
+
+bool MissionInfoLayer::canAttack(const std::string& chapterKey, const std::string& missionKey)
+{
+    const RecordView state = RecordView(playerRecord().chapters)[chapterKey]["missions"][missionKey];
+    if (!checkBalance("compass", 1, kCompass, this, callfuncO_selector(MissionInfoLayer::openShop))) {
+        return false;
+    }
+    if (state["attack_times"].asInt() >= state["max_attack_times"].asInt()) {
+        refuse(kNoAttacksLeft, {}, this);
+        return false;
+    }
+    return checkBagRoom(Bag::Items, 1, kItemsFull, this) && checkBagRoom(Bag::Cards, 1, kCardsFull, this);
+}
+
+void MissionInfoLayer::openShop(tide::TDObject* /*dialog*/)
+{
+    openNamed(kShop, this);
+}
+
+void MissionInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    screenGlobals().session.pendingClearMissionKey.clear();
+    closeNow();
+}
+
+void MissionInfoLayer::onAttack(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    sweeping = false;
+    sweepTen = false;
+    if (!canAttack(session().currentChapterKey, session().selectedMissionKey)) {
+        continueGuideIfArmed(kPassMissionGuide);
+        return;
+    }
+    GuideDoor* guide = door<GuideDoor>();
+    const int kind = guide->isUnfinished(kFirstGuide) && guide->isArmed(kFirstGuide) ? kFirstGuide : kPassMissionGuide;
+    // The guide's step is confirmed before the fight; the pop-up may be gone by then.
+    const tide::TDWeakRef self(this);
+    runAfterGuide(kind, [self] {
+        if (auto* popup = static_cast<MissionInfoLayer*>(self.get())) {
+            popup->proceedToBattle();
+        }
+    });
+}
+
+void MissionInfoLayer::proceedToBattle()
+{
+    const JsonCore::Value rowValue = mission_attack::missionRow();
+    const std::string dialog = RecordView(rowValue)["dialog"].asText();
+    const bool cleared = RecordView(mission_attack::missionState())["status"].asInt() == 1;
+    if (dialog.empty() || dialog == "0" || sweeping || cleared) {
+        sendMissionRequest();
+        return;
+    }
+    ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
+    chapter.missionDialogScriptKey = dialog;
+    chapter.missionDialogMode = 0;
+    tide::TDNode* dialogue = loadNamed(kDialogue, this);
+    if (dialogue == nullptr) {
+        // Without its story the attack still goes.
+        tide::logMessage("%s: the story \"%s\" did not open; attacking at once", kView, dialog.c_str());
+        sendMissionRequest();
+        return;
+    }
+    tide::TDNode* host = sceneInterfaceLayer();
+    retain();
+    closeNow();
+    placeScreen(dialogue, host, OpenOptions());
+    release();
+}
+
+void MissionInfoLayer::sendMissionRequest()
+{
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(session().selectedMissionKey));
+    if (sweeping) {
+        params.pushBack(JsonCore::Value(sweepTen ? 1 : 0));
+        sendRequest("rmission.sweep", params, &MissionInfoLayer::onSweepReply);
+    } else {
+        sendRequest("rmission.attack", params, &MissionInfoLayer::onAttackReply);
+    }
+}
+
+void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<MissionInfoLayer>().dialog(2, "@pop_mission_2");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const JsonCore::Value& data = replyData(response);
+    const RecordView reply(data);
+    const std::string& missionKey = session().selectedMissionKey;
+    const int x = reply["x"].asInt();
+    bool started = false;
+    if (x == 0) {
+        mission_attack::keepEncounterOf(data);
+        JsonCore::Object extras;
+        extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow());
+        started = startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras);
+    } else if (x == 1) {
+        JsonCore::Object extras;
+        extras["boss_music"] = 0;
+        started = startRecordedFight(missionKey, kBattleTypeMission, extras);
+    } else {
+        tide::logMessage("%s: an attack reply with \"x\" %d starts no battle", kView, x);
+    }
+    if (!started) {
+        // No battle to play: the player is told and may try again.
+        showRequestErrorTip(response, kMalformedReply);
+        return;
+    }
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, missionKey);
+}
+
+bool MissionInfoLayer::sweepAllowed(const char* vipFunction, bool ten)
+{
+    if (screenGlobals().chapter.selectedMissionStar <= 2) {
+        refuse({RefusalShow::Tip, "@pop_pve_2"});
+        return false;
+    }
+    const int need = getVipLevelForFunction(vipFunction);
+    if (playerRecord().vip < need) {
+        if (ten) {
+            refuse({RefusalShow::Tip, "@skip_all_10"}, {std::to_string(need)});
+        } else {
+            refuse({RefusalShow::Tip, "@pop_pve_1"});
+        }
+        return false;
+    }
+    return true;
+}
+
+void MissionInfoLayer::onSweep(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    sweeping = true;
+    sweepTen = false;
+    if (!sweepAllowed("vip_skip_all", false)) {
+        return;
+    }
+    if (canAttack(session().currentChapterKey, session().selectedMissionKey)) {
+        sendMissionRequest();
+    }
+}
+
+void MissionInfoLayer::onSweepTen(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    sweeping = true;
+    sweepTen = true;
+    if (!sweepAllowed("vip_skip_all_10", true)) {
+        return;
+    }
+    const JsonCore::Value stateValue = mission_attack::missionState();
+    const RecordView state(stateValue);
+    const int sweeps = std::min(state["max_attack_times"].asInt() - state["attack_times"].asInt(), kMaxSweeps);
+    if (!checkBalance("compass", sweeps, kCompass, this, callfuncO_selector(MissionInfoLayer::openShop))) {
+        return;
+    }
+    // No sweep left is refused here too: a ten-sweep of nothing would cost a request.
+    if (sweeps < 1) {
+        refuse(kNoAttacksLeft, {}, this);
+        return;
+    }
+    if (!checkBagRoom(Bag::Items, sweeps, kItemsFull, this) || !checkBagRoom(Bag::Cards, sweeps, kCardsFull, this)) {
+        return;
+    }
+    sendMissionRequest();
+}
+
+void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<MissionInfoLayer>().dialog(2, "@pop_mission_2");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const JsonCore::Value& data = replyData(response);
+    const RecordView reply(data);
+    const JsonCore::Value& battle = record_reading::memberOf(data, "battle_data");
+    if (battle.getType() != JsonCore::kObject) {
+        tide::logMessage("%s: a sweep reply without a battle", kView);
+        showRequestErrorTip(response, kMalformedReply);
+        return;
+    }
+    mission_attack::keepEncounterOf(data);
+    JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+    record = battle;
+    record["type"] = static_cast<int>(kBattleTypeMissionSweep);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, session().selectedMissionKey);
+
+    // The result outlives this pop-up, so the interface owns it.
+    tide::TDNode* host = sceneInterfaceLayer();
+    if (tide::TDNode* result = loadNamed(kBattleResult, host)) {
+        placeScreen(result, host, OpenOptions().at(kBattleResultZ, kBattleResultTag));
+    }
+    if (auto* labels = findScreenFacet<ChapterValueLabels>()) {
+        labels->refreshValueLabels();
+    }
+    auto* scene = dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
+    if (scene != nullptr && scene->mapLayer != nullptr) {
+        scene->mapLayer->refreshSelectedMission();
+    }
+    closeNow();
+}
+
+namespace {
+
+tide::TDNode* openMissionInfoFixture(tide::TDNode* parent)
+{
+    // The returning player's first mission: three stars, attacks left.
+    ScreenGlobals::Session& chosen = screenGlobals().session;
+    chosen.currentChapterKey = "chapter_1";
+    chosen.selectedMissionKey = "1001";
+    return openScreen<MissionInfoLayer>(parent);
+}
+
+}  // namespace
+
+REGISTER_SCREEN(MissionInfoLayer, openMissionInfoFixture);

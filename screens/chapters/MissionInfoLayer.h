@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
+#include "json/JsonValue.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+class GameServiceResponse;
+
+// The information of the mission chosen on the chapter map (ScreenGlobals::Session's
+// currentChapterKey and selectedMissionKey): name, level, description, enemy leader, up to two
+// rewards, the guaranteed copper and the attacks left, with the attack and the two sweeps.
+// An attack is checked (compass, attacks left, room for items and cards) and sent here, or, on
+// the first attack of a mission with a story, by the story dialogue that replaces the pop-up.
+// The reply's battle goes to the battle scene; a sweep's result shows over the chapter. A tap
+// outside the panel closes the pop-up and forgets the pending clear. Main thread only.
+class MissionInfoLayer : public GameLayer<MissionInfoLayer, PopBaseLayer> {
+public:
+    static constexpr char kLayout[] = "12_guanka_zhandoutanchumianban";
+    static constexpr char kView[] = "MissionInfoLayer";
+    // Tags in the layout: the panel under the root, its board, its reward slots 0 and 1.
+    static constexpr int kPanelTag = 0;
+    static constexpr int kBoardTag = 10;
+
+    static void bindings(Bindings<MissionInfoLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    // The attack's checks, in order, each refusal shown: compass, attacks left, item room,
+    // card room. Also the single sweep's.
+    bool canAttack(const std::string& chapterKey, const std::string& missionKey);
+    // After the checks (and any guide step): the story dialogue, or the request.
+    void proceedToBattle();
+    void sendMissionRequest();
+    // The shop, inside the pop-up (the compass refusal's Ok).
+    void openShop(tide::TDObject* dialog);
+
+private:
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onAttack(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onSweep(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onSweepTen(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onAttackReply(GameServiceResponse* response);
+    void onSweepReply(GameServiceResponse* response);
+
+    void fillRewards(const JsonCore::Value& row);
+    void fillLeader(const std::string& cardKey);
+    void fillAttackInfo();
+    bool sweepAllowed(const char* vipFunction, bool ten);
+
+    bool sweeping = false;
+    bool sweepTen = false;
+    Retained<tide::TDLabelTTF> MissionNameLabel;
+    Retained<tide::TDLabelTTF> MissionLevelLabel;
+    Retained<tide::TDSprite> MIssionIcon;
+    Retained<tide::TDLabelTTF> MissionCopperCountLabel;
+    Retained<tide::TDLabelTTF> MissionRemainCountLabel;
+    Retained<tide::extension::TDControlButton> SweepBattlesButton;
+    Retained<tide::extension::TDControlButton> SweepTenBattlesButton;
+    Retained<tide::TDLabelTTF> SweepNumLabel;
+    Retained<tide::TDLabelTTF> MissionDescLabel;
+};
+DEFINE_LAYER_LOADER(MissionInfoLayer);
+
+// Shared by the pop-up's and the story dialogue's attack replies.
+namespace mission_attack {
+// The mission row of the current chapter's chosen mission (null when the table has none).
+JsonCore::Value missionRow();
+// The player's record of the chosen mission (null when none).
+JsonCore::Value missionState();
+// 1 when the configuration lists the mission row's "icon_type" for the boss music, else 0.
+int bossMusicOf(const JsonCore::Value& row);
+// The encounter a reply announced (event types 1 to 4) becomes the battle result.
+void keepEncounterOf(const JsonCore::Value& data);
+}  // namespace mission_attack

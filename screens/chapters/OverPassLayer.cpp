@@ -1,0 +1,210 @@
+#include "screens/chapters/OverPassLayer.h"
+
+#include "data/ChapterTables.h"
+#include "data/ConfigTable.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDDirector.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "net/GameService.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "shell/common/Door.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenShare.h"
+#include "shell/kit/TouchPriority.h"
+#include "shell/views/AwardCells.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/PlayerLoadData.h"
+
+namespace {
+
+constexpr int kPassMissionGuide = 5;
+constexpr int kButtonPriority = -129;
+constexpr int kPagesZ = 9999;
+constexpr char kPages[] = "CustomsPassLayer";
+
+const std::string& chapterKey()
+{
+    return screenGlobals().session.currentChapterKey;
+}
+
+ChapterScene* runningChapter()
+{
+    return dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
+}
+
+}  // namespace
+
+void OverPassLayer::bindings(Bindings<OverPassLayer>& b)
+{
+    b.touch(TouchPriority::kModule);
+    b.member("ShareButton", &OverPassLayer::ShareButton);
+    b.control("ClearingAwardBtn", &OverPassLayer::onClaimAward);
+    b.control("CloseBtn", &OverPassLayer::onClose);
+    b.control("ShareBtn", &OverPassLayer::onShare);
+}
+
+void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    tide::TDNode* c0 = nodeAtPath(this, {0});
+    const ChapterRow* row = ChapterTable.find(chapterKey());
+    if (row == nullptr) {
+        tide::logMessage("%s: no chapter row for %s", kView, chapterKey().c_str());
+    }
+    tide::TDNode* title = nodeAtPath(c0, {1});
+    setNodeText(nodeAtPath(title, {0}), std::to_string(row != nullptr ? row->index : 0));
+    setNodeText(nodeAtPath(title, {1}), row != nullptr ? lookUpText(row->name) : std::string());
+    if (row != nullptr) {
+        showPictureOn(nodeAtPath(title, {2}), resolveResourcePath(row->background, "chapter/"),
+                      resolveResourcePath("item_nothing.jpg", "item/"));
+    }
+
+    const auto held = playerRecord().chapters.find(chapterKey());
+    const JsonCore::Value stateValue = held != playerRecord().chapters.getEnd() ? held->second : JsonCore::Value();
+    const RecordView state(stateValue);
+    const bool cleared = state["status"].asInt() == 1;
+    const bool perfect = cleared && state["perfect"].asInt() == 1;
+    std::string text;
+    if (cleared) {
+        grade = perfect ? 2 : 1;
+        text = lookUpText(perfect ? "@pve_clearing_1" : "@pve_clearing_2");
+        const JsonCore::Array* awards = row == nullptr ? nullptr : (perfect ? &row->clearing_all : &row->clearing);
+        if (awards != nullptr && awards->getSize() > 0) {
+            clearAward = (*awards)[0];
+        }
+        setVisibleAtPath(c0, {11, 0}, !perfect);
+        setVisibleAtPath(c0, {11, 1}, perfect);
+        setVisibleAtPath(c0, {0}, !perfect);
+        setVisibleAtPath(c0, {10}, perfect);
+        setVisibleAtPath(title, {perfect ? 4 : 3}, true);
+    } else {
+        setVisibleAtPath(c0, {10}, false);
+    }
+    setNodeText(nodeAtPath(c0, {0}), text);
+
+    tide::TDNode* cell = nodeAtPath(c0, {3});
+    const AwardLook look = awardLookOf(kView, clearAward);
+    showAwardLook(kView, nodeAtPath(cell, {1}), look, AwardFallback::ItemNothing);
+    setNodeText(nodeAtPath(cell, {0, 0}), RecordView(clearAward)["num"].asText());
+    setNodeText(nodeAtPath(cell, {0, 1}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
+
+    setNodeTouchPriority(nodeAtPath(c0, {2, 0}), kButtonPriority);
+    setNodeTouchPriority(nodeAtPath(c0, {14}), kButtonPriority);
+    setNodeTouchPriority(ShareButton.get(), kButtonPriority);
+    setVisibleAtPath(c0, {20}, RecordView(ConfigTable)["shares_switch"].asText() == "1");
+}
+
+bool OverPassLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    return true;
+}
+
+void OverPassLayer::playClearAnimation(tide::extension::TDBAnimationManager* manager, bool afterBattle)
+{
+    if (manager == nullptr || grade == 0) {
+        return;
+    }
+    manager->setAnimationCompletedCallback(nullptr, nullptr);
+    if (grade == 1) {
+        manager->runAnimationsForSequenceNamed("yin");
+    } else if (afterBattle) {
+        setVisibleAtPath(this, {0, 1, 3}, true);
+        manager->runAnimationsForSequenceNamed("yintojin");
+    } else {
+        manager->runAnimationsForSequenceNamed("jin");
+    }
+}
+
+void OverPassLayer::onClaimAward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    const AwardKind kind = classifyAwardType(RecordView(clearAward)["type"].asText());
+    if (kind == kAwardKindCard && !checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
+        return;
+    }
+    if (kind == kAwardKindItem && !checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
+        return;
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(chapterKey()));
+    if (grade != 0) {
+        params.pushBack(JsonCore::Value(grade));
+    }
+    sendRequest("rchapter.get_award", params, &OverPassLayer::onClaimAwardReply);
+}
+
+void OverPassLayer::onClaimAwardReply(GameServiceResponse* response)
+{
+    continueGuideIfArmed(kPassMissionGuide);
+    // Refused or not, the result closes: the award stays on the server to claim later.
+    static const auto replies = ReplyTable<OverPassLayer>();
+    if (replies.accept(response, this)) {
+        showAwardsTip(clearAward, 1);
+    }
+    close();
+}
+
+void OverPassLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    close();
+}
+
+void OverPassLayer::close()
+{
+    if (ChapterScene* scene = runningChapter(); scene != nullptr && scene->mapLayer != nullptr) {
+        scene->mapLayer->playMissionClearEffects();
+    }
+    openNewChapterPages();
+    closeNow();
+}
+
+void OverPassLayer::openNewChapterPages()
+{
+    if (!playerRecord().newChapterOpened) {
+        return;
+    }
+    tide::TDNode* host = sceneInterfaceLayer();
+    if (!door<GuideDoor>()->isShown()) {
+        // The pages outlive this result: the interface owns them.
+        if (tide::TDNode* pages = loadNamed(kPages, host)) {
+            placeScreen(pages, host, OpenOptions().at(kPagesZ, pages->getTag()));
+        }
+    }
+    if (auto* chapterInterface = dynamic_cast<ChapterInterfaceLayer*>(host)) {
+        chapterInterface->playClearStamp();
+    }
+}
+
+void OverPassLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    shareScreenPicture(kView, this);
+}
+
+namespace {
+
+tide::TDNode* openOverPassFixture(tide::TDNode* parent)
+{
+    // The returning player's first chapter, cleared.
+    screenGlobals().session.currentChapterKey = "chapter_1";
+    OverPassLayer* layer = openScreen<OverPassLayer>(parent);
+    if (layer != nullptr) {
+        layer->playClearAnimation(layer->getAnimationManager(), true);
+    }
+    return layer;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(OverPassLayer, openOverPassFixture);

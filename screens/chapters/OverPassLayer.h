@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/layouts/TDControlButton.h"
+#include "json/JsonValue.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+class GameServiceResponse;
+namespace tide::extension {
+class TDBAnimationManager;
+}
+
+// The result of a cleared or perfected chapter (ScreenGlobals::Session's currentChapterKey):
+// its number, name and picture, the silver or gold mark, the grade's award with its claim, a
+// share button when the configuration offers sharing, and close. It closes only by its
+// buttons; closing lets the map play its clear effects, opens the chapter pages when the win
+// opened a chapter and stamps the chapter. Main thread only.
+class OverPassLayer : public GameLayer<OverPassLayer, PopBaseLayer> {
+public:
+    static constexpr char kLayout[] = "12_tongguan_jiangli";
+    static constexpr char kView[] = "OverPassLayer";
+
+    static void bindings(Bindings<OverPassLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    // The mark's timeline: silver for a cleared chapter; gold for a perfect one, turning from
+    // silver right after the winning battle.
+    void playClearAnimation(tide::extension::TDBAnimationManager* manager, bool afterBattle);
+
+private:
+    void onClaimAward(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onShare(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onClaimAwardReply(GameServiceResponse* response);
+    void close();
+    void openNewChapterPages();
+
+    JsonCore::Value clearAward;
+    int grade = 0;  // 1 cleared, 2 perfect, 0 neither
+    Retained<tide::extension::TDControlButton> ShareButton;
+};
+DEFINE_LAYER_LOADER(OverPassLayer);

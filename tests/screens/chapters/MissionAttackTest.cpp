@@ -1,0 +1,632 @@
+// The mission information pop-up, its attack and sweeps against the stand-in server, and the
+// story dialogue before a first attack.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/ChapterTables.h"
+#include "data/ConfigTable.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/layouts/TDControlButton.h"
+#include "net/GameService.h"
+#include "net/ReleaseService.h"
+#include "net/TDHttpClient.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/MissionDialogLayer.h"
+#include "screens/chapters/MissionInfoLayer.h"
+#include "screens/chapters/OverPassLayer.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDBSequence.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/kit/NodePaths.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneLoadSteps.h"
+#include "tests/screens/chapters/ChapterTestSupport.h"
+#include "tests/shell/OverlayReading.h"
+#include "tests/shell/StandinLogin.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/StandinServer.h"
+
+namespace {
+
+using chapters_test::Mission;
+using Names = std::vector<std::string>;
+
+template <typename Screen>
+Screen* findScreen(tide::TDNode* root)
+{
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (auto* screen = dynamic_cast<Screen*>(root)) {
+        return screen;
+    }
+    tide::TDArray* children = root->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        if (Screen* found = findScreen<Screen>(static_cast<tide::TDNode*>(children->objectAtIndex(i)))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class MissionAttackTest : public chapters_test::ChapterScreenTest {
+protected:
+    void SetUp() override
+    {
+        ChapterScreenTest::SetUp();
+        tide::test::addTexts({{"@pop_mission_1", "Your compass is spent. Buy more in the shop?"},
+                              {"@pop_mission_2", "No attacks left on this mission today."},
+                              {"@pop_mission_3", "Your card bag is full. Make room first."},
+                              {"@pop_mission_6", "Your storehouse is full. Make room first."},
+                              {"@pop_pve_2", "Win this mission with three stars to sweep it."}});
+    }
+    void TearDown() override
+    {
+        BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
+        if (serverStarted) {
+            server.stop();
+        }
+        ChapterScreenTest::TearDown();
+    }
+
+    // Chapter "ch_t" with mission "m1" (its row completed as a test says) chosen on the map.
+    JsonCore::Value& installMission(const Mission& m, const std::string& dialog = "0")
+    {
+        installChapter("ch_t", {m});
+        JsonCore::Value& row = ChapterMissionTable["ch_t"][m.key];
+        row["name"] = "@mt_name";
+        row["desc"] = "@mt_desc";
+        row["head"] = "card_1001";
+        row["level"] = "7";
+        row["dialog"] = dialog;
+        row["mustaward"] = json(R"({"type": "resource", "key": "exp", "num": 45})");
+        row["show_reward"] = json(R"([{"type": "copper", "key": "", "num": 10}])");
+        tide::test::addTexts({{"@mt_name", "Smugglers' Cove"}, {"@mt_desc", "Drive them out"}});
+        screenGlobals().session.selectedMissionKey = m.key;
+        return row;
+    }
+
+    PlayerRecord& record() { return PlayerLoadData::sharedPlayerLoadData()->record; }
+
+    void startServer()
+    {
+        scenario = sandbox.root() + "scenario/";
+        sandbox.write(scenario + "game.hello.json", R"({"code": 0, "data": {}})");
+        ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
+        useResourceRoot(HARBOUR_BUNDLE_DIR);
+        shell_test::logInTo(server);
+        serverStarted = true;
+    }
+    void reply(const std::string& request, const std::string& text) { sandbox.write(scenario + request + ".json", text); }
+    bool settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
+               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            frame(0);
+            std::this_thread::yield();
+        }
+        frame(0);
+        return true;
+    }
+    Names calls(const std::string& request) const
+    {
+        Names found;
+        for (const std::string& line : server.logLines()) {
+            JsonCore::Value entry;
+            entry.loadFromString(line);
+            if (entry["name"].getString() == request) {
+                std::ostringstream text;
+                entry["params"].writeToStream(text, false, false);
+                found.push_back(text.str());
+            }
+        }
+        return found;
+    }
+    static JsonCore::Value& battle() { return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord; }
+
+    tide::test::FileSandbox sandbox;
+    tide::test::StandinServer server;
+    std::string scenario;
+    bool serverStarted = false;
+};
+
+TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
+{
+    struct Case {
+        const char* name;
+        const char* rewards;
+        int attackTimes;
+        int limit;
+        bool firstShown, secondShown;
+        const char* left;
+        const char* sweeps;
+        bool sweepsEnabled;
+    };
+    const Case cases[] = {
+        {"no reward, none left", "[]", 3, 3, false, false, "0", "0", false},
+        {"one reward", R"([{"type": "copper", "key": "", "num": 10}])", 0, 3, true, false, "3", "3", true},
+        {"three rewards, twelve left",
+         R"([{"type": "copper", "key": "", "num": 1}, {"type": "item", "key": "item_part_1", "num": 1},
+             {"type": "card", "key": "card_1001", "num": 1}])",
+         0, 12, true, true, "12", "10", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mission m{"m1"};
+        m.attackTimes = c.attackTimes;
+        m.limit = c.limit;
+        m.star = 3;
+        JsonCore::Value& row = installMission(m);
+        row["show_reward"] = json(c.rewards);
+        auto* layer = openScreen<MissionInfoLayer>(scene);
+        ASSERT_NE(nullptr, layer);
+        frame();
+        tide::TDNode* panel = nodeAtPath(layer, {MissionInfoLayer::kPanelTag});
+        EXPECT_EQ(c.firstShown, visibleAt(panel, {0}));
+        EXPECT_EQ(c.secondShown, visibleAt(panel, {1}));
+        EXPECT_EQ("Smugglers' Cove", shownText("MissionNameLabel"));
+        EXPECT_EQ("Drive them out", shownText("MissionDescLabel"));
+        EXPECT_EQ("7", shownText("MissionLevelLabel"));
+        EXPECT_EQ("45", shownText("MissionCopperCountLabel"));
+        EXPECT_EQ(c.left, shownText("MissionRemainCountLabel"));
+        EXPECT_EQ(c.sweeps, shownText("SweepNumLabel"));
+        auto* sweep = dynamic_cast<tide::extension::TDControlButton*>(named("SweepBattlesButton"));
+        auto* sweepTen = dynamic_cast<tide::extension::TDControlButton*>(named("SweepTenBattlesButton"));
+        ASSERT_TRUE(sweep != nullptr && sweepTen != nullptr);
+        EXPECT_EQ(c.sweepsEnabled, sweep->isEnabled());
+        EXPECT_EQ(c.sweepsEnabled, sweepTen->isEnabled());
+        EXPECT_EQ(3, screenGlobals().chapter.selectedMissionStar);
+        layer->removeFromParentAndCleanup(true);
+    }
+
+    // "desc" "0" is no description.
+    installMission(Mission{"m1"})["desc"] = "0";
+    ASSERT_NE(nullptr, openScreen<MissionInfoLayer>(scene));
+    EXPECT_EQ("", shownText("MissionDescLabel"));
+}
+
+TEST_F(MissionAttackTest, ATapOutsideThePanelClosesAndForgetsThePendingClear)
+{
+    installMission(Mission{"m1"});
+    screenGlobals().session.pendingClearMissionKey = "m1";
+    auto* layer = openScreen<MissionInfoLayer>(scene);
+    ASSERT_NE(nullptr, layer);
+    layer->retain();
+    tap(480, 320);  // the panel
+    frame();
+    EXPECT_NE(nullptr, layer->getParent());
+    EXPECT_EQ("m1", screenGlobals().session.pendingClearMissionKey);
+    tap(20, 20);
+    frame();
+    EXPECT_EQ(nullptr, layer->getParent());
+    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
+    layer->release();
+}
+
+TEST_F(MissionAttackTest, TheAttackChecksRefuseInOrderAndSendNothing)
+{
+    startServer();
+    struct Case {
+        const char* name;
+        int compass;
+        int attackTimes;
+        bool itemsFull;
+        bool cardsFull;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no compass, attacks left", 0, 0, true, true, "Your compass is spent. Buy more in the shop?"},
+        {"no attacks left", 5, 3, true, true, "No attacks left on this mission today."},
+        {"items full", 5, 0, true, true, "Your storehouse is full. Make room first."},
+        {"cards full", 5, 0, false, true, "Your card bag is full. Make room first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mission m{"m1"};
+        m.attackTimes = c.attackTimes;
+        installMission(m);
+        record().compass = c.compass;
+        record().maxItemCount = c.itemsFull ? static_cast<int>(record().items.getSize()) : 1000;
+        record().maxCardCount = c.cardsFull ? static_cast<int>(record().cards.getSize()) : 1000;
+        auto* layer = openScreen<MissionInfoLayer>(scene);
+        ASSERT_NE(nullptr, layer);
+        frame();
+        press("OpenBattleBtn");
+        frame();
+        EXPECT_EQ(Names{c.text}, overlay_test::dialogTexts());
+        if (c.compass == 0) {
+            // Ok opens the shop inside the pop-up.
+            overlay_test::pressDialog();
+            frame();
+            EXPECT_NE(nullptr, findScreen<tide::test::StandInScreen>(layer));
+        } else {
+            overlay_test::pressDialog();
+        }
+        frame();
+        EXPECT_NE(nullptr, layer->getParent());
+        layer->removeFromParentAndCleanup(true);
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Names{}, calls("rmission.attack"));
+}
+
+TEST_F(MissionAttackTest, AFirstAttackOfAStoryMissionPlaysTheStoryThatSendsTheAttackOnce)
+{
+    startServer();
+    reply("rmission.attack", R"([{"code": 0, "data": {"error": 1}},
+        {"code": 0, "data": {"error": 0, "x": 0, "event_type": 3, "event_id": "enc_9", "battle_data": {"base": {}}}}])");
+    Mission m{"m1"};
+    installMission(m, "dialog_1001");
+    auto* layer = openScreen<MissionInfoLayer>(scene);
+    ASSERT_NE(nullptr, layer);
+    frame();
+    press("OpenBattleBtn");
+    frame();
+    EXPECT_EQ(nullptr, findScreen<MissionInfoLayer>(scene));
+    auto* dialogue = findScreen<MissionDialogLayer>(scene);
+    ASSERT_NE(nullptr, dialogue);
+    EXPECT_EQ(0, screenGlobals().chapter.missionDialogMode);
+    EXPECT_EQ("dialog_1001", screenGlobals().chapter.missionDialogScriptKey);
+
+    // Two lines; the tap past the last sends the attack, and taps meanwhile send nothing more.
+    tap(480, 320);
+    frame();
+    tap(480, 320);
+    tap(480, 320);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Names{R"(["m1"])"}, calls("rmission.attack"));
+    EXPECT_NE("", tip());  // the refused first reply
+
+    // The error gave the dialogue back: the next tap attacks again, and the battle is kept.
+    tap(480, 320);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Names{R"(["m1"])", R"(["m1"])"}), calls("rmission.attack"));
+    EXPECT_EQ(0, battle()["type"].getInt());
+    const JsonCore::Value& result = BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult;
+    EXPECT_EQ(3, const_cast<JsonCore::Value&>(result)["event_type"].getInt());
+    EXPECT_EQ("enc_9", const_cast<JsonCore::Value&>(result)["event_id"].getString());
+}
+
+TEST_F(MissionAttackTest, AttackRepliesStartTheBattleOrKeepThePopup)
+{
+    startServer();
+    struct Case {
+        const char* name;
+        const char* reply;
+        int iconType;
+        bool cleared;
+        bool battle;
+        int bossMusic;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"no attacks left", R"({"code": 0, "data": {"error": 2}})", 1, false, false, 0,
+         "No attacks left on this mission today."},
+        {"another error", R"({"code": 0, "data": {"error": 7}})", 1, false, false, 0, nullptr},
+        {"a computed reply without its battle", R"({"code": 0, "data": {"error": 0, "x": 0}})", 1, false, false, 0,
+         nullptr},
+        {"a recorded battle that is not shipped", R"({"code": 0, "data": {"error": 0, "x": 1}})", 1, false, false,
+         0, nullptr},
+        {"an unknown x", R"({"code": 0, "data": {"error": 0, "x": 4, "battle_data": {"base": {}}}})", 1, false,
+         false, 0, nullptr},
+        {"a computed battle", R"({"code": 0, "data": {"error": 0, "x": 0, "battle_data": {"base": {}}}})", 1, true,
+         true, 0, nullptr},
+        {"a boss", R"({"code": 0, "data": {"error": 0, "x": 0, "battle_data": {"base": {}}}})", 77, false, true, 1,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply("rmission.attack", c.reply);
+        Mission m{"m1"};
+        m.iconType = c.iconType;
+        m.status = c.cleared ? 1 : 0;
+        // A story mission: the cleared one attacks at once; the others are tested without story.
+        installMission(m, c.cleared ? "dialog_1001" : "0");
+        JsonCore::Value bossMusic{JsonCore::Object()};
+        bossMusic["77"] = "77";
+        ConfigTable["boss_music"] = bossMusic;
+        BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
+        auto* layer = openScreen<MissionInfoLayer>(scene);
+        ASSERT_NE(nullptr, layer);
+        layer->retain();
+        frame();
+        press("OpenBattleBtn");
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(nullptr, findScreen<MissionDialogLayer>(scene));
+        EXPECT_EQ(c.battle, battle().getType() == JsonCore::kObject);
+        if (c.battle) {
+            EXPECT_EQ(0, battle()["type"].getInt());
+            EXPECT_EQ(c.bossMusic, battle()["boss_music"].getInt());
+            // Back from the switch the battle asked for.
+            frames(3);
+            director->replaceScene(scene);
+            frames(3);
+        } else {
+            EXPECT_NE(nullptr, layer->getParent());
+            if (c.dialog != nullptr) {
+                EXPECT_EQ(Names{c.dialog}, overlay_test::dialogTexts());
+                overlay_test::pressDialog();
+            } else {
+                EXPECT_NE("", tip());
+            }
+        }
+        if (layer->getParent() != nullptr) {
+            layer->removeFromParentAndCleanup(true);
+        }
+        layer->release();
+        seconds(3.0f);  // the tips go
+    }
+}
+
+TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
+{
+    startServer();
+    reply("rmission.sweep", R"({"code": 0, "data": {"error": 0, "battle_data": {"base": {}}}})");
+    struct Case {
+        const char* name;
+        const char* button;
+        int star;
+        int compass;
+        int attackTimes;
+        int freeItems;
+        const char* tip;
+        const char* dialog;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"two stars", "SweepBattlesBtn", 2, 10, 0, 50, "Win this mission with three stars to sweep it.", nullptr,
+         nullptr},
+        {"two stars, ten", "SweepTenBattlesBtn", 2, 10, 0, 50, "Win this mission with three stars to sweep it.",
+         nullptr, nullptr},
+        {"compass for fewer sweeps", "SweepTenBattlesBtn", 3, 4, 0, 50, nullptr,
+         "Your compass is spent. Buy more in the shop?", nullptr},
+        {"room for fewer sweeps", "SweepTenBattlesBtn", 3, 10, 0, 4, nullptr,
+         "Your storehouse is full. Make room first.", nullptr},
+        {"ten", "SweepTenBattlesBtn", 3, 5, 0, 5, nullptr, nullptr, R"(["m1",1])"},
+        {"once", "SweepBattlesBtn", 3, 1, 2, 1, nullptr, nullptr, R"(["m1",0])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mission m{"m1"};
+        m.star = c.star;
+        m.limit = 5;
+        m.attackTimes = c.attackTimes;
+        installMission(m);
+        record().compass = c.compass;
+        record().vip = 10;
+        record().maxItemCount = static_cast<int>(record().items.getSize()) + c.freeItems;
+        record().maxCardCount = 1000;
+        const std::size_t before = calls("rmission.sweep").size();
+        auto* layer = openScreen<MissionInfoLayer>(scene);
+        ASSERT_NE(nullptr, layer);
+        layer->retain();
+        frame();
+        press(c.button);
+        ASSERT_TRUE(settle());
+        if (c.tip != nullptr) {
+            EXPECT_EQ(c.tip, tip());
+        }
+        if (c.dialog != nullptr) {
+            EXPECT_EQ(Names{c.dialog}, overlay_test::dialogTexts());
+            overlay_test::pressDialog(overlay_test::DialogButton::Cancel);
+        }
+        const Names sent = calls("rmission.sweep");
+        if (c.sent == nullptr) {
+            EXPECT_EQ(before, sent.size());
+            EXPECT_NE(nullptr, layer->getParent());
+            layer->removeFromParentAndCleanup(true);
+        } else {
+            ASSERT_EQ(before + 1, sent.size());
+            EXPECT_EQ(c.sent, sent.back());
+            // The result stands over the chapter in the pop-up's place.
+            EXPECT_EQ(nullptr, layer->getParent());
+            EXPECT_EQ(5, battle()["type"].getInt());
+            scene->removeAllChildrenWithCleanup(true);  // the result
+        }
+        layer->release();
+        seconds(3.0f);
+    }
+}
+
+TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
+{
+    ScriptDialogTable["mt_script"] = json(R"([
+        {"pos": "0", "type": "0", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_words"},
+        {"pos": "1", "type": "1", "headicon": "head_captain.png", "name": "@mt_b", "talk": "@mt_b"},
+        {"pos": "7", "type": "0", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_a"},
+        {"pos": "1", "type": "left", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_a"}])");
+    tide::test::addTexts({{"@mt_a", "Maren{n}"}, {"@mt_b", "Hask"}, {"@mt_words", "Sail{n}now"}});
+    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
+    globals.missionDialogScriptKey = "mt_script";
+    globals.missionDialogMode = 2;
+    int ended = 0;
+    auto* dialogue = openScreen<MissionDialogLayer>(scene);
+    ASSERT_NE(nullptr, dialogue);
+    dialogue->setDialogEndCallback([&ended] { ++ended; });
+    dialogue->retain();
+    frame();
+    tide::TDNode* panels = nodeAtPath(dialogue, {MissionDialogLayer::kPanelsTag});
+
+    // Card speaker on the left: the words break at "{n}", the name keeps it.
+    EXPECT_TRUE(visibleAt(panels, {0}));
+    EXPECT_FALSE(visibleAt(panels, {1}));
+    EXPECT_EQ("Maren{n}", shownText("LeftNameLabel"));
+    EXPECT_EQ("Sail\nnow", shownText("LeftMessLabel"));
+
+    tap(480, 320);
+    frame();
+    // A drawn speaker on the right.
+    EXPECT_FALSE(visibleAt(panels, {0}));
+    EXPECT_TRUE(visibleAt(panels, {2}));
+    EXPECT_FALSE(visibleAt(panels, {2, 0}));
+    EXPECT_TRUE(visibleAt(panels, {2, 1}));
+    EXPECT_EQ("Hask", textAt(panels, {2, 2}));
+
+    // An unknown side and an unknown kind show nothing.
+    for (int line = 2; line < 4; ++line) {
+        tap(480, 320);
+        frame();
+        EXPECT_FALSE(visibleAt(panels, {0}) || visibleAt(panels, {1}) || visibleAt(panels, {2})) << line;
+    }
+    EXPECT_EQ(0, ended);
+    tap(480, 320);
+    frame();
+    EXPECT_EQ(1, ended);
+    EXPECT_EQ(nullptr, dialogue->getParent());
+    dialogue->release();
+
+    // A missing script: nothing shown, the first tap ends it.
+    globals.missionDialogScriptKey = "no_such_script";
+    globals.missionDialogMode = 1;
+    dialogue = openScreen<MissionDialogLayer>(scene);
+    ASSERT_NE(nullptr, dialogue);
+    dialogue->setDialogEndCallback([&ended] { ++ended; });
+    frame();
+    tap(480, 320);
+    frame();
+    EXPECT_EQ(2, ended);
+    EXPECT_EQ(nullptr, findScreen<MissionDialogLayer>(scene));
+}
+
+TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
+{
+    standIns.standIn("PromoteHeroLayer");
+    struct Case {
+        const char* name;
+        int type;  // -1: no battle
+        int result;
+        int status, perfect, passAward, perfectAward;
+        int eventType;
+        Names opened;
+        bool story;
+    };
+    const Case cases[] = {
+        {"no battle, award taken", -1, 0, 1, 0, 1, 0, 0, {}, false},
+        {"no battle, perfect award waiting", -1, 0, 1, 1, 1, 0, 0, {"OverPassLayer"}, false},
+        {"lost attack", 0, 2, 0, 0, 0, 0, 3, {"PromoteHeroLayer"}, false},
+        {"lost sweep", 5, 2, 0, 0, 0, 0, 3, {}, false},
+        {"won attack passing the chapter", 0, 1, 1, 0, 0, 0, 0, {"OverPassLayer"}, false},
+        {"won perfectly", 0, 1, 1, 1, 1, 0, 0, {"OverPassLayer"}, false},
+        {"won, encounter story", 0, 1, 0, 0, 0, 0, 3, {}, true},
+        {"won sweep, encounter story", 5, 1, 1, 0, 1, 0, 1, {}, true},
+        {"won, encounter without a story", 0, 1, 0, 0, 0, 0, 4, {}, false},
+        {"another battle type", 2, 1, 1, 0, 0, 0, 1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installMission(Mission{"m1"});
+        JsonCore::Value& chapter = record().chapters["ch_t"];
+        chapter["status"] = c.status;
+        chapter["perfect"] = c.perfect;
+        chapter["pass_is_award"] = c.passAward;
+        chapter["perfect_is_award"] = c.perfectAward;
+        BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
+        data->reset();
+        if (c.type >= 0) {
+            data->battleRecord = json(R"({"base": {"result": {"result": 0}}})");
+            data->battleRecord["type"] = c.type;
+            data->battleRecord["base"]["result"]["result"] = c.result;
+            data->battleResult = json(R"({"error": 0, "event_id": "e1"})");
+            data->battleResult["event_type"] = c.eventType;
+        }
+        standIns.loaded.clear();
+        auto* layer = openScreen<ChapterInterfaceLayer>(scene);
+        ASSERT_NE(nullptr, layer);
+        frame();
+        Names opened = standIns.loaded;
+        if (findScreen<OverPassLayer>(layer) != nullptr) {
+            opened.push_back("OverPassLayer");
+        }
+        EXPECT_EQ(c.opened, opened);
+        EXPECT_EQ(c.story, findScreen<MissionDialogLayer>(layer) != nullptr);
+        if (c.story) {
+            EXPECT_EQ(2, screenGlobals().chapter.missionDialogMode);
+        }
+        if (c.type >= 0) {
+            // Handled once: the next entry is a plain one.
+            EXPECT_TRUE(data->battleRecord.isNull());
+            layer->removeFromParentAndCleanup(true);
+            standIns.loaded.clear();
+            chapter["status"] = 0;
+            layer = openScreen<ChapterInterfaceLayer>(scene);
+            frame();
+            EXPECT_EQ(Names{}, standIns.loaded);
+            EXPECT_EQ(nullptr, findScreen<OverPassLayer>(layer));
+        }
+        layer->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhateverTheReply)
+{
+    startServer();
+    tide::test::addTexts({{"@pop_common_cardBar_full", "The barracks are full. Make room first."}});
+    struct Case {
+        const char* name;
+        int perfect;
+        bool afterBattle;
+        const char* timeline;
+        bool silver, gold;
+    };
+    const Case cases[] = {
+        {"cleared", 0, true, "yin", true, false},
+        {"perfect after the battle", 1, true, "yintojin", true, true},
+        {"perfect on entry", 1, false, "jin", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installMission(Mission{"m1"});
+        screenGlobals().session.currentChapterKey = "chapter_1";
+        JsonCore::Value& chapter = record().chapters["chapter_1"];
+        chapter["status"] = 1;
+        chapter["perfect"] = c.perfect;
+        ConfigTable["shares_switch"] = c.perfect == 1 ? "1" : "0";
+        auto* popup = loadScreen<OverPassLayer>(scene);
+        ASSERT_NE(nullptr, popup);
+        popup->playClearAnimation(popup->getAnimationManager(), c.afterBattle);
+        scene->addChild(popup);
+        frame();
+        tide::extension::TDBSequence* running = popup->getAnimationManager()->getRunningSequence();
+        ASSERT_NE(nullptr, running);
+        EXPECT_EQ(c.timeline, running->getName());
+        EXPECT_EQ(c.silver, visibleAt(popup, {0, 1, 3}));
+        EXPECT_EQ(c.gold, visibleAt(popup, {0, 1, 4}));
+        EXPECT_EQ(c.perfect == 1, visibleAt(popup, {0, 20}));  // sharing as configured
+        popup->removeFromParentAndCleanup(true);
+    }
+
+    // A perfect chapter's award holds a card: a full card bag refuses the claim and keeps it.
+    ChapterTable.find("chapter_1")->clearing_all = json(R"([{"type": "card", "key": "card_1001", "num": "1"}])").getArray();
+    record().maxCardCount = static_cast<int>(record().cards.getSize());
+    reply("rchapter.get_award", R"({"code": 0, "data": {"error": 5}})");
+    auto* popup = openScreen<OverPassLayer>(scene);
+    ASSERT_NE(nullptr, popup);
+    popup->retain();
+    frame();
+    press("ClearingAwardBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("The barracks are full. Make room first.", tip());
+    EXPECT_EQ(Names{}, calls("rchapter.get_award"));
+    EXPECT_NE(nullptr, popup->getParent());
+
+    // With room, the claim goes with the grade, and a refused reply still closes the result.
+    record().maxCardCount = 1000;
+    seconds(3.0f);
+    press("ClearingAwardBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Names{R"(["chapter_1",2])"}, calls("rchapter.get_award"));
+    EXPECT_EQ(nullptr, popup->getParent());
+    popup->release();
+}
+
+}  // namespace
