@@ -17,10 +17,12 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
 
 namespace {
@@ -132,6 +134,7 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     }
     setNodeText(m_currPowerValueLabel.get(), std::to_string(stars));
     updateMenuHints();
+    applySeaMonsterButtons();
 }
 
 void ChapterInterfaceLayer::onEnter()
@@ -259,7 +262,96 @@ void ChapterInterfaceLayer::showBattleOutcome()
 
 void ChapterInterfaceLayer::requestSeaMonster()
 {
-    // The sea-monster buttons plug in here.
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(playerRecord().roleId));
+    params.pushBack(JsonCore::Value("base"));
+    sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterInfo);
+}
+
+void ChapterInterfaceLayer::applySeaMonsterButtons()
+{
+    const RecordView state(ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo);
+    tide::TDNode* bar = getChildByTag(kButtonBarTag);
+    tide::TDNode* fight = nodeAtPath(bar, {kSeaMonsterFight});
+    tide::TDNode* award = nodeAtPath(bar, {kSeaMonsterAward});
+    const int error = state["error"].asInt();
+    if (error == 1) {
+        setNodeVisible(fight, false);
+        setNodeVisible(award, false);
+        return;
+    }
+    if (error != 0) {
+        return;  // a failed request changes nothing
+    }
+    if (state["alive"].asInt() == 1) {
+        setNodeVisible(fight, true);
+    } else if (state["is_kill"].asInt() == 0) {
+        setNodeVisible(fight, false);
+        setNodeVisible(award, false);
+    } else if (state["is_kill"].asInt() == 1 && state["is_award"].asInt() == 0) {
+        setNodeVisible(award, true);
+    } else if (state["is_kill"].asInt() == 1 && state["is_award"].asInt() == 1) {
+        setNodeVisible(fight, false);
+        setNodeVisible(award, false);
+    }
+}
+
+void ChapterInterfaceLayer::onSeaMonsterInfo(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onNoSeaMonster);
+    if (replies.accept(response, this)) {
+        JsonCore::Object& state = ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo;
+        const RecordView base = RecordView(replyData(response))["monster_base_info"];
+        state["error"] = JsonCore::Value(0);
+        for (const char* key : {"alive", "is_kill", "is_award"}) {
+            state[key] = JsonCore::Value(base[key].asInt());
+        }
+    }
+    applySeaMonsterButtons();
+}
+
+void ChapterInterfaceLayer::onNoSeaMonster(const RefusedReply& /*reply*/)
+{
+    ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo["error"] = JsonCore::Value(1);
+}
+
+void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
+{
+    static const auto replies =
+        ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onSeaMonsterGone, "@friend_boss_5");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const RecordView data(replyData(response));
+    JsonCore::Object& monster = screenGlobals().session.crusadeMonsterData;
+    monster.clear();
+    for (const char* key : {"monster_base_info", "monster_role_info", "monster_buff_cards"}) {
+        monster[key] = data[key].asObject();
+    }
+    // Opened from the chapter interface (opener 0).
+    JsonCore::Value args;
+    args["opener"] = JsonCore::Value(0);
+    openNamed("CrusadeMonsterLayer", this, args);
+}
+
+void ChapterInterfaceLayer::onSeaMonsterGone(const RefusedReply& reply)
+{
+    // The monster is gone: ask for the state again.
+    requestSeaMonster();
+    showTip(lookUpText(reply.key));
+}
+
+void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<ChapterInterfaceLayer>().tip(1, "@friend_boss_5");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    JsonCore::Value args;
+    args["award"] = JsonCore::Value(RecordView(replyData(response))["award_list"].at(0).asObject());
+    openNamed("BattleRewardsLayer", this, args);
+    // Taken: the button goes whether or not the pop-up could show it.
+    setNodeVisible(nodeAtPath(getChildByTag(kButtonBarTag), {kSeaMonsterAward}), false);
 }
 
 // ---- the buttons ----
@@ -276,8 +368,14 @@ void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension
         runTimeline(menuOpen ? "Open" : "Close");
     } else if (tag >= kHero && tag <= kChapterPages) {
         openBarScreen(tag);
+    } else if (tag == kSeaMonsterFight) {
+        screenGlobals().session.seaMonsterOwnerId = playerRecord().roleId;
+        JsonCore::Array params;
+        params.pushBack(JsonCore::Value(screenGlobals().session.seaMonsterOwnerId));
+        sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterOpened);
+    } else if (tag == kSeaMonsterAward) {
+        sendRequest("monster.gain_award", JsonCore::Array(), &ChapterInterfaceLayer::onSeaMonsterAward);
     }
-    // The sea-monster groups (7, 8) send their own requests once they are shown.
 }
 
 void ChapterInterfaceLayer::openBarScreen(int tag)

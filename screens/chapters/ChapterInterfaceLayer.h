@@ -5,6 +5,7 @@
 #include "json/JsonValue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ReplyTable.h"
 
 // The chapter's heads-up layer over its map ("12_zhuxian_jiemian"): the chapter's title, the
 // player's compass and battle value (every 3 s), the stars won in the chapter, the chapter's
@@ -62,6 +63,9 @@ public:
     void onPlayerBaseChanged(tide::TDObject* object);
     void onValueTimer(float dt);
     void hideClearStamp(tide::TDNode* stamp);
+    void onSeaMonsterInfo(GameServiceResponse* response);
+    void onSeaMonsterOpened(GameServiceResponse* response);
+    void onSeaMonsterAward(GameServiceResponse* response);
 
 protected:
     // Touches go through to the map: only the buttons take them.
@@ -69,6 +73,10 @@ protected:
 
 private:
     void openBarScreen(int tag);
+    // The fight and award buttons (groups 7 and 8) from the kept sea-monster state.
+    void applySeaMonsterButtons();
+    void onNoSeaMonster(const RefusedReply& reply);
+    void onSeaMonsterGone(const RefusedReply& reply);
 
     JsonCore::Array taskBoxStatuses;
     int selectedBoxIndex = 0;

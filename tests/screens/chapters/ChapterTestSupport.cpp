@@ -29,6 +29,7 @@ TIDE_TEST_RESET(chapterScreens)
     session.selectedChapterKey.clear();
     session.selectedMissionKey.clear();
     session.pendingClearMissionKey.clear();
+    session.debugMode = 0;
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     currentSceneKind = -1;
     LinkDataManager::sharedLinkDataManager()->clear();
