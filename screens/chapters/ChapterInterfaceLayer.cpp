@@ -458,6 +458,7 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
     // The box pop-up's mode (1: a chapter task's box), the box and its status.
     JsonCore::Value args;
     args["mode"] = JsonCore::Value(1);
+    screenGlobals().session.missionBoxMode = 1;
     args["box_index"] = JsonCore::Value(selectedBoxIndex);
     args["status"] = JsonCore::Value(status);
     if (tide::TDNode* popup = loadNamed(kMissionBox, this, args)) {

@@ -95,6 +95,9 @@ struct ScreenGlobals {
         // "monster_base_info", "monster_role_info" and "monster_buff_cards".
         std::string seaMonsterOwnerId;
         JsonCore::Object crusadeMonsterData;
+        // Which panel the mission box pop-up shows: 0 a map box's, 1 a chapter award's; the
+        // opener sets it just before loading. -1 before any.
+        int missionBoxMode = -1;
     } session;
 };
 
