@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
@@ -63,6 +64,16 @@ public:
     void onPlayerBaseChanged(tide::TDObject* object);
     void onValueTimer(float dt);
     void hideClearStamp(tide::TDNode* stamp);
+    // Happy encounters: the icon list from the kept encounters, the one-second check of their
+    // time, the list and detail requests.
+    void refreshEncounterIcons();
+    void updateEncounterTimers(float dt = 0.0f);
+    void startEncounterTimer();
+    void requestHappyEncounterList();
+    void requestEncounterDetail();
+    void onEncounterIcon(tide::TDObject* sender);
+    void onHappyEncounterList(GameServiceResponse* response);
+    void onEncounterDetail(GameServiceResponse* response);
     void onSeaMonsterInfo(GameServiceResponse* response);
     void onSeaMonsterOpened(GameServiceResponse* response);
     void onSeaMonsterAward(GameServiceResponse* response);
@@ -77,6 +88,13 @@ private:
     void applySeaMonsterButtons();
     void onNoSeaMonster(const RefusedReply& reply);
     void onSeaMonsterGone(const RefusedReply& reply);
+
+    JsonCore::Object encounterSlots;
+    HGVList* encounterList = nullptr;  // a child of the layer
+    int pendingEncounterType = 0;
+    std::string pendingEncounterId;
+    bool pendingAfterBattle = true;
+    JsonCore::Object encounterTimers;
 
     JsonCore::Array taskBoxStatuses;
     int selectedBoxIndex = 0;
