@@ -21,53 +21,29 @@
 
 namespace {
 
-using chapters_test::ChapterScreenTest;
+using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
 
-class EncounterIconsTest : public ChapterScreenTest {
+class EncounterIconsTest : public ChapterServerTest {
 protected:
     void SetUp() override
     {
-        ChapterScreenTest::SetUp();
+        ChapterServerTest::SetUp();
         tide::test::addTexts({{"@encounter_box_pop_2", "The card box has sailed on."}});
         installChapter("c_test", {Mission{"m1"}});
         for (const char* screen : {"EncounterShopLayer", "EncounterBoxLayer", "EncounterSuperiorLayer"}) {
             standIns.standIn(screen);
         }
-        const std::string scenario = sandbox.root() + "scenario/";
-        sandbox.write(scenario + "rencounter.get_happy_encounter_list.json",
-                      R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})");
-        sandbox.write(scenario + "rencounter.encounter_detail.json",
+        startServer({{"rencounter.get_happy_encounter_list", R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})"},
+                     {"rencounter.encounter_detail",
                       R"([{"code": 0, "data": {"error": 1}},
-                          {"code": 0, "data": {"error": 0, "cd": 600, "list": [{"box_1": 0}, {"box_2": 1}]}}])");
-        ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
-        shell_test::logInTo(server);
+                          {"code": 0, "data": {"error": 0, "cd": 600, "list": [{"box_1": 0}, {"box_2": 1}]}}])"}});
     }
     void TearDown() override
     {
-        server.stop();
         ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters.clear();
-        ChapterScreenTest::TearDown();
-    }
-    void settleRequests()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
-            frame();
-            std::this_thread::yield();
-        }
-        frame();
-    }
-    int calls(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::string& line : server.logLines()) {
-            count += line.find("\"name\":\"" + name + "\"") != std::string::npos ? 1 : 0;
-        }
-        return count;
+        ChapterServerTest::TearDown();
     }
     ChapterInterfaceLayer* openWith(const std::string& encountersJson)
     {
@@ -95,9 +71,6 @@ protected:
         }
         return shown;
     }
-
-    tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
 };
 
 TEST_F(EncounterIconsTest, TheListSkipsHiddenEncountersAndMarksThreeOrMore)

@@ -25,15 +25,15 @@
 
 namespace {
 
-using chapters_test::ChapterScreenTest;
+using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
 
-class MissionBoxLayerTest : public ChapterScreenTest {
+class MissionBoxLayerTest : public ChapterServerTest {
 protected:
     void SetUp() override
     {
-        ChapterScreenTest::SetUp();
+        ChapterServerTest::SetUp();
         tide::test::addTexts({{"@pop_mission_1", "No compass."},
                               {"@pop_mission_2", "No attacks left."},
                               {"@pop_mission_3", "Storehouse full."},
@@ -44,40 +44,17 @@ protected:
                               {"@pop_common_cardBar_full", "Cards full."}});
         standIns.standIn("ShowPackGoodsLayer");
         standIns.standIn("ShoppeLayer");
-        const std::string scenario = sandbox.root() + "scenario/";
-        sandbox.write(scenario + "rmission.open_box.json",
-                      R"([{"code": 0, "data": {"error": 2}},
-                          {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 50}]}}])");
-        sandbox.write(scenario + "rchapter.get_award.json", R"({"code": 0, "data": {"error": 0}})");
-        sandbox.write(scenario + "rplayer.get_chapter_task_award.json", R"({"code": 0, "data": {"error": 0}})");
-        ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
-        shell_test::logInTo(server);
+        startServer({{"rmission.open_box",
+                       R"([{"code": 0, "data": {"error": 2}},
+                           {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 50}]}}])"},
+                      {"rchapter.get_award", R"({"code": 0, "data": {"error": 0}})"},
+                      {"rplayer.get_chapter_task_award", R"({"code": 0, "data": {"error": 0}})"}});
     }
     void TearDown() override
     {
-        server.stop();
         screenGlobals().session.missionBoxMode = -1;
         screenGlobals().session.boxContentsMode = -1;
-        ChapterScreenTest::TearDown();
-    }
-    void settleRequests()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
-            frame();
-            std::this_thread::yield();
-        }
-        frame();
-    }
-    int calls(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::string& line : server.logLines()) {
-            count += line.find("\"name\":\"" + name + "\"") != std::string::npos ? 1 : 0;
-        }
-        return count;
+        ChapterServerTest::TearDown();
     }
     // A box mission "box" of the test chapter with these awards; the player's attacks on it.
     void installBox(const std::string& rewardsJson, int attackTimes, int limit, const std::string& baseJson = "{}")
@@ -113,9 +90,6 @@ protected:
         }
         return shown;
     }
-
-    tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
 };
 
 TEST_F(MissionBoxLayerTest, TheSlotsShowTheFirstAwardInTheMiddleAndNoneForFourOrMore)

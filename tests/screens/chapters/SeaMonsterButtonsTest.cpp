@@ -24,18 +24,18 @@
 
 namespace {
 
-using chapters_test::ChapterScreenTest;
+using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
 
 constexpr int kFight = 7;
 constexpr int kAward = 8;
 
-class SeaMonsterButtonsTest : public ChapterScreenTest {
+class SeaMonsterButtonsTest : public ChapterServerTest {
 protected:
     void SetUp() override
     {
-        ChapterScreenTest::SetUp();
+        ChapterServerTest::SetUp();
         tide::test::addTexts({{"@friend_boss_5", "The sea monster has gone."}});
         installChapter("c_test", {Mission{"m1"}});
         standIns.standIn("CrusadeMonsterLayer");
@@ -45,31 +45,7 @@ protected:
         ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo.clear();
         screenGlobals().session.crusadeMonsterData.clear();
         screenGlobals().session.seaMonsterOwnerId.clear();
-        server.stop();
-        ChapterScreenTest::TearDown();
-    }
-
-    void startServer(const std::string& request, const std::string& replies)
-    {
-        const std::string scenario = sandbox.root() + "scenario/";
-        sandbox.write(scenario + request + ".json", replies);
-        ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
-        shell_test::logInTo(server);
-    }
-    void addReplies(const std::string& request, const std::string& replies)
-    {
-        sandbox.write(sandbox.root() + "scenario/" + request + ".json", replies);
-    }
-    void settleRequests()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
-            frame();
-            std::this_thread::yield();
-        }
-        frame();
+        ChapterServerTest::TearDown();
     }
     void keepState(const std::string& stateJson)
     {
@@ -86,17 +62,7 @@ protected:
     {
         return visibleAt(layer, {ChapterInterfaceLayer::kButtonBarTag, group});
     }
-    int calls(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::string& line : server.logLines()) {
-            count += line.find("\"name\":\"" + name + "\"") != std::string::npos ? 1 : 0;
-        }
-        return count;
-    }
 
-    tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
 };
 
 std::string monsterReply(int alive, int killed, int awarded)
@@ -126,7 +92,7 @@ TEST_F(SeaMonsterButtonsTest, TheButtonsFollowEachMonsterState)
     for (const Step& step : steps) {
         replies += (replies.size() > 1 ? "," : "") + step.reply;
     }
-    startServer("monster.get_monster", replies + "]");
+    startServer({{"monster.get_monster", replies + "]"}});
     keepState(R"({"error": 0, "alive": 1, "is_kill": 0, "is_award": 0})");
     ChapterInterfaceLayer* layer = openInterface();
     EXPECT_TRUE(shown(layer, kFight));
@@ -143,11 +109,11 @@ TEST_F(SeaMonsterButtonsTest, TheButtonsFollowEachMonsterState)
 
 TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElseOpensTheFight)
 {
-    startServer("monster.get_monster",
-                R"([{"$when": ["10001", "base"], "code": 0, "data": {"error": 1}},
+    startServer({{"monster.get_monster",
+                 R"([{"$when": ["10001", "base"], "code": 0, "data": {"error": 1}},
                     {"code": 0, "data": {"error": 1}},
                     {"code": 0, "data": {"error": 0, "monster_base_info": {"alive": 1},
-                                         "monster_role_info": {"name": "Kraken"}, "monster_buff_cards": {}}}])");
+                                         "monster_role_info": {"name": "Kraken"}, "monster_buff_cards": {}}}])"}});
     keepState(R"({"error": 0, "alive": 1})");
     ChapterInterfaceLayer* layer = openInterface();
     const std::string roleId = playerRecord().roleId;
@@ -170,9 +136,9 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
 
 TEST_F(SeaMonsterButtonsTest, CollectingTheRewardHidesTheAwardButtonEvenWithoutItsPopUp)
 {
-    startServer("monster.gain_award",
-                R"([{"code": 0, "data": {"error": 1}},
-                    {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 800}]}}])");
+    startServer({{"monster.gain_award",
+                 R"([{"code": 0, "data": {"error": 1}},
+                    {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 800}]}}])"}});
     standIns.withdraw("BattleRewardsLayer");
     keepState(R"({"error": 0, "alive": 0, "is_kill": 1, "is_award": 0})");
     ChapterInterfaceLayer* layer = openInterface();
