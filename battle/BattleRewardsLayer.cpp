@@ -6,6 +6,7 @@
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/RecordReading.h"
@@ -38,6 +39,11 @@ void BattleRewardsLayer::setRewards(const JsonCore::Value& award)
 void BattleRewardsLayer::onEnterTransitionDidFinish()
 {
     PopBaseLayer::onEnterTransitionDidFinish();
+    // Opened by name, the award comes with the open arguments.
+    const RecordView handed = RecordView(openArgs())["award"];
+    if (reward.isNull() && !handed.isNull()) {
+        reward = JsonCore::Value(handed.asObject());
+    }
     const AwardLook look = awardLookOf(kView, reward);
     showAwardLook(kView, rewardsIcon != nullptr ? rewardsIcon->getParent() : nullptr, look, AwardFallback::ItemNothing);
     setNodeVisible(requiredNodeAtPath(kView, this, {0, 0}), true);

@@ -440,6 +440,7 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
     // The box pop-up's mode (0: a mission's box), the box and whether it can still be opened.
     JsonCore::Value args;
     args["mode"] = JsonCore::Value(0);
+    screenGlobals().session.missionBoxMode = 0;
     args["box_index"] = JsonCore::Value(0);
     args["status"] = JsonCore::Value(openable ? 0 : 1);
     if (tide::TDNode* box = loadNamed(kMissionBox, this, args)) {

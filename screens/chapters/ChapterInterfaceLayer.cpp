@@ -1,27 +1,33 @@
 #include "screens/chapters/ChapterInterfaceLayer.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "data/ChapterTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "screens/chapters/ChapterBattleOutcome.h"
 #include "shell/common/Door.h"
 #include "shell/common/GameSound.h"
+#include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
+#include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LineupHints.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
 
 namespace {
@@ -66,6 +72,13 @@ constexpr int kLastRegularIconType = 99;
 constexpr float kValueRefresh = 3.0f;
 constexpr int kStampZ = 10000;
 
+// The encounter icons: the mark shown from three icons on, the icon cell and its ended mark.
+constexpr int kEncounterMarkTag = 5;
+constexpr char kEncounterIconLayout[] = "40_qiyu_icon";
+constexpr int kEncounterEndedMarkTag = 10;
+constexpr int kEncounterIconPriority = 128;
+constexpr int kHiddenEncounterType = 4;
+
 const std::string& chapterKey()
 {
     return screenGlobals().session.currentChapterKey;
@@ -89,6 +102,7 @@ void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
     b.member("LeftButton", &ChapterInterfaceLayer::m_leftButton);
     b.member("RightButton", &ChapterInterfaceLayer::m_rightButton);
     b.menu("BoxAwardMenu", &ChapterInterfaceLayer::onBoxAward);
+    b.cellMenu("EncounterIconBtn", &ChapterInterfaceLayer::onEncounterIcon);
     b.control("CloseBtn", &ChapterInterfaceLayer::onClose);
     b.control("CommonMenu", &ChapterInterfaceLayer::onCommonMenu);
     b.control("LeftBtn", &ChapterInterfaceLayer::onPreviousChapter);
@@ -133,6 +147,19 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     }
     setNodeText(m_currPowerValueLabel.get(), std::to_string(stars));
     updateMenuHints();
+
+    encounterList = HGVList::create();
+    if (encounterList != nullptr) {
+        encounterList->setContentSize(tide::TDSize(90, 180));
+        encounterList->setPosition(tide::TDPoint(20, 305));
+        encounterList->setItemSpacing(0);
+        encounterList->setClipEnabled(true);
+        encounterList->setScrollBar(nullptr);
+        encounterList->setHandlerPriority(127);
+        addChild(encounterList);
+        refreshEncounterIcons();
+    }
+    applySeaMonsterButtons();
 }
 
 void ChapterInterfaceLayer::onEnter()
@@ -257,9 +284,252 @@ void ChapterInterfaceLayer::showBattleOutcome()
     showChapterBattleOutcome(this);
 }
 
+// ---- happy encounters ----
+
+void ChapterInterfaceLayer::refreshEncounterIcons()
+{
+    setNodeVisible(getChildByTag(kEncounterMarkTag), false);
+    unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+    if (encounterList == nullptr) {
+        return;
+    }
+    encounterList->removeAllItems();
+    encounterSlots.clear();
+    encounterTimers.clear();
+    const int now = getCurrentSeconds();
+    int n = 0;
+    const JsonCore::Object& kept = ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters;
+    for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
+        const RecordView encounter(it->second);
+        const int type = encounter["type"].asInt();
+        if (type == kHiddenEncounterType) {
+            continue;
+        }
+        tide::TDNode* icon = loadTdbiNode(kEncounterIconLayout, this,
+                                          tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+        if (icon == nullptr) {
+            tide::logMessage("%s: encounter \"%s\" has no icon", kView, it->first.c_str());
+            continue;  // no gap: the next takes this place
+        }
+        for (int picture = 1; picture <= 3; ++picture) {
+            setVisibleAtPath(icon, {0, picture}, picture == type);
+        }
+        tide::TDNode* menu = nodeAtPath(icon, {0, 0});
+        setNodeTouchPriority(menu, kEncounterIconPriority);
+        if (tide::TDNode* button = nodeAtPath(menu, {0})) {
+            button->setTag(n);
+        }
+        const std::string slot = std::to_string(n);
+        JsonCore::Object entry;
+        entry["event_id"] = JsonCore::Value(it->first);
+        entry["event_type"] = JsonCore::Value(type);
+        encounterSlots[slot] = JsonCore::Value(entry);
+        JsonCore::Object timer;
+        timer["cd_end"] = JsonCore::Value(now + encounter["cd"].asInt());
+        timer["event_type"] = JsonCore::Value(type);
+        encounterTimers[slot] = JsonCore::Value(timer);
+        icon->setTag(n);
+        encounterList->addItem(icon);
+        ++n;
+        if (n >= 3) {
+            setNodeVisible(getChildByTag(kEncounterMarkTag), true);
+        }
+    }
+    updateEncounterTimers();
+    if (encounterTimers.getSize() > 0) {
+        startEncounterTimer();
+    }
+}
+
+void ChapterInterfaceLayer::startEncounterTimer()
+{
+    schedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers), 1.0f);
+}
+
+void ChapterInterfaceLayer::updateEncounterTimers(float /*dt*/)
+{
+    const int now = getCurrentSeconds();
+    for (auto it = encounterTimers.getBegin(); it != encounterTimers.getEnd(); ++it) {
+        const RecordView timer(it->second);
+        const int left = timer["cd_end"].asInt() - now;
+        const int type = timer["event_type"].asInt();
+        if (type == 3 && left < 1) {
+            // A superior stays listed with its marker once its time is up.
+            if (encounterList != nullptr) {
+                setVisibleAtPath(encounterList->getContainer(), {std::atoi(it->first.c_str()), kEncounterEndedMarkTag},
+                                 true);
+            }
+        } else if ((type == 1 || type == 2) && left < -1) {
+            unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+            requestHappyEncounterList();
+        }
+    }
+}
+
+void ChapterInterfaceLayer::requestHappyEncounterList()
+{
+    sendRequest("rencounter.get_happy_encounter_list", JsonCore::Array(), &ChapterInterfaceLayer::onHappyEncounterList);
+}
+
+void ChapterInterfaceLayer::onHappyEncounterList(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<ChapterInterfaceLayer>();
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters =
+        RecordView(replyData(response))["happy_encounter"].asObject();
+    refreshEncounterIcons();
+}
+
+void ChapterInterfaceLayer::onEncounterIcon(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    if (button == nullptr || (encounterList != nullptr && encounterList->hasMoved())) {
+        return;
+    }
+    const RecordView slot = RecordView(encounterSlots)[std::to_string(button->getTag())];
+    if (slot.isNull()) {
+        return;
+    }
+    pendingEncounterType = slot["event_type"].asInt();
+    pendingEncounterId = slot["event_id"].asText();
+    pendingAfterBattle = false;
+    requestEncounterDetail();
+}
+
+void ChapterInterfaceLayer::requestEncounterDetail()
+{
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(pendingEncounterId));
+    sendRequest("rencounter.encounter_detail", params, &ChapterInterfaceLayer::onEncounterDetail);
+}
+
+void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
+{
+    const int error = RecordView(replyData(response))["error"].asInt();
+    if (error == 1) {
+        // Over between the list and the tap: the type's own words.
+        const char* key = pendingEncounterType == 1   ? "@encounter_shop_pop_3"
+                          : pendingEncounterType == 2 ? "@encounter_box_pop_2"
+                          : pendingEncounterType == 3 ? "@encounter_superior_2"
+                                                      : nullptr;
+        showDialog(key != nullptr ? lookUpText(key) : std::string(), this);
+        return;
+    }
+    static const auto replies = ReplyTable<ChapterInterfaceLayer>().otherwise(nullptr);
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const RecordView data(replyData(response));
+    JsonCore::Value args;
+    JsonCore::Value& encounter = args["encounter"];
+    encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + data["cd"].asInt());
+    encounter["list"] = JsonCore::Value(data["list"].asArray());
+    encounter["event_id"] = JsonCore::Value(pendingEncounterId);
+    args["just_found"] = JsonCore::Value(pendingAfterBattle);
+    const char* screen = pendingEncounterType == 1   ? "EncounterShopLayer"
+                         : pendingEncounterType == 2 ? "EncounterBoxLayer"
+                         : pendingEncounterType == 3 ? "EncounterSuperiorLayer"
+                                                     : nullptr;
+    if (screen != nullptr) {
+        openNamed(screen, this, args);
+    }
+    unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+}
+
 void ChapterInterfaceLayer::requestSeaMonster()
 {
-    // The sea-monster buttons plug in here.
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(playerRecord().roleId));
+    params.pushBack(JsonCore::Value("base"));
+    sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterInfo);
+}
+
+void ChapterInterfaceLayer::applySeaMonsterButtons()
+{
+    const RecordView state(ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo);
+    tide::TDNode* bar = getChildByTag(kButtonBarTag);
+    tide::TDNode* fight = nodeAtPath(bar, {kSeaMonsterFight});
+    tide::TDNode* award = nodeAtPath(bar, {kSeaMonsterAward});
+    const int error = state["error"].asInt();
+    if (error == 1) {
+        setNodeVisible(fight, false);
+        setNodeVisible(award, false);
+        return;
+    }
+    if (error != 0) {
+        return;  // a failed request changes nothing
+    }
+    if (state["alive"].asInt() == 1) {
+        setNodeVisible(fight, true);
+    } else if (state["is_kill"].asInt() == 0) {
+        setNodeVisible(fight, false);
+        setNodeVisible(award, false);
+    } else if (state["is_kill"].asInt() == 1 && state["is_award"].asInt() == 0) {
+        setNodeVisible(award, true);
+    } else if (state["is_kill"].asInt() == 1 && state["is_award"].asInt() == 1) {
+        setNodeVisible(fight, false);
+        setNodeVisible(award, false);
+    }
+}
+
+void ChapterInterfaceLayer::onSeaMonsterInfo(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onNoSeaMonster);
+    if (replies.accept(response, this)) {
+        JsonCore::Object& state = ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo;
+        const RecordView base = RecordView(replyData(response))["monster_base_info"];
+        state["error"] = JsonCore::Value(0);
+        for (const char* key : {"alive", "is_kill", "is_award"}) {
+            state[key] = JsonCore::Value(base[key].asInt());
+        }
+    }
+    applySeaMonsterButtons();
+}
+
+void ChapterInterfaceLayer::onNoSeaMonster(const RefusedReply& /*reply*/)
+{
+    ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo["error"] = JsonCore::Value(1);
+}
+
+void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
+{
+    static const auto replies =
+        ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onSeaMonsterGone, "@friend_boss_5");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const RecordView data(replyData(response));
+    JsonCore::Object& monster = screenGlobals().session.crusadeMonsterData;
+    monster.clear();
+    for (const char* key : {"monster_base_info", "monster_role_info", "monster_buff_cards"}) {
+        monster[key] = data[key].asObject();
+    }
+    // Opened from the chapter interface (opener 0).
+    JsonCore::Value args;
+    args["opener"] = JsonCore::Value(0);
+    openNamed("CrusadeMonsterLayer", this, args);
+}
+
+void ChapterInterfaceLayer::onSeaMonsterGone(const RefusedReply& reply)
+{
+    // The monster is gone: ask for the state again.
+    requestSeaMonster();
+    showTip(lookUpText(reply.key));
+}
+
+void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<ChapterInterfaceLayer>().tip(1, "@friend_boss_5");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    JsonCore::Value args;
+    args["award"] = JsonCore::Value(RecordView(replyData(response))["award_list"].at(0).asObject());
+    openNamed("BattleRewardsLayer", this, args);
+    // Taken: the button goes whether or not the pop-up could show it.
+    setNodeVisible(nodeAtPath(getChildByTag(kButtonBarTag), {kSeaMonsterAward}), false);
 }
 
 // ---- the buttons ----
@@ -276,8 +546,14 @@ void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension
         runTimeline(menuOpen ? "Open" : "Close");
     } else if (tag >= kHero && tag <= kChapterPages) {
         openBarScreen(tag);
+    } else if (tag == kSeaMonsterFight) {
+        screenGlobals().session.seaMonsterOwnerId = playerRecord().roleId;
+        JsonCore::Array params;
+        params.pushBack(JsonCore::Value(screenGlobals().session.seaMonsterOwnerId));
+        sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterOpened);
+    } else if (tag == kSeaMonsterAward) {
+        sendRequest("monster.gain_award", JsonCore::Array(), &ChapterInterfaceLayer::onSeaMonsterAward);
     }
-    // The sea-monster groups (7, 8) send their own requests once they are shown.
 }
 
 void ChapterInterfaceLayer::openBarScreen(int tag)
@@ -360,6 +636,7 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
     // The box pop-up's mode (1: a chapter task's box), the box and its status.
     JsonCore::Value args;
     args["mode"] = JsonCore::Value(1);
+    screenGlobals().session.missionBoxMode = 1;
     args["box_index"] = JsonCore::Value(selectedBoxIndex);
     args["status"] = JsonCore::Value(status);
     if (tide::TDNode* popup = loadNamed(kMissionBox, this, args)) {

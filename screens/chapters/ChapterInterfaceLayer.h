@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ReplyTable.h"
 
 // The chapter's heads-up layer over its map ("12_zhuxian_jiemian"): the chapter's title, the
 // player's compass and battle value (every 3 s), the stars won in the chapter, the chapter's
@@ -62,6 +64,19 @@ public:
     void onPlayerBaseChanged(tide::TDObject* object);
     void onValueTimer(float dt);
     void hideClearStamp(tide::TDNode* stamp);
+    // Happy encounters: the icon list from the kept encounters, the one-second check of their
+    // time, the list and detail requests.
+    void refreshEncounterIcons();
+    void updateEncounterTimers(float dt = 0.0f);
+    void startEncounterTimer();
+    void requestHappyEncounterList();
+    void requestEncounterDetail();
+    void onEncounterIcon(tide::TDObject* sender);
+    void onHappyEncounterList(GameServiceResponse* response);
+    void onEncounterDetail(GameServiceResponse* response);
+    void onSeaMonsterInfo(GameServiceResponse* response);
+    void onSeaMonsterOpened(GameServiceResponse* response);
+    void onSeaMonsterAward(GameServiceResponse* response);
 
 protected:
     // Touches go through to the map: only the buttons take them.
@@ -69,6 +84,17 @@ protected:
 
 private:
     void openBarScreen(int tag);
+    // The fight and award buttons (groups 7 and 8) from the kept sea-monster state.
+    void applySeaMonsterButtons();
+    void onNoSeaMonster(const RefusedReply& reply);
+    void onSeaMonsterGone(const RefusedReply& reply);
+
+    JsonCore::Object encounterSlots;
+    HGVList* encounterList = nullptr;  // a child of the layer
+    int pendingEncounterType = 0;
+    std::string pendingEncounterId;
+    bool pendingAfterBattle = true;
+    JsonCore::Object encounterTimers;
 
     JsonCore::Array taskBoxStatuses;
     int selectedBoxIndex = 0;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "json/JsonValue.h"
+
 // What a screen leaves for the screens after it (the smithy's first page, the hero frame's,
 // the promoted building, the chosen mission), read when those enter. One struct, grouped by
 // the scene whose load step forgets it on a reload; a screen that needs such a value adds it
@@ -92,6 +94,16 @@ struct ScreenGlobals {
         int boxContentsMode = -1;
         // The chapter the chapter pages open on: the one chosen there or shown last.
         std::string selectedChapterKey;
+        // The test switch the player search sets: 110 lists every chapter of the table on the
+        // chapter pages; 0 off.
+        int debugMode = 0;
+        // The player whose sea monster the sea-monster screens show, and that monster's
+        // "monster_base_info", "monster_role_info" and "monster_buff_cards".
+        std::string seaMonsterOwnerId;
+        JsonCore::Object crusadeMonsterData;
+        // Which panel the mission box pop-up shows: 0 a map box's, 1 a chapter award's; the
+        // opener sets it just before loading. -1 before any.
+        int missionBoxMode = -1;
     } session;
 };
 

@@ -1,9 +1,15 @@
 #include "tests/screens/chapters/ChapterTestSupport.h"
 
 #include <cstdlib>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "data/ChapterTables.h"
+#include "net/GameService.h"
+#include "net/ReleaseService.h"
+#include "net/TDHttpClient.h"
+#include "tests/shell/StandinLogin.h"
 #include "data/GuideTables.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "shell/common/Door.h"
@@ -29,6 +35,7 @@ TIDE_TEST_RESET(chapterScreens)
     session.selectedChapterKey.clear();
     session.selectedMissionKey.clear();
     session.pendingClearMissionKey.clear();
+    session.debugMode = 0;
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     currentSceneKind = -1;
     LinkDataManager::sharedLinkDataManager()->clear();
@@ -116,6 +123,43 @@ JsonCore::Value ChapterScreenTest::json(const std::string& text)
 std::string ChapterScreenTest::tip()
 {
     return overlay_test::tipText();
+}
+
+void ChapterServerTest::TearDown()
+{
+    server.stop();
+    ChapterScreenTest::TearDown();
+}
+
+void ChapterServerTest::startServer(const std::vector<std::pair<std::string, std::string>>& replies)
+{
+    const std::string scenario = sandbox.root() + "scenario/";
+    for (const auto& reply : replies) {
+        sandbox.write(scenario + reply.first + ".json", reply.second);
+    }
+    ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
+    shell_test::logInTo(server);
+}
+
+void ChapterServerTest::settleRequests()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
+           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
+        frame();
+        std::this_thread::yield();
+    }
+    frame();
+}
+
+int ChapterServerTest::calls(const std::string& name) const
+{
+    int count = 0;
+    for (const std::string& line : server.logLines()) {
+        count += line.find("\"name\":\"" + name + "\"") != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace chapters_test

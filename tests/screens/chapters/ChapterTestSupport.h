@@ -8,6 +8,8 @@
 #include "shell/common/GuideDoor.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
+#include "tests/support/FileSandbox.h"
+#include "tests/support/StandinServer.h"
 
 namespace chapters_test {
 
@@ -72,6 +74,23 @@ protected:
 
     RecordingGuides guides;
     tide::test::CatalogueStandIns standIns;
+};
+
+// The chapter screens talking to the stand-in server: its scenario written by the test, the
+// game service logged in to it.
+class ChapterServerTest : public ChapterScreenTest {
+protected:
+    void TearDown() override;
+
+    // Answers each request (name → the scenario file's JSON) and logs in to the server.
+    void startServer(const std::vector<std::pair<std::string, std::string>>& replies);
+    // Lets frames pass until the stand-in has answered every request sent (bounded).
+    void settleRequests();
+    // How many calls of the request the stand-in has logged.
+    int calls(const std::string& name) const;
+
+    tide::test::FileSandbox sandbox;
+    tide::test::StandinServer server;
 };
 
 }  // namespace chapters_test

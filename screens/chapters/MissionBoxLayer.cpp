@@ -1,0 +1,435 @@
+#include "screens/chapters/MissionBoxLayer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "data/ChapterTables.h"
+#include "engine/layouts/TDControlButton.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "shell/common/GameSound.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/views/AwardCells.h"
+#include "state/scene/PlayerLoadData.h"
+#include "engine/core/TDDirector.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDTouch.h"
+
+namespace {
+
+// Under the root: the frame 0/10 (its size is the tap area), the box panel 1, the award panel 2.
+// Under a panel: the slots 2, 3, 4 (name 1, cell 2), the action group 5 (button 0, marks 1-3),
+// the task title 0 (number 2) and the pass and perfect titles 1/0 (mission number 1) and 1/1.
+constexpr int kBoxPanel = 1;
+constexpr int kAwardPanel = 2;
+constexpr int kActionGroup = 5;
+constexpr int kReadyMark = 1;
+constexpr int kTakenMark = 2;
+constexpr int kUsedUpMark = 3;
+constexpr int kTaskTitle = 0;
+constexpr int kAwardTitles = 1;
+constexpr int kPackGuide = 6;
+constexpr int kCellMenuPriority = -17;
+
+ScreenGlobals::Session& session()
+{
+    return screenGlobals().session;
+}
+
+RecordView chapterMissions()
+{
+    const auto found = ChapterMissionTable.find(session().currentChapterKey);
+    return found != ChapterMissionTable.getEnd() ? RecordView(found->second) : RecordView();
+}
+
+// The chapter's task at a position in key order; null when the chapter or the task is missing.
+RecordView taskAt(int position)
+{
+    const auto found = ChapterTaskTable.find(session().currentChapterKey);
+    if (found == ChapterTaskTable.getEnd() || position < 0) {
+        return RecordView();
+    }
+    const JsonCore::Object& tasks = RecordView(found->second).asObject();
+    int i = 0;
+    for (auto it = tasks.getBegin(); it != tasks.getEnd(); ++it, ++i) {
+        if (i == position) {
+            return RecordView(it->second);
+        }
+    }
+    return RecordView();
+}
+
+RecordView heldChapter()
+{
+    return RecordView(playerRecord().chapters)[session().currentChapterKey];
+}
+
+ChapterScene* runningChapterScene()
+{
+    return dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
+}
+
+}  // namespace
+
+void MissionBoxLayer::bindings(Bindings<MissionBoxLayer>& b)
+{
+    b.control("CloseBtn", &MissionBoxLayer::onClose);
+    b.control("OpenBattleBtn", &MissionBoxLayer::onOpenBox);
+    b.control("GetAwardBtn", &MissionBoxLayer::onGetAward);
+    b.menu("AwardItemBtn", &MissionBoxLayer::onAwardItem);
+}
+
+void MissionBoxLayer::setBoxState(int index, int status)
+{
+    boxIndex = index;
+    boxStatus = status;
+}
+
+void MissionBoxLayer::onEnter()
+{
+    GameLayer::onEnter();
+    if (built) {
+        return;
+    }
+    built = true;
+    const RecordView args(openArgs());
+    if (!args["box_index"].isNull()) {
+        setBoxState(args["box_index"].asInt(), args["status"].asInt());
+    }
+    tide::TDNode* boxPanel = requiredNodeAtPath(kView, this, {kBoxPanel});
+    tide::TDNode* awardPanel = requiredNodeAtPath(kView, this, {kAwardPanel});
+    setNodeVisible(boxPanel, false);
+    setNodeVisible(awardPanel, false);
+    const int mode = session().missionBoxMode;
+    if (mode == kBoxPanelMode) {
+        fillBoxPanel(boxPanel);
+    } else if (mode == kAwardPanelMode) {
+        fillAwardPanel(awardPanel);
+    } else {
+        tide::logMessage("%s: no panel for box mode %d", kView, mode);
+    }
+}
+
+namespace {
+void setButtonEnabled(tide::TDNode* panel, bool enabled)
+{
+    if (auto* button = nodeAtPath<tide::extension::TDControlButton>(panel, {kActionGroup, 0})) {
+        button->setEnabled(enabled);
+    }
+}
+}  // namespace
+
+void MissionBoxLayer::markTaken(tide::TDNode* panel, int mark)
+{
+    setButtonEnabled(panel, false);
+    setVisibleAtPath(panel, {kActionGroup, kReadyMark}, false);
+    setVisibleAtPath(panel, {kActionGroup, kTakenMark}, mark == kTakenMark);
+    setVisibleAtPath(panel, {kActionGroup, kUsedUpMark}, mark == kUsedUpMark);
+}
+
+void MissionBoxLayer::fillBoxPanel(tide::TDNode* panel)
+{
+    setNodeVisible(panel, true);
+    if (boxStatus == 1) {
+        markTaken(panel, kUsedUpMark);
+    }
+    awardList = chapterMissions()[session().selectedMissionKey]["show_reward"].asArray();
+    fillSlots(panel);
+}
+
+void MissionBoxLayer::fillAwardPanel(tide::TDNode* panel)
+{
+    setNodeVisible(panel, true);
+    setVisibleAtPath(panel, {kTaskTitle}, false);
+    setVisibleAtPath(panel, {kAwardTitles}, false);
+    if (boxIndex >= 0 && boxIndex <= 2) {
+        if (boxStatus == 0) {
+            setButtonEnabled(panel, false);
+        } else if (boxStatus == 2) {
+            markTaken(panel, kTakenMark);
+        }
+        setVisibleAtPath(panel, {kTaskTitle}, true);
+        const RecordView task = taskAt(boxIndex);
+        setNodeText(nodeAtPath(panel, {kTaskTitle, 2}), std::to_string(std::atoi(task["var3"].asText().c_str())));
+        if (!task.isNull()) {
+            taskKey = task["key"].asText();
+            awardList = task["award_list"].asArray();
+            fillSlots(panel);
+        }
+        return;
+    }
+    if (boxIndex != kPassAward && boxIndex != kPerfectAward) {
+        tide::logMessage("%s: no award box %d", kView, boxIndex);
+        return;
+    }
+    const bool pass = boxIndex == kPassAward;
+    const ChapterRow* row = ChapterTable.find(session().currentChapterKey);
+    setVisibleAtPath(panel, {kAwardTitles}, true);
+    setVisibleAtPath(panel, {kAwardTitles, 0}, pass);
+    setVisibleAtPath(panel, {kAwardTitles, 1}, !pass);
+    if (pass) {
+        const JsonCore::Object& missions = chapterMissions().asObject();
+        for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
+            const std::string opens = RecordView(it->second)["open_chapter"].asText();
+            if (!opens.empty() && opens != "0") {
+                setNodeText(nodeAtPath(panel, {kAwardTitles, 0, 1}), RecordView(it->second)["index"].asText());
+                break;
+            }
+        }
+    }
+    const RecordView held = heldChapter();
+    const int earned = held[pass ? "status" : "perfect"].asInt();
+    const int taken = held[pass ? "pass_is_award" : "perfect_is_award"].asInt();
+    if (earned == 1 && taken == 1) {
+        markTaken(panel, kTakenMark);
+    } else if (earned != 1) {
+        setButtonEnabled(panel, false);
+    }
+    if (row != nullptr) {
+        awardList = pass ? row->clearing : row->clearing_all;
+    }
+    fillSlots(panel);
+}
+
+void MissionBoxLayer::fillSlots(tide::TDNode* panel)
+{
+    for (int slot = 2; slot <= 4; ++slot) {
+        setVisibleAtPath(panel, {slot}, false);
+    }
+    const unsigned count = awardList.getSize();
+    if (count == 0 || count > 3) {
+        return;  // four or more have no slots
+    }
+    // Slot 3 shows the first award, slot 2 the second, slot 4 the third.
+    const int slots[] = {3, 2, 4};
+    for (unsigned i = 0; i < count; ++i) {
+        tide::TDNode* slot = nodeAtPath(panel, {slots[i]});
+        setNodeVisible(slot, true);
+        fillAwardSlot(nodeAtPath(slot, {2}), awardList[i]);
+    }
+}
+
+void MissionBoxLayer::fillAwardSlot(tide::TDNode* cell, const JsonCore::Value& award)
+{
+    if (cell == nullptr) {
+        tide::logMessage("%s: an award slot has no cell", kView);
+        return;
+    }
+    const AwardLook look = awardLookOf(kView, award);
+    showAwardLook(kView, nodeAtPath(cell, {0, 1}), look, AwardFallback::ItemNothing);
+    setNodeText(nodeAtPath(cell, {0, 0, 1}), RecordView(award)["num"].asText());
+    setNodeText(nodeAtPath(cell->getParent(), {1}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
+    if (tide::TDNode* decoration = nodeAtPath(cell, {0, 0, 0})) {
+        decoration->setPositionX(decoration->getPositionX() + 5);
+    }
+    setNodeTouchPriority(nodeAtPath(cell, {0, 2}), kCellMenuPriority);
+}
+
+void MissionBoxLayer::onAwardItem(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    if (button == nullptr || awardList.isEmpty()) {
+        return;
+    }
+    // button → menu → cell body → cell → slot
+    tide::TDNode* slot = button;
+    for (int up = 0; up < 4 && slot != nullptr; ++up) {
+        slot = slot->getParent();
+    }
+    const int tag = slot != nullptr ? slot->getTag() : -1;
+    const int award = tag == 3 ? 0 : tag == 2 ? 1 : tag == 4 ? 2 : -1;
+    if (award < 0 || static_cast<unsigned>(award) >= awardList.getSize()) {
+        return;
+    }
+    JsonCore::Array one;
+    one.pushBack(awardList[static_cast<unsigned>(award)]);
+    openAwardDetail(kView, this, sender, one, button->getTag());
+}
+
+bool MissionBoxLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event*/)
+{
+    tide::TDNode* frame = nodeAtPath(this, {0, 10});
+    if (frame != nullptr) {
+        const tide::TDSize size = frame->boundingBox().size;
+        const tide::TDRect area(480 - size.width / 2, 320 - size.height / 2, size.width, size.height);
+        if (!area.containsPoint(touch->getLocation())) {
+            dismiss();
+        }
+    }
+    return true;
+}
+
+void MissionBoxLayer::dismiss()
+{
+    session().pendingClearMissionKey.clear();
+    closeNow();
+}
+
+void MissionBoxLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    dismiss();
+}
+
+void MissionBoxLayer::openShop(tide::TDObject* /*dialog*/)
+{
+    openNamed("ShoppeLayer", this);
+}
+
+void MissionBoxLayer::onOpenBox(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (currencyBalance("compass").value_or(0) < 1) {
+        showConfirm(lookUpText("@pop_mission_1"), this, callfuncO_selector(MissionBoxLayer::openShop));
+        return;
+    }
+    const RecordView mission = heldChapter()["missions"][session().selectedMissionKey];
+    if (mission["attack_times"].asInt() > mission["max_attack_times"].asInt()) {
+        showDialog(lookUpText("@pop_mission_2"), this);
+        return;
+    }
+    // Only the items count here: the box's cards do not take bag room.
+    if (!checkBagRoom(Bag::Items, 0, {RefusalShow::Dialog, "@pop_mission_3"}, this)) {
+        return;
+    }
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(2, session().selectedMissionKey);
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(session().selectedMissionKey));
+    sendRequest("rmission.open_box", params, &MissionBoxLayer::onOpenBoxReply);
+}
+
+void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
+{
+    continueGuideIfArmed(kPackGuide);
+    static const auto replies = ReplyTable<MissionBoxLayer>().dialog(2, "@pop_mission_2");
+    if (replies.accept(response, this)) {
+        afterOpenBox(response);
+    }
+}
+
+void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
+{
+    PlayerLoadData::sharedPlayerLoadData()->record.lastAwards = RecordView(replyData(response))["award_list"].asArray();
+    DeviceModule::sharedDeviceModule()->trackMissionComplete(session().selectedMissionKey);
+    session().boxContentsMode = 1;
+    ChapterScene* scene = runningChapterScene();
+    tide::TDNode* place = scene != nullptr ? scene->interfaceLayer() : getParent();
+    openNamed("ShowPackGoodsLayer", place, ScreenArgs(), OpenOptions().at(2, 2).withTimeline("in"));
+    if (scene != nullptr) {
+        if (ChapterInterfaceLayer* interface = scene->chapterInterfaceLayer()) {
+            interface->updateValueLabels();
+        }
+        if (scene->mapLayer != nullptr) {
+            scene->mapLayer->refreshSelectedMission();
+        }
+    }
+    // The pending clear stays for the map's effects.
+    closeNow();
+}
+
+void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (boxIndex >= 0 && boxIndex <= 2) {
+        if (boxStatus != 1) {
+            showTip(lookUpText("@pop_invite_2"));
+            return;
+        }
+        const RecordView task = taskAt(boxIndex);
+        if (!task.isNull()) {
+            if (!checkBagRoom(Bag::Items, task["wareroom_num"].asInt(), {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
+                return;
+            }
+            if (!checkBagRoom(Bag::Cards, task["bag_num"].asInt(), {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
+                return;
+            }
+        }
+        JsonCore::Array params;
+        params.pushBack(JsonCore::Value(taskKey));
+        sendRequest("rplayer.get_chapter_task_award", params, &MissionBoxLayer::onTaskAwardReply);
+        return;
+    }
+    if (boxIndex != kPassAward && boxIndex != kPerfectAward) {
+        return;
+    }
+    const bool pass = boxIndex == kPassAward;
+    const ChapterRow* row = ChapterTable.find(session().currentChapterKey);
+    const JsonCore::Array empty;
+    const JsonCore::Array& awards = row == nullptr ? empty : pass ? row->clearing : row->clearing_all;
+    const RecordView held = heldChapter();
+    if (held[pass ? "pass_is_award" : "perfect_is_award"].asInt() >= 1) {
+        showTip(lookUpText("@action_4_6_desc"));
+        return;
+    }
+    if (held[pass ? "status" : "perfect"].asInt() <= 0) {
+        showTip(lookUpText("@pop_invite_2"));
+        return;
+    }
+    const AwardKind kind = classifyAwardType(RecordView(awards).at(0)["type"].asText());
+    if (kind == kAwardKindCard && !checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
+        return;
+    }
+    if (kind == kAwardKindItem && !checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
+        return;
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(session().currentChapterKey));
+    params.pushBack(JsonCore::Value(pass ? 1 : 2));
+    sendRequest("rchapter.get_award", params, &MissionBoxLayer::onChapterAwardReply);
+}
+
+void MissionBoxLayer::onTaskAwardReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<MissionBoxLayer>();
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const auto tasks = ChapterTaskTable.find(session().currentChapterKey);
+    if (tasks != ChapterTaskTable.getEnd()) {
+        const RecordView task = RecordView(tasks->second)[std::to_string(boxIndex + 1)];
+        showAwardsTip(JsonCore::Value(task["award_list"].asArray()), 0);
+    }
+    if (ChapterScene* scene = runningChapterScene()) {
+        if (ChapterInterfaceLayer* interface = scene->chapterInterfaceLayer()) {
+            interface->updateValueLabels();
+            interface->updateTaskBoxes();
+        }
+    }
+    playSoundEffect("sound_015.mp3", false);
+    closeNow();
+}
+
+void MissionBoxLayer::onChapterAwardReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<MissionBoxLayer>();
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    showTip(lookUpText("@pop_award_success"));
+    closeNow();
+}
+
+namespace {
+// The first chapter's pass award, as the interface's award button opens it.
+tide::TDNode* openMissionBoxFixture(tide::TDNode* parent)
+{
+    if (session().currentChapterKey.empty()) {
+        session().currentChapterKey = "chapter_1";
+    }
+    session().missionBoxMode = MissionBoxLayer::kAwardPanelMode;
+    JsonCore::Value args;
+    args["box_index"] = JsonCore::Value(MissionBoxLayer::kPassAward);
+    args["status"] = JsonCore::Value(0);
+    return openScreen<MissionBoxLayer>(parent, OpenOptions(), args);
+}
+}  // namespace
+
+REGISTER_SCREEN(MissionBoxLayer, openMissionBoxFixture);

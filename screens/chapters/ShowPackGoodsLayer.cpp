@@ -1,0 +1,204 @@
+#include "screens/chapters/ShowPackGoodsLayer.h"
+
+#include <string>
+
+#include "engine/base/TDLog.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/LayoutLoading.h"
+#include "shell/kit/TouchPriority.h"
+#include "shell/views/AwardCells.h"
+#include "state/scene/PlayerLoadData.h"
+
+namespace {
+
+// Under the panel (root's child 0): the captions 0/0 (large cells) and 0/1 (list), the castle
+// experience line 2 with its number 1.
+constexpr int kPanel = 0;
+constexpr int kCastleExpLine = 2;
+constexpr int kCloseButtonPriority = -18;
+constexpr int kLargeCellMenuPriority = -18;
+constexpr int kPackGuide = 6;
+
+// A large cell: icon group 1, name 2, count 3, menu 4.
+constexpr int kIconGroup = 1;
+constexpr int kNameLabel = 2;
+constexpr int kCountLabel = 3;
+constexpr int kCellMenu = 4;
+
+const tide::TDSize kListSize(580, 290);
+const tide::TDSize kRowSize(550, 155);
+const tide::TDSize kSmallCellSize(100, 150);
+constexpr float kSmallCellGap = 35.0f;
+constexpr int kPerRow = 3;
+
+JsonCore::Array& lastAwards()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record.lastAwards;
+}
+
+}  // namespace
+
+void ShowPackGoodsLayer::bindings(Bindings<ShowPackGoodsLayer>& b)
+{
+    b.touch(TouchPriority::kPopUp);
+    b.member("LessThanTreeGoodsNode", &ShowPackGoodsLayer::m_lessThanTreeGoodsNode);
+    b.member("CloseButton", &ShowPackGoodsLayer::m_closeButton);
+    b.menu("ViewItemBtn", &ShowPackGoodsLayer::onViewItem);
+    b.control("CloseBtn", &ShowPackGoodsLayer::onClose);
+}
+
+void ShowPackGoodsLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    tide::TDNode* panel = requiredNodeAtPath(kView, this, {kPanel});
+    setNodeTouchPriority(m_closeButton.get(), kCloseButtonPriority);
+    setVisibleAtPath(panel, {kCastleExpLine}, false);
+
+    if (screenGlobals().session.boxContentsMode == kMissionBoxMode) {
+        // A tap anywhere closes it; the castle experience gets its own line, never a cell.
+        setNodeVisible(m_closeButton.get(), false);
+        setVisibleAtPath(panel, {kCastleExpLine}, true);
+        JsonCore::Array kept;
+        for (unsigned i = 0; i < lastAwards().getSize(); ++i) {
+            const JsonCore::Value& award = lastAwards()[i];
+            if (RecordView(award)["type"].asText() == "castle_exp") {
+                setNodeText(nodeAtPath(panel, {kCastleExpLine, 1}), std::to_string(RecordView(award)["num"].asInt()));
+            } else {
+                kept.pushBack(award);
+            }
+        }
+        lastAwards().swap(kept);
+    }
+
+    const bool few = lastAwards().getSize() < 4;
+    setNodeVisible(m_lessThanTreeGoodsNode.get(), few);
+    setVisibleAtPath(panel, {0, 0}, few);
+    setVisibleAtPath(panel, {0, 1}, !few);
+    if (few) {
+        showFewAwards();
+    } else {
+        buildAwardList();
+    }
+}
+
+void ShowPackGoodsLayer::showFewAwards()
+{
+    for (int cell = 1; cell <= 3; ++cell) {
+        setVisibleAtPath(m_lessThanTreeGoodsNode.get(), {cell}, false);
+    }
+    // Award by cell: one award in the middle cell, two in cells 2 and 1, three in 2, 1 and 3.
+    const unsigned count = lastAwards().getSize();
+    if (count >= 3) {
+        fillLargeCell(3, 2);
+    }
+    if (count >= 2) {
+        fillLargeCell(1, 1);
+    }
+    if (count >= 1) {
+        fillLargeCell(2, 0);
+    }
+}
+
+void ShowPackGoodsLayer::fillLargeCell(int cell, int award)
+{
+    tide::TDNode* node = requiredNodeAtPath(kView, m_lessThanTreeGoodsNode.get(), {cell});
+    if (node == nullptr) {
+        return;
+    }
+    const JsonCore::Value& entry = lastAwards()[static_cast<unsigned>(award)];
+    const AwardLook look = awardLookOf(kView, entry);
+    showAwardLook(kView, nodeAtPath(node, {kIconGroup}), look, AwardFallback::ItemNothing);
+    setNodeText(nodeAtPath(node, {kNameLabel}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
+    setNodeText(nodeAtPath(node, {kCountLabel}), "x" + std::to_string(RecordView(entry)["num"].asInt()));
+    tide::TDNode* menu = nodeAtPath(node, {kCellMenu});
+    setNodeTouchPriority(menu, kLargeCellMenuPriority);
+    if (tide::TDNode* button = nodeAtPath(menu, {cell - 1})) {
+        button->setTag(award + 1);
+    }
+    node->setVisible(true);
+}
+
+void ShowPackGoodsLayer::buildAwardList()
+{
+    tide::TDNode* panel = requiredNodeAtPath(kView, this, {kPanel});
+    awardListView = HGVList::create();
+    if (awardListView == nullptr || panel == nullptr) {
+        tide::logMessage("%s: no list for the awards", kView);
+        return;
+    }
+    awardListView->setContentSize(kListSize);
+    awardListView->setPosition(tide::TDPoint(-190, -163));
+    awardListView->setClipEnabled(true);
+    awardListView->setScrollBar(nullptr);
+    awardListView->setHandlerPriority(kCloseButtonPriority);
+    panel->addChild(awardListView);
+
+    const unsigned count = lastAwards().getSize();
+    for (unsigned first = 0; first < count; first += kPerRow) {
+        tide::TDNode* row = tide::TDNode::create();
+        row->setContentSize(kRowSize);
+        for (unsigned j = 0; j < kPerRow && first + j < count; ++j) {
+            const unsigned i = first + j;
+            tide::TDNode* cell = loadTdbiNode(kItemCellLayout, this,
+                                              tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+            if (cell == nullptr) {
+                continue;  // the place stays empty
+            }
+            cell->setContentSize(kSmallCellSize);
+            cell->setPositionX((kSmallCellSize.width + kSmallCellGap) * static_cast<float>(j));
+            row->addChild(cell);
+            setVisibleAtPath(cell, {0}, true);
+            setVisibleAtPath(cell, {1}, false);
+            fillItemCell(kView, cell, lastAwards()[i], item_cell_styles::kPackGoods);
+            if (tide::TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
+                button->setTag(static_cast<int>(i) + 1);
+            }
+        }
+        awardListView->addItem(row);
+    }
+}
+
+bool ShowPackGoodsLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    if (screenGlobals().session.boxContentsMode == kMissionBoxMode) {
+        continueGuideIfUnfinished(kPackGuide);
+        closeNow();
+    }
+    // Nothing under the pop-up takes the touch.
+    return true;
+}
+
+void ShowPackGoodsLayer::onViewItem(tide::TDObject* sender)
+{
+    openAwardDetail(kView, this, sender, lastAwards(), 1);
+}
+
+void ShowPackGoodsLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    continueGuideIfUnfinished(kPackGuide);
+    closeNow();
+}
+
+namespace {
+tide::TDNode* openShowPackGoodsFixture(tide::TDNode* parent)
+{
+    screenGlobals().session.boxContentsMode = ShowPackGoodsLayer::kStorehouseMode;
+    JsonCore::Array awards;
+    for (const char* key : {"copper", "gold"}) {
+        JsonCore::Object award;
+        award["type"] = key;
+        award["key"] = key;
+        award["num"] = 500;
+        awards.pushBack(award);
+    }
+    lastAwards() = awards;
+    return openScreen<ShowPackGoodsLayer>(parent);
+}
+}  // namespace
+
+REGISTER_SCREEN(ShowPackGoodsLayer, openShowPackGoodsFixture);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDControlButton.h"
+#include "shell/kit/GameLayer.h"
+
+// What an opened box held ("10_beibao_baoxiangneirong"): the player's last awards, up to three
+// in large cells side by side, more in rows of three small cells. Opened by the storehouse
+// (closed by its button) and by the mission box (any tap closes it; the castle experience is
+// shown on a line of its own rather than as a cell). Each cell's button shows its award's
+// detail. Main thread.
+class ShowPackGoodsLayer : public GameLayer<ShowPackGoodsLayer> {
+public:
+    static constexpr char kLayout[] = "10_beibao_baoxiangneirong";
+    static constexpr const char* kView = "ShowPackGoodsLayer";
+    // Who opened it (screenGlobals().session.boxContentsMode).
+    static constexpr int kStorehouseMode = 0;
+    static constexpr int kMissionBoxMode = 1;
+
+    static void bindings(Bindings<ShowPackGoodsLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    void onViewItem(tide::TDObject* sender);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+private:
+    void showFewAwards();
+    void buildAwardList();
+    void fillLargeCell(int cell, int award);
+
+    HGVList* awardListView = nullptr;  // a child of the panel, for four awards or more
+    Retained<tide::TDNode> m_lessThanTreeGoodsNode;
+    Retained<tide::extension::TDControlButton> m_closeButton;
+};
+DEFINE_LAYER_LOADER(ShowPackGoodsLayer);
