@@ -48,6 +48,9 @@ struct ScreenGlobals {
         // The summon slot ("slot_2" ...) last chosen on the summon screen, which its draw,
         // one-or-ten choice, draw animation and preview act on; "" before any.
         std::string selectedSummonSlotKey;
+        // The position, in key order, of the artifact combination the smithy's merge pop-up shows;
+        // the artifact page writes it just before it opens the pop-up.
+        int smithyChosenArtifactIndex = 0;
     } mainCity;
 
     // Forgotten by the chapter's reset.

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "engine/render/TDLabelTTF.h"
+#include "data/ItemUnlockTables.h"
+#include "data/GuideTables.h"
 #include "screens/buildings/PopSmithyLayer.h"
+#include "screens/buildings/SmithyCombineLayer.h"
+#include "screens/buildings/SmithyWillCombineLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/buildings/SmithyForgeLayer.h"
 #include "screens/buildings/SmithyInfoLayer.h"
@@ -58,6 +62,7 @@ protected:
     {
         BuildingsTest::SetUp();
         installDoor<GuideDoor>(&smithyGuide);
+        MenuUnlockTable["artifact"] = 16;
     }
     void TearDown() override
     {
@@ -408,9 +413,118 @@ TEST_F(SmithyTest, ThePageShowsItsLevelAndCostAndGuardsTheArtifactEntry)
     EXPECT_EQ(nullptr, onScene<SmithyInfoLayer>());
 }
 
+// The returning player holds 2 of the 5 anchor flukes needed, no shank, and every trident part.
+TEST_F(SmithyTest, ArtifactsAreMaskedUntilEveryPartIsOwnedInItsNumber)
+{
+    record().level = 16;
+    SmithyBGLayer* frame = openFrame(1);
+    auto* page = dynamic_cast<SmithyCombineLayer*>(frame->combinePage());
+    ASSERT_NE(page, nullptr);
+    // Key order: equip_anchor_1, equip_trident_1.
+    EXPECT_EQ(0, RecordView(page->states()).at(0).asInt());
+    EXPECT_EQ(1, RecordView(page->states()).at(1).asInt());
+    std::vector<tide::TDNode*> buttons = page->boundNodes("ViewItemBtn");
+    ASSERT_EQ(2u, buttons.size());
+    tide::TDNode* anchor = buttons[0]->getParent()->getParent()->getParent();
+    EXPECT_TRUE(visibleAt(anchor, {0, 3}));
+    EXPECT_EQ("@equip_anchor_1", textAt(anchor, {0, 1}));
+    EXPECT_FALSE(visibleAt(buttons[1]->getParent()->getParent()->getParent(), {0, 3}));
+
+    // Fewer part keys owned than the combination has parts: masked without comparing numbers.
+    JsonCore::Object one;
+    one["part_anchor_1"] = piece(1, "part_anchor_1", 0);
+    one["part_anchor_1"]["num"] = JsonCore::Value(99);
+    EXPECT_FALSE(SmithyCombineLayer::isCombinable(SmithyCombineLayer::combinationAt(0), one));
+    EXPECT_TRUE(SmithyCombineLayer::combinationAt(7).isNull());
+}
+
+TEST(SmithyMergeSlots, PartsTakeTheirSlotsByCount)
+{
+    EXPECT_EQ((std::vector<int>{0}), SmithyWillCombineLayer::slotsForPartCount(1));
+    EXPECT_EQ((std::vector<int>{3, 4}), SmithyWillCombineLayer::slotsForPartCount(2));
+    EXPECT_EQ((std::vector<int>{0, 3, 4}), SmithyWillCombineLayer::slotsForPartCount(3));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), SmithyWillCombineLayer::slotsForPartCount(4));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), SmithyWillCombineLayer::slotsForPartCount(6));
+}
+
+TEST_F(SmithyTest, TheMergePopupCountsPartsAndRefusesWhatCannotBeMerged)
+{
+    standIns.standIn("DropLinkLayer");
+    record().level = 16;
+    SmithyBGLayer* frame = openFrame(1);
+    auto* page = dynamic_cast<SmithyCombineLayer*>(frame->combinePage());
+    ASSERT_NE(page, nullptr);
+    press(page->boundNodes("ViewItemBtn")[0]);
+    auto* popup = dynamic_cast<SmithyWillCombineLayer*>(page->getChildren()->lastObject());
+    ASSERT_NE(popup, nullptr);
+    frames(1);
+    // Two parts: slots 3 and 4; the layout's slot 0 stays hidden.
+    EXPECT_EQ("2/5", textAt(named("FourthNode"), {2}));
+    EXPECT_TRUE(visibleAt(named("FourthNode"), {3}));
+    EXPECT_EQ("0/5", textAt(named("FifthNode"), {2}));
+    EXPECT_FALSE(named("FirstNode")->isVisible());
+    EXPECT_EQ("@defense", shownText("BasePropertyLabel"));
+    EXPECT_EQ("90", shownText("PropertyLabel"));
+    EXPECT_EQ("@hp", shownText("SpecialPropertyLabel_1"));
+    EXPECT_EQ("300", shownText("SpeSkillValLabel_1"));
+    EXPECT_FALSE(named("SpecialPropertyLabel_3")->isVisible());
+
+    press("ArtCombineBtn");
+    EXPECT_EQ("@pop_equip_combine", tip());
+
+    // A part's button opens where it is found, handed the part's key.
+    press(named("FourthNode")->getChildByTag(4)->getChildByTag(3));
+    EXPECT_EQ(Texts{"DropLinkLayer"}, standIns.loaded);
+
+    // A tap outside the buttons closes it.
+    tap(20, 20);
+    EXPECT_EQ(nullptr, popup->getParent());
+
+    // The trident: every part there, but a full bag, then too little copper.
+    press(page->boundNodes("ViewItemBtn")[1]);
+    record().maxItemCount = static_cast<int>(record().items.getSize());
+    press("ArtCombineBtn");
+    EXPECT_EQ(Texts{"@pop_wareroom_12"}, dialogs());
+    closeDialogs();
+    record().maxItemCount = 120;
+    record().copper = 10;
+    press("ArtCombineBtn");
+    EXPECT_EQ(Texts{"@no_resource_3"}, dialogs());
+}
+
+TEST_F(SmithyTest, AMergeStaysUpUntilOkAndTheListFollowsTheItems)
+{
+    startServer({{"ritem.merge_equip",
+                  "{'code':0,'data':{'error':0},'notice':{'base':{'copper':47000},"
+                  "'items':{'621':null,'622':{'num':1},'623':null,"
+                  "'624':{'id':624,'key':'equip_trident_1','num':1,'level':0}}}}"}});
+    record().level = 16;
+    SmithyBGLayer* frame = openFrame(1);
+    auto* page = dynamic_cast<SmithyCombineLayer*>(frame->combinePage());
+    ASSERT_NE(page, nullptr);
+    press(page->boundNodes("ViewItemBtn")[1]);
+    auto* popup = dynamic_cast<SmithyWillCombineLayer*>(page->getChildren()->lastObject());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ("2/2", textAt(named("FirstNode"), {2}));
+    press("ArtCombineBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{"ritem.merge_equip[\"equip_trident_1\"]"}, calls());
+    EXPECT_EQ("47000", shownText("SmithyBGLayer.CopperCountLabel"));
+    EXPECT_FALSE(popup->isClosable());
+    // The items' change recounted the parts and remade the list under the pop-up.
+    EXPECT_EQ("0/2", textAt(named("FirstNode"), {2}));
+    EXPECT_EQ(0, RecordView(page->states()).at(1).asInt());
+
+    tap(20, 20);
+    EXPECT_NE(nullptr, popup->getParent()) << "after a merge only OK closes";
+    press("CertainBtn");
+    EXPECT_EQ(nullptr, popup->getParent());
+}
+
 TEST_F(SmithyTest, TheSmithyScreensAreRegistered)
 {
-    for (const char* name : {"PopSmithyLayer", "SmithyInfoLayer", "SmithyBGLayer", "SmithyForgeLayer"}) {
+    for (const char* name : {"PopSmithyLayer", "SmithyInfoLayer", "SmithyBGLayer", "SmithyForgeLayer",
+                             "SmithyCombineLayer", "SmithyWillCombineLayer"}) {
         EXPECT_NE(nullptr, ScreenCatalogue::shared().find(name)) << name;
     }
 }
