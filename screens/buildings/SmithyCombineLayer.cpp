@@ -24,6 +24,7 @@ constexpr int kGuideCombination = 13;
 constexpr char kEntryLayout[] = "07_tiejiangpu_zuhe_item";
 // Seven entries to a row of 800 points.
 const GridShape kGrid{7, tide::TDSize(800, 135), 800.0f / 7 + 8};
+constexpr float kEntryWidth = 110;
 
 namespace entry {
 constexpr std::initializer_list<int> kPicture = {0, 0};
@@ -129,6 +130,8 @@ void SmithyCombineLayer::fillArtifactList()
         setVisibleAtPath(cell, entry::kMask, RecordView(m_states).at(static_cast<unsigned>(index)).asInt() != 1);
         const RecordView row = RecordView(ItemTable)[combination["equip_key"].asText()];
         setNodeText(nodeAtPath(cell, entry::kName), lookUpText(row["name"].asText()));
+        // A long name shrinks to its entry rather than run into the next.
+        fitNodeWidth(nodeAtPath(cell, entry::kName), kEntryWidth);
         if (TDNode* button = nodeAtPath(cell, entry::kButton)) {
             button->setTag(index);
         }

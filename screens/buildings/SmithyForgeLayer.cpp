@@ -36,8 +36,8 @@ constexpr int kGuideSmithy = 9;
 constexpr char kEntryLayout[] = "99_item_small_no_drag_no_ttf";
 constexpr char kEffectLayout[] = "07_qianghuatexiao";
 constexpr int kEffectTag = 1110;
-// Four entries of 110 points to a row, 8 apart.
-const GridShape kGrid{4, tide::TDSize(960, 100), 110 + 8};
+// Four entries of 110 points to a row, 8 apart; a row as tall as the entry with its level.
+const GridShape kGrid{4, tide::TDSize(960, 135), 110 + 8};
 
 // Entry paths, from the entry's root.
 namespace entry {
