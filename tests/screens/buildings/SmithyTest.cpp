@@ -496,8 +496,8 @@ TEST_F(SmithyTest, AMergeStaysUpUntilOkAndTheListFollowsTheItems)
 {
     startServer({{"ritem.merge_equip",
                   "{'code':0,'data':{'error':0},'notice':{'base':{'copper':47000},"
-                  "'items':{'621':null,'622':{'num':1},'623':null,"
-                  "'624':{'id':624,'key':'equip_trident_1','num':1,'level':0}}}}"}});
+                  "'items':{'701':null,'702':{'num':1},'703':null,"
+                  "'704':{'id':704,'key':'equip_trident_1','num':1,'level':0}}}}"}});
     record().level = 16;
     SmithyBGLayer* frame = openFrame(1);
     auto* page = dynamic_cast<SmithyCombineLayer*>(frame->combinePage());
