@@ -53,6 +53,9 @@ struct ScreenGlobals {
         // The laboratory tab its pop-up asked for: 1 research, 2 troops. The lab screen opens on
         // research whichever was asked.
         int labCurrentTab = 1;
+        // The position, in key order, of the artifact combination the smithy's merge pop-up shows;
+        // the artifact page writes it just before it opens the pop-up.
+        int smithyChosenArtifactIndex = 0;
     } mainCity;
 
     // Forgotten by the chapter's reset.

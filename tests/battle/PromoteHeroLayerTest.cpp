@@ -211,7 +211,7 @@ TEST_F(PromoteHeroLayerTest, WithoutTheScreenItsLayoutOrAChapterScreenTheAdviceS
     };
     const Case cases[] = {
         {"not registered", false, true, true, "no screen \"SmithyBGLayer\" is registered"},
-        {"no layout", true, false, true, "cannot read layout 'res/tdb/07_tiejiangpu_duanzao.tdbi'"},
+        {"no layout", true, false, true, "cannot read layout 'res/tdb/07_tiejiangpu_duanzao_missing.tdbi'"},
         {"no chapter screen", true, true, false, "no chapter screen to open the smithy on; the advice stays"},
     };
     for (const Case& c : cases) {
@@ -219,7 +219,8 @@ TEST_F(PromoteHeroLayerTest, WithoutTheScreenItsLayoutOrAChapterScreenTheAdviceS
         if (c.layout) {
             addStandInLayouts({{"07_tiejiangpu_duanzao", {"SmithyBGLayer", 603}}});
         } else {
-            standIns.standIn("SmithyBGLayer", "07_tiejiangpu_duanzao");
+            // A layout that is not there: the smithy frame's own now is.
+            standIns.standIn("SmithyBGLayer", "07_tiejiangpu_duanzao_missing");
         }
         if (!c.registered) {
             standIns.withdraw("SmithyBGLayer");

@@ -1,0 +1,147 @@
+#include "screens/buildings/PopSmithyLayer.h"
+
+#include <string>
+
+#include "data/ItemTables.h"
+#include "engine/base/TDLog.h"
+#include "shell/common/Door.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/CityBuildings.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/player/PlayerRecord.h"
+
+namespace {
+// Under the content (tag 0).
+constexpr int kContentTag = 0;
+constexpr int kIdleGroupTag = 0;
+constexpr int kCoolingGroupTag = 1;
+constexpr int kCombineEntryTag = 2;
+constexpr int kForgeEntryTag = 3;
+constexpr int kLockedCombineTag = 5;
+constexpr int kMarkerTag = 200;
+constexpr int kGuideSmithy = 9;
+constexpr int kGuideCombination = 13;
+
+// On its own, as the map would show it beside the smithy: centred in the window.
+tide::TDNode* openPopSmithyFixture(tide::TDNode* parent)
+{
+    PopSmithyLayer* popup = openScreen<PopSmithyLayer>(parent);
+    if (popup != nullptr) {
+        popup->setPosition(480, 320);
+    }
+    return popup;
+}
+}  // namespace
+
+void PopSmithyLayer::bindings(Bindings<PopSmithyLayer>& b)
+{
+    b.member("SmithyUpLvCDLabel", &PopSmithyLayer::m_coolDownLabel);
+    b.member("SmithyUpLvCostLabel", &PopSmithyLayer::m_costLabel);
+    bindUpgradeButtons(b, *findBuildingHost("PopSmithyLayer"));
+    b.control("SmithyForgeBtn", &PopSmithyLayer::openForge);
+    b.control("SmithyForgeCoolingBtn", &PopSmithyLayer::onForgeCoolingButton);
+    b.control("SmithyInformationBtn", &PopSmithyLayer::openSmithyInfo);
+    b.control("SmithyCombinateBtn", &PopSmithyLayer::openCombine);
+    b.control("SmithyCombinateCloseBtn", &PopSmithyLayer::showCombineLocked);
+}
+
+const BuildingHostRow& PopSmithyLayer::hostRow() const
+{
+    static const BuildingHostRow& row = *findBuildingHost("PopSmithyLayer");
+    return row;
+}
+
+bool PopSmithyLayer::holdsEquipment()
+{
+    const JsonCore::Object& items = ::playerRecord().items;
+    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
+        // An item without a row is not equipment.
+        if (RecordView(ItemTable)[RecordView(it->second)["key"].asText()]["item_type"].asInt() == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PopSmithyLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    loadUpgradeInfo();
+    tide::TDNode* content = getChildByTag(kContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
+                                        m_coolDownLabel.get()});
+
+    const int level = playerRecord->level;
+    const bool artifactOpen = level >= menuUnlockLevel("artifact");
+    setVisibleAtPath(content, {kCombineEntryTag}, artifactOpen);
+    setVisibleAtPath(content, {kLockedCombineTag}, !artifactOpen);
+    setVisibleAtPath(content, {kCombineEntryTag, kMarkerTag}, false);
+    setVisibleAtPath(content, {kForgeEntryTag, kMarkerTag}, false);
+
+    const bool equipment = holdsEquipment();
+    // Both guides are asked whatever the levels, so a finished guide is disarmed here.
+    GuideDoor* guide = door<GuideDoor>();
+    const bool smithyGuide = guide->isUnfinished(kGuideSmithy);
+    const bool combinationGuide = guide->isUnfinished(kGuideCombination);
+    setVisibleAtPath(content, {kForgeEntryTag, kMarkerTag},
+                     level >= buildingUnlockLevel("smithy") && equipment && smithyGuide);
+    setVisibleAtPath(content, {kCombineEntryTag, kMarkerTag}, artifactOpen && combinationGuide);
+}
+
+void PopSmithyLayer::openForge(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
+    openInPlace("SmithyBGLayer");
+}
+
+void PopSmithyLayer::openCombine(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
+    openInPlace("SmithyBGLayer");
+}
+
+void PopSmithyLayer::onForgeCoolingButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+}
+
+void PopSmithyLayer::openSmithyInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (door<GuideDoor>()->isShown()) {
+        return;
+    }
+    openInPlace("SmithyInfoLayer");
+}
+
+void PopSmithyLayer::showCombineLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (door<GuideDoor>()->isShown()) {
+        return;
+    }
+    showTip(lookUpText("@castle_unlock15", {std::to_string(menuUnlockLevel("artifact"))}));
+}
+
+void PopSmithyLayer::openInPlace(const char* name)
+{
+    tide::TDNode* screen = loadNamed(name, this);
+    if (screen == nullptr) {
+        return;
+    }
+    auto* frame = dynamic_cast<ClosableFrame*>(getParent());
+    if (frame == nullptr) {
+        tide::logMessage("%s: outside the pop-up frame, %s is not shown", kView, name);
+        return;
+    }
+    // The frame takes this pop-up with it; the screen waits in hand until it is placed.
+    screen->retain();
+    frame->closeFrame();
+    placeOnSceneInterface(screen);
+    screen->release();
+}
+
+REGISTER_SCREEN(PopSmithyLayer, openPopSmithyFixture);
