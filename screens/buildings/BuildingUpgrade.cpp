@@ -75,28 +75,6 @@ const Row* levelRow(const TableRowMap<Row>& table, int level)
 
 }  // namespace
 
-RecordView buildingRecord(int building, const PlayerRecord& record)
-{
-    switch (building) {
-        case kBuildingCastle:
-            return record.castle;
-        case kBuildingTavern:
-            return record.tavern;
-        case kBuildingDock:
-            return record.dock;
-        case kBuildingTower:
-            return record.tower;
-        case kBuildingSmithy:
-            return record.smithy;
-        case kBuildingLab:
-            return record.lab;
-        case kBuildingMarket:
-            return record.market;
-        default:
-            return RecordView();
-    }
-}
-
 int buildingLevel(int building, const PlayerRecord& record)
 {
     return building == kBuildingCastle ? record.level : buildingRecord(building, record)["lv"].asInt();

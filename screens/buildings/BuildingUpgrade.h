@@ -72,8 +72,6 @@ namespace building_upgrade {
 
 // The level the checks read: the player's for the castle, else the building record's "lv".
 int buildingLevel(int building, const PlayerRecord& record);
-// The building's record ("castle", "tavern", ...); a null view for any other index.
-RecordView buildingRecord(int building, const PlayerRecord& record);
 // The number of rows of the building's level table (0 for an unknown index).
 int levelRowCount(int building);
 // The cost object and (castle only) the required chapter of the level row of level, read
@@ -231,9 +229,7 @@ protected:
     // The building's level cool-down end.
     int upgradeEndTime() const
     {
-        return playerRecord != nullptr
-                   ? building_upgrade::buildingRecord(hostRow().building, *playerRecord)["lv_cd_endtime"].asInt()
-                   : 0;
+        return playerRecord != nullptr ? buildingRecord(hostRow().building, *playerRecord)["lv_cd_endtime"].asInt() : 0;
     }
 
     // The cost the idle group shows.

@@ -49,30 +49,6 @@ bool ready(const RecordView& endTime)
     return secondsUntil(endTime.asInt()) < 1;
 }
 
-// The building's record (null for the warship and the entrances).
-RecordView buildingRecord(int building)
-{
-    const PlayerRecord& record = playerRecord();
-    switch (building) {
-        case kBuildingCastle:
-            return record.castle;
-        case kBuildingTavern:
-            return record.tavern;
-        case kBuildingDock:
-            return record.dock;
-        case kBuildingTower:
-            return record.tower;
-        case kBuildingSmithy:
-            return record.smithy;
-        case kBuildingLab:
-            return record.lab;
-        case kBuildingMarket:
-            return record.market;
-        default:
-            return RecordView();
-    }
-}
-
 std::string nameKeyOf(int building)
 {
     return building == kBuildingWarship ? "@pirate_ship" : "@" + buildingKeyOf(building);
@@ -83,7 +59,7 @@ std::string nameKeyOf(int building)
 std::string levelText(int building)
 {
     const std::string key = buildingKeyOf(building);
-    const int level = buildingRecord(building)["lv"].asInt();
+    const int level = buildingRecord(building, playerRecord())["lv"].asInt();
     const RecordView maxLevel = RecordView(ConfigTable)["buildings"][key]["max_lv"];
     if (maxLevel.isNull()) {
         tide::logMessage("city map: the config table has no max level for \"%s\"; its level shows", key.c_str());
@@ -241,7 +217,7 @@ bool isUpgradeMarkShown(int building)
     if (building < kBuildingTavern || building > kBuildingMarket || !isBuildingUnlocked(building)) {
         return false;
     }
-    const RecordView record = buildingRecord(building);
+    const RecordView record = buildingRecord(building, playerRecord());
     return ready(record["lv_cd_endtime"]) && record["lv"].asInt() < playerLevel();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
+#include "state/player/PlayerRecord.h"
 
 namespace {
 
@@ -65,5 +66,27 @@ void keepNodeInsideWindow(tide::TDNode* node)
     }
     if (start.y + box.height * (1 - anchor.y) > window.height) {
         node->setPosition(node->getPosition().x, window.height - box.height * (1 - anchor.y));
+    }
+}
+
+RecordView buildingRecord(int index, const PlayerRecord& record)
+{
+    switch (index) {
+        case kBuildingCastle:
+            return record.castle;
+        case kBuildingTavern:
+            return record.tavern;
+        case kBuildingDock:
+            return record.dock;
+        case kBuildingTower:
+            return record.tower;
+        case kBuildingSmithy:
+            return record.smithy;
+        case kBuildingLab:
+            return record.lab;
+        case kBuildingMarket:
+            return record.market;
+        default:
+            return RecordView();
     }
 }

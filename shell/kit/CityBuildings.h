@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "shell/kit/RecordView.h"
+
+class PlayerRecord;
+
 namespace tide {
 class TDNode;
 class TDObject;
@@ -25,6 +29,10 @@ enum BuildingIndex {
     kBuildingMatch = 8,
     kBuildingPower = 9,
 };
+
+// The building's record ("castle", "tavern", ...) for the indices 0 to 6; a null view for any
+// other (the warship and the entrances have none).
+RecordView buildingRecord(int index, const PlayerRecord& record);
 
 // "castle", "tavern", "dock", "tower", "smithy", "lab", "market" for the indices 0 to 6; "" for
 // any other.
