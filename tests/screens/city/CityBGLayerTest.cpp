@@ -179,7 +179,7 @@ TEST_F(CityBGLayerTest, TheReturningPlayersCityShowsNamesLevelsAndMarks)
     const std::string grey = "165,165,165";
     EXPECT_EQ(white, colourOf("DockLabel_1"));
     EXPECT_EQ(grey, colourOf("MatchLabel_1")) << "the ladder opens at 15";
-    EXPECT_EQ(grey, colourOf("PowerLabel_1"));
+    EXPECT_EQ(white, colourOf("PowerLabel_1")) << "the star shrine opens at 12";
     EXPECT_NE(grey, colourOf("DockLabel")) << "the plain twin keeps its own colour";
 
     for (int tag = kBuildingCastle; tag <= kBuildingWarship; ++tag) {

@@ -57,7 +57,7 @@ TEST_F(CityOpenersTest, ALockedBuildingTipsItsUnlockLevelAndOpensNothing)
         {kBuildingMarket, "Opens when the castle reaches level 10."},
         {kBuildingWarship, "The warship sails when the castle reaches level 11."},
         {kBuildingMatch, "The sea ladder opens at level 15."},
-        {kBuildingPower, "The star shrine opens at level 14."},
+        {kBuildingPower, "The star shrine opens at level 12."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
