@@ -45,7 +45,6 @@ constexpr std::initializer_list<int> kLevel = {0, 0, 1};
 constexpr std::initializer_list<int> kHighlight = {0, 0, 5};
 constexpr std::initializer_list<int> kWearer = {0, 0, 6};
 constexpr std::initializer_list<int> kWearerBand = {0, 0, 7};
-constexpr std::initializer_list<int> kFrames = {0, 1};
 constexpr std::initializer_list<int> kIcon = {0, 1, 0};
 constexpr std::initializer_list<int> kButton = {0, 2, 0};
 }  // namespace entry
