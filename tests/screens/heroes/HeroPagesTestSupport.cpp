@@ -66,15 +66,7 @@ bool HeroPagesTest::settle()
 
 Names HeroPagesTest::callsOf(const std::string& request) const
 {
-    Names calls;
-    for (const std::string& line : server.logLines()) {
-        JsonCore::Value entry;
-        entry.loadFromString(line);
-        if (entry["name"].getString() == request) {
-            calls.push_back(road_test::RecordingRecord::compact(entry["params"]));
-        }
-    }
-    return calls;
+    return road_test::loggedParams(server, request);
 }
 
 std::string HeroPagesTest::tip()

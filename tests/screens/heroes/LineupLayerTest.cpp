@@ -192,18 +192,7 @@ protected:
         frame();
         return true;
     }
-    Names callsOf(const std::string& request) const
-    {
-        Names calls;
-        for (const std::string& line : server.logLines()) {
-            JsonCore::Value entry;
-            entry.loadFromString(line);
-            if (entry["name"].getString() == request) {
-                calls.push_back(road_test::RecordingRecord::compact(entry["params"]));
-            }
-        }
-        return calls;
-    }
+    Names callsOf(const std::string& request) const { return road_test::loggedParams(server, request); }
 
     static Board board(LineupLayer* lineup)
     {
