@@ -76,6 +76,8 @@ public:
     // scene yet it behaves as runWithScene.
     void replaceScene(TDScene* scene);
     TDScene* getRunningScene() { return m_pRunningScene; }
+    // The scene replaceScene asked for, switched to at the next drawn frame; null when none.
+    TDScene* getNextScene() const { return m_pNextScene; }
     // Requests the purge at the next main-loop pass.
     void end();
     // Stops the game clock: frames are still drawn (four per second) but nothing is scheduled.

@@ -16,6 +16,7 @@
 #include "engine/core/TDNode.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/TDScene.h"
+#include "engine/core/TDScheduler.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/layouts/TDBDoors.h"
@@ -87,10 +88,14 @@ protected:
     // One frame after dt seconds of game time: the scheduler runs, the scene is drawn.
     void frame(float dt = kFrame)
     {
+        advanceClock(dt);
+        director->drawScene();
+    }
+    void advanceClock(float dt)
+    {
         const long micros = m_now.tv_usec + static_cast<long>(dt * 1000000.0f + 0.5f);
         m_now.tv_sec += micros / 1000000;
         m_now.tv_usec = micros % 1000000;
-        director->drawScene();
     }
     void frames(int count, float dt = kFrame)
     {
@@ -98,12 +103,26 @@ protected:
             frame(dt);
         }
     }
-    // Game time passes in frames of kFrame (the last one shorter), each drawn.
+    // Game time passes in frames of kFrame (the last one shorter). Only the last is drawn (and
+    // any that has a scene switch to make): drawing is most of a screen test's time, and what
+    // shows between the steps is not what these tests look at.
     void seconds(float duration)
     {
         float left = duration;
+        bool undrawn = false;
         for (; left > kFrame; left -= kFrame) {
-            frame();
+            if (director->isPaused() || director->getNextScene() != nullptr) {
+                frame();
+                continue;
+            }
+            advanceClock(kFrame);
+            director->getScheduler()->update(kFrame);
+            undrawn = true;
+        }
+        if (undrawn && !director->isPaused()) {
+            // The director measures its next step from now, not from the last drawn frame.
+            director->pause();
+            director->resume();
         }
         if (left > 0.0f) {
             frame(left);
