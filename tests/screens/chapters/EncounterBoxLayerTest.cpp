@@ -265,7 +265,7 @@ TEST_F(EncounterBoxLayerTest, TheCountdownClosesTheBoxAndReloadsTheEncounters)
     EXPECT_EQ(1, calls("rencounter.get_happy_encounter_list") - before);
 }
 
-TEST_F(EncounterBoxLayerTest, ClosingReloadsTheEncountersAfterABattleOrTheLastTurnAndRestartsTheTimer)
+TEST_F(EncounterBoxLayerTest, ClosingReloadsTheEncountersAfterABattleOrTheLastTurn)
 {
     struct Case {
         const char* name;
@@ -288,6 +288,21 @@ TEST_F(EncounterBoxLayerTest, ClosingReloadsTheEncountersAfterABattleOrTheLastTu
         EXPECT_FALSE(isOpen(box, interface));
         EXPECT_EQ(c.reloads, calls("rencounter.get_happy_encounter_list") - before);
     }
+}
+
+TEST_F(EncounterBoxLayerTest, ClosingRestartsTheInterfacesEncounterTimer)
+{
+    ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters =
+        json(R"({"e1": {"type": 2, "cd": 3}})").getObject();
+    open(kAllDown);
+    // As opening it from the encounter's detail does.
+    interface->unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+    ASSERT_TRUE(press("CloseBtn"));
+    settleRequests();
+    EXPECT_EQ(0, calls("rencounter.get_happy_encounter_list"));
+    seconds(6.0f);  // the box runs out, and the timer asks again
+    settleRequests();
+    EXPECT_EQ(1, calls("rencounter.get_happy_encounter_list"));
 }
 
 }  // namespace
