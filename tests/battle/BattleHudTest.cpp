@@ -77,22 +77,13 @@ protected:
         return hud;
     }
 
-    // One frame of game time, not drawn: the scheduler steps by what the director measures
-    // for a frame of kFrame. The waits below read state, and drawing each of their frames
-    // was most of these tests' time under the sanitizers.
-    void step()
-    {
-        if (!director->isPaused()) {
-            director->getScheduler()->update(kFrameStep);
-        }
-    }
     // Frames until the condition holds (at most the seconds), not drawn; the seconds that passed.
     template <typename Condition>
     float playUntil(Condition condition, float limit = 10.0f)
     {
         int count = 0;
         while (!condition() && count * kFrame < limit) {
-            step();
+            stepUndrawn(director, kFrame);
             ++count;
         }
         return static_cast<float>(count) * kFrame;
@@ -102,14 +93,12 @@ protected:
     {
         const int count = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
         for (int i = 1; i < count; ++i) {
-            step();
+            stepUndrawn(director, kFrame);
         }
         if (count > 0) {
             frame();
         }
     }
-
-    static constexpr float kFrameStep = 33333 / 1000000.0f;
 
     JsonCore::Value sideWarriors(int side) { return record["base"][side == 0 ? "player" : "opp"]["warrior_infos"]; }
 };
