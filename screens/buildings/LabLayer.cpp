@@ -23,6 +23,7 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
+#include "shell/kit/CityBuildings.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LinkDataManager.h"
@@ -543,6 +544,7 @@ void LabLayer::onCloseClicked(tide::TDObject* /*sender*/, tide::extension::TDCon
     closeNow();
     if (city != nullptr) {
         city->refreshBuildingStates();
+        city->hideBuildingHintMark(kBuildingLab);
         release();
     }
 }
