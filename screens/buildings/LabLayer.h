@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/TDArray.h"
+#include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
@@ -12,8 +14,10 @@ class GameServiceResponse;
 
 // The laboratory's work screen over the city: the player's technologies in rows of four, the
 // chosen one's level now and next with its copper cost, time and the laboratory level it needs,
-// the research request, and the running research cool-down with its cash speed-up. It takes
-// every touch until closed. Main thread only.
+// the research request, and the running research cool-down with its cash speed-up. Its troop
+// tab shows each initial troop as a figure over its family's tree, the chosen troop's values
+// now and next, and the level-up with its cost in a resource and spare cards or scrolls. It
+// takes every touch until closed. Main thread only.
 class LabLayer : public GameLayer<LabLayer> {
 public:
     static constexpr char kLayout[] = "13_yanjiusuo_mianban_new";
@@ -23,6 +27,8 @@ public:
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     void onEnterTransitionDidFinish() override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+    // Run once, 0.1 s after a tree was shown: its troops are registered, then filled one a frame.
+    void update(float dt) override;
 
 private:
     void showResearchTab(tide::TDObject* sender, tide::extension::TDControlEvent event);
@@ -38,6 +44,27 @@ private:
     void onClearCooldownResponse(GameServiceResponse* response);
     void onCloseClicked(tide::TDObject* sender, tide::extension::TDControlEvent event);
 
+    // ---- troop tab ----
+    void showTroopTab(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void fillInitialTroopList();
+    void onInitialTroopClicked(tide::TDObject* sender);
+    void showTroopTree();
+    void collectTreeItems(tide::TDNode* node);
+    void registerTreeItem(const std::string& key, tide::TDNode* item);
+    void fillNextTreeItem(float dt);
+    // The tapped tree troop (null: the one selected) into the detail.
+    void onTreeTroopClicked(tide::TDObject* sender);
+    void showTroopDetail(const std::string& key);
+    void showTroopStats();
+    void refreshAfterTroopLevelUp();
+    void refreshNextTroopLocks(tide::TDNode* node);
+    void refreshTroopCost(tide::TDObject* object);
+    void requestTroopLevelUp(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onTroopLevelUpResponse(GameServiceResponse* response);
+    void openItemSource(tide::TDObject* sender);
+    // The selected troop's key ("" when none).
+    std::string selectedTroopKey() const;
+
     int researchCopperCost = 0;
     int speedUpCost = 0;
     int researchNeedLabLevel = 0;
@@ -46,6 +73,17 @@ private:
     HGVList* researchList = nullptr;           // a child of the list holder
     tide::TDNode* selectedResearchItem = nullptr;  // an item of researchList
     tide::TDNode* previousResearchItem = nullptr;  // an item of researchList
+
+    tide::TDNode* highlightedInitialTroopItem = nullptr;  // a menu item of initialTroopList
+    tide::TDNode* selectedInitialTroopItem = nullptr;     // a menu item of initialTroopList
+    tide::TDNode* previousTreeItem = nullptr;             // a menu item of the tree
+    tide::TDNode* selectedTreeItem = nullptr;             // a menu item of the tree; its tag is the troop key
+    HGHList* initialTroopList = nullptr;                  // a child of its holder
+    HGVList* troopTreeList = nullptr;                     // a child of its holder
+    Retained<tide::TDArray> pendingTreeItems;             // tree items still to fill, first in front
+    bool cardsSufficient = false;
+    bool scrollsSufficient = false;
+    std::string requiredItemKey;  // the card or scroll the panel shows, for the item source
 
     CooldownGroupBinder* m_cooldown = nullptr;  // a child; borrowed
     CountdownBinder* m_price = nullptr;         // a child; borrowed
@@ -69,5 +107,30 @@ private:
     Retained<tide::TDNode> m_researchButton;
     Retained<tide::TDNode> m_speedButton;
     Retained<tide::TDNode> m_closeButton;
+    Retained<tide::TDSprite> m_troopSelectSprite;
+    Retained<tide::TDNode> m_troopTabNode;
+    Retained<tide::TDNode> m_initTroopListNode;
+    Retained<tide::TDNode> m_troopTreeListNode;
+    Retained<tide::TDNode> m_troopButton;
+    Retained<tide::TDNode> m_troopUpLvButton;
+    Retained<tide::TDLabelTTF> m_troopNameLabel;
+    Retained<tide::TDSprite> m_troopPicSprite;
+    Retained<tide::TDLabelTTF> m_troopSkillLabel;
+    Retained<tide::TDLabelTTF> m_troopDescLabel;
+    Retained<tide::TDLabelTTF> m_troopCurrLvLabel;
+    Retained<tide::TDLabelTTF> m_troopNextLvLabel;
+    Retained<tide::TDLabelTTF> m_troopAtkLabel;
+    Retained<tide::TDLabelTTF> m_troopNextAtkLabel;
+    Retained<tide::TDLabelTTF> m_troopDefLabel;
+    Retained<tide::TDLabelTTF> m_troopNextDefLabel;
+    Retained<tide::TDLabelTTF> m_troopSpdLabel;
+    Retained<tide::TDLabelTTF> m_troopNextSpdLabel;
+    Retained<tide::TDNode> m_maxLvHideNode;
+    Retained<tide::TDLabelTTF> m_maxLvLabel;
+    Retained<tide::TDNode> m_needScrollNode;
+    Retained<tide::TDNode> m_needCardNode;
+    Retained<tide::TDNode> m_baseResNode;
+    Retained<tide::TDNode> m_levelUpEnableNode;
+    Retained<tide::TDNode> m_levelUpDisableNode;
 };
 DEFINE_LAYER_LOADER(LabLayer);

@@ -228,6 +228,11 @@ void CityBGLayer::updateCityGuideHints()
     }
 }
 
+void CityBGLayer::hideBuildingHintMark(int building)
+{
+    setVisibleAtPath(buildingNode(building), {kGuideHintTag}, false);
+}
+
 void CityBGLayer::refreshBuildingStates()
 {
     for (int building : {kBuildingCastle, kBuildingTavern, kBuildingTower, kBuildingSmithy, kBuildingLab, kBuildingDock,

@@ -49,6 +49,7 @@ public:
     void updateCityGuideHints();
     // CityMapView: the upgrade and state marks, the raid panel and the activity badge.
     void refreshBuildingStates() override;
+    void hideBuildingHintMark(int building) override;
 
     // The building node of that map tag (0 to 9), or null.
     tide::TDNode* buildingNode(int building) const;

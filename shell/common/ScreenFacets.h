@@ -23,6 +23,9 @@ public:
     virtual ~CityMapView() = default;
     // The upgrade and state marks and the raid panel, recomputed from the player record.
     virtual void refreshBuildingStates() = 0;
+    // Hides the guide's hint mark over the building (its BuildingIndex): the laboratory takes
+    // its own down once its screen has been visited.
+    virtual void hideBuildingHintMark(int /*building*/) {}
 };
 
 // A building pop-up that upgrades its building: what its upgrade button does, which the city

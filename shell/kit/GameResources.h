@@ -18,7 +18,7 @@ struct CardRow;
 //     showPictureOn(icon, resolveResourcePath(row.icon, "item/"), resolveResourcePath("item_nothing.jpg", "item/"));
 //     const int scrolls = firstStackCount("scroll_3");       // what a troop's level-up asks
 //     if (std::optional<int> rum = currencyBalance("rum")) { ... }
-//     const TroopValues next = troopValuesAt("101", level + 1);
+//     const TroopValues next = troopValuesAt("10101", level + 1);
 
 // ---- pictures ----
 

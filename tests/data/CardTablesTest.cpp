@@ -60,8 +60,8 @@ TEST_F(CardTablesTest, TheFixtureCardsReadEveryGroupOfFields)
     EXPECT_EQ(50, card->evo_perfer_cost);
     EXPECT_EQ("item_material_1", card->evo_material);
     EXPECT_EQ(3, card->evo_material_num);
-    EXPECT_EQ((std::vector<std::string>{"101", "102"}), card->troop_basic);
-    EXPECT_EQ("101", card->troop_default);
+    EXPECT_EQ((std::vector<std::string>{"10101", "10102"}), card->troop_basic);
+    EXPECT_EQ("10101", card->troop_default);
     EXPECT_EQ("path_1", card->troop_list);
     EXPECT_EQ("skill_102", card->skills[1].key);
     EXPECT_EQ(10, card->skills[1].unlocklv);

@@ -39,8 +39,8 @@ TEST_F(TroopTablesTest, TheFixtureTroopsReadEveryField)
     loadTroopTables();
     EXPECT_EQ("", log.text());  // no missing file, root or element is reported
 
-    EXPECT_EQ((std::vector<std::string>{"101", "201"}), texts(TroopInitialTable));
-    TroopRow* troop = TroopTable.find("102");
+    EXPECT_EQ((std::vector<std::string>{"10101", "20101"}), texts(TroopInitialTable));
+    TroopRow* troop = TroopTable.find("10102");
     ASSERT_NE(nullptr, troop);
     EXPECT_EQ("2", troop->index);
     EXPECT_EQ("@troop_name_102", troop->name);
@@ -56,9 +56,9 @@ TEST_F(TroopTablesTest, TheFixtureTroopsReadEveryField)
     EXPECT_EQ("troop_102_big.png", troop->troop_png);
     EXPECT_EQ("troop_102.plist", troop->sprites);
     EXPECT_EQ("troop_102.hanims", troop->hanims);
-    EXPECT_EQ("101", troop->beforeid_client);
-    EXPECT_EQ("103", troop->nextid1_client);
-    EXPECT_EQ("104", troop->nextid2_client);
+    EXPECT_EQ("10101", troop->beforeid_client);
+    EXPECT_EQ("10103", troop->nextid1_client);
+    EXPECT_EQ("10104", troop->nextid2_client);
     EXPECT_EQ("", troop->nextid3_client);
     EXPECT_EQ("item_troop_2", troop->titem);
     EXPECT_EQ("sword_hit.mp3", troop->attack_sound);
@@ -108,7 +108,7 @@ TEST_F(TroopTablesTest, ThePurgeKeepsTheTroopRowsAndEmptiesTheRest)
     EXPECT_EQ(0u, TroopListTable.getSize());
     EXPECT_EQ(6u, TroopTable.size());
     ASSERT_NE(nullptr, TroopTable.find("1"));
-    EXPECT_EQ("101", TroopTable.find("1")->key);
+    EXPECT_EQ("10101", TroopTable.find("1")->key);
 }
 
 TEST_F(TroopTablesTest, TrainingEntriesShareTheConfigListsAndCarryOptionalMembersForward)
@@ -117,8 +117,8 @@ TEST_F(TroopTablesTest, TrainingEntriesShareTheConfigListsAndCarryOptionalMember
     loadTroopTables();
     ASSERT_EQ(3u, TroopLvupTable.getSize());
 
-    JsonCore::Value first = TroopLvupTable["101"];
-    EXPECT_EQ("101", first["key"].getString());
+    JsonCore::Value first = TroopLvupTable["10101"];
+    EXPECT_EQ("10101", first["key"].getString());
     EXPECT_EQ(10, first["maxlv"].getInt());
     EXPECT_EQ(3, first["attackplus"].getInt());
     EXPECT_TRUE(first["speedplus"].isInteger());
@@ -127,17 +127,17 @@ TEST_F(TroopTablesTest, TrainingEntriesShareTheConfigListsAndCarryOptionalMember
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), texts(first["upgradecardnum"].getArray()));
     EXPECT_EQ((std::vector<std::string>{"1", "1", "2"}), texts(first["upgradescrollnum"].getArray()));
     EXPECT_EQ("copper", first["upgradecardnumtype"].getString());
-    const JsonCore::Object& firstMembers = TroopLvupTable["101"].getObject();
+    const JsonCore::Object& firstMembers = TroopLvupTable["10101"].getObject();
     EXPECT_EQ(firstMembers.getEnd(), firstMembers.find("upgradecard"));
     EXPECT_EQ(firstMembers.getEnd(), firstMembers.find("upgradescroll"));
     EXPECT_EQ(firstMembers.getEnd(), firstMembers.find("op_next_lv"));
 
-    JsonCore::Value second = TroopLvupTable["102"];
+    JsonCore::Value second = TroopLvupTable["10102"];
     EXPECT_EQ("card_1001", second["upgradecard"].getString());
     EXPECT_EQ(10, second["op_next_lv"].getInt());
 
     // Empty optional members carry the last row's; empty gains read 0.
-    JsonCore::Value third = TroopLvupTable["201"];
+    JsonCore::Value third = TroopLvupTable["20101"];
     EXPECT_EQ("card_1001", third["upgradecard"].getString());
     EXPECT_EQ("item_scroll_1", third["upgradescroll"].getString());
     EXPECT_EQ(10, third["op_next_lv"].getInt());
@@ -153,11 +153,11 @@ TEST_F(TroopTablesTest, PromotionPathsListTheirTroopsInOrderAndSkipUntypedCosts)
     ASSERT_EQ(2u, TroopListTable.getSize());
     JsonCore::Value path = TroopListTable["path_1"];
     EXPECT_EQ("path_1", path["key"].getString());
-    EXPECT_EQ((std::vector<std::string>{"101", "102"}), texts(path["troop_sort_list"].getArray()));
+    EXPECT_EQ((std::vector<std::string>{"10101", "10102"}), texts(path["troop_sort_list"].getArray()));
 
-    JsonCore::Value node = path["troop_list"]["101"];
-    EXPECT_EQ("101", node["troop"].getString());
-    EXPECT_EQ("102", node["next_troop"].getString());
+    JsonCore::Value node = path["troop_list"]["10101"];
+    EXPECT_EQ("10101", node["troop"].getString());
+    EXPECT_EQ("10102", node["next_troop"].getString());
     const JsonCore::Array& costs = node["cost_list"].getArray();
     ASSERT_EQ(2u, costs.getSize());
     JsonCore::Value item = costs[1];
@@ -165,8 +165,8 @@ TEST_F(TroopTablesTest, PromotionPathsListTheirTroopsInOrderAndSkipUntypedCosts)
     EXPECT_EQ("item_troop_1", item["key"].getString());
     EXPECT_EQ(5, item["num"].getInt());
 
-    JsonCore::Value last = path["troop_list"]["102"];
-    const JsonCore::Object& lastMembers = path["troop_list"]["102"].getObject();
+    JsonCore::Value last = path["troop_list"]["10102"];
+    const JsonCore::Object& lastMembers = path["troop_list"]["10102"].getObject();
     EXPECT_EQ(lastMembers.getEnd(), lastMembers.find("next_troop"));
     EXPECT_TRUE(last["cost_list"].getArray().isEmpty());
 }

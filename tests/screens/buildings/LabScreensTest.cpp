@@ -43,7 +43,9 @@ public:
         return city;
     }
     void refreshBuildingStates() override { ++refreshes; }
+    void hideBuildingHintMark(int building) override { hiddenHints.push_back(building); }
     int refreshes = 0;
+    std::vector<int> hiddenHints;
 };
 
 class LabGuide : public buildings_test::OverlayGuide {
@@ -318,6 +320,7 @@ TEST_F(LabScreensTest, ClosingRefreshesTheCityOnlyWhenTheCityRuns)
     press("CloseBtn");
     EXPECT_TRUE(openOnScene<LabLayer>().empty());
     EXPECT_EQ(1, city->refreshes);
+    EXPECT_EQ(std::vector<int>{5}, city->hiddenHints) << "the laboratory's hint mark goes";
     city->removeFromParentAndCleanup(true);
 
     openLab();
