@@ -274,13 +274,19 @@ int firstCallExpectation(const std::vector<TapScriptStep>& steps)
     return 0;
 }
 
-TapScriptRunner::TapScriptRunner(std::vector<TapScriptStep> steps, std::string callLogPath)
-    : m_steps(std::move(steps)), m_callLogPath(std::move(callLogPath))
+TapScriptRunner::TapScriptRunner(std::vector<TapScriptStep> steps, std::string callLogPath, bool drawShotsOnly)
+    : m_steps(std::move(steps)), m_callLogPath(std::move(callLogPath)), m_drawShotsOnly(drawShotsOnly)
 {
+    chooseDrawing();
 }
 
 TapScriptRunner::~TapScriptRunner()
 {
+    if (m_drawShotsOnly) {
+        if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector()) {
+            director->setDrawingSkipped(false);
+        }
+    }
     tide::TDEGLView* view = tide::TDEGLView::sharedOpenGLView();
     if (m_shotArmed && view != nullptr) {
         view->setPresentHook(nullptr);
@@ -301,12 +307,24 @@ bool TapScriptRunner::afterFrame()
         return false;
     }
     if (!runStep(m_steps[m_next])) {
+        chooseDrawing();
         return !m_failed;
     }
     // The next command starts on the frame after this one.
     ++m_next;
     m_framesOnStep = 0;
+    chooseDrawing();
     return true;
+}
+
+void TapScriptRunner::chooseDrawing()
+{
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    if (!m_drawShotsOnly || director == nullptr) {
+        return;
+    }
+    const bool shotComing = !m_failed && m_next < m_steps.size() && m_steps[m_next].kind == TapScriptStep::Kind::Shot;
+    director->setDrawingSkipped(!shotComing);
 }
 
 bool TapScriptRunner::runStep(const TapScriptStep& step)

@@ -61,7 +61,9 @@ int firstCallExpectation(const std::vector<TapScriptStep>& steps);
 class TapScriptRunner {
 public:
     // callLogPath: the stand-in server's call log, read by expect-call ("" when none).
-    explicit TapScriptRunner(std::vector<TapScriptStep> steps, std::string callLogPath = std::string());
+    // drawShotsOnly: only the frames a shot takes are drawn (a headless run nobody watches).
+    explicit TapScriptRunner(std::vector<TapScriptStep> steps, std::string callLogPath = std::string(),
+                             bool drawShotsOnly = false);
     ~TapScriptRunner();
     TapScriptRunner(const TapScriptRunner&) = delete;
     TapScriptRunner& operator=(const TapScriptRunner&) = delete;
@@ -83,6 +85,8 @@ private:
     bool expectText(const TapScriptStep& step);
     bool expectCall(const TapScriptStep& step);
     bool shot(const TapScriptStep& step);
+    // Draws the coming frame only when a shot will take it (drawShotsOnly).
+    void chooseDrawing();
     // Takes up the call log's complete lines written since the last read.
     void readCallLog();
 
@@ -93,6 +97,7 @@ private:
     bool m_shotArmed = false;
     bool m_shotWritten = false;
     bool m_failed = false;
+    bool m_drawShotsOnly = false;
     // The request names of the call log, in order, and how far the expectations have matched.
     std::vector<std::string> m_calls;
     std::size_t m_callsMatched = 0;

@@ -15,6 +15,7 @@
 #include "app/Screenshot.h"
 #include "app/TapScript.h"
 #include "engine/base/TDLog.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDEGLView.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/linux/TDRunLoop.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
 #include "net/RouterAddress.h"
+#include "net/TDHttpClient.h"
 #include "shell/login/LoginRoadInstall.h"
 #include "shell/startup/AppController.h"
 #include "shell/startup/AppDelegate.h"
@@ -234,6 +236,21 @@ int main(int argc, char** argv)
     if (launch.headless && !options.headless) {
         tide::logMessage("launch: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
     }
+    // Headless with a script and no picture of its own, nobody watches: frames are drawn only
+    // for the script's pictures, and the waits between frames are skipped while no request is
+    // under way, the game's clock moving ahead with the loop's.
+    const bool unwatched = launch.headless && !options.script.empty() && options.screenshot.empty();
+    if (unwatched) {
+        tide::setClockSource([] {
+            struct timeval now;
+            ::gettimeofday(&now, nullptr);
+            const long long micros = static_cast<long long>(now.tv_usec) +
+                                     static_cast<long long>(tide::runLoopTimeAhead() * 1e6 + 0.5);
+            now.tv_sec += static_cast<time_t>(micros / 1000000);
+            now.tv_usec = static_cast<suseconds_t>(micros % 1000000);
+            return now;
+        });
+    }
     launch.width = options.width;
     launch.height = options.height;
     if (!AppController::didFinishLaunching(launch)) {
@@ -253,8 +270,12 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<TapScriptRunner> script;
     if (!options.script.empty()) {
-        script = std::make_unique<TapScriptRunner>(std::move(steps), options.callLog);
+        script = std::make_unique<TapScriptRunner>(std::move(steps), options.callLog, unwatched);
         loop.afterFrame = [&script]() { return script->afterFrame(); };
+        if (unwatched) {
+            // A reply still comes in the server's own time.
+            loop.skipWait = [] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; };
+        }
     }
     const unsigned int frames = tide::runMainLoop(loop);
     tide::logMessage("stopped after %u frames", frames);

@@ -41,8 +41,10 @@ build_and_test() {
   (cd "$build" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)
 }
 
-# The benchmarks are built (and run) optimised only.
-CC=gcc CXX=g++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF
+# The benchmarks are built (and run) optimised only. Line tables (-g1) are all the sanitizers'
+# reports need, and compile and link in a fraction of the time of full debugging information.
+CC=gcc CXX=g++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF
 
 if command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ build_and_test "$ROOT/build/clang" -DCMAKE_BUILD_TYPE=Release \

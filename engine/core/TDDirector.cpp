@@ -468,6 +468,13 @@ void TDDirector::drawScene()
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);
     }
+    if (m_bDrawingSkipped) {
+        if (m_pNextScene != nullptr) {
+            setNextScene();
+        }
+        ++m_uTotalFrames;
+        return;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_pNextScene != nullptr) {
         setNextScene();

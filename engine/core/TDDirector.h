@@ -85,6 +85,10 @@ public:
     // Restarts the game clock; the next time step is measured from now.
     void resume();
     bool isPaused() const { return m_bPaused; }
+    // Frames nobody looks at (a headless run that takes a picture now and then) need not be
+    // drawn: time, the scheduler and scene switches go on, nothing is drawn or presented.
+    void setDrawingSkipped(bool skipped) { m_bDrawingSkipped = skipped; }
+    bool isDrawingSkipped() const { return m_bDrawingSkipped; }
     // Drops caches (a memory warning).
     void purgeCachedData();
 
@@ -142,6 +146,7 @@ protected:
     TDNode* m_pSPFLabel = nullptr;    // retained
     TDNode* m_pDrawsLabel = nullptr;  // retained
     bool m_bPaused = false;
+    bool m_bDrawingSkipped = false;
     unsigned int m_uTotalFrames = 0;
     unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;

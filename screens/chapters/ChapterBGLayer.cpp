@@ -574,6 +574,8 @@ void ChapterBGLayer::releaseIconCallbacks()
             manager->setAnimationCompletedCallback(nullptr, nullptr);
         }
     }
+    // The players are the icons' own: once let go of, the icons may go, so none is kept.
+    iconTimelines.clear();
 }
 
 void ChapterBGLayer::cleanup()

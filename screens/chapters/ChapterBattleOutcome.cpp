@@ -69,6 +69,7 @@ void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& res
     }
     static const char* const kScripts[] = {"script_1_401", "script_1_402", "script_1_403"};
     const int eventType = value["event_type"].asInt();
+    host->setPendingEncounter(eventType, value["event_id"].asText(), true);
     if (eventType < 1 || eventType > 3) {
         return;
     }
@@ -76,6 +77,10 @@ void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& res
     chapter.missionDialogScriptKey = kScripts[eventType - 1];
     chapter.missionDialogMode = 2;
     if (tide::TDNode* dialogue = loadNamed(kDialogue, host)) {
+        // The story's end asks for the encounter's detail; the dialogue is the interface's child.
+        if (auto* story = dynamic_cast<StoryDialogue*>(dialogue)) {
+            story->setDialogEndCallback([host] { host->requestEncounterDetail(); });
+        }
         placeScreen(dialogue, host, OpenOptions());
     }
 }

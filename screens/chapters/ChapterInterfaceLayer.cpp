@@ -398,6 +398,13 @@ void ChapterInterfaceLayer::onEncounterIcon(tide::TDObject* sender)
     requestEncounterDetail();
 }
 
+void ChapterInterfaceLayer::setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle)
+{
+    pendingEncounterType = eventType;
+    pendingEncounterId = eventId;
+    pendingAfterBattle = afterBattle;
+}
+
 void ChapterInterfaceLayer::requestEncounterDetail()
 {
     JsonCore::Array params;

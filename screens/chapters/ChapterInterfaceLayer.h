@@ -71,6 +71,8 @@ public:
     void startEncounterTimer();
     void requestHappyEncounterList();
     void requestEncounterDetail();
+    // The encounter the next detail request asks for, and whether a battle has just revealed it.
+    void setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle);
     void onEncounterIcon(tide::TDObject* sender);
     void onHappyEncounterList(GameServiceResponse* response);
     void onEncounterDetail(GameServiceResponse* response);

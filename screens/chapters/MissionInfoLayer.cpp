@@ -312,6 +312,9 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
 
 bool MissionInfoLayer::sweepAllowed(const char* vipFunction, bool ten)
 {
+    if (screenGlobals().session.debugMode == kSkipAllMode) {
+        return true;
+    }
     if (screenGlobals().chapter.selectedMissionStar <= 2) {
         refuse({RefusalShow::Tip, "@pop_pve_2"});
         return false;

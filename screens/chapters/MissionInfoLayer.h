@@ -25,6 +25,9 @@ public:
     // Tags in the layout: the panel under the root, its board, its reward slots 0 and 1.
     static constexpr int kPanelTag = 0;
     static constexpr int kBoardTag = 10;
+    // The test switch (ScreenGlobals::Session::debugMode) under which sweeps skip the star and
+    // VIP rules.
+    static constexpr int kSkipAllMode = 111;
 
     static void bindings(Bindings<MissionInfoLayer>& b);
 

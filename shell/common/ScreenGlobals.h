@@ -68,6 +68,10 @@ struct ScreenGlobals {
         // The "star" of the mission the information pop-up shows: the sweeps and the battle's
         // skip control read it.
         int selectedMissionStar = 0;
+        // The story text box: its base text key (paragraphs "_1", "_2" ...) and how it ends:
+        // 1 a tall box that calls its opener back, 0 a short one that continues guide 2.
+        std::string chapterDialogTextKey;
+        int chapterDialogMode = 0;
     } chapter;
 
     // Forgotten by the arena's reset.
@@ -98,7 +102,7 @@ struct ScreenGlobals {
         // The chapter the chapter pages open on: the one chosen there or shown last.
         std::string selectedChapterKey;
         // The test switch the player search sets: 110 lists every chapter of the table on the
-        // chapter pages; 0 off.
+        // chapter pages; 111 sweeps without the star and VIP rules; 0 off.
         int debugMode = 0;
         // The player whose sea monster the sea-monster screens show, and that monster's
         // "monster_base_info", "monster_role_info" and "monster_buff_cards".

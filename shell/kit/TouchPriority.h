@@ -84,4 +84,7 @@ inline constexpr TouchRegistration kVipOverPopUp{-142, true};
 inline constexpr int kVipOverPopUpControls = -143;
 inline constexpr int kVipOverPopUpList = -144;
 
+// The encounter pop-ups' buttons and card menus: ahead of the pop-up's own swallowing row.
+inline constexpr int kEncounterControls = -138;
+
 }  // namespace TouchPriority

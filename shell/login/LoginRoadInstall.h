@@ -3,7 +3,8 @@
 #include "state/scene/SceneFlowDoors.h"
 
 // The login road's scenes: the login scene for the login and reload kinds, and role creation
-// on a plain scene for the opening-cartoon kind until the opening cartoon is built.
+// on a plain scene for the opening-cartoon kind where the game's opening story is not linked
+// (the login road's own tests); the game's scenes replace it with the story.
 class LoginRoadScenes : public SceneFactoryDoor {
 public:
     tide::TDScene* createLoginScene() override;

@@ -2,9 +2,15 @@
 
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleScene.h"
+#include "screens/chapters/BeginCartoonScene.h"
 #include "screens/chapters/ChapterScene.h"
 #include "screens/city/MainCityScene.h"
 #include "state/scene/SceneLoadSteps.h"
+
+tide::TDScene* GameScenes::createOpeningCartoonScene()
+{
+    return BeginCartoonScene::create();
+}
 
 tide::TDScene* GameScenes::createMainCityScene()
 {

@@ -2,10 +2,11 @@
 
 #include "shell/login/LoginRoadInstall.h"
 
-// The game's scenes behind the scene flow's factory: the login road's, the main city, the
-// chapter and the battle.
+// The game's scenes behind the scene flow's factory: the login road's, the opening story, the
+// main city, the chapter and the battle.
 class GameScenes : public LoginRoadScenes {
 public:
+    tide::TDScene* createOpeningCartoonScene() override;
     tide::TDScene* createMainCityScene() override;
     tide::TDScene* createChapterScene(const std::string& chapterKey) override;
     tide::TDScene* createBattleScene() override;

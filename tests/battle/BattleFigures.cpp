@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -32,12 +34,17 @@ std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t 
     picture.width = width;
     picture.height = height;
     picture.colorType = PNG_COLOR_TYPE_RGBA;
-    picture.samples.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    for (int i = 0; i < width * height; ++i) {
-        picture.samples.push_back(red);
-        picture.samples.push_back(green);
-        picture.samples.push_back(blue);
-        picture.samples.push_back(255);
+    // Filled by doubling block copies: a sample at a time costs a battle test process a
+    // noticeable share of its run under the sanitizers (the background is 960 x 640).
+    const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    picture.samples.resize(total);
+    const uint16_t pixel[] = {red, green, blue, 255};
+    size_t filled = std::min<size_t>(4, total);
+    std::copy_n(pixel, filled, picture.samples.begin());
+    while (filled < total) {
+        const size_t copied = std::min(filled, total - filled);
+        std::copy_n(picture.samples.begin(), copied, picture.samples.begin() + static_cast<std::ptrdiff_t>(filled));
+        filled += copied;
     }
     return makePNG(picture);
 }

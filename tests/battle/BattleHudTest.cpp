@@ -77,18 +77,28 @@ protected:
         return hud;
     }
 
-    // Frames until the condition holds (at most the seconds); the seconds that passed.
+    // Frames until the condition holds (at most the seconds), not drawn; the seconds that passed.
     template <typename Condition>
     float playUntil(Condition condition, float limit = 10.0f)
     {
         int count = 0;
         while (!condition() && count * kFrame < limit) {
-            frame();
+            stepUndrawn(director, kFrame);
             ++count;
         }
         return static_cast<float>(count) * kFrame;
     }
-    void play(float seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f))); }
+    // The frames of the seconds; only the last is drawn, for the pictures read after it.
+    void play(float seconds)
+    {
+        const int count = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
+        for (int i = 1; i < count; ++i) {
+            stepUndrawn(director, kFrame);
+        }
+        if (count > 0) {
+            frame();
+        }
+    }
 
     JsonCore::Value sideWarriors(int side) { return record["base"][side == 0 ? "player" : "opp"]["warrior_infos"]; }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstring>
 #include <vector>
 
 #include "battle/BattleBg.h"
@@ -138,10 +139,11 @@ std::vector<uint8_t> fieldRows()
     std::vector<uint8_t> rgba(static_cast<size_t>(HeadlessGL::kWidth) * 400 * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 100, HeadlessGL::kWidth, 400, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    std::vector<uint8_t> rgb;
-    rgb.reserve(rgba.size() / 4 * 3);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    // Written in place: an insert a pixel is most of the test's time under the sanitizers.
+    std::vector<uint8_t> rgb(rgba.size() / 4 * 3);
+    uint8_t* out = rgb.data();
+    for (size_t i = 0; i < rgba.size(); i += 4, out += 3) {
+        std::memcpy(out, &rgba[i], 3);
     }
     return rgb;
 }
@@ -154,10 +156,11 @@ TEST_F(BattleSceneTest, TheBackgroundShowsEveryPixelOfItsPictureAsAPlainSpriteDo
     noise.height = HeadlessGL::kHeight;
     noise.colorType = PNG_COLOR_TYPE_RGBA;
     uint32_t seed = 12345;
-    for (int i = 0; i < noise.width * noise.height * 4; ++i) {
+    noise.samples.resize(static_cast<size_t>(noise.width) * static_cast<size_t>(noise.height) * 4);
+    for (size_t i = 0; i < noise.samples.size(); ++i) {
         seed = seed * 1103515245u + 12345u;
         const uint16_t value = static_cast<uint16_t>(seed >> 16 & 0xff);
-        noise.samples.push_back(i % 4 == 3 && value % 8 != 0 ? 255 : value);
+        noise.samples[i] = i % 4 == 3 && value % 8 != 0 ? 255 : value;
     }
     sandbox.write(sandbox.bundlePath() + "game_common/fgb_noise.png", makePNG(noise));
     screenGlobals().session.currentChapterKey = "chapter_1";

@@ -67,9 +67,7 @@ void BattleStageTest::tick()
         drawnTick();
         return;
     }
-    if (!director->isPaused()) {
-        director->getScheduler()->update(kTickStep);
-    }
+    stepUndrawn(director, kTick);
     drainPool();
 }
 

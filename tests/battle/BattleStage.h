@@ -18,8 +18,6 @@ namespace tide::test {
 class BattleStageTest : public ScreenTest {
 protected:
     static constexpr float kTick = 1.0f / 60;
-    // The time step the director measures for a frame of kTick on its microsecond clock.
-    static constexpr float kTickStep = 16667 / 1000000.0f;
 
     void SetUp() override;
     void TearDown() override;

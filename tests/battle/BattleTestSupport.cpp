@@ -9,6 +9,8 @@
 #include "data/ConfigTable.h"
 #include "data/TableStore.h"
 #include "data/TroopTables.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
 #include "tests/platform/ImageFixtures.h"
 #include "tests/support/SingletonResets.h"
 
@@ -22,6 +24,15 @@ TIDE_TEST_RESET(battleTables)
 }
 
 namespace tide::test {
+
+void stepUndrawn(TDDirector* director, float dt)
+{
+    if (director == nullptr || director->isPaused()) {
+        return;
+    }
+    const long micros = static_cast<long>(dt * 1000000.0f + 0.5f);
+    director->getScheduler()->update(static_cast<float>(micros) / 1000000.0f);
+}
 
 std::string storedBattlesPath()
 {

@@ -5,7 +5,17 @@
 #include "tests/data/TableTestSupport.h"
 #include "tests/render/HierarchiesTestSupport.h"
 
+namespace tide {
+class TDDirector;
+}  // namespace tide
+
 namespace tide::test {
+
+// One frame of dt seconds of game time, not drawn: the scheduler steps by what the director
+// would measure for that frame on the tests' microsecond clock (nothing while it is paused).
+// For the waits whose pictures no test reads: drawing each of their frames was most of the
+// battle tests' time under the sanitizers.
+void stepUndrawn(TDDirector* director, float dt);
 
 // The folder of the stored battle fixtures (tests/fixtures/battles).
 std::string storedBattlesPath();

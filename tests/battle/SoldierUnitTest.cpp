@@ -90,8 +90,18 @@ protected:
         return TDDirector::sharedDirector()->getActionManager()->numberOfRunningActionsInTarget(node);
     }
 
-    // Game time passes in whole frames, at least the given seconds.
-    void play(float seconds) { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f))); }
+    // Game time passes in whole frames, at least the given seconds; only the last is drawn,
+    // for the pictures read after it.
+    void play(float seconds)
+    {
+        const int count = static_cast<int>(std::ceil(seconds / kFrame - 1e-3f));
+        for (int i = 1; i < count; ++i) {
+            stepUndrawn(director, kFrame);
+        }
+        if (count > 0) {
+            frame();
+        }
+    }
 
     FileSandbox sandbox;
 };

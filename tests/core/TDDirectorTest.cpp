@@ -202,6 +202,30 @@ TEST_F(DirectorTest, TheRunningSceneIsDrawnThroughTheProjectionAndReadBack)
     EXPECT_EQ(test::HeadlessGL::readPixel(150, 120).r, 0);
 }
 
+TEST_F(DirectorTest, AnUndrawnFrameSwitchesScenesAndCountsButLeavesThePictureAsItWas)
+{
+    attachView();
+    director->setProjection(TDDirector::kProjection2D);
+    director->runWithScene(LoggingScene::create("first"));
+    frame(0.1);
+    LoggingScene* second = LoggingScene::create("second");
+    ColourQuad* quad = ColourQuad::create(100, 50, tdColor4F{1, 0, 0, 1});
+    quad->setPosition(TDPoint(200, 100));
+    second->addChild(quad);
+    director->replaceScene(second);
+
+    director->setDrawingSkipped(true);
+    frame(0.1);
+    EXPECT_EQ(director->getRunningScene(), second);
+    EXPECT_EQ(director->getNextScene(), nullptr);
+    EXPECT_EQ(director->getTotalFrames(), 2u);
+    EXPECT_EQ(test::HeadlessGL::readPixel(250, 120).r, 0) << "nothing drawn";
+
+    director->setDrawingSkipped(false);
+    frame(0.1);
+    EXPECT_EQ(test::HeadlessGL::readPixel(250, 120).r, 255);
+}
+
 TEST_F(DirectorTest, TheThreeDEyeSitsAtHeightOverOnePointOneFiveSixSix)
 {
     attachView();

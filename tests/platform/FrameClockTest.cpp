@@ -3,6 +3,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
+#include "engine/platform/linux/TDRunLoop.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
 
@@ -51,6 +52,26 @@ TEST_F(FrameClockTest, AStoppedAnimationKeepsTheClockFiringWhileTheDirectorSkips
     director->startAnimation();
     EXPECT_EQ(runRefreshes(caller, 3.0, 4), 2);
     EXPECT_EQ(director->getTotalFrames(), drawn + 2);
+}
+
+TEST_F(FrameClockTest, SkippedWaitsMoveTheLoopsTimeAheadInsteadOfSleeping)
+{
+    TDDirector* director = TDDirector::sharedDirector();
+    director->setOpenGLView(test::HeadlessGL::makeView());
+    director->setAnimationInterval(0.25);
+    director->runWithScene(TDScene::create());
+    const double before = runLoopTimeAhead();
+    TDRunLoopOptions loop;
+    loop.maxFrames = 8;
+    int asked = 0;
+    loop.skipWait = [&asked] {
+        ++asked;
+        return true;
+    };
+    EXPECT_EQ(runMainLoop(loop), 8u);
+    EXPECT_GT(asked, 0);
+    // Seven waits of nearly a quarter of a second each, skipped rather than slept.
+    EXPECT_GT(runLoopTimeAhead() - before, 1.5);
 }
 
 }  // namespace

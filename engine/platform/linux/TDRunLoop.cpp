@@ -16,6 +16,8 @@ namespace tide {
 namespace {
 
 std::atomic<int> g_stopRequested{0};
+// Microseconds the loop has moved ahead of the system clock by skipping waits.
+std::atomic<long long> g_aheadMicros{0};
 
 extern "C" void onStopSignal(int /*signal*/)
 {
@@ -25,7 +27,7 @@ extern "C" void onStopSignal(int /*signal*/)
 double monotonicSeconds()
 {
     using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count() + runLoopTimeAhead();
 }
 
 void sleepFor(double seconds)
@@ -47,6 +49,11 @@ unsigned int framesDrawn(unsigned int first)
 }
 
 }  // namespace
+
+double runLoopTimeAhead()
+{
+    return static_cast<double>(g_aheadMicros.load()) / 1e6;
+}
 
 void requestMainLoopStop()
 {
@@ -104,6 +111,10 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
             break;
         }
         const double wait = caller->isRunning() ? caller->secondsUntilNextFrame(monotonicSeconds()) : 0.1;
+        if (options.skipWait && wait > 0.0 && options.skipWait()) {
+            g_aheadMicros.fetch_add(static_cast<long long>(wait * 1e6 + 0.5));
+            continue;
+        }
         if (options.events != nullptr) {
             if (!options.events->waitEvents(wait)) {
                 break;

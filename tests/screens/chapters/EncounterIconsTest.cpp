@@ -30,15 +30,21 @@ protected:
     void SetUp() override
     {
         ChapterServerTest::SetUp();
-        tide::test::addTexts({{"@encounter_box_pop_2", "The card box has sailed on."}});
+        tide::test::addTexts({{"@encounter_shop_pop_3", "The secret shop has closed."},
+                              {"@encounter_box_pop_2", "The card box has sailed on."},
+                              {"@encounter_superior_2", "The superior has left."}});
         installChapter("c_test", {Mission{"m1"}});
         for (const char* screen : {"EncounterShopLayer", "EncounterBoxLayer", "EncounterSuperiorLayer"}) {
             standIns.standIn(screen);
         }
         startServer({{"rencounter.get_happy_encounter_list", R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})"},
-                     {"rencounter.encounter_detail",
-                      R"([{"code": 0, "data": {"error": 1}},
-                          {"code": 0, "data": {"error": 0, "cd": 600, "list": [{"box_1": 0}, {"box_2": 1}]}}])"}});
+                     {"rencounter.encounter_detail", detailReplies()}});
+    }
+    // The detail replies in turn, the last repeating.
+    virtual std::string detailReplies() const
+    {
+        return R"([{"code": 0, "data": {"error": 1}},
+                   {"code": 0, "data": {"error": 0, "cd": 600, "list": [{"box_1": 0}, {"box_2": 1}]}}])";
     }
     void TearDown() override
     {
@@ -52,6 +58,15 @@ protected:
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;
+    }
+    static tide::TDNode* firstIconButton(ChapterInterfaceLayer* layer)
+    {
+        for (tide::TDObject* child : *layer->getChildren()) {
+            if (auto* list = dynamic_cast<HGVList*>(child)) {
+                return nodeAtPath(list->getContainer(), {0, 0, 0, 0});
+            }
+        }
+        return nullptr;
     }
     // The icons of the list, from the top: the picture shown (1-3) of each.
     static std::string icons(ChapterInterfaceLayer* layer)
@@ -128,6 +143,70 @@ TEST_F(EncounterIconsTest, ATappedIconAsksForItsDetailAndOpensItsScreen)
     settleRequests();
     EXPECT_EQ(Names{"EncounterBoxLayer"}, standIns.loaded);
     EXPECT_NE(std::string::npos, server.logLines().back().find("\"e7\""));
+}
+
+// Three encounters that ended before the tap, one refused otherwise, then three open.
+class EncounterDetailTest : public EncounterIconsTest {
+protected:
+    std::string detailReplies() const override
+    {
+        return R"([{"code": 0, "data": {"error": 1}}, {"code": 0, "data": {"error": 1}},
+                   {"code": 0, "data": {"error": 1}}, {"code": 0, "data": {"error": 5}},
+                   {"code": 0, "data": {"error": 0, "cd": 600, "list": [{"box_1": 0}]}}])";
+    }
+};
+
+TEST_F(EncounterDetailTest, EachTypeHasItsOwnEndedTextAndItsOwnScreen)
+{
+    struct Case {
+        int type;
+        const char* ended;
+        const char* screen;
+    };
+    const Case cases[] = {{1, "The secret shop has closed.", "EncounterShopLayer"},
+                          {2, "The card box has sailed on.", "EncounterBoxLayer"},
+                          {3, "The superior has left.", "EncounterSuperiorLayer"}};
+    const auto tapOnly = [this](int type) {
+        ChapterInterfaceLayer* layer = openWith(R"({"e1": {"type": )" + std::to_string(type) + R"(, "cd": 600}})");
+        EXPECT_TRUE(press(firstIconButton(layer)));
+        settleRequests();
+        return layer;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ChapterInterfaceLayer* layer = tapOnly(c.type);
+        EXPECT_EQ(std::vector<std::string>{c.ended}, overlay_test::dialogTexts());
+        overlay_test::pressDialog();
+        layer->removeFromParentAndCleanup(true);
+        frame();
+    }
+    // Any other refusal says nothing and opens nothing.
+    tapOnly(1)->removeFromParentAndCleanup(true);
+    frame();
+    EXPECT_EQ(std::vector<std::string>{}, overlay_test::dialogTexts());
+    EXPECT_EQ(Names{}, standIns.loaded);
+
+    for (const Case& c : cases) {
+        tapOnly(c.type)->removeFromParentAndCleanup(true);
+        frame();
+    }
+    EXPECT_EQ((Names{"EncounterShopLayer", "EncounterBoxLayer", "EncounterSuperiorLayer"}), standIns.loaded);
+}
+
+TEST_F(EncounterIconsTest, AnIconReleasedAfterADragOpensNothing)
+{
+    ChapterInterfaceLayer* layer = openWith(R"({"e7": {"type": 2, "cd": 600}})");
+    const tide::TDPoint at = ::viewCentreOf(firstIconButton(layer));
+    touchBegin(at.x, at.y);
+    touchMove(at.x, at.y + 30);
+    touchMove(at.x, at.y);  // back over the icon: still a drag, not a tap
+    touchEnd(at.x, at.y);
+    settleRequests();
+    EXPECT_EQ(0, calls("rencounter.encounter_detail"));
+
+    ASSERT_TRUE(press(firstIconButton(layer)));
+    settleRequests();
+    EXPECT_EQ(1, calls("rencounter.encounter_detail"));
 }
 
 }  // namespace

@@ -382,10 +382,15 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         const char* tip;
         const char* dialog;
         const char* sent;
+        int debugMode = 0;
     };
     const Case cases[] = {
         {"two stars", "SweepBattlesBtn", 2, 10, 0, 50, "Win this mission with three stars to sweep it.", nullptr,
          nullptr},
+        // The skip-all test mode passes the star rule, never the compass or room checks.
+        {"two stars, test mode", "SweepBattlesBtn", 2, 1, 0, 1, nullptr, nullptr, R"(["m1",0])", 111},
+        {"two stars, ten, test mode", "SweepTenBattlesBtn", 2, 3, 0, 50, nullptr,
+         "Your compass is spent. Buy more in the shop?", nullptr, 111},
         {"two stars, ten", "SweepTenBattlesBtn", 2, 10, 0, 50, "Win this mission with three stars to sweep it.",
          nullptr, nullptr},
         {"compass for fewer sweeps", "SweepTenBattlesBtn", 3, 4, 0, 50, nullptr,
@@ -406,6 +411,7 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         record().vip = 10;
         record().maxItemCount = static_cast<int>(record().items.getSize()) + c.freeItems;
         record().maxCardCount = 1000;
+        screenGlobals().session.debugMode = c.debugMode;
         const std::size_t before = calls("rmission.sweep").size();
         auto* layer = openScreen<MissionInfoLayer>(scene);
         ASSERT_NE(nullptr, layer);
@@ -627,6 +633,32 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
     EXPECT_EQ(Names{R"(["chapter_1",2])"}, calls("rchapter.get_award"));
     EXPECT_EQ(nullptr, popup->getParent());
     popup->release();
+}
+
+TEST_F(MissionAttackTest, TheEncounterStoryAsksForTheEncounterDetailAtItsEnd)
+{
+    startServer();
+    reply("rencounter.encounter_detail", R"({"code": 0, "data": {"error": 1}})");
+    ScriptDialogTable["script_1_403"] = json(R"([
+        {"pos": "0", "type": "1", "headicon": "head_captain.png", "name": "@mt_a", "talk": "@mt_a"},
+        {"pos": "1", "type": "1", "headicon": "head_captain.png", "name": "@mt_a", "talk": "@mt_a"}])");
+    tide::test::addTexts({{"@mt_a", "Maren"}});
+    installMission(Mission{"m1"});
+    BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
+    data->battleRecord = json(R"({"type": 0, "base": {"result": {"result": 1}}})");
+    data->battleResult = json(R"({"error": 0, "event_type": 3, "event_id": "e7"})");
+    auto* layer = openScreen<ChapterInterfaceLayer>(scene);
+    ASSERT_NE(nullptr, layer);
+    frame();
+    ASSERT_NE(nullptr, findScreen<MissionDialogLayer>(layer));
+    tap(480, 320);  // the second line
+    frame();
+    EXPECT_EQ(Names{}, calls("rencounter.encounter_detail"));
+    tap(480, 320);  // past the last: the dialogue goes and asks
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(nullptr, findScreen<MissionDialogLayer>(layer));
+    EXPECT_EQ(Names{R"(["e7"])"}, calls("rencounter.encounter_detail"));
+    layer->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

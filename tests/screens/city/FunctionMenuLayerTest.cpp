@@ -322,8 +322,9 @@ TEST_F(FunctionMenuLayerTest, AJumpLinkPutsItsScreenBackOrReopensTheTasks)
 
 TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
 {
-    // The demo's returning player: a daily task done, awards, the witch's slot and worship open,
-    // no recharge, no messages.
+    // The demo's returning player (here without VIP): a daily task done, awards, the witch's
+    // slot and worship open, no recharge, no messages.
+    PlayerLoadData::sharedPlayerLoadData()->record.vip = 0;
     MainInterfaceLayer* layer = openInterface();
     FunctionMenuLayer* menu = menuOf(layer);
     EXPECT_EQ("Captain Mara", textAt(named("PlayerRoleNode"), {3}));

@@ -1,0 +1,169 @@
+#include "screens/chapters/ChapterDialogLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/base/TDLog.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDLayer.h"
+#include "engine/layouts/HGVList.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/ScreenRegistration.h"
+
+namespace {
+
+constexpr char kFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
+constexpr char kNextMark[] = "res/tdb/tdbResources/text/99_xiayibu.png";
+constexpr GLubyte kDimming = 153;
+constexpr int kStoryGuide = 2;
+// A guard against a text table that never runs dry.
+constexpr int kMaxParagraphs = 100;
+
+}  // namespace
+
+ChapterDialogLayer* ChapterDialogLayer::create()
+{
+    auto* layer = new ChapterDialogLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ChapterDialogLayer::init()
+{
+    if (!ScreenLayer::init()) {
+        return false;
+    }
+    auto* dimming = new tide::TDLayerColor();
+    if (dimming->initWithColor(tide::tdc4(0, 0, 0, kDimming), 960, 640)) {
+        addChild(dimming);
+    }
+    dimming->release();
+    readyForNext = true;
+    buildBox();
+    return true;
+}
+
+void ChapterDialogLayer::buildBox()
+{
+    const ScreenGlobals::Chapter& globals = screenGlobals().chapter;
+    const float scale = tide::TDDirector::sharedDirector()->getContentScaleFactor();
+    lineStep = static_cast<int>(40 / scale);
+    textHeight = 0;
+    const int width = static_cast<int>(650 / scale);
+    const int height = static_cast<int>((globals.chapterDialogMode == kTallMode ? 180 : 80) / scale);
+
+    textList = HGVList::create();
+    if (textList == nullptr) {
+        tide::logMessage("%s: no list for the text", kView);
+        return;
+    }
+    textList->setContentSize(tide::TDSize(width, height));
+    textList->setPosition(tide::TDPoint(480 - width / 2, 320 - height / 2));
+    textList->setItemSpacing(0);
+    textList->setAnchorPoint(tide::TDPoint(0, 0));
+    textList->setClipEnabled(true);
+    textList->setTouchEnabled(false);
+    textList->setScrollBar(nullptr);
+    textList->setHandlerPriority(-34);
+    addChild(textList);
+
+    for (int i = 1; i <= kMaxParagraphs; ++i) {
+        std::string text = lookUpText(globals.chapterDialogTextKey + "_" + std::to_string(i));
+        if (text.empty()) {
+            break;
+        }
+        replaceLineBreakMarks(text);
+        tide::TDLabelTTF* label =
+            tide::TDLabelTTF::createWithDimensions(text.c_str(), kFont, static_cast<float>(lineStep - 2),
+                                                   tide::TDSize(width, height), tide::TDLabelTTF::kHAlignmentLeft,
+                                                   tide::TDLabelTTF::kVAlignmentTop);
+        if (label == nullptr) {
+            continue;
+        }
+        label->setAnchorPoint(tide::TDPoint(0, 0));
+        label->setTag(0);
+        textList->addItem(label);
+        textHeight += static_cast<int>(label->getContentSize().height);
+    }
+
+    tide::TDSprite* next = tide::TDSprite::createWithFile(kNextMark);
+    if (next != nullptr) {
+        next->setPosition(tide::TDPoint(860 / scale, 120 / scale));
+        addChild(next, 2);
+    } else {
+        tide::logMessage("%s: no picture %s", kView, kNextMark);
+    }
+}
+
+std::optional<TouchRegistration> ChapterDialogLayer::touchRegistration() const
+{
+    return TouchPriority::kStoryDialogue;
+}
+
+bool ChapterDialogLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    if (readyForNext) {
+        advance();
+    }
+    return true;
+}
+
+void ChapterDialogLayer::advance()
+{
+    tide::TDNode* container = textList != nullptr ? textList->getContainer() : nullptr;
+    const int y = container != nullptr ? static_cast<int>(container->getPositionY()) : 0;
+    if (y < 0) {
+        // No further than the top position, so the last lines are never cut at their top.
+        container->setPositionY(static_cast<float>(std::min(y + 2 * lineStep, 0)));
+    } else {
+        finish();
+    }
+}
+
+void ChapterDialogLayer::finish()
+{
+    if (textList != nullptr && textList->getContainer() != nullptr) {
+        textList->getContainer()->stopAllActions();
+    }
+    // The hand-over may replace the scene: keep what it needs before the box goes.
+    const int mode = screenGlobals().chapter.chapterDialogMode;
+    std::function<void()> callback = std::move(ended);
+    ended = nullptr;
+    retain();
+    removeFromParentAndCleanup(true);
+    if (mode == kTallMode) {
+        if (callback) {
+            callback();
+        }
+    } else if (mode == 0) {
+        continueGuideIfUnfinished(kStoryGuide);
+    }
+    autorelease();
+}
+
+namespace {
+
+tide::TDNode* openChapterDialogFixture(tide::TDNode* parent)
+{
+    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
+    globals.chapterDialogTextKey = "@yd1_desc";
+    globals.chapterDialogMode = ChapterDialogLayer::kTallMode;
+    ChapterDialogLayer* layer = ChapterDialogLayer::create();
+    if (layer != nullptr) {
+        parent->addChild(layer, 100, 1);
+    }
+    return layer;
+}
+
+}  // namespace
+
+REGISTER_SCREEN(ChapterDialogLayer, openChapterDialogFixture);

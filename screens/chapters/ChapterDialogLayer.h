@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+
+#include "shell/kit/ScreenLayer.h"
+
+class HGVList;
+
+// The story text box: the screen dimmed, the paragraphs of ScreenGlobals::Chapter's
+// chapterDialogTextKey ("_1", "_2" ... up to the first empty text) in a fixed box, and a "next"
+// mark. Each tap scrolls the text on by two lines; a tap once the end shows closes the box and
+// hands over: mode 1 (a tall box) to the end callback, mode 0 (a short one) to guide 2. Every
+// touch stays here while it is shown. Built in code. Main thread only.
+class ChapterDialogLayer : public ScreenLayer {
+public:
+    static constexpr char kView[] = "ChapterDialogLayer";
+    static constexpr int kTallMode = 1;
+
+    // Built from the globals as they stand; autoreleased, not yet placed (the opener adds it).
+    static ChapterDialogLayer* create();
+
+    bool init() override;
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    // Called once, after the box has gone, when it closes in mode 1.
+    void setEndCallback(std::function<void()> callback) { ended = std::move(callback); }
+
+    // Two line steps further, or the close once the end of the text shows.
+    void advance();
+    // Removes the box, then hands over as its mode says.
+    void finish();
+
+    HGVList* textList = nullptr;  // borrowed: a child
+    int textHeight = 0;
+    int lineStep = 0;
+    bool readyForNext = true;
+
+protected:
+    std::optional<TouchRegistration> touchRegistration() const override;
+
+private:
+    void buildBox();
+
+    std::function<void()> ended;
+};

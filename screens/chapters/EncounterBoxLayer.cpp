@@ -1,0 +1,407 @@
+#include "screens/chapters/EncounterBoxLayer.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/EncounterTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDMenuItem.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
+#include "shell/kit/TouchPriority.h"
+#include "shell/views/AwardCells.h"
+
+namespace {
+
+// Under the root: the cards 1 (card c at 1/c) and the shuffle button's menu 2. Under a card: its
+// back 0, its face 1 (icon group 1: picture 0, quality frames, name 10) and its menu 2.
+constexpr int kCards = 1;
+constexpr int kShuffleMenu = 2;
+constexpr int kBack = 0;
+constexpr int kFace = 1;
+constexpr int kCardMenu = 2;
+constexpr int kIconGroup = 1;
+constexpr int kNameLabel = 10;
+constexpr int kGuideKind = 28;
+constexpr char kShuffleTimeline[] = "donghua";
+
+const std::vector<Shortfall> kTurnShortfalls = {{"copper", {RefusalShow::Dialog, "@no_resource_25"}},
+                                                {"gold", {RefusalShow::Dialog, "@no_resource_28"}},
+                                                {"rum", {RefusalShow::Dialog, "@no_resource_26"}},
+                                                {"cash", {RefusalShow::Quiet}}};
+
+// The price of a turn from the table; false when the table has no entry for it.
+bool priceOfTurn(int turn, std::string& type, std::string& amount)
+{
+    const RecordView types = RecordView(EncounterBoxsTable)["cost_type"];
+    const RecordView amounts = RecordView(EncounterBoxsTable)["cost_num"];
+    if (turn < 0 || static_cast<unsigned>(turn) >= types.size() || static_cast<unsigned>(turn) >= amounts.size()) {
+        return false;
+    }
+    type = types.at(static_cast<unsigned>(turn)).asText();
+    amount = amounts.at(static_cast<unsigned>(turn)).asText();
+    return true;
+}
+
+std::string itemKeyOfBox(const std::string& boxKey)
+{
+    return RecordView(EncounterBoxsTable)["encounter_boxs"][boxKey]["item_key"].asText();
+}
+
+// A list entry is an object of one member: box key -> 0 face down, else turned.
+const JsonCore::Object* entryObject(const JsonCore::Value& entry)
+{
+    return entry.getType() == JsonCore::kObject && entry.getObject().getSize() == 1 ? &entry.getObject() : nullptr;
+}
+
+// A flag of the open arguments: true or false, or a number (non-zero is true).
+bool flagOf(const JsonCore::Value& args, const char* key, bool fallback)
+{
+    if (args.getType() != JsonCore::kObject) {
+        return fallback;
+    }
+    const auto found = args.getObject().find(key);
+    if (found == args.getObject().getEnd() || found->second.isNull()) {
+        return fallback;
+    }
+    return found->second.getType() == JsonCore::kBoolean ? found->second.getBoolean()
+                                                          : RecordView(found->second).asInt() != 0;
+}
+
+}  // namespace
+
+void EncounterBoxLayer::bindings(Bindings<EncounterBoxLayer>& b)
+{
+    b.touch(TouchPriority::kLinkPopUp);
+    b.member("BoxDisappearTimeLabel", &EncounterBoxLayer::m_boxDisappearTimeLabel);
+    b.member("ConsumeNumberLabel", &EncounterBoxLayer::m_consumeNumberLabel);
+    b.member("ConsumeLabel", &EncounterBoxLayer::m_consumeLabel);
+    b.member("ConsumeIconSprite", &EncounterBoxLayer::m_consumeIconSprite);
+    b.member("CloseButton", &EncounterBoxLayer::m_closeButton);
+    b.menu("LotteryBtn", &EncounterBoxLayer::onTurnCard);
+    b.menu("ShuffleBtn", &EncounterBoxLayer::onShuffle);
+    b.control("CloseBtn", &EncounterBoxLayer::onClose);
+}
+
+void EncounterBoxLayer::setEncounter(const JsonCore::Object& encounterData, bool found)
+{
+    encounter = encounterData;
+    justFound = found;
+}
+
+void EncounterBoxLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    const RecordView args(openArgs());
+    if (!args["encounter"].isNull()) {
+        setEncounter(args["encounter"].asObject(), flagOf(openArgs(), "just_found", true));
+    }
+    armAndShowGuideIfUnfinished(kGuideKind);
+    setNodeTouchPriority(m_closeButton, TouchPriority::kEncounterControls);
+    for (int card = 1; card <= kCardCount; ++card) {
+        setNodeTouchPriority(nodeAtPath(this, {kCards, card, kCardMenu}), TouchPriority::kEncounterControls);
+    }
+    setNodeTouchPriority(nodeAtPath(this, {kShuffleMenu}), TouchPriority::kEncounterControls);
+
+    CountdownOptions options;
+    options.threshold = 1;
+    options.atEnd = CountdownEnd::Stop;
+    options.onEnded = [this] { onCountdownEnded(); };
+    countdown = CountdownBinder::attach(
+        this, m_boxDisappearTimeLabel, [this] { return RecordView(encounter)["cd_end"].asInt(); }, options);
+    if (countdown != nullptr) {
+        remainingSeconds = countdown->remaining();
+    }
+}
+
+void EncounterBoxLayer::onEnterTransitionDidFinish()
+{
+    GameLayer::onEnterTransitionDidFinish();
+    if (previewed) {
+        return;
+    }
+    previewed = true;
+    // Preview: every box face up where it lies, the first price shown.
+    turnCount = 0;
+    if (countdown != nullptr) {
+        countdown->tickNow();
+        remainingSeconds = countdown->remaining();
+    }
+    for (int card = 1; card <= kCardCount; ++card) {
+        setVisibleAtPath(this, {kCards, card, kFace}, true);
+        showCardFace(card, boxKeyOf(card));
+    }
+    updateCostAndTurnedCard();
+}
+
+bool EncounterBoxLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    return true;
+}
+
+std::string EncounterBoxLayer::boxKeyOf(int card) const
+{
+    const JsonCore::Array& list = RecordView(encounter)["list"].asArray();
+    if (card < 1 || card > kCardCount || static_cast<unsigned>(card) > list.getSize()) {
+        return std::string();
+    }
+    const JsonCore::Object* entry = entryObject(list.getAt(static_cast<unsigned>(card - 1)));
+    return entry != nullptr ? entry->getBegin()->first : std::string();
+}
+
+void EncounterBoxLayer::showCardFace(int card, const std::string& boxKey)
+{
+    tide::TDNode* icons = nodeAtPath(this, {kCards, card, kFace, kIconGroup});
+    if (icons == nullptr) {
+        tide::logMessage("%s: card %d has no face", kView, card);
+        return;
+    }
+    JsonCore::Value award;
+    award["type"] = JsonCore::Value("item");
+    award["key"] = JsonCore::Value(itemKeyOfBox(boxKey));
+    if (!boxKey.empty() && award["key"].getString().empty()) {
+        tide::logMessage("%s: no encounter box \"%s\" in the table", kView, boxKey.c_str());
+    }
+    // A card shown again (the won box in place of the previewed one) keeps no old frame.
+    for (int quality = 1; quality <= kTopQuality; ++quality) {
+        setVisibleAtPath(icons, {quality}, false);
+    }
+    const AwardLook look = awardLookOf(kView, award);
+    showAwardLook(kView, icons, look, AwardFallback::ItemNothing);
+    tide::TDNode* name = nodeAtPath(icons, {kNameLabel});
+    setNodeText(name, look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
+    fitNodeWidth(name, 104);
+}
+
+void EncounterBoxLayer::updateCostAndTurnedCard()
+{
+    std::string type;
+    std::string amount;
+    const bool priced = turnCount < kCardCount && priceOfTurn(turnCount, type, amount);
+    if (turnCount < kCardCount && !priced) {
+        tide::logMessage("%s: the encounter box table has no price for turn %d", kView, turnCount + 1);
+    }
+    // With every card turned, or no price for the next turn, no price line is shown.
+    setNodeVisible(m_consumeLabel, priced);
+    setNodeVisible(m_consumeNumberLabel, priced);
+    setNodeVisible(m_consumeIconSprite, priced);
+    if (priced) {
+        if (classifyAwardType(type) == kAwardKindResource) {
+            showPictureOn(m_consumeIconSprite, currencyIconPath(type, CurrencyIcon::Small), std::string());
+        }
+        setNodeText(m_consumeNumberLabel, amount);
+    }
+    if (turnedCard != 0) {
+        setVisibleAtPath(this, {kCards, turnedCard, kFace}, true);
+        showCardFace(turnedCard, turnedBoxKey);
+        cardTurned[turnedCard] = 1;
+        turnedCard = 0;
+        turnedBoxKey.clear();
+    }
+}
+
+void EncounterBoxLayer::onShuffle(tide::TDObject* /*sender*/)
+{
+    if (shuffled) {
+        return;
+    }
+    shuffled = true;
+    scheduleOnce(schedule_selector(EncounterBoxLayer::playShuffle), 0.0f);
+    if (auto* button = nodeAtPath<tide::TDMenuItem>(this, {kShuffleMenu, 0})) {
+        button->setEnabled(false);
+    }
+}
+
+void EncounterBoxLayer::playShuffle(float /*dt*/)
+{
+    if (getAnimationManager() == nullptr) {
+        tide::logMessage("%s: no timelines, so the cards cannot be shuffled", kView);
+        return;
+    }
+    for (int card = 1; card <= kCardCount; ++card) {
+        setVisibleAtPath(this, {kCards, card, kFace}, false);
+    }
+    runTimeline(kShuffleTimeline, &EncounterBoxLayer::onShuffleDone);
+}
+
+void EncounterBoxLayer::onShuffleDone()
+{
+    if (tide::extension::TDBAnimationManager* manager = getAnimationManager()) {
+        manager->setAnimationCompletedCallback(nullptr, nullptr);
+    }
+    ready = true;
+    setVisibleAtPath(this, {kShuffleMenu}, false);
+    // Reopened encounters count the boxes already turned.
+    turnCount = 0;
+    const JsonCore::Array& list = RecordView(encounter)["list"].asArray();
+    if (list.getSize() > static_cast<unsigned>(kCardCount)) {
+        tide::logMessage("%s: %u boxes listed, only the first %d are shown", kView, list.getSize(), kCardCount);
+    }
+    for (unsigned i = 0; i < list.getSize() && i < static_cast<unsigned>(kCardCount); ++i) {
+        const int card = static_cast<int>(i) + 1;
+        const JsonCore::Object* entry = entryObject(list.getAt(i));
+        if (entry == nullptr) {
+            tide::logMessage("%s: box %d of the list is no single box", kView, card);
+            continue;
+        }
+        if (RecordView(entry->getBegin()->second).asInt() == 0) {
+            setVisibleAtPath(this, {kCards, card, kBack}, true);
+            if (auto* button = nodeAtPath<tide::TDMenuItem>(this, {kCards, card, kCardMenu, 0})) {
+                button->setEnabled(true);
+            }
+        } else {
+            setVisibleAtPath(this, {kCards, card, kFace}, true);
+            showCardFace(card, entry->getBegin()->first);
+            ++turnCount;
+            cardTurned[card] = 1;
+        }
+    }
+    updateCostAndTurnedCard();
+}
+
+void EncounterBoxLayer::onTurnCard(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    if (button == nullptr) {
+        return;
+    }
+    tide::TDNode* menu = button->getParent();
+    const int card = menu != nullptr && menu->getParent() != nullptr ? menu->getParent()->getTag() : 0;
+    if (card < 1 || card > kCardCount) {
+        tide::logMessage("%s: a card button outside cards 1-%d (%d)", kView, kCardCount, card);
+        return;
+    }
+    if (!ready) {
+        // Before the shuffle a card tells what it hides; while it runs, nothing.
+        if (!shuffled) {
+            showCardDetail(card, sender);
+        }
+        return;
+    }
+    if (cardTurned[card] == 1) {
+        showCardDetail(card, sender);
+        return;
+    }
+    if (!checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@encounter_box_pop_1"}, this)) {
+        return;
+    }
+    std::string type;
+    std::string amount;
+    if (!priceOfTurn(turnCount, type, amount)) {
+        // Never a turn at a price nobody was shown.
+        tide::logMessage("%s: turn %d refused: no price for it", kView, turnCount + 1);
+        return;
+    }
+    if (!checkBalance(type, std::atoi(amount.c_str()), kTurnShortfalls, this)) {
+        return;
+    }
+    turnedCard = card;
+    JsonCore::Array params;
+    const auto eventId = encounter.find("event_id");
+    params.pushBack(eventId != encounter.getEnd() ? eventId->second : JsonCore::Value(std::string()));
+    params.pushBack(JsonCore::Value(std::to_string(card)));
+    sendRequest("rencounter.box_turn_card", params, &EncounterBoxLayer::onTurnCardReply);
+}
+
+void EncounterBoxLayer::showCardDetail(int card, tide::TDObject* sender)
+{
+    const std::string boxKey = boxKeyOf(card);
+    auto* button = dynamic_cast<tide::TDNode*>(sender);
+    if (boxKey.empty() || button == nullptr) {
+        tide::logMessage("%s: card %d hides no box to show", kView, card);
+        return;
+    }
+    JsonCore::Value award;
+    award["key"] = JsonCore::Value(itemKeyOfBox(boxKey));
+    award["type"] = JsonCore::Value("item");
+    JsonCore::Array awards;
+    awards.pushBack(award);
+    openAwardDetail(kView, this, sender, awards, button->getTag());
+}
+
+void EncounterBoxLayer::onTurnCardReply(GameServiceResponse* response)
+{
+    // A refused turn leaves the card face down; the next turn sets the card again.
+    static const auto replies = ReplyTable<EncounterBoxLayer>();
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const std::string wonKey = RecordView(replyData(response))["turn_key"].asText();
+    if (wonKey.empty()) {
+        tide::logMessage("%s: the turn of card %d names no box", kView, turnedCard);
+    }
+    ++turnCount;
+    turnedBoxKey = wonKey;
+    JsonCore::Value& list = encounter["list"];
+    if (turnedCard >= 1 && list.getType() == JsonCore::kArray &&
+        static_cast<unsigned>(turnedCard) <= list.getArray().getSize()) {
+        JsonCore::Value won;
+        won[wonKey] = JsonCore::Value(1);
+        list[static_cast<unsigned>(turnedCard - 1)] = won;
+    }
+    JsonCore::Value award;
+    award["type"] = JsonCore::Value("item");
+    award["key"] = JsonCore::Value(itemKeyOfBox(wonKey));
+    award["num"] = JsonCore::Value(1);
+    showAwardsTip(award, 2);
+    updateCostAndTurnedCard();
+}
+
+ChapterInterfaceLayer* EncounterBoxLayer::chapterInterface()
+{
+    return dynamic_cast<ChapterInterfaceLayer*>(getParent());
+}
+
+void EncounterBoxLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (ChapterInterfaceLayer* interface = chapterInterface()) {
+        if (justFound || turnCount == kCardCount) {
+            interface->requestHappyEncounterList();
+        }
+        interface->startEncounterTimer();
+    }
+    closeNow();
+}
+
+void EncounterBoxLayer::onCountdownEnded()
+{
+    if (countdown != nullptr) {
+        remainingSeconds = countdown->remaining();
+    }
+    if (ChapterInterfaceLayer* interface = chapterInterface()) {
+        interface->requestHappyEncounterList();
+    }
+    closeNow();
+}
+
+namespace {
+// The demo's card box, one box already turned, as the chapter interface opens it.
+tide::TDNode* openEncounterBoxFixture(tide::TDNode* parent)
+{
+    JsonCore::Value args;
+    JsonCore::Value& encounter = args["encounter"];
+    encounter["event_id"] = JsonCore::Value("9001");
+    encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + 5400);
+    JsonCore::Array list;
+    for (const char* key : {"1", "2", "3", "1", "2"}) {
+        JsonCore::Value entry;
+        entry[key] = JsonCore::Value(std::string(key) == "3" ? 1 : 0);
+        list.pushBack(entry);
+    }
+    encounter["list"] = JsonCore::Value(list);
+    args["just_found"] = JsonCore::Value(false);
+    return openScreen<EncounterBoxLayer>(parent, OpenOptions(), args);
+}
+}  // namespace
+
+REGISTER_SCREEN(EncounterBoxLayer, openEncounterBoxFixture);

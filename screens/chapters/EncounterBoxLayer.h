@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
+#include "json/JsonValue.h"
+#include "shell/kit/GameLayer.h"
+#include "shell/kit/ReplyTable.h"
+
+class CountdownBinder;
+class ChapterInterfaceLayer;
+
+// The card box encounter ("40_qiyu_kapai"): five boxes shown face up, shuffled face down by the
+// "donghua" timeline, then turned one at a time, each turn paid at the next price of the
+// encounter box table and decided by the server. A countdown closes it when the encounter
+// leaves. The chapter interface opens it as its child with the open arguments "encounter"
+// ({"event_id", "cd_end", "list"}) and "just_found" (met right after a battle). Main thread.
+class EncounterBoxLayer : public GameLayer<EncounterBoxLayer> {
+public:
+    static constexpr char kLayout[] = "40_qiyu_kapai";
+    static constexpr const char* kView = "EncounterBoxLayer";
+    static constexpr int kCardCount = 5;
+
+    static void bindings(Bindings<EncounterBoxLayer>& b);
+
+    // Copies the encounter and whether it was met right after a battle.
+    void setEncounter(const JsonCore::Object& encounterData, bool found);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    void onEnterTransitionDidFinish() override;
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+
+    void onTurnCard(tide::TDObject* sender);
+    void onShuffle(tide::TDObject* sender);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+    int getTurnCount() const { return turnCount; }
+    bool isReady() const { return ready; }
+
+private:
+    void playShuffle(float dt);
+    void onShuffleDone();
+    void updateCostAndTurnedCard();
+    void showCardFace(int card, const std::string& boxKey);
+    void showCardDetail(int card, tide::TDObject* sender);
+    void onTurnCardReply(GameServiceResponse* response);
+    void onCountdownEnded();
+    // The box key of the list entry of a card (1-5); "" when the list holds none.
+    std::string boxKeyOf(int card) const;
+    // The opener, when it is the chapter interface.
+    ChapterInterfaceLayer* chapterInterface();
+
+    JsonCore::Object encounter;
+    int turnCount = 0;
+    int remainingSeconds = 0;
+    int turnedCard = 0;
+    std::string turnedBoxKey;
+    bool justFound = true;
+    int cardTurned[kCardCount + 1] = {0, 0, 0, 0, 0, 0};  // by card number; 0 unused
+    bool ready = false;
+    bool shuffled = false;
+    bool previewed = false;
+    CountdownBinder* countdown = nullptr;  // a hidden child of the screen
+
+    Retained<tide::TDLabelTTF> m_boxDisappearTimeLabel;
+    Retained<tide::TDLabelTTF> m_consumeNumberLabel;
+    Retained<tide::TDLabelTTF> m_consumeLabel;
+    Retained<tide::TDSprite> m_consumeIconSprite;
+    Retained<tide::extension::TDControlButton> m_closeButton;
+};
+DEFINE_LAYER_LOADER(EncounterBoxLayer);
