@@ -43,6 +43,10 @@ function(add_folder_tests folder)
   if(HARBOUR_PCH)
     target_precompile_headers(${target} PRIVATE ${HARBOUR_TEST_PCH})
   endif()
+  # Eight test files compile as one (the test framework's and the fixtures' code they share
+  # is generated once a batch, which is most of a test file's compile time), so names private
+  # to a test file must differ from those of the other files of its binary.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

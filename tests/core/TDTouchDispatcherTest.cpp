@@ -24,9 +24,9 @@ Journal sorted(Journal journal)
 }
 
 // A receiver that notes every phase it sees ("A.began#0") and can act inside began.
-class Receiver : public TDObject, public TDTouchDelegate {
+class TouchReceiver : public TDObject, public TDTouchDelegate {
 public:
-    Receiver(std::string name, Journal* journal, bool claims = true)
+    TouchReceiver(std::string name, Journal* journal, bool claims = true)
         : m_name(std::move(name)), m_journal(journal), m_claims(claims)
     {
     }
@@ -73,9 +73,9 @@ protected:
         dispatcher.removeAllDelegates();
         PooledTest::TearDown();
     }
-    Receiver* receiver(const char* name, bool claims = true)
+    TouchReceiver* receiver(const char* name, bool claims = true)
     {
-        auto* r = new Receiver(name, &journal, claims);
+        auto* r = new TouchReceiver(name, &journal, claims);
         r->autorelease();
         return r;
     }
@@ -148,7 +148,7 @@ TEST_F(TDTouchDispatcherTest, StandardHandlersSeeOnlyUnswallowedTouches)
     TDTouch* second = touch(2);
     dispatcher.addStandardDelegate(receiver("std"), 0);
 
-    Receiver* picky = receiver("picky", false);
+    TouchReceiver* picky = receiver("picky", false);
     dispatcher.addTargetedDelegate(picky, -1, true);
     dispatcher.touchesBegan(touchSet({first, second}), nullptr);
     EXPECT_EQ("std.began*2", journal.back());  // nothing claimed: the whole set
@@ -175,7 +175,7 @@ TEST_F(TDTouchDispatcherTest, StandardHandlerGetsTheTouchesNobodySwallowed)
 
 TEST_F(TDTouchDispatcherTest, RemovalDuringADispatchWaitsForItsEnd)
 {
-    Receiver* self = receiver("self", false);
+    TouchReceiver* self = receiver("self", false);
     self->m_onBegan = [&] { dispatcher.removeDelegate(self); };
     dispatcher.addTargetedDelegate(self, -1, false);
     dispatcher.addTargetedDelegate(receiver("other", false), 0, false);
@@ -186,7 +186,7 @@ TEST_F(TDTouchDispatcherTest, RemovalDuringADispatchWaitsForItsEnd)
 
 TEST_F(TDTouchDispatcherTest, ReAddingDuringTheDispatchThatRemovedItKeepsTheOldHandler)
 {
-    Receiver* self = receiver("self", false);
+    TouchReceiver* self = receiver("self", false);
     self->m_onBegan = [&] {
         dispatcher.removeDelegate(self);
         dispatcher.addTargetedDelegate(self, 50, true);
@@ -200,8 +200,8 @@ TEST_F(TDTouchDispatcherTest, ReAddingDuringTheDispatchThatRemovedItKeepsTheOldH
 
 TEST_F(TDTouchDispatcherTest, AddedAndRemovedWithinOneDispatchIsNeverAdded)
 {
-    Receiver* trigger = receiver("trigger", false);
-    Receiver* passing = receiver("passing");
+    TouchReceiver* trigger = receiver("trigger", false);
+    TouchReceiver* passing = receiver("passing");
     trigger->m_onBegan = [&] {
         dispatcher.addTargetedDelegate(passing, 0, false);
         dispatcher.removeDelegate(passing);
@@ -214,14 +214,14 @@ TEST_F(TDTouchDispatcherTest, AddedAndRemovedWithinOneDispatchIsNeverAdded)
 
 TEST_F(TDTouchDispatcherTest, PriorityChangeDuringADispatchStaysWithinTheWalk)
 {
-    Receiver* mover = receiver("mover", false);
-    Receiver* last = receiver("last", false);
+    TouchReceiver* mover = receiver("mover", false);
+    TouchReceiver* last = receiver("last", false);
     mover->m_onBegan = [&] { dispatcher.setPriority(-100, last); };
     dispatcher.addTargetedDelegate(mover, 0, false);
     dispatcher.addTargetedDelegate(last, 10, false);
     dispatcher.touchesBegan(touchSet({touch(0)}), nullptr);
     EXPECT_EQ((Journal{"mover.began#0", "last.began#0"}), journal);
-    EXPECT_EQ(last, dynamic_cast<Receiver*>(static_cast<TDTouchHandler*>(
+    EXPECT_EQ(last, dynamic_cast<TouchReceiver*>(static_cast<TDTouchHandler*>(
                         dispatcher.getTargetedHandlers()->objectAtIndex(0))->getDelegate()));
 }
 
@@ -239,7 +239,7 @@ TEST_F(TDTouchDispatcherTest, EventsAreDroppedWhileDispatchIsOff)
 
 TEST_F(TDTouchDispatcherTest, DuplicateRegistrationIsIgnoredAndHandlersKeepTheirReceiverAlive)
 {
-    Receiver* r = receiver("r");
+    TouchReceiver* r = receiver("r");
     dispatcher.addTargetedDelegate(r, 0, true);
     dispatcher.addTargetedDelegate(r, 5, false);
     dispatcher.addStandardDelegate(r, 0);

@@ -20,7 +20,7 @@ using device_test::DeviceTest;
 using tide::test::FileSandbox;
 using tide::test::LogCapture;
 
-DeviceModule* device()
+DeviceModule* deviceModule()
 {
     return DeviceModule::sharedDeviceModule();
 }
@@ -38,8 +38,8 @@ protected:
 
 TEST_F(DeviceServicesTest, AReminderFiresSecondsFromNowWithBadgeOneAndTheRewardType)
 {
-    device()->scheduleLocalNotification(90, "Your dock is ready");
-    device()->scheduleLocalNotification(0, "Free summon");
+    deviceModule()->scheduleLocalNotification(90, "Your dock is ready");
+    deviceModule()->scheduleLocalNotification(0, "Free summon");
 
     const std::vector<LocalNotification> scheduled = LocalNotifications::scheduledLocalNotifications();
     ASSERT_EQ(2u, scheduled.size());
@@ -65,11 +65,11 @@ TEST_F(DeviceServicesTest, AReminderFiresSecondsFromNowWithBadgeOneAndTheRewardT
 TEST_F(DeviceServicesTest, CancellingClearsTheBadgeOnlyWhenSomethingWasScheduled)
 {
     LocalNotifications::setApplicationIconBadgeNumber(3);
-    device()->cancelAllLocalNotifications();
+    deviceModule()->cancelAllLocalNotifications();
     EXPECT_EQ(3, LocalNotifications::applicationIconBadgeNumber());
 
-    device()->scheduleLocalNotification(10, "a");
-    device()->cancelAllLocalNotifications();
+    deviceModule()->scheduleLocalNotification(10, "a");
+    deviceModule()->cancelAllLocalNotifications();
     EXPECT_TRUE(LocalNotifications::scheduledLocalNotifications().empty());
     EXPECT_EQ(0, LocalNotifications::applicationIconBadgeNumber());
 }
@@ -103,7 +103,7 @@ TEST_F(DeviceServicesTest, ADamagedNotificationsFileCountsAsEmptyAndIsKeptAside)
     const std::string path = sandbox.write(LocalNotifications::filePath(), "nonsense");
     {
         LogCapture log;
-        device()->scheduleLocalNotification(5, "b");
+        deviceModule()->scheduleLocalNotification(5, "b");
     }
     EXPECT_EQ("nonsense", FileSandbox::read(path + ".damaged"));
     EXPECT_EQ(1u, LocalNotifications::scheduledLocalNotifications().size());
@@ -134,7 +134,7 @@ TEST_F(DeviceServicesTest, ShareWritesThumbnailPictureAndSceneToTheOutbox)
     ShareService::setResponseListener(&listener);
 
     LogCapture log;
-    EXPECT_TRUE(device()->shareImage());
+    EXPECT_TRUE(deviceModule()->shareImage());
     EXPECT_TRUE(log.contains("fullPath :" + writable("Farrowick.jpg"))) << log.text();
 
     const std::string sent = ShareService::outboxPath() + "1/";
@@ -149,8 +149,8 @@ TEST_F(DeviceServicesTest, ShareWritesThumbnailPictureAndSceneToTheOutbox)
 
 TEST_F(DeviceServicesTest, ShareWithoutTheScreenshotStillSendsAnEmptyPictureInItsOwnFolder)
 {
-    EXPECT_TRUE(device()->shareImage());
-    EXPECT_TRUE(device()->shareImage());
+    EXPECT_TRUE(deviceModule()->shareImage());
+    EXPECT_TRUE(deviceModule()->shareImage());
     EXPECT_EQ("", FileSandbox::read(ShareService::outboxPath() + "2/picture.jpg"));
     EXPECT_TRUE(FileSandbox::exists(ShareService::outboxPath() + "2/request.json"));
 }
@@ -162,7 +162,7 @@ TEST_F(DeviceServicesTest, ShareThatCannotBeWrittenAnswersFalseAndTellsNobody)
     RecordingShareListener listener;
     ShareService::setResponseListener(&listener);
     LogCapture log;
-    EXPECT_FALSE(device()->shareImage());
+    EXPECT_FALSE(deviceModule()->shareImage());
     EXPECT_TRUE(listener.codes.empty());
 }
 
@@ -181,15 +181,15 @@ std::vector<std::string> analyticsLines()
 TEST_F(DeviceServicesTest, EveryReportReachesBothServicesInOrderWithItsArguments)
 {
     AnalyticsService::gameAnalytics().start("0123456789ABCDEF0123456789ABCDEF", "app3");
-    device()->trackAccountLogin("r42", "captain@example.com", 12, "3");
-    device()->trackAccountLogin("r43", "\xC3\x28", 1, "4");
-    device()->trackAccountLevel("r42", 13);
-    device()->trackItemPurchase("item_7", "item", 2, 150, "cash");
-    device()->trackItemUse("item_7", "item", 1, "Storehouse");
-    device()->trackCoinLost("upCastle", 20, 80);
-    device()->trackMissionBegin(2, "m_1_3");
-    device()->trackMissionComplete("m_1_3");
-    device()->trackMissionFail("m_1_4", "Fighting capacity");
+    deviceModule()->trackAccountLogin("r42", "captain@example.com", 12, "3");
+    deviceModule()->trackAccountLogin("r43", "\xC3\x28", 1, "4");
+    deviceModule()->trackAccountLevel("r42", 13);
+    deviceModule()->trackItemPurchase("item_7", "item", 2, 150, "cash");
+    deviceModule()->trackItemUse("item_7", "item", 1, "Storehouse");
+    deviceModule()->trackCoinLost("upCastle", 20, 80);
+    deviceModule()->trackMissionBegin(2, "m_1_3");
+    deviceModule()->trackMissionComplete("m_1_3");
+    deviceModule()->trackMissionFail("m_1_4", "Fighting capacity");
 
     auto line = [](const char* service, const char* call, const char* args) {
         return std::string(R"({"args":)") + args + R"(,"call":")" + call + R"(","service":")" + service + "\"}";
@@ -235,7 +235,7 @@ TEST_F(DeviceServicesTest, AnalyticsThatCannotBeWrittenIsLogged)
 {
     mkdir(AnalyticsService::logFilePath().c_str(), 0755);
     LogCapture log;
-    device()->trackMissionComplete("m");
+    deviceModule()->trackMissionComplete("m");
     EXPECT_TRUE(log.contains("analytics: cannot write " + AnalyticsService::logFilePath())) << log.text();
 }
 
@@ -278,8 +278,8 @@ protected:
 
 TEST_F(OpenUrlTest, TheOpenerGetsTheUrlAsOneArgumentUntouchedByAnyShell)
 {
-    device()->openURL("https://example.com/update?a=1&b=$(id)&c=`id`;d=*");
-    device()->openURL("itms-services://?action=download");
+    deviceModule()->openURL("https://example.com/update?a=1&b=$(id)&c=`id`;d=*");
+    deviceModule()->openURL("itms-services://?action=download");
     // Two processes: either may write first.
     std::vector<std::string> lines = opened(2);
     std::sort(lines.begin(), lines.end());
@@ -293,10 +293,10 @@ TEST_F(OpenUrlTest, TextThatIsNotAUrlIsRefused)
     for (const char* text : {"", "--help", "no scheme here", "http://a b", "1http://x", "://x"}) {
         SCOPED_TRACE(text);
         LogCapture log;
-        device()->openURL(text);
+        deviceModule()->openURL(text);
         EXPECT_TRUE(log.contains("is not a URL; nothing is opened")) << log.text();
     }
-    device()->openURL("http://last");
+    deviceModule()->openURL("http://last");
     EXPECT_EQ(std::vector<std::string>{"1|http://last"}, opened(1));
 }
 
@@ -305,7 +305,7 @@ TEST_F(OpenUrlTest, AMissingOpenerIsLogged)
     settings.urlOpener = sandbox.root() + "no-such-opener";
     applySettings();
     LogCapture log;
-    device()->openURL("http://example.com");
+    deviceModule()->openURL("http://example.com");
     EXPECT_TRUE(log.contains("cannot start " + settings.urlOpener)) << log.text();
 }
 

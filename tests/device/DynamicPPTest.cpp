@@ -30,7 +30,7 @@ public:
 };
 
 // The login screen's side: the results it is told.
-class RecordingListener : public LoginResultListener {
+class PPResultListener : public LoginResultListener {
 public:
     void onLoginResult(int code, const char* /*message*/, const JsonCore::Value& params) override
     {
@@ -66,7 +66,7 @@ protected:
     LocalChannelAccountService* service() { return LocalChannelAccountService::sharedLocalService(); }
 
     RecordingGame game;
-    RecordingListener listener;
+    PPResultListener listener;
 };
 
 TEST_F(DynamicPPTest, IsFoundByItsNameAndDescribesItself)

@@ -122,7 +122,7 @@ struct Delivery {
     int frame;
 };
 
-class Receiver : public tide::TDObject {
+class HttpReceiver : public tide::TDObject {
 public:
     void onResponse(TDHttpClient* /*client*/, TDHttpResponse* response)
     {
@@ -142,7 +142,7 @@ class TDHttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_receiver = new Receiver();
+        m_receiver = new HttpReceiver();
         m_receiver->frame = &m_frame;
     }
     void TearDown() override
@@ -161,7 +161,7 @@ protected:
         request->setTag(tag);
         request->setRequestData(body.data(), body.size());
         request->setResumeOffset(resumeOffset);
-        request->setResponseCallback(m_receiver, httpresponse_selector(Receiver::onResponse));
+        request->setResponseCallback(m_receiver, httpresponse_selector(HttpReceiver::onResponse));
         client()->send(request);
         request->release();
     }
@@ -188,7 +188,7 @@ protected:
     const Delivery& delivery(std::size_t index) { return m_receiver->deliveries.at(index); }
 
     LoopbackServer m_server;
-    Receiver* m_receiver = nullptr;
+    HttpReceiver* m_receiver = nullptr;
     int m_frame = 0;
 };
 
@@ -366,7 +366,7 @@ TEST_F(TDHttpClientTest, RequestThatCannotBePerformedStillGetsAFailedCallback)
     request->setRequestType(Type::kGet);
     request->setUrl(m_server.url("/hello"));
     request->setTag("stranded");
-    request->setResponseCallback(m_receiver, httpresponse_selector(Receiver::onResponse));
+    request->setResponseCallback(m_receiver, httpresponse_selector(HttpReceiver::onResponse));
     http->send(request);
     request->release();
 

@@ -11,8 +11,8 @@
 namespace tide {
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans";
-constexpr int kFontSize = 24;
+constexpr const char* kRendererFont = "DejaVu Sans";
+constexpr int kRendererFontSize = 24;
 
 // The coverage of a rendered text, row by row, and its size.
 struct Rendered {
@@ -37,7 +37,7 @@ Rendered render(const std::string& text)
 {
     Rendered rendered;
     TextBitmap bitmap;
-    if (!renderText(text.c_str(), 0, 0, kAlignTopLeft, kFont, kFontSize, &bitmap)) {
+    if (!renderText(text.c_str(), 0, 0, kAlignTopLeft, kRendererFont, kRendererFontSize, &bitmap)) {
         return rendered;
     }
     rendered.width = bitmap.width;

@@ -21,7 +21,7 @@
 namespace tide {
 namespace {
 
-constexpr tdColor4B kBlack = {0, 0, 0, 255};
+constexpr tdColor4B kOpaqueBlack = {0, 0, 0, 255};
 
 class TDSpriteBatchNodeTest : public test::SceneTest {
 protected:
@@ -114,7 +114,7 @@ TEST_F(TDSpriteBatchNodeTest, ABatchDrawsInOneCallWhatLooseSpritesDrawInMany)
         }
     }
     EXPECT_EQ(differing, 0u);
-    EXPECT_NE(pixel(100, 100), kBlack);  // something was drawn at all
+    EXPECT_NE(pixel(100, 100), kOpaqueBlack);  // something was drawn at all
 }
 
 TEST_F(TDSpriteBatchNodeTest, TheAtlasStartsAt29AndGrowsByAThirdWhenFull)
@@ -222,7 +222,7 @@ TEST_F(TDSpriteBatchNodeTest, ASpriteThatOutlivesItsBatchDrawsItselfAgain)
     m_scene->addChild(kept);
     kept->release();
     EXPECT_EQ(drawFrame(), 1u);
-    EXPECT_NE(pixel(290, 310), kBlack);
+    EXPECT_NE(pixel(290, 310), kOpaqueBlack);
 }
 
 TEST_F(TDSpriteBatchNodeTest, HiddenSpritesAndTheirChildrenCollapseToNothing)
@@ -235,7 +235,7 @@ TEST_F(TDSpriteBatchNodeTest, HiddenSpritesAndTheirChildrenCollapseToNothing)
     child->setPosition(TDPoint(10, 10));
     parent->addChild(child);
     drawFrame();
-    EXPECT_NE(pixel(300, 300), kBlack);
+    EXPECT_NE(pixel(300, 300), kOpaqueBlack);
 
     parent->setVisible(false);
     drawFrame();
@@ -244,7 +244,7 @@ TEST_F(TDSpriteBatchNodeTest, HiddenSpritesAndTheirChildrenCollapseToNothing)
         EXPECT_EQ(quad.tl.vertices.x, 0);
         EXPECT_EQ(quad.br.vertices.y, 0);
     }
-    EXPECT_EQ(pixel(300, 300), kBlack);
+    EXPECT_EQ(pixel(300, 300), kOpaqueBlack);
 }
 
 TEST_F(TDSpriteBatchNodeTest, AMoveMarksTheDescendantsDirtyOncePerFrame)

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool g_guideShown = false;
+bool g_scheduleGuideShown = false;
 
 // The heartbeat against the stand-in server on a running scene: what it asks, in which
 // order, and when it keeps quiet.
@@ -34,8 +34,8 @@ protected:
         setGameServiceScreens(&screens);
         setReplyMergeTarget(&record);
         shell_test::logInTo(server);
-        g_guideShown = false;
-        setNewbieGuideShownQuery([] { return g_guideShown; });
+        g_scheduleGuideShown = false;
+        setNewbieGuideShownQuery([] { return g_scheduleGuideShown; });
         installDoor<RunningSceneDoor>(&scenes);
         installDoor<SceneFlowDoor>(&scenes);
         PlayerLoadData::sharedPlayerLoadData()->record.boardInfo = JsonCore::Value();
@@ -171,14 +171,14 @@ TEST_F(GlobalScheduleTest, ItKeepsQuietInTheExcludedSceneKindsDuringSwitchesAndT
         SCOPED_TRACE(c.name);
         scenes.kind = c.kind;
         scenes.transition = c.transition;
-        g_guideShown = c.guide;
+        g_scheduleGuideShown = c.guide;
         wait(300);
         EXPECT_EQ(served, calls().size());
     }
     // Skipped beats were not counted: three more message lists before the board.
     scenes.kind = 4;
     scenes.transition = false;
-    g_guideShown = false;
+    g_scheduleGuideShown = false;
     for (int beat = 2; beat <= 4; ++beat) {
         wait(300);
     }
@@ -191,7 +191,7 @@ TEST_F(GlobalScheduleTest, AHelloAnsweredWhileTheGuideIsUpAsksNothingMore)
     sandbox.write(sandbox.root() + "scenario/game.hello.json", R"({"$delay_ms":300,"code":0,"data":{}})");
     start();
     ASSERT_TRUE(server.waitForLogLines(1).size() >= 1);
-    g_guideShown = true;
+    g_scheduleGuideShown = true;
     ASSERT_TRUE(settle());
     EXPECT_EQ((Calls{"rmsg.get_list [0]", "game.hello []"}), calls());
 }

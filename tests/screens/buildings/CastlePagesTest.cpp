@@ -9,25 +9,15 @@
 #include "screens/buildings/CastleInfoLayer.h"
 #include "screens/buildings/PopCastleLayer.h"
 #include "shell/common/GameUtils.h"
+#include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
 
 namespace {
 
+
 using Texts = std::vector<std::string>;
 
 // The city's pop-up frame as the castle pop-up sees it.
-class TestFrame : public tide::TDLayer, public ClosableFrame {
-public:
-    static TestFrame* create()
-    {
-        auto* frame = new TestFrame();
-        frame->init();
-        frame->autorelease();
-        return frame;
-    }
-    void closeFrame() override { removeFromParentAndCleanup(true); }
-};
-
 class CastlePagesTest : public buildings_test::BuildingsTest {
 protected:
     void SetUp() override
@@ -37,7 +27,7 @@ protected:
     }
     PopCastleLayer* openPopup()
     {
-        frame = TestFrame::create();
+        frame = buildings_test::TestFrame::create();
         scene->addChild(frame);
         PopCastleLayer* popup = loadScreen<PopCastleLayer>(scene);
         EXPECT_NE(popup, nullptr);
@@ -60,7 +50,7 @@ protected:
         return found;
     }
 
-    TestFrame* frame = nullptr;
+    buildings_test::TestFrame* frame = nullptr;
 };
 
 TEST_F(CastlePagesTest, BothShowTheCountdownDownToOneSecondThenTheCopperCost)

@@ -16,23 +16,13 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
+#include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
 
 namespace {
 
-using Texts = std::vector<std::string>;
 
-class TestFrame : public tide::TDLayer, public ClosableFrame {
-public:
-    static TestFrame* create()
-    {
-        auto* frame = new TestFrame();
-        frame->init();
-        frame->autorelease();
-        return frame;
-    }
-    void closeFrame() override { removeFromParentAndCleanup(true); }
-};
+using Texts = std::vector<std::string>;
 
 // A guide whose unfinished kinds the test gives; it notes what is asked and done.
 class RecordingGuide : public GuideDoor {
@@ -75,7 +65,7 @@ protected:
     template <typename Popup>
     Popup* openInFrame()
     {
-        frame = TestFrame::create();
+        frame = buildings_test::TestFrame::create();
         scene->addChild(frame);
         Popup* popup = loadScreen<Popup>(scene);
         EXPECT_NE(popup, nullptr);
@@ -99,7 +89,7 @@ protected:
     }
 
     RecordingGuide recordingGuide;
-    TestFrame* frame = nullptr;
+    buildings_test::TestFrame* frame = nullptr;
 };
 
 TEST_F(DockWarshipTest, TheRaidStateFollowsTheLevelTheCooldownAndTheRaidFields)

@@ -14,23 +14,13 @@
 #include "screens/buildings/PopLabLayer.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/ScreenFacets.h"
+#include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
 
 namespace {
 
-using Texts = std::vector<std::string>;
 
-class TestFrame : public tide::TDLayer, public ClosableFrame {
-public:
-    static TestFrame* create()
-    {
-        auto* frame = new TestFrame();
-        frame->init();
-        frame->autorelease();
-        return frame;
-    }
-    void closeFrame() override { removeFromParentAndCleanup(true); }
-};
+using Texts = std::vector<std::string>;
 
 // The city's map as the lab screen calls it back on closing.
 class TestCity : public tide::TDLayer, public CityMapView {
@@ -69,7 +59,7 @@ protected:
     }
     PopLabLayer* openPopup()
     {
-        popupFrame = TestFrame::create();
+        popupFrame = buildings_test::TestFrame::create();
         scene->addChild(popupFrame);
         popupFrame->setContentSize(tide::TDSize(960, 640));
         PopLabLayer* popup = loadScreen<PopLabLayer>(scene);
@@ -111,7 +101,7 @@ protected:
     static void setResearchEnd(int secondsFromNow) { record().labResearchEndTime = getCurrentSeconds() + secondsFromNow; }
 
     LabGuide labGuide;
-    TestFrame* popupFrame = nullptr;
+    buildings_test::TestFrame* popupFrame = nullptr;
 };
 
 TEST_F(LabScreensTest, PagesShowTheUpgradeCostOrCountdownAndThePageTheResearchCoolDown)

@@ -16,9 +16,11 @@
 #include "screens/buildings/SmithyForgeLayer.h"
 #include "screens/buildings/SmithyInfoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
 
 namespace {
+
 
 using Texts = std::vector<std::string>;
 
@@ -31,18 +33,6 @@ public:
 };
 
 // The city's pop-up frame as the pop-up sees it.
-class TestFrame : public tide::TDLayer, public ClosableFrame {
-public:
-    static TestFrame* create()
-    {
-        auto* frame = new TestFrame();
-        frame->init();
-        frame->autorelease();
-        return frame;
-    }
-    void closeFrame() override { removeFromParentAndCleanup(true); }
-};
-
 JsonCore::Value piece(int id, const char* key, int level, int effect = 10, int nextEffect = 12, int wearer = 0)
 {
     JsonCore::Value item;
@@ -86,7 +76,7 @@ protected:
     SmithyForgeLayer* forge(SmithyBGLayer* frame) { return dynamic_cast<SmithyForgeLayer*>(frame->forgePage()); }
     PopSmithyLayer* openPopup()
     {
-        popupFrame = TestFrame::create();
+        popupFrame = buildings_test::TestFrame::create();
         popupFrame->setContentSize(tide::TDSize(960, 640));
         scene->addChild(popupFrame);
         PopSmithyLayer* popup = loadScreen<PopSmithyLayer>(scene);
@@ -108,7 +98,7 @@ protected:
     }
 
     SmithyGuide smithyGuide;
-    TestFrame* popupFrame = nullptr;
+    buildings_test::TestFrame* popupFrame = nullptr;
 };
 
 TEST(SmithyForgeRules, PricesAndTheReachableLevel)

@@ -35,7 +35,7 @@ using chapters_test::ChapterScreenTest;
 using chapters_test::Mission;
 using chapters_test::Names;
 
-const std::vector<Mission> kMissions = {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 1, 400, 300, "m1", 0}};
+const std::vector<Mission> kSceneMissions = {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 1, 400, 300, "m1", 0}};
 
 class ChapterSceneTest : public ChapterScreenTest {
 protected:
@@ -84,7 +84,7 @@ TEST_F(ChapterSceneTest, ItPublishesItsChapterAndHoldsTheMapUnderTheInterface)
 
 TEST_F(ChapterSceneTest, EnteringRunsTheChapterGuidesInOrder)
 {
-    installChapter("c_test", kMissions, false, R"({"cards": {}, "items": {}})");
+    installChapter("c_test", kSceneMissions, false, R"({"cards": {}, "items": {}})");
     for (int kind : {3, 4, 5, 6}) {
         guideRow(kind, "c_test", "m1", "c_test");
     }
@@ -131,7 +131,7 @@ TEST_F(ChapterSceneTest, TheCompoundAndEquipmentGuidesNeedTheirCardsAndItems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        installChapter("c_test", kMissions, false, c.sections);
+        installChapter("c_test", kSceneMissions, false, c.sections);
         guideRow(3, c.guideChapter, "m1");
         guideRow(4, c.guideChapter, "m1");
         guides.unfinished = {3, 4};
@@ -156,7 +156,7 @@ TEST_F(ChapterSceneTest, ThePassGuideWaitsForAPassedChapterWhoseAwardIsLeft)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chapter);
-        installChapter("c_test", kMissions, false, std::string(R"({"chapters": {"c_test": )") + c.chapter + "}}");
+        installChapter("c_test", kSceneMissions, false, std::string(R"({"chapters": {"c_test": )") + c.chapter + "}}");
         guideRow(5, "c_first", "m1", "c_test");
         guides.unfinished = {5};
         guides.armed.clear();

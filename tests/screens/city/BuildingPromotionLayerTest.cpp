@@ -31,7 +31,7 @@ using city_view_test::CityViewTest;
 using tide::test::addCardRow;
 using tide::test::addTexts;
 
-PlayerRecord& liveRecord()
+PlayerRecord& promotionRecord()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
@@ -88,18 +88,18 @@ protected:
 TEST_F(BuildingPromotionLayerTest, EachBuildingShowsItsTitleAndLinesFromTheRecordAndTheTables)
 {
     addTexts({{"@tavern", "Tavern"}, {"@dock", "Dock"}, {"@smithy", "Smithy"}, {"@market", "Market"}});
-    liveRecord().tavern["lv"] = 5;
+    promotionRecord().tavern["lv"] = 5;
     setTavernRow(5, 100, 30);
     setTavernRow(4, 120, 20);
-    liveRecord().dock["lv"] = 1;
+    promotionRecord().dock["lv"] = 1;
     DockPlunderTable["1"]["bonus"] = 300;
     if (DockPlunderTable.find("0") != DockPlunderTable.getEnd()) {
         DockPlunderTable.erase(DockPlunderTable.find("0"));
     }
-    liveRecord().smithy["lv"] = 7;
-    liveRecord().market["rum_bonus"] = 50;
-    liveRecord().market["lasttime_rum_bonus"] = 70;
-    liveRecord().market["lv"] = 3;
+    promotionRecord().smithy["lv"] = 7;
+    promotionRecord().market["rum_bonus"] = 50;
+    promotionRecord().market["lasttime_rum_bonus"] = 70;
+    promotionRecord().market["lv"] = 3;
     struct Case {
         const char* key;
         int panel;
@@ -133,7 +133,7 @@ TEST_F(BuildingPromotionLayerTest, EachBuildingShowsItsTitleAndLinesFromTheRecor
 TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAndReport)
 {
     addTexts({{"@fun_arena", "The arena"}, {"@build_lab", "The laboratory"}});
-    liveRecord().levelGain = 1;
+    promotionRecord().levelGain = 1;
     ConfigTable["shares_switch"] = "1";
     struct Case {
         const char* function;
@@ -175,9 +175,9 @@ TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAnd
         EXPECT_TRUE(isShown(named("CloseButton")));
         result->removeFromParentAndCleanup(true);
     }
-    EXPECT_EQ(0, liveRecord().levelGain) << "no castle opener shows this level-up again";
+    EXPECT_EQ(0, promotionRecord().levelGain) << "no castle opener shows this level-up again";
     const std::vector<std::string> reports = tide::test::analyticsCallsLogged();
-    EXPECT_NE(std::find(reports.begin(), reports.end(), "setAccountLevel:" + liveRecord().roleId + ",12"),
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "setAccountLevel:" + promotionRecord().roleId + ",12"),
               reports.end());
 
     for (const char* switchValue : {"0", ""}) {
@@ -199,7 +199,7 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
     addCardRow("card_b", "@card_b", 3);
     addCardRow("card_c", "@card_c", 3);
     addTexts({{"@card_a", "Ada"}, {"@card_c", "Cole"}});
-    liveRecord().tower["lv"] = 4;
+    promotionRecord().tower["lv"] = 4;
     setTowerRow(4, 180);
     setTowerRow(3, 150);
     JsonCore::Value row;
@@ -207,7 +207,7 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
     row["card_list"] = list({"card_a", "card_missing", "card_c", "card_b"});
     BuildingLevelupCardTable["4"] = row;
 
-    liveRecord().tower["last_max_mana"] = 0;
+    promotionRecord().tower["last_max_mana"] = 0;
     openResult("tower");
     EXPECT_EQ("+30", textOf({3, 3, 3})) << "from the table";
     EXPECT_TRUE(visibleAt(content, {3, 5}));
@@ -219,8 +219,8 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
     EXPECT_EQ("Cole", textOf({3, 5, 3, 5}));
     result->removeFromParentAndCleanup(true);
 
-    liveRecord().tower["last_max_mana"] = 200;
-    liveRecord().maxMana = 190;
+    promotionRecord().tower["last_max_mana"] = 200;
+    promotionRecord().maxMana = 190;
     openResult("tower");
     EXPECT_EQ("+-10", textOf({3, 3, 3})) << "the server's value before the rise";
     result->removeFromParentAndCleanup(true);
@@ -239,7 +239,7 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
 
 TEST_F(BuildingPromotionLayerTest, TheLabShowsAtMostFourResearchEntries)
 {
-    liveRecord().lab["lv"] = 3;
+    promotionRecord().lab["lv"] = 3;
     for (const char* id : {"1", "2", "3", "4", "5"}) {
         ResearchSkillsTable[id]["1"]["image"] = "research_" + std::string(id) + ".png";
         ResearchSkillsTable[id]["1"]["Name"] = "@research_" + std::string(id);

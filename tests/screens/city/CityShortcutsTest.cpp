@@ -25,7 +25,7 @@ using city_view_test::CityViewTest;
 using city_view_test::StandInScreen;
 using Names = std::vector<std::string>;
 
-PlayerRecord& liveRecord()
+PlayerRecord& shortcutRecord()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
@@ -163,7 +163,7 @@ TEST_F(CityShortcutsTest, ThePlunderTipsTheCopperGainedAndTheDocksGuideFollowsEv
     guide.unfinished = {8};
     soundEffectSwitch = 1;
     unloadSoundEffect("sound_015.mp3");
-    ASSERT_EQ(52000, liveRecord().copper);
+    ASSERT_EQ(52000, shortcutRecord().copper);
     setVisibleAtPath(building(kBuildingDock), {CityBGLayer::kGuideHintTag}, true);
 
     // A press ending a drag sends nothing.
@@ -202,7 +202,7 @@ TEST_F(CityShortcutsTest, TheRaidAwardChecksTheItemsThenTheCardsBeforeItCollects
     ASSERT_NE(openCity(), nullptr);
     setVisibleAtPath(building(kBuildingWarship), {CityBGLayer::kRaidPanelTag, 0}, false);
     showMark(kBuildingWarship, {CityBGLayer::kRaidPanelTag, 2});
-    PlayerRecord& record = liveRecord();
+    PlayerRecord& record = shortcutRecord();
     const int items = static_cast<int>(record.items.getSize());
     const int cards = static_cast<int>(record.cards.getSize());
     struct Case {

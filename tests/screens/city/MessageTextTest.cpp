@@ -16,7 +16,7 @@ namespace {
 
 using tide::test::json;
 
-constexpr int kNow = 1700000000;
+constexpr int kMessageNow = 1700000000;
 
 class MessageTextTest : public testing::Test {
 protected:
@@ -48,7 +48,7 @@ TEST_F(MessageTextTest, TheAgeOfATimeInWholeMinutesHoursOrDays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ago);
-        EXPECT_EQ(c.expected, messageAgeText(kNow - c.ago, kNow));
+        EXPECT_EQ(c.expected, messageAgeText(kMessageNow - c.ago, kMessageNow));
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(MessageTextTest, TemplatesAreFilledFromTheDataByTheirKeys)
         int typeId;
         const char* expected;
     };
-    const std::string hourAgo = std::to_string(kNow - 3601);
+    const std::string hourAgo = std::to_string(kMessageNow - 3601);
     const std::string timeTwice = "{'time':" + hourAgo + "}";
     const Case cases[] = {
         {"a plain text", "%name% raided you", "{'name':'Vey'}", 2, "Vey raided you"},
@@ -87,7 +87,7 @@ TEST_F(MessageTextTest, TemplatesAreFilledFromTheDataByTheirKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tide::test::LogCapture log;  // unknown rows are logged
-        EXPECT_EQ(c.expected, formatMessageText(c.messageTemplate, json(c.data), c.typeId, kNow));
+        EXPECT_EQ(c.expected, formatMessageText(c.messageTemplate, json(c.data), c.typeId, kMessageNow));
     }
 }
 

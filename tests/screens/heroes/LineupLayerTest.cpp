@@ -41,7 +41,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Board = std::map<int, int>;
 
-PlayerRecord& player()
+PlayerRecord& lineupPlayer()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
@@ -523,7 +523,7 @@ TEST_F(LineupTest, TheLeaderIsSetFromTheBoardOnly)
     ASSERT_TRUE(press("SetLeaderButton"));
     EXPECT_EQ("Pick on the board", tip());
     ASSERT_TRUE(press("Positions04Droppable"));
-    EXPECT_EQ("bert", RecordView(player().cards)[std::to_string(lineup->getShownCardId())]["key"].asText());
+    EXPECT_EQ("bert", RecordView(lineupPlayer().cards)[std::to_string(lineup->getShownCardId())]["key"].asText());
     EXPECT_TRUE(lineup->isShownFromSlot());
     EXPECT_TRUE(visibleAt(place(lineup, 4), {3, 0, 0, 3})) << "the place's highlight";
     ASSERT_TRUE(press("SetLeaderButton"));
