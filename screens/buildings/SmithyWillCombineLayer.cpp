@@ -245,7 +245,7 @@ void SmithyWillCombineLayer::onPartItem(tide::TDObject* sender)
         return;
     }
     JsonCore::Value args{JsonCore::Object()};
-    args["key"] = JsonCore::Value(part->second);
+    args["item_key"] = JsonCore::Value(part->second);
     TDNode* source = loadNamed("DropLinkLayer", this, args);
     if (source == nullptr) {
         return;

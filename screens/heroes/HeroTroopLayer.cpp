@@ -529,7 +529,7 @@ void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDC
 void HeroTroopLayer::openItemSource(tide::TDObject* sender)
 {
     JsonCore::Value args{JsonCore::Object()};
-    args["key"] = m_itemSourceKey;
+    args["item_key"] = m_itemSourceKey;
     openNamed("DropLinkLayer", getParent(), args);
 }
 

@@ -465,6 +465,9 @@ TEST_F(SmithyTest, TheMergePopupCountsPartsAndRefusesWhatCannotBeMerged)
     // A part's button opens where it is found, handed the part's key.
     press(named("FourthNode")->getChildByTag(4)->getChildByTag(3));
     EXPECT_EQ(Texts{"DropLinkLayer"}, standIns.loaded);
+    auto* source = dynamic_cast<tide::test::StandInScreen*>(popup->getChildren()->lastObject());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ("part_anchor_1", source->args["item_key"].getString()) << "the key the item source reads";
 
     // A tap outside the buttons closes it.
     tap(20, 20);

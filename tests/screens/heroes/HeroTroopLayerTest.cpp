@@ -393,6 +393,9 @@ TEST_F(HeroTroopLayerTest, AMissingScrollOffersWhereToFindIt)
     EXPECT_EQ(Names{"Need Drill"}, dialogs());
     ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::CloseOrOk));
     ASSERT_EQ(Names{"DropLinkLayer"}, standIns.loaded);
+    auto* source = dynamic_cast<tide::test::StandInScreen*>(m_page->getParent()->getChildren()->lastObject());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ("drill", source->args["item_key"].getString()) << "the key the item source reads";
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{}, callsOf("rtroop.upgrade_level"));
 }
