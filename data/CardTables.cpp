@@ -51,8 +51,9 @@ void readSlots(CardSlot* slots, int count, XMLElement* group, const char* prefix
     }
 }
 
-void loadCards(TableDocument& document)
+void loadCards()
 {
+    TableDocument document("card.xml");
     forEachRow(document.root("cards"), "card", [](XMLElement* element) {
         auto row = std::make_unique<CardRow>();
         row->readFromElement(element);
@@ -176,14 +177,11 @@ void CardRow::readFromElement(XMLElement* element)
 
 void loadCardTables()
 {
-    // The card file is by far the largest of the stage: it is parsed on a thread of its own
-    // while the smaller files load here. No other table of the stage reads the cards.
-    BackgroundTableDocument cards("card.xml");
+    loadCards();
     loadLevels();
     loadTransmitExp();
     loadSkills();
     loadLoves();
-    loadCards(*cards.take());
 }
 
 void refreshCardMaxLevels()

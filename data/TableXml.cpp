@@ -3,8 +3,6 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <utility>
 
 #include "engine/base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
@@ -14,26 +12,17 @@
 using tide::logMessage;
 
 TableDocument::TableDocument(const std::string& fileName, const std::string& directory)
+    : m_label(directory + fileName)
 {
+    std::string path = resolveResourcePath(fileName, directory);
     // Parsed straight from the file's bytes: a large table is not copied once more first.
     unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes = readFile(fileName, directory, size);
-    if (bytes != nullptr) {
-        parse(reinterpret_cast<const char*>(bytes.get()), size);
-    }
-}
-
-std::unique_ptr<unsigned char[]> TableDocument::readFile(const std::string& fileName, const std::string& directory,
-                                                         unsigned long& size)
-{
-    m_label = directory + fileName;
-    std::string path = resolveResourcePath(fileName, directory);
-    size = 0;
     std::unique_ptr<unsigned char[]> bytes(tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size));
     if (bytes == nullptr) {
         logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
+        return;
     }
-    return bytes;
+    parse(reinterpret_cast<const char*>(bytes.get()), size);
 }
 
 std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, const std::string& label)
@@ -46,66 +35,13 @@ std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, 
 
 bool TableDocument::parse(const char* text, size_t size)
 {
-    if (!parseQuietly(text, size)) {
-        logParseError();
+    if (m_document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
+        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
+        m_loaded = false;
         return false;
     }
+    m_loaded = true;
     return true;
-}
-
-bool TableDocument::parseQuietly(const char* text, size_t size)
-{
-    m_loaded = m_document.Parse(text, size) == tinyxml2::XML_SUCCESS;
-    return m_loaded;
-}
-
-void TableDocument::logParseError() const
-{
-    logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
-}
-
-BackgroundTableDocument::BackgroundTableDocument(const std::string& fileName, const std::string& directory)
-    : m_document(new TableDocument())
-{
-    m_bytes = m_document->readFile(fileName, directory, m_size);
-    if (m_bytes == nullptr) {
-        return;
-    }
-    try {
-        m_worker = std::thread(&BackgroundTableDocument::parse, this);
-    } catch (const std::system_error&) {
-        // No thread to spare: take() parses on the caller's thread instead.
-    }
-}
-
-BackgroundTableDocument::~BackgroundTableDocument()
-{
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
-}
-
-void BackgroundTableDocument::parse()
-{
-    m_document->parseQuietly(reinterpret_cast<const char*>(m_bytes.get()), m_size);
-    m_parsed = true;
-}
-
-std::unique_ptr<TableDocument> BackgroundTableDocument::take()
-{
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
-    if (m_document != nullptr && m_bytes != nullptr) {
-        if (!m_parsed) {
-            parse();
-        }
-        if (!m_document->isLoaded()) {
-            m_document->logParseError();
-        }
-    }
-    m_bytes.reset();
-    return std::move(m_document);
 }
 
 tinyxml2::XMLElement* TableDocument::root(const char* name)

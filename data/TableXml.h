@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "json/JsonValue.h"
@@ -30,45 +29,12 @@ public:
     tinyxml2::XMLElement* firstElement();
 
 private:
-    friend class BackgroundTableDocument;
-
     TableDocument() = default;
-    // Reads the file's bytes through the resource resolver; null (logged) when it cannot.
-    std::unique_ptr<unsigned char[]> readFile(const std::string& fileName, const std::string& directory,
-                                              unsigned long& size);
     bool parse(const char* text, size_t size);
-    // The parse without its log line: safe on another thread, as it touches only the document.
-    bool parseQuietly(const char* text, size_t size);
-    void logParseError() const;
 
     tinyxml2::XMLDocument m_document{true, tinyxml2::PRESERVE_WHITESPACE};
     std::string m_label;
     bool m_loaded = false;
-};
-
-// A table file read now and parsed on a thread of its own, so the caller can load other
-// tables meanwhile: a stage with one large file then waits for little more than its parse.
-// take() waits for the parse and answers the document, logged as a TableDocument would be.
-// Created and taken on one thread; when no thread can start, the parse runs in take().
-class BackgroundTableDocument {
-public:
-    explicit BackgroundTableDocument(const std::string& fileName, const std::string& directory = "data/");
-    // Waits for a parse still running.
-    ~BackgroundTableDocument();
-    BackgroundTableDocument(const BackgroundTableDocument&) = delete;
-    BackgroundTableDocument& operator=(const BackgroundTableDocument&) = delete;
-
-    // The document (once; later calls answer null).
-    std::unique_ptr<TableDocument> take();
-
-private:
-    void parse();
-
-    std::unique_ptr<TableDocument> m_document;
-    std::unique_ptr<unsigned char[]> m_bytes;
-    unsigned long m_size = 0;
-    bool m_parsed = false;
-    std::thread m_worker;
 };
 
 // Calls visit for the first child element named rowName and every element after it at the

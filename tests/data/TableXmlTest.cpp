@@ -9,15 +9,6 @@
 
 namespace {
 
-int countOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
 using TableXmlTest = tide::test::TableTest;
 
 TEST_F(TableXmlTest, EveryElementAfterTheFirstRowIsARow)
@@ -96,30 +87,6 @@ TEST_F(TableXmlTest, MissingAndMalformedFilesAreLoggedAndGiveNoRoot)
     EXPECT_EQ(nullptr, broken.root("config"));
     EXPECT_TRUE(log.contains("table file data/absent.xml is missing")) << log.text();
     EXPECT_TRUE(log.contains("table file data/broken.xml is not well-formed XML")) << log.text();
-}
-
-// A file parsed in the background reads and logs as one parsed in place, the downloaded copy
-// winning as before; each failure is logged once.
-TEST_F(TableXmlTest, ABackgroundParseGivesTheSameDocumentAndLogLines)
-{
-    writeShipped("config.xml", "<config><v>shipped</v></config>");
-    writeDownloaded("config.xml", "<config><v>downloaded</v><w>a &amp; b</w></config>");
-    writeShipped("broken.xml", "<config><open></config>");
-    tide::test::LogCapture log;
-    BackgroundTableDocument good("config.xml");
-    BackgroundTableDocument broken("broken.xml");
-    BackgroundTableDocument missing("absent.xml");
-    std::unique_ptr<TableDocument> document = good.take();
-    ASSERT_NE(nullptr, document);
-    EXPECT_EQ("downloaded", textOf(document->root("config"), "v"));
-    EXPECT_EQ("a & b", textOf(document->root("config"), "w"));
-    EXPECT_EQ(nullptr, good.take());
-    EXPECT_EQ(nullptr, broken.take()->root("config"));
-    EXPECT_EQ(nullptr, missing.take()->root("config"));
-    const std::string text = log.text();
-    EXPECT_EQ(1, countOf(text, "table file data/broken.xml is not well-formed XML")) << text;
-    EXPECT_EQ(1, countOf(text, "table file data/absent.xml is missing")) << text;
-    EXPECT_EQ(std::string::npos, text.find("config.xml")) << text;
 }
 
 TEST_F(TableXmlTest, ADownloadedCopyWinsOverTheShippedOne)
