@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "data/PlayerLevelSource.h"
 #include "data/TableStore.h"
@@ -28,16 +30,24 @@ int clampToInt(int64_t value)
     return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-// Slots 1..count from <prefix>N and "unlocklvN"; a slot is filled only when its key has text.
+// Slots 1..count (at most 8) from <prefix>N and "unlocklvN"; a slot is filled only when its
+// key has text.
 void readSlots(CardSlot* slots, int count, XMLElement* group, const char* prefix)
 {
+    static const char* const kUnlockNames[] = {"unlocklv1", "unlocklv2", "unlocklv3", "unlocklv4",
+                                               "unlocklv5", "unlocklv6", "unlocklv7", "unlocklv8"};
+    RowFields fields(group);
+    std::string keyName = prefix;
+    const size_t prefixLength = keyName.size();
     for (int n = 1; n <= count; ++n) {
-        std::string keyName = prefix + std::to_string(n);
-        if (!hasText(group, keyName.c_str())) {
+        keyName.resize(prefixLength);
+        keyName += static_cast<char>('0' + n);
+        const char* key = fields.rawText(keyName.c_str());
+        if (*key == '\0') {
             continue;
         }
-        slots[n - 1].key = textOf(group, keyName.c_str());
-        slots[n - 1].unlocklv = intOf(group, ("unlocklv" + std::to_string(n)).c_str());
+        slots[n - 1].key = key;
+        slots[n - 1].unlocklv = fields.intOf(kUnlockNames[n - 1]);
     }
 }
 
@@ -77,16 +87,18 @@ void loadSkills()
 {
     TableDocument document("skill.xml");
     forEachRow(document.root("skills"), "skill", [](XMLElement* row) {
+        const RowFields fields(row);
         JsonCore::Value skill;
         for (const char* field : {"key", "name", "desc", "type", "script", "sound"}) {
-            skill[field] = textOf(row, field);
+            skill[field] = fields.textOf(field);
         }
-        XMLElement* effect = childElement(row, "effect");
+        const RowFields effect(fields.child("effect"));
         JsonCore::Value& effectEntry = skill["effect"];
         for (const char* field : {"effect_type", "efa", "efb", "efc"}) {
-            effectEntry[field] = textOf(effect, field);
+            effectEntry[field] = effect.textOf(field);
         }
-        SkillTable[skill["key"].getString()] = skill;
+        std::string key = skill["key"].getString();
+        SkillTable[key] = std::move(skill);
     });
 }
 
@@ -94,11 +106,13 @@ void loadLoves()
 {
     TableDocument document("loves.xml");
     forEachRow(document.root("loves"), "love", [](XMLElement* row) {
+        const RowFields fields(row);
         JsonCore::Value love;
         for (const char* field : {"key", "name", "desc", "cf_type", "cf_key"}) {
-            love[field] = textOf(row, field);
+            love[field] = fields.textOf(field);
         }
-        LovesTable[love["key"].getString()] = love;
+        std::string key = love["key"].getString();
+        LovesTable[key] = std::move(love);
     });
 }
 
@@ -106,57 +120,59 @@ void loadLoves()
 
 void CardRow::readFromElement(XMLElement* element)
 {
-    key = textOf(element, "key");
-    name = textOf(element, "name");
-    desc = textOf(element, "desc");
-    pic_big = textOf(element, "pic_big");
-    pic_small = textOf(element, "pic_small");
-    type = intOf(element, "type");
-    role = intOf(element, "role");
-    int fileRank = intOf(element, "rank");
+    // Each group's children are gathered once; the fields are then read from them.
+    const RowFields fields(element);
+    key = fields.textOf("key");
+    name = fields.textOf("name");
+    desc = fields.textOf("desc");
+    pic_big = fields.textOf("pic_big");
+    pic_small = fields.textOf("pic_small");
+    type = fields.intOf("type");
+    role = fields.intOf("role");
+    int fileRank = fields.intOf("rank");
     rank = fileRank > 0 ? fileRank - 1 : fileRank;
-    aptitude = intOf(element, "aptitude");
-    quality = intOf(element, "quality");
-    value = intOf(element, "value");
-    might_basic = intOf(element, "might_basic");
-    leadership_basic = intOf(element, "leadership_basic");
-    wisdom_basic = intOf(element, "wisdom_basic");
-    hp_basic = intOf(element, "hp_basic");
-    hp_add = intOf(element, "hp_add");
-    exp_modulus = floatOf(element, "exp_modulus");
-    skill_max_learn = intOf(element, "skill_max_learn");
+    aptitude = fields.intOf("aptitude");
+    quality = fields.intOf("quality");
+    value = fields.intOf("value");
+    might_basic = fields.intOf("might_basic");
+    leadership_basic = fields.intOf("leadership_basic");
+    wisdom_basic = fields.intOf("wisdom_basic");
+    hp_basic = fields.intOf("hp_basic");
+    hp_add = fields.intOf("hp_add");
+    exp_modulus = fields.floatOf("exp_modulus");
+    skill_max_learn = fields.intOf("skill_max_learn");
 
-    XMLElement* merge = childElement(element, "merge");
-    merge_cost = intOf(merge, "merge_cost");
-    merge_exp = intOf(merge, "merge_exp");
+    const RowFields merge(fields.child("merge"));
+    merge_cost = merge.intOf("merge_cost");
+    merge_exp = merge.intOf("merge_exp");
 
-    XMLElement* evo = childElement(element, "evo");
-    can_evo = intOf(evo, "can_evo");
-    if (hasText(evo, "evo_target")) {
-        evo_target = textOf(evo, "evo_target");
+    const RowFields evo(fields.child("evo"));
+    can_evo = evo.intOf("can_evo");
+    if (evo.hasText("evo_target")) {
+        evo_target = evo.textOf("evo_target");
     }
-    evo_lv = intOf(evo, "evo_lv");
-    max_rank = intOf(evo, "max_rank");
-    evo_basic_cost = intOf(evo, "evo_basic_cost");
-    evo_add_cost = intOf(evo, "evo_add_cost");
-    evo_perfer_cost = intOf(evo, "evo_perfer_cost");
-    can_evo_lv = intOf(element, "can_evo_lv");
-    evo_material = textOf(evo, "evo_material");
-    evo_material_num = intOf(evo, "evo_material_num");
+    evo_lv = evo.intOf("evo_lv");
+    max_rank = evo.intOf("max_rank");
+    evo_basic_cost = evo.intOf("evo_basic_cost");
+    evo_add_cost = evo.intOf("evo_add_cost");
+    evo_perfer_cost = evo.intOf("evo_perfer_cost");
+    can_evo_lv = fields.intOf("can_evo_lv");
+    evo_material = evo.textOf("evo_material");
+    evo_material_num = evo.intOf("evo_material_num");
 
     max_level = 0;
 
-    XMLElement* troops = childElement(element, "troops");
-    if (hasText(troops, "troop_basic")) {
-        troop_basic = splitString(textOf(troops, "troop_basic"), ',');
+    const RowFields troops(fields.child("troops"));
+    if (troops.hasText("troop_basic")) {
+        troop_basic = splitString(troops.textOf("troop_basic"), ',');
     }
-    troop_default = textOf(troops, "troop_default");
-    if (hasText(troops, "troop_list")) {
-        troop_list = textOf(troops, "troop_list");
+    troop_default = troops.textOf("troop_default");
+    if (troops.hasText("troop_list")) {
+        troop_list = troops.textOf("troop_list");
     }
 
-    readSlots(skills, 3, childElement(element, "skills"), "skill");
-    readSlots(loves, 8, childElement(element, "loves"), "love");
+    readSlots(skills, 3, fields.child("skills"), "skill");
+    readSlots(loves, 8, fields.child("loves"), "love");
 }
 
 void loadCardTables()

@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/TDLog.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
 #include "shell/common/GameUtils.h"
 
@@ -13,25 +15,27 @@ TableDocument::TableDocument(const std::string& fileName, const std::string& dir
     : m_label(directory + fileName)
 {
     std::string path = resolveResourcePath(fileName, directory);
-    tide::TDString* text = tide::TDString::createWithContentsOfFile(path.c_str());
-    if (text == nullptr) {
+    // Parsed straight from the file's bytes: a large table is not copied once more first.
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size));
+    if (bytes == nullptr) {
         logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
         return;
     }
-    parse(text->getString());
+    parse(reinterpret_cast<const char*>(bytes.get()), size);
 }
 
 std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, const std::string& label)
 {
     std::unique_ptr<TableDocument> document(new TableDocument());
     document->m_label = label;
-    document->parse(text);
+    document->parse(text.c_str(), text.size());
     return document;
 }
 
-bool TableDocument::parse(const std::string& text)
+bool TableDocument::parse(const char* text, size_t size)
 {
-    if (m_document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
+    if (m_document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
         logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
         m_loaded = false;
         return false;
@@ -90,6 +94,81 @@ std::string textOf(tinyxml2::XMLElement* parent, const char* name)
     return elementText(childElement(parent, name));
 }
 
+namespace {
+
+const char* rawElementText(tinyxml2::XMLElement* element)
+{
+    const char* text = element != nullptr ? element->GetText() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+float saturatedFloat(double value)
+{
+    // Narrowing a double outside the float range is undefined, so a wild value in the
+    // data saturates instead.
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
+}
+
+// FNV-1a: names differ early, so a short hash settles nearly every comparison.
+uint32_t nameHash(const char* name)
+{
+    uint32_t hash = 2166136261u;
+    for (; *name != '\0'; ++name) {
+        hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+    }
+    return hash;
+}
+
+}  // namespace
+
+RowFields::RowFields(tinyxml2::XMLElement* parent)
+{
+    if (parent == nullptr) {
+        return;
+    }
+    // Rows of the larger tables have a few dozen fields: one allocation covers them.
+    m_fields.reserve(32);
+    for (tinyxml2::XMLElement* element = parent->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement()) {
+        const char* name = element->Name();
+        m_fields.push_back({nameHash(name), name, element});
+    }
+}
+
+tinyxml2::XMLElement* RowFields::child(const char* name) const
+{
+    const uint32_t hash = nameHash(name);
+    for (const Field& field : m_fields) {
+        if (field.hash == hash && strcmp(field.name, name) == 0) {
+            return field.element;
+        }
+    }
+    return nullptr;
+}
+
+const char* RowFields::rawText(const char* name) const
+{
+    return rawElementText(child(name));
+}
+
+int RowFields::intOf(const char* name) const
+{
+    return tide::decimalTextToInt(rawText(name));
+}
+
+double RowFields::doubleOf(const char* name) const
+{
+    return atof(rawText(name));
+}
+
+float RowFields::floatOf(const char* name) const
+{
+    return saturatedFloat(doubleOf(name));
+}
+
 int textToInt(const std::string& text)
 {
     return tide::decimalTextToInt(text.c_str());
@@ -112,13 +191,7 @@ double doubleOf(tinyxml2::XMLElement* parent, const char* name)
 
 float floatOf(tinyxml2::XMLElement* parent, const char* name)
 {
-    // Narrowing a double outside the float range is undefined, so a wild value in the
-    // data saturates instead.
-    double value = doubleOf(parent, name);
-    if (value > FLT_MAX) {
-        return FLT_MAX;
-    }
-    return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
+    return saturatedFloat(doubleOf(parent, name));
 }
 
 JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)

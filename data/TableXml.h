@@ -2,9 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "json/JsonValue.h"
 
@@ -28,7 +30,7 @@ public:
 
 private:
     TableDocument() = default;
-    bool parse(const std::string& text);
+    bool parse(const char* text, size_t size);
 
     tinyxml2::XMLDocument m_document{true, tinyxml2::PRESERVE_WHITESPACE};
     std::string m_label;
@@ -58,6 +60,33 @@ int textToInt(const std::string& text);
 double textToDouble(const std::string& text);
 // The element's own text, "" when null or empty.
 std::string elementText(tinyxml2::XMLElement* element);
+
+// The child elements of one row (or of a field group inside it), gathered in one pass, so a
+// loader reading many fields does not walk the children again for each. Every read answers
+// what the free function of the same name answers for the parent: the first child with the
+// name, "" or 0 when it or its text is missing. A null parent has no fields. The parent's
+// document must outlive it.
+class RowFields {
+public:
+    explicit RowFields(tinyxml2::XMLElement* parent);
+
+    tinyxml2::XMLElement* child(const char* name) const;
+    bool hasText(const char* name) const { return *rawText(name) != '\0'; }
+    std::string textOf(const char* name) const { return rawText(name); }
+    int intOf(const char* name) const;
+    double doubleOf(const char* name) const;
+    float floatOf(const char* name) const;
+    // The child's text, never null; valid as long as the document.
+    const char* rawText(const char* name) const;
+
+private:
+    struct Field {
+        uint32_t hash;
+        const char* name;
+        tinyxml2::XMLElement* element;
+    };
+    std::vector<Field> m_fields;  // in document order
+};
 
 // A file name read from the data (deck files, chapter files) that stays inside its data
 // folder: no absolute path, no "..", no empty name. Logs and returns false otherwise.

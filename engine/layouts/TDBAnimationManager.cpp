@@ -38,6 +38,11 @@ TDObject* elementOf(TDArray* array, unsigned int index)
 // The x and y of a stored pair ([x, y] keyframes, [x, y, type] base values).
 bool pairOf(TDObject* value, float& x, float& y)
 {
+    if (const auto* pair = dynamic_cast<TDBPairValue*>(value)) {
+        x = pair->getX();
+        y = pair->getY();
+        return true;
+    }
     TDArray* array = dynamic_cast<TDArray*>(value);
     TDBValue* first = dynamic_cast<TDBValue*>(elementOf(array, 0));
     TDBValue* second = dynamic_cast<TDBValue*>(elementOf(array, 1));
@@ -52,6 +57,10 @@ bool pairOf(TDObject* value, float& x, float& y)
 // The position or scale type of a base value [x, y, type].
 bool storedTypeOf(TDObject* baseValue, int& type)
 {
+    if (const auto* pair = dynamic_cast<TDBPairValue*>(baseValue)) {
+        type = pair->getType();
+        return pair->hasType();
+    }
     TDBValue* stored = dynamic_cast<TDBValue*>(elementOf(dynamic_cast<TDArray*>(baseValue), 2));
     if (stored == nullptr) {
         return false;

@@ -429,7 +429,9 @@ void TDBReader::readAnimatedProperties(TDNode* node)
             property->init();
             property->setName(readCachedString());
             property->setType(readInt(false));
-            m_animatedProperties.insert(property->getName());
+            if (!isAnimatedProperty(property->getName())) {
+                m_animatedProperties.push_back(property->getName());
+            }
             const unsigned int keyframeCount = static_cast<unsigned int>(readInt(false));
             for (unsigned int keyframe = 0; keyframe < keyframeCount && !m_bFailed; ++keyframe) {
                 TDBKeyframe* read = readKeyframe(property->getType());
@@ -510,13 +512,7 @@ TDBKeyframe* TDBReader::readKeyframe(int propertyType)
             const float x = readFloat();
             const float y = readFloat();
             // Made and handed over without the autorelease pool, as the keyframes are.
-            TDArray* pair = new TDArray();
-            TDBValue* first = TDBValue::newValue(x);
-            TDBValue* second = TDBValue::newValue(y);
-            pair->addObject(first);
-            pair->addObject(second);
-            first->release();
-            second->release();
+            TDBPairValue* pair = TDBPairValue::newPair(x, y);
             keyframe->setValue(pair);
             pair->release();
             return keyframe;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -100,11 +101,19 @@ public:
     // Document root node's identity -> its animation manager, shared with embedded readers.
     TDDictionary* getAnimationManagers() const { return m_pAnimationManagers; }
     // The names of the properties with keyframes on the node being read (empty between nodes).
-    const std::set<std::string>& getAnimatedProperties() const { return m_animatedProperties; }
-    bool isAnimatedProperty(const std::string& name) const { return m_animatedProperties.count(name) > 0; }
+    const std::vector<std::string>& getAnimatedProperties() const { return m_animatedProperties; }
+    bool isAnimatedProperty(const std::string& name) const
+    {
+        return std::find(m_animatedProperties.begin(), m_animatedProperties.end(), name) != m_animatedProperties.end();
+    }
     bool isAnimatedProperty(const char* name) const
     {
-        return !m_animatedProperties.empty() && m_animatedProperties.count(name) > 0;
+        for (const std::string& animated : m_animatedProperties) {
+            if (animated == name) {
+                return true;
+            }
+        }
+        return false;
     }
     // Full paths of the sprite sheets this reader (or its parent before it) loaded.
     std::set<std::string>& getLoadedSpriteSheets() { return m_loadedSpriteSheets; }
@@ -203,7 +212,8 @@ private:
     TDObject* m_pOwner = nullptr;                                    // retained
     TDBAnimationManager* m_pAnimationManager = nullptr;              // retained
     TDDictionary* m_pAnimationManagers = nullptr;                    // retained
-    std::set<std::string> m_animatedProperties;                      // of the node being read
+    // Of the node being read, each once: a node animates a handful, so a list beats a tree.
+    std::vector<std::string> m_animatedProperties;
     TDNodeLoaderLibrary* m_pNodeLoaderLibrary = nullptr;             // retained
     TDNodeLoaderListener* m_pNodeLoaderListener = nullptr;           // borrowed
     TDBMemberVariableAssigner* m_pMemberVariableAssigner = nullptr;  // borrowed

@@ -48,6 +48,22 @@ TDBValue* TDBValue::newValue(float value)
     return result;
 }
 
+TDBPairValue* TDBPairValue::newPair(float x, float y)
+{
+    TDBPairValue* pair = new TDBPairValue();
+    pair->m_x = x;
+    pair->m_y = y;
+    return pair;
+}
+
+TDBPairValue* TDBPairValue::newStoredPair(float x, float y, int type)
+{
+    TDBPairValue* pair = newPair(x, y);
+    pair->m_type = type;
+    pair->m_hasType = true;
+    return pair;
+}
+
 TDBValue* TDBValue::newValue(bool value)
 {
     TDBValue* result = new TDBValue();

@@ -48,6 +48,29 @@ private:
     Type m_type = kIntValue;
 };
 
+// Two numbers read from a layout as one object: the [x, y] keyframe values of positions,
+// scales and float pairs, and, with the type they are stored with, the [x, y, type] base
+// values. A large screen has thousands of these: one object each, not an array of values.
+class TDBPairValue : public TDObject {
+public:
+    // Each a new pair owned by the caller (one reference, not autoreleased).
+    static TDBPairValue* newPair(float x, float y);
+    static TDBPairValue* newStoredPair(float x, float y, int type);
+
+    float getX() const { return m_x; }
+    float getY() const { return m_y; }
+    // False for a keyframe pair, which stores no type.
+    bool hasType() const { return m_hasType; }
+    int getType() const { return m_type; }
+
+private:
+    TDBPairValue() = default;
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    int m_type = 0;
+    bool m_hasType = false;
+};
+
 // One three-byte colour as an object (keyframe and base values of "color"). Spelled so.
 class tdColor3BWapper : public TDObject {
 public:

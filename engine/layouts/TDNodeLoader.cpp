@@ -50,16 +50,6 @@ TDObject* held(TDObject* value)
     return value;
 }
 
-// [x, y, type], with one reference for the caller.
-TDArray* newStoredPair(float x, float y, int type)
-{
-    TDArray* stored = new TDArray();
-    for (TDBValue* value : {TDBValue::newValue(x), TDBValue::newValue(y), TDBValue::newValue(type)}) {
-        stored->addObject(value);
-        value->release();
-    }
-    return stored;
-}
 
 // The root's list of the extra (custom) property names its document declares: what an
 // embedding document may override.
@@ -304,7 +294,7 @@ TDPoint TDNodeLoader::readPositionProperty(TDNode* node, TDNode* parent, TDBRead
     const TDSize container = reader->getAnimationManager()->getContainerSize(parent);
     const TDPoint position = convertLayoutPosition(TDPoint(x, y), type, container);
     node->setPosition(position);
-    recordBaseValue(reader, node, propertyName, [&] { return newStoredPair(x, y, type); });
+    recordBaseValue(reader, node, propertyName, [&] { return TDBPairValue::newStoredPair(x, y, type); });
     return position;
 }
 
@@ -355,7 +345,7 @@ TDBFloatPair TDNodeLoader::readScaleProperty(TDNode* node, TDNode* /*parent*/, T
     const float y = reader->readFloat();
     const int type = reader->readInt(false);
     setLayoutScale(node, x, y, type);
-    recordBaseValue(reader, node, propertyName, [&] { return newStoredPair(x, y, type); });
+    recordBaseValue(reader, node, propertyName, [&] { return TDBPairValue::newStoredPair(x, y, type); });
     if (type == kScaleMultiplyResolution) {
         return {x * TDBReader::getResolutionScale(), y * TDBReader::getResolutionScale()};
     }

@@ -49,6 +49,34 @@ TEST_F(TableXmlTest, FloatFieldsAreNarrowedAndOutOfRangeValuesSaturate)
     }
 }
 
+// A row's fields gathered once read exactly as the one-field look-ups do: the first of a
+// repeated name, "" and 0 for what is missing or empty, entities decoded.
+TEST_F(TableXmlTest, GatheredFieldsReadAsTheSingleLookups)
+{
+    auto document = TableDocument::fromText(
+        "<r><row><a>7</a><b>x &amp; y</b><a>8</a><e></e><f>2.5</f><g><h>1</h></g><big>1e300</big>"
+        "<!-- note --><n>-3x</n></row></r>",
+        "t");
+    tinyxml2::XMLElement* row = childElement(document->root("r"), "row");
+    const RowFields fields(row);
+    for (const char* name : {"a", "b", "e", "f", "g", "big", "n", "missing", "h", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(childElement(row, name), fields.child(name));
+        EXPECT_EQ(textOf(row, name), fields.textOf(name));
+        EXPECT_EQ(hasText(row, name), fields.hasText(name));
+        EXPECT_EQ(intOf(row, name), fields.intOf(name));
+        EXPECT_EQ(doubleOf(row, name), fields.doubleOf(name));
+        EXPECT_EQ(floatOf(row, name), fields.floatOf(name));
+    }
+    EXPECT_EQ(7, fields.intOf("a"));
+    EXPECT_EQ("x & y", fields.textOf("b"));
+    EXPECT_EQ(1, RowFields(fields.child("g")).intOf("h"));
+    const RowFields none(nullptr);
+    EXPECT_EQ(nullptr, none.child("a"));
+    EXPECT_EQ("", none.textOf("a"));
+    EXPECT_EQ(0, none.intOf("a"));
+}
+
 TEST_F(TableXmlTest, MissingAndMalformedFilesAreLoggedAndGiveNoRoot)
 {
     writeShipped("broken.xml", "<config><open></config>");
