@@ -325,6 +325,14 @@ void LabLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoade
                                  m_troopUpLvButton.get(), m_closeButton.get()}) {
         setNodeTouchPriority(button, kButtonPriority);
     }
+    // The tab marks start hidden, so they keep their order of arrival while their drawn siblings
+    // lose theirs: the next child added (the research effect) would sort them over the tab
+    // buttons. The buttons stand a step above.
+    for (tide::TDNode* tab : {m_skillButton.get(), m_troopButton.get()}) {
+        if (tab != nullptr && tab->getParent() != nullptr) {
+            tab->getParent()->reorderChild(tab, 1);
+        }
+    }
     // The idle panel (the research button) or the cool-down panel with its countdown, and the
     // price, which falls as the cool-down runs.
     m_cooldown = CooldownGroupBinder::attach(

@@ -319,3 +319,25 @@ TEST_F(LabScreensTest, ClosingRefreshesTheCityOnlyWhenTheCityRuns)
 }
 
 }  // namespace
+
+namespace {
+// A research's effect is added to the screen after the tab marks have waited hidden: the marks
+// must still lie under the tab buttons.
+TEST_F(LabScreensTest, TheTabMarkStaysUnderItsButtonAfterAResearchsEffect)
+{
+    startServer({{"rlab.up_tech", "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_cd':600,"
+                                  "'lab_research_list':{'3':'r3_1'}}}}"}});
+    openLab();
+    press(nodeAtPath(researchItem(2), {0, 0, 2}));
+    record().copper = 1200;
+    press("ResearchBtn");
+    ASSERT_TRUE(settle());
+    press("ResearchTroopBtn");
+    frames(2);
+    tide::TDNode* button = named("ResearchTroopBtn");
+    tide::TDNode* mark = named("TroopResearchSelectSprite");
+    ASSERT_TRUE(mark->isVisible());
+    tide::TDArray* siblings = button->getParent()->getChildren();
+    EXPECT_LT(siblings->indexOfObject(mark), siblings->indexOfObject(button));
+}
+}  // namespace
