@@ -24,6 +24,7 @@
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
 #include "engine/platform/TDImage.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDParticleSystemQuad.h"
 #include "engine/render/TDTexture2D.h"
@@ -39,6 +40,7 @@ constexpr int kSide = 32;
 // The director on a headless view: the sprite benchmark's when it made one first.
 tide::TDDirector* stage()
 {
+    tide::TDGLDirectorHost::install();
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     if (director->getOpenGLView() == nullptr) {
         tide::TDEGLView* view = tide::TDEGLView::createHeadless(kWidth, kHeight);

@@ -28,6 +28,7 @@
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
+#include "engine/render/TDGLDirectorHost.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteBatchNode.h"
 #include "engine/render/TDTexture2D.h"
@@ -125,6 +126,7 @@ struct EngineStage {
     {
         static EngineStage stage = [] {
             EngineStage s;
+            tide::TDGLDirectorHost::install();
             s.director = tide::TDDirector::sharedDirector();
             tide::TDEGLView* view = tide::TDEGLView::createHeadless(kWidth, kHeight);
             if (view == nullptr) {
