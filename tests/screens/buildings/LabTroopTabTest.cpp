@@ -119,7 +119,7 @@ TEST_F(LabTroopTabTest, TheTabIsBuiltOnceAndTheTreeRegistersAfterATenthAndFillsO
     EXPECT_EQ("@troop_name_101", shownText("TroopNameLabel"));
     EXPECT_TRUE(visibleAt(treeContainer(10101), {1}));
     // Then one troop is filled a frame.
-    auto filled = [this] {
+    auto filled = [] {
         int count = 0;
         for (int key : {10101, 10102, 10103}) {
             count += visibleAt(treeContainer(key), {4, 0}) ? 1 : 0;
