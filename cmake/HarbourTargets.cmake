@@ -26,11 +26,6 @@ function(harbour_library name)
   target_link_libraries(${name} PUBLIC harbour_flags ${ARG_LINKS})
 endfunction()
 
-# The heavy headers that nearly every test file includes, parsed once per test binary
-# instead of once per file.
-option(HARBOUR_PCH "Precompile the heavy headers of the test binaries" ON)
-set(HARBOUR_TEST_PCH <gtest/gtest.h> <algorithm> <functional> <map> <memory> <sstream> <string> <vector>)
-
 # add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,
 # each test case registered with CTest so that ctest can run them in parallel. Sources
 # that two binaries share go in an OBJECT library that both link, so they are compiled
@@ -40,9 +35,6 @@ function(add_folder_tests folder)
   set(target ${folder}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE harbour_test_support ${ARG_LINKS})
-  if(HARBOUR_PCH)
-    target_precompile_headers(${target} PRIVATE ${HARBOUR_TEST_PCH})
-  endif()
   # Eight test files compile as one (the test framework's and the fixtures' code they share
   # is generated once a batch, which is most of a test file's compile time), so names private
   # to a test file must differ from those of the other files of its binary.

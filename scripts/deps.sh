@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  build-essential cmake ninja-build ccache clang
+  # build (lld: the linker the build uses when it is there, several times faster)
+  build-essential cmake ninja-build ccache clang lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # peers of the JSON benchmark (bench/ only; nlohmann-json3-dev is listed below)

@@ -14,8 +14,9 @@ JOBS="${JOBS:-$(nproc)}"
 "$ROOT/scripts/deps.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
-# Without these ccache will not cache the files that use precompiled headers.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# Headers written moments before a compile (a fresh clone, the generated ones) are cached all
+# the same.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
 # The leak checker's tracking of dynamically allocated thread-local blocks can read a garbage
 # block of the GL driver's threads (glibc 2.36) and crash at exit, depending on what was drawn:
 # those blocks are not scanned. Our own thread-locals are static and still are.
