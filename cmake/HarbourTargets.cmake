@@ -27,7 +27,7 @@ function(harbour_library name)
 endfunction()
 
 # add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,
-# each test case registered with CTest so that ctest can run them in parallel. Sources
+# each test suite registered with CTest so that ctest can run them in parallel. Sources
 # that two binaries share go in an OBJECT library that both link, so they are compiled
 # once.
 function(add_folder_tests folder)
@@ -39,11 +39,16 @@ function(add_folder_tests folder)
   # is generated once a batch, which is most of a test file's compile time), so names private
   # to a test file must differ from those of the other files of its binary.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures"
-    TEST_PREFIX "${folder}.")
+  # Each test suite is one CTest test (see RegisterTestSuites.cmake), found when ctest runs.
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include}" CONTENT
+"set(TEST_BINARY \"$<TARGET_FILE:${target}>\")
+set(TEST_PREFIX \"${folder}.\")
+set(TEST_WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\")
+set(TEST_ENVIRONMENT \"HARBOUR_FIXTURES=${HARBOUR_ROOT}/tests/fixtures\")
+include(\"${HARBOUR_ROOT}/cmake/RegisterTestSuites.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
 
 # add_folder_bench(name SOURCES ... LINKS ...): a Google Benchmark program.
