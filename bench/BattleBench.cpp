@@ -1,7 +1,8 @@
 // Battle playback on the 960 x 640 headless surface: the longest stored record played from
 // the scene's entry to its result as fast as the machine allows, each frame one 1/60 s tick
 // of game time with the scene drawn and glFinish'ed. Reported as ticks per second (items)
-// and as the frame's wall-clock time against the 1/60 s the tick stands for.
+// and as the frame's wall-clock time against the 1/60 s the tick stands for, and against a
+// frame that draws only the battle's background: the renderer's floor under every frame.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleScene.h"
@@ -138,6 +140,30 @@ void BM_BattlePlaybackFrame(benchmark::State& state)
     state.SetLabel("1 item = one 1/60 s tick");
 }
 BENCHMARK(BM_BattlePlaybackFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// The same frame over a scene holding only the battle's background, drawn as the battle
+// draws it: what clearing, the picture and presenting cost before any of the fight.
+void BM_BattleBackgroundOnlyFrame(benchmark::State& state)
+{
+    tide::TDDirector* director = stage();
+    tide::TDScene* scene = tide::TDScene::create();
+    scene->addChild(BattleBg::create());
+    director->replaceScene(scene);
+    frame(director);
+    for (auto _ : state) {
+        frame(director);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BattleBackgroundOnlyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone",
+                         "BM_BattlePlaybackFrame/min_time:2.000/real_time",
+                         "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time");
+
+// Playback at 20 times real time leaves a frame a twentieth of the tick.
+HARBOUR_BENCH_BUDGET("battle background alone against a twentieth of the tick",
+                     "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time", kTick / 20);
 
 HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_BattlePlaybackFrame/min_time:2.000/real_time",
                      kTick);
