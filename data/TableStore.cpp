@@ -1,6 +1,7 @@
 #include "data/TableStore.h"
 
 #include "data/TableStages.h"
+#include "data/TableXml.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 
@@ -54,6 +55,8 @@ void loadNextGameTableStage(float /*dt*/)
             return;
         }
         gameTablesLoaded = true;
+        // Files read later (a chapter's missions) are few and small.
+        releaseSpareTableDocuments();
         if (g_tableLoadListener != nullptr) {
             g_tableLoadListener->onTablesLoaded();
         }

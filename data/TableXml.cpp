@@ -11,13 +11,49 @@
 
 using tide::logMessage;
 
+namespace {
+
+// Documents given back, in the state Clear() leaves them: no nodes, the pools kept.
+std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& spareDocuments()
+{
+    thread_local std::vector<std::unique_ptr<tinyxml2::XMLDocument>> spares;
+    return spares;
+}
+
+std::unique_ptr<tinyxml2::XMLDocument> borrowDocument()
+{
+    auto& spares = spareDocuments();
+    if (spares.empty()) {
+        return std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    }
+    std::unique_ptr<tinyxml2::XMLDocument> document = std::move(spares.back());
+    spares.pop_back();
+    return document;
+}
+
+}  // namespace
+
+void releaseSpareTableDocuments()
+{
+    spareDocuments().clear();
+}
+
+TableDocument::TableDocument() : m_document(borrowDocument()) {}
+
+TableDocument::~TableDocument()
+{
+    m_document->Clear();
+    spareDocuments().push_back(std::move(m_document));
+}
+
 TableDocument::TableDocument(const std::string& fileName, const std::string& directory)
-    : m_label(directory + fileName)
+    : m_document(borrowDocument()), m_label(directory + fileName)
 {
     std::string path = resolveResourcePath(fileName, directory);
     // Parsed straight from the file's bytes: a large table is not copied once more first.
     unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes(tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size));
+    std::unique_ptr<unsigned char[]> bytes(
+        tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size));
     if (bytes == nullptr) {
         logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
         return;
@@ -35,8 +71,8 @@ std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, 
 
 bool TableDocument::parse(const char* text, size_t size)
 {
-    if (m_document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
-        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document.ErrorStr());
+    if (m_document->Parse(text, size) != tinyxml2::XML_SUCCESS) {
+        logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document->ErrorStr());
         m_loaded = false;
         return false;
     }
@@ -49,7 +85,7 @@ tinyxml2::XMLElement* TableDocument::root(const char* name)
     if (!m_loaded) {
         return nullptr;
     }
-    tinyxml2::XMLElement* element = m_document.FirstChildElement(name);
+    tinyxml2::XMLElement* element = m_document->FirstChildElement(name);
     if (element == nullptr) {
         logMessage("table file %s has no root element <%s>", m_label.c_str(), name);
     }
@@ -58,7 +94,7 @@ tinyxml2::XMLElement* TableDocument::root(const char* name)
 
 tinyxml2::XMLElement* TableDocument::firstElement()
 {
-    return m_loaded ? m_document.FirstChildElement() : nullptr;
+    return m_loaded ? m_document->FirstChildElement() : nullptr;
 }
 
 void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
@@ -205,8 +241,8 @@ JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name)
 
 bool isSafeDataFileName(const std::string& name)
 {
-    bool safe = !name.empty() && name[0] != '/' && name.find("..") == std::string::npos &&
-                name.find('\\') == std::string::npos;
+    bool safe =
+        !name.empty() && name[0] != '/' && name.find("..") == std::string::npos && name.find('\\') == std::string::npos;
     if (!safe) {
         logMessage("data file name \"%s\" refused: it would leave the data folder", name.c_str());
     }

@@ -19,6 +19,10 @@ public:
     // Reads and parses directory + fileName through the resource resolver (a downloaded copy
     // wins). A missing or malformed file is logged; root() then gives null.
     TableDocument(const std::string& fileName, const std::string& directory = "data/");
+    // Gives the parsed tree back at once; the parser's node memory is kept for the next file.
+    ~TableDocument();
+    TableDocument(const TableDocument&) = delete;
+    TableDocument& operator=(const TableDocument&) = delete;
     // Parses text directly (tests, and files whose path was resolved elsewhere).
     static std::unique_ptr<TableDocument> fromText(const std::string& text, const std::string& label);
 
@@ -29,10 +33,13 @@ public:
     tinyxml2::XMLElement* firstElement();
 
 private:
-    TableDocument() = default;
+    TableDocument();
     bool parse(const char* text, size_t size);
 
-    tinyxml2::XMLDocument m_document{true, tinyxml2::PRESERVE_WHITESPACE};
+    // Borrowed from the thread's spare documents: the tables are read one file after another,
+    // and a document reused keeps the node pools its earlier files grew, so a large table is
+    // not built from freshly allocated (and freshly faulted) memory each time.
+    std::unique_ptr<tinyxml2::XMLDocument> m_document;
     std::string m_label;
     bool m_loaded = false;
 };
@@ -87,6 +94,9 @@ private:
     };
     std::vector<Field> m_fields;  // in document order
 };
+
+// Frees the spare documents' memory (kept between table files); for when the tables are read.
+void releaseSpareTableDocuments();
 
 // A file name read from the data (deck files, chapter files) that stays inside its data
 // folder: no absolute path, no "..", no empty name. Logs and returns false otherwise.

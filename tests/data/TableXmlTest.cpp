@@ -16,7 +16,8 @@ TEST_F(TableXmlTest, EveryElementAfterTheFirstRowIsARow)
     auto document = TableDocument::fromText(
         "<unlocks><note/><unlock><key>a</key></unlock><other><key>b</key></other></unlocks>", "test");
     std::vector<std::string> keys;
-    forEachRow(document->root("unlocks"), "unlock", [&](tinyxml2::XMLElement* row) { keys.push_back(textOf(row, "key")); });
+    forEachRow(document->root("unlocks"), "unlock",
+               [&](tinyxml2::XMLElement* row) { keys.push_back(textOf(row, "key")); });
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), keys);
 }
 
@@ -40,7 +41,7 @@ TEST_F(TableXmlTest, FloatFieldsAreNarrowedAndOutOfRangeValuesSaturate)
         const char* text;
         float expected;
     };
-    const Case cases[] = {{"1.25", 1.25f},      {"0.3", 0.3f},        {"x", 0.0f},
+    const Case cases[] = {{"1.25", 1.25f},    {"0.3", 0.3f},        {"x", 0.0f},
                           {"1e300", FLT_MAX}, {"-1e300", -FLT_MAX}, {"1e999", FLT_MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,6 +88,31 @@ TEST_F(TableXmlTest, MissingAndMalformedFilesAreLoggedAndGiveNoRoot)
     EXPECT_EQ(nullptr, broken.root("config"));
     EXPECT_TRUE(log.contains("table file data/absent.xml is missing")) << log.text();
     EXPECT_TRUE(log.contains("table file data/broken.xml is not well-formed XML")) << log.text();
+}
+
+// Documents reuse the parser's memory one after another; one read while another is open, a
+// broken one, or one after the spares are freed never shows another file's rows.
+TEST_F(TableXmlTest, DocumentsReadInTurnOrNestedKeepToTheirOwnFile)
+{
+    auto first = TableDocument::fromText("<a><row><k>1</k></row></a>", "first");
+    {
+        auto nested = TableDocument::fromText("<b><row><k>2</k></row></b>", "nested");
+        EXPECT_EQ("2", textOf(childElement(nested->root("b"), "row"), "k"));
+    }
+    {
+        tide::test::LogCapture log;
+        auto broken = TableDocument::fromText("<c><row>", "broken");
+        EXPECT_EQ(nullptr, broken->firstElement());
+    }
+    auto next = TableDocument::fromText("<d><row><k>4</k></row></d>", "next");
+    EXPECT_EQ("4", textOf(childElement(next->root("d"), "row"), "k"));
+    EXPECT_EQ("1", textOf(childElement(first->root("a"), "row"), "k"));
+    first.reset();
+    next.reset();
+    releaseSpareTableDocuments();
+    auto afterRelease = TableDocument::fromText("<e><row><k>5</k></row></e>", "after");
+    EXPECT_EQ("e", std::string(afterRelease->firstElement()->Name()));
+    EXPECT_EQ("5", textOf(childElement(afterRelease->root("e"), "row"), "k"));
 }
 
 TEST_F(TableXmlTest, ADownloadedCopyWinsOverTheShippedOne)
