@@ -35,6 +35,10 @@ function(add_folder_tests folder)
   set(target ${folder}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE harbour_test_support ${ARG_LINKS})
+  # A test binary starts once for its listing and once a suite: linked position-dependent, it
+  # has no millions of relative relocations for the loader to apply at each start (a quarter to
+  # half a second a process under the sanitizers).
+  target_link_options(${target} PRIVATE -no-pie)
   # Eight test files compile as one (the test framework's and the fixtures' code they share
   # is generated once a batch, which is most of a test file's compile time), so names private
   # to a test file must differ from those of the other files of its binary.
