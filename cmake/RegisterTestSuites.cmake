@@ -48,6 +48,14 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# One CTest test running a suite's cases (a macro: the registration's check records add_test
+# calls in this scope).
+macro(add_suite_test name suite environment)
+  add_test("${name}" "${TEST_BINARY}" "--gtest_filter=${suite}.*")
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}" ENVIRONMENT
+                                            "${environment}")
+endmacro()
+
 foreach(suite IN LISTS suites)
   set(count "${cases_${suite}}")
   if(count EQUAL 0)
@@ -57,19 +65,13 @@ foreach(suite IN LISTS suites)
   # name keeps it, with '/' read as the separator it is.
   math(EXPR parts "(${count} + ${kCasesPerTest} - 1) / ${kCasesPerTest}")
   if(parts EQUAL 1)
-    set(name "${TEST_PREFIX}${suite}")
-    add_test("${name}" "${TEST_BINARY}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}" ENVIRONMENT
-                                              "${TEST_ENVIRONMENT}")
+    add_suite_test("${TEST_PREFIX}${suite}" "${suite}" "${TEST_ENVIRONMENT}")
   else()
     math(EXPR lastPart "${parts} - 1")
     foreach(part RANGE ${lastPart})
       math(EXPR shown "${part} + 1")
-      set(name "${TEST_PREFIX}${suite}.part${shown}of${parts}")
-      add_test("${name}" "${TEST_BINARY}" "--gtest_filter=${suite}.*")
-      set_tests_properties(
-        "${name}" PROPERTIES WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}" ENVIRONMENT
-                             "${TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${part}")
+      add_suite_test("${TEST_PREFIX}${suite}.part${shown}of${parts}" "${suite}"
+                     "${TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${part}")
     endforeach()
   endif()
 endforeach()
