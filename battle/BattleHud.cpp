@@ -49,11 +49,11 @@ constexpr float kTransitionPause = 0.5f;
 constexpr float kDamageNumberSeconds = 1.0f;
 constexpr float kWindowMiddle = 480.0f;
 
-const char* const kSideKeys[kBattleSideCount] = {"player", "opp"};
+const char* const kBattleHudSideKeys[kBattleSideCount] = {"player", "opp"};
 
 const JsonCore::Value& sideOf(const JsonCore::Value& record, int side)
 {
-    return jsonMember(jsonMember(record, "base"), kSideKeys[side]);
+    return jsonMember(jsonMember(record, "base"), kBattleHudSideKeys[side]);
 }
 
 // The number of warriors a side lists (an object by slot, or an array).

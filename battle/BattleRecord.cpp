@@ -51,7 +51,7 @@ private:
     std::string m_first;
 };
 
-const char* const kSideKeys[kBattleSideCount] = {"player", "opp"};
+const char* const kBattleRecordSideKeys[kBattleSideCount] = {"player", "opp"};
 
 // The entries of a list. An entry of another kind reads as that kind's neutral value (a skill
 // key "", which still counts as an item; a number 0) and is reported once.
@@ -142,9 +142,9 @@ BattleSide readSide(const Value& base, int side, Problems& problems)
 {
     BattleSide result;
     result.side = side;
-    const Value& value = jsonMember(base, kSideKeys[side]);
+    const Value& value = jsonMember(base, kBattleRecordSideKeys[side]);
     if (value.getType() != JsonCore::kObject) {
-        problems.note(format("side \"%s\" is missing", kSideKeys[side]));
+        problems.note(format("side \"%s\" is missing", kBattleRecordSideKeys[side]));
         return result;
     }
     result.leaderSlot = jsonMember(jsonMember(value, "basic_info"), "leader").getInt();
@@ -162,7 +162,7 @@ BattleSide readSide(const Value& base, int side, Problems& problems)
         const Value& info = jsonMember(infos, slotKey.c_str());
         if (info.getType() != JsonCore::kObject) {
             problems.note(format("side \"%s\" slot %d is occupied but has no warrior info; it gets no unit",
-                                 kSideKeys[side], slot));
+                                 kBattleRecordSideKeys[side], slot));
             continue;
         }
         BattleWarrior warrior = readWarrior(info, side, slot, nodeTag);

@@ -32,8 +32,8 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"
-#include "shell/kit/ScreenShare.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenShare.h"
 #include "shell/views/AwardCells.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/LongPressPopLayer.h"
@@ -52,7 +52,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "BattleResultLayer";
+constexpr char kBattleResultView[] = "BattleResultLayer";
 
 // Tags of the layout.
 constexpr int kVictoryTag = 0;
@@ -72,7 +72,7 @@ constexpr int kMaxLevelZOrder = 100;
 // The main card's mark on the small card.
 constexpr int kMainCardMark = 99;
 
-constexpr int kButtonPriority = -127;
+constexpr int kBattleResultButtonPriority = -127;
 constexpr int kListPriority = -128;
 // A mission of this icon type or above (a boss, an event) shows no grade.
 constexpr int kUngradedIconType = 100;
@@ -89,11 +89,6 @@ constexpr char kFriendParent[] = "frient_layer";
 JsonCore::Value& battleRecord()
 {
     return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
-}
-
-PlayerRecord& player()
-{
-    return PlayerLoadData::sharedPlayerLoadData()->record;
 }
 
 // "shares_switch" of the config table is exactly "1".
@@ -172,15 +167,15 @@ void BattleResultLayer::bindings(Bindings<BattleResultLayer>& b)
 
 void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(closeButton, kButtonPriority);
-    setNodeTouchPriority(shareButton, kButtonPriority);
-    setNodeVisible(requiredNodeAtPath(kView, this, {kShareGroupTag}), sharingSwitchedOn());
-    cardList = listIn(requiredNodeAtPath(kView, this, {kCardHolderTag}), tide::TDSize(805, 160));
-    dropList = listIn(requiredNodeAtPath(kView, this, {kDropHolderTag}), tide::TDSize(770, 150));
+    setNodeTouchPriority(closeButton, kBattleResultButtonPriority);
+    setNodeTouchPriority(shareButton, kBattleResultButtonPriority);
+    setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kShareGroupTag}), sharingSwitchedOn());
+    cardList = listIn(requiredNodeAtPath(kBattleResultView, this, {kCardHolderTag}), tide::TDSize(805, 160));
+    dropList = listIn(requiredNodeAtPath(kBattleResultView, this, {kDropHolderTag}), tide::TDSize(770, 150));
 
     const JsonCore::Value& record = battleRecord();
     if (record.getType() != JsonCore::kObject) {
-        tide::logMessage("%s: no battle record is stored; the result shows nothing", kView);
+        tide::logMessage("%s: no battle record is stored; the result shows nothing", kBattleResultView);
     }
     const BattleOutcome outcome = battleOutcomeOf(record);
     showOutcome(outcome, intOf(record, "type"));
@@ -196,11 +191,11 @@ void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader
 void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
 {
     const bool chapterFight = type == kBattleTypeMission;
-    setNodeVisible(requiredNodeAtPath(kView, this, {kVictoryTag}), outcome.won());
-    setNodeVisible(requiredNodeAtPath(kView, this, {kDefeatTag}), !outcome.won());
+    setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kVictoryTag}), outcome.won());
+    setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kDefeatTag}), !outcome.won());
     if (outcome.won()) {
         playSoundEffect("sound_013.mp3", false);
-        TDNode* grade = requiredNodeAtPath(kView, this, {kVictoryTag, kGradeTag});
+        TDNode* grade = requiredNodeAtPath(kBattleResultView, this, {kVictoryTag, kGradeTag});
         if (!chapterFight || missionShowsNoGrade()) {
             setNodeVisible(grade, false);
         } else {
@@ -208,7 +203,8 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
             for (int star = 1; star <= outcome.rank && grade != nullptr; ++star) {
                 TDNode* lit = nodeAtPath(grade, {star, 0});
                 if (lit == nullptr) {
-                    tide::logMessage("%s: rank %d, but the grade has %d stars", kView, outcome.rank, star - 1);
+                    tide::logMessage("%s: rank %d, but the grade has %d stars", kBattleResultView, outcome.rank,
+                                     star - 1);
                     break;
                 }
                 lit->setVisible(true);
@@ -222,7 +218,7 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
     playSoundEffect("sound_014.mp3", false);
     screenGlobals().session.pendingClearMissionKey.clear();
     if (!chapterFight || missionShowsNoGrade()) {
-        setNodeVisible(requiredNodeAtPath(kView, this, {kDefeatTag, kDefeatExtraTag}), false);
+        setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kDefeatTag, kDefeatExtraTag}), false);
     }
     if (chapterFight) {
         DeviceModule::sharedDeviceModule()->trackMissionFail(screenGlobals().session.selectedMissionKey,
@@ -271,7 +267,7 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
     const CardRow* row = CardTable.find(card.cardKey);
     const float modulus = row != nullptr ? row->exp_modulus : 0.0f;
 
-    TDNode* smallCard = requiredNodeAtPath(kView, entry, {kEntryCardTag});
+    TDNode* smallCard = requiredNodeAtPath(kBattleResultView, entry, {kEntryCardTag});
     std::string key = card.cardKey;
     fillSmallCardView(smallCard, 0, key);
     setNodeText(nodeAtPath(smallCard, {0, 1, 1}), std::to_string(card.nowLevel));
@@ -280,14 +276,14 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
             setNodeVisible(marks->getChildByTag(tag), false);
         }
         // A record without ids must not mark every card as the main one of a player without one.
-        if (card.id != 0 && card.id == player().mainCardId) {
+        if (card.id != 0 && card.id == PlayerLoadData::sharedPlayerLoadData()->record.mainCardId) {
             setNodeVisible(marks->getChildByTag(kMainCardMark), true);
         }
     }
-    setNodeText(requiredNodeAtPath(kView, entry, {kEntryExpTag}), "EXP+" + std::to_string(card.addExp));
+    setNodeText(requiredNodeAtPath(kBattleResultView, entry, {kEntryExpTag}), "EXP+" + std::to_string(card.addExp));
 
     tide::TDProgressTimer* bar = nullptr;
-    auto* barSprite = dynamic_cast<tide::TDSprite*>(requiredNodeAtPath(kView, entry, {kEntryBarTag}));
+    auto* barSprite = dynamic_cast<tide::TDSprite*>(requiredNodeAtPath(kBattleResultView, entry, {kEntryBarTag}));
     if (barSprite != nullptr) {
         barSprite->retain();
         barSprite->removeFromParentAndCleanup(false);
@@ -307,16 +303,17 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
     CardProgress progress;
     const long long gained = static_cast<long long>(card.nowLevel) - card.oldLevel;
     progress.upLevel = gained < 1 ? 0 : saturateToInt(gained);
-    setNodeVisible(requiredNodeAtPath(kView, entry, {kEntryLevelUpTag}), progress.upLevel > 0);
+    setNodeVisible(requiredNodeAtPath(kBattleResultView, entry, {kEntryLevelUpTag}), progress.upLevel > 0);
     progress.maxExp = levelExpCap(card.nowLevel, modulus);
     progress.curExp = card.nowExp;
     cardProgress[index] = progress;
 
-    if (card.nowLevel == player().cardMaxLevel && progress.maxExp == card.nowExp) {
+    if (card.nowLevel == PlayerLoadData::sharedPlayerLoadData()->record.cardMaxLevel &&
+        progress.maxExp == card.nowExp) {
         if (bar != nullptr) {
             bar->setPercentage(100);
         }
-        TDNode* maxMark = requiredNodeAtPath(kView, entry, {kEntryMaxLevelTag});
+        TDNode* maxMark = requiredNodeAtPath(kBattleResultView, entry, {kEntryMaxLevelTag});
         if (maxMark != nullptr) {
             maxMark->setVisible(true);
             entry->reorderChild(maxMark, kMaxLevelZOrder);
@@ -374,9 +371,9 @@ void BattleResultLayer::showDrops(const JsonCore::Array& drops)
             // The others keep their indexes: a button's tag is its drop's place in shownDrops.
             continue;
         }
-        fillItemCell(kView, entry, drop, item_cell_styles::kBattleDrop);
+        fillItemCell(kBattleResultView, entry, drop, item_cell_styles::kBattleDrop);
         if (intOf(drop, "holiday") == 1) {
-            setNodeVisible(requiredNodeAtPath(kView, entry, {2}), true);
+            setNodeVisible(requiredNodeAtPath(kBattleResultView, entry, {2}), true);
         }
         if (TDNode* button = nodeAtPath(entry, {0, 2, 0})) {
             button->setTag(static_cast<int>(i));
@@ -389,7 +386,7 @@ void BattleResultLayer::showDrops(const JsonCore::Array& drops)
 void BattleResultLayer::onEnterTransitionDidFinish()
 {
     PopBaseLayer::onEnterTransitionDidFinish();
-    if (player().levelGain < 1) {
+    if (PlayerLoadData::sharedPlayerLoadData()->record.levelGain < 1) {
         return;
     }
     screenGlobals().mainCity.promotedBuildingKey = "castle";
@@ -452,7 +449,8 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
                 switchScene(kSceneKindMainCity, 0, screenGlobals().session.currentChapterKey);
             } else {
                 // Without a way back the player would be held here for good.
-                tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kView, parent.c_str());
+                tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kBattleResultView,
+                                 parent.c_str());
                 switchScene(kSceneKindMainCity, -1, "");
             }
             break;
@@ -462,7 +460,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             switchScene(kSceneKindHighLadder, -1, "");
             break;
         default:
-            tide::logMessage("%s: battle type %d has no way back; back to the city", kView, battleType);
+            tide::logMessage("%s: battle type %d has no way back; back to the city", kBattleResultView, battleType);
             switchScene(kSceneKindMainCity, -1, "");
             break;
     }
@@ -472,7 +470,7 @@ void BattleResultLayer::showChapterOutcome(bool refreshSeaMonster)
 {
     ChapterInterface* chapter = findScreenFacet<ChapterInterface>();
     if (chapter == nullptr) {
-        tide::logMessage("%s: no chapter screen to show the battle's outcome on", kView);
+        tide::logMessage("%s: no chapter screen to show the battle's outcome on", kBattleResultView);
         return;
     }
     chapter->showBattleOutcome();
@@ -484,7 +482,7 @@ void BattleResultLayer::showChapterOutcome(bool refreshSeaMonster)
 void BattleResultLayer::sendFollowUpRequest()
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(player().roleId));
+    params.pushBack(JsonCore::Value(PlayerLoadData::sharedPlayerLoadData()->record.roleId));
     params.pushBack(JsonCore::Value(0));
     sendRequest("monster.attack", params, &BattleResultLayer::onMonsterAttackResponse);
 }
@@ -504,7 +502,7 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
             startFight(battleData, kBattleTypeSeaMonster, extras);
             return;
         }
-        tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kView);
+        tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kBattleResultView);
         showRequestErrorTip(response, 0);
     }
     scheduleOnce(schedule_selector(BattleResultLayer::leaveAfterFollowUpFailure), kFollowUpFailureDelay);
@@ -522,12 +520,12 @@ void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
 
 void BattleResultLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    shareScreenPicture(kView, this);
+    shareScreenPicture(kBattleResultView, this);
 }
 
 void BattleResultLayer::onViewItem(tide::TDObject* sender)
 {
-    openAwardDetail(kView, this, sender, shownDrops);
+    openAwardDetail(kBattleResultView, this, sender, shownDrops);
 }
 
 namespace {
@@ -550,8 +548,8 @@ TDNode* openBattleResultFixture(TDNode* parent)
     record.loadFromString(kFixtureRecord);
     record["type"] = kBattleTypeRaid;
     JsonCore::Value& capped = record["base"]["result"]["cards"][1u];
-    capped["old_level"] = player().cardMaxLevel;
-    capped["now_level"] = player().cardMaxLevel;
+    capped["old_level"] = PlayerLoadData::sharedPlayerLoadData()->record.cardMaxLevel;
+    capped["now_level"] = PlayerLoadData::sharedPlayerLoadData()->record.cardMaxLevel;
     battleRecord() = record;
     return openScreen<BattleResultLayer>(parent, OpenOptions().at(2, 2));
 }

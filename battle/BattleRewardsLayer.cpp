@@ -16,7 +16,7 @@ using record_reading::intOf;
 
 namespace {
 
-constexpr char kView[] = "BattleRewardsLayer";
+constexpr char kBattleRewardsView[] = "BattleRewardsLayer";
 
 }  // namespace
 
@@ -44,15 +44,16 @@ void BattleRewardsLayer::onEnterTransitionDidFinish()
     if (reward.isNull() && !handed.isNull()) {
         reward = JsonCore::Value(handed.asObject());
     }
-    const AwardLook look = awardLookOf(kView, reward);
-    showAwardLook(kView, rewardsIcon != nullptr ? rewardsIcon->getParent() : nullptr, look, AwardFallback::ItemNothing);
-    setNodeVisible(requiredNodeAtPath(kView, this, {0, 0}), true);
-    tide::TDNode* name = requiredNodeAtPath(kView, this, {0, 0, 0});
+    const AwardLook look = awardLookOf(kBattleRewardsView, reward);
+    showAwardLook(kBattleRewardsView, rewardsIcon != nullptr ? rewardsIcon->getParent() : nullptr, look,
+                  AwardFallback::ItemNothing);
+    setNodeVisible(requiredNodeAtPath(kBattleRewardsView, this, {0, 0}), true);
+    tide::TDNode* name = requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 0});
     setNodeText(name, lookUpText(look.nameKey));
     setNodeColor(name, qualityColor(look.quality));
-    setNodeText(requiredNodeAtPath(kView, this, {0, 0, 1}), "x" + std::to_string(intOf(reward, "num")));
-    setNodeVisible(requiredNodeAtPath(kView, this, {0, 0, 3}), false);
-    setNodeText(requiredNodeAtPath(kView, this, {0, 0, 5}), lookUpText(look.descKey));
+    setNodeText(requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 1}), "x" + std::to_string(intOf(reward, "num")));
+    setNodeVisible(requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 3}), false);
+    setNodeText(requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 5}), lookUpText(look.descKey));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/base/TDLog.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
@@ -19,31 +20,24 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "PromoteHeroLayer";
-constexpr int kButtonPriority = -129;
-// The card development's step of the newbie guide.
-constexpr int kDevelopGuideKind = 10;
-
-const PlayerRecord& player()
-{
-    return PlayerLoadData::sharedPlayerLoadData()->record;
-}
+constexpr char kPromoteHeroView[] = "PromoteHeroLayer";
+constexpr int kPromoteHeroButtonPriority = -129;
 
 // The entry shows its open or its locked form (the other keeps the layout's visibility), and
 // the shown form's button is served before the screens below.
 void showForm(const char* entryName, TDNode* entry, bool open)
 {
     if (entry == nullptr) {
-        tide::logMessage("%s: the layout has no %s", kView, entryName);
+        tide::logMessage("%s: the layout has no %s", kPromoteHeroView, entryName);
         return;
     }
     TDNode* form = entry->getChildByTag(open ? PromoteHeroLayer::kOpenForm : PromoteHeroLayer::kLockedForm);
     if (form == nullptr) {
-        tide::logMessage("%s: %s has no %s form", kView, entryName, open ? "open" : "locked");
+        tide::logMessage("%s: %s has no %s form", kPromoteHeroView, entryName, open ? "open" : "locked");
         return;
     }
     form->setVisible(true);
-    setNodeTouchPriority(form->getChildByTag(PromoteHeroLayer::kFormButton), kButtonPriority);
+    setNodeTouchPriority(form->getChildByTag(PromoteHeroLayer::kFormButton), kPromoteHeroButtonPriority);
 }
 
 }  // namespace
@@ -70,7 +64,7 @@ const PromoteHeroLayer::Feature kCardDevelop{"card development",
                                              "@castle_unlock",
                                              [] { return menuUnlockLevel("train"); },
                                              nullptr,
-                                             [] { showGuideStepIfArmed(kDevelopGuideKind); }};
+                                             [] { showGuideStepIfArmed(GuideKind::kCardEvolution); }};
 
 const PromoteHeroLayer::Feature kSmithy{"smithy",
                                         "SmithyBGLayer",
@@ -114,13 +108,13 @@ PromoteHeroLayer::~PromoteHeroLayer()
 
 void PromoteHeroLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    const PlayerRecord& record = player();
+    const PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
     showForm(kCardSummon.name, summonEntry, record.hasTavern);
     showForm(kCardDevelop.name, developEntry, kCardDevelop.unlockLevel() <= record.level);
     showForm(kSmithy.name, smithyEntry, record.hasSmithy);
     showForm(kTroops.name, troopEntry, kTroops.unlockLevel() <= record.level);
     showForm(kLab.name, labEntry, record.hasLab);
-    setNodeTouchPriority(requiredNodeAtPath(kView, this, {0, 10}), kButtonPriority);
+    setNodeTouchPriority(requiredNodeAtPath(kPromoteHeroView, this, {0, 10}), kPromoteHeroButtonPriority);
 }
 
 bool PromoteHeroLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -173,7 +167,7 @@ void PromoteHeroLayer::openFeature(TDNode* entry, const Feature& feature)
     auto* chapter = dynamic_cast<TDNode*>(findScreenFacet<ChapterInterface>());
     if (chapter == nullptr) {
         // Leaving now would take the advice away and show nothing in its place.
-        tide::logMessage("%s: no chapter screen to open the %s on; the advice stays", kView, feature.name);
+        tide::logMessage("%s: no chapter screen to open the %s on; the advice stays", kPromoteHeroView, feature.name);
         return;
     }
     TDNode* screen = loadNamed(feature.screen, chapter);

@@ -5,6 +5,9 @@ set(HARBOUR_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 add_library(harbour_flags INTERFACE)
 target_include_directories(harbour_flags INTERFACE ${HARBOUR_ROOT})
 target_compile_options(harbour_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Libraries compile their files in batches (harbour_library), where g++ takes a file's own
+# anonymous-namespace types for a header's and warns when a class of the file derives from one.
+target_compile_options(harbour_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 if(HARBOUR_WERROR)
   target_compile_options(harbour_flags INTERFACE -Werror)
 endif()
@@ -24,6 +27,10 @@ function(harbour_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC harbour_flags ${ARG_LINKS})
+  # Eight files compile as one: most of a file's compile time is the engine's and the standard
+  # library's headers, read once a batch. So names private to a file (its anonymous namespace)
+  # must differ from those of the other files of its library.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,

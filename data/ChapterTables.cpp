@@ -15,7 +15,7 @@ namespace {
 
 const char* const kChapterInfoFolder = "data/chapter_info/";
 
-JsonCore::Value readMission(tinyxml2::XMLElement* row)
+JsonCore::Value readChapterMission(tinyxml2::XMLElement* row)
 {
     JsonCore::Value mission;
     mission["index"] = textOf(row, "index");
@@ -143,7 +143,7 @@ void loadChapterTables()
         });
     }
 
-    loadChapterFiles(missionFiles, "missions", "mission", "key", readMission, ChapterMissionTable);
+    loadChapterFiles(missionFiles, "missions", "mission", "key", readChapterMission, ChapterMissionTable);
     loadChapterFiles(taskFiles, "tasks", "task", "index", readTask, ChapterTaskTable);
 
     TableDocument dialogues("scriptdialog.xml");

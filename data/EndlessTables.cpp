@@ -11,7 +11,7 @@ JsonCore::Object EndlessAwardTable;
 
 namespace {
 
-JsonCore::Value readMission(tinyxml2::XMLElement* row)
+JsonCore::Value readEndlessMission(tinyxml2::XMLElement* row)
 {
     JsonCore::Value mission;
     mission["index"] = textOf(row, "index");
@@ -34,7 +34,7 @@ void loadEndlessTables()
     // The mission list may be left out of a build; the settings and awards load regardless.
     if (std::unique_ptr<TableDocument> missions = openOptionalTable("endless_mission.xml", "data/")) {
         forEachRow(missions->root("missions"), "mission", [](tinyxml2::XMLElement* row) {
-            EndlessMissionTable["endless_missions"][textOf(row, "index")] = readMission(row);
+            EndlessMissionTable["endless_missions"][textOf(row, "index")] = readEndlessMission(row);
         });
     }
     {

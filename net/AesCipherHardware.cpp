@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr unsigned kRoundCountByte = 240;
+constexpr unsigned kAesCipherHardwareRoundCountByte = 240;
 constexpr unsigned kMaxRounds = 14;
 
 // Only these functions use the instructions, so the rest of the program runs anywhere.
@@ -21,7 +21,7 @@ struct RoundKeys {
 HARBOUR_AES_TARGET RoundKeys encryptionKeys(const unsigned char* schedule)
 {
     RoundKeys result;
-    result.rounds = schedule[kRoundCountByte];
+    result.rounds = schedule[kAesCipherHardwareRoundCountByte];
     for (unsigned i = 0; i <= result.rounds; ++i) {
         result.keys[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule + 16 * i));
     }

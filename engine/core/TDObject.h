@@ -49,7 +49,7 @@ private:
     friend class TDWeakRef;
 
     unsigned int m_uID;
-    int m_nScriptID = 0;  // kept for the layout; nothing binds scripts
+    [[maybe_unused]] int m_nScriptID = 0;  // kept for the layout; nothing binds scripts
     unsigned int m_uReference = 1;
     unsigned int m_uAutoReleaseCount = 0;
     TDWeakAnchor* m_pWeakAnchor = nullptr;  // shared with the weak references; cleared when this dies

@@ -11,17 +11,17 @@ using Element = TDHierarchiesSpriteAnimation::Element;
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr double kTDHierarchiesFrameDegreesToRadians = 0.017453292519943295;
+constexpr double kTDHierarchiesFrameRadiansToDegrees = 57.29577951308232;
 
 float toRadians(float degrees)
 {
-    return static_cast<float>(degrees * kDegreesToRadians);
+    return static_cast<float>(degrees * kTDHierarchiesFrameDegreesToRadians);
 }
 
 float toDegrees(float radians)
 {
-    return static_cast<float>(radians * kRadiansToDegrees);
+    return static_cast<float>(radians * kTDHierarchiesFrameRadiansToDegrees);
 }
 
 float lerp(float a, float b, float t)

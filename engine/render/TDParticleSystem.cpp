@@ -21,8 +21,8 @@ const unsigned int TDParticleSystem::kMaxParticles = kTextureAtlasMaxQuads;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = -57.29578f;  // turns the direction into a clockwise rotation
+constexpr float kTDParticleSystemDegreesToRadians = 0.017453292f;
+constexpr float kTDParticleSystemRadiansToDegrees = -57.29578f;  // turns the direction into a clockwise rotation
 
 // A fresh random term in [-1, 1).
 float randomMinus1To1()
@@ -140,14 +140,14 @@ void TDParticleSystem::initParticle(Particle* p)
         p->startPos = m_obPosition;
     }
 
-    const float direction = (m_angle + m_angleVar * randomMinus1To1()) * kDegreesToRadians;
+    const float direction = (m_angle + m_angleVar * randomMinus1To1()) * kTDParticleSystemDegreesToRadians;
     if (m_emitterMode == EmitterModeGravity) {
         const float speed = m_speed + m_speedVar * randomMinus1To1();
         p->dir = TDPoint(std::cos(direction) * speed, std::sin(direction) * speed);
         p->radialAccel = m_radialAccel + m_radialAccelVar * randomMinus1To1();
         p->tangentialAccel = m_tangentialAccel + m_tangentialAccelVar * randomMinus1To1();
         if (m_rotationIsDir) {
-            p->rotation = std::atan2(p->dir.y, p->dir.x) * kRadiansToDegrees;
+            p->rotation = std::atan2(p->dir.y, p->dir.x) * kTDParticleSystemRadiansToDegrees;
         }
     } else {
         const float startRadius = m_startRadius + m_startRadiusVar * randomMinus1To1();
@@ -155,7 +155,8 @@ void TDParticleSystem::initParticle(Particle* p)
         p->radius = startRadius;
         p->deltaRadius = m_endRadius == kParticleStartRadiusEqualToEndRadius ? 0 : (endRadius - startRadius) / life;
         p->angle = direction;
-        p->degreesPerSecond = (m_rotatePerSecond + m_rotatePerSecondVar * randomMinus1To1()) * kDegreesToRadians;
+        p->degreesPerSecond =
+            (m_rotatePerSecond + m_rotatePerSecondVar * randomMinus1To1()) * kTDParticleSystemDegreesToRadians;
     }
 }
 

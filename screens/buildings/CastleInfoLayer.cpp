@@ -9,9 +9,9 @@
 
 namespace {
 // Under the content (tag 0): the idle group and the cool-down group.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 1;
-constexpr int kCoolingGroupTag = 2;
+constexpr int kCastleInfoContentTag = 0;
+constexpr int kCastleInfoIdleGroupTag = 1;
+constexpr int kCastleInfoCoolingGroupTag = 2;
 }  // namespace
 
 void CastleInfoLayer::bindings(Bindings<CastleInfoLayer>& b)
@@ -36,10 +36,10 @@ void CastleInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
     loadUpgradeInfo();
     setNodeText(m_levelLabel.get(), std::to_string(playerRecord->level));
     setNodeText(m_descLabel.get(), lookUpText("@castle_desc", {}));
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
-                                        m_coolDownLabel.get()});
+    tide::TDNode* content = getChildByTag(kCastleInfoContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kCastleInfoIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kCastleInfoCoolingGroupTag}),
+                                        m_costLabel.get(), m_coolDownLabel.get()});
 }
 
 void CastleInfoLayer::onPositionButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

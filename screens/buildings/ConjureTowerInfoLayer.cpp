@@ -10,11 +10,11 @@
 
 namespace {
 // Under the content (tag 0): idle, cool-down, mana open, mana locked.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 1;
-constexpr int kCoolingGroupTag = 2;
-constexpr int kManaOpenTag = 3;
-constexpr int kManaLockedTag = 4;
+constexpr int kConjureTowerInfoContentTag = 0;
+constexpr int kConjureTowerInfoIdleGroupTag = 1;
+constexpr int kConjureTowerInfoCoolingGroupTag = 2;
+constexpr int kConjureTowerInfoManaOpenTag = 3;
+constexpr int kConjureTowerInfoManaLockedTag = 4;
 }  // namespace
 
 void ConjureTowerInfoLayer::bindings(Bindings<ConjureTowerInfoLayer>& b)
@@ -40,21 +40,21 @@ void ConjureTowerInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     setNodeText(m_levelLabel.get(), std::to_string(RecordView(playerRecord->tower)["lv"].asInt()));
     setNodeText(m_costLabel.get(), copperCostText());
     setNodeText(m_descLabel.get(), lookUpText("@tower_desc", {}));
-    tide::TDNode* content = getChildByTag(kContentTag);
+    tide::TDNode* content = getChildByTag(kConjureTowerInfoContentTag);
     // One label shows the cost or the countdown.
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_coolDownLabel.get(),
-                                        m_coolDownLabel.get()});
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kConjureTowerInfoIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kConjureTowerInfoCoolingGroupTag}),
+                                        m_coolDownLabel.get(), m_coolDownLabel.get()});
     refreshManaGroups(0);
     schedule(schedule_selector(ConjureTowerInfoLayer::refreshManaGroups), 1.0f);
 }
 
 void ConjureTowerInfoLayer::refreshManaGroups(float /*dt*/)
 {
-    tide::TDNode* content = getChildByTag(kContentTag);
+    tide::TDNode* content = getChildByTag(kConjureTowerInfoContentTag);
     const bool open = tower::isManaOpen();
-    setVisibleAtPath(content, {kManaOpenTag}, open);
-    setVisibleAtPath(content, {kManaLockedTag}, !open);
+    setVisibleAtPath(content, {kConjureTowerInfoManaOpenTag}, open);
+    setVisibleAtPath(content, {kConjureTowerInfoManaLockedTag}, !open);
 }
 
 void ConjureTowerInfoLayer::openManaFoster(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -14,10 +14,10 @@
 namespace {
 // Under the content (tag 0): the idle and cool-down groups of the upgrade, and the raid's four
 // groups, which the warship pop-up runs instead.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 1;
-constexpr int kCoolingGroupTag = 2;
-constexpr int kRaidGroupTags[] = {4, 5, 6, 7};
+constexpr int kDockInfoContentTag = 0;
+constexpr int kDockInfoIdleGroupTag = 1;
+constexpr int kDockInfoCoolingGroupTag = 2;
+constexpr int kDockInfoRaidGroupTags[] = {4, 5, 6, 7};
 }  // namespace
 
 void DockInfoLayer::bindings(Bindings<DockInfoLayer>& b)
@@ -50,9 +50,9 @@ void DockInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNode
     setNodeText(m_levelLabel.get(), std::to_string(dock["lv"].asInt()));
     setNodeText(m_descLabel.get(), lookUpText("@dock_desc", {}));
     setNodeText(m_plunderCopperLabel.get(), std::to_string(dock["plunder_Copper"].asInt()));
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}),
+    tide::TDNode* content = getChildByTag(kDockInfoContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kDockInfoIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kDockInfoCoolingGroupTag}),
                                         m_upgradeCostLabel.get(), m_upgradeCooldownLabel.get()});
     refreshCooldowns();
 }
@@ -72,8 +72,8 @@ void DockInfoLayer::refreshCooldowns(float /*dt*/)
     remainingPlunderSeconds = secondsUntil(RecordView(playerRecord->dock)["plunder_cd_endtime"].asInt());
     setNodeText(m_plunderCooldownLabel.get(),
                 formatCountdown(remainingPlunderSeconds < 1 ? 0 : remainingPlunderSeconds));
-    tide::TDNode* content = getChildByTag(kContentTag);
-    for (int tag : kRaidGroupTags) {
+    tide::TDNode* content = getChildByTag(kDockInfoContentTag);
+    for (int tag : kDockInfoRaidGroupTags) {
         setVisibleAtPath(content, {tag}, false);
     }
 }

@@ -9,6 +9,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/TextLookup.h"
@@ -20,7 +21,6 @@
 #include "state/player/RecordReading.h"
 
 namespace {
-constexpr int kGuideDock = 8;
 }  // namespace
 
 int dockRaidSecondsLeft(const PlayerRecord& record)
@@ -71,9 +71,9 @@ bool plunderMayGo(const DockFlowStyle& style, tide::TDNode* screen, int remainin
 
 void finishPlunder(const DockFlowStyle& style, tide::TDNode* screen, GameServiceResponse* response, int copperBefore)
 {
-    if (style.dockGuide && door<GuideDoor>()->isUnfinished(kGuideDock)) {
-        door<GuideDoor>()->arm(kGuideDock);
-        door<GuideDoor>()->showStep(kGuideDock);
+    if (style.dockGuide && door<GuideDoor>()->isUnfinished(GuideKind::kDock)) {
+        door<GuideDoor>()->arm(GuideKind::kDock);
+        door<GuideDoor>()->showStep(GuideKind::kDock);
     }
     const int error = building_upgrade::replyErrorOf(response);
     if (error != 0) {

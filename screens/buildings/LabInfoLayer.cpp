@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "data/BuildingTables.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "data/BuildingTables.h"
 
 namespace {
 // Under the content (tag 0): the idle group, the cool-down group and the research group.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kLabInfoContentTag = 0;
+constexpr int kLabInfoIdleGroupTag = 0;
+constexpr int kLabInfoCoolingGroupTag = 1;
 constexpr int kResearchGroupTag = 3;
 }  // namespace
 
@@ -41,15 +41,15 @@ void LabInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
     const int level = building_upgrade::buildingLevel(kBuildingLab, *playerRecord);
     setNodeText(m_levelLabel.get(), "lv" + std::to_string(level));
     setNodeText(m_descLabel.get(), lookUpText(RecordView(BuildingLabConfigTable)["desc"].asText(), {}));
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
-                                        m_coolDownLabel.get()});
+    tide::TDNode* content = getChildByTag(kLabInfoContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kLabInfoIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kLabInfoCoolingGroupTag}),
+                                        m_costLabel.get(), m_coolDownLabel.get()});
     // The research cool-down: its group shows only while one runs.
-    CooldownGroupBinder::attach(this,
-                                CooldownNodes{nullptr, requiredNodeAtPath(kView, content, {kResearchGroupTag}), nullptr,
-                                              m_researchLabel.get()},
-                                [] { return ::playerRecord().labResearchEndTime; }, std::string());
+    CooldownGroupBinder::attach(
+        this,
+        CooldownNodes{nullptr, requiredNodeAtPath(kView, content, {kResearchGroupTag}), nullptr, m_researchLabel.get()},
+        [] { return ::playerRecord().labResearchEndTime; }, std::string());
 }
 
 void LabInfoLayer::openLabResearch(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

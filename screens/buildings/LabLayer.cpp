@@ -19,6 +19,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/TextLookup.h"
@@ -40,8 +41,7 @@
 
 namespace {
 constexpr char kItemLayout[] = "13_yanjiusuo_item";
-constexpr char kEffectLayout[] = "88_yanjiusuo";
-constexpr int kLabGuide = 22;
+constexpr char kLabEffectLayout[] = "88_yanjiusuo";
 // Research item: the container, and in it the menu, the selection frame, the name and the lock.
 constexpr int kItemContainerTag = 0;
 constexpr int kItemMenuTag = 0;
@@ -135,8 +135,8 @@ struct TroopCostKind {
     const char* shortTip;
 };
 const TroopCostKind kTroopCostKinds[] = {
-    {"rum", "resource_rumx30.png", "@no_resource_26"},     {"copper", "resource_copperx30.png", "@no_resource_25"},
-    {"gold", "resource_goldx30.png", "@no_resource_28"},   {"cash", "zuanshi.png", "@no_resource_27"},
+    {"rum", "resource_rumx30.png", "@no_resource_26"},         {"copper", "resource_copperx30.png", "@no_resource_25"},
+    {"gold", "resource_goldx30.png", "@no_resource_28"},       {"cash", "zuanshi.png", "@no_resource_27"},
     {"compass", "resource_compassx30.png", "@no_resource_33"}, {"mana", "resource_manax30.png", "@no_resource_34"},
 };
 constexpr char kResourceIconFolder[] = "tdb/tdbResources/resources/";
@@ -340,9 +340,9 @@ void LabLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoade
         [] { return playerRecord().labResearchEndTime; }, std::string());
     CountdownOptions price;
     price.format = [](int left) { return std::to_string(clearCooldownPrice(left)); };
-    m_price = CountdownBinder::attach(this, m_speedUpCostLabel.get(), [] { return playerRecord().labResearchEndTime; },
-                                      price);
-    armAndShowGuideIfUnfinished(kLabGuide);
+    m_price = CountdownBinder::attach(
+        this, m_speedUpCostLabel.get(), [] { return playerRecord().labResearchEndTime; }, price);
+    armAndShowGuideIfUnfinished(GuideKind::kLab);
     LinkDataManager::sharedLinkDataManager()->beginLink(this);
 }
 
@@ -391,7 +391,8 @@ tide::TDNode* LabLayer::makeResearchItem(int i)
     const int lv = researchLevelAt(i);
     const RecordView cur = rows[std::to_string(lv)];
     const int need = rows[std::to_string(nextLevelOf(rows, lv))]["ResearchNeedSmithyLevel"].asInt();
-    tide::TDNode* item = loadTdbiNode(kItemLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    tide::TDNode* item =
+        loadTdbiNode(kItemLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     if (item == nullptr) {
         tide::logMessage("%s: research %d has no item: %s did not load", kView, i + 1, kItemLayout);
         return nullptr;
@@ -426,7 +427,7 @@ void LabLayer::showResearchDetail(tide::TDObject* sender)
     }
     setVisibleAtPath(previousResearchItem, {kItemContainerTag, kItemFrameTag}, false);
     if (auto* tapped = dynamic_cast<tide::TDNode*>(sender)) {
-        continueGuideIfUnfinished(kLabGuide);
+        continueGuideIfUnfinished(GuideKind::kLab);
         selectedResearchIndex = tapped->getTag();
         previousResearchItem = selectedResearchItem;
         tide::TDNode* menu = tapped->getParent();
@@ -453,8 +454,7 @@ void LabLayer::showResearchDetail(tide::TDObject* sender)
     setNodeText(m_nextLvLabel.get(), lookUpText(nxt["Desc"].asText(), {}));
     researchNeedLabLevel = nxt["ResearchNeedSmithyLevel"].asInt();
     setNodeText(m_needLabLevelLabel.get(), levelText(researchNeedLabLevel));
-    setNodeColor(m_needLabLevelLabel.get(),
-                 labLevel() < researchNeedLabLevel ? kShortColor : kMetColor);
+    setNodeColor(m_needLabLevelLabel.get(), labLevel() < researchNeedLabLevel ? kShortColor : kMetColor);
 }
 
 void LabLayer::refreshResearchCooldown()
@@ -477,7 +477,7 @@ void LabLayer::requestResearch(tide::TDObject* /*sender*/, tide::extension::TDCo
         refusal = "@no_resource_6";
     }
     if (refusal != nullptr) {
-        continueGuideIfUnfinished(kLabGuide);
+        continueGuideIfUnfinished(GuideKind::kLab);
         showDialog(lookUpText(refusal, {}), this);
         return;
     }
@@ -496,7 +496,10 @@ void LabLayer::onResearchResponse(GameServiceResponse* response)
                                 ? researchList->getContainer()->getChildByTag(selectedResearchIndex / kPerRow)
                                 : nullptr;
         tide::TDNode* item = row != nullptr ? row->getChildByTag(selectedResearchIndex % kPerRow) : nullptr;
-        tide::TDNode* effect = item != nullptr ? loadTdbiNode(kEffectLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr) : nullptr;
+        tide::TDNode* effect =
+            item != nullptr ? loadTdbiNode(kLabEffectLayout, this,
+                                           tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr)
+                            : nullptr;
         if (effect != nullptr) {
             const tide::TDPoint origin = convertToNodeSpace(item->convertToWorldSpace(tide::TDPoint(0, 0)));
             const tide::TDSize size = item->getContentSize();
@@ -506,7 +509,7 @@ void LabLayer::onResearchResponse(GameServiceResponse* response)
         playSoundEffect("sound_005.mp3", false);
         showResearchDetail(nullptr);
     }
-    continueGuideIfUnfinished(kLabGuide);
+    continueGuideIfUnfinished(GuideKind::kLab);
 }
 
 void LabLayer::confirmClearCooldown(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -590,7 +593,8 @@ void LabLayer::fillInitialTroopList()
         const std::string key = RecordView(keys[i]).asText();
         tide::TDNode* item = loadTdbiNode(kInitialTroopLayout, this, library, nullptr);
         if (item == nullptr) {
-            tide::logMessage("%s: initial troop %s has no item: %s did not load", kView, key.c_str(), kInitialTroopLayout);
+            tide::logMessage("%s: initial troop %s has no item: %s did not load", kView, key.c_str(),
+                             kInitialTroopLayout);
             continue;
         }
         tide::TDNode* container = item->getChildByTag(0);
@@ -679,7 +683,8 @@ void LabLayer::showTroopTree()
     }
     const std::string key = RecordView(TroopInitialTable[static_cast<unsigned>(index)]).asText();
     const std::string layout = kTreeLayoutPrefix + key.substr(0, 2);
-    tide::TDNode* tree = loadTdbiNode(layout.c_str(), this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    tide::TDNode* tree =
+        loadTdbiNode(layout.c_str(), this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     if (tree == nullptr) {
         tide::logMessage("%s: the tree %s of troop %s did not load", kView, layout.c_str(), key.c_str());
     } else {
@@ -888,7 +893,8 @@ void LabLayer::refreshTroopCost(tide::TDObject* /*object*/)
     }
     const int lv = troopLevel(row.key);
     if (lv >= up["maxlv"].asInt()) {
-        for (tide::TDNode* node : {m_needScrollNode.get(), m_needCardNode.get(), m_baseResNode.get(), m_levelUpEnableNode.get()}) {
+        for (tide::TDNode* node :
+             {m_needScrollNode.get(), m_needCardNode.get(), m_baseResNode.get(), m_levelUpEnableNode.get()}) {
             setNodeVisible(node, false);
         }
         setNodeVisible(m_levelUpDisableNode.get(), true);
@@ -986,8 +992,7 @@ void LabLayer::requestTroopLevelUp(tide::TDObject* /*sender*/, tide::extension::
 
 void LabLayer::onTroopLevelUpResponse(GameServiceResponse* response)
 {
-    static const auto replies =
-        ReplyTable<LabLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
+    static const auto replies = ReplyTable<LabLayer>().tip(3, "@train_troop_pop_1").tip(4, "@pop_noresources");
     if (!replies.accept(response, this)) {
         return;
     }

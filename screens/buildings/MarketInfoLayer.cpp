@@ -13,9 +13,9 @@
 namespace {
 // Under the content (tag 0): the upgrade's idle and cool-down groups (the rum's are 2 and 3)
 // and the rum-waiting note.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kMarketInfoContentTag = 0;
+constexpr int kMarketInfoIdleGroupTag = 0;
+constexpr int kMarketInfoCoolingGroupTag = 1;
 constexpr int kRumNoteTag = 5;
 }  // namespace
 
@@ -44,10 +44,10 @@ void MarketInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
     const int level = RecordView(playerRecord->market)["lv"].asInt();
     setNodeText(m_levelLabel.get(), "lv" + std::to_string(level));
     setNodeText(m_descLabel.get(), lookUpText(RecordView(BuildingMarketConfigTable)["desc"].asText(), {}));
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
-                                        m_coolDownLabel.get()});
+    tide::TDNode* content = getChildByTag(kMarketInfoContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kMarketInfoIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kMarketInfoCoolingGroupTag}),
+                                        m_costLabel.get(), m_coolDownLabel.get()});
     m_rumCooldown = market::attachRumCooldown(kView, this, content, m_rumCoolDownLabel.get());
     hideRumNoteWhenReady(0);
     schedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady), 1.0f);
@@ -59,7 +59,7 @@ void MarketInfoLayer::hideRumNoteWhenReady(float /*dt*/)
         m_rumCooldown->tickNow();
     }
     if (m_rumCooldown == nullptr || !m_rumCooldown->isCooling()) {
-        setVisibleAtPath(getChildByTag(kContentTag), {kRumNoteTag}, false);
+        setVisibleAtPath(getChildByTag(kMarketInfoContentTag), {kRumNoteTag}, false);
         unschedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady));
     }
 }

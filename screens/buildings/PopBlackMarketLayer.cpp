@@ -7,9 +7,9 @@
 
 namespace {
 // Under the content (tag 0): the upgrade's idle and cool-down groups (the rum's are 2 and 3).
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kPopBlackMarketContentTag = 0;
+constexpr int kPopBlackMarketIdleGroupTag = 0;
+constexpr int kPopBlackMarketCoolingGroupTag = 1;
 
 // On its own, as the map would show it beside the market: centred in the window.
 tide::TDNode* openPopBlackMarketFixture(tide::TDNode* parent)
@@ -42,10 +42,10 @@ const BuildingHostRow& PopBlackMarketLayer::hostRow() const
 void PopBlackMarketLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
-                                        m_coolDownLabel.get()});
+    tide::TDNode* content = getChildByTag(kPopBlackMarketContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopBlackMarketIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kPopBlackMarketCoolingGroupTag}),
+                                        m_costLabel.get(), m_coolDownLabel.get()});
     market::attachRumCooldown(kView, this, content, m_rumCoolDownLabel.get());
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 // Under the content (tag 0): the idle group and the cool-down group.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kPopCastleContentTag = 0;
+constexpr int kPopCastleIdleGroupTag = 0;
+constexpr int kPopCastleCoolingGroupTag = 1;
 
 // On its own, as the map would show it beside the castle: centred in the window.
 tide::TDNode* openPopCastleFixture(tide::TDNode* parent)
@@ -45,10 +45,10 @@ const BuildingHostRow& PopCastleLayer::hostRow() const
 void PopCastleLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
-                                        m_coolDownLabel.get()});
+    tide::TDNode* content = getChildByTag(kPopCastleContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopCastleIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kPopCastleCoolingGroupTag}),
+                                        m_costLabel.get(), m_coolDownLabel.get()});
 }
 
 void PopCastleLayer::openPlayerInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -6,6 +6,7 @@
 #include "screens/buildings/TowerCommon.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/NodePaths.h"
@@ -14,14 +15,12 @@
 
 namespace {
 // Under the content (tag 0): idle, cool-down, mana open (with its guide marker), mana locked.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
-constexpr int kManaOpenTag = 2;
-constexpr int kManaLockedTag = 3;
-constexpr int kGuideMarkerTag = 200;
-// The guide that leads to mana fostering.
-constexpr int kGuideMagic = 15;
+constexpr int kPopConjureTowerContentTag = 0;
+constexpr int kPopConjureTowerIdleGroupTag = 0;
+constexpr int kPopConjureTowerCoolingGroupTag = 1;
+constexpr int kPopConjureTowerManaOpenTag = 2;
+constexpr int kPopConjureTowerManaLockedTag = 3;
+constexpr int kPopConjureTowerGuideMarkerTag = 200;
 
 tide::TDNode* openPopConjureTowerFixture(tide::TDNode* parent)
 {
@@ -51,15 +50,16 @@ const BuildingHostRow& PopConjureTowerLayer::hostRow() const
 void PopConjureTowerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kContentTag);
+    tide::TDNode* content = getChildByTag(kPopConjureTowerContentTag);
     const bool open = tower::isManaOpen();
-    setVisibleAtPath(content, {kManaOpenTag}, open);
-    setVisibleAtPath(content, {kManaLockedTag}, !open);
+    setVisibleAtPath(content, {kPopConjureTowerManaOpenTag}, open);
+    setVisibleAtPath(content, {kPopConjureTowerManaLockedTag}, !open);
     if (open) {
-        setVisibleAtPath(content, {kManaOpenTag, kGuideMarkerTag}, door<GuideDoor>()->isUnfinished(kGuideMagic));
+        setVisibleAtPath(content, {kPopConjureTowerManaOpenTag, kPopConjureTowerGuideMarkerTag},
+                         door<GuideDoor>()->isUnfinished(GuideKind::kMagic));
     }
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}),
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopConjureTowerIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kPopConjureTowerCoolingGroupTag}),
                                         m_costOrCoolDownLabel.get(), m_costOrCoolDownLabel.get()});
 }
 

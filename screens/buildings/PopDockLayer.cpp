@@ -5,6 +5,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -14,14 +15,13 @@ namespace {
 // Under the content (tag 0): the upgrade's idle and cool-down groups, the plunder's cool-down
 // and ready groups (the ready one holds the dock guide's marker), and the raid's four groups,
 // which the warship pop-up runs instead.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kPopDockContentTag = 0;
+constexpr int kPopDockIdleGroupTag = 0;
+constexpr int kPopDockCoolingGroupTag = 1;
 constexpr int kPlunderCoolingTag = 2;
 constexpr int kPlunderReadyTag = 3;
-constexpr int kMarkerTag = 200;
-constexpr int kRaidGroupTags[] = {4, 5, 6, 7};
-constexpr int kGuideDock = 8;
+constexpr int kPopDockMarkerTag = 200;
+constexpr int kPopDockRaidGroupTags[] = {4, 5, 6, 7};
 
 // On its own, as the map would show it beside the dock: centred in the window.
 tide::TDNode* openPopDockFixture(tide::TDNode* parent)
@@ -67,9 +67,9 @@ const BuildingHostRow& PopDockLayer::hostRow() const
 void PopDockLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}),
+    tide::TDNode* content = getChildByTag(kPopDockContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopDockIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kPopDockCoolingGroupTag}),
                                         m_upgradeCostLabel.get(), m_upgradeCooldownLabel.get()});
     refreshCooldowns();
 }
@@ -86,7 +86,7 @@ void PopDockLayer::refreshCooldowns(float /*dt*/)
     if (playerRecord == nullptr) {
         return;
     }
-    tide::TDNode* content = getChildByTag(kContentTag);
+    tide::TDNode* content = getChildByTag(kPopDockContentTag);
     remainingPlunderSeconds = secondsUntil(RecordView(playerRecord->dock)["plunder_cd_endtime"].asInt());
     tide::TDNode* cooling = nodeAtPath(content, {kPlunderCoolingTag});
     tide::TDNode* ready = nodeAtPath(content, {kPlunderReadyTag});
@@ -96,16 +96,16 @@ void PopDockLayer::refreshCooldowns(float /*dt*/)
         if (m_plunderCopperLabel.get() != nullptr) {
             m_plunderCopperLabel->setVisible(false);
         }
-        setVisibleAtPath(ready, {kMarkerTag}, false);
+        setVisibleAtPath(ready, {kPopDockMarkerTag}, false);
         setVisibleAtPath(
-            ready, {kMarkerTag},
-            playerRecord->level >= buildingUnlockLevel("dock") && door<GuideDoor>()->isUnfinished(kGuideDock));
+            ready, {kPopDockMarkerTag},
+            playerRecord->level >= buildingUnlockLevel("dock") && door<GuideDoor>()->isUnfinished(GuideKind::kDock));
     } else {
         showOnChange(ready, false);
         showOnChange(cooling, true);
         setNodeText(m_plunderCooldownLabel.get(), formatCountdown(remainingPlunderSeconds));
     }
-    for (int tag : kRaidGroupTags) {
+    for (int tag : kPopDockRaidGroupTags) {
         setVisibleAtPath(content, {tag}, false);
     }
 }

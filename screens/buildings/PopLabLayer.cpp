@@ -3,6 +3,7 @@
 #include "engine/base/TDLog.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/CityBuildings.h"
@@ -11,12 +12,11 @@
 
 namespace {
 // Under the content (tag 0): the idle group, the cool-down group and the guide's group.
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kPopLabContentTag = 0;
+constexpr int kPopLabIdleGroupTag = 0;
+constexpr int kPopLabCoolingGroupTag = 1;
 constexpr int kGuideGroupTag = 2;
-constexpr int kGuideMarkerTag = 200;
-constexpr int kLabGuide = 22;
+constexpr int kPopLabGuideMarkerTag = 200;
 
 tide::TDNode* openPopLabFixture(tide::TDNode* parent)
 {
@@ -49,13 +49,13 @@ const BuildingHostRow& PopLabLayer::hostRow() const
 void PopLabLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
+    tide::TDNode* content = getChildByTag(kPopLabContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopLabIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kPopLabCoolingGroupTag}), m_costLabel.get(),
                                         m_coolDownLabel.get()});
     // Set once: a guide finished while the pop-up is open shows on its next opening.
-    setNodeVisible(requiredNodeAtPath(kView, content, {kGuideGroupTag, kGuideMarkerTag}),
-                   door<GuideDoor>()->isUnfinished(kLabGuide));
+    setNodeVisible(requiredNodeAtPath(kView, content, {kGuideGroupTag, kPopLabGuideMarkerTag}),
+                   door<GuideDoor>()->isUnfinished(GuideKind::kLab));
 }
 
 void PopLabLayer::openLabResearch(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -6,6 +6,7 @@
 #include "engine/base/TDLog.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
@@ -18,15 +19,13 @@
 
 namespace {
 // Under the content (tag 0).
-constexpr int kContentTag = 0;
-constexpr int kIdleGroupTag = 0;
-constexpr int kCoolingGroupTag = 1;
+constexpr int kPopSmithyContentTag = 0;
+constexpr int kPopSmithyIdleGroupTag = 0;
+constexpr int kPopSmithyCoolingGroupTag = 1;
 constexpr int kCombineEntryTag = 2;
 constexpr int kForgeEntryTag = 3;
 constexpr int kLockedCombineTag = 5;
-constexpr int kMarkerTag = 200;
-constexpr int kGuideSmithy = 9;
-constexpr int kGuideCombination = 13;
+constexpr int kPopSmithyMarkerTag = 200;
 
 // On its own, as the map would show it beside the smithy: centred in the window.
 tide::TDNode* openPopSmithyFixture(tide::TDNode* parent)
@@ -72,26 +71,26 @@ bool PopSmithyLayer::holdsEquipment()
 void PopSmithyLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCoolingGroupTag}), m_costLabel.get(),
-                                        m_coolDownLabel.get()});
+    tide::TDNode* content = getChildByTag(kPopSmithyContentTag);
+    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopSmithyIdleGroupTag}),
+                                        requiredNodeAtPath(kView, content, {kPopSmithyCoolingGroupTag}),
+                                        m_costLabel.get(), m_coolDownLabel.get()});
 
     const int level = playerRecord->level;
     const bool artifactOpen = level >= menuUnlockLevel("artifact");
     setVisibleAtPath(content, {kCombineEntryTag}, artifactOpen);
     setVisibleAtPath(content, {kLockedCombineTag}, !artifactOpen);
-    setVisibleAtPath(content, {kCombineEntryTag, kMarkerTag}, false);
-    setVisibleAtPath(content, {kForgeEntryTag, kMarkerTag}, false);
+    setVisibleAtPath(content, {kCombineEntryTag, kPopSmithyMarkerTag}, false);
+    setVisibleAtPath(content, {kForgeEntryTag, kPopSmithyMarkerTag}, false);
 
     const bool equipment = holdsEquipment();
     // Both guides are asked whatever the levels, so a finished guide is disarmed here.
     GuideDoor* guide = door<GuideDoor>();
-    const bool smithyGuide = guide->isUnfinished(kGuideSmithy);
-    const bool combinationGuide = guide->isUnfinished(kGuideCombination);
-    setVisibleAtPath(content, {kForgeEntryTag, kMarkerTag},
+    const bool smithyGuide = guide->isUnfinished(GuideKind::kSmithy);
+    const bool combinationGuide = guide->isUnfinished(GuideKind::kCombination);
+    setVisibleAtPath(content, {kForgeEntryTag, kPopSmithyMarkerTag},
                      level >= buildingUnlockLevel("smithy") && equipment && smithyGuide);
-    setVisibleAtPath(content, {kCombineEntryTag, kMarkerTag}, artifactOpen && combinationGuide);
+    setVisibleAtPath(content, {kCombineEntryTag, kPopSmithyMarkerTag}, artifactOpen && combinationGuide);
 }
 
 void PopSmithyLayer::openForge(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -106,9 +105,7 @@ void PopSmithyLayer::openCombine(tide::TDObject* /*sender*/, tide::extension::TD
     openInPlace("SmithyBGLayer");
 }
 
-void PopSmithyLayer::onForgeCoolingButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
-{
-}
+void PopSmithyLayer::onForgeCoolingButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/) {}
 
 void PopSmithyLayer::openSmithyInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {

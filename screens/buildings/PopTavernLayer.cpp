@@ -3,11 +3,10 @@
 #include "screens/buildings/PopupPageOpener.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
-// The first guide leads through summoning.
-constexpr int kGuideFirst = 2;
 
 tide::TDNode* openPopTavernFixture(tide::TDNode* parent)
 {
@@ -36,7 +35,7 @@ void PopTavernLayer::openTavernInfo(tide::TDObject* /*sender*/, tide::extension:
 void PopTavernLayer::openSummoning(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     if (openInPlaceOfPopup(kView, this, "CardsGroupLayer") != nullptr) {
-        continueGuideIfUnfinished(kGuideFirst);
+        continueGuideIfUnfinished(GuideKind::kNewMain);
     }
 }
 

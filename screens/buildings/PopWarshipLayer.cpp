@@ -6,6 +6,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
@@ -17,7 +18,7 @@
 
 namespace {
 // Under the content (tag 0), each group's guide marker is its child 200.
-constexpr int kContentTag = 0;
+constexpr int kPopWarshipContentTag = 0;
 constexpr int kArenaOpenTag = 0;
 constexpr int kArenaLockedTag = 1;
 constexpr int kIslandOpenTag = 2;
@@ -27,13 +28,7 @@ constexpr int kRaidUnderWayTag = 5;
 constexpr int kRaidAwardTag = 6;
 constexpr int kRaidEncounterTag = 7;
 constexpr int kRaidLockedTag = 8;
-constexpr int kMarkerTag = 200;
-
-constexpr int kGuideEddy = 17;
-constexpr int kGuideRaid = 18;
-constexpr int kGuideFightExp = 20;
-constexpr int kGuideFightCoppers = 21;
-constexpr int kGuideRaidEvent = 23;
+constexpr int kPopWarshipMarkerTag = 200;
 
 // The arena's entry mode for a player coming from the warship.
 constexpr int kArenaEntryMode = 4;
@@ -51,9 +46,9 @@ bool islandGuideWaits(const PlayerRecord& record)
     for (unsigned i = 0; i < types.getSize(); ++i) {
         const std::string type = RecordView(types).at(i).asText();
         if (type == "copper") {
-            waits = guideUnfinished(kGuideFightCoppers) || waits;
+            waits = guideUnfinished(GuideKind::kFightCoppers) || waits;
         } else if (type == "exp") {
-            waits = guideUnfinished(kGuideFightExp) || waits;
+            waits = guideUnfinished(GuideKind::kFightExp) || waits;
         }
     }
     return waits;
@@ -88,18 +83,18 @@ void PopWarshipLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
 {
     m_playerRecord = &::playerRecord();
     const int level = m_playerRecord->level;
-    tide::TDNode* content = getChildByTag(kContentTag);
+    tide::TDNode* content = getChildByTag(kPopWarshipContentTag);
     if (level < menuUnlockLevel("pvp")) {
         setVisibleAtPath(content, {kArenaLockedTag}, true);
     } else {
         setVisibleAtPath(content, {kArenaOpenTag}, true);
-        setVisibleAtPath(content, {kArenaOpenTag, kMarkerTag}, guideUnfinished(kGuideEddy));
+        setVisibleAtPath(content, {kArenaOpenTag, kPopWarshipMarkerTag}, guideUnfinished(GuideKind::kEddy));
     }
     if (level < menuUnlockLevel("contest_island")) {
         setVisibleAtPath(content, {kIslandLockedTag}, true);
     } else {
         setVisibleAtPath(content, {kIslandOpenTag}, true);
-        setVisibleAtPath(content, {kIslandOpenTag, kMarkerTag}, islandGuideWaits(*m_playerRecord));
+        setVisibleAtPath(content, {kIslandOpenTag, kPopWarshipMarkerTag}, islandGuideWaits(*m_playerRecord));
     }
     setVisibleAtPath(content, {level < menuUnlockLevel("raid") ? kRaidLockedTag : kRaidSearchTag}, true);
     refreshRaidState();
@@ -114,7 +109,7 @@ void PopWarshipLayer::onEnter()
 
 void PopWarshipLayer::refreshRaidState(float /*dt*/)
 {
-    tide::TDNode* content = getChildByTag(kContentTag);
+    tide::TDNode* content = getChildByTag(kPopWarshipContentTag);
     for (int tag : {kRaidSearchTag, kRaidUnderWayTag, kRaidAwardTag, kRaidEncounterTag}) {
         setVisibleAtPath(content, {tag}, false);
     }
@@ -132,11 +127,12 @@ void PopWarshipLayer::refreshRaidState(float /*dt*/)
             break;
         case kDockRaidEncounter:
             setVisibleAtPath(content, {kRaidEncounterTag}, true);
-            setVisibleAtPath(content, {kRaidEncounterTag, kMarkerTag}, guideUnfinished(kGuideRaidEvent));
+            setVisibleAtPath(content, {kRaidEncounterTag, kPopWarshipMarkerTag},
+                             guideUnfinished(GuideKind::kRaidEvent));
             break;
         case kDockRaidSearch:
             setVisibleAtPath(content, {kRaidSearchTag}, true);
-            setVisibleAtPath(content, {kRaidSearchTag, kMarkerTag}, guideUnfinished(kGuideRaid));
+            setVisibleAtPath(content, {kRaidSearchTag, kPopWarshipMarkerTag}, guideUnfinished(GuideKind::kRaid));
             break;
         case kDockRaidLocked:
         case kDockRaidNone:

@@ -5,6 +5,7 @@
 #include "screens/buildings/SmithyForgeLayer.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -22,9 +23,7 @@ constexpr int kForgeTab = 0;
 constexpr int kCombineTab = 1;
 constexpr int kSelectedLook = 0;
 constexpr int kNormalLook = 1;
-constexpr int kGuideMarkerTag = 200;
-constexpr int kGuideSmithy = 9;
-constexpr int kGuideCombination = 13;
+constexpr int kSmithyBGGuideMarkerTag = 200;
 
 bool artifactUnlocked()
 {
@@ -61,8 +60,8 @@ void SmithyBGLayer::onEnterTransitionDidFinish()
     loadForge();
     // The combine tab's marker leads on once the forge's own guide is done.
     GuideDoor* guide = door<GuideDoor>();
-    if (artifactUnlocked() && guide->isUnfinished(kGuideCombination)) {
-        setNodeVisible(combineMarker(), !guide->isUnfinished(kGuideSmithy));
+    if (artifactUnlocked() && guide->isUnfinished(GuideKind::kCombination)) {
+        setNodeVisible(combineMarker(), !guide->isUnfinished(GuideKind::kSmithy));
     }
 }
 
@@ -139,7 +138,7 @@ void SmithyBGLayer::markTab(int tab, bool selected)
 
 tide::TDNode* SmithyBGLayer::combineMarker()
 {
-    return nodeAtPath(getChildByTag(kTabBarTag), {kCombineTab, kGuideMarkerTag});
+    return nodeAtPath(getChildByTag(kTabBarTag), {kCombineTab, kSmithyBGGuideMarkerTag});
 }
 
 void SmithyBGLayer::loadForge()

@@ -7,6 +7,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -20,17 +21,16 @@
 using tide::TDNode;
 
 namespace {
-constexpr int kGuideCombination = 13;
-constexpr char kEntryLayout[] = "07_tiejiangpu_zuhe_item";
+constexpr char kSmithyCombineEntryLayout[] = "07_tiejiangpu_zuhe_item";
 // Seven entries to a row of 800 points.
-const GridShape kGrid{7, tide::TDSize(800, 135), 800.0f / 7 + 8};
+const GridShape kSmithyCombineGrid{7, tide::TDSize(800, 135), 800.0f / 7 + 8};
 constexpr float kEntryWidth = 110;
 
 namespace entry {
 constexpr std::initializer_list<int> kPicture = {0, 0};
 constexpr std::initializer_list<int> kName = {0, 1};
 constexpr std::initializer_list<int> kMask = {0, 3};
-constexpr std::initializer_list<int> kButton = {0, 4, 0};
+constexpr std::initializer_list<int> kSmithyCombineButton = {0, 4, 0};
 }  // namespace entry
 }  // namespace
 
@@ -60,7 +60,8 @@ bool SmithyCombineLayer::isCombinable(const JsonCore::Value& combination, const 
     }
     for (auto it = parts.asObject().getBegin(); it != parts.asObject().getEnd(); ++it) {
         const auto found = owned.find(it->first);
-        if (found == owned.getEnd() || RecordView(found->second)["num"].asInt() < RecordView(it->second)["num"].asInt()) {
+        if (found == owned.getEnd() ||
+            RecordView(found->second)["num"].asInt() < RecordView(it->second)["num"].asInt()) {
             return false;
         }
     }
@@ -91,9 +92,9 @@ void SmithyCombineLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
     }
     refreshArtifacts();
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kGuideCombination)) {
-        guide->arm(kGuideCombination);
-        guide->showStep(kGuideCombination);
+    if (guide->isUnfinished(GuideKind::kCombination)) {
+        guide->arm(GuideKind::kCombination);
+        guide->showStep(GuideKind::kCombination);
     }
 }
 
@@ -117,8 +118,8 @@ void SmithyCombineLayer::fillArtifactList()
     for (auto it = EquipCombineTable.getBegin(); it != EquipCombineTable.getEnd(); ++it) {
         combinations.push_back(&it->second);
     }
-    buildGrid(m_list, static_cast<int>(combinations.size()), kGrid, [&](int index) -> TDNode* {
-        TDNode* cell = loadTdbiNode(kEntryLayout, this,
+    buildGrid(m_list, static_cast<int>(combinations.size()), kSmithyCombineGrid, [&](int index) -> TDNode* {
+        TDNode* cell = loadTdbiNode(kSmithyCombineEntryLayout, this,
                                     tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
         if (cell == nullptr) {
             return nullptr;
@@ -132,7 +133,7 @@ void SmithyCombineLayer::fillArtifactList()
         setNodeText(nodeAtPath(cell, entry::kName), lookUpText(row["name"].asText()));
         // A long name shrinks to its entry rather than run into the next.
         fitNodeWidth(nodeAtPath(cell, entry::kName), kEntryWidth);
-        if (TDNode* button = nodeAtPath(cell, entry::kButton)) {
+        if (TDNode* button = nodeAtPath(cell, entry::kSmithyCombineButton)) {
             button->setTag(index);
         }
         return cell;
@@ -142,8 +143,8 @@ void SmithyCombineLayer::fillArtifactList()
 void SmithyCombineLayer::onArtifactTapped(tide::TDObject* sender)
 {
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kGuideCombination)) {
-        guide->continueGuide(kGuideCombination, true);
+    if (guide->isUnfinished(GuideKind::kCombination)) {
+        guide->continueGuide(GuideKind::kCombination, true);
     }
     auto* button = dynamic_cast<TDNode*>(sender);
     screenGlobals().mainCity.smithyChosenArtifactIndex = button != nullptr ? button->getTag() : 0;

@@ -11,10 +11,11 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "net/GameServiceRequest.h"
 #include "screens/buildings/SmithyBGLayer.h"
+#include "shell/common/Door.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
-#include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -32,12 +33,11 @@ using tide::TDNode;
 namespace {
 
 constexpr int kEquipmentType = 1;
-constexpr int kGuideSmithy = 9;
-constexpr char kEntryLayout[] = "99_item_small_no_drag_no_ttf";
-constexpr char kEffectLayout[] = "07_qianghuatexiao";
+constexpr char kSmithyForgeEntryLayout[] = "99_item_small_no_drag_no_ttf";
+constexpr char kSmithyForgeEffectLayout[] = "07_qianghuatexiao";
 constexpr int kEffectTag = 1110;
 // Four entries of 110 points to a row, 8 apart; a row as tall as the entry with its level.
-const GridShape kGrid{4, tide::TDSize(960, 135), 110 + 8};
+const GridShape kSmithyForgeGrid{4, tide::TDSize(960, 135), 110 + 8};
 
 // Entry paths, from the entry's root.
 namespace entry {
@@ -46,7 +46,7 @@ constexpr std::initializer_list<int> kHighlight = {0, 0, 5};
 constexpr std::initializer_list<int> kWearer = {0, 0, 6};
 constexpr std::initializer_list<int> kWearerBand = {0, 0, 7};
 constexpr std::initializer_list<int> kIcon = {0, 1, 0};
-constexpr std::initializer_list<int> kButton = {0, 2, 0};
+constexpr std::initializer_list<int> kSmithyForgeButton = {0, 2, 0};
 }  // namespace entry
 
 void showItemIcon(TDNode* sprite, const RecordView& row)
@@ -65,8 +65,8 @@ std::string withLineBreaks(const char* key)
 void continueSmithyGuide()
 {
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kGuideSmithy)) {
-        guide->continueGuide(kGuideSmithy, true);
+    if (guide->isUnfinished(GuideKind::kSmithy)) {
+        guide->continueGuide(GuideKind::kSmithy, true);
     }
 }
 
@@ -185,9 +185,9 @@ void SmithyForgeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoa
     fillEquipmentList();
     if (m_entries.getSize() > 0) {
         GuideDoor* guide = door<GuideDoor>();
-        if (guide->isUnfinished(kGuideSmithy)) {
-            guide->arm(kGuideSmithy);
-            guide->showStep(kGuideSmithy);
+        if (guide->isUnfinished(GuideKind::kSmithy)) {
+            guide->arm(GuideKind::kSmithy);
+            guide->showStep(GuideKind::kSmithy);
         }
     }
     showSelectedEquipment(nullptr);
@@ -220,8 +220,8 @@ void SmithyForgeLayer::fillEquipmentList()
     if (m_list == nullptr) {
         return;
     }
-    buildGrid(m_list, static_cast<int>(m_entries.getSize()), kGrid, [this](int index) -> TDNode* {
-        TDNode* cell = loadTdbiNode(kEntryLayout, this,
+    buildGrid(m_list, static_cast<int>(m_entries.getSize()), kSmithyForgeGrid, [this](int index) -> TDNode* {
+        TDNode* cell = loadTdbiNode(kSmithyForgeEntryLayout, this,
                                     tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
         if (cell != nullptr) {
             fillEntry(cell, m_entries[static_cast<unsigned>(index)], index);
@@ -250,7 +250,7 @@ void SmithyForgeLayer::fillEntry(TDNode* cell, const JsonCore::Value& item, int 
     if (quality > 0) {
         setVisibleAtPath(cell, {0, 1, quality}, true);
     }
-    TDNode* button = nodeAtPath(cell, entry::kButton);
+    TDNode* button = nodeAtPath(cell, entry::kSmithyForgeButton);
     if (button != nullptr) {
         button->setTag(index);
         if (index == 0) {
@@ -320,8 +320,7 @@ void SmithyForgeLayer::showSelectedEquipment(tide::TDObject* sender)
     m_selectedEffect = item["effect"].asInt();
     const int nextEffect = item["next_effect"].asInt();
     const int reachableEffect = m_selectedEffect + (nextEffect - m_selectedEffect) * (reachable - m_selectedLevel);
-    setNodeText(m_currValueLabel.get(),
-                std::to_string(m_selectedEffect) + "(" + std::to_string(reachableEffect) + ")");
+    setNodeText(m_currValueLabel.get(), std::to_string(m_selectedEffect) + "(" + std::to_string(reachableEffect) + ")");
     setNodeText(m_nextValueLabel.get(), std::to_string(nextEffect));
     m_normalCost = normalForgeCost(m_selectedLevel, row["update_cost"].asInt(), row["basic_cost"].asInt());
     setNodeText(m_normalCostLabel.get(), std::to_string(m_normalCost));
@@ -461,7 +460,7 @@ void SmithyForgeLayer::showForgeResult(GameServiceResponse* response, bool batch
 
     stopEffectTimelines();
     tide::extension::TDBAnimationManager* timelines = nullptr;
-    TDNode* effect = loadTdbiNode(kEffectLayout, this,
+    TDNode* effect = loadTdbiNode(kSmithyForgeEffectLayout, this,
                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
     if (auto* frame = dynamic_cast<SmithyBGLayer*>(getParent())) {
         frame->updateCurrencyLabels();

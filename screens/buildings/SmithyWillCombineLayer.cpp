@@ -10,6 +10,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -24,7 +25,6 @@
 using tide::TDNode;
 
 namespace {
-constexpr int kGuideCombination = 13;
 constexpr int kSlotCount = 5;
 // In each slot: the icon, the count, the shortage mask and the menu of its button.
 constexpr int kSlotIconTag = 0;
@@ -251,8 +251,8 @@ void SmithyWillCombineLayer::onPartItem(tide::TDObject* sender)
         return;
     }
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kGuideCombination)) {
-        guide->continueGuide(kGuideCombination, true);
+    if (guide->isUnfinished(GuideKind::kCombination)) {
+        guide->continueGuide(GuideKind::kCombination, true);
     }
     addChild(source);
 }

@@ -10,6 +10,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -21,9 +22,7 @@
 #include "state/player/PlayerRecord.h"
 
 namespace {
-// The tavern guide walks through the slider and Enlist.
-constexpr int kGuideTavern = 25;
-constexpr char kEnlistSound[] = "sound_016.mp3";
+constexpr char kTavernEnlistEnlistSound[] = "sound_016.mp3";
 constexpr float kSliderBelowCentre = 50.0f;
 
 tide::TDSprite* sliderSprite(const char* name)
@@ -68,10 +67,10 @@ void TavernEnlistLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     m_slider->reorderChild(track, 101);
     m_slider->reorderChild(progress, 100);
     m_slider->reorderChild(thumb, 102);
-    m_slider->addTargetWithActionForControlEvents(
-        this, tdcontrol_selector(TavernEnlistLayer::onSliderChanged), tide::extension::kTDControlEventValueChanged);
-    m_slider->addTargetWithActionForControlEvents(
-        this, tdcontrol_selector(TavernEnlistLayer::onSliderCancelled), tide::extension::kTDControlEventTouchCancel);
+    m_slider->addTargetWithActionForControlEvents(this, tdcontrol_selector(TavernEnlistLayer::onSliderChanged),
+                                                  tide::extension::kTDControlEventValueChanged);
+    m_slider->addTargetWithActionForControlEvents(this, tdcontrol_selector(TavernEnlistLayer::onSliderCancelled),
+                                                  tide::extension::kTDControlEventTouchCancel);
     m_slider->setAnchorPoint(tide::TDPoint(0.5f, 0.5f));
     const tide::TDPoint centre = getVisibleCenter();
     m_slider->setPosition(tide::TDPoint(centre.x, centre.y - kSliderBelowCentre));
@@ -92,7 +91,7 @@ void TavernEnlistLayer::onSliderChanged(tide::TDObject* /*sender*/, tide::extens
     setNodeText(m_countLabel.get(), count);
     setNodeText(m_costLabel.get(), count);
     if (m_slider != nullptr && m_slider->isTouchEnded()) {
-        continueGuideIfUnfinished(kGuideTavern);
+        continueGuideIfUnfinished(GuideKind::kTavern);
     }
 }
 
@@ -102,18 +101,18 @@ void TavernEnlistLayer::onEnlist(tide::TDObject* /*sender*/, tide::extension::TD
 {
     const int count = chosenCount();
     if (count < 1) {
-        continueGuideIfUnfinished(kGuideTavern);
+        continueGuideIfUnfinished(GuideKind::kTavern);
         return;
     }
     JsonCore::Array params;
     params.pushBack(JsonCore::Value(count));
     sendRequest("rtavern.pay_enlist", params, &TavernEnlistLayer::onPaidEnlistReply);
-    playSoundEffect(kEnlistSound, false);
+    playSoundEffect(kTavernEnlistEnlistSound, false);
 }
 
 void TavernEnlistLayer::onPaidEnlistReply(GameServiceResponse* response)
 {
-    continueGuideIfUnfinished(kGuideTavern);
+    continueGuideIfUnfinished(GuideKind::kTavern);
     static const auto replies = ReplyTable<TavernEnlistLayer>();
     if (!replies.accept(response, this)) {
         return;
@@ -126,7 +125,7 @@ void TavernEnlistLayer::onPaidEnlistReply(GameServiceResponse* response)
 
 void TavernEnlistLayer::onCancel(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (door<GuideDoor>()->isArmed(kGuideTavern) && door<GuideDoor>()->isShown()) {
+    if (door<GuideDoor>()->isArmed(GuideKind::kTavern) && door<GuideDoor>()->isShown()) {
         return;
     }
     closeNow();

@@ -14,7 +14,7 @@
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
-constexpr char kEnlistSound[] = "sound_016.mp3";
+constexpr char kTavernInfoEnlistSound[] = "sound_016.mp3";
 }  // namespace
 
 void TavernInfoLayer::bindings(Bindings<TavernInfoLayer>& b)
@@ -79,7 +79,7 @@ void TavernInfoLayer::onFreeEnlist(tide::TDObject* /*sender*/, tide::extension::
     }
     m_soldiersBeforeEnlist = playerRecord->hp;
     sendRequest("rtavern.free_enlist", JsonCore::Array(), &TavernInfoLayer::onFreeEnlistReply);
-    playSoundEffect(kEnlistSound, false);
+    playSoundEffect(kTavernInfoEnlistSound, false);
 }
 
 void TavernInfoLayer::onFreeEnlistReply(GameServiceResponse* response)

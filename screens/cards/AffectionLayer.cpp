@@ -12,6 +12,7 @@
 #include "engine/render/TDMenuItem.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -31,10 +32,9 @@ using tide::TDPoint;
 
 namespace {
 
-constexpr char kView[] = "AffectionLayer";
+constexpr char kAffectionView[] = "AffectionLayer";
 constexpr char kFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
-constexpr int kControlPriority = -130;
-constexpr int kLoveGuide = 32;
+constexpr int kAffectionControlPriority = -130;
 constexpr int kAffectionPickerMode = 3;
 // The server's answer for a slot that is not open yet.
 constexpr int kSlotClosed = 3;
@@ -99,7 +99,7 @@ void AffectionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
 {
     for (TDNode* button : {static_cast<TDNode*>(m_closeButton), static_cast<TDNode*>(m_updateButton),
                            static_cast<TDNode*>(m_debusButton)}) {
-        setNodeTouchPriority(button, kControlPriority);
+        setNodeTouchPriority(button, kAffectionControlPriority);
     }
     m_list = HGVList::create();
     if (m_list != nullptr) {
@@ -108,7 +108,7 @@ void AffectionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
         m_list->setClipEnabled(true);
         m_list->setScrollBar(nullptr);
         m_list->setItemSpacing(10.0f);
-        m_list->setHandlerPriority(kControlPriority);
+        m_list->setHandlerPriority(kAffectionControlPriority);
         addChild(m_list);
     }
     drawSlots();
@@ -130,7 +130,7 @@ void AffectionLayer::drawSlots()
         const int s = std::atoi(it->first.c_str());
         TDNode* slot = nodeAtPath(this, {kSlots, s});
         if (slot == nullptr) {
-            tide::logMessage("%s: no node for slot %s; skipped", kView, it->first.c_str());
+            tide::logMessage("%s: no node for slot %s; skipped", kAffectionView, it->first.c_str());
             continue;
         }
         const RecordView entry(it->second);
@@ -149,7 +149,7 @@ void AffectionLayer::drawSlots()
             continue;
         }
         setVisibleAtPath(slot, {3}, false);
-        setNodeTouchPriority(menu, kControlPriority);
+        setNodeTouchPriority(menu, kAffectionControlPriority);
         const int cardId = entry["card_id"].asInt();
         if (cardId < 1) {
             setVisibleAtPath(slot, {1}, false);
@@ -188,7 +188,7 @@ void AffectionLayer::collectAffections()
     m_affections = JsonCore::Object();
     for (unsigned i = 0; i < m_heroIds.getSize(); ++i) {
         const RecordView card = RecordView(player.cards)[std::to_string(RecordView(m_heroIds).at(i).asInt())];
-        const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+        const CardRow& row = cardRowOrEmpty(kAffectionView, card["key"].asText());
         JsonCore::Array entries;
         for (int pair = 0; pair < kLovePairs; ++pair) {
             if (row.loves[pair].key.empty()) {
@@ -246,7 +246,7 @@ void AffectionLayer::drawAffections()
     const PlayerRecord& player = playerRecord();
     for (unsigned i = 0; i < m_heroIds.getSize(); ++i) {
         const RecordView card = RecordView(player.cards)[std::to_string(RecordView(m_heroIds).at(i).asInt())];
-        const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+        const CardRow& row = cardRowOrEmpty(kAffectionView, card["key"].asText());
         TDNode* block = TDNode::create();
         block->setContentSize(kHeroBlock);
         block->setTag(static_cast<int>(i));
@@ -316,7 +316,7 @@ void AffectionLayer::drawAffections()
 
 void AffectionLayer::onCheckItem(tide::TDObject* sender)
 {
-    continueGuideIfUnfinished(kLoveGuide);
+    continueGuideIfUnfinished(GuideKind::kLove);
     auto* item = dynamic_cast<TDNode*>(sender);
     if (item == nullptr) {
         return;

@@ -27,8 +27,8 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "CardsDevelopBGLayer";
-constexpr int kHeroType = 1;
+constexpr char kCardsDevelopBGView[] = "CardsDevelopBGLayer";
+constexpr int kCardsDevelopBGHeroType = 1;
 
 int indexOf(CardsDevelopBGLayer::Tab tab)
 {
@@ -196,7 +196,7 @@ void CardsDevelopBGLayer::replacePageLater(TDNode* page)
             return;
         }
     }
-    tide::logMessage("%s: a page it does not hold asked to be rebuilt; left alone", kView);
+    tide::logMessage("%s: a page it does not hold asked to be rebuilt; left alone", kCardsDevelopBGView);
 }
 
 void CardsDevelopBGLayer::rebuildPendingPage(float dt)
@@ -234,7 +234,7 @@ void CardsDevelopBGLayer::markEvolutionGuideDone()
     }
     const std::string name = guide->name(develop_guides::kEvolution);
     if (name.empty()) {
-        tide::logMessage("%s: the evolution guide has no name; its progress stays", kView);
+        tide::logMessage("%s: the evolution guide has no name; its progress stays", kCardsDevelopBGView);
         return;
     }
     const int steps = static_cast<int>(RecordView(GuideTable)[name]["steps"].size());
@@ -270,7 +270,7 @@ bool CardsDevelopBGLayer::canGuideEvolution()
     std::vector<JsonCore::Value> candidates;
     for (auto it = player.cards.getBegin(); it != player.cards.getEnd(); ++it) {
         const RecordView card(it->second);
-        if (card["type"].asInt() != kHeroType) {
+        if (card["type"].asInt() != kCardsDevelopBGHeroType) {
             continue;
         }
         heroes.push_back(it->second);

@@ -12,6 +12,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -28,11 +29,10 @@
 
 namespace {
 
-constexpr int kFirstGuide = 2;
 constexpr int kOneCount = 1;
-constexpr int kTenCount = 10;
+constexpr int kCardsGroupTenCount = 10;
 constexpr float kBusyReset = 0.05f;
-constexpr int kMainCitySceneKind = 4;
+constexpr int kCardsGroupMainCitySceneKind = 4;
 
 // Panel nodes by tag.
 constexpr int kFreeMarker = 4;
@@ -45,24 +45,19 @@ constexpr int kFirstDrawBadge = 13;
 constexpr char kOneCardSound[] = "sound_002.mp3";
 constexpr char kTenCardSound[] = "sound_032.mp3";
 
-bool guideUnfinished()
+bool summonGuideUnfinished()
 {
-    return door<GuideDoor>()->isUnfinished(kFirstGuide);
+    return door<GuideDoor>()->isUnfinished(GuideKind::kNewMain);
 }
 
-bool guideArmed()
+bool summonGuideArmed()
 {
-    return guideUnfinished() && door<GuideDoor>()->isArmed(kFirstGuide);
+    return summonGuideUnfinished() && door<GuideDoor>()->isArmed(GuideKind::kNewMain);
 }
 
 int guideProgress()
 {
-    return RecordView(playerRecord().guideProgress)[door<GuideDoor>()->name(kFirstGuide)].asInt();
-}
-
-std::string& selectedSlot()
-{
-    return screenGlobals().mainCity.selectedSummonSlotKey;
+    return RecordView(playerRecord().guideProgress)[door<GuideDoor>()->name(GuideKind::kNewMain)].asInt();
 }
 
 // The first price of a slot's row: {type, key, num}; null members when it has none.
@@ -132,7 +127,7 @@ void CardsGroupLayer::refreshCounters()
     const int times = summon_slots::freeStateOf(summon_slots::kCountedSlot).times;
     setVisibleAtPath(panels, {2, kFirstDrawBadge}, times <= 0);
 
-    if (guideUnfinished()) {
+    if (summonGuideUnfinished()) {
         for (int panel : {1, 2}) {
             setVisibleAtPath(panels, {panel, kFreeMarker}, true);
             setVisibleAtPath(panels, {panel, kCoolingGroup}, false);
@@ -156,7 +151,7 @@ void CardsGroupLayer::fillSlotCosts()
             summon_slots::showCostIcon(nodeAtPath(panels, {panel, kCurrencyCost, 0}), cost["type"].asText(), false);
             if (key == summon_slots::kCountedSlot) {
                 setNodeText(nodeAtPath(panels, {kTenCardTag, kCurrencyCost, 1}),
-                            "x" + std::to_string(cost["num"].asInt() * kTenCount));
+                            "x" + std::to_string(cost["num"].asInt() * kCardsGroupTenCount));
                 summon_slots::showCostIcon(nodeAtPath(panels, {kTenCardTag, kCurrencyCost, 0}), cost["type"].asText(),
                                            false);
             }
@@ -195,7 +190,7 @@ void CardsGroupLayer::refreshFreeSlots(float /*dt*/)
 
 void CardsGroupLayer::applyGuideSlotStates()
 {
-    if (!guideUnfinished()) {
+    if (!summonGuideUnfinished()) {
         return;
     }
     const int progress = guideProgress();
@@ -239,17 +234,17 @@ void CardsGroupLayer::onDrawButton(tide::TDObject* sender, tide::extension::TDCo
     }
     const int tag = m_lastTag;
     if (tag >= 0 && tag <= kOneCardTagLast) {
-        selectedSlot() = panelSlotKey(tag);
+        screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(tag);
         requestDraw(kOneCount);
     } else if (tag == kChoiceTag) {
-        selectedSlot() = panelSlotKey(kChoiceTag);
+        screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
         if (auto* choice = loadScreen<LotteryCardsTypeSelectLayer>(this)) {
-            continueGuideIfUnfinished(kFirstGuide);
+            continueGuideIfUnfinished(GuideKind::kNewMain);
             addChild(choice, kChoiceZ, kChoiceNodeTag);
         }
     } else if (tag == kTenCardTag) {
-        selectedSlot() = panelSlotKey(kChoiceTag);
-        requestDraw(kTenCount);
+        screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
+        requestDraw(kCardsGroupTenCount);
     }
 }
 
@@ -260,14 +255,14 @@ void CardsGroupLayer::drawOne()
 
 void CardsGroupLayer::drawTen()
 {
-    if (selectedSlot() == summon_slots::kCountedSlot) {
-        requestDraw(kTenCount);
+    if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
+        requestDraw(kCardsGroupTenCount);
     }
 }
 
 void CardsGroupLayer::requestDraw(int count)
 {
-    const std::string slot = selectedSlot();
+    const std::string slot = screenGlobals().mainCity.selectedSummonSlotKey;
     if (count == kOneCount) {
         if (!checkCardSpace(kOneCount)) {
             return;
@@ -276,7 +271,7 @@ void CardsGroupLayer::requestDraw(int count)
             sendDraw(slot, true, kOneCount);
             return;
         }
-        if (guideArmed()) {
+        if (summonGuideArmed()) {
             sendDraw(slot, false, kOneCount);
             return;
         }
@@ -288,15 +283,15 @@ void CardsGroupLayer::requestDraw(int count)
         } else {
             sendDraw(slot, false, kOneCount);
         }
-    } else if (count == kTenCount) {
-        if (!checkCardSpace(kTenCount)) {
+    } else if (count == kCardsGroupTenCount) {
+        if (!checkCardSpace(kCardsGroupTenCount)) {
             return;
         }
         const DrawCost cost = computeDrawCost(slot, true);
         if (cost.cashHave < cost.cashNeed) {
             showShortage(cost);
         } else {
-            sendDraw(slot, false, kTenCount);
+            sendDraw(slot, false, kCardsGroupTenCount);
         }
     }
 }
@@ -322,7 +317,7 @@ CardsGroupLayer::DrawCost CardsGroupLayer::computeDrawCost(const std::string& sl
         cost.itemHave = ownedItemCount(price["key"].asText());
     } else if (type == "cash") {
         cost.type = type;
-        cost.cashNeed = price["num"].asInt() * (ten ? kTenCount : 1);
+        cost.cashNeed = price["num"].asInt() * (ten ? kCardsGroupTenCount : 1);
         cost.cashHave = playerRecord().cash;
     }
     return cost;
@@ -348,10 +343,10 @@ void CardsGroupLayer::onShortageAnswered(tide::TDObject* /*dialog*/)
 
 void CardsGroupLayer::sendDraw(const std::string& slotKey, bool free, int count)
 {
-    if (guideArmed()) {
+    if (summonGuideArmed()) {
         // The guide's scripted draw: no request, the guide's card is shown.
         if (openDrawAnimation(kOneCount, tide::kNodeTagInvalid) != nullptr) {
-            continueGuideIfUnfinished(kFirstGuide);
+            continueGuideIfUnfinished(GuideKind::kNewMain);
         }
         return;
     }
@@ -383,7 +378,7 @@ void CardsGroupLayer::onDrawReply(GameServiceResponse* response)
 
 tide::TDNode* CardsGroupLayer::openDrawAnimation(int count, int nodeTag)
 {
-    if (count != kOneCount && count != kTenCount) {
+    if (count != kOneCount && count != kCardsGroupTenCount) {
         return nullptr;
     }
     const bool one = count == kOneCount;
@@ -411,22 +406,22 @@ void CardsGroupLayer::onPreview(tide::TDObject* sender)
     }
     startBusy();
     auto* button = dynamic_cast<tide::TDNode*>(sender);
-    selectedSlot() = panelSlotKey(button != nullptr ? button->getTag() : 0);
+    screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(button != nullptr ? button->getTag() : 0);
     if (auto* preview = loadScreen<LotteryCardShowLayer>(this)) {
-        preview->showDeck(0, selectedSlot());
+        preview->showDeck(0, screenGlobals().mainCity.selectedSummonSlotKey);
         addChild(preview);
     }
 }
 
 void CardsGroupLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (guideArmed()) {
-        continueGuideIfUnfinished(kFirstGuide);
+    if (summonGuideArmed()) {
+        continueGuideIfUnfinished(GuideKind::kNewMain);
     }
     if (m_busy) {
         return;
     }
-    const bool inCity = door<SceneFlowDoor>()->currentSceneKind() == kMainCitySceneKind;
+    const bool inCity = door<SceneFlowDoor>()->currentSceneKind() == kCardsGroupMainCitySceneKind;
     closeNow();
     // The city's summon mark follows what is left to draw.
     if (inCity) {

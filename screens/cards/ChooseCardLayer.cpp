@@ -29,13 +29,13 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "ChooseCardLayer";
-constexpr int kHeroType = 1;
-constexpr int kButtonPriority = -139;
-constexpr int kListPriority = -140;
-constexpr int kSortMenuZOrder = 10;
+constexpr char kChooseCardView[] = "ChooseCardLayer";
+constexpr int kChooseCardHeroType = 1;
+constexpr int kChooseCardButtonPriority = -139;
+constexpr int kChooseCardListPriority = -140;
+constexpr int kChooseCardSortMenuZOrder = 10;
 const tide::TDSize kPageSize(730, 440);
-constexpr float kColumnGap = 5.0f;
+constexpr float kChooseCardColumnGap = 5.0f;
 constexpr float kCardScale = 0.5f;
 
 enum Mode { kComposeTarget = 0, kEvolveCard = 1, kTransferTarget = 2, kAffectionCard = 3, kSellCard = 4 };
@@ -48,7 +48,7 @@ int& chooseCardMode()
 // Whether the card fits the mode's list.
 bool fitsMode(int mode, const RecordView& card)
 {
-    if (card["type"].asInt() != kHeroType) {
+    if (card["type"].asInt() != kChooseCardHeroType) {
         return false;
     }
     const int status = card["status"].asInt();
@@ -58,7 +58,7 @@ bool fitsMode(int mode, const RecordView& card)
             return card["level"].asInt() < cardLevelCap() && status != 4;
         }
         case kEvolveCard: {
-            const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+            const CardRow& row = cardRowOrEmpty(kChooseCardView, card["key"].asText());
             return card["level"].asInt() >= row.can_evo_lv && row.can_evo == 1;
         }
         case kAffectionCard:
@@ -86,25 +86,25 @@ void ChooseCardLayer::bindings(Bindings<ChooseCardLayer>& b)
 
 void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_closeButton, kButtonPriority);
-    setNodeTouchPriority(m_sortButton, kButtonPriority);
+    setNodeTouchPriority(m_closeButton, kChooseCardButtonPriority);
+    setNodeTouchPriority(m_sortButton, kChooseCardButtonPriority);
 
     m_list = HGHList::create();
     if (m_list == nullptr) {
-        tide::logMessage("%s: the card list cannot be made", kView);
+        tide::logMessage("%s: the card list cannot be made", kChooseCardView);
         return;
     }
     m_list->setContentSize(kPageSize);
     m_list->setPosition(tide::TDPoint(115, 110));
     m_list->setClipEnabled(true);
     m_list->setItemSpacing(10);
-    m_list->setHandlerPriority(kListPriority);
+    m_list->setHandlerPriority(kChooseCardListPriority);
     addChild(m_list);
 
     filterCards();
     const int mode = chooseCardMode();
     if (m_cards.getSize() == 0 && (mode == kComposeTarget || mode == kEvolveCard || mode == kTransferTarget)) {
-        setNodeVisible(requiredNodeAtPath(kView, m_zeroCardNode, {mode == kComposeTarget ? 0 : 1}), true);
+        setNodeVisible(requiredNodeAtPath(kChooseCardView, m_zeroCardNode, {mode == kComposeTarget ? 0 : 1}), true);
     }
 
     m_pages = IncrementalBuilder::attach(
@@ -114,7 +114,7 @@ void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
     if (m_sortMenu == nullptr || m_pages == nullptr) {
         return;
     }
-    reorderChild(m_sortMenu, kSortMenuZOrder);
+    reorderChild(m_sortMenu, kChooseCardSortMenuZOrder);
     applySort(nullptr);
     m_sortMenu->setVisible(false);
 }
@@ -226,13 +226,13 @@ TDNode* ChooseCardLayer::makeCardView(int index)
     const int row = place / kCardsPerRow;
     const float width = size.width * kCardScale;
     const float height = size.height * kCardScale;
-    const float left = (kPageSize.width - (kCardsPerRow * width + (kCardsPerRow - 1) * kColumnGap)) / 2;
+    const float left = (kPageSize.width - (kCardsPerRow * width + (kCardsPerRow - 1) * kChooseCardColumnGap)) / 2;
     const float bottom = (kPageSize.height - 2 * height) / 2;
-    view->setPosition(tide::TDPoint(left + kColumnGap * column + column * width + width * anchor.x,
+    view->setPosition(tide::TDPoint(left + kChooseCardColumnGap * column + column * width + width * anchor.x,
                                     bottom + height - row * height + height * anchor.y));
 
-    TDNode* menu = requiredNodeAtPath(kView, view, {0, 4});
-    setNodeTouchPriority(menu, kButtonPriority);
+    TDNode* menu = requiredNodeAtPath(kChooseCardView, view, {0, 4});
+    setNodeTouchPriority(menu, kChooseCardButtonPriority);
     if (TDNode* button = nodeAtPath(menu, {0})) {
         button->setTag(index);
     }
@@ -260,7 +260,7 @@ void ChooseCardLayer::onCardTapped(tide::TDObject* sender)
     auto* button = dynamic_cast<TDNode*>(sender);
     const int index = button != nullptr ? button->getTag() : -1;
     if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-        tide::logMessage("%s: a card of index %d, with %u cards listed", kView, index, m_cards.getSize());
+        tide::logMessage("%s: a card of index %d, with %u cards listed", kChooseCardView, index, m_cards.getSize());
         return;
     }
     const RecordView card(m_cards[static_cast<unsigned>(index)]);
@@ -286,7 +286,7 @@ void ChooseCardLayer::handToParent(int mode, int cardId)
         case kEvolveCard: {
             auto* page = dynamic_cast<RebuildingPage*>(parent);
             if (page == nullptr) {
-                tide::logMessage("%s: mode %d on a parent that does not rebuild; nothing done", kView, mode);
+                tide::logMessage("%s: mode %d on a parent that does not rebuild; nothing done", kChooseCardView, mode);
                 return;
             }
             page->setReloadOnExit(true);
@@ -298,7 +298,7 @@ void ChooseCardLayer::handToParent(int mode, int cardId)
         case kTransferTarget: {
             auto* page = dynamic_cast<TransferTargetPage*>(parent);
             if (page == nullptr) {
-                tide::logMessage("%s: mode 2 on a parent that takes no transfer target; nothing done", kView);
+                tide::logMessage("%s: mode 2 on a parent that takes no transfer target; nothing done", kChooseCardView);
                 return;
             }
             page->setMaterialCardId(-1);
@@ -309,7 +309,7 @@ void ChooseCardLayer::handToParent(int mode, int cardId)
         case kAffectionCard: {
             auto* taker = dynamic_cast<ChosenCardTaker*>(parent);
             if (taker == nullptr) {
-                tide::logMessage("%s: mode 3 on a parent that takes no card; nothing done", kView);
+                tide::logMessage("%s: mode 3 on a parent that takes no card; nothing done", kChooseCardView);
                 return;
             }
             taker->onCardChosen(cardId);

@@ -30,23 +30,18 @@ namespace preview = composition_preview;
 
 namespace {
 
-constexpr char kView[] = "CompositeLayer";
-constexpr char kEffectLayout[] = "15_hecheng_hecheng_newfx";
+constexpr char kCompositeView[] = "CompositeLayer";
+constexpr char kCompositeEffectLayout[] = "15_hecheng_hecheng_newfx";
 constexpr char kResultLayout[] = "15_hecheng_tishi";
 constexpr char kMergeSound[] = "sound_006.mp3";
-constexpr int kHeroType = 1;
+constexpr int kCompositeHeroType = 1;
 constexpr int kExperienceType = 3;
 // Heroes of this quality or better are worth a second thought as material.
-constexpr int kValuableQuality = 4;
+constexpr int kCompositeValuableQuality = 4;
 constexpr int kMenuPriority = -1;
 constexpr int kResultMenuPriority = -2;
-constexpr int kSortMenuZOrder = 10;
+constexpr int kCompositeSortMenuZOrder = 10;
 constexpr int kPercentZOrder = 100;
-
-int selectedCardId()
-{
-    return screenGlobals().mainCity.selectedCardId;
-}
 
 std::string labelText(tide::TDLabelTTF* label)
 {
@@ -103,7 +98,7 @@ void CompositeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
     if (m_pool != nullptr) {
         m_pool->setOnCardTapped([this](int index) { addMaterial(index, true); });
         m_pool->setOnSorted([this] { showChosenMarks(); });
-        m_pool->attachSortMenu(kSortMenuZOrder);
+        m_pool->attachSortMenu(kCompositeSortMenuZOrder);
     }
     showTarget();
 }
@@ -131,7 +126,7 @@ void CompositeLayer::wrapProgressBar()
 {
     TDNode* holder = m_levelPercent != nullptr ? m_levelPercent->getParent() : nullptr;
     if (m_levelBar == nullptr || holder == nullptr) {
-        tide::logMessage("%s: no level bar or percentage label; the progress is not drawn", kView);
+        tide::logMessage("%s: no level bar or percentage label; the progress is not drawn", kCompositeView);
         return;
     }
     m_levelBar->removeFromParentAndCleanup(false);
@@ -173,20 +168,20 @@ void CompositeLayer::showEmptyTarget()
 void CompositeLayer::showTarget()
 {
     wrapProgressBar();
-    const int targetId = selectedCardId();
+    const int targetId = screenGlobals().mainCity.selectedCardId;
     if (targetId < 1) {
         showEmptyTarget();
         return;
     }
     std::string key;
-    m_target = playerEntryOf(kView, playerRecord().cards, "card", targetId, key);
+    m_target = playerEntryOf(kCompositeView, playerRecord().cards, "card", targetId, key);
     if (m_target.isNull()) {
         // A target sold or spent meanwhile: the page starts as without one.
         showEmptyTarget();
         return;
     }
     m_hasTarget = true;
-    m_targetRow = cardRowOrEmpty(kView, key);
+    m_targetRow = cardRowOrEmpty(kCompositeView, key);
     const RecordView target(m_target);
     m_targetLevel = target["level"].asInt();
 
@@ -225,12 +220,12 @@ JsonCore::Array CompositeLayer::poolCards() const
 {
     JsonCore::Array experience;
     JsonCore::Array heroes;
-    const int targetId = selectedCardId();
+    const int targetId = screenGlobals().mainCity.selectedCardId;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         const RecordView card(it->second);
         const int type = card["type"].asInt();
-        if ((type != kHeroType && type != kExperienceType) || card["status"].asInt() != 0 ||
+        if ((type != kCompositeHeroType && type != kExperienceType) || card["status"].asInt() != 0 ||
             card["lock"].asInt() != 0 || card["is_superior"].asInt() != 0 || card["id"].asInt() == targetId) {
             continue;
         }
@@ -285,7 +280,7 @@ void CompositeLayer::addMaterial(int poolIndex, bool tapped)
     }
     const JsonCore::Array& cards = pool();
     if (poolIndex < 0 || poolIndex >= static_cast<int>(cards.getSize())) {
-        tide::logMessage("%s: no spare card at %d (%s)", kView, poolIndex, tapped ? "tapped" : "quick choose");
+        tide::logMessage("%s: no spare card at %d (%s)", kCompositeView, poolIndex, tapped ? "tapped" : "quick choose");
         return;
     }
     const auto empty = std::find(std::begin(m_slots), std::end(m_slots), -1);
@@ -302,9 +297,9 @@ void CompositeLayer::addMaterial(int poolIndex, bool tapped)
         TDNode* slotView = m_materialViews != nullptr ? m_materialViews->getChildByTag(slot) : nullptr;
         setNodeVisible(slotView, true);
         std::string key;
-        fillSmallCardView(requiredNodeAtPath(kView, slotView, {0}), cardId, key);
+        fillSmallCardView(requiredNodeAtPath(kCompositeView, slotView, {0}), cardId, key);
 
-        const CardRow& row = cardRowOrEmpty(kView, RecordView(card)["key"].asText());
+        const CardRow& row = cardRowOrEmpty(kCompositeView, RecordView(card)["key"].asText());
         m_slots[slot] = cardId;
         m_slotExp[slot] = preview::materialValue(card, row, CardLevelupTable);
         m_slotCopper[slot] = preview::materialCopper(card, m_targetLevel, m_targetRow);
@@ -392,7 +387,8 @@ void CompositeLayer::quickChoose(tide::TDObject* sender, tide::extension::TDCont
         const int index = poolIndexOf(card["id"].asInt());
         TDNode* mark = chosenMarkOf(index);
         const bool chosen = mark != nullptr && mark->isVisible();
-        if (!chosen && (card["quality"].asInt() < kValuableQuality || card["type"].asInt() == kExperienceType)) {
+        if (!chosen &&
+            (card["quality"].asInt() < kCompositeValuableQuality || card["type"].asInt() == kExperienceType)) {
             addMaterial(index, false);
         }
     }
@@ -419,7 +415,7 @@ void CompositeLayer::openCardPicker(tide::TDObject* sender)
 
 void CompositeLayer::onEnsureComposite(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (selectedCardId() <= 0) {
+    if (screenGlobals().mainCity.selectedCardId <= 0) {
         showTip(lookUpText("@pop_cardcombine_2"));
         return;
     }
@@ -436,7 +432,8 @@ void CompositeLayer::onEnsureComposite(tide::TDObject* sender, tide::extension::
         m_materialIds.pushBack(JsonCore::Value(cardId));
         const RecordView card = RecordView(playerRecord().cards)[std::to_string(cardId)];
         const CardRow* row = CardTable.find(card["key"].asText());
-        valuable = valuable || (row != nullptr && row->type == kHeroType && row->quality >= kValuableQuality);
+        valuable = valuable ||
+                   (row != nullptr && row->type == kCompositeHeroType && row->quality >= kCompositeValuableQuality);
     }
     if (valuable) {
         showConfirm(lookUpText("@pop_cardcombine_4"), this, callfuncO_selector(CompositeLayer::sendMergeRequest));
@@ -455,7 +452,7 @@ void CompositeLayer::sendMergeRequest(tide::TDObject* dialog)
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(selectedCardId()));
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
     params.pushBack(JsonCore::Value(m_materialIds));
     sendRequest("rcard.merge_card", params, &CompositeLayer::onMergeReply);
 }
@@ -467,8 +464,8 @@ void CompositeLayer::onMergeReply(GameServiceResponse* response)
         return;
     }
     setControlsEnabled(false);
-    TDNode* effect =
-        loadTdbiNode(kEffectLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    TDNode* effect = loadTdbiNode(kCompositeEffectLayout, this,
+                                  tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     if (effect != nullptr) {
         addChild(effect);
         for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -496,7 +493,8 @@ void CompositeLayer::onMergeEffectDone()
     }
     setControlsEnabled(true);
     std::string key;
-    const JsonCore::Value result = playerEntryOf(kView, playerRecord().cards, "card", selectedCardId(), key);
+    const JsonCore::Value result =
+        playerEntryOf(kCompositeView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
     const RecordView after(result);
     const int gainedLevels = after["level"].asInt() - m_targetLevel;
     if (gainedLevels < 1) {
@@ -514,12 +512,12 @@ void CompositeLayer::onMergeEffectDone()
         guide->continueGuide(develop_guides::kComposition, true);
     }
     const RecordView before(m_target);
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 0, 0}), std::to_string(gainedLevels));
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 0}),
+    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 0, 0}), std::to_string(gainedLevels));
+    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 1, 0}),
                 "+" + std::to_string(after["attack"].asInt() - before["attack"].asInt()));
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 1}),
+    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 1, 1}),
                 "+" + std::to_string(after["defence"].asInt() - before["defence"].asInt()));
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 2}),
+    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 1, 2}),
                 "+" + std::to_string(after["max_hp"].asInt() - before["max_hp"].asInt()));
     setNodeTouchPriority(popup->getChildByTag(1), kResultMenuPriority);
     addChild(popup);

@@ -26,23 +26,18 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "EvolutionLayer";
+constexpr char kEvolutionView[] = "EvolutionLayer";
 constexpr char kEvolveSound[] = "sound_006.mp3";
 constexpr char kNormal[] = "0";
 constexpr char kPerfect[] = "1";
-constexpr int kChooseMenuPriority = -1;
-constexpr int kListPriority = -18;
-constexpr int kSortMenuZOrder = 10;
+constexpr int kEvolutionChooseMenuPriority = -1;
+constexpr int kEvolutionListPriority = -18;
+constexpr int kEvolutionSortMenuZOrder = 10;
 constexpr int kQualityMarks = 6;
 const tide::TDSize kSkillListSize(300, 180);
 constexpr float kSkillFontSize = 20.0f;
 const tide::tdColor3B kLostColour = {255, 127, 0};
 const tide::tdColor3B kGainedColour = {0, 255, 0};
-
-int selectedCardId()
-{
-    return screenGlobals().mainCity.selectedCardId;
-}
 
 std::vector<std::string> skillKeys(const CardRow& row)
 {
@@ -118,10 +113,10 @@ void EvolutionLayer::bindings(Bindings<EvolutionLayer>& b)
 void EvolutionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     if (m_chooseCardButton != nullptr) {
-        setNodeTouchPriority(m_chooseCardButton->getParent(), kChooseMenuPriority);
+        setNodeTouchPriority(m_chooseCardButton->getParent(), kEvolutionChooseMenuPriority);
     }
     m_materials = CardStrip::attachTo(
-        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kListPriority, TouchPriority::kMenu.priority});
+        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kEvolutionListPriority, TouchPriority::kMenu.priority});
     if (m_materials != nullptr) {
         m_materials->setOnCardTapped([this](int index) { chooseMaterial(index); });
     }
@@ -132,16 +127,16 @@ void EvolutionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
         m_skillList->setClipEnabled(true);
         m_skillList->setScrollBar(nullptr);
         m_skillList->setItemSpacing(10.0f);
-        m_skillList->setHandlerPriority(kListPriority);
+        m_skillList->setHandlerPriority(kEvolutionListPriority);
         if (m_skillListNode != nullptr) {
             m_skillListNode->addChild(m_skillList);
         } else {
-            tide::logMessage("%s: no node for the skill list; the skills are not shown", kView);
+            tide::logMessage("%s: no node for the skill list; the skills are not shown", kEvolutionView);
             m_skillList = nullptr;
         }
     }
     refresh();
-    if (m_materials != nullptr && m_materials->attachSortMenu(kSortMenuZOrder) != nullptr) {
+    if (m_materials != nullptr && m_materials->attachSortMenu(kEvolutionSortMenuZOrder) != nullptr) {
         m_materials->sortCards(-1);
     }
 }
@@ -182,7 +177,7 @@ JsonCore::Array EvolutionLayer::eligibleMaterials(const CardRow& row) const
     if (row.can_evo != 1) {
         return materials;
     }
-    const int cardId = selectedCardId();
+    const int cardId = screenGlobals().mainCity.selectedCardId;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         const RecordView card(it->second);
@@ -196,13 +191,13 @@ JsonCore::Array EvolutionLayer::eligibleMaterials(const CardRow& row) const
 
 void EvolutionLayer::refresh()
 {
-    const int cardId = selectedCardId();
+    const int cardId = screenGlobals().mainCity.selectedCardId;
     if (cardId < 1) {
         showNoCard();
         return;
     }
     std::string key;
-    const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardId, key);
+    const JsonCore::Value card = playerEntryOf(kEvolutionView, playerRecord().cards, "card", cardId, key);
     if (card.isNull()) {
         // A card spent meanwhile: the page shows none.
         showNoCard();
@@ -219,7 +214,7 @@ void EvolutionLayer::refresh()
         setVisibleAtPath(m_voidCard, {0}, false);
     }
     m_cardKey = key;
-    const CardRow& row = cardRowOrEmpty(kView, m_cardKey);
+    const CardRow& row = cardRowOrEmpty(kEvolutionView, m_cardKey);
     if (m_materials != nullptr) {
         m_materials->setCards(eligibleMaterials(row));
     }
@@ -236,7 +231,7 @@ void EvolutionLayer::refresh()
     fillBigCardView(m_targetView, 0, targetKey);
     // The evolution keeps the level.
     setBigCardLevel(m_targetView, RecordView(card)["level"].asInt());
-    const CardRow& targetRow = cardRowOrEmpty(kView, m_targetCardKey);
+    const CardRow& targetRow = cardRowOrEmpty(kEvolutionView, m_targetCardKey);
     setNodeText(m_targetName, lookUpText(targetRow.name));
     for (int quality = 1; quality <= std::min(targetRow.quality, kQualityMarks); ++quality) {
         setVisibleAtPath(m_qualityHead, {quality}, true);
@@ -264,8 +259,8 @@ void EvolutionLayer::showSkillPreview()
         return;
     }
     // From the rows alone: skills the card has learned go with it either way.
-    const CardRow& beforeRow = cardRowOrEmpty(kView, m_cardKey);
-    const CardRow& targetRow = cardRowOrEmpty(kView, m_targetCardKey);
+    const CardRow& beforeRow = cardRowOrEmpty(kEvolutionView, m_cardKey);
+    const CardRow& targetRow = cardRowOrEmpty(kEvolutionView, m_targetCardKey);
     std::vector<std::string> lostSkills = skillKeys(beforeRow);
     std::vector<std::string> lostLoves = loveKeys(beforeRow);
     std::vector<std::string> gainedSkills = skillKeys(targetRow);
@@ -305,7 +300,7 @@ void EvolutionLayer::chooseMaterial(int index)
 {
     const JsonCore::Array& materials = materialCards();
     if (index < 0 || index >= static_cast<int>(materials.getSize())) {
-        tide::logMessage("%s: material %d tapped, with %u listed", kView, index, materials.getSize());
+        tide::logMessage("%s: material %d tapped, with %u listed", kEvolutionView, index, materials.getSize());
         return;
     }
     setNodeVisible(m_cardMask, false);
@@ -314,7 +309,7 @@ void EvolutionLayer::chooseMaterial(int index)
     m_materialCardId = material["id"].asInt();
     m_materialCardKey = material["key"].asText();
 
-    const CardRow& row = cardRowOrEmpty(kView, m_cardKey);
+    const CardRow& row = cardRowOrEmpty(kEvolutionView, m_cardKey);
     const int level = RecordView(playerRecord().cards)[std::to_string(m_materialCardId)]["level"].asInt();
     const long long cost =
         static_cast<long long>(row.evo_basic_cost) - static_cast<long long>(level) * row.evo_add_cost;
@@ -347,7 +342,7 @@ void EvolutionLayer::onChooseEvolutionCard(tide::TDObject* sender)
 bool EvolutionLayer::checkChosen(bool guideStep)
 {
     const char* refusal = nullptr;
-    if (selectedCardId() < 1) {
+    if (screenGlobals().mainCity.selectedCardId < 1) {
         refusal = "@pop_evolution_2";
     } else if (materialCards().getSize() == 0 || !m_materialChosen) {
         refusal = "@pop_evolution_3";
@@ -380,7 +375,7 @@ void EvolutionLayer::onPerfectEvolution(tide::TDObject* sender, tide::extension:
     if (!checkChosen(false)) {
         return;
     }
-    const CardRow& row = cardRowOrEmpty(kView, m_cardKey);
+    const CardRow& row = cardRowOrEmpty(kEvolutionView, m_cardKey);
     const int vipLevel = getVipLevelForFunction("vip_evo_" + std::to_string(row.quality));
     if (playerRecord().vip < vipLevel) {
         showTip(lookUpText("@pop_pay_5", {std::to_string(vipLevel)}));
@@ -396,7 +391,7 @@ void EvolutionLayer::onPerfectEvolution(tide::TDObject* sender, tide::extension:
 void EvolutionLayer::sendEvolve(const char* kind, void (EvolutionLayer::*handler)(GameServiceResponse*))
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(selectedCardId()));
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
     params.pushBack(JsonCore::Value(m_materialCardId));
     params.pushBack(JsonCore::Value(std::string(kind)));
     sendRequest("rcard.evolve", params, handler);
@@ -406,8 +401,9 @@ void EvolutionLayer::sendEvolve(const char* kind, void (EvolutionLayer::*handler
 void EvolutionLayer::takeSnapshots()
 {
     std::string key;
-    m_cardSnapshot = playerEntryOf(kView, playerRecord().cards, "card", selectedCardId(), key);
-    m_materialSnapshot = playerEntryOf(kView, playerRecord().cards, "card", m_materialCardId, key);
+    m_cardSnapshot =
+        playerEntryOf(kEvolutionView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
+    m_materialSnapshot = playerEntryOf(kEvolutionView, playerRecord().cards, "card", m_materialCardId, key);
 }
 
 void EvolutionLayer::onEvolveResponse(GameServiceResponse* response)

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr char kView[] = "LotteryCardInfoLayer";
-constexpr int kControlPriority = -138;
+constexpr char kLotteryCardInfoView[] = "LotteryCardInfoLayer";
+constexpr int kLotteryCardInfoControlPriority = -138;
 constexpr int kDefaultMarkTag = 10;
 constexpr int kHighlightTag = 6;
 constexpr int kSkillNameTag = 7;
@@ -48,13 +48,13 @@ void LotteryCardInfoLayer::bindings(Bindings<LotteryCardInfoLayer>& b)
 
 void LotteryCardInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(nodeAtPath(content(this), {2, 0}), kControlPriority);
+    setNodeTouchPriority(nodeAtPath(content(this), {2, 0}), kLotteryCardInfoControlPriority);
 }
 
 void LotteryCardInfoLayer::setCard(const std::string& cardKey, int level)
 {
     tide::TDNode* root = content(this);
-    const CardRow& card = cardRowOrEmpty(kView, cardKey);
+    const CardRow& card = cardRowOrEmpty(kLotteryCardInfoView, cardKey);
     std::string key = cardKey;
     tide::TDNode* bigCard = nodeAtPath(root, {3, 3});
     // A key the table lacks keeps the card as laid out.
@@ -74,7 +74,7 @@ void LotteryCardInfoLayer::setCard(const std::string& cardKey, int level)
         setNodeText(nodeAtPath(root, {5, 6, 1}), std::to_string(troop->troop_def));
         setNodeText(nodeAtPath(root, {5, 7, 1}), std::to_string(troop->troop_spd));
     } else {
-        tide::logMessage("%s: card \"%s\" leads no known troop \"%s\"", kView, cardKey.c_str(),
+        tide::logMessage("%s: card \"%s\" leads no known troop \"%s\"", kLotteryCardInfoView, cardKey.c_str(),
                          card.troop_default.c_str());
     }
     setNodeText(nodeAtPath(root, {5, 2}), "Lv.0");
@@ -99,8 +99,8 @@ void LotteryCardInfoLayer::showTroops(const std::string& troopList, const std::s
     }
     const RecordView order = list["troop_sort_list"];
     if (order.size() > static_cast<unsigned>(kSlots)) {
-        tide::logMessage("%s: troop list \"%s\" names %u troops; the first %d are shown", kView, troopList.c_str(),
-                         order.size(), kSlots);
+        tide::logMessage("%s: troop list \"%s\" names %u troops; the first %d are shown", kLotteryCardInfoView,
+                         troopList.c_str(), order.size(), kSlots);
     }
     for (unsigned k = 0; k < order.size() && k < static_cast<unsigned>(kSlots); ++k) {
         const int slot = static_cast<int>(k) + 1;
@@ -129,7 +129,7 @@ void LotteryCardInfoLayer::resetSkillSlots()
 {
     for (int tab = 1; tab <= kSlots; ++tab) {
         tide::TDNode* node = nodeAtPath(m_skillNode, {tab});
-        setNodeTouchPriority(nodeAtPath(node, {tab}), kControlPriority);
+        setNodeTouchPriority(nodeAtPath(node, {tab}), kLotteryCardInfoControlPriority);
         if (auto* button = nodeAtPath<tide::TDMenuItem>(node, {tab, tab})) {
             button->setTarget(this, menu_selector(LotteryCardInfoLayer::onSkillSelected));
         }

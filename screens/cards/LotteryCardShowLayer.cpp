@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr char kView[] = "LotteryCardShowLayer";
-constexpr int kListPriority = -130;
-constexpr int kControlPriority = -129;
+constexpr char kLotteryCardShowView[] = "LotteryCardShowLayer";
+constexpr int kLotteryCardShowListPriority = -130;
+constexpr int kLotteryCardShowControlPriority = -129;
 constexpr float kListWidth = 760.0f;
 constexpr float kListHeight = 415.0f;
 constexpr float kRowHeight = 145.0f;
-constexpr float kColumnGap = 50.0f;
+constexpr float kLotteryCardShowColumnGap = 50.0f;
 const tide::tdColor3B kNameColor = {255, 255, 0};
 
 }  // namespace
@@ -40,13 +40,13 @@ void LotteryCardShowLayer::bindings(Bindings<LotteryCardShowLayer>& b)
 
 void LotteryCardShowLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(nodeAtPath(this, {0, 1}), kControlPriority);
+    setNodeTouchPriority(nodeAtPath(this, {0, 1}), kLotteryCardShowControlPriority);
     m_deckList = HGVList::create();
     m_deckList->setContentSize(tide::TDSize(kListWidth, kListHeight));
     m_deckList->setPosition(100, 68);
     m_deckList->setClipEnabled(true);
     m_deckList->setScrollBar(nullptr);
-    m_deckList->setHandlerPriority(kListPriority);
+    m_deckList->setHandlerPriority(kLotteryCardShowListPriority);
     addChild(m_deckList);
 }
 
@@ -77,14 +77,14 @@ void LotteryCardShowLayer::showDeck(int mode, const std::string& slotKey)
             continue;
         }
         const std::string& key = deck[index].first;
-        fillDeckItem(item, cardRowOrEmpty(kView, key));
-        setNodeTouchPriority(nodeAtPath(item, {0, 2}), kControlPriority);
+        fillDeckItem(item, cardRowOrEmpty(kLotteryCardShowView, key));
+        setNodeTouchPriority(nodeAtPath(item, {0, 2}), kLotteryCardShowControlPriority);
         if (tide::TDNode* button = nodeAtPath(item, {0, 2, 0})) {
             button->setTag(static_cast<int>(index));
         }
         m_cardKeys[static_cast<int>(index)] = key;
         if (columnStep == 0.0f) {
-            columnStep = static_cast<float>(static_cast<int>(item->getContentSize().width + kColumnGap));
+            columnStep = static_cast<float>(static_cast<int>(item->getContentSize().width + kLotteryCardShowColumnGap));
         }
         items[index] = item;
     }

@@ -20,6 +20,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -32,27 +33,21 @@
 
 namespace {
 
-constexpr char kView[] = "LotteryCardsAnimationLayer";
-constexpr int kFirstGuide = 2;
-constexpr int kControlPriority = -33;
+constexpr char kLotteryCardsAnimationView[] = "LotteryCardsAnimationLayer";
+constexpr int kLotteryCardsAnimationControlPriority = -33;
 constexpr int kEffectChildren = 5;  // children 0 to 4: the effect's nodes
 constexpr int kResultPanel = 5;
-constexpr int kTenCount = 10;
+constexpr int kLotteryCardsAnimationTenCount = 10;
 const tide::TDPoint kEffectCentre(480, 320);
 
-bool guideUnfinished()
+bool drawGuideUnfinished()
 {
-    return door<GuideDoor>()->isUnfinished(kFirstGuide);
+    return door<GuideDoor>()->isUnfinished(GuideKind::kNewMain);
 }
 
-bool guideArmed()
+bool drawGuideArmed()
 {
-    return guideUnfinished() && door<GuideDoor>()->isArmed(kFirstGuide);
-}
-
-const std::string& selectedSlot()
-{
-    return screenGlobals().mainCity.selectedSummonSlotKey;
+    return drawGuideUnfinished() && door<GuideDoor>()->isArmed(GuideKind::kNewMain);
 }
 
 // The player's card of that id (null members when there is none).
@@ -64,7 +59,7 @@ RecordView playerCard(const std::string& id)
 // The guide's scripted card: the first of the player's cards with the key its step shows.
 std::string guideCardId()
 {
-    const int progress = RecordView(playerRecord().guideProgress)[door<GuideDoor>()->name(kFirstGuide)].asInt();
+    const int progress = RecordView(playerRecord().guideProgress)[door<GuideDoor>()->name(GuideKind::kNewMain)].asInt();
     std::string key;
     if (progress == RecordView(GuideTable)["point_step_01"].asInt()) {
         key = "role_26_0";
@@ -100,8 +95,8 @@ void LotteryCardsAnimationLayer::bindings(Bindings<LotteryCardsAnimationLayer>& 
 
 void LotteryCardsAnimationLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(m_ensureButton, kControlPriority);
-    setNodeTouchPriority(m_multipleButton, kControlPriority);
+    setNodeTouchPriority(m_ensureButton, kLotteryCardsAnimationControlPriority);
+    setNodeTouchPriority(m_multipleButton, kLotteryCardsAnimationControlPriority);
     setNodeVisible(m_ensureButton, false);
     setNodeVisible(m_ensureSprite, false);
 }
@@ -112,7 +107,8 @@ std::vector<std::string> LotteryCardsAnimationLayer::newCardIds() const
     const RecordView list(playerRecord().newCardIds);
     for (unsigned i = 0; i < list.size(); ++i) {
         if (ids.size() == static_cast<std::size_t>(kMaxCards)) {
-            tide::logMessage("%s: %u new cards; the first %d are shown", kView, list.size(), kMaxCards);
+            tide::logMessage("%s: %u new cards; the first %d are shown", kLotteryCardsAnimationView, list.size(),
+                             kMaxCards);
             break;
         }
         ids.push_back(list.at(i).asText());
@@ -160,7 +156,7 @@ tide::TDNode* LotteryCardsAnimationLayer::makeEffect(const char* animationName, 
     auto* effect = new tide::extension::TDHierarchiesSprite();
     if (!effect->initWithFiles(sheet.c_str(), animation.c_str(), nullptr, "res/anim/")) {
         effect->release();
-        tide::logMessage("%s: the summoning effect %s cannot be shown", kView, sheet.c_str());
+        tide::logMessage("%s: the summoning effect %s cannot be shown", kLotteryCardsAnimationView, sheet.c_str());
         return nullptr;
     }
     effect->autorelease();
@@ -195,7 +191,7 @@ void LotteryCardsAnimationLayer::onSequenceCompleted()
 bool LotteryCardsAnimationLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
 {
     if (m_finished) {
-        continueGuideIfArmed(kFirstGuide);
+        continueGuideIfArmed(GuideKind::kNewMain);
         closeNow();
         return true;
     }
@@ -235,10 +231,10 @@ void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
         return;
     }
     for (std::initializer_list<int> path : {std::initializer_list<int>{20}, {15, 0}, {16, 1}, {14, 0}}) {
-        setNodeTouchPriority(nodeAtPath(panel, path), kControlPriority);
+        setNodeTouchPriority(nodeAtPath(panel, path), kLotteryCardsAnimationControlPriority);
     }
     std::string id;
-    if (guideArmed()) {
+    if (drawGuideArmed()) {
         id = guideCardId();
         m_guideDraw = m_guideDraw || !id.empty();
     } else {
@@ -251,7 +247,7 @@ void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
         return;
     }
     const RecordView card = playerCard(id);
-    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kLotteryCardsAnimationView, card["key"].asText());
     showPictureOn(nodeAtPath(panel, {10}), resolveResourcePath(row.pic_big, "char/"),
                   resolveResourcePath("nothing_big_card.jpg", "char/"));
     setVisibleAtPath(panel, {11, row.quality}, true);
@@ -280,7 +276,7 @@ void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
     if (free > 0) {
         setNodeText(nodeAtPath(panel, {16, 0, 1}), std::to_string(free));
     }
-    if (guideArmed()) {
+    if (drawGuideArmed()) {
         setVisibleAtPath(panel, {15}, false);
         setVisibleAtPath(panel, {16}, false);
     }
@@ -289,16 +285,16 @@ void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
 
 int LotteryCardsAnimationLayer::freeDrawsLeft()
 {
-    const summon_slots::FreeState state = summon_slots::freeStateOf(selectedSlot());
+    const summon_slots::FreeState state = summon_slots::freeStateOf(screenGlobals().mainCity.selectedSummonSlotKey);
     if (!state.present || state.used >= state.free || state.secondsLeft > 0) {
         return 0;
     }
-    return selectedSlot() == summon_slots::kItemSlot ? 1 : state.free - state.used;
+    return screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kItemSlot ? 1 : state.free - state.used;
 }
 
 void LotteryCardsAnimationLayer::showDrawCounter(tide::TDNode* panel)
 {
-    if (selectedSlot() == summon_slots::kCountedSlot) {
+    if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
         summon_slots::showDrawCounter(nodeAtPath(panel, {17, 0}), nodeAtPath(panel, {17, 1}),
                                       summon_slots::freeStateOf(summon_slots::kCountedSlot).times);
     }
@@ -306,12 +302,12 @@ void LotteryCardsAnimationLayer::showDrawCounter(tide::TDNode* panel)
 
 void LotteryCardsAnimationLayer::showNextDrawCost()
 {
-    const SummonRow* row = SummonTable.find(selectedSlot());
+    const SummonRow* row = SummonTable.find(screenGlobals().mainCity.selectedSummonSlotKey);
     if (row == nullptr) {
         return;
     }
     const RecordView cost = RecordView(row->choose_cost).at(0);
-    const bool itemSlot = selectedSlot() == summon_slots::kItemSlot;
+    const bool itemSlot = screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kItemSlot;
     const std::string iconKey = itemSlot ? cost["key"].asText() : cost["type"].asText();
     auto show = [&](tide::TDNode* target, int num) {
         setNodeText(nodeAtPath(target, {2}), "x" + std::to_string(num));
@@ -322,7 +318,7 @@ void LotteryCardsAnimationLayer::showNextDrawCost()
         show(nodeAtPath(this, {0, 15}), num);
         show(nodeAtPath(this, {kResultPanel, 15}), num);
     } else if (!itemSlot) {
-        show(nodeAtPath(this, {1}), num * kTenCount);
+        show(nodeAtPath(this, {1}), num * kLotteryCardsAnimationTenCount);
     }
 }
 
@@ -335,7 +331,7 @@ void LotteryCardsAnimationLayer::layoutTenCards()
         setVisibleAtPath(this, {0, 2, i}, true);
         setVisibleAtPath(this, {0, 1, i}, true);
         tide::TDNode* view = nodeAtPath(this, {0, 1, i, i});
-        setNodeTouchPriority(nodeAtPath(view, {0, 4}), kControlPriority);
+        setNodeTouchPriority(nodeAtPath(view, {0, 4}), kLotteryCardsAnimationControlPriority);
         if (auto* item = nodeAtPath<tide::TDMenuItem>(view, {0, 4, 0})) {
             item->setTag(i - 1);
             item->setTarget(this, menu_selector(LotteryCardsAnimationLayer::onViewCard));
@@ -354,7 +350,7 @@ void LotteryCardsAnimationLayer::onViewCard(tide::TDObject* sender)
         return;
     }
     if (m_guideDraw) {
-        continueGuideIfArmed(kFirstGuide);
+        continueGuideIfArmed(GuideKind::kNewMain);
         closeNow();
         return;
     }
@@ -380,7 +376,7 @@ void LotteryCardsAnimationLayer::onViewCard(tide::TDObject* sender)
 
 void LotteryCardsAnimationLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    shareScreenPicture(kView, this);
+    shareScreenPicture(kLotteryCardsAnimationView, this);
 }
 
 void LotteryCardsAnimationLayer::drawAgain(bool ten)
@@ -403,14 +399,14 @@ void LotteryCardsAnimationLayer::drawAgain(bool ten)
 
 void LotteryCardsAnimationLayer::onDrawOneAgain(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (!guideUnfinished()) {
+    if (!drawGuideUnfinished()) {
         drawAgain(false);
     }
 }
 
 void LotteryCardsAnimationLayer::onFreeDrawAgain(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (!guideUnfinished()) {
+    if (!drawGuideUnfinished()) {
         drawAgain(false);
     }
 }

@@ -10,13 +10,8 @@
 
 namespace {
 
-constexpr int kButtonPriority = -17;
-constexpr int kTenCount = 10;
-
-const std::string& selectedSlot()
-{
-    return screenGlobals().mainCity.selectedSummonSlotKey;
-}
+constexpr int kLotteryCardsTypeSelectButtonPriority = -17;
+constexpr int kLotteryCardsTypeSelectTenCount = 10;
 
 }  // namespace
 
@@ -35,7 +30,7 @@ void LotteryCardsTypeSelectLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::ext
 {
     for (tide::TDNode* button : {static_cast<tide::TDNode*>(m_closeButton), static_cast<tide::TDNode*>(m_oneCardButton),
                                  static_cast<tide::TDNode*>(m_tenCardButton)}) {
-        setNodeTouchPriority(button, kButtonPriority);
+        setNodeTouchPriority(button, kLotteryCardsTypeSelectButtonPriority);
     }
     fillCosts();
     refreshState();
@@ -43,7 +38,7 @@ void LotteryCardsTypeSelectLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::ext
 
 void LotteryCardsTypeSelectLayer::fillCosts()
 {
-    const SummonRow* row = SummonTable.find(selectedSlot());
+    const SummonRow* row = SummonTable.find(screenGlobals().mainCity.selectedSummonSlotKey);
     if (row == nullptr) {
         return;
     }
@@ -51,13 +46,13 @@ void LotteryCardsTypeSelectLayer::fillCosts()
     const int num = cost["num"].asInt();
     setNodeText(nodeAtPath(this, {0, 2, 1}), "x" + std::to_string(num));
     summon_slots::showCostIcon(nodeAtPath(this, {0, 2, 0}), cost["type"].asText(), false);
-    setNodeText(nodeAtPath(this, {1, 2, 1}), "x" + std::to_string(num * kTenCount));
+    setNodeText(nodeAtPath(this, {1, 2, 1}), "x" + std::to_string(num * kLotteryCardsTypeSelectTenCount));
     summon_slots::showCostIcon(nodeAtPath(this, {1, 2, 0}), cost["type"].asText(), false);
 }
 
 int LotteryCardsTypeSelectLayer::freeDrawsLeft()
 {
-    const summon_slots::FreeState state = summon_slots::freeStateOf(selectedSlot());
+    const summon_slots::FreeState state = summon_slots::freeStateOf(screenGlobals().mainCity.selectedSummonSlotKey);
     if (!state.present) {
         return 0;
     }
@@ -66,7 +61,7 @@ int LotteryCardsTypeSelectLayer::freeDrawsLeft()
 
 void LotteryCardsTypeSelectLayer::refreshState()
 {
-    if (selectedSlot() == summon_slots::kCountedSlot) {
+    if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
         summon_slots::showDrawCounter(nodeAtPath(this, {2, 0}), nodeAtPath(this, {2, 1}),
                                       summon_slots::freeStateOf(summon_slots::kCountedSlot).times);
     }

@@ -10,6 +10,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -28,10 +29,9 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "ManaAwardLayer";
-constexpr int kGuideExchange = 29;
-constexpr int kButtonPriority = -33;
-constexpr int kListPriority = -34;
+constexpr char kManaAwardView[] = "ManaAwardLayer";
+constexpr int kManaAwardButtonPriority = -33;
+constexpr int kManaAwardListPriority = -34;
 constexpr int kPerRow = 4;
 constexpr int kRenewalCash = 10;
 constexpr char kExchangeSound[] = "sound_017.mp3";
@@ -92,16 +92,16 @@ void ManaAwardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
         m_awardList->setPosition(tide::TDPoint(140, 150));
         m_awardList->setClipEnabled(true);
         m_awardList->setScrollBar(nullptr);
-        m_awardList->setHandlerPriority(kListPriority);
+        m_awardList->setHandlerPriority(kManaAwardListPriority);
         addChild(m_awardList);
     }
     // The renewal button must be reachable above the screen's own claim on every touch.
     for (auto* button : {m_closeButton.get(), m_manaExchangeButton.get(), m_manaRefreshButton.get()}) {
-        setNodeTouchPriority(button, kButtonPriority);
+        setNodeTouchPriority(button, kManaAwardButtonPriority);
     }
     fillExchangeList();
     onChooseItem(nullptr);
-    armAndShowGuideIfUnfinished(kGuideExchange);
+    armAndShowGuideIfUnfinished(GuideKind::kExchange);
 }
 
 void ManaAwardLayer::showMana()
@@ -123,7 +123,7 @@ void ManaAwardLayer::fillExchangeList()
     const int count = all != nullptr ? static_cast<int>(all->getSize()) : 0;
     if (count < 1) {
         if (groups > 0) {
-            tide::logMessage("%s: no exchange group \"%d\"; the list stays empty", kView, groups);
+            tide::logMessage("%s: no exchange group \"%d\"; the list stays empty", kManaAwardView, groups);
         }
         return;
     }
@@ -141,8 +141,8 @@ void ManaAwardLayer::fillExchangeList()
 
 TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int groups)
 {
-    TDNode* item = loadTdbiNode(kItemLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(),
-                                nullptr);
+    TDNode* item =
+        loadTdbiNode(kItemLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     if (item == nullptr) {
         return nullptr;
     }
@@ -156,12 +156,13 @@ TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int grou
         }
         setNodeText(nodeAtPath(item, {0, kLockTag, 1}), std::to_string(level));
     }
-    const std::string key = all[static_cast<unsigned>(index)].isString() ? all[static_cast<unsigned>(index)].getString()
-                                                                         : std::string();
+    const std::string key =
+        all[static_cast<unsigned>(index)].isString() ? all[static_cast<unsigned>(index)].getString() : std::string();
     const ManaAwardRow* row = ManaAwardTable.find(key);
     const CardRow* card = row != nullptr ? CardTable.find(row->card_key) : nullptr;
     if (card == nullptr) {
-        tide::logMessage("%s: exchange row \"%s\" or its card is missing; the item stays empty", kView, key.c_str());
+        tide::logMessage("%s: exchange row \"%s\" or its card is missing; the item stays empty", kManaAwardView,
+                         key.c_str());
         return item;
     }
     setNodeText(nodeAtPath(item, {0, kInfoTag, 2}), lookUpText(card->name));
@@ -172,7 +173,7 @@ TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int grou
         button->setTag(index);
     }
     m_itemKeys[std::to_string(index)] = key;
-    setNodeTouchPriority(nodeAtPath(item, {0, kMenuTag}), kButtonPriority);
+    setNodeTouchPriority(nodeAtPath(item, {0, kMenuTag}), kManaAwardButtonPriority);
     return item;
 }
 
@@ -181,7 +182,7 @@ void ManaAwardLayer::onChooseItem(tide::TDObject* sender)
     if (m_awardList != nullptr && m_awardList->hasMoved()) {
         return;
     }
-    continueGuideIfArmed(kGuideExchange);
+    continueGuideIfArmed(GuideKind::kExchange);
     auto* button = dynamic_cast<TDNode*>(sender);
     int index = 0;
     if (button != nullptr) {
@@ -241,14 +242,15 @@ void ManaAwardLayer::onExchange(tide::TDObject* /*sender*/, tide::extension::TDC
 
 void ManaAwardLayer::onExchangeReply(GameServiceResponse* response)
 {
-    continueGuideIfUnfinished(kGuideExchange);
+    continueGuideIfUnfinished(GuideKind::kExchange);
     static const auto replies = ReplyTable<ManaAwardLayer>();
     if (!replies.accept(response, this)) {
         return;
     }
     showMana();
     const ManaAwardRow* row = ManaAwardTable.find(m_exchangedKey);
-    const std::string name = row != nullptr ? lookUpText(cardRowOrEmpty(kView, row->card_key).name) : std::string();
+    const std::string name =
+        row != nullptr ? lookUpText(cardRowOrEmpty(kManaAwardView, row->card_key).name) : std::string();
     showTip(name + " x 1");
     playSoundEffect(kExchangeSound, false);
 }

@@ -8,14 +8,15 @@
 #include "screens/cards/ManaAwardLayer.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
-#include "shell/kit/ReplyTable.h"
 #include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
 #include "shell/kit/TimeBinders.h"
@@ -26,10 +27,9 @@ using tide::extension::TDControlButton;
 
 namespace {
 
-constexpr char kView[] = "ManaFosterLayer";
-constexpr int kGuideMagic = 15;
-constexpr int kMainCitySceneKind = 4;
-constexpr int kButtonPriority = -17;
+constexpr char kManaFosterView[] = "ManaFosterLayer";
+constexpr int kManaFosterMainCitySceneKind = 4;
+constexpr int kManaFosterButtonPriority = -17;
 constexpr int kHourOptions = 4;
 constexpr int kFosteringTag = 10;
 constexpr int kRestingTag = 11;
@@ -50,7 +50,7 @@ bool manaAtCeiling()
     return playerRecord().mana >= playerRecord().maxMana;
 }
 
-int towerLevel()
+int fosterTowerLevel()
 {
     return RecordView(playerRecord().tower)["lv"].asInt();
 }
@@ -86,9 +86,9 @@ void ManaFosterLayer::bindings(Bindings<ManaFosterLayer>& b)
 
 void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (TDControlButton* button : {m_closeButton.get(), m_exchangeMagicButton.get(), m_openButton.get(),
-                                    m_offerButton.get()}) {
-        setNodeTouchPriority(button, kButtonPriority);
+    for (TDControlButton* button :
+         {m_closeButton.get(), m_exchangeMagicButton.get(), m_openButton.get(), m_offerButton.get()}) {
+        setNodeTouchPriority(button, kManaFosterButtonPriority);
     }
     for (int tag = 1; tag <= kHourOptions; ++tag) {
         TDNode* slot = getChildByTag(tag);
@@ -99,13 +99,13 @@ void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
         TDNode* option = loadTdbiNode(kOptionLayout, this,
                                       tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
         if (option == nullptr) {
-            tide::logMessage("%s: the hour option %d did not load", kView, tag);
+            tide::logMessage("%s: the hour option %d did not load", kManaFosterView, tag);
             continue;
         }
         option->setPosition(at);
         addChild(option, 1, tag);
         setVisibleAtPath(option, {0, tag}, true);
-        setNodeTouchPriority(nodeAtPath(option, {0, 0}), kButtonPriority);
+        setNodeTouchPriority(nodeAtPath(option, {0, 0}), kManaFosterButtonPriority);
     }
 
     // The rite's countdown; its end brings the ready state, once, while it is on show.
@@ -115,13 +115,13 @@ void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
             refreshRiteState();
         }
     };
-    m_countdown = CountdownBinder::attach(this, m_cdTimeLabel, [] { return getManaModule()["cd"].asInt(); },
-                                          countdown);
+    m_countdown = CountdownBinder::attach(
+        this, m_cdTimeLabel, [] { return getManaModule()["cd"].asInt(); }, countdown);
     // The mana follows the record: a sale in the picker or a collect shows within a second.
     schedule(schedule_selector(ManaFosterLayer::updateManaDisplay), 1.0f);
     updateManaDisplay();
 
-    armAndShowGuideIfUnfinished(kGuideMagic);
+    armAndShowGuideIfUnfinished(GuideKind::kMagic);
 
     if (TDNode* old = getChildByTag(kFosteringTag)) {
         old->removeFromParentAndCleanup(true);
@@ -159,7 +159,7 @@ void ManaFosterLayer::refreshRiteState()
     const int remaining = secondsUntil(rite["cd"].asInt());
     int index = rite["index"].isNull() ? -1 : rite["index"].asInt();
     if (index >= kHourOptions) {
-        tide::logMessage("%s: the rite's option %d is none of the four; taken as no option", kView, index);
+        tide::logMessage("%s: the rite's option %d is none of the four; taken as no option", kManaFosterView, index);
         index = -1;
     }
     // Whatever option was lit goes back to its idle look before the server's one is lit.
@@ -207,7 +207,7 @@ void ManaFosterLayer::showHourOption(int index)
 {
     const RecordView table(MagicSummonTable);
     setNodeText(m_timeNumLabel, table["time"].at(static_cast<unsigned>(index)).asText());
-    setNodeText(m_manaNumLabel, table["magic"][std::to_string(towerLevel())][std::to_string(index)].asText());
+    setNodeText(m_manaNumLabel, table["magic"][std::to_string(fosterTowerLevel())][std::to_string(index)].asText());
 }
 
 TDControlButton* ManaFosterLayer::hourButton(int index)
@@ -232,15 +232,15 @@ void ManaFosterLayer::onHourButton(tide::TDObject* sender, tide::extension::TDCo
     TDNode* option = button != nullptr && button->getParent() != nullptr ? button->getParent()->getParent() : nullptr;
     const int index = option != nullptr ? option->getTag() - 1 : -1;
     if (index < 0 || index >= kHourOptions) {
-        tide::logMessage("%s: an hour button outside the four options", kView);
+        tide::logMessage("%s: an hour button outside the four options", kManaFosterView);
         return;
     }
     if (index == 0) {
-        continueGuideIfUnfinished(kGuideMagic);
+        continueGuideIfUnfinished(GuideKind::kMagic);
     }
     const char* key = kHourKeys[index];
     const std::string level = optionMinimum("level", key);
-    if (towerLevel() < RecordView(MagicSummonTable)["level"][key].asInt()) {
+    if (fosterTowerLevel() < RecordView(MagicSummonTable)["level"][key].asInt()) {
         showTip(lookUpText("@magic_1_desc", {level}));
         return;
     }
@@ -279,7 +279,7 @@ void ManaFosterLayer::onOpen(tide::TDObject* /*sender*/, tide::extension::TDCont
 
 void ManaFosterLayer::onStartRiteReply(GameServiceResponse* response)
 {
-    continueGuideIfUnfinished(kGuideMagic);
+    continueGuideIfUnfinished(GuideKind::kMagic);
     static const auto replies = ReplyTable<ManaFosterLayer>();
     if (!replies.accept(response, this)) {
         return;
@@ -314,13 +314,13 @@ void ManaFosterLayer::onExchangeMagic(tide::TDObject* /*sender*/, tide::extensio
     if (exchange == nullptr) {
         return;
     }
-    continueGuideIfUnfinished(kGuideMagic);
+    continueGuideIfUnfinished(GuideKind::kMagic);
     placeScreen(exchange, this, OpenOptions().at(kChildZ));
 }
 
 void ManaFosterLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const bool inCity = door<SceneFlowDoor>()->currentSceneKind() == kMainCitySceneKind;
+    const bool inCity = door<SceneFlowDoor>()->currentSceneKind() == kManaFosterMainCitySceneKind;
     closeNow();
     // The tower's marks follow the rite left behind.
     if (inCity) {

@@ -9,6 +9,7 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -22,8 +23,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "StarPowerLayer";
-constexpr int kGuideStarPower = 14;
+constexpr char kStarPowerView[] = "StarPowerLayer";
 constexpr int kLines = 6;
 constexpr float kStarStep = 0.05f;
 constexpr float kFlight = 1.0f;
@@ -95,7 +95,7 @@ void StarPowerLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
     refresh();
-    armAndShowGuideIfUnfinished(kGuideStarPower);
+    armAndShowGuideIfUnfinished(GuideKind::kStarPower);
 }
 
 TDNode* StarPowerLayer::star(int number) const
@@ -140,13 +140,15 @@ void StarPowerLayer::refresh()
         node->setVisible(true);
         node->setScale(0.0f);
         node->stopAllActions();
-        auto* flight = tide::TDSpawn::create(tide::TDMoveTo::create(kFlight, home), tide::TDScaleTo::create(kFlight, 1.0f),
-                                             tide::TDRotateBy::create(kFlight, 360.0f), nullptr);
+        auto* flight =
+            tide::TDSpawn::create(tide::TDMoveTo::create(kFlight, home), tide::TDScaleTo::create(kFlight, 1.0f),
+                                  tide::TDRotateBy::create(kFlight, 360.0f), nullptr);
         auto* delay = tide::TDDelayTime::create(j * kStarStep);
         if (j == shown - 1) {
             setCanRaise(false);
             node->runAction(tide::TDSequence::create(
-                delay, flight, tide::TDCallFunc::create(this, callfunc_selector(StarPowerLayer::onStarsSettled)), nullptr));
+                delay, flight, tide::TDCallFunc::create(this, callfunc_selector(StarPowerLayer::onStarsSettled)),
+                nullptr));
         } else {
             node->runAction(tide::TDSequence::createWithTwoActions(delay, flight));
         }
@@ -172,7 +174,7 @@ void StarPowerLayer::showTotals()
     const int level = starLevel();
     const RecordView row = level > 0 ? levelRow(level) : RecordView();
     const std::pair<tide::TDLabelTTF*, const char*> totals[] = {
-        {m_atkLabel, "attack"}, {m_defLabel, "defence"},       {m_spdLabel, "speed"}, {m_mightLabel, "might"},
+        {m_atkLabel, "attack"},    {m_defLabel, "defence"},           {m_spdLabel, "speed"}, {m_mightLabel, "might"},
         {m_wisdomLabel, "wisdom"}, {m_leadershipLabel, "leadership"}, {m_hpLabel, "hp"}};
     for (const auto& [label, field] : totals) {
         setNodeText(label, level > 0 ? "+" + row[field].asText() : std::string("+0"));
@@ -183,9 +185,9 @@ void StarPowerLayer::showNextLevel()
 {
     const int level = starLevel();
     if (level >= rowCount()) {
-        for (TDNode* node : {static_cast<TDNode*>(m_propertySprite1.get()), static_cast<TDNode*>(m_propertySprite2.get()),
-                             static_cast<TDNode*>(m_propertyValLabel1.get()),
-                             static_cast<TDNode*>(m_propertyValLabel2.get())}) {
+        for (TDNode* node :
+             {static_cast<TDNode*>(m_propertySprite1.get()), static_cast<TDNode*>(m_propertySprite2.get()),
+              static_cast<TDNode*>(m_propertyValLabel1.get()), static_cast<TDNode*>(m_propertyValLabel2.get())}) {
             setNodeVisible(node, false);
         }
         setNodeText(m_needStarLabel, "X0");
@@ -194,7 +196,7 @@ void StarPowerLayer::showNextLevel()
     }
     const RecordView row = levelRow(level + 1);
     if (row.isNull()) {
-        tide::logMessage("%s: no star power row for level %d", kView, level + 1);
+        tide::logMessage("%s: no star power row for level %d", kStarPowerView, level + 1);
         return;
     }
     m_nextStarCost = row["starconsume"].asInt();
@@ -266,7 +268,7 @@ void StarPowerLayer::onRaise(tide::TDObject* /*sender*/, tide::extension::TDCont
     }
     if (refusal != nullptr) {
         showTip(lookUpText(refusal));
-        continueGuideIfUnfinished(kGuideStarPower);
+        continueGuideIfUnfinished(GuideKind::kStarPower);
         return;
     }
     sendRequest("rcard.star_energy", JsonCore::Array(), &StarPowerLayer::onStarEnergyResponse);
@@ -277,7 +279,7 @@ void StarPowerLayer::onRaiseAll(tide::TDObject* /*sender*/, tide::extension::TDC
 
 void StarPowerLayer::onStarEnergyResponse(GameServiceResponse* response)
 {
-    continueGuideIfUnfinished(kGuideStarPower);
+    continueGuideIfUnfinished(GuideKind::kStarPower);
     static const auto replies = ReplyTable<StarPowerLayer>().otherwise(nullptr);
     if (!replies.accept(response, this)) {
         setCanRaise(true);
@@ -309,8 +311,9 @@ void StarPowerLayer::playConsumeAnimation()
             continue;
         }
         s->stopAllActions();
-        auto* away = tide::TDSpawn::create(tide::TDMoveTo::create(kFlight, centre), tide::TDRotateBy::create(kFlight, 360.0f),
-                                           tide::TDScaleTo::create(kFlight, 0.0f), nullptr);
+        auto* away =
+            tide::TDSpawn::create(tide::TDMoveTo::create(kFlight, centre), tide::TDRotateBy::create(kFlight, 360.0f),
+                                  tide::TDScaleTo::create(kFlight, 0.0f), nullptr);
         if (number == m_settledStars + 1) {
             s->runAction(tide::TDSequence::createWithTwoActions(
                 away, tide::TDCallFunc::create(this, callfunc_selector(StarPowerLayer::onStarsGone))));

@@ -27,23 +27,18 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "TransferExperienceLayer";
-constexpr char kEffectLayout[] = "15_hecheng_chuangongxiaoguo";
+constexpr char kTransferExperienceView[] = "TransferExperienceLayer";
+constexpr char kTransferExperienceEffectLayout[] = "15_hecheng_chuangongxiaoguo";
 constexpr char kEffectTimeline[] = "play";
 constexpr char kTransferSound[] = "sound_006.mp3";
-constexpr int kHeroType = 1;
+constexpr int kTransferExperienceHeroType = 1;
 constexpr int kGoneStatus = 4;
 // Heroes of this quality or better are worth a second thought as material.
-constexpr int kValuableQuality = 4;
-constexpr int kSortMenuZOrder = 10;
+constexpr int kTransferExperienceValuableQuality = 4;
+constexpr int kTransferExperienceSortMenuZOrder = 10;
 constexpr int kStripPriority = -1;
 // The picker's button lies under the target's big card, whose own menu would take the tap.
-constexpr int kChooseMenuPriority = -1;
-
-int selectedCardId()
-{
-    return screenGlobals().mainCity.selectedCardId;
-}
+constexpr int kTransferExperienceChooseMenuPriority = -1;
 
 // The experience gathered before the level; 0 for a level the table lacks.
 double accumulatedBefore(int level)
@@ -91,14 +86,15 @@ void TransferExperienceLayer::bindings(Bindings<TransferExperienceLayer>& b)
 
 void TransferExperienceLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(requiredNodeAtPath(kView, this, {20, 0}), kChooseMenuPriority);
+    setNodeTouchPriority(requiredNodeAtPath(kTransferExperienceView, this, {20, 0}),
+                         kTransferExperienceChooseMenuPriority);
     m_materials = CardStrip::attachTo(
         this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kStripPriority, TouchPriority::kMenu.priority});
     if (m_materials != nullptr) {
         m_materials->setOnCardTapped([this](int index) { chooseMaterial(index); });
         // A chosen material stays marked across sorting.
         m_materials->setOnSorted([this] { m_materials->markCardId(m_materialCardId); });
-        m_materials->attachSortMenu(kSortMenuZOrder);
+        m_materials->attachSortMenu(kTransferExperienceSortMenuZOrder);
     }
     refresh();
 }
@@ -112,14 +108,14 @@ const JsonCore::Array& TransferExperienceLayer::materialCards() const
 JsonCore::Array TransferExperienceLayer::eligibleMaterials() const
 {
     JsonCore::Array materials;
-    const int targetId = selectedCardId();
+    const int targetId = screenGlobals().mainCity.selectedCardId;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         const RecordView card(it->second);
         const int level = card["level"].asInt();
         // A level-1 card without experience has nothing to pass on.
         const bool hasExperience = level >= 2 || (level == 1 && card["exp"].asInt() != 0);
-        if (card["type"].asInt() == kHeroType && card["status"].asInt() != kGoneStatus &&
+        if (card["type"].asInt() == kTransferExperienceHeroType && card["status"].asInt() != kGoneStatus &&
             card["id"].asInt() != targetId && hasExperience) {
             materials.pushBack(it->second);
         }
@@ -129,10 +125,10 @@ JsonCore::Array TransferExperienceLayer::eligibleMaterials() const
 
 void TransferExperienceLayer::refresh()
 {
-    const int targetId = selectedCardId();
+    const int targetId = screenGlobals().mainCity.selectedCardId;
     std::string key;
-    m_targetCard =
-        targetId >= 1 ? playerEntryOf(kView, playerRecord().cards, "card", targetId, key) : JsonCore::Value();
+    m_targetCard = targetId >= 1 ? playerEntryOf(kTransferExperienceView, playerRecord().cards, "card", targetId, key)
+                                 : JsonCore::Value();
     m_hasTarget = !m_targetCard.isNull();
     if (!m_hasTarget) {
         setNodeVisible(m_chooseCardNode, true);
@@ -154,7 +150,7 @@ void TransferExperienceLayer::refresh()
     }
     std::string shownKey;
     fillBigCardView(m_targetCardNode, targetId, shownKey);
-    m_targetRow = cardRowOrEmpty(kView, key);
+    m_targetRow = cardRowOrEmpty(kTransferExperienceView, key);
     const RecordView target(m_targetCard);
     setNodeText(m_initLevel, std::to_string(target["level"].asInt()) + "(" + std::to_string(cardLevelCap()) + ")");
     setNodeText(m_initHp, std::to_string(target["max_hp"].asInt()));
@@ -181,7 +177,7 @@ void TransferExperienceLayer::chooseMaterial(int index)
     }
     const JsonCore::Array& materials = materialCards();
     if (index < 0 || index >= static_cast<int>(materials.getSize())) {
-        tide::logMessage("%s: material %d tapped, with %u listed", kView, index, materials.getSize());
+        tide::logMessage("%s: material %d tapped, with %u listed", kTransferExperienceView, index, materials.getSize());
         return;
     }
     if (m_materials != nullptr) {
@@ -189,7 +185,7 @@ void TransferExperienceLayer::chooseMaterial(int index)
     }
     const RecordView material(materials[static_cast<unsigned>(index)]);
     m_materialCardId = material["id"].asInt();
-    const CardRow& materialRow = cardRowOrEmpty(kView, material["key"].asText());
+    const CardRow& materialRow = cardRowOrEmpty(kTransferExperienceView, material["key"].asText());
     setNodeVisible(m_materialCardNode, true);
     std::string key;
     fillBigCardView(m_materialCardNode, m_materialCardId, key);
@@ -244,7 +240,7 @@ void TransferExperienceLayer::showLevelPreview(const RecordView& material)
 
 void TransferExperienceLayer::onEnsureTransferExp(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (selectedCardId() < 1) {
+    if (screenGlobals().mainCity.selectedCardId < 1) {
         showTip(lookUpText("@chuangong_1"));
         return;
     }
@@ -256,14 +252,16 @@ void TransferExperienceLayer::onEnsureTransferExp(tide::TDObject* sender, tide::
         }
         const RecordView material = RecordView(playerRecord().cards)[std::to_string(m_materialCardId)];
         if (material.isNull()) {
-            tide::logMessage("%s: material %d is no longer the player's; nothing sent", kView, m_materialCardId);
+            tide::logMessage("%s: material %d is no longer the player's; nothing sent", kTransferExperienceView,
+                             m_materialCardId);
             return;
         }
         // A record without its quality is judged by its row, so a rare hero is never spent
         // unasked.
-        const int quality = material["quality"].isNull() ? cardRowOrEmpty(kView, material["key"].asText()).quality
-                                                         : material["quality"].asInt();
-        if (quality < kValuableQuality) {
+        const int quality = material["quality"].isNull()
+                                ? cardRowOrEmpty(kTransferExperienceView, material["key"].asText()).quality
+                                : material["quality"].asInt();
+        if (quality < kTransferExperienceValuableQuality) {
             sendEntrust(nullptr);
         } else {
             showConfirm(lookUpText("@pop_cardchuangong_1"), this,
@@ -278,7 +276,7 @@ void TransferExperienceLayer::sendEntrust(tide::TDObject* dialog)
 {
     JsonCore::Array params;
     params.pushBack(JsonCore::Value(m_materialCardId));
-    params.pushBack(JsonCore::Value(selectedCardId()));
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
     sendRequest("rcard.entrust", params, &TransferExperienceLayer::onEntrustResponse);
 }
 
@@ -289,13 +287,13 @@ void TransferExperienceLayer::onEntrustResponse(GameServiceResponse* response)
         return;
     }
     tide::extension::TDBAnimationManager* timelines = nullptr;
-    TDNode* effect = loadTdbiNode(kEffectLayout, this,
+    TDNode* effect = loadTdbiNode(kTransferExperienceEffectLayout, this,
                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
     setButtonsEnabled(false);
     playSoundEffect(kTransferSound, false);
     if (effect == nullptr || timelines == nullptr || timelines->getSequenceId(kEffectTimeline) < 0) {
         // Nothing would ever end the effect: the page comes back at once.
-        tide::logMessage("%s: the transfer effect did not load; the page refreshes at once", kView);
+        tide::logMessage("%s: the transfer effect did not load; the page refreshes at once", kTransferExperienceView);
         onEffectFinished();
         return;
     }

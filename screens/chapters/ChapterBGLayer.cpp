@@ -17,6 +17,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/LayoutLoading.h"
@@ -29,10 +30,6 @@
 
 namespace {
 
-constexpr int kFirstGuide = 2;
-constexpr int kPassMissionGuide = 5;
-constexpr int kPackMissionGuide = 6;
-constexpr int kEliteMissionGuide = 16;
 // A jump link whose value is this leads to a mission of a chapter.
 constexpr int kMissionLinkValue = 2;
 // Mission types from here on are boxes; regular ones up to kSmallIconType are drawn smaller.
@@ -50,23 +47,18 @@ constexpr char kLinkCirclePicture[] = "res/tdb/tdbResources/38_wujinzhihai/38_wu
 
 // What the map opens, by the names those screens are registered under.
 constexpr char kMissionInfo[] = "MissionInfoLayer";
-constexpr char kMissionBox[] = "MissionBoxLayer";
-
-const std::string& chapterKey()
-{
-    return screenGlobals().session.currentChapterKey;
-}
+constexpr char kChapterBGMissionBox[] = "MissionBoxLayer";
 
 // The table rows of the current chapter's missions (an empty object without an entry).
 RecordView missionRows()
 {
-    auto found = ChapterMissionTable.find(chapterKey());
+    auto found = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
     return found != ChapterMissionTable.getEnd() ? RecordView(found->second) : RecordView();
 }
 
 RecordView playerChapter()
 {
-    return RecordView(playerRecord().chapters)[chapterKey()];
+    return RecordView(playerRecord().chapters)[screenGlobals().session.currentChapterKey];
 }
 
 tide::TDPoint rowPosition(const RecordView& row)
@@ -96,7 +88,7 @@ void ChapterBGLayer::buildMap()
     const tide::TDSize window = director->getWinSize();
     unschedule(schedule_selector(ChapterBGLayer::revealTick));
 
-    const ChapterRow* chapter = ChapterTable.find(chapterKey());
+    const ChapterRow* chapter = ChapterTable.find(screenGlobals().session.currentChapterKey);
     const std::string picture = resolveResourcePath(chapter != nullptr ? chapter->map : std::string(), "chapter/");
     tide::TDSprite* background = chapter != nullptr ? tide::TDSprite::createWithFile(picture.c_str()) : nullptr;
     if (background != nullptr) {
@@ -108,7 +100,8 @@ void ChapterBGLayer::buildMap()
         setAnchorPoint(tide::TDPoint(0, 0));
         setClampedPosition(tide::TDPoint(0, kStartY));
     } else {
-        tide::logMessage("%s: chapter \"%s\" has no map picture (%s)", kView, chapterKey().c_str(), picture.c_str());
+        tide::logMessage("%s: chapter \"%s\" has no map picture (%s)", kView,
+                         screenGlobals().session.currentChapterKey.c_str(), picture.c_str());
     }
 
     pathDotSize = tide::TDSize(0, 0);
@@ -177,7 +170,7 @@ void ChapterBGLayer::buildMap()
         }
     }
 
-    if (!door<GuideDoor>()->isUnfinished(kFirstGuide)) {
+    if (!door<GuideDoor>()->isUnfinished(GuideKind::kNewMain)) {
         scrollToStart(newest);
     }
     drawPathLines();
@@ -189,7 +182,8 @@ void ChapterBGLayer::buildMap()
 void ChapterBGLayer::scrollToStart(const std::string& newestMission)
 {
     LinkDataManager* link = LinkDataManager::sharedLinkDataManager();
-    if (!link->isEmpty() && link->getValue() == kMissionLinkValue && link->getLinkKey() == chapterKey()) {
+    if (!link->isEmpty() && link->getValue() == kMissionLinkValue &&
+        link->getLinkKey() == screenGlobals().session.currentChapterKey) {
         const RecordView row = missionRows()[link->getSecondKey()];
         if (tide::TDNode* icon = missionIcon(link->getSecondKey())) {
             if (tide::TDSprite* circle = tide::TDSprite::createWithFile(kLinkCirclePicture)) {
@@ -355,7 +349,7 @@ void ChapterBGLayer::addPathDot(const tide::TDPoint& position)
 void ChapterBGLayer::updateArrow()
 {
     const RecordView chapter = playerChapter();
-    if (chapterKey().empty() || chapter.isNull() || chapter["perfect"].asInt() == 1) {
+    if (screenGlobals().session.currentChapterKey.empty() || chapter.isNull() || chapter["perfect"].asInt() == 1) {
         return;
     }
     tide::TDNode* arrow = getChildByTag(kArrowTag);
@@ -410,15 +404,15 @@ void ChapterBGLayer::onMissionTapped(tide::TDObject* sender)
     }
 
     GuideDoor* guide = door<GuideDoor>();
-    continueGuideIfArmed(kFirstGuide);
-    continueGuideIfArmed(kPassMissionGuide);
-    const auto row = GuideTable.find(guide->name(kEliteMissionGuide));
+    continueGuideIfArmed(GuideKind::kNewMain);
+    continueGuideIfArmed(GuideKind::kPassMission);
+    const auto row = GuideTable.find(guide->name(GuideKind::kEliteMission));
     if (row != GuideTable.getEnd()) {
         const RecordView guideRow(row->second);
-        if (guideRow["guide_chapter"].asText() == chapterKey() &&
+        if (guideRow["guide_chapter"].asText() == screenGlobals().session.currentChapterKey &&
             guideRow["guide_mission"].asText() == session.selectedMissionKey) {
-            guide->arm(kEliteMissionGuide);
-            guide->showStep(kEliteMissionGuide);
+            guide->arm(GuideKind::kEliteMission);
+            guide->showStep(GuideKind::kEliteMission);
         }
     }
 }
@@ -428,7 +422,7 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
     if (isMoved()) {
         return;
     }
-    continueGuideIfUnfinished(kPackMissionGuide);
+    continueGuideIfUnfinished(GuideKind::kPackMission);
     ScreenGlobals::Session& session = screenGlobals().session;
     const std::string key = missionKeyOf(sender);
     session.selectedMissionKey = key;
@@ -443,7 +437,7 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
     screenGlobals().session.missionBoxMode = 0;
     args["box_index"] = JsonCore::Value(0);
     args["status"] = JsonCore::Value(openable ? 0 : 1);
-    if (tide::TDNode* box = loadNamed(kMissionBox, this, args)) {
+    if (tide::TDNode* box = loadNamed(kChapterBGMissionBox, this, args)) {
         placeScreen(box, sceneInterfaceLayer(), OpenOptions());
     }
 }

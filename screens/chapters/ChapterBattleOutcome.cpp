@@ -23,7 +23,7 @@
 namespace {
 
 constexpr char kDefeatAdvice[] = "PromoteHeroLayer";
-constexpr char kDialogue[] = "MissionDialogLayer";
+constexpr char kChapterBattleOutcomeDialogue[] = "MissionDialogLayer";
 constexpr int kWon = 1;
 constexpr float kFirstEncounterTipDelay = 0.3f;
 
@@ -76,7 +76,7 @@ void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& res
     ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
     chapter.missionDialogScriptKey = kScripts[eventType - 1];
     chapter.missionDialogMode = 2;
-    if (tide::TDNode* dialogue = loadNamed(kDialogue, host)) {
+    if (tide::TDNode* dialogue = loadNamed(kChapterBattleOutcomeDialogue, host)) {
         // The story's end asks for the encounter's detail; the dialogue is the interface's child.
         if (auto* story = dynamic_cast<StoryDialogue*>(dialogue)) {
             story->setDialogEndCallback([host] { host->requestEncounterDetail(); });
@@ -90,8 +90,7 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
     BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
     const JsonCore::Value& record = data->battleRecord;
     const auto chapters = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
-    const JsonCore::Value chapter =
-        chapters != playerRecord().chapters.getEnd() ? chapters->second : JsonCore::Value();
+    const JsonCore::Value chapter = chapters != playerRecord().chapters.getEnd() ? chapters->second : JsonCore::Value();
     if (record.getType() != JsonCore::kObject) {
         if (chapterAwardWaiting(chapter)) {
             showClearResult(host, false);
@@ -114,8 +113,8 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
         } else {
             if (c["status"].asInt() == 1 && c["pass_is_award"].asInt() <= 0 && c["perfect"].asInt() != 1) {
                 const auto row = ChapterTable.find(screenGlobals().session.currentChapterKey);
-                DeviceModule::sharedDeviceModule()->trackMissionComplete(
-                    row != nullptr ? lookUpText(row->name) : std::string());
+                DeviceModule::sharedDeviceModule()->trackMissionComplete(row != nullptr ? lookUpText(row->name)
+                                                                                        : std::string());
                 showClearResult(host, true);
             } else if (c["status"].asInt() == 1 && c["perfect"].asInt() == 1 && c["perfect_is_award"].asInt() <= 0) {
                 showClearResult(host, true);

@@ -11,16 +11,16 @@
 #include "engine/render/TDSprite.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
 
-constexpr char kFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
+constexpr char kChapterDialogFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
 constexpr char kNextMark[] = "res/tdb/tdbResources/text/99_xiayibu.png";
 constexpr GLubyte kDimming = 153;
-constexpr int kStoryGuide = 2;
 // A guard against a text table that never runs dry.
 constexpr int kMaxParagraphs = 100;
 
@@ -82,10 +82,9 @@ void ChapterDialogLayer::buildBox()
             break;
         }
         replaceLineBreakMarks(text);
-        tide::TDLabelTTF* label =
-            tide::TDLabelTTF::createWithDimensions(text.c_str(), kFont, static_cast<float>(lineStep - 2),
-                                                   tide::TDSize(width, height), tide::TDLabelTTF::kHAlignmentLeft,
-                                                   tide::TDLabelTTF::kVAlignmentTop);
+        tide::TDLabelTTF* label = tide::TDLabelTTF::createWithDimensions(
+            text.c_str(), kChapterDialogFont, static_cast<float>(lineStep - 2), tide::TDSize(width, height),
+            tide::TDLabelTTF::kHAlignmentLeft, tide::TDLabelTTF::kVAlignmentTop);
         if (label == nullptr) {
             continue;
         }
@@ -145,7 +144,7 @@ void ChapterDialogLayer::finish()
             callback();
         }
     } else if (mode == 0) {
-        continueGuideIfUnfinished(kStoryGuide);
+        continueGuideIfUnfinished(GuideKind::kNewMain);
     }
     autorelease();
 }

@@ -13,6 +13,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -49,14 +50,7 @@ const char* const kUnlockKeys[] = {"hero", "formation", "train", "bag", "shop", 
 // What they open, by the names those screens are registered under.
 const char* const kBarScreens[] = {"HeroBGLayer",        "LineupLayer", "CardsDevelopBGLayer",
                                    "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"};
-constexpr char kMissionBox[] = "MissionBoxLayer";
-
-constexpr int kFirstGuide = 2;
-constexpr int kCompoundGuide = 3;
-constexpr int kEquipGuide = 4;
-constexpr int kPassMissionGuide = 5;
-constexpr int kPackMissionGuide = 6;
-constexpr int kEvolutionGuide = 10;
+constexpr char kChapterInterfaceMissionBox[] = "MissionBoxLayer";
 
 // Under BoxNode: the boxes 0 to 3 and their labels 5 to 7 in child 0, two more menus in 4, 5.
 constexpr int kBoxCount = 4;
@@ -78,11 +72,6 @@ constexpr char kEncounterIconLayout[] = "40_qiyu_icon";
 constexpr int kEncounterEndedMarkTag = 10;
 constexpr int kEncounterIconPriority = 128;
 constexpr int kHiddenEncounterType = 4;
-
-const std::string& chapterKey()
-{
-    return screenGlobals().session.currentChapterKey;
-}
 
 // Switches to another chapter, or to the city (kind 4) with -1.
 void switchToChapter(const std::string& key)
@@ -112,9 +101,10 @@ void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
 
 void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const ChapterRow* row = ChapterTable.find(chapterKey());
+    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     if (row == nullptr) {
-        tide::logMessage("%s: chapter \"%s\" is not in the chapter table", kView, chapterKey().c_str());
+        tide::logMessage("%s: chapter \"%s\" is not in the chapter table", kView,
+                         screenGlobals().session.currentChapterKey.c_str());
     }
     setNodeText(m_chapterTitleLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
 
@@ -136,10 +126,11 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     updateValueLabels();
 
     int stars = 0;
-    const auto missionRows = ChapterMissionTable.find(chapterKey());
+    const auto missionRows = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
     const RecordView rows =
         missionRows != ChapterMissionTable.getEnd() ? RecordView(missionRows->second) : RecordView();
-    const JsonCore::Object& missions = RecordView(playerRecord().chapters)[chapterKey()]["missions"].asObject();
+    const JsonCore::Object& missions =
+        RecordView(playerRecord().chapters)[screenGlobals().session.currentChapterKey]["missions"].asObject();
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         if (rows[it->first]["icon_type"].asInt() <= kLastRegularIconType) {
             stars += RecordView(it->second)["star"].asInt();
@@ -192,7 +183,7 @@ void ChapterInterfaceLayer::updateTaskBoxes()
 {
     taskBoxStatuses = JsonCore::Array();
     tide::TDNode* boxes = nodeAtPath(m_boxNode.get(), {0});
-    const auto tasks = ChapterTaskTable.find(chapterKey());
+    const auto tasks = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
     if (tasks == ChapterTaskTable.getEnd()) {
         setNodeVisible(boxes, false);
         setNodeVisible(m_boxNode.get(), false);
@@ -206,7 +197,7 @@ void ChapterInterfaceLayer::updateTaskBoxes()
         }
     }
 
-    const RecordView entry = RecordView(playerRecord().chapterTasks)[chapterKey()];
+    const RecordView entry = RecordView(playerRecord().chapterTasks)[screenGlobals().session.currentChapterKey];
     if (entry.isNull()) {
         setNodeVisible(m_boxNode.get(), false);
         return;
@@ -240,8 +231,8 @@ void ChapterInterfaceLayer::updateMenuHints()
 {
     tide::TDNode* bar = getChildByTag(kButtonBarTag);
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kFirstGuide) || guide->isUnfinished(kPackMissionGuide) ||
-        guide->isUnfinished(kPassMissionGuide)) {
+    if (guide->isUnfinished(GuideKind::kNewMain) || guide->isUnfinished(GuideKind::kPackMission) ||
+        guide->isUnfinished(GuideKind::kPassMission)) {
         for (int group : {kFormation, kHero, kTrain}) {
             setVisibleAtPath(bar, {group, kHintTag}, false);
         }
@@ -252,7 +243,7 @@ void ChapterInterfaceLayer::updateMenuHints()
     setVisibleAtPath(bar, {kHero, kHintTag}, hints.hero);
     setVisibleAtPath(bar, {kTrain, kHintTag}, false);
     if (hints.train) {
-        guide->arm(kEvolutionGuide);
+        guide->arm(GuideKind::kCardEvolution);
         setVisibleAtPath(bar, {kTrain, kHintTag}, true);
     }
 }
@@ -586,12 +577,12 @@ void ChapterInterfaceLayer::openBarScreen(int tag)
     }
     placeScreen(screen, this, options);
     if (tag == kHero) {
-        continueGuideIfArmed(kEquipGuide);
+        continueGuideIfArmed(GuideKind::kEquip);
     } else if (tag == kTrain) {
-        continueGuideIfArmed(kCompoundGuide);
-        showGuideStepIfArmed(kEvolutionGuide);
+        continueGuideIfArmed(GuideKind::kCompound);
+        showGuideStepIfArmed(GuideKind::kCardEvolution);
     } else if (tag == kChapterPages) {
-        continueGuideIfUnfinished(kPassMissionGuide);
+        continueGuideIfUnfinished(GuideKind::kPassMission);
     }
 }
 
@@ -602,7 +593,7 @@ void ChapterInterfaceLayer::onClose(tide::TDObject* /*sender*/, tide::extension:
 
 void ChapterInterfaceLayer::onPreviousChapter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const ChapterRow* row = ChapterTable.find(chapterKey());
+    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     const std::string previous = row != nullptr ? row->require_chapter : std::string();
     if (previous.empty() || previous == "0") {
         showTip(lookUpText("@chapter_1p"));
@@ -615,7 +606,7 @@ void ChapterInterfaceLayer::onPreviousChapter(tide::TDObject* /*sender*/, tide::
 
 void ChapterInterfaceLayer::onNextChapter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const ChapterRow* row = ChapterTable.find(chapterKey());
+    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     const std::string next = row != nullptr ? row->next_chapter : std::string();
     if (next.empty() || next == "0") {
         showTip(lookUpText("@chapter_end"));
@@ -646,7 +637,7 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
     screenGlobals().session.missionBoxMode = 1;
     args["box_index"] = JsonCore::Value(selectedBoxIndex);
     args["status"] = JsonCore::Value(status);
-    if (tide::TDNode* popup = loadNamed(kMissionBox, this, args)) {
+    if (tide::TDNode* popup = loadNamed(kChapterInterfaceMissionBox, this, args)) {
         placeScreen(popup, this, OpenOptions());
     }
 }

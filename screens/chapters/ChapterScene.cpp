@@ -6,17 +6,12 @@
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 
 namespace {
-
-constexpr int kFirstGuide = 2;
-constexpr int kCompoundGuide = 3;
-constexpr int kEquipGuide = 4;
-constexpr int kPassMissionGuide = 5;
-constexpr int kPackMissionGuide = 6;
 
 // The card the compound guide starts from, and its card state.
 constexpr char kLeadCardKey[] = "role_1_0";
@@ -55,11 +50,6 @@ bool missionAttacked(const GuidePlace& place)
 {
     const RecordView mission = RecordView(playerRecord().chapters)[place.chapter]["missions"][place.mission];
     return !mission.isNull() && mission["is_first_attack"].asInt() != 0;
-}
-
-const std::string& chapterKey()
-{
-    return screenGlobals().session.currentChapterKey;
 }
 
 }  // namespace
@@ -107,10 +97,10 @@ void ChapterScene::onEnterTransitionDidFinish()
 void ChapterScene::runChapterGuides(float /*dt*/)
 {
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kFirstGuide)) {
-        guide->armAndShow(kFirstGuide);
+    if (guide->isUnfinished(GuideKind::kNewMain)) {
+        guide->armAndShow(GuideKind::kNewMain);
     }
-    showGuideStepIfArmed(kPassMissionGuide);
+    showGuideStepIfArmed(GuideKind::kPassMission);
     checkCompoundGuide();
     checkEquipGuide();
     checkPassMissionGuide();
@@ -120,7 +110,8 @@ void ChapterScene::runChapterGuides(float /*dt*/)
 bool ChapterScene::checkCompoundGuide()
 {
     GuidePlace place;
-    if (!guidePlace(kCompoundGuide, place) || chapterKey() != place.chapter || !missionAttacked(place)) {
+    if (!guidePlace(GuideKind::kCompound, place) || screenGlobals().session.currentChapterKey != place.chapter ||
+        !missionAttacked(place)) {
         return false;
     }
     const PlayerRecord& record = playerRecord();
@@ -141,14 +132,15 @@ bool ChapterScene::checkCompoundGuide()
     if (!(lead && material && hero)) {
         return false;
     }
-    door<GuideDoor>()->armAndShow(kCompoundGuide);
+    door<GuideDoor>()->armAndShow(GuideKind::kCompound);
     return true;
 }
 
 bool ChapterScene::checkEquipGuide()
 {
     GuidePlace place;
-    if (!guidePlace(kEquipGuide, place) || chapterKey() != place.chapter || !missionAttacked(place)) {
+    if (!guidePlace(GuideKind::kEquip, place) || screenGlobals().session.currentChapterKey != place.chapter ||
+        !missionAttacked(place)) {
         return false;
     }
     const JsonCore::Object& items = playerRecord().items;
@@ -159,7 +151,7 @@ bool ChapterScene::checkEquipGuide()
         }
         const RecordView item(row->second);
         if (item["item_type"].asInt() == kEquipmentItemType && item["type"].asInt() == kEquipmentItemType) {
-            door<GuideDoor>()->armAndShow(kEquipGuide);
+            door<GuideDoor>()->armAndShow(GuideKind::kEquip);
             return true;
         }
     }
@@ -169,7 +161,8 @@ bool ChapterScene::checkEquipGuide()
 bool ChapterScene::checkPassMissionGuide()
 {
     GuidePlace place;
-    if (!guidePlace(kPassMissionGuide, place) || chapterKey() != place.conditionChapter) {
+    if (!guidePlace(GuideKind::kPassMission, place) ||
+        screenGlobals().session.currentChapterKey != place.conditionChapter) {
         return false;
     }
     const RecordView chapter = RecordView(playerRecord().chapters)[place.conditionChapter];
@@ -180,16 +173,17 @@ bool ChapterScene::checkPassMissionGuide()
     if (chapter[award].asInt() == 1) {
         return false;
     }
-    door<GuideDoor>()->armAndShow(kPassMissionGuide);
+    door<GuideDoor>()->armAndShow(GuideKind::kPassMission);
     return true;
 }
 
 bool ChapterScene::checkPackMissionGuide()
 {
     GuidePlace place;
-    if (!guidePlace(kPackMissionGuide, place) || chapterKey() != place.chapter || !missionAttacked(place)) {
+    if (!guidePlace(GuideKind::kPackMission, place) || screenGlobals().session.currentChapterKey != place.chapter ||
+        !missionAttacked(place)) {
         return false;
     }
-    door<GuideDoor>()->armAndShow(kPackMissionGuide);
+    door<GuideDoor>()->armAndShow(GuideKind::kPackMission);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -36,10 +37,7 @@ constexpr int kStamps = 5;
 constexpr int kOpenedMarks = 6;
 constexpr int kSpine = 10;
 
-constexpr int kFirstGuide = 2;
-constexpr int kPassMissionGuide = 5;
-
-constexpr char kFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
+constexpr char kCustomsPassFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
 constexpr float kListGap = 10.0f;
 constexpr float kListItemHeight = 40.0f;
 const tide::TDSize kListSize(278, 322);
@@ -190,7 +188,7 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         const std::string text = lookUpText("@chapter_index", {std::to_string(page["order"].asInt())}) + ":" +
                                  (row != nullptr ? lookUpText(row->name) : key);
         if (chapterList != nullptr) {
-            tide::TDLabelTTF* label = tide::TDLabelTTF::createWithString(text.c_str(), kFont, 24);
+            tide::TDLabelTTF* label = tide::TDLabelTTF::createWithString(text.c_str(), kCustomsPassFont, 24);
             label->setAnchorPoint(tide::TDPoint(0, 0));
             label->setTag(i);
             tide::TDMenuItemLabel* item =
@@ -216,7 +214,8 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         if (shown >= kListSize.height) {
             tide::TDNode* container = chapterList->getContainer();
             const tide::TDPoint at = container->getPosition();
-            container->setPosition(tide::TDPoint(at.x, static_cast<float>(static_cast<int>(at.y + shown - kListSize.height))));
+            container->setPosition(
+                tide::TDPoint(at.x, static_cast<float>(static_cast<int>(at.y + shown - kListSize.height))));
         }
     }
     if (count > 0) {
@@ -459,7 +458,7 @@ void CustomsPassLayer::onPreviousPage(tide::TDObject* /*sender*/)
 void CustomsPassLayer::onNextPage(tide::TDObject* /*sender*/)
 {
     showPage(currentPage + 1);
-    continueGuideIfUnfinished(kPassMissionGuide);
+    continueGuideIfUnfinished(GuideKind::kPassMission);
 }
 
 void CustomsPassLayer::onEnterChapter(tide::TDObject* /*sender*/)
@@ -468,7 +467,7 @@ void CustomsPassLayer::onEnterChapter(tide::TDObject* /*sender*/)
         showTip(lookUpText("@linkinfo_2"));
         return;
     }
-    const int guide = guideArmed(kFirstGuide) ? kFirstGuide : kPassMissionGuide;
+    const int guide = guideArmed(GuideKind::kNewMain) ? GuideKind::kNewMain : GuideKind::kPassMission;
     // Without an armed guide the chapter is entered at once.
     const std::string key = screenGlobals().session.selectedChapterKey;
     runAfterGuide(guide, [key] { runSceneSwitch(kSceneKindChapter, 0, key); });

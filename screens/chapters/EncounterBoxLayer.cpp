@@ -11,6 +11,7 @@
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
@@ -31,9 +32,8 @@ constexpr int kShuffleMenu = 2;
 constexpr int kBack = 0;
 constexpr int kFace = 1;
 constexpr int kCardMenu = 2;
-constexpr int kIconGroup = 1;
-constexpr int kNameLabel = 10;
-constexpr int kGuideKind = 28;
+constexpr int kEncounterBoxIconGroup = 1;
+constexpr int kEncounterBoxNameLabel = 10;
 constexpr char kShuffleTimeline[] = "donghua";
 
 const std::vector<Shortfall> kTurnShortfalls = {{"copper", {RefusalShow::Dialog, "@no_resource_25"}},
@@ -76,7 +76,7 @@ bool flagOf(const JsonCore::Value& args, const char* key, bool fallback)
         return fallback;
     }
     return found->second.getType() == JsonCore::kBoolean ? found->second.getBoolean()
-                                                          : RecordView(found->second).asInt() != 0;
+                                                         : RecordView(found->second).asInt() != 0;
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void EncounterBoxLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     if (!args["encounter"].isNull()) {
         setEncounter(args["encounter"].asObject(), flagOf(openArgs(), "just_found", true));
     }
-    armAndShowGuideIfUnfinished(kGuideKind);
+    armAndShowGuideIfUnfinished(GuideKind::kGuide20);
     setNodeTouchPriority(m_closeButton, TouchPriority::kEncounterControls);
     for (int card = 1; card <= kCardCount; ++card) {
         setNodeTouchPriority(nodeAtPath(this, {kCards, card, kCardMenu}), TouchPriority::kEncounterControls);
@@ -161,7 +161,7 @@ std::string EncounterBoxLayer::boxKeyOf(int card) const
 
 void EncounterBoxLayer::showCardFace(int card, const std::string& boxKey)
 {
-    tide::TDNode* icons = nodeAtPath(this, {kCards, card, kFace, kIconGroup});
+    tide::TDNode* icons = nodeAtPath(this, {kCards, card, kFace, kEncounterBoxIconGroup});
     if (icons == nullptr) {
         tide::logMessage("%s: card %d has no face", kView, card);
         return;
@@ -178,7 +178,7 @@ void EncounterBoxLayer::showCardFace(int card, const std::string& boxKey)
     }
     const AwardLook look = awardLookOf(kView, award);
     showAwardLook(kView, icons, look, AwardFallback::ItemNothing);
-    tide::TDNode* name = nodeAtPath(icons, {kNameLabel});
+    tide::TDNode* name = nodeAtPath(icons, {kEncounterBoxNameLabel});
     setNodeText(name, look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
     fitNodeWidth(name, 104);
 }

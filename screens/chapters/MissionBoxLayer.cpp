@@ -4,6 +4,9 @@
 #include <string>
 
 #include "data/ChapterTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDTouch.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "screens/chapters/ChapterBGLayer.h"
@@ -11,6 +14,7 @@
 #include "screens/chapters/ChapterScene.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -22,9 +26,6 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "state/scene/PlayerLoadData.h"
-#include "engine/core/TDDirector.h"
-#include "engine/base/TDLog.h"
-#include "engine/core/TDTouch.h"
 
 namespace {
 
@@ -39,24 +40,18 @@ constexpr int kTakenMark = 2;
 constexpr int kUsedUpMark = 3;
 constexpr int kTaskTitle = 0;
 constexpr int kAwardTitles = 1;
-constexpr int kPackGuide = 6;
 constexpr int kCellMenuPriority = -17;
-
-ScreenGlobals::Session& session()
-{
-    return screenGlobals().session;
-}
 
 RecordView chapterMissions()
 {
-    const auto found = ChapterMissionTable.find(session().currentChapterKey);
+    const auto found = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
     return found != ChapterMissionTable.getEnd() ? RecordView(found->second) : RecordView();
 }
 
 // The chapter's task at a position in key order; null when the chapter or the task is missing.
 RecordView taskAt(int position)
 {
-    const auto found = ChapterTaskTable.find(session().currentChapterKey);
+    const auto found = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
     if (found == ChapterTaskTable.getEnd() || position < 0) {
         return RecordView();
     }
@@ -72,7 +67,7 @@ RecordView taskAt(int position)
 
 RecordView heldChapter()
 {
-    return RecordView(playerRecord().chapters)[session().currentChapterKey];
+    return RecordView(playerRecord().chapters)[screenGlobals().session.currentChapterKey];
 }
 
 ChapterScene* runningChapterScene()
@@ -111,7 +106,7 @@ void MissionBoxLayer::onEnter()
     tide::TDNode* awardPanel = requiredNodeAtPath(kView, this, {kAwardPanel});
     setNodeVisible(boxPanel, false);
     setNodeVisible(awardPanel, false);
-    const int mode = session().missionBoxMode;
+    const int mode = screenGlobals().session.missionBoxMode;
     if (mode == kBoxPanelMode) {
         fillBoxPanel(boxPanel);
     } else if (mode == kAwardPanelMode) {
@@ -144,7 +139,7 @@ void MissionBoxLayer::fillBoxPanel(tide::TDNode* panel)
     if (boxStatus == 1) {
         markTaken(panel, kUsedUpMark);
     }
-    awardList = chapterMissions()[session().selectedMissionKey]["show_reward"].asArray();
+    awardList = chapterMissions()[screenGlobals().session.selectedMissionKey]["show_reward"].asArray();
     fillSlots(panel);
 }
 
@@ -174,7 +169,7 @@ void MissionBoxLayer::fillAwardPanel(tide::TDNode* panel)
         return;
     }
     const bool pass = boxIndex == kPassAward;
-    const ChapterRow* row = ChapterTable.find(session().currentChapterKey);
+    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     setVisibleAtPath(panel, {kAwardTitles}, true);
     setVisibleAtPath(panel, {kAwardTitles, 0}, pass);
     setVisibleAtPath(panel, {kAwardTitles, 1}, !pass);
@@ -272,7 +267,7 @@ bool MissionBoxLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event*
 
 void MissionBoxLayer::dismiss()
 {
-    session().pendingClearMissionKey.clear();
+    screenGlobals().session.pendingClearMissionKey.clear();
     closeNow();
 }
 
@@ -292,7 +287,7 @@ void MissionBoxLayer::onOpenBox(tide::TDObject* /*sender*/, tide::extension::TDC
         showConfirm(lookUpText("@pop_mission_1"), this, callfuncO_selector(MissionBoxLayer::openShop));
         return;
     }
-    const RecordView mission = heldChapter()["missions"][session().selectedMissionKey];
+    const RecordView mission = heldChapter()["missions"][screenGlobals().session.selectedMissionKey];
     if (mission["attack_times"].asInt() > mission["max_attack_times"].asInt()) {
         showDialog(lookUpText("@pop_mission_2"), this);
         return;
@@ -301,15 +296,15 @@ void MissionBoxLayer::onOpenBox(tide::TDObject* /*sender*/, tide::extension::TDC
     if (!checkBagRoom(Bag::Items, 0, {RefusalShow::Dialog, "@pop_mission_3"}, this)) {
         return;
     }
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(2, session().selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(2, screenGlobals().session.selectedMissionKey);
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(session().selectedMissionKey));
+    params.pushBack(JsonCore::Value(screenGlobals().session.selectedMissionKey));
     sendRequest("rmission.open_box", params, &MissionBoxLayer::onOpenBoxReply);
 }
 
 void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 {
-    continueGuideIfArmed(kPackGuide);
+    continueGuideIfArmed(GuideKind::kPackMission);
     static const auto replies = ReplyTable<MissionBoxLayer>().dialog(2, "@pop_mission_2");
     if (replies.accept(response, this)) {
         afterOpenBox(response);
@@ -319,8 +314,8 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
     PlayerLoadData::sharedPlayerLoadData()->record.lastAwards = RecordView(replyData(response))["award_list"].asArray();
-    DeviceModule::sharedDeviceModule()->trackMissionComplete(session().selectedMissionKey);
-    session().boxContentsMode = 1;
+    DeviceModule::sharedDeviceModule()->trackMissionComplete(screenGlobals().session.selectedMissionKey);
+    screenGlobals().session.boxContentsMode = 1;
     ChapterScene* scene = runningChapterScene();
     tide::TDNode* place = scene != nullptr ? scene->interfaceLayer() : getParent();
     openNamed("ShowPackGoodsLayer", place, ScreenArgs(), OpenOptions().at(2, 2).withTimeline("in"));
@@ -345,7 +340,8 @@ void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TD
         }
         const RecordView task = taskAt(boxIndex);
         if (!task.isNull()) {
-            if (!checkBagRoom(Bag::Items, task["wareroom_num"].asInt(), {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
+            if (!checkBagRoom(Bag::Items, task["wareroom_num"].asInt(),
+                              {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
                 return;
             }
             if (!checkBagRoom(Bag::Cards, task["bag_num"].asInt(), {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
@@ -361,7 +357,7 @@ void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TD
         return;
     }
     const bool pass = boxIndex == kPassAward;
-    const ChapterRow* row = ChapterTable.find(session().currentChapterKey);
+    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     const JsonCore::Array empty;
     const JsonCore::Array& awards = row == nullptr ? empty : pass ? row->clearing : row->clearing_all;
     const RecordView held = heldChapter();
@@ -381,7 +377,7 @@ void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TD
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(session().currentChapterKey));
+    params.pushBack(JsonCore::Value(screenGlobals().session.currentChapterKey));
     params.pushBack(JsonCore::Value(pass ? 1 : 2));
     sendRequest("rchapter.get_award", params, &MissionBoxLayer::onChapterAwardReply);
 }
@@ -392,7 +388,7 @@ void MissionBoxLayer::onTaskAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const auto tasks = ChapterTaskTable.find(session().currentChapterKey);
+    const auto tasks = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
     if (tasks != ChapterTaskTable.getEnd()) {
         const RecordView task = RecordView(tasks->second)[std::to_string(boxIndex + 1)];
         showAwardsTip(JsonCore::Value(task["award_list"].asArray()), 0);
@@ -421,10 +417,10 @@ namespace {
 // The first chapter's pass award, as the interface's award button opens it.
 tide::TDNode* openMissionBoxFixture(tide::TDNode* parent)
 {
-    if (session().currentChapterKey.empty()) {
-        session().currentChapterKey = "chapter_1";
+    if (screenGlobals().session.currentChapterKey.empty()) {
+        screenGlobals().session.currentChapterKey = "chapter_1";
     }
-    session().missionBoxMode = MissionBoxLayer::kAwardPanelMode;
+    screenGlobals().session.missionBoxMode = MissionBoxLayer::kAwardPanelMode;
     JsonCore::Value args;
     args["box_index"] = JsonCore::Value(MissionBoxLayer::kPassAward);
     args["status"] = JsonCore::Value(0);

@@ -25,7 +25,7 @@ namespace {
 constexpr int kAttackMode = 0;
 constexpr int kGuideMode = 1;
 constexpr int kEncounterMode = 2;
-constexpr int kAnalyticsLevel = 2;
+constexpr int kMissionDialogAnalyticsLevel = 2;
 
 // The drawn speaker's parts.
 constexpr int kLeftHead = 0;
@@ -107,8 +107,8 @@ void MissionDialogLayer::showLine()
         for (int quality = 1; quality <= 6; ++quality) {
             setVisibleAtPath(panel, {quality}, quality == card.quality);
         }
-        showPictureOn(left ? LeftIconSprite.get() : RightIconSprite.get(),
-                      resolveResourcePath(card.pic_small, "char/"), fallback);
+        showPictureOn(left ? LeftIconSprite.get() : RightIconSprite.get(), resolveResourcePath(card.pic_small, "char/"),
+                      fallback);
         setNodeText(left ? LeftNameLabel.get() : RightNameLabel.get(), name);
         setNodeText(left ? LeftMessLabel.get() : RightMessLabel.get(), words);
         setNodeVisible(panel, true);
@@ -172,7 +172,8 @@ void MissionDialogLayer::onAttackReply(GameServiceResponse* response)
         showRequestErrorTip(response, kMalformedReply);
         return;
     }
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, screenGlobals().session.selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionDialogAnalyticsLevel,
+                                                          screenGlobals().session.selectedMissionKey);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "screens/chapters/ChapterScene.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
@@ -37,21 +38,14 @@
 
 namespace {
 
-constexpr int kFirstGuide = 2;
-constexpr int kPassMissionGuide = 5;
 constexpr int kMaxShownRewards = 2;
 constexpr int kMaxSweeps = 10;
-constexpr int kAnalyticsLevel = 2;
-constexpr char kDialogue[] = "MissionDialogLayer";
-constexpr char kShop[] = "ShoppeLayer";
+constexpr int kMissionInfoAnalyticsLevel = 2;
+constexpr char kMissionInfoDialogue[] = "MissionDialogLayer";
+constexpr char kShopScreen[] = "ShoppeLayer";
 constexpr char kBattleResult[] = "BattleResultLayer";
 constexpr int kBattleResultZ = 2;
 constexpr int kBattleResultTag = 2;
-
-const ScreenGlobals::Session& session()
-{
-    return screenGlobals().session;
-}
 
 // The refusals an attack and a sweep share, after the compass.
 const Refusal kNoAttacksLeft{RefusalShow::Dialog, "@pop_mission_2"};
@@ -65,21 +59,21 @@ namespace mission_attack {
 
 JsonCore::Value missionRow()
 {
-    const auto chapter = ChapterMissionTable.find(session().currentChapterKey);
+    const auto chapter = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
     if (chapter == ChapterMissionTable.getEnd()) {
         return JsonCore::Value();
     }
-    return record_reading::memberOf(chapter->second, session().selectedMissionKey);
+    return record_reading::memberOf(chapter->second, screenGlobals().session.selectedMissionKey);
 }
 
 JsonCore::Value missionState()
 {
-    const auto chapter = playerRecord().chapters.find(session().currentChapterKey);
+    const auto chapter = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
     if (chapter == playerRecord().chapters.getEnd()) {
         return JsonCore::Value();
     }
     return record_reading::memberOf(record_reading::memberOf(chapter->second, "missions"),
-                                    session().selectedMissionKey);
+                                    screenGlobals().session.selectedMissionKey);
 }
 
 int bossMusicOf(const JsonCore::Value& row)
@@ -127,8 +121,8 @@ void MissionInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
     const JsonCore::Value rowValue = mission_attack::missionRow();
     const RecordView row(rowValue);
     if (rowValue.isNull()) {
-        tide::logMessage("%s: no mission row for %s/%s", kView, session().currentChapterKey.c_str(),
-                         session().selectedMissionKey.c_str());
+        tide::logMessage("%s: no mission row for %s/%s", kView, screenGlobals().session.currentChapterKey.c_str(),
+                         screenGlobals().session.selectedMissionKey.c_str());
     }
     setNodeText(MissionNameLabel.get(), lookUpText(row["name"].asText()));
     const std::string desc = row["desc"].asText();
@@ -213,7 +207,7 @@ bool MissionInfoLayer::canAttack(const std::string& chapterKey, const std::strin
 
 void MissionInfoLayer::openShop(tide::TDObject* /*dialog*/)
 {
-    openNamed(kShop, this);
+    openNamed(kShopScreen, this);
 }
 
 void MissionInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -226,12 +220,14 @@ void MissionInfoLayer::onAttack(tide::TDObject* /*sender*/, tide::extension::TDC
 {
     sweeping = false;
     sweepTen = false;
-    if (!canAttack(session().currentChapterKey, session().selectedMissionKey)) {
-        continueGuideIfArmed(kPassMissionGuide);
+    if (!canAttack(screenGlobals().session.currentChapterKey, screenGlobals().session.selectedMissionKey)) {
+        continueGuideIfArmed(GuideKind::kPassMission);
         return;
     }
     GuideDoor* guide = door<GuideDoor>();
-    const int kind = guide->isUnfinished(kFirstGuide) && guide->isArmed(kFirstGuide) ? kFirstGuide : kPassMissionGuide;
+    const int kind = guide->isUnfinished(GuideKind::kNewMain) && guide->isArmed(GuideKind::kNewMain)
+                         ? GuideKind::kNewMain
+                         : GuideKind::kPassMission;
     // The guide's step is confirmed before the fight; the pop-up may be gone by then.
     const tide::TDWeakRef self(this);
     runAfterGuide(kind, [self] {
@@ -253,7 +249,7 @@ void MissionInfoLayer::proceedToBattle()
     ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
     chapter.missionDialogScriptKey = dialog;
     chapter.missionDialogMode = 0;
-    tide::TDNode* dialogue = loadNamed(kDialogue, this);
+    tide::TDNode* dialogue = loadNamed(kMissionInfoDialogue, this);
     if (dialogue == nullptr) {
         // Without its story the attack still goes.
         tide::logMessage("%s: the story \"%s\" did not open; attacking at once", kView, dialog.c_str());
@@ -270,7 +266,7 @@ void MissionInfoLayer::proceedToBattle()
 void MissionInfoLayer::sendMissionRequest()
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(session().selectedMissionKey));
+    params.pushBack(JsonCore::Value(screenGlobals().session.selectedMissionKey));
     if (sweeping) {
         params.pushBack(JsonCore::Value(sweepTen ? 1 : 0));
         sendRequest("rmission.sweep", params, &MissionInfoLayer::onSweepReply);
@@ -287,7 +283,7 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
     }
     const JsonCore::Value& data = replyData(response);
     const RecordView reply(data);
-    const std::string& missionKey = session().selectedMissionKey;
+    const std::string& missionKey = screenGlobals().session.selectedMissionKey;
     const int x = reply["x"].asInt();
     bool started = false;
     if (x == 0) {
@@ -307,7 +303,7 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
         showRequestErrorTip(response, kMalformedReply);
         return;
     }
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, missionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionInfoAnalyticsLevel, missionKey);
 }
 
 bool MissionInfoLayer::sweepAllowed(const char* vipFunction, bool ten)
@@ -338,7 +334,7 @@ void MissionInfoLayer::onSweep(tide::TDObject* /*sender*/, tide::extension::TDCo
     if (!sweepAllowed("vip_skip_all", false)) {
         return;
     }
-    if (canAttack(session().currentChapterKey, session().selectedMissionKey)) {
+    if (canAttack(screenGlobals().session.currentChapterKey, screenGlobals().session.selectedMissionKey)) {
         sendMissionRequest();
     }
 }
@@ -385,7 +381,8 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
     JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     record = battle;
     record["type"] = static_cast<int>(kBattleTypeMissionSweep);
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(kAnalyticsLevel, session().selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionInfoAnalyticsLevel,
+                                                          screenGlobals().session.selectedMissionKey);
 
     // The result outlives this pop-up, so the interface owns it.
     tide::TDNode* host = sceneInterfaceLayer();

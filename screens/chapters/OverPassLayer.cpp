@@ -12,6 +12,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -31,15 +32,9 @@
 
 namespace {
 
-constexpr int kPassMissionGuide = 5;
 constexpr int kButtonPriority = -129;
 constexpr int kPagesZ = 9999;
 constexpr char kPages[] = "CustomsPassLayer";
-
-const std::string& chapterKey()
-{
-    return screenGlobals().session.currentChapterKey;
-}
 
 ChapterScene* runningChapter()
 {
@@ -60,9 +55,9 @@ void OverPassLayer::bindings(Bindings<OverPassLayer>& b)
 void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     tide::TDNode* c0 = nodeAtPath(this, {0});
-    const ChapterRow* row = ChapterTable.find(chapterKey());
+    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     if (row == nullptr) {
-        tide::logMessage("%s: no chapter row for %s", kView, chapterKey().c_str());
+        tide::logMessage("%s: no chapter row for %s", kView, screenGlobals().session.currentChapterKey.c_str());
     }
     tide::TDNode* title = nodeAtPath(c0, {1});
     setNodeText(nodeAtPath(title, {0}), std::to_string(row != nullptr ? row->index : 0));
@@ -72,7 +67,7 @@ void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNode
                       resolveResourcePath("item_nothing.jpg", "item/"));
     }
 
-    const auto held = playerRecord().chapters.find(chapterKey());
+    const auto held = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
     const JsonCore::Value stateValue = held != playerRecord().chapters.getEnd() ? held->second : JsonCore::Value();
     const RecordView state(stateValue);
     const bool cleared = state["status"].asInt() == 1;
@@ -138,7 +133,7 @@ void OverPassLayer::onClaimAward(tide::TDObject* /*sender*/, tide::extension::TD
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(chapterKey()));
+    params.pushBack(JsonCore::Value(screenGlobals().session.currentChapterKey));
     if (grade != 0) {
         params.pushBack(JsonCore::Value(grade));
     }
@@ -147,7 +142,7 @@ void OverPassLayer::onClaimAward(tide::TDObject* /*sender*/, tide::extension::TD
 
 void OverPassLayer::onClaimAwardReply(GameServiceResponse* response)
 {
-    continueGuideIfArmed(kPassMissionGuide);
+    continueGuideIfArmed(GuideKind::kPassMission);
     // Refused or not, the result closes: the award stays on the server to claim later.
     static const auto replies = ReplyTable<OverPassLayer>();
     if (replies.accept(response, this)) {

@@ -5,12 +5,13 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
+#include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/kit/LayoutLoading.h"
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
 #include "state/scene/PlayerLoadData.h"
@@ -23,11 +24,10 @@ constexpr int kPanel = 0;
 constexpr int kCastleExpLine = 2;
 constexpr int kCloseButtonPriority = -18;
 constexpr int kLargeCellMenuPriority = -18;
-constexpr int kPackGuide = 6;
 
 // A large cell: icon group 1, name 2, count 3, menu 4.
-constexpr int kIconGroup = 1;
-constexpr int kNameLabel = 2;
+constexpr int kShowPackGoodsIconGroup = 1;
+constexpr int kShowPackGoodsNameLabel = 2;
 constexpr int kCountLabel = 3;
 constexpr int kCellMenu = 4;
 
@@ -112,8 +112,9 @@ void ShowPackGoodsLayer::fillLargeCell(int cell, int award)
     }
     const JsonCore::Value& entry = lastAwards()[static_cast<unsigned>(award)];
     const AwardLook look = awardLookOf(kView, entry);
-    showAwardLook(kView, nodeAtPath(node, {kIconGroup}), look, AwardFallback::ItemNothing);
-    setNodeText(nodeAtPath(node, {kNameLabel}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
+    showAwardLook(kView, nodeAtPath(node, {kShowPackGoodsIconGroup}), look, AwardFallback::ItemNothing);
+    setNodeText(nodeAtPath(node, {kShowPackGoodsNameLabel}),
+                look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
     setNodeText(nodeAtPath(node, {kCountLabel}), "x" + std::to_string(RecordView(entry)["num"].asInt()));
     tide::TDNode* menu = nodeAtPath(node, {kCellMenu});
     setNodeTouchPriority(menu, kLargeCellMenuPriority);
@@ -144,8 +145,8 @@ void ShowPackGoodsLayer::buildAwardList()
         row->setContentSize(kRowSize);
         for (unsigned j = 0; j < kPerRow && first + j < count; ++j) {
             const unsigned i = first + j;
-            tide::TDNode* cell = loadTdbiNode(kItemCellLayout, this,
-                                              tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+            tide::TDNode* cell = loadTdbiNode(
+                kItemCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
             if (cell == nullptr) {
                 continue;  // the place stays empty
             }
@@ -166,7 +167,7 @@ void ShowPackGoodsLayer::buildAwardList()
 bool ShowPackGoodsLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
 {
     if (screenGlobals().session.boxContentsMode == kMissionBoxMode) {
-        continueGuideIfUnfinished(kPackGuide);
+        continueGuideIfUnfinished(GuideKind::kPackMission);
         closeNow();
     }
     // Nothing under the pop-up takes the touch.
@@ -180,7 +181,7 @@ void ShowPackGoodsLayer::onViewItem(tide::TDObject* sender)
 
 void ShowPackGoodsLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    continueGuideIfUnfinished(kPackGuide);
+    continueGuideIfUnfinished(GuideKind::kPackMission);
     closeNow();
 }
 

@@ -9,6 +9,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
@@ -21,11 +22,6 @@
 #include "state/player/RecordReading.h"
 
 namespace {
-
-constexpr int kGuideFirst = 2;
-constexpr int kGuideDock = 8;
-constexpr int kGuideMatch = 19;
-constexpr int kGuideRumMarket = 24;
 
 constexpr const char* kCollectSound = "sound_015.mp3";
 
@@ -99,7 +95,7 @@ void CityBGLayer::onBuildingTapped(tide::TDObject* sender)
                 // The switch waits for the server to confirm the guide's step; a map gone by
                 // then switches nothing.
                 tide::TDWeakRef map(this);
-                runAfterGuide(kGuideMatch, [map] {
+                runAfterGuide(GuideKind::kMatch, [map] {
                     if (auto* city = static_cast<CityBGLayer*>(map.get())) {
                         city->goToHighLadder();
                     }
@@ -149,7 +145,7 @@ CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* ite
 void CityBGLayer::openSummonScreen()
 {
     if (openOnInterface("CardsGroupLayer") != nullptr) {
-        continueGuideIfUnfinished(kGuideFirst);
+        continueGuideIfUnfinished(GuideKind::kNewMain);
     }
 }
 
@@ -270,7 +266,7 @@ void CityBGLayer::collectPlunder(tide::TDObject* /*sender*/)
 void CityBGLayer::onPlunderReply(GameServiceResponse* response)
 {
     // The dock's guide picks up here whatever the answer.
-    armAndShowGuideIfUnfinished(kGuideDock);
+    armAndShowGuideIfUnfinished(GuideKind::kDock);
     static const auto replies = ReplyTable<CityBGLayer>();
     if (!replies.accept(response, this)) {
         return;
@@ -287,7 +283,7 @@ void CityBGLayer::openSummon(tide::TDObject* /*sender*/)
 void CityBGLayer::openRumMarket(tide::TDObject* /*sender*/)
 {
     if (!isDragged() && openOnInterface("BlackMarketLayer") != nullptr) {
-        continueGuideIfUnfinished(kGuideRumMarket);
+        continueGuideIfUnfinished(GuideKind::kRumMarket);
     }
 }
 

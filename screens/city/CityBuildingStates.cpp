@@ -8,6 +8,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
@@ -16,20 +17,6 @@
 #include "state/player/PlayerRecord.h"
 
 namespace {
-
-// The guides whose hints the map shows.
-constexpr int kGuideDock = 8;
-constexpr int kGuideSmithy = 9;
-constexpr int kGuideCombination = 13;
-constexpr int kGuideStarPower = 14;
-constexpr int kGuideMagic = 15;
-constexpr int kGuideEddy = 17;
-constexpr int kGuideRaid = 18;
-constexpr int kGuideMatch = 19;
-constexpr int kGuideFightExp = 20;
-constexpr int kGuideFightCoppers = 21;
-constexpr int kGuideLab = 22;
-constexpr int kGuideRaidEvent = 23;
 
 constexpr int kEquipmentItemType = 1;
 
@@ -174,36 +161,36 @@ bool isGuideHintShown(int building)
     const int level = playerLevel();
     switch (building) {
         case kBuildingTower:
-            return isBuildingUnlocked(building) && guideUnfinished(kGuideMagic);
+            return isBuildingUnlocked(building) && guideUnfinished(GuideKind::kMagic);
         case kBuildingDock:
             return isBuildingUnlocked(building) &&
                    secondsUntil(RecordView(playerRecord().dock)["plunder_cd_endtime"].asInt()) < 0 &&
-                   guideUnfinished(kGuideDock);
+                   guideUnfinished(GuideKind::kDock);
         case kBuildingLab:
-            return isBuildingUnlocked(building) && guideUnfinished(kGuideLab);
+            return isBuildingUnlocked(building) && guideUnfinished(GuideKind::kLab);
         case kBuildingSmithy:
-            return (isBuildingUnlocked(building) && guideUnfinished(kGuideSmithy) && holdsEquipment()) ||
-                   (level >= menuUnlockLevel("artifact") && guideUnfinished(kGuideCombination));
+            return (isBuildingUnlocked(building) && guideUnfinished(GuideKind::kSmithy) && holdsEquipment()) ||
+                   (level >= menuUnlockLevel("artifact") && guideUnfinished(GuideKind::kCombination));
         case kBuildingWarship: {
             const RecordView dock(playerRecord().dock);
-            if (level >= buildingUnlockLevel("ship") && guideUnfinished(kGuideEddy)) {
+            if (level >= buildingUnlockLevel("ship") && guideUnfinished(GuideKind::kEddy)) {
                 return true;
             }
             if (level >= menuUnlockLevel("contest_island") &&
-                ((islandOpens("copper") && guideUnfinished(kGuideFightCoppers)) ||
-                 (islandOpens("exp") && guideUnfinished(kGuideFightExp)))) {
+                ((islandOpens("copper") && guideUnfinished(GuideKind::kFightCoppers)) ||
+                 (islandOpens("exp") && guideUnfinished(GuideKind::kFightExp)))) {
                 return true;
             }
-            if (level >= menuUnlockLevel("raid") && guideUnfinished(kGuideRaid)) {
+            if (level >= menuUnlockLevel("raid") && guideUnfinished(GuideKind::kRaid)) {
                 return true;
             }
-            return ready(dock["raid_cd_endtime"]) && guideUnfinished(kGuideRaidEvent) &&
+            return ready(dock["raid_cd_endtime"]) && guideUnfinished(GuideKind::kRaidEvent) &&
                    dock["meet_player"].asInt() == 1 && dock["raid_battle_result"].asInt() == 0;
         }
         case kBuildingMatch:
-            return level >= buildingUnlockLevel("match") && guideUnfinished(kGuideMatch);
+            return level >= buildingUnlockLevel("match") && guideUnfinished(GuideKind::kMatch);
         case kBuildingPower:
-            return level >= buildingUnlockLevel("star_power") && guideUnfinished(kGuideStarPower);
+            return level >= buildingUnlockLevel("star_power") && guideUnfinished(GuideKind::kStarPower);
         default:
             return false;
     }

@@ -8,6 +8,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
@@ -23,7 +24,7 @@ bool FunctionMenuLayer::menuToggledByUser = false;
 
 namespace {
 
-constexpr char kView[] = "function menu";
+constexpr char kFunctionMenuView[] = "function menu";
 
 // The screens the menu opens, by the names they are registered under.
 constexpr char kHeroFrame[] = "HeroBGLayer";
@@ -67,11 +68,6 @@ constexpr int kDepositReplacement = 9;
 // The bag frame's first tab.
 constexpr int kStorehouseTab = 0;
 constexpr int kAwardsTab = 2;
-
-constexpr int kFirstGuide = 2;
-constexpr int kEvolutionGuide = 10;
-constexpr int kChapterGuide = 25;
-constexpr int kTrainingGuide = 31;
 
 // Continues the guide with its voice line when it is unfinished and armed; whether it did.
 bool continueArmedGuide(int guideKind)
@@ -121,17 +117,19 @@ FunctionMenuLayer::~FunctionMenuLayer()
 
 void FunctionMenuLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    m_menuPanel = requiredNodeAtPath(kView, this, {0});
+    m_menuPanel = requiredNodeAtPath(kFunctionMenuView, this, {0});
     for (int tag = kHero; tag <= kNewsTag; ++tag) {
-        setNodeTouchPriority(requiredNodeAtPath(kView, m_menuPanel, {tag, kFunctionButton}),
+        setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, m_menuPanel, {tag, kFunctionButton}),
                              TouchPriority::kCityControls);
     }
-    setNodeTouchPriority(requiredNodeAtPath(kView, m_menuPanel, {kStripBacking}), TouchPriority::kCityControls);
+    setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, m_menuPanel, {kStripBacking}),
+                         TouchPriority::kCityControls);
     for (int tag = 3; tag <= 5; ++tag) {
-        setNodeTouchPriority(requiredNodeAtPath(kView, m_resNode.get(), {tag}), TouchPriority::kCityControls);
+        setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, m_resNode.get(), {tag}),
+                             TouchPriority::kCityControls);
     }
     for (const auto& path : {std::initializer_list<int>{3, 2}, {4, 2}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {8, 1}}) {
-        setNodeTouchPriority(requiredNodeAtPath(kView, this, path), TouchPriority::kCityControls);
+        setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, this, path), TouchPriority::kCityControls);
     }
     refreshPlayerPanel();
     showUnlockedFunctions();
@@ -168,7 +166,7 @@ void FunctionMenuLayer::refreshPlayerPanel()
 {
     const PlayerRecord& record = playerRecord();
     const std::string cardKey = RecordView(record.cards)[std::to_string(record.mainCardId)]["key"].asText();
-    const std::string picture = cardKey.empty() ? std::string() : cardRowOrEmpty(kView, cardKey).pic_small;
+    const std::string picture = cardKey.empty() ? std::string() : cardRowOrEmpty(kFunctionMenuView, cardKey).pic_small;
     showPictureOn(nodeAtPath(m_playerRoleNode.get(), {1}), resolveResourcePath(picture, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));
     setNodeText(nodeAtPath(m_playerRoleNode.get(), {3}), record.name);
@@ -225,7 +223,7 @@ void FunctionMenuLayer::refreshLineupBadges()
 {
     const LineupBadges badges = lineupBadgesOf(playerRecord());
     if (badges.armEvolutionGuide) {
-        door<GuideDoor>()->arm(kEvolutionGuide);
+        door<GuideDoor>()->arm(GuideKind::kCardEvolution);
     }
     tide::TDNode* panel = getChildByTag(0);
     setVisibleAtPath(panel, {kFormation, kLineupBadge}, badges.formation);
@@ -256,7 +254,7 @@ void FunctionMenuLayer::openFunction(int tag)
         return;
     }
     // The first guide leads through the city before heroes and training.
-    if ((tag == kHero || tag == kTrain) && door<GuideDoor>()->isUnfinished(kFirstGuide)) {
+    if ((tag == kHero || tag == kTrain) && door<GuideDoor>()->isUnfinished(GuideKind::kNewMain)) {
         return;
     }
     const bool anyLevel = tag == kInformation || tag == kNewsTag;
@@ -272,14 +270,14 @@ void FunctionMenuLayer::openFunction(int tag)
         case kFormation:
             handOff.lineupMode = 0;
             if (tide::TDNode* lineup = loadFeature(kLineup)) {
-                continueArmedGuide(kFirstGuide);
+                continueArmedGuide(GuideKind::kNewMain);
                 placeFeature(lineup);
             }
             return;
         case kTrain:
             if (tide::TDNode* development = loadFeature(kCardDevelopment)) {
-                continueGuideIfUnfinished(kTrainingGuide);
-                showGuideStepIfArmed(kEvolutionGuide);
+                continueGuideIfUnfinished(GuideKind::kPassOnExp);
+                showGuideStepIfArmed(GuideKind::kCardEvolution);
                 placeFeature(development);
             }
             return;
@@ -316,8 +314,8 @@ void FunctionMenuLayer::onCustomsPassClicked(tide::TDObject* /*sender*/, tide::e
         return;
     }
     if (tide::TDNode* choice = loadFeature(kChapterChoice)) {
-        if (!continueArmedGuide(kFirstGuide)) {
-            continueArmedGuide(kChapterGuide);
+        if (!continueArmedGuide(GuideKind::kNewMain)) {
+            continueArmedGuide(GuideKind::kTavern);
         }
         placeFeature(choice);
     }

@@ -3,6 +3,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LineupHints.h"
 #include "shell/kit/RecordView.h"
@@ -14,7 +15,6 @@ const char* const kFunctionUnlockKeys[kFunctionCount] = {"hero",   "formation", 
 
 namespace {
 
-constexpr int kFirstGuide = 2;
 constexpr int kFriendWaiting = 2;
 constexpr int kLastWitchSlot = 3;
 
@@ -156,7 +156,7 @@ int activityRewardCount(const PlayerRecord& record)
 LineupBadges lineupBadgesOf(const PlayerRecord& record)
 {
     LineupBadges badges;
-    if (door<GuideDoor>()->isUnfinished(kFirstGuide)) {
+    if (door<GuideDoor>()->isUnfinished(GuideKind::kNewMain)) {
         return badges;
     }
     const LineupHints hints = lineupHintsOf(record);

@@ -16,6 +16,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordServices.h"
@@ -29,8 +30,6 @@ using record_reading::memberOf;
 
 namespace {
 
-constexpr int kFirstGuideKind = 2;
-constexpr int kRaidGuideKind = 23;
 constexpr int kBattleTypeRaid = 1;
 constexpr int kBattleTypeFriend = 3;
 constexpr int kBattleTypeSeaMonster = 7;
@@ -43,7 +42,7 @@ constexpr int kEffectFirstFrame = 26;
 int firstGuideProgress()
 {
     const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
-    const auto found = progress.find(door<GuideDoor>()->name(kFirstGuideKind));
+    const auto found = progress.find(door<GuideDoor>()->name(GuideKind::kNewMain));
     return found != progress.getEnd() ? found->second.getInt() : 0;
 }
 
@@ -71,7 +70,7 @@ bool MainCityScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    if (door<GuideDoor>()->isUnfinished(kFirstGuideKind)) {
+    if (door<GuideDoor>()->isUnfinished(GuideKind::kNewMain)) {
         playTransitionEffect();
     }
     buildScene();
@@ -196,7 +195,7 @@ void MainCityScene::openRaidTargetScreen(float /*dt*/)
     if (screen == nullptr) {
         return;
     }
-    armAndShowGuideIfUnfinished(kRaidGuideKind);
+    armAndShowGuideIfUnfinished(GuideKind::kRaidEvent);
     placeScreen(screen, screenParent(), OpenOptions());
 }
 
@@ -208,8 +207,8 @@ void MainCityScene::onEnterTransitionDidFinish()
 
 void MainCityScene::onEntered(float /*dt*/)
 {
-    if (door<GuideDoor>()->isUnfinished(kFirstGuideKind) && firstGuideProgress() < chapterGuideStep()) {
-        door<GuideDoor>()->armAndShow(kFirstGuideKind);
+    if (door<GuideDoor>()->isUnfinished(GuideKind::kNewMain) && firstGuideProgress() < chapterGuideStep()) {
+        door<GuideDoor>()->armAndShow(GuideKind::kNewMain);
     }
     showStartupNotices();
     if (NewsTicker* ticker = newsTicker()) {

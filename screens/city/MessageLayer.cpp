@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kView[] = "messages";
+constexpr char kMessageView[] = "messages";
 const tide::TDSize kListSize(460, 350);
 const tide::TDPoint kListPosition(250, 125);
 constexpr float kLineSpacing = 10.0f;
@@ -97,7 +97,7 @@ void MessageLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
 {
     m_messageList = HGVList::create();
     if (m_messageList == nullptr) {
-        tide::logMessage("%s: no list for the messages", kView);
+        tide::logMessage("%s: no list for the messages", kMessageView);
         return;
     }
     m_messageList->setContentSize(kListSize);
@@ -125,7 +125,7 @@ tide::TDNode* MessageLayer::makeLine(const RecordView& message, int index)
     const int typeId = message["type_id"].asInt();
     const RecordView row = RecordView(MessageTable)[std::to_string(typeId)];
     if (row.isNull()) {
-        tide::logMessage("%s: no template for message type %d; the message is not listed", kView, typeId);
+        tide::logMessage("%s: no template for message type %d; the message is not listed", kMessageView, typeId);
         return nullptr;
     }
     tide::TDNode* line =
@@ -134,15 +134,15 @@ tide::TDNode* MessageLayer::makeLine(const RecordView& message, int index)
         return nullptr;
     }
     line->setTag(index);
-    tide::TDNode* body = requiredNodeAtPath(kView, line, {0});
+    tide::TDNode* body = requiredNodeAtPath(kMessageView, line, {0});
     std::string date;
     std::string clock;
     formatDateTime(date, static_cast<time_t>(message["msg_time"].asInt()), &clock);
-    setNodeText(requiredNodeAtPath(kView, body, {1}), date);
-    setNodeText(requiredNodeAtPath(kView, body, {2}), clock);
-    setNodeText(requiredNodeAtPath(kView, body, {3}),
+    setNodeText(requiredNodeAtPath(kMessageView, body, {1}), date);
+    setNodeText(requiredNodeAtPath(kMessageView, body, {2}), clock);
+    setNodeText(requiredNodeAtPath(kMessageView, body, {3}),
                 formatMessageText(row["data"].asText(), message["data"], typeId, getCurrentSeconds()));
-    setNodeVisible(requiredNodeAtPath(kView, body, {4}), message["status"].asInt() != kReadStatus);
+    setNodeVisible(requiredNodeAtPath(kMessageView, body, {4}), message["status"].asInt() != kReadStatus);
     return line;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kView[] = "messages";
+constexpr char kMessageTextView[] = "messages";
 constexpr int kMinute = 60;
 constexpr int kHour = 3600;
 constexpr int kDay = 86400;
@@ -41,11 +41,11 @@ std::string awardName(const RecordView& award)
         case kAwardKindResource:
             return lookUpText("@" + type + "_name");
         case kAwardKindCard:
-            return lookUpText(cardRowOrEmpty(kView, key).name);
+            return lookUpText(cardRowOrEmpty(kMessageTextView, key).name);
         case kAwardKindItem: {
             const RecordView row = RecordView(ItemTable)[key];
             if (row.isNull()) {
-                tide::logMessage("%s: no item row for key '%s'", kView, key.c_str());
+                tide::logMessage("%s: no item row for key '%s'", kMessageTextView, key.c_str());
             }
             return lookUpText(row["name"].asText());
         }

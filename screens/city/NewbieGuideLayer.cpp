@@ -13,6 +13,7 @@
 #include "shell/common/Door.h"
 #include "shell/common/GameSound.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr char kView[] = "NewbieGuideLayer";
+constexpr char kNewbieGuideView[] = "NewbieGuideLayer";
 // A "touch" step's box size from which the frame and the hand stay hidden (a box as wide as a
 // screen region).
 constexpr double kHiddenFrameBoxSize = 10.0;
@@ -74,12 +75,12 @@ NewbieGuideLayer* NewbieGuideLayer::sharedNewbieGuideLayer()
     }
     tide::TDNode* scene = screen_detail::runningSceneOrNull();
     if (scene == nullptr) {
-        tide::logMessage("%s: no running scene to lay the guide over", kView);
+        tide::logMessage("%s: no running scene to lay the guide over", kNewbieGuideView);
         return nullptr;
     }
     NewbieGuideLayer* layer = loadScreen<NewbieGuideLayer>(scene);
     if (layer == nullptr) {
-        tide::logMessage("%s: the layout \"%s\" did not load; the guide is skipped", kView, kLayout);
+        tide::logMessage("%s: the layout \"%s\" did not load; the guide is skipped", kNewbieGuideView, kLayout);
         return nullptr;
     }
     scene->addChild(layer, kZOrder);
@@ -272,7 +273,8 @@ void NewbieGuideLayer::showConversationStep(const RecordView& step)
     tide::TDNode* dialogue = loadNamed(kStoryDialogue, this);
     if (dialogue == nullptr) {
         // The guide waits with every touch held: nothing but the conversation could end it.
-        tide::logMessage("%s: the conversation \"%s\" did not open", kView, chapter.missionDialogScriptKey.c_str());
+        tide::logMessage("%s: the conversation \"%s\" did not open", kNewbieGuideView,
+                         chapter.missionDialogScriptKey.c_str());
         return;
     }
     if (auto* story = dynamic_cast<StoryDialogue*>(dialogue)) {
@@ -283,7 +285,7 @@ void NewbieGuideLayer::showConversationStep(const RecordView& step)
             }
         });
     } else {
-        tide::logMessage("%s: the conversation opened is no story dialogue; its end reports nothing", kView);
+        tide::logMessage("%s: the conversation opened is no story dialogue; its end reports nothing", kNewbieGuideView);
     }
     addChild(dialogue);
     m_stepPanel = tide::TDWeakRef(dialogue);
@@ -337,8 +339,8 @@ void NewbieGuideLayer::requestNextStep()
 {
     const RecordView step = guideStep(m_guideName, m_progress + 1);
     if (m_guideName.empty() || step.isNull()) {
-        tide::logMessage("%s: no step %d of guide \"%s\" to report; the guide steps aside", kView, m_progress + 1,
-                         m_guideName.c_str());
+        tide::logMessage("%s: no step %d of guide \"%s\" to report; the guide steps aside", kNewbieGuideView,
+                         m_progress + 1, m_guideName.c_str());
         std::function<void()> callback = std::move(m_stepCallback);
         m_stepCallback = nullptr;
         removeOverlay();
@@ -486,14 +488,13 @@ bool guideShown()
 // overlay when the tables hold no such step.
 tide::TDNode* openNewbieGuideFixture(tide::TDNode* /*parent*/)
 {
-    constexpr int kFirstGuide = 2;
     NewbieGuideLayer* guide = NewbieGuideLayer::sharedNewbieGuideLayer();
-    const std::string name = getGuideName(kFirstGuide);
+    const std::string name = getGuideName(GuideKind::kNewMain);
     for (int step = 1; guide != nullptr && step <= guideStepCount(name); ++step) {
         if (guideStep(name, step)["type"].asText() == "touch") {
             PlayerLoadData::sharedPlayerLoadData()->record.isGuide = 0;
             setGuideProgress(name, step - 1);
-            guide->showStep(kFirstGuide);
+            guide->showStep(GuideKind::kNewMain);
             break;
         }
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kView[] = "settings";
+constexpr char kSettingView[] = "settings";
 constexpr char kGiftCode[] = "GiftPackExchangeLayer";
 constexpr char kGmQuestion[] = "GmQuestionLayer";
 constexpr int kGiftCodeButton = 10;
@@ -59,7 +59,7 @@ void SettingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
     showSwitch(m_musicNode.get(), musicSwitch != 0);
     showSwitch(m_soundNode.get(), soundEffectSwitch != 0);
     const bool giftCodes = RecordView(ConfigTable)["cdkey_switch"].asText() != "0";
-    setNodeVisible(requiredNodeAtPath(kView, this, {0, kGiftCodeButton}), giftCodes);
+    setNodeVisible(requiredNodeAtPath(kSettingView, this, {0, kGiftCodeButton}), giftCodes);
     setVisibleAtPath(m_exitNode.get(), {0}, false);
     setVisibleAtPath(m_exitNode.get(), {1}, true);
 }
@@ -140,7 +140,7 @@ void SettingLayer::openUserCenter(tide::TDObject* /*sender*/, tide::extension::T
     if (tide::plugin::ProtocolDynamic* plugin = channelLoginPlugin()) {
         plugin->enterUserCenter();
     } else {
-        tide::logMessage("%s: no channel login plug-in; no user centre to open", kView);
+        tide::logMessage("%s: no channel login plug-in; no user centre to open", kSettingView);
     }
 }
 

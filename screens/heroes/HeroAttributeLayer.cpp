@@ -22,13 +22,13 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "HeroAttributeLayer";
+constexpr char kHeroAttributeView[] = "HeroAttributeLayer";
 constexpr int kTipPriority = -45;
 constexpr int kSkillPriority = -43;
 // In a skill slot: its selection mark and its name; in a troop cell: the current troop's mark.
 constexpr int kSkillMarkTag = 6;
 constexpr int kSkillNameTag = 7;
-constexpr int kTroopMarkTag = 10;
+constexpr int kHeroAttributeTroopMarkTag = 10;
 constexpr int kPercentZOrder = 100;
 
 const tide::tdColor3B kBelowMaxLevel{120, 11, 0};
@@ -48,7 +48,7 @@ void showTroopMark(TDNode* mark)
 {
     auto* sprite = dynamic_cast<tide::TDSprite*>(mark);
     if (sprite == nullptr) {
-        tide::logMessage("%s: a troop cell has no mark", kView);
+        tide::logMessage("%s: a troop cell has no mark", kHeroAttributeView);
         return;
     }
     showPictureOn(sprite, getFullPath("programmable_box_selected.png", "game_common/"), "");
@@ -112,7 +112,7 @@ void HeroAttributeLayer::showCard(int cardId)
     const auto found = playerRecord().cards.find(std::to_string(cardId));
     if (found == playerRecord().cards.getEnd()) {
         if (cardId != 0) {
-            tide::logMessage("%s: the player has no card %d to show", kView, cardId);
+            tide::logMessage("%s: the player has no card %d to show", kHeroAttributeView, cardId);
         }
         m_card.setNull();
         clearPage();
@@ -120,7 +120,7 @@ void HeroAttributeLayer::showCard(int cardId)
     }
     m_card = found->second;
     const RecordView card(m_card);
-    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kHeroAttributeView, card["key"].asText());
     const int level = card["level"].asInt();
 
     setNodeText(m_heroNameLabel, lookUpText(row.name));
@@ -134,7 +134,7 @@ void HeroAttributeLayer::showCard(int cardId)
     const std::string troopKey = card["tp"].asText();
     const TroopRow* troop = TroopTable.find(troopKey);
     if (troop == nullptr) {
-        tide::logMessage("%s: no troop row for key '%s' (card %d)", kView, troopKey.c_str(), cardId);
+        tide::logMessage("%s: no troop row for key '%s' (card %d)", kHeroAttributeView, troopKey.c_str(), cardId);
     }
     setNodeText(m_armTypeLabel, " " + (troop != nullptr ? lookUpText(troop->name) : std::string()));
     if (m_armTypeLabel != nullptr) {
@@ -176,8 +176,8 @@ void HeroAttributeLayer::showExperience(const JsonCore::Value& cardValue, int mo
         percent = static_cast<int>(gathered / need / modulus);
     } else if (!cardValue.isNull()) {
         // Nothing to divide by: a level the table lacks, or a card row without a modulus.
-        tide::logMessage("%s: no experience share for level %d (needs %d, modulus %d); 0%% shows", kView, level, need,
-                         modulus);
+        tide::logMessage("%s: no experience share for level %d (needs %d, modulus %d); 0%% shows", kHeroAttributeView,
+                         level, need, modulus);
     }
 
     if (m_expTimer == nullptr && m_levelProcessBar != nullptr && m_expBarParent != nullptr) {
@@ -210,14 +210,14 @@ void HeroAttributeLayer::showTroops(const std::string& troopList, const std::str
     for (int tag = 1; tag <= kTroopCells; ++tag) {
         TDNode* cell = m_troopNode->getChildByTag(tag);
         setNodeVisible(cell, false);
-        setNodeVisible(nodeAtPath(cell, {kTroopMarkTag}), false);
+        setNodeVisible(nodeAtPath(cell, {kHeroAttributeTroopMarkTag}), false);
     }
     if (troopList.empty()) {
         return;
     }
     const RecordView line = RecordView(TroopListTable)[troopList];
     if (line.isNull()) {
-        tide::logMessage("%s: no troop line '%s'", kView, troopList.c_str());
+        tide::logMessage("%s: no troop line '%s'", kHeroAttributeView, troopList.c_str());
         return;
     }
     const RecordView troops = line["troop_sort_list"];
@@ -225,7 +225,7 @@ void HeroAttributeLayer::showTroops(const std::string& troopList, const std::str
         const int tag = static_cast<int>(i) + 1;
         TDNode* cell = m_troopNode->getChildByTag(tag);
         if (cell == nullptr) {
-            tide::logMessage("%s: no troop cell %d for troop line '%s'", kView, tag, troopList.c_str());
+            tide::logMessage("%s: no troop cell %d for troop line '%s'", kHeroAttributeView, tag, troopList.c_str());
             break;
         }
         cell->setVisible(true);
@@ -237,7 +237,7 @@ void HeroAttributeLayer::showTroops(const std::string& troopList, const std::str
             icon->setFlipX(true);
         }
         if (key == troopKey) {
-            showTroopMark(cell->getChildByTag(kTroopMarkTag));
+            showTroopMark(cell->getChildByTag(kHeroAttributeTroopMarkTag));
         }
     }
 }
@@ -265,7 +265,7 @@ void HeroAttributeLayer::showSkills(const JsonCore::Value& cardValue)
         return;
     }
     const RecordView card(cardValue);
-    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kHeroAttributeView, card["key"].asText());
     // A fixed skill keeps its own slot, gaps included.
     for (int n = 1; n <= 3; ++n) {
         const CardSlot& fixed = row.skills[n - 1];
@@ -273,7 +273,7 @@ void HeroAttributeLayer::showSkills(const JsonCore::Value& cardValue)
             continue;
         }
         if (RecordView(SkillTable)[fixed.key].isNull()) {
-            tide::logMessage("%s: no skill row for key '%s'", kView, fixed.key.c_str());
+            tide::logMessage("%s: no skill row for key '%s'", kHeroAttributeView, fixed.key.c_str());
             continue;
         }
         m_skillNode->setVisible(true);

@@ -14,6 +14,7 @@
 #include "screens/heroes/LineupScreen.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -35,17 +36,15 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "HeroBGLayer";
+constexpr char kHeroBGView[] = "HeroBGLayer";
 // The frame's menus, then its strip, are served before the pages (the hero pages' row).
-constexpr int kButtonPriority = -45;
-constexpr int kStripPriority = -46;
-constexpr int kSortMenuZOrder = 100;
+constexpr int kHeroBGButtonPriority = -45;
+constexpr int kHeroBGStripPriority = -46;
+constexpr int kHeroBGSortMenuZOrder = 100;
 // The troop button's "new" mark, in the troop button's group.
-constexpr int kTroopMarkTag = 200;
-constexpr int kEquipGuide = 4;
-constexpr int kTroopLevelUpGuide = 11;
-constexpr int kLineupStatus = 2;
-constexpr int kHeroType = 1;
+constexpr int kHeroBGTroopMarkTag = 200;
+constexpr int kHeroBGLineupStatus = 2;
+constexpr int kHeroBGHeroType = 1;
 
 int tabId(HeroTab tab)
 {
@@ -57,7 +56,7 @@ int& currentHeroCardId()
     return screenGlobals().mainCity.currentHeroCardId;
 }
 
-RecordView playerCard(int cardId)
+RecordView heroCardView(int cardId)
 {
     return RecordView(playerRecord().cards)[std::to_string(cardId)];
 }
@@ -79,9 +78,9 @@ tide::TDSprite* equippedItemIcon(int itemId, const tide::TDSize& slotSize)
     const std::string key = item["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
     if (item.isNull()) {
-        tide::logMessage("%s: the player has no item %d to show in a slot", kView, itemId);
+        tide::logMessage("%s: the player has no item %d to show in a slot", kHeroBGView, itemId);
     } else if (row.isNull()) {
-        tide::logMessage("%s: no item row for key '%s' (item %d)", kView, key.c_str(), itemId);
+        tide::logMessage("%s: no item row for key '%s' (item %d)", kHeroBGView, key.c_str(), itemId);
     }
     tide::TDSprite* icon = tide::TDSprite::create();
     showPictureOn(icon, resolveResourcePath(row["icon"].asText(), "item/"),
@@ -166,10 +165,10 @@ JsonCore::Array HeroBGLayer::collectCards()
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         const RecordView card(it->second);
-        if (card["type"].asInt() != kHeroType) {
+        if (card["type"].asInt() != kHeroBGHeroType) {
             continue;
         }
-        (card["status"].asInt() == kLineupStatus ? lineup : others).pushBack(it->second);
+        (card["status"].asInt() == kHeroBGLineupStatus ? lineup : others).pushBack(it->second);
     }
     for (auto it = others.getBegin(); it != others.getEnd(); ++it) {
         lineup.pushBack(*it);
@@ -183,12 +182,12 @@ void HeroBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
          {m_sortButton.get(), m_closeButton.get(), m_attributeButton.get(), m_equipmentButton.get(),
           m_troopButton.get(), m_skillButton.get(), m_biographyButton.get(), m_loveButton.get(), m_hitPopButton.get(),
           m_showTipsButton.get()}) {
-        setNodeTouchPriority(menu, kButtonPriority);
+        setNodeTouchPriority(menu, kHeroBGButtonPriority);
     }
 
-    m_strip = CardStrip::attachTo(
-        this, CardStripLook{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f, kStripPriority, kButtonPriority});
-    m_strip->attachSortMenu(kSortMenuZOrder);
+    m_strip = CardStrip::attachTo(this, CardStripLook{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f,
+                                                      kHeroBGStripPriority, kHeroBGButtonPriority});
+    m_strip->attachSortMenu(kHeroBGSortMenuZOrder);
     m_strip->setCardSource([] { return collectCards(); });
     m_strip->setOnCardTapped([this](int index) { onCardTapped(index); });
     m_strip->setCards(collectCards());
@@ -214,7 +213,7 @@ void HeroBGLayer::moveTabButtons()
     TDNode* biography = m_selectBiographySprite != nullptr ? m_selectBiographySprite->getParent() : nullptr;
     TDNode* troop = m_selectTroopSprite != nullptr ? m_selectTroopSprite->getParent() : nullptr;
     if (skill == nullptr || love == nullptr || biography == nullptr || troop == nullptr) {
-        tide::logMessage("%s: a tab button's group is missing; the tabs stay as laid out", kView);
+        tide::logMessage("%s: a tab button's group is missing; the tabs stay as laid out", kHeroBGView);
         setNodeVisible(skill, false);
         return;
     }
@@ -288,11 +287,11 @@ void HeroBGLayer::onEnterTransitionDidFinish()
         setTroopMarkVisible(false);
     } else {
         if (startTab != tabId(HeroTab::Attribute)) {
-            tide::logMessage("%s: no first page %d; the attributes show", kView, startTab);
+            tide::logMessage("%s: no first page %d; the attributes show", kHeroBGView, startTab);
         }
         m_tabs->choose(tabId(HeroTab::Attribute));
         setTroopMarkVisible(playerRecord().level >= menuUnlockLevel("troop_lvup") &&
-                            door<GuideDoor>()->isUnfinished(kTroopLevelUpGuide));
+                            door<GuideDoor>()->isUnfinished(GuideKind::kTroopLevelUp));
     }
     const std::string count =
         std::to_string(playerRecord().cards.getSize()) + "/" + std::to_string(playerRecord().maxCardCount);
@@ -320,10 +319,10 @@ void HeroBGLayer::selectCard(int cardId)
 
 void HeroBGLayer::showCard(int cardId)
 {
-    const RecordView card = playerCard(cardId);
+    const RecordView card = heroCardView(cardId);
     if (card.isNull()) {
         if (cardId != 0) {
-            tide::logMessage("%s: the player has no card %d to show", kView, cardId);
+            tide::logMessage("%s: the player has no card %d to show", kHeroBGView, cardId);
         }
         setNodeVisible(m_cardIcon, false);
         showSlots(JsonCore::Value());
@@ -468,7 +467,7 @@ bool HeroBGLayer::isEquipmentDragging()
 void HeroBGLayer::setTroopMarkVisible(bool visible)
 {
     TDNode* troopGroup = m_selectTroopSprite != nullptr ? m_selectTroopSprite->getParent() : nullptr;
-    setNodeVisible(requiredNodeAtPath(kView, troopGroup, {kTroopMarkTag}), visible);
+    setNodeVisible(requiredNodeAtPath(kHeroBGView, troopGroup, {kHeroBGTroopMarkTag}), visible);
 }
 
 void HeroBGLayer::setEquipSlotsEnabled(bool enabled)
@@ -497,7 +496,7 @@ void HeroBGLayer::switchTab(HeroTab tab)
     }
     setEquipSlotsEnabled(tab == HeroTab::Equipment);
     if (tab == HeroTab::Equipment) {
-        continueGuideIfUnfinished(kEquipGuide);
+        continueGuideIfUnfinished(GuideKind::kEquip);
     } else {
         setNodeVisible(m_equipDescNode, false);
     }
@@ -577,7 +576,7 @@ void HeroBGLayer::onEquippedItemTip(tide::TDObject* sender)
 
 void HeroBGLayer::showEquippedItemDetail(int slot, TDNode* anchor)
 {
-    const int itemId = playerCard(currentHeroCardId())["equiped_items"][std::to_string(slot)].asInt();
+    const int itemId = heroCardView(currentHeroCardId())["equiped_items"][std::to_string(slot)].asInt();
     if (itemId < 1) {
         return;
     }
@@ -609,8 +608,8 @@ void HeroBGLayer::onClose(tide::TDObject* sender)
         return;
     }
     GuideDoor* guide = door<GuideDoor>();
-    if (guide->isUnfinished(kEquipGuide) && guide->isArmed(kEquipGuide)) {
-        guide->continueGuide(kEquipGuide, true);
+    if (guide->isUnfinished(GuideKind::kEquip) && guide->isArmed(GuideKind::kEquip)) {
+        guide->continueGuide(GuideKind::kEquip, true);
     }
     LinkDataManager* link = LinkDataManager::sharedLinkDataManager();
     if (dynamic_cast<HeroBGLayer*>(link->getSourceNode()) != nullptr) {

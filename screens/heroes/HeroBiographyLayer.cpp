@@ -16,7 +16,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "HeroBiographyLayer";
+constexpr char kHeroBiographyView[] = "HeroBiographyLayer";
 
 }  // namespace
 
@@ -32,8 +32,8 @@ void HeroBiographyLayer::refresh()
     if (card.isNull()) {
         return;
     }
-    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
-    setNodeText(requiredNodeAtPath(kView, this, {0, 0}), lookUpText(row.desc));
+    const CardRow& row = cardRowOrEmpty(kHeroBiographyView, card["key"].asText());
+    setNodeText(requiredNodeAtPath(kHeroBiographyView, this, {0, 0}), lookUpText(row.desc));
 }
 
 REGISTER_SCREEN(HeroBiographyLayer, openHeroPageFixture<HeroBiographyLayer>);

@@ -16,6 +16,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/GameResources.h"
@@ -31,17 +32,16 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "HeroEquipmentLayer";
-constexpr int kEquipGuide = 4;
+constexpr char kHeroEquipmentView[] = "HeroEquipmentLayer";
 constexpr int kEquipmentItemType = 1;
 constexpr int kPerRow = 4;
-constexpr int kListPriority = -44;
-constexpr int kButtonPriority = -43;
+constexpr int kHeroEquipmentListPriority = -44;
+constexpr int kHeroEquipmentButtonPriority = -43;
 // The cell's parts, under its body 0.
 constexpr int kBodyTag = 0;
 constexpr int kLabelsTag = 0;
 constexpr int kCountTag = 0;
-constexpr int kNameTag = 1;
+constexpr int kHeroEquipmentNameTag = 1;
 constexpr int kLevelTag = 2;
 constexpr int kOwnerTag = 6;
 constexpr int kOwnerMarkTag = 7;
@@ -51,13 +51,8 @@ constexpr int kDragMenuTag = 100;
 // Texts shrink to stay inside their cell.
 constexpr float kCellTextWidth = 96.0f;
 
-int currentCardId()
-{
-    return screenGlobals().mainCity.currentHeroCardId;
-}
-
 // The player's card, or null.
-const JsonCore::Value* playerCard(int cardId)
+const JsonCore::Value* equipmentCard(int cardId)
 {
     const JsonCore::Object& cards = playerRecord().cards;
     const auto found = cards.find(std::to_string(cardId));
@@ -94,7 +89,7 @@ bool compareEquipmentEntries(const JsonCore::Value& a, const JsonCore::Value& b)
     return left["level"].asInt() > right["level"].asInt();
 }
 
-HGMenu* menuOf(TDNode* node)
+HGMenu* equipmentMenuOf(TDNode* node)
 {
     return node != nullptr ? dynamic_cast<HGMenu*>(node->getParent()) : nullptr;
 }
@@ -126,7 +121,7 @@ void HeroEquipmentLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* l
 
 void HeroEquipmentLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_cancelFilterButton, kButtonPriority);
+    setNodeTouchPriority(m_cancelFilterButton, kHeroEquipmentButtonPriority);
 
     m_listView = HGVList::create();
     m_listView->setContentSize(tide::TDSize(550, 340));
@@ -134,8 +129,8 @@ void HeroEquipmentLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoade
     m_listView->setItemSpacing(20);
     m_listView->setClipEnabled(true);
     m_listView->setScrollBar(nullptr);
-    m_listView->setHandlerPriority(kListPriority);
-    if (TDNode* panel = requiredNodeAtPath(kView, this, {0, 1})) {
+    m_listView->setHandlerPriority(kHeroEquipmentListPriority);
+    if (TDNode* panel = requiredNodeAtPath(kHeroEquipmentView, this, {0, 1})) {
         panel->addChild(m_listView);
     } else {
         addChild(m_listView);
@@ -188,7 +183,7 @@ void HeroEquipmentLayer::filterByType(int type)
         const std::string key = RecordView(it->second)["key"].asText();
         const auto row = ItemTable.find(key);
         if (row == ItemTable.getEnd()) {
-            tide::logMessage("%s: no item row for key '%s' (item %s); not listed", kView, key.c_str(),
+            tide::logMessage("%s: no item row for key '%s' (item %s); not listed", kHeroEquipmentView, key.c_str(),
                              it->first.c_str());
             continue;
         }
@@ -237,8 +232,8 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
     const std::string key = item["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
 
-    TDNode* labels = requiredNodeAtPath(kView, cell, {kBodyTag, kLabelsTag});
-    TDNode* name = nodeAtPath(labels, {kNameTag});
+    TDNode* labels = requiredNodeAtPath(kHeroEquipmentView, cell, {kBodyTag, kLabelsTag});
+    TDNode* name = nodeAtPath(labels, {kHeroEquipmentNameTag});
     setNodeText(name, lookUpText(row["name"].asText()));
     fitNodeWidth(name, kCellTextWidth);
     const int count = item["num"].asInt();
@@ -246,13 +241,13 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
     setNodeText(nodeAtPath(labels, {kLevelTag}), "Lv." + std::to_string(item["level"].asInt()));
     setVisibleAtPath(cell, {kBodyTag, kQualityTag, row["quality"].asInt()}, true);
 
-    TDNode* viewButton = requiredNodeAtPath(kView, cell, {kBodyTag, kViewMenuTag, 0});
+    TDNode* viewButton = requiredNodeAtPath(kHeroEquipmentView, cell, {kBodyTag, kViewMenuTag, 0});
     if (viewButton != nullptr) {
         viewButton->setTag(position);
-        setNodeTouchPriority(viewButton->getParent(), kButtonPriority);
+        setNodeTouchPriority(viewButton->getParent(), kHeroEquipmentButtonPriority);
     }
 
-    auto* holder = requiredNodeAtPath<HGDroppableMenuItemImage>(kView, cell, {kBodyTag, kDragMenuTag, 0});
+    auto* holder = requiredNodeAtPath<HGDroppableMenuItemImage>(kHeroEquipmentView, cell, {kBodyTag, kDragMenuTag, 0});
     if (holder != nullptr) {
         const std::string fallback = resolveResourcePath("item_nothing.jpg", "item/");
         const std::string file = resolveResourcePath(row["icon"].asText(), "item/");
@@ -267,7 +262,7 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
     // The owner as the cell was loaded, its template filled; an unknown owner stays as loaded.
     TDNode* owner = nodeAtPath(labels, {kOwnerTag});
     const int ownerId = item["rcard_id"].asInt();
-    const JsonCore::Value* ownerCard = ownerId >= 1 ? playerCard(ownerId) : nullptr;
+    const JsonCore::Value* ownerCard = ownerId >= 1 ? equipmentCard(ownerId) : nullptr;
     if (ownerCard == nullptr) {
         setNodeVisible(owner, false);
         setVisibleAtPath(labels, {kOwnerMarkTag}, false);
@@ -280,7 +275,8 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
         setNodeVisible(owner, true);
         setVisibleAtPath(labels, {kOwnerMarkTag}, true);
     } else {
-        tide::logMessage("%s: no card row for the owner %d of item %d", kView, ownerId, item["id"].asInt());
+        tide::logMessage("%s: no card row for the owner %d of item %d", kHeroEquipmentView, ownerId,
+                         item["id"].asInt());
     }
     if (holder != nullptr) {
         holder->setEnabled(true);
@@ -302,12 +298,12 @@ TDNode* HeroEquipmentLayer::cellAt(int position) const
 
 void HeroEquipmentLayer::refreshCardValues()
 {
-    const JsonCore::Value* card = playerCard(currentCardId());
+    const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
     HeroBGLayer* heroFrame = frame();
     if (card == nullptr || heroFrame == nullptr) {
         return;
     }
-    TDNode* rows = requiredNodeAtPath(kView, heroFrame->getEquipDescNode(), {20});
+    TDNode* rows = requiredNodeAtPath(kHeroEquipmentView, heroFrame->getEquipDescNode(), {20});
     const RecordView values(*card);
     const char* fields[] = {"attack", "defence", "speed"};
     for (int row = 1; row <= 3; ++row) {
@@ -319,7 +315,7 @@ void HeroEquipmentLayer::refreshCardValues()
 
 bool HeroEquipmentLayer::isDragging()
 {
-    if (isDraggingIn(menuOf(m_listArea))) {
+    if (isDraggingIn(equipmentMenuOf(m_listArea))) {
         return true;
     }
     HeroBGLayer* heroFrame = frame();
@@ -349,12 +345,13 @@ bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
 {
     const RecordView entry = RecordView(m_cellIndex)[std::to_string(position)];
     if (entry.isNull()) {
-        tide::logMessage("%s: no item at list position %d; nothing sent", kView, position);
+        tide::logMessage("%s: no item at list position %d; nothing sent", kHeroEquipmentView, position);
         return false;
     }
-    const JsonCore::Value* card = playerCard(currentCardId());
+    const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d to equip; nothing sent", kView, currentCardId());
+        tide::logMessage("%s: the player has no card %d to equip; nothing sent", kHeroEquipmentView,
+                         screenGlobals().mainCity.currentHeroCardId);
         return false;
     }
     const int slot = RecordView(ItemTable)[entry["key"].asText()]["type"].asInt();
@@ -364,7 +361,7 @@ bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
         m_replacedItemId = RecordView(slots)[slotKey].asInt();
         slots[slotKey] = entry["id"].asInt();
     } else {
-        tide::logMessage("%s: item '%s' fits no slot (type %d); its slot map goes unchanged", kView,
+        tide::logMessage("%s: item '%s' fits no slot (type %d); its slot map goes unchanged", kHeroEquipmentView,
                          entry["key"].asText().c_str(), slot);
     }
     return true;
@@ -374,7 +371,7 @@ void HeroEquipmentLayer::sendSlots(const JsonCore::Value& slots,
                                    void (HeroEquipmentLayer::*handler)(GameServiceResponse*))
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(currentCardId()));
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.currentHeroCardId));
     params.pushBack(slots);
     sendRequest("rcard.set_equip", params, handler);
 }
@@ -423,9 +420,10 @@ bool HeroEquipmentLayer::onDropOnList(HGDroppable* source, TDNode* node, HGDropp
             slot = candidate;
         }
     }
-    const JsonCore::Value* card = playerCard(currentCardId());
+    const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
     if (slot == 0 || card == nullptr) {
-        tide::logMessage("%s: nothing to take off (slot %d, card %d)", kView, slot, currentCardId());
+        tide::logMessage("%s: nothing to take off (slot %d, card %d)", kHeroEquipmentView, slot,
+                         screenGlobals().mainCity.currentHeroCardId);
         return false;
     }
     JsonCore::Value slots = slotMapOf(*card);
@@ -449,7 +447,7 @@ bool HeroEquipmentLayer::acceptReply(GameServiceResponse* response)
 
 void HeroEquipmentLayer::onEquipResponse(GameServiceResponse* response)
 {
-    continueGuideIfUnfinished(kEquipGuide);
+    continueGuideIfUnfinished(GuideKind::kEquip);
     if (!acceptReply(response)) {
         return;
     }
@@ -496,7 +494,7 @@ void HeroEquipmentLayer::showOwnerOnCell(int cardId, TDNode* cell)
     TDNode* owner = nodeAtPath(cell, {kBodyTag, kLabelsTag, kOwnerTag});
     TDNode* mark = nodeAtPath(cell, {kBodyTag, kLabelsTag, kOwnerMarkTag});
     std::string text = lookUpText("@card_name_on_Euqip");
-    const JsonCore::Value* card = cardId >= 1 ? playerCard(cardId) : nullptr;
+    const JsonCore::Value* card = cardId >= 1 ? equipmentCard(cardId) : nullptr;
     if (card == nullptr) {
         setNodeVisible(owner, false);
         setNodeVisible(mark, false);
@@ -505,7 +503,7 @@ void HeroEquipmentLayer::showOwnerOnCell(int cardId, TDNode* cell)
     }
     const CardRow* row = CardTable.find(RecordView(*card)["key"].asText());
     if (row == nullptr) {
-        tide::logMessage("%s: no card row for the owner %d", kView, cardId);
+        tide::logMessage("%s: no card row for the owner %d", kHeroEquipmentView, cardId);
         return;
     }
     formatPlaceholders(text, {lookUpText(row->name)});
@@ -529,7 +527,7 @@ void HeroEquipmentLayer::onViewItem(tide::TDObject* sender)
     }
     m_activeIndex = position;
     const RecordView entry(m_equipList[static_cast<unsigned>(position)]);
-    if (ItemTable.find(entry["key"].asText()) == ItemTable.getEnd() || door<GuideDoor>()->isArmed(kEquipGuide)) {
+    if (ItemTable.find(entry["key"].asText()) == ItemTable.getEnd() || door<GuideDoor>()->isArmed(GuideKind::kEquip)) {
         return;
     }
     LongPressPopLayer* popup = LongPressPopLayer::show(this);

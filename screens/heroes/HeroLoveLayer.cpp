@@ -19,10 +19,10 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "HeroLoveLayer";
-constexpr int kListPriority = -44;
+constexpr char kHeroLoveView[] = "HeroLoveLayer";
+constexpr int kHeroLoveListPriority = -44;
 // The parts of a cell's body.
-constexpr int kNameTag = 0;
+constexpr int kHeroLoveNameTag = 0;
 constexpr int kDescTag = 1;
 constexpr int kUnlockLevelTag = 2;
 constexpr int kDecorationTag = 3;
@@ -45,8 +45,8 @@ void HeroLoveLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* lo
     m_list->setPosition(tide::TDPoint(10, 10));
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
-    m_list->setHandlerPriority(kListPriority);
-    if (TDNode* panel = requiredNodeAtPath(kView, this, {0, 0})) {
+    m_list->setHandlerPriority(kHeroLoveListPriority);
+    if (TDNode* panel = requiredNodeAtPath(kHeroLoveView, this, {0, 0})) {
         panel->addChild(m_list);
     } else {
         addChild(m_list);
@@ -69,7 +69,7 @@ void HeroLoveLayer::refresh()
     const auto found = playerRecord().cards.find(std::to_string(cardId));
     if (found == playerRecord().cards.getEnd()) {
         if (cardId != 0) {
-            tide::logMessage("%s: the player has no card %d to show", kView, cardId);
+            tide::logMessage("%s: the player has no card %d to show", kHeroLoveView, cardId);
         }
         m_card.setNull();
         m_cardLevel = 0;
@@ -77,7 +77,7 @@ void HeroLoveLayer::refresh()
     }
     m_card = found->second;
     m_cardLevel = RecordView(m_card)["level"].asInt();
-    const CardRow& row = cardRowOrEmpty(kView, RecordView(m_card)["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kHeroLoveView, RecordView(m_card)["key"].asText());
     tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
     for (const CardSlot& love : row.loves) {
         if (love.key.empty()) {
@@ -91,15 +91,15 @@ void HeroLoveLayer::refresh()
 
 void HeroLoveLayer::addLoveCell(TDNode* cell, const std::string& loveKey, int unlockLevel)
 {
-    TDNode* body = requiredNodeAtPath(kView, cell, {0});
-    TDNode* name = nodeAtPath(body, {kNameTag});
+    TDNode* body = requiredNodeAtPath(kHeroLoveView, cell, {0});
+    TDNode* name = nodeAtPath(body, {kHeroLoveNameTag});
     TDNode* desc = nodeAtPath(body, {kDescTag});
     TDNode* level = nodeAtPath(body, {kUnlockLevelTag});
     TDNode* decoration = nodeAtPath(body, {kDecorationTag});
     setNodeText(level, std::to_string(unlockLevel));
     const RecordView love = RecordView(LovesTable)[loveKey];
     if (love.isNull()) {
-        tide::logMessage("%s: no affection row for key '%s'", kView, loveKey.c_str());
+        tide::logMessage("%s: no affection row for key '%s'", kHeroLoveView, loveKey.c_str());
     } else {
         setNodeText(name, lookUpText(love["name"].asText()));
         setNodeText(desc, lookUpText(love["desc"].asText()));

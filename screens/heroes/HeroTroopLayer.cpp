@@ -15,6 +15,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/Checks.h"
@@ -30,10 +31,8 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "HeroTroopLayer";
-constexpr int kTroopLevelUpGuide = 11;
-constexpr int kTroopEvolutionGuide = 12;
-constexpr int kButtonPriority = -43;
+constexpr char kHeroTroopView[] = "HeroTroopLayer";
+constexpr int kHeroTroopButtonPriority = -43;
 constexpr int kReadyMarkTag = 1;
 constexpr int kBlinkTag = 1;
 constexpr int kBlinkActionTag = 0x7b1;
@@ -104,12 +103,7 @@ bool currencyShort(const std::string& type, int amount)
     return balance.has_value() && *balance < amount;
 }
 
-int currentCardId()
-{
-    return screenGlobals().mainCity.currentHeroCardId;
-}
-
-const JsonCore::Value* playerCard(int cardId)
+const JsonCore::Value* troopHeroCard(int cardId)
 {
     const JsonCore::Object& cards = playerRecord().cards;
     const auto found = cards.find(std::to_string(cardId));
@@ -122,7 +116,7 @@ const TroopRow& troopRow(const std::string& key)
     if (const TroopRow* row = TroopTable.find(key)) {
         return *row;
     }
-    tide::logMessage("%s: no troop row for key '%s'", kView, key.c_str());
+    tide::logMessage("%s: no troop row for key '%s'", kHeroTroopView, key.c_str());
     return kNoTroop;
 }
 
@@ -130,7 +124,7 @@ RecordView levelRowOf(const std::string& troopKey)
 {
     const RecordView row = RecordView(TroopLvupTable)[troopKey];
     if (row.isNull()) {
-        tide::logMessage("%s: no troop level row for key '%s'", kView, troopKey.c_str());
+        tide::logMessage("%s: no troop level row for key '%s'", kHeroTroopView, troopKey.c_str());
     }
     return row;
 }
@@ -210,17 +204,17 @@ void HeroTroopLayer::bindings(Bindings<HeroTroopLayer>& b)
 
 void HeroTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_evoluteButton, kButtonPriority);
-    setNodeTouchPriority(m_upLvButton, kButtonPriority);
-    setNodeTouchPriority(m_currTroopItem != nullptr ? m_currTroopItem->getParent() : nullptr, kButtonPriority);
-    setNodeTouchPriority(m_nextTroopItem != nullptr ? m_nextTroopItem->getParent() : nullptr, kButtonPriority);
+    setNodeTouchPriority(m_evoluteButton, kHeroTroopButtonPriority);
+    setNodeTouchPriority(m_upLvButton, kHeroTroopButtonPriority);
+    setNodeTouchPriority(m_currTroopItem != nullptr ? m_currTroopItem->getParent() : nullptr, kHeroTroopButtonPriority);
+    setNodeTouchPriority(m_nextTroopItem != nullptr ? m_nextTroopItem->getParent() : nullptr, kHeroTroopButtonPriority);
 }
 
 void HeroTroopLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
     showCurrentTroop();
-    armAndShowGuideIfUnfinished(kTroopLevelUpGuide);
+    armAndShowGuideIfUnfinished(GuideKind::kTroopLevelUp);
 }
 
 bool HeroTroopLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -265,9 +259,10 @@ void HeroTroopLayer::onNextTroopItem(tide::TDObject* sender)
 
 void HeroTroopLayer::refreshTroop()
 {
-    const JsonCore::Value* card = playerCard(currentCardId());
+    const JsonCore::Value* card = troopHeroCard(screenGlobals().mainCity.currentHeroCardId);
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d; the troop stays as drawn", kView, currentCardId());
+        tide::logMessage("%s: the player has no card %d; the troop stays as drawn", kHeroTroopView,
+                         screenGlobals().mainCity.currentHeroCardId);
         return;
     }
     m_heroCard = *card;
@@ -323,7 +318,7 @@ void HeroTroopLayer::refreshTroop()
         setNodeVisible(m_levelUpDisableNode, true);
         setNodeVisible(m_maxLvLabel, true);
         updateEvolveReadiness();
-        armAndShowGuideIfUnfinished(kTroopEvolutionGuide);
+        armAndShowGuideIfUnfinished(GuideKind::kTroopEvolution);
     }
 }
 
@@ -335,7 +330,7 @@ void HeroTroopLayer::updateNextTroop()
     const std::string cardKey = RecordView(m_heroCard)["key"].asText();
     const CardRow* cardRow = CardTable.find(cardKey);
     if (cardRow == nullptr) {
-        tide::logMessage("%s: no card row for key '%s'; no next troop", kView, cardKey.c_str());
+        tide::logMessage("%s: no card row for key '%s'; no next troop", kHeroTroopView, cardKey.c_str());
         setNodeVisible(m_noUpTroopHideNode, false);
         return;
     }
@@ -468,9 +463,10 @@ void HeroTroopLayer::startBlink(TDNode* node)
 
 void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    const JsonCore::Value* card = playerCard(currentCardId());
+    const JsonCore::Value* card = troopHeroCard(screenGlobals().mainCity.currentHeroCardId);
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d to train", kView, currentCardId());
+        tide::logMessage("%s: the player has no card %d to train", kHeroTroopView,
+                         screenGlobals().mainCity.currentHeroCardId);
         return;
     }
     const RecordView hero(*card);
@@ -488,7 +484,7 @@ void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(currentCardId()));
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.currentHeroCardId));
     sendRequest("rtroop.upgrade_level", params, &HeroTroopLayer::onUpgradeLevelResponse);
     m_refreshAllowed = false;
 }
@@ -496,7 +492,7 @@ void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension
 void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
     if (m_currentTroopKey.empty()) {
-        tide::logMessage("%s: no troop drawn yet; nothing to change", kView);
+        tide::logMessage("%s: no troop drawn yet; nothing to change", kHeroTroopView);
         return;
     }
     const int level = RecordView(m_heroCard)["troop_level"].asInt();
@@ -522,7 +518,7 @@ void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDC
         }
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(currentCardId()));
+    params.pushBack(JsonCore::Value(screenGlobals().mainCity.currentHeroCardId));
     sendRequest("rtroop.degree", params, &HeroTroopLayer::onDegreeResponse);
 }
 
@@ -550,7 +546,7 @@ void HeroTroopLayer::onUpgradeLevelResponse(GameServiceResponse* response)
     playSoundEffect("sound_008.mp3", false);
     // Without the timeline the page would never redraw again: it redraws at once.
     if (m_animationManager == nullptr || m_animationManager->getSequenceId(kLevelUpTimeline) < 0) {
-        tide::logMessage("%s: no \"%s\" timeline; the troop redraws at once", kView, kLevelUpTimeline);
+        tide::logMessage("%s: no \"%s\" timeline; the troop redraws at once", kHeroTroopView, kLevelUpTimeline);
         m_refreshAllowed = true;
         refreshTroop();
         return;

@@ -20,6 +20,7 @@
 #include "shell/common/GameSound.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
@@ -41,7 +42,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "LineupLayer";
+constexpr char kLineupView[] = "LineupLayer";
 constexpr char kCellLayout[] = "99_card_small";
 constexpr char kFormationCellLayout[] = "16_buzhen_zhenxing";
 constexpr char kAffectionScreen[] = "AffectionLayer";
@@ -49,20 +50,16 @@ constexpr char kSaveSound[] = "sound_008.mp3";
 constexpr char kFormationGuideKey[] = "01_shi_zi_zhen";
 
 // The line-up's rows just ahead of its own handler.
-constexpr int kButtonPriority = -28;
-constexpr int kListPriority = -29;
+constexpr int kLineupButtonPriority = -28;
+constexpr int kLineupListPriority = -29;
 
-constexpr int kHeroType = 1;
-constexpr int kLineupStatus = 2;
+constexpr int kLineupHeroType = 1;
+constexpr int kLineupLineupStatus = 2;
 constexpr int kLeaderMark = 99;
 constexpr int kPlaces = 9;
 constexpr int kHintMarkTag = 200;
 constexpr int kTroopLabelZOrder = 100;
 constexpr int kAffectionZOrder = 200;
-
-constexpr int kFirstGuide = 2;
-constexpr int kFormationGuide = 7;
-constexpr int kLoveGuide = 32;
 
 // The error of a save refused for two heroes of one role.
 constexpr int kRoleRefused = 7;
@@ -105,7 +102,7 @@ TDNode* cardPictureFor(const std::string& cardKey, TDNode* slot)
     if (sprite == nullptr) {
         return nullptr;
     }
-    const CardRow& row = cardRowOrEmpty(kView, cardKey);
+    const CardRow& row = cardRowOrEmpty(kLineupView, cardKey);
     showPictureOn(sprite, resolveResourcePath(row.pic_small, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));
     const tide::TDSize size = slot->getContentSize();
@@ -118,7 +115,7 @@ std::string cardKeyOf(int cardId)
     return RecordView(playerRecord().cards)[std::to_string(cardId)]["key"].asText();
 }
 
-HGMenu* menuOf(TDNode* item)
+HGMenu* lineupMenuOf(TDNode* item)
 {
     return item != nullptr ? dynamic_cast<HGMenu*>(item->getParent()) : nullptr;
 }
@@ -205,10 +202,10 @@ void LineupLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
                            static_cast<TDNode*>(m_heroDetailInfoButton), static_cast<TDNode*>(m_ensureButton),
                            static_cast<TDNode*>(m_openSortButton), static_cast<TDNode*>(m_affectionButton),
                            static_cast<TDNode*>(m_refreshButton)}) {
-        setNodeTouchPriority(button, kButtonPriority);
+        setNodeTouchPriority(button, kLineupButtonPriority);
     }
 
-    CardStripLook look{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f, kListPriority, kButtonPriority};
+    CardStripLook look{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f, kLineupListPriority, kLineupButtonPriority};
     look.cellLayout = kCellLayout;
     m_strip = CardStrip::attachTo(this, look);
     if (m_strip != nullptr) {
@@ -222,7 +219,7 @@ void LineupLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
         m_formationList->setClipEnabled(true);
         m_formationList->setScrollBar(nullptr);
         m_formationList->setItemSpacing(0.0f);
-        m_formationList->setHandlerPriority(kListPriority);
+        m_formationList->setHandlerPriority(kLineupListPriority);
         addChild(m_formationList);
     }
 
@@ -234,7 +231,7 @@ void LineupLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
         if (HGDroppableMenuItemImage* droppable = placeDroppable(p)) {
             droppable->setAcceptHandler(this, dropaccept_selector(LineupLayer::onPositionDrop));
         } else {
-            tide::logMessage("%s: place %d has no droppable", kView, p);
+            tide::logMessage("%s: place %d has no droppable", kLineupView, p);
         }
     }
 
@@ -271,7 +268,7 @@ void LineupLayer::collectHeroCards()
     m_cards = JsonCore::Array();
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
-        if (RecordView(it->second)["type"].asInt() == kHeroType) {
+        if (RecordView(it->second)["type"].asInt() == kLineupHeroType) {
             m_cards.pushBack(it->second);
         }
     }
@@ -308,7 +305,7 @@ void LineupLayer::onCellBuilt(TDNode* cell, int index)
     }
     auto* droppable = dynamic_cast<HGDroppableMenuItemImage*>(nodeAtPath(menu, {0}));
     if (droppable == nullptr) {
-        tide::logMessage("%s: card cell %d has no drag slot", kView, index);
+        tide::logMessage("%s: card cell %d has no drag slot", kLineupView, index);
         return;
     }
     const RecordView card = RecordView(m_cards).at(static_cast<unsigned>(index));
@@ -401,9 +398,9 @@ void LineupLayer::showHeroDetail(int cardId, bool fromSlot)
     m_shownCardId = cardId;
     m_shownFromSlot = fromSlot;
     std::string key;
-    const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardId, key);
+    const JsonCore::Value card = playerEntryOf(kLineupView, playerRecord().cards, "card", cardId, key);
     const RecordView view(card);
-    const CardRow& row = cardRowOrEmpty(kView, key);
+    const CardRow& row = cardRowOrEmpty(kLineupView, key);
     const std::string name = lookUpText(row.name);
     setNodeText(m_heroNameLabel, name);
     if (m_heroNameLabel != nullptr) {
@@ -441,7 +438,7 @@ std::vector<LineupLayer::Box> LineupLayer::boxesOf(const std::string& key) const
     for (unsigned i = 0; i < places.size(); ++i) {
         const int place = places.at(i).asInt();
         if (place < 1 || place > kPlaces) {
-            tide::logMessage("%s: formation %s names place %d; left out", kView, key.c_str(), place);
+            tide::logMessage("%s: formation %s names place %d; left out", kLineupView, key.c_str(), place);
             continue;
         }
         boxes.push_back(Box{place, i < levels.size() ? levels.at(i).asInt() : -1});
@@ -485,7 +482,7 @@ void LineupLayer::buildFormationList()
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {
         TDNode* cell = loadTdbiNode(kFormationCellLayout, this, library, nullptr);
         if (cell == nullptr) {
-            tide::logMessage("%s: the cell of formation %s did not load; skipped", kView, order[i].c_str());
+            tide::logMessage("%s: the cell of formation %s did not load; skipped", kLineupView, order[i].c_str());
             continue;
         }
         const RecordView formation = RecordView(FormationTable)[order[i]];
@@ -493,8 +490,8 @@ void LineupLayer::buildFormationList()
                       resolveResourcePath("item_nothing.jpg", "item/"));
         setNodeText(nodeAtPath(cell, {0, 3}), lookUpText(formation["name"].asText()));
         setVisibleAtPath(cell, {0, 1}, m_lineups.find(order[i]) == m_lineups.getEnd());
-        TDNode* menu = requiredNodeAtPath(kView, cell, {0, 4});
-        setNodeTouchPriority(menu, kButtonPriority);
+        TDNode* menu = requiredNodeAtPath(kLineupView, cell, {0, 4});
+        setNodeTouchPriority(menu, kLineupButtonPriority);
         if (TDNode* item = nodeAtPath(menu, {0})) {
             item->setTag(i);
         }
@@ -523,7 +520,7 @@ void LineupLayer::selectFormation(tide::TDObject* sender)
         index = item != nullptr ? item->getTag() : -1;
         auto found = m_formationIndex.find(std::to_string(index));
         if (found == m_formationIndex.getEnd() || !found->second.isString()) {
-            tide::logMessage("%s: no formation at index %d", kView, index);
+            tide::logMessage("%s: no formation at index %d", kLineupView, index);
             return;
         }
         m_formationKey = found->second.getString();
@@ -702,7 +699,7 @@ bool LineupLayer::onPositionDrop(HGDroppable* source, TDNode* node, HGDroppable*
         auto* item = dynamic_cast<TDNode*>(source);
         const int index = item != nullptr ? item->getTag() : -1;
         if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-            tide::logMessage("%s: a drop from card cell %d, with %u cards", kView, index, m_cards.getSize());
+            tide::logMessage("%s: a drop from card cell %d, with %u cards", kLineupView, index, m_cards.getSize());
             return false;
         }
         if (p == 0 || m_lineup.find(at) == m_lineup.getEnd()) {
@@ -732,7 +729,7 @@ bool LineupLayer::onPositionDrop(HGDroppable* source, TDNode* node, HGDroppable*
             }
         }
         m_lineup[at] = JsonCore::Value(newId);
-        markCell(index, kLineupStatus);
+        markCell(index, kLineupLineupStatus);
         if (oldId != 0) {
             const int oldIndex = indexOfCard(oldId);
             if (oldIndex >= 0) {
@@ -740,8 +737,8 @@ bool LineupLayer::onPositionDrop(HGDroppable* source, TDNode* node, HGDroppable*
             }
         }
         scheduleOnce(schedule_selector(LineupLayer::redrawLineupLater), 0);
-        continueGuideIfUnfinished(kFirstGuide);
-        continueGuideIfArmed(kFormationGuide);
+        continueGuideIfUnfinished(GuideKind::kNewMain);
+        continueGuideIfArmed(GuideKind::kFormation);
         return false;
     }
     const std::string from = std::to_string(d);
@@ -781,11 +778,11 @@ bool LineupLayer::onCardAreaDrop(HGDroppable* source, TDNode* node, HGDroppable*
 
 bool LineupLayer::isDragging()
 {
-    if (dragsOn(menuOf(m_cardsAreaDroppable))) {
+    if (dragsOn(lineupMenuOf(m_cardsAreaDroppable))) {
         return true;
     }
     for (int p = 1; p <= kPlaces; ++p) {
-        if (dragsOn(menuOf(placeDroppable(p)))) {
+        if (dragsOn(lineupMenuOf(placeDroppable(p)))) {
             return true;
         }
     }
@@ -856,8 +853,8 @@ void LineupLayer::ensure(bool fromButton)
 
 void LineupLayer::onEnsureReply(GameServiceResponse* response)
 {
-    continueGuideIfUnfinished(kFirstGuide);
-    continueGuideIfArmed(kFormationGuide);
+    continueGuideIfUnfinished(GuideKind::kNewMain);
+    continueGuideIfArmed(GuideKind::kFormation);
     // The reply answers the refresh that asked for it, whatever it says.
     const bool refresh = m_refresh;
     m_refresh = false;
@@ -928,12 +925,12 @@ void LineupLayer::onMainCardReply(GameServiceResponse* response)
     for (unsigned i = 0; i < m_cards.getSize(); ++i) {
         JsonCore::Value& card = m_cards[i];
         const int id = RecordView(card)["id"].asInt();
-        if (RecordView(card)["status"].asInt() == kLineupStatus) {
+        if (RecordView(card)["status"].asInt() == kLineupLineupStatus) {
             card["status"] = JsonCore::Value(0);
         }
         for (unsigned j = 0; j < ids.getSize(); ++j) {
             if (id != 0 && RecordView(ids).at(j).asInt() == id) {
-                card["status"] = JsonCore::Value(kLineupStatus);
+                card["status"] = JsonCore::Value(kLineupLineupStatus);
             }
         }
     }
@@ -983,7 +980,7 @@ void LineupLayer::openAffection()
     if (affection == nullptr) {
         return;
     }
-    continueGuideIfUnfinished(kLoveGuide);
+    continueGuideIfUnfinished(GuideKind::kLove);
     // Above the panel's troop label, which stands over the rest of the screen.
     addChild(affection, kAffectionZOrder);
 }
@@ -1008,10 +1005,10 @@ void LineupLayer::updateHintMarks()
     }
     int heroes = 0;
     for (auto it = player.cards.getBegin(); it != player.cards.getEnd(); ++it) {
-        heroes += RecordView(it->second)["type"].asInt() == kHeroType ? 1 : 0;
+        heroes += RecordView(it->second)["type"].asInt() == kLineupHeroType ? 1 : 0;
     }
     const int unlocked = RecordView(player.lineups)[player.baseLineupKey]["unlock_count"].asInt();
-    mark->setVisible(!guide->isUnfinished(kFirstGuide) && !guide->isUnfinished(kFormationGuide) &&
+    mark->setVisible(!guide->isUnfinished(GuideKind::kNewMain) && !guide->isUnfinished(GuideKind::kFormation) &&
                      player.level >= menuUnlockLevel("love") && freeSlot && heroes > unlocked);
 }
 
@@ -1036,7 +1033,7 @@ void LineupLayer::checkFormationGuide()
             return;
         }
     }
-    armAndShowGuideIfUnfinished(kFormationGuide);
+    armAndShowGuideIfUnfinished(GuideKind::kFormation);
 }
 
 namespace {

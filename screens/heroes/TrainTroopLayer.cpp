@@ -24,12 +24,12 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "TrainTroopLayer";
+constexpr char kTrainTroopView[] = "TrainTroopLayer";
 constexpr char kEffectLayout[] = "29_lianbingtexiao";
 constexpr char kEffectTimeline[] = "play";
-constexpr int kHeroType = 1;
-constexpr int kSortMenuZOrder = 10;
-constexpr int kStripPriority = -1;
+constexpr int kTrainTroopHeroType = 1;
+constexpr int kTrainTroopSortMenuZOrder = 10;
+constexpr int kTrainTroopStripPriority = -1;
 const tide::tdColor3B kShort = {255, 0, 0};
 const tide::tdColor3B kEnough = {255, 255, 0};
 
@@ -60,13 +60,13 @@ void TrainTroopLayer::bindings(Bindings<TrainTroopLayer>& b)
 void TrainTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     m_heroes = CardStrip::attachTo(
-        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kStripPriority, TouchPriority::kMenu.priority});
+        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kTrainTroopStripPriority, TouchPriority::kMenu.priority});
     if (m_heroes == nullptr) {
         return;
     }
     m_heroes->setOnCardTapped([this](int index) { selectHero(index); });
     m_heroes->setOnSorted([this] { rebuildHeroList(); });
-    m_heroes->attachSortMenu(kSortMenuZOrder);
+    m_heroes->attachSortMenu(kTrainTroopSortMenuZOrder);
     m_heroes->setCards(playerHeroes());
     rebuildHeroList();
     showSelectedHero();
@@ -83,7 +83,7 @@ JsonCore::Array TrainTroopLayer::playerHeroes() const
     JsonCore::Array heroes;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
-        if (RecordView(it->second)["type"].asInt() == kHeroType) {
+        if (RecordView(it->second)["type"].asInt() == kTrainTroopHeroType) {
             heroes.pushBack(it->second);
         }
     }
@@ -108,7 +108,7 @@ void TrainTroopLayer::rebuildHeroList()
 void TrainTroopLayer::selectHero(int index)
 {
     if (index < 0 || index >= static_cast<int>(heroCards().getSize())) {
-        tide::logMessage("%s: hero %d tapped, with %u listed", kView, index, heroCards().getSize());
+        tide::logMessage("%s: hero %d tapped, with %u listed", kTrainTroopView, index, heroCards().getSize());
         return;
     }
     m_selectedIndex = index;
@@ -146,8 +146,8 @@ void TrainTroopLayer::showSelectedHero()
     const std::string troopKey = card["tp"].asText();
     const TroopRow* troop = TroopTable.find(troopKey);
     if (troop == nullptr) {
-        tide::logMessage("%s: hero %d has a troop \"%s\" without a row; the panels stay", kView, m_selectedHeroId,
-                         troopKey.c_str());
+        tide::logMessage("%s: hero %d has a troop \"%s\" without a row; the panels stay", kTrainTroopView,
+                         m_selectedHeroId, troopKey.c_str());
         m_troopRow = nullptr;
         return;
     }
@@ -155,22 +155,22 @@ void TrainTroopLayer::showSelectedHero()
     m_troopLevelRow =
         RecordView(TroopLvupTable)[troopKey].isNull() ? JsonCore::Value() : TroopLvupTable.find(troopKey)->second;
     if (m_troopLevelRow.isNull()) {
-        tide::logMessage("%s: troop \"%s\" has no training row", kView, troopKey.c_str());
+        tide::logMessage("%s: troop \"%s\" has no training row", kTrainTroopView, troopKey.c_str());
     }
 
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 0}),
-                lookUpText(cardRowOrEmpty(kView, card["key"].asText()).name));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 0}),
+                lookUpText(cardRowOrEmpty(kTrainTroopView, card["key"].asText()).name));
     const std::string troopName = lookUpText(troop->name);
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 2}), troopName);
-    setNodeText(requiredNodeAtPath(kView, this, {0, 0, 0}), troopName);
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 2}), troopName);
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 0, 0}), troopName);
     const std::string picture = resolveResourcePath(troop->pic, "char/");
     const std::string fallback = resolveResourcePath("nothing_big_card.jpg", "char/");
-    showPictureOn(requiredNodeAtPath(kView, this, {0, 2, 3}), picture, fallback);
-    showPictureOn(requiredNodeAtPath(kView, this, {0, 0, 1}), picture, fallback);
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 7}),
+    showPictureOn(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 3}), picture, fallback);
+    showPictureOn(requiredNodeAtPath(kTrainTroopView, this, {0, 0, 1}), picture, fallback);
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 7}),
                 lookUpText(RecordView(SkillTable)[troop->troop_skill]["desc"].asText()));
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 8}), lookUpText(troop->desc));
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 9}), std::to_string(maxLevel()));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 8}), lookUpText(troop->desc));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 9}), std::to_string(maxLevel()));
     showTroopValues();
     showUpgradeCosts();
 }
@@ -183,15 +183,15 @@ void TrainTroopLayer::showTroopValues()
     }
     const int level = troopLevel();
     const TroopValues values = troopValuesAt(RecordView(*selected)["tp"].asText(), level);
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 1}), std::to_string(level));
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 4}), std::to_string(values.attack));
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 5}), std::to_string(values.defence));
-    setNodeText(requiredNodeAtPath(kView, this, {0, 2, 6}), std::to_string(values.speed));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 1}), std::to_string(level));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 4}), std::to_string(values.attack));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 5}), std::to_string(values.defence));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 6}), std::to_string(values.speed));
     const RecordView gains(m_troopLevelRow);
     const bool more = level < maxLevel();
     const char* fields[] = {"attackplus", "defenceplus", "speedplus"};
     for (int i = 0; i < 3; ++i) {
-        setNodeText(requiredNodeAtPath(kView, this, {0, 0, 2 + i}),
+        setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 0, 2 + i}),
                     more ? "+" + std::to_string(gains[fields[i]].asInt()) : std::string("+0"));
     }
 }
@@ -230,14 +230,14 @@ void TrainTroopLayer::showUpgradeCosts()
     }
     const int level = troopLevel();
     const LevelCost cost = costAt(level);
-    TDNode* cardNode = requiredNodeAtPath(kView, this, {0, 1, 1});
-    TDNode* scrollNode = requiredNodeAtPath(kView, this, {0, 1, 2});
+    TDNode* cardNode = requiredNodeAtPath(kTrainTroopView, this, {0, 1, 1});
+    TDNode* scrollNode = requiredNodeAtPath(kTrainTroopView, this, {0, 1, 2});
     if (level < maxLevel()) {
         m_materialCardsUsed = cost.cards != 0 && !cost.card.empty();
         setNodeVisible(cardNode, m_materialCardsUsed);
         if (m_materialCardsUsed) {
             showCount(nodeAtPath(cardNode, {1}), ownedMaterialCards(cost.card), cost.cards);
-            const CardRow& row = cardRowOrEmpty(kView, cost.card);
+            const CardRow& row = cardRowOrEmpty(kTrainTroopView, cost.card);
             const std::string fallback = resolveResourcePath("nothing_big_card.jpg", "char/");
             showPictureOn(nodeAtPath(cardNode, {0, 0}), resolveResourcePath(row.pic_big, "char/"), fallback);
             std::string frame;
@@ -252,13 +252,13 @@ void TrainTroopLayer::showUpgradeCosts()
                           resolveResourcePath(RecordView(ItemTable)[cost.scroll]["icon"].asText(), "item/"),
                           resolveResourcePath("nothing_small_card.jpg", "char/"));
         }
-        setNodeText(requiredNodeAtPath(kView, this, {0, 1, 0, 0}), std::to_string(cost.amount));
+        setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 1, 0, 0}), std::to_string(cost.amount));
     } else {
         setNodeVisible(cardNode, false);
         setNodeVisible(scrollNode, false);
-        setNodeText(requiredNodeAtPath(kView, this, {0, 1, 0, 0}), "0");
+        setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 1, 0, 0}), "0");
     }
-    setNodeText(requiredNodeAtPath(kView, this, {0, 1, 0, 1}), lookUpText("@" + cost.currency + "_name"));
+    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 1, 0, 1}), lookUpText("@" + cost.currency + "_name"));
 }
 
 // ---- training ----
@@ -270,7 +270,7 @@ void TrainTroopLayer::onTrainTroop(tide::TDObject* sender, tide::extension::TDCo
         return;
     }
     if (m_troopRow == nullptr || m_troopLevelRow.isNull()) {
-        tide::logMessage("%s: hero %d has no troop to train", kView, m_selectedHeroId);
+        tide::logMessage("%s: hero %d has no troop to train", kTrainTroopView, m_selectedHeroId);
         return;
     }
     const int level = troopLevel();
@@ -289,7 +289,7 @@ void TrainTroopLayer::onTrainTroop(tide::TDObject* sender, tide::extension::TDCo
         return;
     }
     if (!cost.card.empty() && ownedMaterialCards(cost.card) < cost.cards) {
-        showTip(lookUpText("@train_troop_pop_3", {lookUpText(cardRowOrEmpty(kView, cost.card).name)}));
+        showTip(lookUpText("@train_troop_pop_3", {lookUpText(cardRowOrEmpty(kTrainTroopView, cost.card).name)}));
         return;
     }
     JsonCore::Array params;
@@ -309,7 +309,7 @@ void TrainTroopLayer::onTrainResponse(GameServiceResponse* response)
                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
     if (effect == nullptr || timelines == nullptr || timelines->getSequenceId(kEffectTimeline) < 0) {
         // The troop has trained all the same: show it at once.
-        tide::logMessage("%s: the training effect did not load; the values are drawn at once", kView);
+        tide::logMessage("%s: the training effect did not load; the values are drawn at once", kTrainTroopView);
         m_effectNode = nullptr;
         m_effectTimelines = nullptr;
         m_trainEnabled = false;

@@ -28,16 +28,16 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "AwardsLayer";
+constexpr char kAwardsView[] = "AwardsLayer";
 const tide::TDSize kCellSize(100, 150);
-const GridShape kGrid{4, tide::TDSize(960, 150), kCellSize.width + 5};
+const GridShape kAwardsGrid{4, tide::TDSize(960, 150), kCellSize.width + 5};
 // Past the third row the grid keeps its place after a claim.
 constexpr int kLastIndexOfTopRows = 11;
-constexpr int kEquipmentType = 1;
+constexpr int kAwardsEquipmentType = 1;
 constexpr char kClaimSound[] = "sound_015.mp3";
 
 // The highlight of a cell, from its button (button, menu, cell body).
-TDNode* highlightOf(TDNode* button)
+TDNode* awardHighlightOf(TDNode* button)
 {
     TDNode* menu = button != nullptr ? button->getParent() : nullptr;
     return nodeAtPath(menu != nullptr ? menu->getParent() : nullptr, {0, 5});
@@ -83,7 +83,7 @@ void AwardsLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
         m_list->setScrollBar(nullptr);
         addChild(m_list);
     } else {
-        tide::logMessage("%s: the award grid cannot be made", kView);
+        tide::logMessage("%s: the award grid cannot be made", kAwardsView);
     }
     buildAwardList();
     onViewAward(nullptr);
@@ -102,7 +102,7 @@ void AwardsLayer::buildAwardList()
         return;
     }
     m_list->removeAllItems();
-    buildGrid(m_list, count, kGrid, [this](int index) -> TDNode* {
+    buildGrid(m_list, count, kAwardsGrid, [this](int index) -> TDNode* {
         const JsonCore::Value* award = awardAt(m_awards, index, nullptr);
         return award != nullptr ? makeAwardCell(*award, index) : nullptr;
     });
@@ -116,17 +116,17 @@ TDNode* AwardsLayer::makeAwardCell(const JsonCore::Value& award, int index)
         return nullptr;
     }
     cell->setContentSize(kCellSize);
-    const AwardLook look = fillItemCell(kView, cell, award, item_cell_styles::kAwardBox);
+    const AwardLook look = fillItemCell(kAwardsView, cell, award, item_cell_styles::kAwardBox);
     fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kCellSize.width);
     // A new card and a new piece of equipment come at level 1.
     const bool equipment =
         look.kind == kAwardKindItem &&
-        RecordView(ItemTable)[RecordView(award)["key"].asText()]["item_type"].asInt() == kEquipmentType;
+        RecordView(ItemTable)[RecordView(award)["key"].asText()]["item_type"].asInt() == kAwardsEquipmentType;
     if (look.kind == kAwardKindCard || equipment) {
         setNodeText(nodeAtPath(cell, {0, 0, 2}), "Lv.1");
         setVisibleAtPath(cell, {0, 0, 2}, true);
     }
-    if (TDNode* button = requiredNodeAtPath(kView, cell, {0, 2, 0})) {
+    if (TDNode* button = requiredNodeAtPath(kAwardsView, cell, {0, 2, 0})) {
         button->setTag(index);
         if (index == m_selectedIndex) {
             m_selectedButton = tide::TDWeakRef(button);
@@ -154,7 +154,7 @@ void AwardsLayer::onViewAward(tide::TDObject* sender)
     if (auto* button = dynamic_cast<TDNode*>(sender)) {
         m_describeButton = tide::TDWeakRef(button);
     }
-    setNodeVisible(highlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
+    setNodeVisible(awardHighlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
     m_selectedButton = m_describeButton;
     auto* button = static_cast<TDNode*>(m_selectedButton.get());
     if (button == nullptr) {
@@ -164,12 +164,12 @@ void AwardsLayer::onViewAward(tide::TDObject* sender)
     std::string id;
     const JsonCore::Value* award = awardAt(m_awards, index, &id);
     if (award == nullptr) {
-        tide::logMessage("%s: no award at index %d", kView, index);
+        tide::logMessage("%s: no award at index %d", kAwardsView, index);
         return;
     }
     m_selectedAwardId = RecordView(JsonCore::Value(id)).asInt();
     describeAward(*award);
-    setNodeVisible(highlightOf(button), true);
+    setNodeVisible(awardHighlightOf(button), true);
     m_selectedIndex = index;
     if (m_list != nullptr) {
         m_savedScrollY = static_cast<int>(m_list->getContainer()->getPositionY());
@@ -192,7 +192,7 @@ void AwardsLayer::describeAward(const JsonCore::Value& value)
     const std::string type = award["type"].asText();
     switch (classifyAwardType(type)) {
         case kAwardKindCard:
-            setNodeText(m_itemDesc, lookUpText(cardRowOrEmpty(kView, award["key"].asText()).desc));
+            setNodeText(m_itemDesc, lookUpText(cardRowOrEmpty(kAwardsView, award["key"].asText()).desc));
             return;
         case kAwardKindResource:
             setNodeText(m_itemDesc, lookUpText(RecordView(ItemResourcesTable)[type]["desc"].asText()));
@@ -202,7 +202,7 @@ void AwardsLayer::describeAward(const JsonCore::Value& value)
     }
     const RecordView row = RecordView(ItemTable)[award["key"].asText()];
     setNodeText(m_itemDesc, lookUpText(row["desc"].asText()));
-    if (row["item_type"].asInt() == kEquipmentType) {
+    if (row["item_type"].asInt() == kAwardsEquipmentType) {
         showEquipmentLines(lines, row, newAttributeLine(row));
     }
 }
@@ -215,7 +215,7 @@ void AwardsLayer::onClaimAward(tide::TDObject* sender, tide::extension::TDContro
     }
     const auto found = m_awards.find(std::to_string(m_selectedAwardId));
     if (found == m_awards.getEnd()) {
-        tide::logMessage("%s: award %d is not in the box", kView, m_selectedAwardId);
+        tide::logMessage("%s: award %d is not in the box", kAwardsView, m_selectedAwardId);
         return;
     }
     const RecordView award(found->second);
@@ -273,7 +273,8 @@ void AwardsLayer::showClaimedAwardTip()
             showTip(lookUpText("@pop_award_3", {lookUpText("@" + type + "_name"), num}));
             break;
         case kAwardKindCard:
-            showTip(lookUpText("@pop_award_4", {lookUpText(cardRowOrEmpty(kView, award["key"].asText()).name), num}));
+            showTip(
+                lookUpText("@pop_award_4", {lookUpText(cardRowOrEmpty(kAwardsView, award["key"].asText()).name), num}));
             break;
         case kAwardKindItem:
             showTip(lookUpText("@pop_award_4",

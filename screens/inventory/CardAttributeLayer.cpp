@@ -21,8 +21,8 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "CardAttributeLayer";
-constexpr int kButtonPriority = TouchPriority::kPopUp.priority - 1;
+constexpr char kCardAttributeView[] = "CardAttributeLayer";
+constexpr int kCardAttributeButtonPriority = TouchPriority::kPopUp.priority - 1;
 // Under the screen body: the unlock button's group shows for a locked card, the lock
 // button's for a free one.
 constexpr int kLockedGroup = 9;
@@ -115,7 +115,7 @@ void CardAttributeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoade
     for (TDNode* button : {static_cast<TDNode*>(m_unlockButton), static_cast<TDNode*>(m_lockButton),
                            static_cast<TDNode*>(m_sellButton), static_cast<TDNode*>(m_previousButton),
                            static_cast<TDNode*>(m_nextButton), static_cast<TDNode*>(m_closeButton)}) {
-        setNodeTouchPriority(button, kButtonPriority);
+        setNodeTouchPriority(button, kCardAttributeButtonPriority);
     }
 }
 
@@ -124,7 +124,7 @@ void CardAttributeLayer::onEnterTransitionDidFinish()
     GameLayer::onEnterTransitionDidFinish();
     BackpackLayer* owner = bag();
     if (owner == nullptr) {
-        tide::logMessage("%s: opened outside the card bag; nothing to show", kView);
+        tide::logMessage("%s: opened outside the card bag; nothing to show", kCardAttributeView);
         return;
     }
     const JsonCore::Array& cards = owner->cards();
@@ -135,7 +135,7 @@ void CardAttributeLayer::onEnterTransitionDidFinish()
             return;
         }
     }
-    tide::logMessage("%s: card %d is not in the bag", kView, selectedBagCardId());
+    tide::logMessage("%s: card %d is not in the bag", kCardAttributeView, selectedBagCardId());
 }
 
 bool CardAttributeLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -172,7 +172,7 @@ void CardAttributeLayer::showCard()
         return;
     }
     const RecordView card(*value);
-    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kCardAttributeView, card["key"].asText());
     showLockState(card["lock"].asInt() == 1);
 
     const int mark = stateMarkOf(*value);
@@ -283,13 +283,14 @@ void CardAttributeLayer::onSellCard(tide::TDObject* sender, tide::extension::TDC
         return;
     }
     std::string key;
-    const JsonCore::Value held = playerEntryOf(kView, playerRecord().cards, "card", selectedBagCardId(), key);
+    const JsonCore::Value held =
+        playerEntryOf(kCardAttributeView, playerRecord().cards, "card", selectedBagCardId(), key);
     if (held.isNull()) {
         return;
     }
     const RecordView card(held);
     showConfirm(lookUpText("@pop_bag_1", {card["sale_copper"].asText(), card["level"].asText(),
-                                          lookUpText(cardRowOrEmpty(kView, key).name)}),
+                                          lookUpText(cardRowOrEmpty(kCardAttributeView, key).name)}),
                 this, callfuncO_selector(CardAttributeLayer::onSellConfirmed));
 }
 
@@ -309,9 +310,10 @@ void CardAttributeLayer::onSellReply(GameServiceResponse* response)
     }
     if (const JsonCore::Value* value = currentCard()) {
         const RecordView card(*value);
-        showTip(lookUpText("@pop_pack_sale_text",
-                           {card["level"].asText(), lookUpText(cardRowOrEmpty(kView, card["key"].asText()).name),
-                            card["sale_copper"].asText()}));
+        showTip(lookUpText(
+            "@pop_pack_sale_text",
+            {card["level"].asText(), lookUpText(cardRowOrEmpty(kCardAttributeView, card["key"].asText()).name),
+             card["sale_copper"].asText()}));
     }
     playSoundEffect(kSaleSound, false);
     BackpackLayer* owner = bag();

@@ -10,6 +10,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "screens/inventory/ShoppeBGLayer.h"
 #include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
 #include "shell/common/TextLookup.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
@@ -25,16 +26,15 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "DropLinkLayer";
-constexpr int kButtonPriority = TouchPriority::kLinkPopUp.priority - 1;
-constexpr int kCombinationGuide = 13;
+constexpr char kDropLinkView[] = "DropLinkLayer";
+constexpr int kDropLinkButtonPriority = TouchPriority::kLinkPopUp.priority - 1;
 constexpr int kNoShopSale = -1;
 constexpr int kLinkValue = 2;
 const tide::tdColor3B kLocked{255, 0, 0};
 const tide::tdColor3B kOpen{0, 0, 0};
 
 // Under a link row: its button, text and lock mark.
-constexpr int kRowButton = 1;
+constexpr int kDropLinkRowButton = 1;
 constexpr int kRowLabel = 2;
 constexpr int kRowLock = 3;
 
@@ -57,10 +57,10 @@ void DropLinkLayer::bindings(Bindings<DropLinkLayer>& b)
 void DropLinkLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     itemKey = RecordView(openArgs())["item_key"].asText();
-    setNodeTouchPriority(m_closeButton, kButtonPriority);
-    setNodeTouchPriority(m_gotoShopButton, kButtonPriority);
+    setNodeTouchPriority(m_closeButton, kDropLinkButtonPriority);
+    setNodeTouchPriority(m_gotoShopButton, kDropLinkButtonPriority);
     for (int row = 1; row <= kRows; ++row) {
-        setNodeTouchPriority(nodeAtPath(m_linkListNode, {row, kRowButton}), kButtonPriority);
+        setNodeTouchPriority(nodeAtPath(m_linkListNode, {row, kDropLinkRowButton}), kDropLinkButtonPriority);
     }
 }
 
@@ -87,8 +87,8 @@ void DropLinkLayer::showItem()
     const bool isItem = ItemTable.find(itemKey) != ItemTable.getEnd();
     award["type"] = JsonCore::Value(isItem || CardTable.find(itemKey) == nullptr ? "item" : "card");
     award["key"] = JsonCore::Value(itemKey);
-    const AwardLook look = awardLookOf(kView, award);
-    showAwardLook(kView, nodeAtPath(cell, {0, 1}), look, AwardFallback::CardNothing);
+    const AwardLook look = awardLookOf(kDropLinkView, award);
+    showAwardLook(kDropLinkView, nodeAtPath(cell, {0, 1}), look, AwardFallback::CardNothing);
     setVisibleAtPath(cell, {0, 0, 1}, false);
     // The item is missing: no count.
     setVisibleAtPath(cell, {0, 0, 0}, false);
@@ -195,7 +195,7 @@ void DropLinkLayer::onChapterLink(tide::TDObject* sender, tide::extension::TDCon
     }
     selectedRow = button->getParent()->getTag();
     const tide::TDWeakRef self(this);
-    runAfterGuide(kCombinationGuide, [self] {
+    runAfterGuide(GuideKind::kCombination, [self] {
         if (auto* popup = dynamic_cast<DropLinkLayer*>(self.get())) {
             popup->followSelectedLink();
         }

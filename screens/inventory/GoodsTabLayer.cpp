@@ -31,7 +31,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "goods tab";
+constexpr char kGoodsTabView[] = "goods tab";
 constexpr char kGoodsCellLayout[] = "11_shangdian_wupin";
 // The goods list is offered touches first, then the cells' buttons, then the tab itself.
 constexpr int kListPriority = TouchPriority::kShopPage.priority - 2;
@@ -51,8 +51,8 @@ const std::vector<Shortfall> kShopShortfalls = {{"copper", {RefusalShow::Dialog,
 namespace cell {
 constexpr std::initializer_list<int> kPicture = {0, 0, 0};
 constexpr std::initializer_list<int> kAmount = {0, 6, 0};
-constexpr std::initializer_list<int> kBuyButton = {0, 3, 0};
-constexpr std::initializer_list<int> kRowButton = {0, 4, 0};
+constexpr std::initializer_list<int> kGoodsTabBuyButton = {0, 3, 0};
+constexpr std::initializer_list<int> kGoodsTabRowButton = {0, 4, 0};
 constexpr std::initializer_list<int> kIconButton = {0, 7, 0};
 }  // namespace cell
 
@@ -90,7 +90,7 @@ int tableCost(const ShopGoodsRow& row)
 }
 
 // The decimal index a button or cell stands for.
-std::string indexKey(int index)
+std::string goodsIndexKey(int index)
 {
     return std::to_string(index);
 }
@@ -155,7 +155,7 @@ void GoodsTabLayer<Screen>::buildList()
     list->setClipEnabled(true);
     list->setScrollBar(nullptr);
     list->setHandlerPriority(kListPriority);
-    TDNode* holder = requiredNodeAtPath(kView, this, {0});
+    TDNode* holder = requiredNodeAtPath(kGoodsTabView, this, {0});
     (holder != nullptr ? holder : this)->addChild(list);
     m_list = list;
 
@@ -181,19 +181,19 @@ TDNode* GoodsTabLayer<Screen>::makeCell(const ShopGoodsRow& row, int index)
         return nullptr;
     }
     const RecordView award(row.sale);
-    showPictureOn(requiredNodeAtPath(kView, goods, cell::kPicture), resolveResourcePath(row.icon, "item/"),
+    showPictureOn(requiredNodeAtPath(kGoodsTabView, goods, cell::kPicture), resolveResourcePath(row.icon, "item/"),
                   resolveResourcePath("item_nothing.jpg", "item/"));
     const int quality = RecordView(ItemTable)[award["key"].asText()]["quality"].asInt();
     if (quality >= 1 && quality <= kTopQuality) {
         setVisibleAtPath(goods, {0, 0, quality}, true);
     }
-    setNodeText(requiredNodeAtPath(kView, goods, cell::kAmount), award["num"].asText());
+    setNodeText(requiredNodeAtPath(kGoodsTabView, goods, cell::kAmount), award["num"].asText());
 
     // One of two faces: with a second description line or without.
     const int face = row.hasDesc2 ? 1 : 2;
     setVisibleAtPath(goods, {0, 1}, row.hasDesc2);
     setVisibleAtPath(goods, {0, 2}, !row.hasDesc2);
-    TDNode* lines = requiredNodeAtPath(kView, goods, {0, face, 0});
+    TDNode* lines = requiredNodeAtPath(kGoodsTabView, goods, {0, face, 0});
     setNodeText(nodeAtPath(lines, {0}), lookUpText(row.name));
     setNodeText(nodeAtPath(lines, {1}), RecordView(row.price)["num"].asText());
     if (row.hasDesc2) {
@@ -205,11 +205,11 @@ TDNode* GoodsTabLayer<Screen>::makeCell(const ShopGoodsRow& row, int index)
         showPictureOn(nodeAtPath(lines, {row.hasDesc2 ? 3 : 2}), currencyIconPath(currency, CurrencyIcon::Small), "");
     }
 
-    m_goodsKeyByIndex[indexKey(index)] = JsonCore::Value(row.key);
+    m_goodsKeyByIndex[goodsIndexKey(index)] = JsonCore::Value(row.key);
     m_awards.pushBack(row.sale);
     goods->setTag(index);
-    for (std::initializer_list<int> path : {cell::kBuyButton, cell::kRowButton, cell::kIconButton}) {
-        TDNode* button = requiredNodeAtPath(kView, goods, path);
+    for (std::initializer_list<int> path : {cell::kGoodsTabBuyButton, cell::kGoodsTabRowButton, cell::kIconButton}) {
+        TDNode* button = requiredNodeAtPath(kGoodsTabView, goods, path);
         if (button == nullptr) {
             continue;
         }
@@ -245,9 +245,10 @@ template <typename Screen>
 std::string GoodsTabLayer<Screen>::goodsKeyOf(tide::TDObject* sender) const
 {
     auto* button = dynamic_cast<TDNode*>(sender);
-    auto found = button != nullptr ? m_goodsKeyByIndex.find(indexKey(button->getTag())) : m_goodsKeyByIndex.getEnd();
+    auto found =
+        button != nullptr ? m_goodsKeyByIndex.find(goodsIndexKey(button->getTag())) : m_goodsKeyByIndex.getEnd();
     if (found == m_goodsKeyByIndex.getEnd()) {
-        tide::logMessage("%s: no goods listed at tag %d", kView, button != nullptr ? button->getTag() : -1);
+        tide::logMessage("%s: no goods listed at tag %d", kGoodsTabView, button != nullptr ? button->getTag() : -1);
         return "";
     }
     return found->second.getString();
@@ -276,7 +277,7 @@ void GoodsTabLayer<Screen>::onViewGoodsDescription(tide::TDObject* sender)
     describe(*row);
     auto* item = dynamic_cast<TDNode*>(sender);
     if (item != nullptr && item->getParent() != nullptr && item->getParent()->getTag() == kIconMenuTag) {
-        openAwardDetail(kView, this, sender, m_awards);
+        openAwardDetail(kGoodsTabView, this, sender, m_awards);
     }
 }
 

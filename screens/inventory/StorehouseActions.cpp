@@ -32,7 +32,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "storehouse";
+constexpr char kStorehouseActionsView[] = "storehouse";
 // Most key boxes one request opens.
 constexpr int kMaxOpenCount = 50;
 constexpr int kInitialOpenCount = 1;
@@ -123,8 +123,8 @@ void StorehouseLayer::onUseItem(tide::TDObject* sender, tide::extension::TDContr
     const bool withKey = type == kKey || (type == kBox && !partnerKey.empty());
     // A box or key naming an item the tables lack cannot be opened: its room is unknown.
     if (withKey && itemRow(partnerKey).isNull()) {
-        tide::logMessage("%s: %s names the item '%s', which the item table lacks", kView, m_selectedItemKey.c_str(),
-                         partnerKey.c_str());
+        tide::logMessage("%s: %s names the item '%s', which the item table lacks", kStorehouseActionsView,
+                         m_selectedItemKey.c_str(), partnerKey.c_str());
         showTip(lookUpText("@pop_wareroom_12"));
         return;
     }

@@ -25,19 +25,19 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "storehouse";
+constexpr char kStorehouseView[] = "storehouse";
 // Four cells of 100 x 150 to a row, 5 points apart, on rows of 960 x 155.
-const GridShape kGrid{4, tide::TDSize(960, 155), 105};
+const GridShape kStorehouseGrid{4, tide::TDSize(960, 155), 105};
 const tide::TDSize kCellSize(100, 150);
 // The wearer's name lies over the icon.
 constexpr float kIconWidth = 94;
-constexpr int kEquipmentType = 1;
+constexpr int kStorehouseEquipmentType = 1;
 
 // Cell paths, from the cell's root.
 namespace cell {
 constexpr std::initializer_list<int> kBody = {0};
 constexpr std::initializer_list<int> kLabels = {0, 0};
-constexpr std::initializer_list<int> kLevel = {0, 0, 2};
+constexpr std::initializer_list<int> kStorehouseLevel = {0, 0, 2};
 constexpr std::initializer_list<int> kWornBy = {0, 0, 6};
 constexpr std::initializer_list<int> kWornMark = {0, 0, 7};
 constexpr std::initializer_list<int> kIcon = {0, 1};
@@ -83,13 +83,13 @@ std::vector<int> listsOfTab(int tab)
     }
 }
 
-std::string indexKey(int index)
+std::string storeIndexKey(int index)
 {
     return std::to_string(index);
 }
 
 // The highlight of a cell, from its button (under the cell body: button, menu, body).
-TDNode* highlightOf(TDNode* button)
+TDNode* tabHighlightOf(TDNode* button)
 {
     TDNode* menu = button != nullptr ? button->getParent() : nullptr;
     return nodeAtPath(menu != nullptr ? menu->getParent() : nullptr, {0, 5});
@@ -268,7 +268,7 @@ void StorehouseLayer::buildAllItemsList(const JsonCore::Array& items)
     }
     const int filled = std::min(capacity, static_cast<int>(items.getSize()));
     // The items, the empty cells up to the capacity, and one more: the cell that buys room.
-    buildGrid(m_list, capacity + 1, kGrid, [&](int index) -> TDNode* {
+    buildGrid(m_list, capacity + 1, kStorehouseGrid, [&](int index) -> TDNode* {
         TDNode* cell = loadCell();
         if (cell == nullptr) {
             return nullptr;
@@ -282,7 +282,7 @@ void StorehouseLayer::buildAllItemsList(const JsonCore::Array& items)
             setVisibleAtPath(cell, cell::kBody, true);
             setVisibleAtPath(cell, cell::kLabels, false);
             setVisibleAtPath(cell, cell::kIcon, false);
-            if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
+            if (TDNode* button = requiredNodeAtPath(kStorehouseView, cell, cell::kButton)) {
                 button->setTag(capacity + 1);
             }
             setVisibleAtPath(cell, cell::kUnlockMark, true);
@@ -296,7 +296,7 @@ void StorehouseLayer::buildItemList(const JsonCore::Array& items)
     if (m_list == nullptr) {
         return;
     }
-    buildGrid(m_list, static_cast<int>(items.getSize()), kGrid, [&](int index) -> TDNode* {
+    buildGrid(m_list, static_cast<int>(items.getSize()), kStorehouseGrid, [&](int index) -> TDNode* {
         TDNode* cell = loadCell();
         if (cell != nullptr) {
             fillItemCell(cell, items[static_cast<unsigned>(index)], index);
@@ -310,13 +310,13 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     const RecordView stored(item);
     const std::string key = stored["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
-    ::fillItemCell(kView, cell, item, item_cell_styles::kStorehouse);
+    ::fillItemCell(kStorehouseView, cell, item, item_cell_styles::kStorehouse);
     // A long name shrinks to its cell rather than run into the next.
     fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kCellSize.width);
 
     // Who wears it: a card the player still holds, named by the card table.
     const int cardId = stored["rcard_id"].asInt();
-    const RecordView wearer = RecordView(playerRecord().cards)[indexKey(cardId)];
+    const RecordView wearer = RecordView(playerRecord().cards)[storeIndexKey(cardId)];
     const CardRow* card = cardId >= 1 && !wearer.isNull() ? CardTable.find(wearer["key"].asText()) : nullptr;
     if (card != nullptr) {
         setNodeText(nodeAtPath(cell, cell::kWornBy), lookUpText("@card_name_on_Euqip", {lookUpText(card->name)}));
@@ -325,13 +325,13 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     setVisibleAtPath(cell, cell::kWornBy, card != nullptr);
     setVisibleAtPath(cell, cell::kWornMark, card != nullptr);
 
-    const bool equipment = row["item_type"].asInt() == kEquipmentType;
+    const bool equipment = row["item_type"].asInt() == kStorehouseEquipmentType;
     if (equipment) {
-        setNodeText(nodeAtPath(cell, cell::kLevel), "Lv." + std::to_string(stored["level"].asInt()));
+        setNodeText(nodeAtPath(cell, cell::kStorehouseLevel), "Lv." + std::to_string(stored["level"].asInt()));
     }
-    setVisibleAtPath(cell, cell::kLevel, equipment);
+    setVisibleAtPath(cell, cell::kStorehouseLevel, equipment);
 
-    if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
+    if (TDNode* button = requiredNodeAtPath(kStorehouseView, cell, cell::kButton)) {
         button->setTag(index);
         if (index == m_selectedIndex) {
             m_selectedButton = tide::TDWeakRef(button);
@@ -341,7 +341,7 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     JsonCore::Value entry;
     entry["key"] = JsonCore::Value(key);
     entry["id"] = JsonCore::Value(stored["id"].asInt());
-    m_cellItemByIndex[indexKey(index)] = entry;
+    m_cellItemByIndex[storeIndexKey(index)] = entry;
 }
 
 void StorehouseLayer::onViewItemButton(tide::TDObject* sender)
@@ -364,11 +364,11 @@ void StorehouseLayer::onViewItem(tide::TDObject* sender)
         promptUnlockStorage();
         return;
     }
-    setNodeVisible(highlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
+    setNodeVisible(tabHighlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
     m_selectedButton = tide::TDWeakRef(button);
-    setNodeVisible(highlightOf(button), true);
+    setNodeVisible(tabHighlightOf(button), true);
 
-    const RecordView entry = RecordView(m_cellItemByIndex)[indexKey(m_selectedIndex)];
+    const RecordView entry = RecordView(m_cellItemByIndex)[storeIndexKey(m_selectedIndex)];
     m_selectedItemId = entry["id"].asInt();
     m_selectedItemKey = entry["key"].asText();
     describeItem(m_selectedItemKey, m_selectedItemId);
@@ -385,12 +385,12 @@ void StorehouseLayer::describeItem(const std::string& key, int id)
     lines.extraLines[1] = m_middleDes3;
     lines.extraLines[2] = m_middleDes4;
     lines.skills = m_underDes;
-    if (row["item_type"].asInt() != kEquipmentType) {
+    if (row["item_type"].asInt() != kStorehouseEquipmentType) {
         hideEquipmentLines(lines);
         return;
     }
     const PlayerRecord& player = playerRecord();
-    const RecordView item = RecordView(player.items)[indexKey(id)];
+    const RecordView item = RecordView(player.items)[storeIndexKey(id)];
     showEquipmentLines(lines, row, heldAttributeLine(row, item, RecordView(player.smithy)["lv"].asInt()));
 }
 

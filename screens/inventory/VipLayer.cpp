@@ -31,7 +31,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "VipLayer";
+constexpr char kVipView[] = "VipLayer";
 constexpr float kPageWidth = 960;
 constexpr int kBoughtState = 4;
 constexpr char kPrivilegeMark[] = "res/tdb/tdbResources/25_vip/25_viptubiao.png";
@@ -43,9 +43,9 @@ namespace page {
 constexpr std::initializer_list<int> kExp = {0, 1, 0};
 constexpr std::initializer_list<int> kShowCost = {0, 1, 1};
 constexpr std::initializer_list<int> kPrice = {0, 1, 2};
-constexpr std::initializer_list<int> kLevel = {0, 2, 0};
+constexpr std::initializer_list<int> kVipLevel = {0, 2, 0};
 constexpr std::initializer_list<int> kLevelAgain = {0, 3, 0};
-constexpr std::initializer_list<int> kBuyButton = {0, 4, 0};
+constexpr std::initializer_list<int> kVipBuyButton = {0, 4, 0};
 constexpr std::initializer_list<int> kBuyMark = {0, 4, 2};
 }  // namespace page
 
@@ -153,7 +153,7 @@ void VipLayer::buildPageList()
 {
     m_pageList = HGHList::create();
     if (m_pageList == nullptr) {
-        tide::logMessage("%s: the page list cannot be made", kView);
+        tide::logMessage("%s: the page list cannot be made", kVipView);
         return;
     }
     // One point short of the pages: the next level's page begins at the list's right edge, and
@@ -188,14 +188,14 @@ TDNode* VipLayer::buildPage(int level)
     setNodeText(nodeAtPath(built, page::kShowCost), row["show_cost"].asText());
     setNodeText(nodeAtPath(built, page::kPrice), row["cost"]["num"].asText());
     const std::string number = std::to_string(std::atoi(row["lvnumber"].asText().c_str()));
-    setNodeText(nodeAtPath(built, page::kLevel), number);
+    setNodeText(nodeAtPath(built, page::kVipLevel), number);
     setNodeText(nodeAtPath(built, page::kLevelAgain), number);
     buildPrivilegeList(built, row["fun_key"].asArray());
 
     if (packBought(level)) {
         showPackBought(built);
     } else if (overPopup()) {
-        setNodeTouchPriority(nodeAtPath(built, page::kBuyButton), TouchPriority::kVipOverPopUpControls);
+        setNodeTouchPriority(nodeAtPath(built, page::kVipBuyButton), TouchPriority::kVipOverPopUpControls);
     }
 
     AwardCellStyle style = award_cell_styles::kFirstRecharge;
@@ -211,7 +211,7 @@ TDNode* VipLayer::buildPage(int level)
             continue;
         }
         cell->setVisible(true);
-        fillAwardCell(kView, cell, row["awards"].asArray()[k - 1], style);
+        fillAwardCell(kVipView, cell, row["awards"].asArray()[k - 1], style);
         if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
             button->setTag(level);
         }
@@ -255,7 +255,7 @@ void VipLayer::buildPrivilegeList(TDNode* page, const JsonCore::Array& keys)
 
 void VipLayer::showPackBought(TDNode* built)
 {
-    if (auto* button = nodeAtPath<tide::extension::TDControlButton>(built, page::kBuyButton)) {
+    if (auto* button = nodeAtPath<tide::extension::TDControlButton>(built, page::kVipBuyButton)) {
         button->setEnabled(false);
     }
     setVisibleAtPath(built, page::kBuyMark, false);
@@ -271,7 +271,7 @@ void VipLayer::onViewAward(tide::TDObject* sender)
     const int k = ancestorTag(button, 3);
     const RecordView award = levelRow(level)["awards"].at(static_cast<unsigned>(k - 1));
     if (k < 1 || award.isNull()) {
-        tide::logMessage("%s: no award %d at level %d", kView, k, level);
+        tide::logMessage("%s: no award %d at level %d", kVipView, k, level);
         return;
     }
     LongPressPopLayer* popup = LongPressPopLayer::show(this);

@@ -14,8 +14,8 @@ using namespace tide::extension;
 namespace {
 
 constexpr int kMaxLength = 80;
-constexpr int kFontSize = 20;
-constexpr const char* kFontName = "Arial";
+constexpr int kGameEditBoxFontSize = 20;
+constexpr const char* kGameEditBoxFontName = "Arial";
 
 // A nine-slice of one fully transparent pixel.
 TDScale9Sprite* invisibleBackground()
@@ -53,11 +53,11 @@ bool GameEditBox::initWithSize(const TDSize& size, const TDPoint& position)
     setAnchorPoint(TDPoint(0, 0));
     setPosition(position);
     setMaxLength(kMaxLength);
-    setFontName(kFontName);
-    setFontSize(kFontSize);
+    setFontName(kGameEditBoxFontName);
+    setFontSize(kGameEditBoxFontSize);
     setFontColor(kColorWhite);
-    setPlaceholderFontName(kFontName);
-    setPlaceholderFontSize(kFontSize);
+    setPlaceholderFontName(kGameEditBoxFontName);
+    setPlaceholderFontSize(kGameEditBoxFontSize);
     setPlaceholderFontColor(kColorWhite);
     setPlaceHolder("");
     setInputMode(InputModeDefaultKeyboard);

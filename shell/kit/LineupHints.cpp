@@ -1,4 +1,5 @@
 #include "shell/kit/LineupHints.h"
+#include "shell/common/GuideKind.h"
 
 #include "shell/common/CardDevelopmentDoor.h"
 #include "shell/common/Door.h"
@@ -8,9 +9,6 @@
 #include "state/player/PlayerRecord.h"
 
 namespace {
-
-constexpr int kEvolutionGuide = 10;
-constexpr int kTroopGuide = 11;
 
 bool reached(const PlayerRecord& record, const char* unlockKey)
 {
@@ -42,8 +40,8 @@ LineupHints lineupHintsOf(const PlayerRecord& record)
 
     hints.formation =
         (filled < unlocked && heroes >= unlocked) || (reached(record, "love") && freeFriendSlot && heroes > unlocked);
-    hints.hero = reached(record, "troop_lvup") && guide->isUnfinished(kTroopGuide);
-    hints.train = reached(record, "card_evolution") && guide->isUnfinished(kEvolutionGuide) &&
+    hints.hero = reached(record, "troop_lvup") && guide->isUnfinished(GuideKind::kTroopLevelUp);
+    hints.train = reached(record, "card_evolution") && guide->isUnfinished(GuideKind::kCardEvolution) &&
                   door<CardDevelopmentDoor>()->canGuideEvolution();
     return hints;
 }

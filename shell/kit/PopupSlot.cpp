@@ -11,14 +11,14 @@ using tide::extension::TDBAnimationManager;
 
 namespace {
 
-constexpr char kView[] = "pop-up";
+constexpr char kPopupSlotView[] = "pop-up";
 constexpr char kOutTimeline[] = "out";
 
 }  // namespace
 
 PopupSlot* PopupSlot::attach(TDNode* screen)
 {
-    return joinNew(new PopupSlot(), screen, kView);
+    return joinNew(new PopupSlot(), screen, kPopupSlotView);
 }
 
 TDNode* PopupSlot::popup()
@@ -36,7 +36,7 @@ TDNode* PopupSlot::open(const char* layout, int zOrder)
 {
     TDNode* host = screen();
     if (host == nullptr || m_closing) {
-        tide::logMessage("%s: %s; '%s' is not opened", kView,
+        tide::logMessage("%s: %s; '%s' is not opened", kPopupSlotView,
                          host == nullptr ? "the screen has gone" : "one is closing", layout != nullptr ? layout : "");
         return nullptr;
     }

@@ -13,7 +13,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "rank list";
+constexpr char kRankListView[] = "rank list";
 constexpr int kMarkHolderTag = 0;
 constexpr int kMedals = 3;
 constexpr int kPlateTag = 3;
@@ -24,7 +24,7 @@ void showIfThere(TDNode* holder, int tag, bool visible)
     if (TDNode* node = holder->getChildByTag(tag)) {
         node->setVisible(visible);
     } else {
-        tide::logMessage("%s: the row has no place mark %d", kView, tag);
+        tide::logMessage("%s: the row has no place mark %d", kRankListView, tag);
     }
 }
 
@@ -33,7 +33,7 @@ void showIfThere(TDNode* holder, int tag, bool visible)
 RankList* RankList::create(const std::string& rowLayout, tide::TDObject* owner, bool medals, FillRow fillRow)
 {
     if (rowLayout.empty() || !fillRow) {
-        tide::logMessage("%s: %s; no list", kView, rowLayout.empty() ? "no row layout" : "no row fill");
+        tide::logMessage("%s: %s; no list", kRankListView, rowLayout.empty() ? "no row layout" : "no row fill");
         return nullptr;
     }
     auto* list = new RankList();
@@ -93,7 +93,7 @@ void showRankMedal(TDNode* row, int rank)
 {
     TDNode* holder = row != nullptr ? row->getChildByTag(kMarkHolderTag) : nullptr;
     if (holder == nullptr) {
-        tide::logMessage("%s: the row has no place marks", kView);
+        tide::logMessage("%s: the row has no place marks", kRankListView);
         return;
     }
     const bool medal = rank >= 1 && rank <= kMedals;
@@ -108,7 +108,7 @@ void showRankMedal(TDNode* row, int rank)
     auto* label =
         dynamic_cast<tide::TDLabelProtocol*>(plate != nullptr ? plate->getChildByTag(kPlateLabelTag) : nullptr);
     if (label == nullptr) {
-        tide::logMessage("%s: the row's plate has no rank label", kView);
+        tide::logMessage("%s: the row's plate has no rank label", kRankListView);
         return;
     }
     label->setString(std::to_string(rank).c_str());

@@ -20,7 +20,7 @@ namespace {
 
 RisingTextLayer* g_layer = nullptr;
 
-constexpr float kFontSize = 30.0f;
+constexpr float kRisingTextFontSize = 30.0f;
 constexpr int kLabelZ = 101;
 constexpr int kBackgroundZ = 100;
 constexpr float kCapInset = 25.0f;
@@ -129,7 +129,7 @@ void RisingTextLayer::showText(const std::string& text)
 
     std::string shown = text;
     replaceLineBreakMarks(shown);
-    tide::TDLabelTTF* label = tide::TDLabelTTF::createWithString(shown.c_str(), "", kFontSize);
+    tide::TDLabelTTF* label = tide::TDLabelTTF::createWithString(shown.c_str(), "", kRisingTextFontSize);
     if (label == nullptr) {
         tide::logMessage("RisingTextLayer: no label for the tip \"%s\"", shown.c_str());
         return;
@@ -139,7 +139,7 @@ void RisingTextLayer::showText(const std::string& text)
     label->setAnchorPoint(tide::TDPoint(0, 0));
     label->setPosition(tide::TDPoint(-labelSize.width / 2, -labelSize.height / 2 - labelSize.height * stacked));
     // The black label is the shadow of the coloured one drawn just above it.
-    if (tide::TDLabelTTF* face = tide::TDLabelTTF::createWithString(shown.c_str(), "", kFontSize)) {
+    if (tide::TDLabelTTF* face = tide::TDLabelTTF::createWithString(shown.c_str(), "", kRisingTextFontSize)) {
         face->setColor(tide::tdColor3B{66, 12, 0});
         face->setAnchorPoint(tide::TDPoint(0, 0));
         face->setPosition(tide::TDPoint(-1, 1));

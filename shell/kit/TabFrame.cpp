@@ -11,7 +11,7 @@ using tide::extension::TDBAnimationManager;
 
 namespace {
 
-constexpr char kView[] = "tab frame";
+constexpr char kTabFrameView[] = "tab frame";
 
 // The page's timeline player when it has a timeline of that name, else null.
 TDBAnimationManager* timelineOf(TDNode* page, const char* name)
@@ -24,13 +24,13 @@ TDBAnimationManager* timelineOf(TDNode* page, const char* name)
 
 TabFrame* TabFrame::attach(TDNode* screen)
 {
-    return joinNew(new TabFrame(), screen, kView);
+    return joinNew(new TabFrame(), screen, kTabFrameView);
 }
 
 void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)
 {
     if (m_tabs.count(id) != 0) {
-        tide::logMessage("%s: tab %d added twice; the last one stays", kView, id);
+        tide::logMessage("%s: tab %d added twice; the last one stays", kTabFrameView, id);
     }
     Tab& tab = m_tabs[id];
     tab.loadPage = std::move(loadPage);
@@ -53,7 +53,7 @@ TDNode* TabFrame::page(int id)
 void TabFrame::choose(int id)
 {
     if (m_tabs.count(id) == 0) {
-        tide::logMessage("%s: no tab %d to choose", kView, id);
+        tide::logMessage("%s: no tab %d to choose", kTabFrameView, id);
         return;
     }
     for (auto& [tabId, tab] : m_tabs) {
@@ -97,7 +97,8 @@ void TabFrame::showCurrent()
     if (shown == nullptr) {
         shown = tab.loadPage ? tab.loadPage() : nullptr;
         if (shown == nullptr) {
-            tide::logMessage("%s: the page of tab %d did not load; choosing it again tries again", kView, m_current);
+            tide::logMessage("%s: the page of tab %d did not load; choosing it again tries again", kTabFrameView,
+                             m_current);
             return;
         }
         if (shown->getParent() == nullptr) {

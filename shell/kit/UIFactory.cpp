@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kFontSize = 30.0f;
-constexpr char kFontName[] = "Arial";
+constexpr float kUIFactoryFontSize = 30.0f;
+constexpr char kUIFactoryFontName[] = "Arial";
 
 tide::TDPoint g_visibleOrigin;
 tide::TDSize g_visibleSize;
@@ -46,8 +46,8 @@ tide::TDSprite* UIFactory::createColorSprite(const tide::TDSize& size, GLubyte r
 tide::TDLabelTTF* UIFactory::createLabel(const std::string& text, const tide::TDPoint& position, tide::TDNode* parent,
                                          int hAlignment, int vAlignment, int color)
 {
-    tide::TDLabelTTF* label = tide::TDLabelTTF::createWithDimensions(text.c_str(), kFontName, kFontSize, tide::TDSize(),
-                                                                     hAlignment, vAlignment);
+    tide::TDLabelTTF* label = tide::TDLabelTTF::createWithDimensions(
+        text.c_str(), kUIFactoryFontName, kUIFactoryFontSize, tide::TDSize(), hAlignment, vAlignment);
     if (label == nullptr) {
         return nullptr;
     }

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr char kView[] = "AdminiLoginLayer";
+constexpr char kAdminiLoginView[] = "AdminiLoginLayer";
 
-std::string textOf(GameEditBox* box)
+std::string adminTextOf(GameEditBox* box)
 {
     return box != nullptr ? box->getInputText() : std::string();
 }
@@ -46,7 +46,7 @@ void AdminiLoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
 
 GameEditBox* AdminiLoginLayer::makeBox(int templateTag, const std::string& text, bool password)
 {
-    auto* label = requiredNodeAtPath<tide::TDLabelTTF>(kView, this, {0, templateTag});
+    auto* label = requiredNodeAtPath<tide::TDLabelTTF>(kAdminiLoginView, this, {0, templateTag});
     if (label == nullptr) {
         return nullptr;
     }
@@ -77,8 +77,8 @@ void AdminiLoginLayer::onTextChanged(tide::extension::TDEditBox* editBox, const 
 void AdminiLoginLayer::onLogin(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     playSoundEffect("sound_008.mp3", false);
-    const std::string email = textOf(emailBox);
-    const std::string password = textOf(passwordBox);
+    const std::string email = adminTextOf(emailBox);
+    const std::string password = adminTextOf(passwordBox);
     if (email.empty() || password.empty()) {
         showDialog(lookUpText("@pop_login_1", {}), this);
         return;
@@ -98,7 +98,7 @@ void AdminiLoginLayer::onLoginReply(GameServiceResponse* response)
                                     .dialog(3, "@pop_login_4")
                                     .dialog(4, "@pop_login_28");
     if (replies.accept(response, this)) {
-        acceptAccount(response, textOf(emailBox), textOf(passwordBox));
+        acceptAccount(response, adminTextOf(emailBox), adminTextOf(passwordBox));
     }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kView[] = "ChooseServerLayer";
+constexpr char kChooseServerView[] = "ChooseServerLayer";
 constexpr int kControlsPriority = -17;
 constexpr int kListPriority = -18;
 const tide::TDSize kListSize(700, 260);
@@ -28,7 +28,7 @@ constexpr float kCellMargin = 20;
 // The width of a "0_denglu_fwq" cell: the second column stands one cell to the right.
 constexpr float kCellWidth = 330;
 // A server's name stays on its button, right of its status mark.
-constexpr float kServerNameWidth = 140.0f;
+constexpr float kChooseServerServerNameWidth = 140.0f;
 
 // Fills a server node (the header, or a cell's child 0) with a server entry.
 void fillServerNode(tide::TDNode* node, const JsonCore::Value& server)
@@ -41,7 +41,7 @@ void fillServerNode(tide::TDNode* node, const JsonCore::Value& server)
     setVisibleAtPath(node, {4}, false);
     if (auto* name = nodeAtPath<tide::TDLabelTTF>(node, {3})) {
         name->setString(entry["name"].asText().c_str());
-        fitNodeWidth(name, kServerNameWidth);
+        fitNodeWidth(name, kChooseServerServerNameWidth);
     }
     // A status without its mark shows none.
     setVisibleAtPath(node, {1, entry["status"].asInt()}, true);
@@ -69,7 +69,7 @@ void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
         setNodeTouchPriority(m_curServerButton->getParent(), kControlsPriority);
     }
 
-    if (tide::TDNode* frame = requiredNodeAtPath(kView, this, {0, 1})) {
+    if (tide::TDNode* frame = requiredNodeAtPath(kChooseServerView, this, {0, 1})) {
         serverList = HGVList::create();
         serverList->setContentSize(kListSize);
         serverList->setItemSpacing(kListSpacing);

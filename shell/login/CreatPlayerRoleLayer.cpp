@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kView[] = "CreatPlayerRoleLayer";
+constexpr char kCreatPlayerRoleView[] = "CreatPlayerRoleLayer";
 const tide::TDSize kNameBoxSize(265, 30);
 const tide::TDPoint kNameBoxPosition(470, 355);
 constexpr float kHeartbeatInterval = 300.0f;
@@ -63,11 +63,13 @@ void CreatPlayerRoleLayer::loadChoiceData()
 
 void CreatPlayerRoleLayer::showRole(tide::TDNode* role, std::size_t index)
 {
-    const CardRow& card = cardRowOrEmpty(kView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
+    const CardRow& card =
+        cardRowOrEmpty(kCreatPlayerRoleView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
     const std::string picture = card.pic_small.empty() ? std::string() : resolveResourcePath(card.pic_small, "char/");
-    showPictureOn(requiredNodeAtPath(kView, role, {kRoleMenuTag, 0}), picture,
+    showPictureOn(requiredNodeAtPath(kCreatPlayerRoleView, role, {kRoleMenuTag, 0}), picture,
                   resolveResourcePath("item_nothing.jpg", "item/"));
-    setNodeText(requiredNodeAtPath(kView, role, {kRoleNameTag}), card.name.empty() ? "" : lookUpText(card.name));
+    setNodeText(requiredNodeAtPath(kCreatPlayerRoleView, role, {kRoleNameTag}),
+                card.name.empty() ? "" : lookUpText(card.name));
 }
 
 void CreatPlayerRoleLayer::hideError()

@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kUpdatePollInterval = 0.1f;
 // The server's name fits its bar.
-constexpr float kServerNameWidth = 280.0f;
+constexpr float kLoginServerNameWidth = 280.0f;
 const tide::tdColor3B kKnownColour = tide::tdc3(0, 200, 0);
 const tide::tdColor3B kUnknownColour = tide::tdc3(255, 0, 0);
 
@@ -164,7 +164,7 @@ void LoginLayer::showCurrentServerName()
     const JsonCore::Value* server = findServer(*login, login->selectedServerId);
     if (server != nullptr && m_serverNameLabel) {
         m_serverNameLabel->setString(RecordView(*server)["name"].asText().c_str());
-        fitNodeWidth(m_serverNameLabel, kServerNameWidth);
+        fitNodeWidth(m_serverNameLabel, kLoginServerNameWidth);
     }
 }
 

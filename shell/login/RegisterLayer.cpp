@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr char kView[] = "RegisterLayer";
+constexpr char kRegisterView[] = "RegisterLayer";
 const tide::TDSize kBoxSize(265, 30);
 const tide::TDPoint kEmailPosition(405, 380);
 const tide::TDPoint kPasswordPosition(405, 290);
 const tide::TDPoint kConfirmPosition(405, 210);
 
-std::string textOf(GameEditBox* box)
+std::string registerTextOf(GameEditBox* box)
 {
     return box != nullptr ? box->getInputText() : std::string();
 }
@@ -34,7 +34,7 @@ void RegisterLayer::bindings(Bindings<RegisterLayer>& b)
 
 void RegisterLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    tide::TDNode* fields = requiredNodeAtPath(kView, this, {0, 0});
+    tide::TDNode* fields = requiredNodeAtPath(kRegisterView, this, {0, 0});
     auto makeBox = [this, fields](const tide::TDPoint& position, bool password) -> GameEditBox* {
         GameEditBox* box = fields != nullptr ? GameEditBox::create(kBoxSize, position) : nullptr;
         if (box != nullptr) {
@@ -82,9 +82,9 @@ void RegisterLayer::onEnsure(tide::TDObject* /*sender*/, tide::extension::TDCont
     for (int field = 1; field <= 3; ++field) {
         setFieldMark(field);
     }
-    const std::string email = textOf(emailBox);
-    const std::string password = textOf(passwordBox);
-    const RegistrationCheck check = checkRegistration(email, password, textOf(confirmBox));
+    const std::string email = registerTextOf(emailBox);
+    const std::string password = registerTextOf(passwordBox);
+    const RegistrationCheck check = checkRegistration(email, password, registerTextOf(confirmBox));
     if (!check.dialogKey.empty()) {
         showDialog(lookUpText(check.dialogKey, {}), this);
         for (int mark : check.marks) {
@@ -118,7 +118,7 @@ void RegisterLayer::onRegisterReply(GameServiceResponse* response)
     if (picked.found) {
         login->selectedServerId = picked.id;
     }
-    acceptAccount(response, textOf(emailBox), textOf(passwordBox));
+    acceptAccount(response, registerTextOf(emailBox), registerTextOf(passwordBox));
 }
 
 void RegisterLayer::markEmailRefused(const RefusedReply& /*reply*/)

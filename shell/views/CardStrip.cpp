@@ -18,7 +18,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kView[] = "card strip";
+constexpr char kCardStripView[] = "card strip";
 constexpr char kCardButtonSelector[] = "ViewHeroBtn";
 constexpr char kSortButtonSelector[] = "SortCardsBtnCallBack";
 
@@ -33,7 +33,7 @@ TDNode* cellMark(TDNode* cell)
 CardStrip* CardStrip::attachTo(TDNode* screen, const CardStripLook& look)
 {
     if (screen == nullptr) {
-        tide::logMessage("%s: no screen to attach to", kView);
+        tide::logMessage("%s: no screen to attach to", kCardStripView);
         return nullptr;
     }
     auto* strip = new CardStrip();
@@ -97,12 +97,12 @@ void CardStrip::rebuild()
         TDNode* cell =
             loadTdbiNode(m_look.cellLayout != nullptr ? m_look.cellLayout : kSmallCardLayout, this, library, nullptr);
         if (cell == nullptr) {
-            tide::logMessage("%s: the cell of card %d did not load; skipped", kView, index);
+            tide::logMessage("%s: the cell of card %d did not load; skipped", kCardStripView, index);
             continue;
         }
         std::string key;
         fillSmallCardView(cell, cardIdAt(index), key);
-        TDNode* menu = requiredNodeAtPath(kView, cell, {0, 2});
+        TDNode* menu = requiredNodeAtPath(kCardStripView, cell, {0, 2});
         setNodeTouchPriority(menu, m_look.buttonPriority);
         if (TDNode* button = menu != nullptr ? menu->getChildByTag(0) : nullptr) {
             button->setTag(index);
@@ -140,7 +140,7 @@ void CardStrip::markCardId(int cardId)
 SortCardsLayerModule* CardStrip::attachSortMenu(int zOrder)
 {
     if (getParent() == nullptr) {
-        tide::logMessage("%s: on no screen; no sort menu", kView);
+        tide::logMessage("%s: on no screen; no sort menu", kCardStripView);
         return nullptr;
     }
     SortCardsLayerModule* menu =
@@ -163,7 +163,7 @@ void CardStrip::toggleSortMenu()
 void CardStrip::sortCards(int kind)
 {
     if (m_sortMenu == nullptr) {
-        tide::logMessage("%s: no sort menu; the cards keep their order", kView);
+        tide::logMessage("%s: no sort menu; the cards keep their order", kCardStripView);
         return;
     }
     takeFreshCards();
@@ -208,7 +208,7 @@ void CardStrip::onCardButton(tide::TDObject* sender)
     auto* button = dynamic_cast<TDNode*>(sender);
     const int index = button != nullptr ? button->getTag() : -1;
     if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-        tide::logMessage("%s: a card button of index %d, with %u cards", kView, index, m_cards.getSize());
+        tide::logMessage("%s: a card button of index %d, with %u cards", kCardStripView, index, m_cards.getSize());
         return;
     }
     if (m_onTapped) {

@@ -31,7 +31,7 @@ using tide::TDSize;
 
 namespace {
 
-constexpr char kView[] = "long-press box";
+constexpr char kLongPressPopView[] = "long-press box";
 constexpr int kPopupZOrder = 1001;
 constexpr int kPopupTag = 1001;
 constexpr int kBackgroundTag = 1000;
@@ -56,7 +56,7 @@ const JsonCore::Value& tableEntry(const JsonCore::Object& table, const char* tab
     static const JsonCore::Value kNone{};
     auto found = table.find(key);
     if (found == table.getEnd()) {
-        tide::logMessage("%s: no %s entry for key '%s'", kView, tableName, key.c_str());
+        tide::logMessage("%s: no %s entry for key '%s'", kLongPressPopView, tableName, key.c_str());
         return kNone;
     }
     return found->second;
@@ -84,7 +84,7 @@ void LongPressPopLayer::bindings(Bindings<LongPressPopLayer>& b)
 LongPressPopLayer* LongPressPopLayer::show(TDNode* parent)
 {
     if (parent == nullptr) {
-        tide::logMessage("%s: no parent to show on", kView);
+        tide::logMessage("%s: no parent to show on", kLongPressPopView);
         return nullptr;
     }
     LongPressPopLayer* popup = loadScreen<LongPressPopLayer>(parent);
@@ -97,7 +97,7 @@ LongPressPopLayer* LongPressPopLayer::show(TDNode* parent)
 void LongPressPopLayer::placeBeside(TDNode* target, int corner)
 {
     if (target == nullptr) {
-        tide::logMessage("%s: no target to place beside", kView);
+        tide::logMessage("%s: no target to place beside", kLongPressPopView);
         return;
     }
     const float w = target->getContentSize().width * target->getScaleX();
@@ -158,8 +158,8 @@ void LongPressPopLayer::placeBeside(TDNode* target, int corner)
 
 void LongPressPopLayer::fitPanel(const TDSize& size, int panel)
 {
-    auto* background =
-        dynamic_cast<tide::extension::TDScale9Sprite*>(requiredNodeAtPath(kView, this, {panel, kBackgroundTag}));
+    auto* background = dynamic_cast<tide::extension::TDScale9Sprite*>(
+        requiredNodeAtPath(kLongPressPopView, this, {panel, kBackgroundTag}));
     if (background == nullptr) {
         return;
     }
@@ -207,8 +207,8 @@ void LongPressPopLayer::hideAllPanels()
 void LongPressPopLayer::showTextDetail(const std::string& text)
 {
     hideAllPanels();
-    setNodeVisible(requiredNodeAtPath(kView, this, {0}), true);
-    TDNode* label = requiredNodeAtPath(kView, this, {0, 0});
+    setNodeVisible(requiredNodeAtPath(kLongPressPopView, this, {0}), true);
+    TDNode* label = requiredNodeAtPath(kLongPressPopView, this, {0, 0});
     setNodeText(label, text);
     fitPanel(TDSize(300, heightOf(label) + 20 / tide::TDDirector::sharedDirector()->getContentScaleFactor()), 0);
 }
@@ -216,10 +216,10 @@ void LongPressPopLayer::showTextDetail(const std::string& text)
 void LongPressPopLayer::showItemDetail(const std::string& itemKey)
 {
     hideAllPanels();
-    setNodeVisible(requiredNodeAtPath(kView, this, {2}), true);
+    setNodeVisible(requiredNodeAtPath(kLongPressPopView, this, {2}), true);
     const JsonCore::Value& item = tableEntry(ItemTable, "item", itemKey);
-    TDNode* name = requiredNodeAtPath(kView, this, {2, 0});
-    TDNode* description = requiredNodeAtPath(kView, this, {2, 1});
+    TDNode* name = requiredNodeAtPath(kLongPressPopView, this, {2, 0});
+    TDNode* description = requiredNodeAtPath(kLongPressPopView, this, {2, 1});
     setNodeText(name, lookUpText(stringOf(item, "name")));
     setNodeText(description, lookUpText(stringOf(item, "desc")));
     fitPanel(TDSize(300, (heightOf(name) + 10) + (heightOf(description) + 40)), 2);
@@ -228,11 +228,11 @@ void LongPressPopLayer::showItemDetail(const std::string& itemKey)
 void LongPressPopLayer::showEquipmentDetail(int itemId, std::string& itemKey)
 {
     hideAllPanels();
-    setNodeVisible(requiredNodeAtPath(kView, this, {1}), true);
+    setNodeVisible(requiredNodeAtPath(kLongPressPopView, this, {1}), true);
     const PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
     JsonCore::Value item;
     if (itemId > 0) {
-        item = playerEntryOf(kView, record.items, "item", itemId, itemKey);
+        item = playerEntryOf(kLongPressPopView, record.items, "item", itemId, itemKey);
     }
     const JsonCore::Value& row = tableEntry(ItemTable, "item", itemKey);
 
@@ -249,11 +249,11 @@ void LongPressPopLayer::showEquipmentDetail(int itemId, std::string& itemKey)
         maximum = current + intOf(row, "upgrade") * (maxLevel - 1);
     }
 
-    TDNode* name = requiredNodeAtPath(kView, this, {1, 0});
+    TDNode* name = requiredNodeAtPath(kLongPressPopView, this, {1, 0});
     setNodeText(name, lookUpText(stringOf(row, "name")));
     setNodeColor(name, qualityColor(intOf(row, "quality")));
 
-    TDNode* owner = requiredNodeAtPath(kView, this, {1, 1});
+    TDNode* owner = requiredNodeAtPath(kLongPressPopView, this, {1, 1});
     const int ownerId = intOf(item, "rcard_id");
     if (ownerId > 0) {
         auto card = record.cards.find(std::to_string(ownerId));
@@ -265,27 +265,27 @@ void LongPressPopLayer::showEquipmentDetail(int itemId, std::string& itemKey)
             setNodeText(owner, text);
             setNodeColor(owner, kGreen);
         } else {
-            tide::logMessage("%s: the owner card %d of item %d is unknown", kView, ownerId, itemId);
+            tide::logMessage("%s: the owner card %d of item %d is unknown", kLongPressPopView, ownerId, itemId);
         }
     }
 
-    TDNode* levelLabel = requiredNodeAtPath(kView, this, {1, 2});
+    TDNode* levelLabel = requiredNodeAtPath(kLongPressPopView, this, {1, 2});
     setNodeText(levelLabel, std::to_string(level) + "(" + std::to_string(maxLevel) + ")");
-    TDNode* value = requiredNodeAtPath(kView, this, {1, 3, 1});
+    TDNode* value = requiredNodeAtPath(kLongPressPopView, this, {1, 3, 1});
     setNodeText(value, std::to_string(current) + "(" + std::to_string(maximum) + ")");
-    showPictureOn(requiredNodeAtPath(kView, this, {1, 3, 0}),
+    showPictureOn(requiredNodeAtPath(kLongPressPopView, this, {1, 3, 0}),
                   getFullPath(stringOf(row, "property") + ".png", "game_common/"),
                   getFullPath("attack.png", "game_common/"));
 
     const JsonCore::Array& extras = arrayOf(row, "extra");
     const JsonCore::Array& extraNumbers = arrayOf(row, "extra_num");
     if (extras.getSize() > kMaxExtras) {
-        tide::logMessage("%s: item '%s' has %u extras; the first %d are shown", kView, itemKey.c_str(),
+        tide::logMessage("%s: item '%s' has %u extras; the first %d are shown", kLongPressPopView, itemKey.c_str(),
                          extras.getSize(), kMaxExtras);
     }
     const int extraCount = std::min<int>(static_cast<int>(extras.getSize()), kMaxExtras);
     for (int row = 4; row < 4 + kMaxExtras; ++row) {
-        setNodeVisible(requiredNodeAtPath(kView, this, {1, row}), false);
+        setNodeVisible(requiredNodeAtPath(kLongPressPopView, this, {1, row}), false);
     }
     for (int i = 0; i < extraCount; ++i) {
         TDNode* extraRow = nodeAtPath(this, {1, 4 + i});
@@ -296,7 +296,7 @@ void LongPressPopLayer::showEquipmentDetail(int itemId, std::string& itemKey)
                     static_cast<unsigned>(i) < extraNumbers.getSize() ? entryText(extraNumbers[i]) : std::string());
     }
 
-    TDNode* skill = requiredNodeAtPath(kView, this, {1, 7});
+    TDNode* skill = requiredNodeAtPath(kLongPressPopView, this, {1, 7});
     const JsonCore::Array& skillDescriptions = arrayOf(row, "skilldesc");
     const bool hasSkill = !skillDescriptions.isEmpty();
     setNodeText(skill, hasSkill ? lookUpText(entryText(skillDescriptions[0])) : std::string());
@@ -320,7 +320,7 @@ void LongPressPopLayer::showEquipmentDetail(int itemId, std::string& itemKey)
         height += 70;
     }
 
-    TDNode* buttonRow = requiredNodeAtPath(kView, this, {1, 8});
+    TDNode* buttonRow = requiredNodeAtPath(kLongPressPopView, this, {1, 8});
     TDNode* button = nodeAtPath(buttonRow, {0});
     if (isScreenNamed(getParent(), "HeroEquipmentLayer") && buttonRow != nullptr && button != nullptr) {
         buttonRow->setVisible(true);
@@ -342,15 +342,16 @@ void LongPressPopLayer::showCardDetail(int cardId, std::string& cardKey)
     hideAllPanels();
     JsonCore::Value card;
     if (cardId > 0) {
-        card = playerEntryOf(kView, PlayerLoadData::sharedPlayerLoadData()->record.cards, "card", cardId, cardKey);
+        card = playerEntryOf(kLongPressPopView, PlayerLoadData::sharedPlayerLoadData()->record.cards, "card", cardId,
+                             cardKey);
     }
-    const CardRow& row = cardRowOrEmpty(kView, cardKey);
+    const CardRow& row = cardRowOrEmpty(kLongPressPopView, cardKey);
     if (row.type == 1) {
-        setNodeVisible(requiredNodeAtPath(kView, this, {3}), true);
+        setNodeVisible(requiredNodeAtPath(kLongPressPopView, this, {3}), true);
         static const TroopRow kNoTroop{};
         const TroopRow* troop = TroopTable.find(row.troop_default);
         if (troop == nullptr) {
-            tide::logMessage("%s: no troop row for key '%s'", kView, row.troop_default.c_str());
+            tide::logMessage("%s: no troop row for key '%s'", kLongPressPopView, row.troop_default.c_str());
             troop = &kNoTroop;
         }
         int values[8];  // level, hp, attack, defence, speed, might, leadership, wisdom
@@ -364,11 +365,11 @@ void LongPressPopLayer::showCardDetail(int cardId, std::string& cardKey)
                                   troop->troop_spd, row.might_basic, row.leadership_basic, row.wisdom_basic};
             std::copy(table, table + 8, values);
         }
-        TDNode* name = requiredNodeAtPath(kView, this, {3, 0});
+        TDNode* name = requiredNodeAtPath(kLongPressPopView, this, {3, 0});
         setNodeText(name, lookUpText(row.name));
         setNodeColor(name, qualityColor(row.quality));
         for (int i = 0; i < 8; ++i) {
-            setNodeText(requiredNodeAtPath(kView, this, {3, i + 1}), std::to_string(values[i]));
+            setNodeText(requiredNodeAtPath(kLongPressPopView, this, {3, i + 1}), std::to_string(values[i]));
         }
 
         std::string skills;
@@ -381,7 +382,7 @@ void LongPressPopLayer::showCardDetail(int cardId, std::string& cardKey)
         for (auto it = learnt.getBegin(); it != learnt.getEnd(); ++it) {
             skills += "\n \n" + skillText(entryText(*it));
         }
-        TDNode* skillsNode = requiredNodeAtPath(kView, this, {3, 10000});
+        TDNode* skillsNode = requiredNodeAtPath(kLongPressPopView, this, {3, 10000});
         setNodeText(skillsNode, skills);
         if (auto* label = dynamic_cast<tide::TDLabelTTF*>(skillsNode)) {
             label->setDimensions(TDSize(240, 0));
@@ -391,11 +392,11 @@ void LongPressPopLayer::showCardDetail(int cardId, std::string& cardKey)
                              (heightOf(skillsNode) + 10);
         fitPanel(TDSize(300, height), 3);
     } else if (row.type == 3) {
-        setNodeVisible(requiredNodeAtPath(kView, this, {4}), true);
+        setNodeVisible(requiredNodeAtPath(kLongPressPopView, this, {4}), true);
         const int level = cardId > 0 ? intOf(card, "level") : row.max_level;
-        TDNode* name = requiredNodeAtPath(kView, this, {4, 0});
-        TDNode* levelLabel = requiredNodeAtPath(kView, this, {4, 1});
-        TDNode* description = requiredNodeAtPath(kView, this, {4, 2});
+        TDNode* name = requiredNodeAtPath(kLongPressPopView, this, {4, 0});
+        TDNode* levelLabel = requiredNodeAtPath(kLongPressPopView, this, {4, 1});
+        TDNode* description = requiredNodeAtPath(kLongPressPopView, this, {4, 2});
         setNodeText(name, lookUpText(row.name));
         setNodeText(levelLabel, std::to_string(level));
         setNodeText(description, lookUpText(row.desc));
@@ -422,7 +423,7 @@ void LongPressPopLayer::showAwardDetail(const JsonCore::Value& award)
             showTextDetail(lookUpText("@" + type + "_desc"));
             break;
         default:
-            tide::logMessage("%s: award of unknown type '%s'", kView, type.c_str());
+            tide::logMessage("%s: award of unknown type '%s'", kLongPressPopView, type.c_str());
             break;
     }
 }
@@ -430,7 +431,7 @@ void LongPressPopLayer::showAwardDetail(const JsonCore::Value& award)
 void LongPressPopLayer::showLoveDetail(const JsonCore::Array& list)
 {
     hideAllPanels();
-    TDNode* panel = requiredNodeAtPath(kView, this, {kLovePanel});
+    TDNode* panel = requiredNodeAtPath(kLongPressPopView, this, {kLovePanel});
     if (panel == nullptr) {
         return;
     }

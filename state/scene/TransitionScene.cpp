@@ -1,4 +1,5 @@
 #include "state/scene/TransitionScene.h"
+#include "shell/common/GuideKind.h"
 
 #include "data/GuideTables.h"
 #include "engine/base/TDLog.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr float kPollInterval = 0.1f;
 constexpr int kTipCount = 7;
-// The newbie guide that leads a new player from the city into the first chapter.
-constexpr int kFirstGuideKind = 2;
 // Tutorial progress of a player past the opening cartoon.
 constexpr int kTutorialPastCartoon = 1;
 constexpr float kHeartbeatInterval = 300.0f;
@@ -340,9 +339,9 @@ void TransitionScene::continueAfterPlayerLoad()
     int kind = kSceneKindMainCity;
     int intArg = -1;
     std::string strArg;
-    if (guide->isUnfinished(kFirstGuideKind)) {
+    if (guide->isUnfinished(GuideKind::kNewMain)) {
         const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
-        const auto found = progress.find(guide->name(kFirstGuideKind));
+        const auto found = progress.find(guide->name(GuideKind::kNewMain));
         const int done = found != progress.getEnd() ? found->second.getInt() : 0;
         const auto step = GuideTable.find("point_step_03");
         const int chapterStep = step != GuideTable.getEnd() ? step->second.getInt() : 0;

@@ -33,7 +33,7 @@ const std::set<std::string>& fileExtensions()
     return kExtensions;
 }
 
-std::string lowerCase(std::string text)
+std::string lowerCased(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -43,7 +43,7 @@ std::string lowerCase(std::string text)
 bool namesFile(const std::string& text)
 {
     const size_t dot = text.find_last_of('.');
-    return dot != std::string::npos && fileExtensions().count(lowerCase(text.substr(dot + 1))) != 0;
+    return dot != std::string::npos && fileExtensions().count(lowerCased(text.substr(dot + 1))) != 0;
 }
 
 std::string trimmed(const std::string& text)

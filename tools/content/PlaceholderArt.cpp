@@ -24,7 +24,7 @@ constexpr int kDefaultSide = 96;
 constexpr int kSheetPadding = 1;
 constexpr int kMaxPageSide = 4096;
 
-std::string lowerCase(std::string text)
+std::string lowerCaseName(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -46,7 +46,7 @@ bool contains(const std::string& text, const char* word)
 // apart differ in all of them.
 unsigned int nameHash(const std::string& name)
 {
-    unsigned int hash = tide::typeNameHash(lowerCase(baseName(name)).c_str());
+    unsigned int hash = tide::typeNameHash(lowerCaseName(baseName(name)).c_str());
     hash ^= hash >> 16;
     hash *= 0x7feb352dU;
     hash ^= hash >> 15;
@@ -110,7 +110,7 @@ std::string captionOf(const std::string& name)
             word += c;
             continue;
         }
-        const std::string lower = lowerCase(word);
+        const std::string lower = lowerCaseName(word);
         if (!word.empty() && lower != "btn" && lower != "button") {
             caption += (caption.empty() ? "" : " ") + word;
         }
@@ -408,7 +408,7 @@ Rgb colourForLook(const std::string& name, const PictureLook& look)
 
 PictureUse useForName(const std::string& name)
 {
-    const std::string stem = withoutExtension(lowerCase(baseName(name)));
+    const std::string stem = withoutExtension(lowerCaseName(baseName(name)));
     if (contains(stem, "btn") || contains(stem, "button")) {
         return PictureUse::kButton;
     }
@@ -430,7 +430,7 @@ PictureUse useForName(const std::string& name)
 
 BoxSize plausibleSize(const std::string& name)
 {
-    const std::string stem = withoutExtension(lowerCase(baseName(name)));
+    const std::string stem = withoutExtension(lowerCaseName(baseName(name)));
     if (const int side = squareSide(stem); side >= 4) {
         return {side, side};
     }
@@ -493,7 +493,7 @@ std::string writePlaceholder(const std::string& path, const std::string& name, B
         return "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) + " is no size";
     }
     std::vector<uint8_t> pixels = drawPlaceholder(name, size.width, size.height, look);
-    if (lowerCase(path).find(".png") == std::string::npos) {
+    if (lowerCaseName(path).find(".png") == std::string::npos) {
         flattenOnto(pixels, shade(colourForLook(name, look), 0.45f));
     }
     return saveImage(path, pixels, size.width, size.height);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::mutex g_classLock;
+std::mutex g_platformAudioEngineClassLock;
 AudioEngine* g_sharedEngine = nullptr;  // owned
 // Shared by every operation; set while the shared object lives.
 TAAudioManager* g_manager = nullptr;         // borrowed from the manager's class
@@ -66,7 +66,7 @@ void TABufferManager::releaseBufferForFile(const std::string& filePath)
 
 AudioEngine* AudioEngine::sharedEngine()
 {
-    std::lock_guard<std::mutex> lock(g_classLock);
+    std::lock_guard<std::mutex> lock(g_platformAudioEngineClassLock);
     if (g_sharedEngine == nullptr) {
         g_sharedEngine = new AudioEngine();
     }
@@ -78,7 +78,7 @@ void AudioEngine::end()
     g_manager = nullptr;
     TAAudioManager::end();
     tide::safeRelease(g_bufferManager);
-    std::lock_guard<std::mutex> lock(g_classLock);
+    std::lock_guard<std::mutex> lock(g_platformAudioEngineClassLock);
     tide::safeRelease(g_sharedEngine);
 }
 

@@ -18,7 +18,7 @@ const char* const kTAN_ApplicationWillTerminate = "application_will_terminate";
 
 namespace {
 
-std::recursive_mutex g_classLock;
+std::recursive_mutex g_tAAudioManagerClassLock;
 TAAudioManager* g_sharedManager = nullptr;  // owned
 int g_state = TAManagerUninitialised;
 int g_configuredMode = TAModeMusicIfNoOtherAudio;
@@ -33,7 +33,7 @@ TAAudioManager* TAAudioManager::sharedManager()
 {
     bool made = false;
     {
-        std::lock_guard<std::recursive_mutex> lock(g_classLock);
+        std::lock_guard<std::recursive_mutex> lock(g_tAAudioManagerClassLock);
         if (g_sharedManager == nullptr) {
             if (!g_configured) {
                 g_configuredMode = TAModeMusicIfNoOtherAudio;
@@ -56,14 +56,14 @@ int TAAudioManager::sharedManagerState()
 
 void TAAudioManager::configure(int mode)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_classLock);
+    std::lock_guard<std::recursive_mutex> lock(g_tAAudioManagerClassLock);
     g_configuredMode = mode;
     g_configured = true;
 }
 
 void TAAudioManager::end()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_classLock);
+    std::lock_guard<std::recursive_mutex> lock(g_tAAudioManagerClassLock);
     tide::safeRelease(g_sharedManager);
     g_state = TAManagerUninitialised;
 }
