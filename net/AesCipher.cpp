@@ -74,8 +74,6 @@ constexpr Table kMul11 = multiplied(11, nullptr);
 constexpr Table kMul13 = multiplied(13, nullptr);
 constexpr Table kMul14 = multiplied(14, nullptr);
 
-constexpr std::size_t kAesCipherRoundCountByte = 240;
-
 inline void addRoundKey(unsigned char* state, const unsigned char* roundKey)
 {
     for (int i = 0; i < 16; ++i) {
@@ -101,7 +99,7 @@ int aesSetKey(const unsigned char* key, unsigned int keySize, unsigned char* sch
             keyWords = 8;
             break;
         default:
-            schedule[kAesCipherRoundCountByte] = 0;
+            schedule[kAesRoundCountByte] = 0;
             return 255;
     }
     const unsigned int rounds = keyWords + 6;
@@ -127,7 +125,7 @@ int aesSetKey(const unsigned char* key, unsigned int keySize, unsigned char* sch
             schedule[i * 4 + j] = static_cast<unsigned char>(schedule[(i - keyWords) * 4 + j] ^ word[j]);
         }
     }
-    schedule[kAesCipherRoundCountByte] = static_cast<unsigned char>(rounds);
+    schedule[kAesRoundCountByte] = static_cast<unsigned char>(rounds);
     return 0;
 }
 
@@ -135,7 +133,7 @@ namespace {
 
 void portableEncryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
-    const unsigned int rounds = schedule[kAesCipherRoundCountByte];
+    const unsigned int rounds = schedule[kAesRoundCountByte];
     // Column-major state: byte r of column c at s[4 * c + r].
     unsigned char s[16];
     unsigned char t[16];
@@ -169,7 +167,7 @@ void portableEncryptBlock(const unsigned char* in, unsigned char* out, const uns
 
 void portableDecryptBlock(const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
-    const unsigned int rounds = schedule[kAesCipherRoundCountByte];
+    const unsigned int rounds = schedule[kAesRoundCountByte];
     unsigned char s[16];
     unsigned char t[16];
     std::memcpy(s, in, 16);
@@ -282,7 +280,7 @@ using CbcOperation = void (*)(const unsigned char*, unsigned char*, unsigned int
 // The results of the interface: nothing is written without a key.
 int runBlock(BlockOperation operation, const unsigned char* in, unsigned char* out, const unsigned char* schedule)
 {
-    if (schedule[kAesCipherRoundCountByte] == 0) {
+    if (schedule[kAesRoundCountByte] == 0) {
         return 255;
     }
     operation(in, out, schedule);
@@ -295,7 +293,7 @@ int runCbc(CbcOperation operation, const unsigned char* in, unsigned char* out, 
     if (blockCount == 0) {
         return 0;
     }
-    if (schedule[kAesCipherRoundCountByte] == 0) {
+    if (schedule[kAesRoundCountByte] == 0) {
         return 1;
     }
     operation(in, out, blockCount, chain, schedule);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr unsigned kAesCipherHardwareRoundCountByte = 240;
 constexpr unsigned kMaxRounds = 14;
 
 // Only these functions use the instructions, so the rest of the program runs anywhere.
@@ -21,7 +20,7 @@ struct RoundKeys {
 HARBOUR_AES_TARGET RoundKeys encryptionKeys(const unsigned char* schedule)
 {
     RoundKeys result;
-    result.rounds = schedule[kAesCipherHardwareRoundCountByte];
+    result.rounds = schedule[kAesRoundCountByte];
     for (unsigned i = 0; i <= result.rounds; ++i) {
         result.keys[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule + 16 * i));
     }

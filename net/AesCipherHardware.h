@@ -5,6 +5,11 @@
 // AesCipher.cpp check the round count and the block count first. Call only when
 // aesHardwarePresent() holds.
 
+#include <cstddef>
+
+// The schedule's byte that holds its round count (after the round keys).
+constexpr std::size_t kAesRoundCountByte = 240;
+
 // Whether the processor has the AES instructions (CPUID, asked once).
 bool aesHardwarePresent();
 

@@ -13,6 +13,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
+#include "engine/core/ZipUtils.h"
 #include "engine/core/linux/TDFileUtilsLinux.h"
 
 namespace tide {
@@ -23,15 +24,12 @@ bool g_notifyFlag = true;
 
 // Zip entries are read in slices of this size.
 constexpr unsigned long kZipReadChunk = 64 * 1024;
-// Deflate's best case: a 258-byte match in two bits.
-constexpr unsigned long kTDFileUtilsMaxInflateRatio = 1032;
 
 // Whether an entry's declared size can come from its stored bytes: a stored entry holds
-// exactly its size, a deflated one at most kTDFileUtilsMaxInflateRatio times its compressed size.
+// exactly its size, a deflated one at most kMaxInflateRatio times its compressed size.
 bool isPlausibleZipEntrySize(unsigned long method, unsigned long compressedSize, unsigned long uncompressedSize)
 {
-    return method == 0 ? uncompressedSize == compressedSize
-                       : uncompressedSize <= compressedSize * kTDFileUtilsMaxInflateRatio;
+    return method == 0 ? uncompressedSize == compressedSize : uncompressedSize <= compressedSize * kMaxInflateRatio;
 }
 
 // The folder part of a name, up to and including its last "/"; "" when it has none.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr unsigned int kGZipChunk = 512 * 1024;
 constexpr unsigned long kTDZHeaderLength = 16;
-// Deflate's best case: a 258-byte match in two bits.
-constexpr unsigned long kZipUtilsMaxInflateRatio = 1032;
 
 unsigned int readBigEndian16(const unsigned char* bytes)
 {
@@ -102,9 +100,9 @@ int ZipUtils::inflateTDZFile(const char* path, unsigned char** out)
     }
     unsigned long expected = readBigEndian32(header + 12);
     const unsigned long compressed = fileLength - kTDZHeaderLength;
-    // No zlib stream inflates to more than kZipUtilsMaxInflateRatio times its size: a header that
+    // No zlib stream inflates to more than kMaxInflateRatio times its size: a header that
     // claims more lies, and trusting it would let a 25-byte file ask for gigabytes.
-    if (expected > 0x7FFFFFFFul || expected > compressed * kZipUtilsMaxInflateRatio) {
+    if (expected > 0x7FFFFFFFul || expected > compressed * kMaxInflateRatio) {
         logMessage("TDZ file %s claims %lu bytes from %lu compressed ones; refused", path, expected, compressed);
         return -1;
     }

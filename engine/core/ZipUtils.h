@@ -2,6 +2,10 @@
 
 namespace tide {
 
+// Deflate's best case, a 258-byte match in two bits: no stream inflates to more than this many
+// times its size, so a size claimed beyond it is a corrupt header.
+constexpr unsigned long kMaxInflateRatio = 1032;
+
 // Inflates whole compressed files into memory. The output buffers are allocated with
 // malloc and belong to the caller, who frees them with free.
 class ZipUtils {
