@@ -27,10 +27,10 @@ function(harbour_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC harbour_flags ${ARG_LINKS})
-  # Eight files compile as one: most of a file's compile time is the engine's and the standard
+  # Sixteen files compile as one: most of a file's compile time is the engine's and the standard
   # library's headers, read once a batch. So names private to a file (its anonymous namespace)
   # must differ from those of the other files of its library.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
 # add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,
@@ -46,10 +46,10 @@ function(add_folder_tests folder)
   # has no millions of relative relocations for the loader to apply at each start (a quarter to
   # half a second a process under the sanitizers).
   target_link_options(${target} PRIVATE -no-pie)
-  # Eight test files compile as one (the test framework's and the fixtures' code they share
+  # Sixteen test files compile as one (the test framework's and the fixtures' code they share
   # is generated once a batch, which is most of a test file's compile time), so names private
   # to a test file must differ from those of the other files of its binary.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   # Each test suite is one CTest test (see RegisterTestSuites.cmake), found when ctest runs.
   set(include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include}" CONTENT

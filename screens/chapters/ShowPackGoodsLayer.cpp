@@ -31,7 +31,7 @@ constexpr int kShowPackGoodsNameLabel = 2;
 constexpr int kCountLabel = 3;
 constexpr int kCellMenu = 4;
 
-const tide::TDSize kListSize(580, 290);
+const tide::TDSize kPackGoodsListSize(580, 290);
 const tide::TDSize kRowSize(550, 155);
 const tide::TDSize kSmallCellSize(100, 150);
 constexpr float kSmallCellGap = 35.0f;
@@ -132,7 +132,7 @@ void ShowPackGoodsLayer::buildAwardList()
         tide::logMessage("%s: no list for the awards", kView);
         return;
     }
-    awardListView->setContentSize(kListSize);
+    awardListView->setContentSize(kPackGoodsListSize);
     awardListView->setPosition(tide::TDPoint(-190, -163));
     awardListView->setClipEnabled(true);
     awardListView->setScrollBar(nullptr);

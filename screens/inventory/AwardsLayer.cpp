@@ -29,8 +29,8 @@ using tide::TDNode;
 namespace {
 
 constexpr char kAwardsView[] = "AwardsLayer";
-const tide::TDSize kCellSize(100, 150);
-const GridShape kAwardsGrid{4, tide::TDSize(960, 150), kCellSize.width + 5};
+const tide::TDSize kAwardsCellSize(100, 150);
+const GridShape kAwardsGrid{4, tide::TDSize(960, 150), kAwardsCellSize.width + 5};
 // Past the third row the grid keeps its place after a claim.
 constexpr int kLastIndexOfTopRows = 11;
 constexpr int kAwardsEquipmentType = 1;
@@ -115,9 +115,9 @@ TDNode* AwardsLayer::makeAwardCell(const JsonCore::Value& award, int index)
     if (cell == nullptr) {
         return nullptr;
     }
-    cell->setContentSize(kCellSize);
+    cell->setContentSize(kAwardsCellSize);
     const AwardLook look = fillItemCell(kAwardsView, cell, award, item_cell_styles::kAwardBox);
-    fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kCellSize.width);
+    fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kAwardsCellSize.width);
     // A new card and a new piece of equipment come at level 1.
     const bool equipment =
         look.kind == kAwardKindItem &&

@@ -15,15 +15,7 @@ TIDE_TEST_RESET(summonTables)
 }
 
 using SummonTablesTest = tide::test::TableTest;
-
-std::vector<std::string> texts(const JsonCore::Array& array)
-{
-    std::vector<std::string> result;
-    for (auto it = array.getBegin(); it != array.getEnd(); ++it) {
-        result.push_back(it->getString());
-    }
-    return result;
-}
+using tide::test::texts;
 
 std::string slotXml(const std::string& key, const std::string& deck, const std::string& costs = "")
 {

@@ -57,4 +57,13 @@ void TableTest::writeDownloaded(const std::string& relativePath, const std::stri
     downloadedFiles.push_back("data/" + relativePath);
 }
 
+std::vector<std::string> texts(const JsonCore::Array& array)
+{
+    std::vector<std::string> result;
+    for (auto it = array.getBegin(); it != array.getEnd(); ++it) {
+        result.push_back(it->getString());
+    }
+    return result;
+}
+
 }  // namespace tide::test

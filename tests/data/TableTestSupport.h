@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "json/JsonValue.h"
 
 #include "tests/support/FileSandbox.h"
 #include "tests/support/PooledTest.h"
@@ -27,5 +30,8 @@ protected:
 
 // The folder of the stored fixtures (tests/fixtures).
 std::string fixturesPath();
+
+// The strings of a table's array, in order.
+std::vector<std::string> texts(const JsonCore::Array& array);
 
 }  // namespace tide::test

@@ -16,15 +16,7 @@ TIDE_TEST_RESET(troopTables)
 }
 
 using TroopTablesTest = tide::test::TableTest;
-
-std::vector<std::string> texts(const JsonCore::Array& array)
-{
-    std::vector<std::string> result;
-    for (auto it = array.getBegin(); it != array.getEnd(); ++it) {
-        result.push_back(it->getString());
-    }
-    return result;
-}
+using tide::test::texts;
 
 std::string troopXml(const std::string& index, const std::string& key, const std::string& name,
                      const std::string& more = "")

@@ -30,12 +30,12 @@ namespace {
 
 using city_test::MainInterfaceTest;
 
-constexpr int kNow = 1700000000;  // the screen tests' clock at the start: 23/11/14 22:13:20 UTC
+constexpr int kMessagesNow = 1700000000;  // the screen tests' clock at the start: 23/11/14 22:13:20 UTC
 
 // A message of the test's template type 900 ("Level %level%, %time%") made hours ago.
 JsonCore::Value message(int typeId, int hoursAgo, const char* status)
 {
-    const int time = kNow - hoursAgo * 3600 - 100;
+    const int time = kMessagesNow - hoursAgo * 3600 - 100;
     JsonCore::Value made;
     made["type_id"] = typeId;
     made["msg_time"] = time;
