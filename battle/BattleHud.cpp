@@ -47,13 +47,10 @@ constexpr int kTransitionFirstFrame = 26;
 constexpr float kTransitionPause = 0.5f;
 // A damage number leaves once its timeline has run (this long when it runs none).
 constexpr float kDamageNumberSeconds = 1.0f;
-constexpr float kWindowMiddle = 480.0f;
-
-const char* const kBattleHudSideKeys[kBattleSideCount] = {"player", "opp"};
 
 const JsonCore::Value& sideOf(const JsonCore::Value& record, int side)
 {
-    return jsonMember(jsonMember(record, "base"), kBattleHudSideKeys[side]);
+    return jsonMember(jsonMember(record, "base"), kBattleSideKeys[side]);
 }
 
 // The number of warriors a side lists (an object by slot, or an array).
@@ -462,7 +459,9 @@ void BattleHud::showDamageNumber(const std::string& text, const tide::TDPoint& p
         }
     }
 
-    const char* timeline = position.x < kWindowMiddle ? "left" : position.x > kWindowMiddle ? "right" : nullptr;
+    const char* timeline = position.x < kBattleFieldMiddle   ? "left"
+                           : position.x > kBattleFieldMiddle ? "right"
+                                                             : nullptr;
     float seconds = kDamageNumberSeconds;
     if (timeline != nullptr && timelines != nullptr && timelines->getSequenceId(timeline) >= 0) {
         seconds = timelines->getSequence(timelines->getSequenceId(timeline))->getDuration();

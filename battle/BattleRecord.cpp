@@ -51,8 +51,6 @@ private:
     std::string m_first;
 };
 
-const char* const kBattleRecordSideKeys[kBattleSideCount] = {"player", "opp"};
-
 // The entries of a list. An entry of another kind reads as that kind's neutral value (a skill
 // key "", which still counts as an item; a number 0) and is reported once.
 template <typename Entry, typename Read>
@@ -142,9 +140,9 @@ BattleSide readSide(const Value& base, int side, Problems& problems)
 {
     BattleSide result;
     result.side = side;
-    const Value& value = jsonMember(base, kBattleRecordSideKeys[side]);
+    const Value& value = jsonMember(base, kBattleSideKeys[side]);
     if (value.getType() != JsonCore::kObject) {
-        problems.note(format("side \"%s\" is missing", kBattleRecordSideKeys[side]));
+        problems.note(format("side \"%s\" is missing", kBattleSideKeys[side]));
         return result;
     }
     result.leaderSlot = jsonMember(jsonMember(value, "basic_info"), "leader").getInt();
@@ -162,7 +160,7 @@ BattleSide readSide(const Value& base, int side, Problems& problems)
         const Value& info = jsonMember(infos, slotKey.c_str());
         if (info.getType() != JsonCore::kObject) {
             problems.note(format("side \"%s\" slot %d is occupied but has no warrior info; it gets no unit",
-                                 kBattleRecordSideKeys[side], slot));
+                                 kBattleSideKeys[side], slot));
             continue;
         }
         BattleWarrior warrior = readWarrior(info, side, slot, nodeTag);
@@ -305,6 +303,8 @@ const char* maxTurnsKey(int battleType)
 }
 
 }  // namespace
+
+const char* const kBattleSideKeys[kBattleSideCount] = {"player", "opp"};
 
 std::string battleUnitId(int side, int lineupIndex)
 {

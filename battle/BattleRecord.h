@@ -36,6 +36,10 @@ enum BattleActingSide : int {
 };
 
 constexpr int kBattleSideCount = 2;
+// Each side's member of the record's "base", by side.
+extern const char* const kBattleSideKeys[kBattleSideCount];
+// The field's middle (half the design width): side 0 stands left of it, side 1 right.
+constexpr float kBattleFieldMiddle = 480.0f;
 constexpr int kFormationSlotCount = 9;
 // Entries of a step's "c".
 constexpr int kStepContentCount = 9;

@@ -33,7 +33,6 @@ namespace {
 constexpr int kOverlayTag = 101;
 constexpr int kOverlayZOrder = 101;
 constexpr int kShowZOrder = 1000;
-constexpr float kBattleSkillsHalfWidth = 480.0f;
 // A special skill's name is shown in pieces of one wide character (3 bytes in UTF-8).
 constexpr size_t kNamePieceBytes = 3;
 constexpr int kNamePieces = 5;
@@ -189,7 +188,7 @@ void BattleCore::showSpecialSkill(SkillShow* show)
             setNodeText(nodeAtPath(letters, {piece}), name.substr(start, kNamePieceBytes));
         }
     }
-    if (at.x > kBattleSkillsHalfWidth) {
+    if (at.x > kBattleFieldMiddle) {
         // The actor stands on the right: the panel is mirrored, its letters are not.
         if (tide::TDNode* title = panel->getChildByTag(2)) {
             title->setScaleX(-1.0f);
@@ -247,7 +246,7 @@ void BattleCore::playEffectAt(const std::string& effectId, const tide::TDPoint& 
             auto* node = static_cast<TDHierarchiesSprite*>(getChildByTag(tag));
             node->setPosition(fullScreen ? tide::TDPoint(480.0f, 320.0f)
                                          : tide::TDPoint(position.x, position.y + 30.0f * pointsPerPixel()));
-            if (position.x > kBattleSkillsHalfWidth) {
+            if (position.x > kBattleFieldMiddle) {
                 node->setFlipX(true);
             }
             tide::TDFiniteTimeAction* done =

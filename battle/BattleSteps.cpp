@@ -24,7 +24,6 @@ constexpr float kStepPause = 0.5f;
 constexpr float kMeleeDelay = 0.5f;
 constexpr float kAttackRun = 0.5f;
 constexpr float kProjectileFlight = 0.5f;
-constexpr float kBattleStepsHalfWidth = 480.0f;
 
 // Damage number forms of the HUD.
 constexpr int kNumberHeal = 0;
@@ -544,7 +543,7 @@ void BattleCore::phaseHits()
             if (addEffectNode(battleEffectIndex(efc), tag)) {
                 auto* node = static_cast<tide::extension::TDHierarchiesSprite*>(getChildByTag(tag));
                 node->setPosition(tide::TDPoint(at.x, at.y + 20.0f * pointsPerPixel()));
-                if (at.x < kBattleStepsHalfWidth) {
+                if (at.x < kBattleFieldMiddle) {
                     node->setFlipX(true);
                 }
                 tide::TDFiniteTimeAction* done =
