@@ -31,6 +31,7 @@
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/ScreenShare.h"
@@ -38,7 +39,6 @@
 #include "shell/views/CardViews.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
@@ -276,7 +276,7 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
             setNodeVisible(marks->getChildByTag(tag), false);
         }
         // A record without ids must not mark every card as the main one of a player without one.
-        if (card.id != 0 && card.id == PlayerLoadData::sharedPlayerLoadData()->record.mainCardId) {
+        if (card.id != 0 && card.id == playerRecord().mainCardId) {
             setNodeVisible(marks->getChildByTag(kMainCardMark), true);
         }
     }
@@ -308,8 +308,7 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
     progress.curExp = card.nowExp;
     cardProgress[index] = progress;
 
-    if (card.nowLevel == PlayerLoadData::sharedPlayerLoadData()->record.cardMaxLevel &&
-        progress.maxExp == card.nowExp) {
+    if (card.nowLevel == playerRecord().cardMaxLevel && progress.maxExp == card.nowExp) {
         if (bar != nullptr) {
             bar->setPercentage(100);
         }
@@ -386,7 +385,7 @@ void BattleResultLayer::showDrops(const JsonCore::Array& drops)
 void BattleResultLayer::onEnterTransitionDidFinish()
 {
     PopBaseLayer::onEnterTransitionDidFinish();
-    if (PlayerLoadData::sharedPlayerLoadData()->record.levelGain < 1) {
+    if (playerRecord().levelGain < 1) {
         return;
     }
     screenGlobals().mainCity.promotedBuildingKey = "castle";
@@ -482,7 +481,7 @@ void BattleResultLayer::showChapterOutcome(bool refreshSeaMonster)
 void BattleResultLayer::sendFollowUpRequest()
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(PlayerLoadData::sharedPlayerLoadData()->record.roleId));
+    params.pushBack(JsonCore::Value(playerRecord().roleId));
     params.pushBack(JsonCore::Value(0));
     sendRequest("monster.attack", params, &BattleResultLayer::onMonsterAttackResponse);
 }
@@ -548,8 +547,8 @@ TDNode* openBattleResultFixture(TDNode* parent)
     record.loadFromString(kFixtureRecord);
     record["type"] = kBattleTypeRaid;
     JsonCore::Value& capped = record["base"]["result"]["cards"][1u];
-    capped["old_level"] = PlayerLoadData::sharedPlayerLoadData()->record.cardMaxLevel;
-    capped["now_level"] = PlayerLoadData::sharedPlayerLoadData()->record.cardMaxLevel;
+    capped["old_level"] = playerRecord().cardMaxLevel;
+    capped["now_level"] = playerRecord().cardMaxLevel;
     battleRecord() = record;
     return openScreen<BattleResultLayer>(parent, OpenOptions().at(2, 2));
 }

@@ -12,8 +12,8 @@
 #include "shell/common/ScreenGlobals.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
 
 using tide::TDNode;
@@ -108,7 +108,7 @@ PromoteHeroLayer::~PromoteHeroLayer()
 
 void PromoteHeroLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    const PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
+    const PlayerRecord& record = playerRecord();
     showForm(kCardSummon.name, summonEntry, record.hasTavern);
     showForm(kCardDevelop.name, developEntry, kCardDevelop.unlockLevel() <= record.level);
     showForm(kSmithy.name, smithyEntry, record.hasSmithy);
