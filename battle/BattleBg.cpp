@@ -1,5 +1,5 @@
 #include "battle/BattleBg.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "data/TableXml.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using JsonCore::Array;
 using JsonCore::Value;

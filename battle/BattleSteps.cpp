@@ -15,8 +15,8 @@
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameSound.h"
+#include "foundation/TextLookup.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/base/TDLog.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/GameSound.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

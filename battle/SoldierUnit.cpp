@@ -7,7 +7,7 @@
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using tide::extension::TDHierarchiesAnimate;
 using tide::extension::TDHierarchiesSprite;

@@ -5,7 +5,7 @@
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 JsonCore::Object ArenaConfigTable;
 JsonCore::Object ArenaAwardTable;

@@ -7,7 +7,7 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 JsonCore::Object UnitTable;
 JsonCore::Array EffectTable;

@@ -4,7 +4,7 @@
 
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using tinyxml2::XMLElement;
 

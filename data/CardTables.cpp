@@ -9,7 +9,7 @@
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using tinyxml2::XMLElement;
 

@@ -1,7 +1,7 @@
 #include "data/ConfigTable.h"
 
 #include "data/TableXml.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using tinyxml2::XMLElement;
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 JsonCore::Value awardOf(tinyxml2::XMLElement* award, AwardNum num)
 {

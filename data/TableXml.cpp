@@ -7,7 +7,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using tide::logMessage;
 

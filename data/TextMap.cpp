@@ -3,8 +3,8 @@
 #include "data/TableXml.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 
 using tide::logMessage;
 

@@ -1,6 +1,6 @@
 #include "net/GameService.h"
 
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 
 #include "engine/base/TDLog.h"
 #include "net/GameServiceHooks.h"

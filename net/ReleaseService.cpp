@@ -16,7 +16,7 @@
 #include "net/MessageEnvelope.h"
 #include "net/RouterAddress.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 
 using tide::extension::TDHttpClient;
 using tide::extension::TDHttpRequest;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ScreenRegistration.h"

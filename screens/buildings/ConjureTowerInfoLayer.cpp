@@ -4,7 +4,7 @@
 
 #include "screens/buildings/TowerCommon.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 

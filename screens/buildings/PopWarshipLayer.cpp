@@ -3,11 +3,11 @@
 #include <string>
 
 #include "screens/buildings/DockRaid.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/Door.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"

@@ -3,7 +3,7 @@
 #include "data/SummonTables.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/SummonSlots.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"

@@ -2,7 +2,7 @@
 
 #include "data/ItemTables.h"
 #include "data/SummonTables.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

@@ -9,11 +9,11 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {

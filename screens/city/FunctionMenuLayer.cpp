@@ -3,13 +3,13 @@
 #include <string>
 
 #include "data/CardTables.h"
-#include "screens/city/FunctionMenuRules.h"
+#include "shell/kit/FunctionMenuRules.h"
 #include "screens/city/MainInterfaceLayer.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/Door.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -366,9 +366,6 @@ void FunctionMenuLayer::placeFeature(tide::TDNode* screen, const char* timeline)
     OpenOptions options = OpenOptions().on(ScreenPlace::OnSceneInterface);
     if (timeline != nullptr) {
         options.withTimeline(timeline);
-    }
-    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
-        options.handTimelinesTo(taker);
     }
     placeScreen(screen, host, options);
 }

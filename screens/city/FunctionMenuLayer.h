@@ -1,6 +1,5 @@
 #pragma once
 
-#include "screens/city/ActivityBadgeEntry.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameLayer.h"

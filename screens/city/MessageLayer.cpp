@@ -11,7 +11,7 @@
 #include "screens/city/FunctionMenuLayer.h"
 #include "screens/city/MainInterfaceLayer.h"
 #include "screens/city/MessageText.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"

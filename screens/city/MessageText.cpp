@@ -3,8 +3,8 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 
 namespace {

@@ -23,7 +23,7 @@ struct RefusedReply;
 //
 // One overlay at a time, reached through sharedNewbieGuideLayer; the running scene owns it and
 // it goes with the scene, the guide's state living on in the armed flags and the player
-// record. Every other screen reaches it through GuideDoor (shell/common/GuideDoor.h), which
+// record. Every other screen reaches it through GuideDoor (foundation/GuideDoor.h), which
 // this library installs. Main thread only.
 class NewbieGuideLayer : public GameLayer<NewbieGuideLayer> {
 public:

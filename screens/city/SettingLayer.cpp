@@ -10,7 +10,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "net/LoginState.h"
 #include "shell/common/ChannelPlugin.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

@@ -4,8 +4,8 @@
 
 #include "data/CardTables.h"
 #include "screens/heroes/HeroScreens.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/views/LongPressPopLayer.h"
 
 void showIconTip(tide::TDNode* parent, tide::TDObject* sender, std::initializer_list<const char*> keysByTag)

@@ -4,7 +4,7 @@
 
 #include "engine/core/TDNode.h"
 #include "engine/core/TDObject.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/GameLayer.h"
 
 // What the hero frame and its pages share.

@@ -4,8 +4,8 @@
 
 #include "data/TroopTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/GameUtils.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 
 namespace {

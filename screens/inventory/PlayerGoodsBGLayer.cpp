@@ -2,7 +2,7 @@
 
 #include "engine/render/TDSprite.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"

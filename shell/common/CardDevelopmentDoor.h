@@ -1,7 +1,7 @@
 #pragma once
 
 // What other areas ask of card development while none of its screens is open. The card
-// development screens install the answer (installDoor<CardDevelopmentDoor>, shell/common/Door.h);
+// development screens install the answer (installDoor<CardDevelopmentDoor>, foundation/Door.h);
 // the built-in one knows no card development and answers no. Main thread only.
 class CardDevelopmentDoor {
 public:

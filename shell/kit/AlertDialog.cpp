@@ -4,7 +4,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ScreenRegistration.h"
 

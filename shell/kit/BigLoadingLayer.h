@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/ScreenFacets.h"
+#include "state/scene/SceneFlowDoors.h"
 #include "shell/kit/GameLayer.h"
 
 // The full-screen loading screen ("00_loading_bg"): the percentage, a boat that sails 260

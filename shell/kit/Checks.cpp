@@ -4,7 +4,7 @@
 
 #include "data/GuideTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"

@@ -6,7 +6,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"

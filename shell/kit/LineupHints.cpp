@@ -1,9 +1,9 @@
 #include "shell/kit/LineupHints.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/GuideKind.h"
 
 #include "shell/common/CardDevelopmentDoor.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"

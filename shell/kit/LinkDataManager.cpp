@@ -2,7 +2,7 @@
 
 #include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/StartupDoors.h"

@@ -13,7 +13,7 @@ class TDNode;
 
 // The one road from a screen to the common overlays: the floating tip, the request-error tip
 // and the message box with one button or with Ok and Cancel. Texts come ready to show (the
-// text of a key with its values is lookUpText(key, values), shell/common/TextLookup.h). The
+// text of a key with its values is lookUpText(key, values), foundation/TextLookup.h). The
 // request road reaches the same overlays through ShellServiceScreens, which takes this road
 // too. Main thread.
 //

@@ -2,7 +2,7 @@
 
 #include "engine/base/TDLog.h"
 #include "net/GameServiceRequest.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDTextureCache.h"
 #include "net/GameServiceRequest.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/common/Door.h"
+#include "foundation/Door.h"
 
 namespace tide {
 class TDScene;

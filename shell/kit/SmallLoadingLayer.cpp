@@ -6,7 +6,7 @@
 #include "engine/layouts/HGListGuideDoor.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/ScreenRegistration.h"

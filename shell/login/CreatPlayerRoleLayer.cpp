@@ -2,8 +2,8 @@
 
 #include "data/CardTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"

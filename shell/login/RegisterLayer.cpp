@@ -1,8 +1,8 @@
 #include "shell/login/RegisterLayer.h"
 
 #include "engine/base/TDLog.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameSound.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"

@@ -5,7 +5,7 @@
 
 #include "data/TableXml.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/StartupDoors.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"

@@ -4,7 +4,7 @@
 #include "data/ItemTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "json/JsonValue.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/TouchPriority.h"
 
 namespace tide {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/TDNotificationCenter.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 namespace record_reading {
 

@@ -5,8 +5,8 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneFlowDoors.h"
 

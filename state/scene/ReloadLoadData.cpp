@@ -1,7 +1,7 @@
 #include "state/scene/ReloadLoadData.h"
 
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"

@@ -1,6 +1,6 @@
 #include "state/scene/SceneKind.h"
 
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 
 int currentSceneKind = -1;
 int previousSceneKind = -1;

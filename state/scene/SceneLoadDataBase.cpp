@@ -3,7 +3,7 @@
 #include "engine/base/TDLog.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 
 void SceneLoadDataBase::sendStepRequest(const std::string& name, const JsonCore::Array& params,
                                         GameServiceResponseHandler handler, GameServiceResponseHandler dropHandler)

@@ -1,7 +1,7 @@
 #include "state/update/ChecksumList.h"
 
 #include "engine/base/TDLog.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 JsonCore::Object parseChecksumList(const std::string& text, const std::string& label)
 {

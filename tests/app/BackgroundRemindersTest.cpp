@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/TDTime.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/app/RecordingDoors.h"
 

@@ -18,7 +18,7 @@
 #include "engine/platform/audio/TAAudioSession.h"
 #include "engine/platform/audio/TASoundEngine.h"
 #include "engine/platform/audio/TideAudioEngine.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "tests/support/SingletonResets.h"
 
 namespace audiotest {

@@ -1,4 +1,4 @@
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "engine/core/TDScheduler.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/battle/BattleTestSupport.h"

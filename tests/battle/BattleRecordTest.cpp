@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/ConfigTable.h"
-#include "shell/common/DownloadedFiles.h"
+#include "foundation/DownloadedFiles.h"
 #include "tests/battle/BattleTestSupport.h"
 #include "tests/data/JsonText.h"
 #include "tests/support/BattleRecordBuilder.h"

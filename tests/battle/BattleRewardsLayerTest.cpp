@@ -9,7 +9,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDTextureCache.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/battle/ResultScreenTestSupport.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"

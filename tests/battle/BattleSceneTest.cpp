@@ -1,5 +1,5 @@
 #include "battle/BattleScene.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDProgressTimer.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/battle/UnitTestSupport.h"

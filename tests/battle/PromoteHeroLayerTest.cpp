@@ -6,7 +6,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControl.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "tests/battle/ResultScreenTestSupport.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"

@@ -9,8 +9,8 @@
 
 #include "engine/core/TDLayer.h"
 #include "json/JsonValue.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenFacets.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/shell/OverlayReading.h"

@@ -12,7 +12,7 @@
 #include "data/BattleDisplayTables.h"
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/battle/BattleTestSupport.h"
 #include "tests/platform/ImageFixtures.h"

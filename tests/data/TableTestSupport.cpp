@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/common/DownloadedFiles.h"
+#include "foundation/DownloadedFiles.h"
 #include "tests/support/SingletonResets.h"
 
 namespace tide::test {

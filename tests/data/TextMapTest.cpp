@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/CommonTables.h"
-#include "shell/common/DownloadedFiles.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/DownloadedFiles.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"

@@ -8,7 +8,7 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "json/JsonValue.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/views/GlobalMessageLayer.h"
 #include "state/player/RecordReading.h"
 #include "tests/fuzz/FuzzSupport.h"

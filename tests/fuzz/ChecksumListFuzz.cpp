@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "state/update/ChecksumList.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -9,7 +9,7 @@
 #include "data/ItemTables.h"
 #include "json/JsonValue.h"
 #include "screens/city/MessageText.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/RecordView.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -15,7 +15,7 @@
 #include "engine/core/TDPoolManager.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "net/RouterAddress.h"
-#include "shell/common/DownloadedFiles.h"
+#include "foundation/DownloadedFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/TDFileUtils.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,7 @@
 #include "engine/core/TDFileUtils.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/DownloadedFiles.h"
+#include "foundation/DownloadedFiles.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/login/LoginTestSupport.h"

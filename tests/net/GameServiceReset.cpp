@@ -3,8 +3,8 @@
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(gameService)

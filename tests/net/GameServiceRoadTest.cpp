@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "config/Deployment.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"

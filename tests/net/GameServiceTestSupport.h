@@ -18,7 +18,7 @@
 #include "net/LoginState.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/support/StandinServer.h"
 
 // Recording stand-ins for the screens and the player record the request road talks to.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/TextMap.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FixtureData.h"

@@ -1,7 +1,7 @@
 // Starting a fight from a reply or a recorded file on the headless director: what the battle
 // load data holds afterwards, the switch to the battle behind the black fade, and the screen
 // that stays when there is no battle to start.
-#include "shell/kit/BattleHandOff.h"
+#include "battle/BattleHandOff.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "data/TroopTables.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <map>
 
 #include "engine/base/TDTime.h"
-#include "shell/common/DownloadedFiles.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/DownloadedFiles.h"
+#include "foundation/TextLookup.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MakeZip.h"

@@ -1,4 +1,4 @@
-#include "shell/common/GuideDoor.h"
+#include "foundation/GuideDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/Door.h"
+#include "foundation/Door.h"
 
 namespace {
 

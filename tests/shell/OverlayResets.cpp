@@ -1,7 +1,7 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GlobalSchedule.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/RunningScene.h"

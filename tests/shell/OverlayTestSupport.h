@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/StartupDoors.h"
 

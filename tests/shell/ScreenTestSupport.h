@@ -25,7 +25,7 @@
 #include "engine/platform/audio/PlatformAudioEngine.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"

@@ -10,7 +10,7 @@
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/SortCardsLayerModule.h"

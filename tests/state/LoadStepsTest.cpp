@@ -8,7 +8,7 @@
 #include "data/TableStore.h"
 #include "data/TextMap.h"
 #include "engine/core/TDUserDefault.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/ReloadLoadData.h"

@@ -10,7 +10,7 @@
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDTransitionFade.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"

@@ -8,7 +8,7 @@
 #include "data/TextMap.h"
 #include "engine/core/TDFileUtils.h"
 #include "net/MD5.h"
-#include "shell/common/DownloadedFiles.h"
+#include "foundation/DownloadedFiles.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/state/SceneFlowTestSupport.h"
 #include "tests/support/LogCapture.h"

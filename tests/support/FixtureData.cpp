@@ -4,7 +4,7 @@
 
 #include "data/TableStages.h"
 #include "data/TextMap.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/support/FileSandbox.h"

@@ -8,7 +8,7 @@
 #include "screens/buildings/BlackMarketLayer.h"
 #include "screens/buildings/MarketInfoLayer.h"
 #include "screens/buildings/PopBlackMarketLayer.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "screens/buildings/PopTavernLayer.h"
 #include "screens/buildings/TavernEnlistLayer.h"
 #include "screens/buildings/TavernInfoLayer.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "screens/buildings/ConjureTowerInfoLayer.h"
 #include "screens/buildings/PopConjureTowerLayer.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 
 namespace {

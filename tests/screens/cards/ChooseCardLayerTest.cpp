@@ -7,7 +7,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"

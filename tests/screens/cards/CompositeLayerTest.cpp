@@ -8,7 +8,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControlButton.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/CardStrip.h"
 #include "state/scene/PlayerLoadData.h"

@@ -12,7 +12,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
 #include "screens/cards/EvolutionAnimationLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardStrip.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/TDWeakRef.h"
 #include "screens/cards/CardsGroupLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/cards/SummonTestSupport.h"
 

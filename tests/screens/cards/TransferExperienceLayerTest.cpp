@@ -7,7 +7,7 @@
 #include "engine/core/TDFileUtils.h"
 #include "engine/layouts/TDControlButton.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/CardStrip.h"
 #include "tests/screens/cards/CardsTestSupport.h"

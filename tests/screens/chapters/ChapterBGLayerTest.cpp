@@ -7,7 +7,7 @@
 #include "engine/core/TDArray.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "data/ChapterTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDTransitionScene.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"

@@ -21,7 +21,7 @@
 #include "screens/chapters/OverPassLayer.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"

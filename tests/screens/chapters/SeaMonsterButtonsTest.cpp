@@ -12,7 +12,7 @@
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneLoadSteps.h"

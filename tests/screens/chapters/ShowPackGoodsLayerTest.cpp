@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/TDArray.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"

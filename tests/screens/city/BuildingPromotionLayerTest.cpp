@@ -17,7 +17,7 @@
 #include "engine/core/TDFileUtils.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "screens/city/BuildingPromotionLayer.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/city/CityViewTestSupport.h"

@@ -10,10 +10,10 @@
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 
 // The city tests' doubles: a guide that notes what it is asked, and the screens of other areas
 // stood in the catalogue, each opening noted with what it was handed.

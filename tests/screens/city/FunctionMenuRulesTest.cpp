@@ -1,6 +1,6 @@
 // The function menu's badge rules over player records: each rule as a table of records, read
 // without inserting anything into the record or the unlock table.
-#include "screens/city/FunctionMenuRules.h"
+#include "shell/kit/FunctionMenuRules.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "data/GuideTables.h"
 #include "engine/base/TDTime.h"
-#include "shell/common/Door.h"
+#include "foundation/Door.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/city/MainInterfaceTestSupport.h"
 #include "tests/state/RecordTestSupport.h"

@@ -19,7 +19,7 @@
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"

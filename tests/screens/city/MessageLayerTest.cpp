@@ -18,7 +18,7 @@
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/city/MainInterfaceTestSupport.h"
 #include "tests/shell/StandinLogin.h"

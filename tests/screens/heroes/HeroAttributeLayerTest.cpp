@@ -13,7 +13,7 @@
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDProgressTimer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/PlayerLoadData.h"

@@ -17,7 +17,7 @@
 #include "engine/layouts/HGMenu.h"
 #include "engine/layouts/HGVList.h"
 #include "screens/heroes/HeroBGLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/LongPressPopLayer.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "json/JsonValue.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/GuideDoor.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"

@@ -10,7 +10,7 @@
 #include "json/JsonValue.h"
 #include "screens/heroes/HeroBGLayer.h"
 #include "screens/heroes/HeroPage.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/RunningScene.h"

@@ -19,7 +19,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "screens/heroes/SoldiersEvolutionLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/heroes/HeroPagesTestSupport.h"

@@ -12,7 +12,7 @@
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardStrip.h"

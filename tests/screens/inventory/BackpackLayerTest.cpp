@@ -9,7 +9,7 @@
 #include "data/ItemUnlockTables.h"
 #include "engine/layouts/HGHList.h"
 #include "screens/inventory/BackpackLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"

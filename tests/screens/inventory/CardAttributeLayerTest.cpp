@@ -7,7 +7,7 @@
 
 #include "screens/inventory/BackpackLayer.h"
 #include "screens/inventory/CardAttributeLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/SortCardsLayerModule.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "screens/inventory/PlayerGoodsBGLayer.h"
 #include "screens/inventory/ShoppeBGLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"

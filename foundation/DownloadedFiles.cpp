@@ -1,3 +1,3 @@
-#include "shell/common/DownloadedFiles.h"
+#include "foundation/DownloadedFiles.h"
 
 std::vector<std::string> downloadedFiles;

@@ -4,10 +4,11 @@
 
 #include "json/JsonValue.h"
 
-// What a screen leaves for the screens after it (the smithy's first page, the hero frame's,
-// the promoted building, the chosen mission), read when those enter. One struct, grouped by
-// the scene whose load step forgets it on a reload; a screen that needs such a value adds it
-// to its group here, and the group's reset sets it back with the rest. Main thread only.
+// What must outlive the screen that set it (the chosen chapter and mission, the picked card, the
+// pending clear), read by later screens. One struct, grouped by the scene whose load step
+// forgets it on a reload; the group's reset sets it back with the rest. What a screen hands only
+// to the screen it opens is that screen's Args (shell/common/OpenArgs.h), never a value here;
+// the values set only for the next screen are the old road, moving to Args. Main thread only.
 struct ScreenGlobals {
     // Forgotten by the main city's reset.
     struct MainCity {
@@ -74,18 +75,6 @@ struct ScreenGlobals {
         int chapterDialogMode = 0;
     } chapter;
 
-    // Forgotten by the arena's reset.
-    struct Arena {
-    } arena;
-
-    // Forgotten by the ladder's reset.
-    struct Ladder {
-    } ladder;
-
-    // Forgotten by the island contest's reset.
-    struct Island {
-    } island;
-
     // Kept across scenes; a return to login (the request road's) empties the chapter, the
     // mission and the pending clear.
     struct Session {
@@ -117,5 +106,5 @@ struct ScreenGlobals {
 ScreenGlobals& screenGlobals();
 
 // The groups a load step's reset sets back.
-enum class ScreenGlobalsGroup { MainCity, Chapter, Arena, Ladder, Island };
+enum class ScreenGlobalsGroup { MainCity, Chapter };
 void resetScreenGlobals(ScreenGlobalsGroup group);

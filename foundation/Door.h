@@ -1,12 +1,12 @@
 #pragma once
 
-// A door lets a library call what a library above it builds (the scene flow making the city
-// scene, the request road showing a dialog) without including it. Every door has this one
+// A door lets a library call what a library above it builds (the scene flow showing the loading
+// screen, the request road showing a dialog) without including it. Every door has this one
 // shape: an interface whose own virtual functions are the built-in answers (they log what was
 // asked and do nothing harmful), and the one installed answer above it:
 //
-//     door<SceneFactoryDoor>()->createMainCityScene();
-//     installDoor<SceneFactoryDoor>(&gameScenes);   // borrowed; null brings the built-in back
+//     door<GameScreensDoor>()->loadLoadingScreen(owner);
+//     installDoor<GameScreensDoor>(&shellScreens);   // borrowed; null brings the built-in back
 //
 // An installed door is borrowed and must outlive its installation. Main thread only.
 

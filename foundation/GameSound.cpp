@@ -1,8 +1,8 @@
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/audio/TideAudioEngine.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using TideAudio::AudioEngine;
 

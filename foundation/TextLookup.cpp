@@ -1,8 +1,8 @@
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 
 #include <utility>
 
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 namespace {
 

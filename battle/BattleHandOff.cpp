@@ -1,4 +1,4 @@
-#include "shell/kit/BattleHandOff.h"
+#include "battle/BattleHandOff.h"
 
 #include "battle/BattleRecord.h"
 #include "engine/base/TDLog.h"

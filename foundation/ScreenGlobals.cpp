@@ -1,4 +1,4 @@
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 
 ScreenGlobals& screenGlobals()
 {
@@ -15,15 +15,6 @@ void resetScreenGlobals(ScreenGlobalsGroup group)
             break;
         case ScreenGlobalsGroup::Chapter:
             globals.chapter = ScreenGlobals::Chapter();
-            break;
-        case ScreenGlobalsGroup::Arena:
-            globals.arena = ScreenGlobals::Arena();
-            break;
-        case ScreenGlobalsGroup::Ladder:
-            globals.ladder = ScreenGlobals::Ladder();
-            break;
-        case ScreenGlobalsGroup::Island:
-            globals.island = ScreenGlobals::Island();
             break;
     }
 }

@@ -1,10 +1,10 @@
-#include "shell/common/GuideDoor.h"
+#include "foundation/GuideDoor.h"
 
 #include <utility>
 
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "shell/common/Door.h"
+#include "foundation/Door.h"
 
 bool GuideDoor::isShown()
 {

@@ -1,4 +1,4 @@
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include "engine/base/TDTime.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/linux/TDAtomicWrite.h"
-#include "shell/common/DownloadedFiles.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/DownloadedFiles.h"
+#include "foundation/TextLookup.h"
 
 using tide::TDFileUtils;
 

@@ -6,7 +6,7 @@
 // The newbie guide as every other screen and the scene flow reach it: whether a guide kind is
 // still to do and armed, showing and continuing its steps, and running something once the
 // server has confirmed the step on show. The guide screens install the answer
-// (installDoor<GuideDoor>, shell/common/Door.h); the built-in one has no guide: nothing is
+// (installDoor<GuideDoor>, foundation/Door.h); the built-in one has no guide: nothing is
 // unfinished, armed or shown, so every wrapper below is harmless without one. Main thread only.
 class GuideDoor {
 public:

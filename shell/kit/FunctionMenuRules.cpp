@@ -1,9 +1,9 @@
-#include "screens/city/FunctionMenuRules.h"
+#include "shell/kit/FunctionMenuRules.h"
 
-#include "shell/common/Door.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LineupHints.h"
 #include "shell/kit/RecordView.h"
@@ -110,7 +110,7 @@ bool depositRewardWaiting(const PlayerRecord& record)
     return false;
 }
 
-bool reached(const PlayerRecord& record, const char* unlockKey)
+bool levelReaches(const PlayerRecord& record, const char* unlockKey)
 {
     return record.level >= menuUnlockLevel(unlockKey);
 }
@@ -138,7 +138,7 @@ MenuBadges menuBadgesOf(const PlayerRecord& record)
 int activityRewardCount(const PlayerRecord& record)
 {
     int count = witchRewards(record);
-    if (RecordView(record.worship)["status"].asInt() == 0 && reached(record, "canbai")) {
+    if (RecordView(record.worship)["status"].asInt() == 0 && levelReaches(record, "canbai")) {
         ++count;
     }
     count += reachedGradeRewards(record);
