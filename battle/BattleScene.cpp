@@ -3,7 +3,11 @@
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
+#include "battle/BattleHudDoors.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/SceneRegistry.h"
 
 namespace {
 
@@ -67,3 +71,9 @@ void BattleScene::onExit()
 {
     TDScene::onExit();
 }
+
+// The battle plays the record its load step stored.
+REGISTER_SCENE(kSceneKindBattle, "BattleScene", [](const SceneRequest&) -> tide::TDScene* {
+    setHudBattleRecordSource(&BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord);
+    return BattleScene::create();
+});

@@ -7,11 +7,13 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDSprite.h"
 #include "screens/chapters/ChapterDialogLayer.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/kit/BattleHandOff.h"
+#include "foundation/ScreenGlobals.h"
+#include "battle/BattleHandOff.h"
 #include "shell/kit/LayoutLoading.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneRegistry.h"
 
 namespace {
 
@@ -182,3 +184,7 @@ void BeginCartoonScene::openRoleCreation()
         tide::logMessage("%s: role creation did not open", kView);
     }
 }
+
+REGISTER_SCENE(kSceneKindOpeningCartoon, "BeginCartoonScene", [](const SceneRequest&) -> tide::TDScene* {
+    return BeginCartoonScene::create();
+});

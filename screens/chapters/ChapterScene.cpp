@@ -4,12 +4,14 @@
 #include "data/ItemTables.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneRegistry.h"
 
 namespace {
 
@@ -187,3 +189,8 @@ bool ChapterScene::checkPackMissionGuide()
     door<GuideDoor>()->armAndShow(GuideKind::kPackMission);
     return true;
 }
+
+// A chapter switch names its chapter; without one there is nothing to show.
+REGISTER_SCENE(kSceneKindChapter, "ChapterScene", [](const SceneRequest& request) -> tide::TDScene* {
+    return request.strArg.empty() ? nullptr : ChapterScene::createWithChapter(request.strArg);
+});

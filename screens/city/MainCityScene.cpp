@@ -12,17 +12,18 @@
 #include "engine/render/TDSprite.h"
 #include "net/GameServiceHooks.h"
 #include "screens/city/MainInterfaceLayer.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GameSound.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordServices.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "state/scene/SceneRegistry.h"
 
 using record_reading::arrayOf;
 using record_reading::intOf;
@@ -177,6 +178,23 @@ tide::TDNode* MainCityScene::screenParent()
     return mainInterfaceLayer != nullptr ? mainInterfaceLayer : this;
 }
 
+void MainCityScene::showSceneLayers()
+{
+    for (tide::TDNode* layer : {cityLayer, mainInterfaceLayer, static_cast<tide::TDNode*>(backgroundSprite)}) {
+        if (layer != nullptr) {
+            layer->setVisible(true);
+        }
+    }
+}
+
+void MainCityScene::showSceneIfNotReopened(tide::TDNode* reopened)
+{
+    if (reopened == nullptr) {
+        tide::logMessage("main city: the screen to come back to after the battle did not open; the city shows");
+        showSceneLayers();
+    }
+}
+
 void MainCityScene::setBackgroundVisible(bool visible)
 {
     if (backgroundSprite != nullptr) {
@@ -186,17 +204,19 @@ void MainCityScene::setBackgroundVisible(bool visible)
 
 void MainCityScene::openFriendScreen(float /*dt*/)
 {
-    openNamed("FriendLayer", screenParent());
+    showSceneIfNotReopened(openNamed("FriendLayer", screenParent()));
 }
 
 void MainCityScene::openRaidTargetScreen(float /*dt*/)
 {
     tide::TDNode* screen = loadNamed("DockChooseTargetLayer", this);
     if (screen == nullptr) {
+        showSceneIfNotReopened(nullptr);
         return;
     }
+    // The guide is armed before the screen enters: its first step points into it.
     armAndShowGuideIfUnfinished(GuideKind::kRaidEvent);
-    placeScreen(screen, screenParent(), OpenOptions());
+    showSceneIfNotReopened(placeScreen(screen, screenParent(), OpenOptions()) ? screen : nullptr);
 }
 
 void MainCityScene::onEnterTransitionDidFinish()
@@ -245,3 +265,7 @@ void MainCityScene::onExit()
     TDScene::onExit();
     stopBackgroundMusic();
 }
+
+REGISTER_SCENE(kSceneKindMainCity, "MainCityScene", [](const SceneRequest&) -> tide::TDScene* {
+    return MainCityScene::create();
+});

@@ -32,6 +32,9 @@ public:
 
     // The main interface: where the city's screens go.
     tide::TDNode* interfaceLayer() override { return mainInterfaceLayer; }
+    // The map, the main interface and the background, hidden while a screen reopened after a
+    // battle comes in, show again.
+    void showSceneLayers() override;
     int sceneKind() const override { return kSceneKindMainCity; }
 
     // Shows or hides the background picture.
@@ -59,6 +62,9 @@ private:
     void buildScene();
     // Where the city's own screens go: the main interface, or the scene without one.
     tide::TDNode* screenParent();
+    // The screen reopened after a battle did not open: the city shows itself rather than
+    // leave the player on an empty screen.
+    void showSceneIfNotReopened(tide::TDNode* reopened);
 
     // All children of the scene while they exist; borrowed.
     tide::extension::TDHierarchiesSprite* effectSprite = nullptr;

@@ -3,10 +3,16 @@
 #include <typeinfo>
 
 #include "engine/core/TDScene.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GlobalSchedule.h"
 #include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
+
+tide::TDNode* ShellGameScreens::loadLoadingScreen(tide::TDObject* owner)
+{
+    return loadNamed("BigLoadingLayer", owner);
+}
 
 void ShellGameScreens::startHeartbeat(float interval, float delay)
 {

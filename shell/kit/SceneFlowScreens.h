@@ -8,6 +8,8 @@
 // and the scene flow's answers to the overlays' questions about the running scene.
 class ShellGameScreens : public GameScreensDoor {
 public:
+    // The big loading screen ("BigLoadingLayer").
+    tide::TDNode* loadLoadingScreen(tide::TDObject* owner) override;
     void startHeartbeat(float interval, float delay) override;
     bool showChoiceDialog(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk,
                           tide::SEL_CallFuncO onCancel) override;

@@ -3,8 +3,9 @@
 #include "engine/core/TDScene.h"
 #include "engine/platform/plugin/ChannelLoginGame.h"
 #include "net/GameService.h"
-#include "shell/login/CreatPlayerRoleLayer.h"
 #include "shell/login/LoginLayer.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneRegistry.h"
 
 namespace {
 
@@ -16,23 +17,13 @@ public:
 
 }  // namespace
 
-tide::TDScene* LoginRoadScenes::createLoginScene()
-{
-    return LoginScene::create();
-}
-
-tide::TDScene* LoginRoadScenes::createOpeningCartoonScene()
-{
-    tide::TDScene* scene = tide::TDScene::create();
-    if (scene != nullptr) {
-        openScreen<CreatPlayerRoleLayer>(scene);
-    }
-    return scene;
-}
-
 void installLoginRoad()
 {
     // Never destroyed: the doors are borrowed for the rest of the process.
     static LoginRoadChannel* channel = new LoginRoadChannel();
     tide::plugin::setChannelLoginGame(channel);
 }
+
+REGISTER_SCENE(kSceneKindLogin, "LoginScene", [](const SceneRequest&) -> tide::TDScene* {
+    return LoginScene::create();
+});

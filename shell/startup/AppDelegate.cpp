@@ -12,12 +12,12 @@
 #include "engine/platform/TDImage.h"
 #include "engine/render/TDGLDirectorHost.h"
 #include "net/GameService.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/kit/SceneFlowScreens.h"
+#include "shell/kit/ScreenShare.h"
 #include "shell/kit/ShellServiceScreens.h"
 #include "shell/kit/StartupDoors.h"
 #include "shell/startup/BackgroundReminders.h"
-#include "shell/startup/GameScenes.h"
 #include "shell/views/GlobalMessageLayer.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -63,10 +63,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     // rather than decoded into hundreds of megabytes.
     tide::TDImage::setMaxPictureSide(kMaxPictureSide);
     loadStartupTextMap();
-    installGameScenes();
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();
+    installShareAnswers();
     tide::TDScene* scene = door<SceneFlowDoor>()->createFirstScene();
     if (scene == nullptr) {
         tide::logMessage("AppDelegate: no first scene to run");

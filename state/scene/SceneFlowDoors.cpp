@@ -1,56 +1,12 @@
 #include "state/scene/SceneFlowDoors.h"
 
 #include "engine/base/TDLog.h"
-#include "engine/core/TDScene.h"
+#include "engine/core/TDNode.h"
 
-namespace {
-
-tide::TDScene* noScene(const char* what)
+tide::TDNode* GameScreensDoor::loadLoadingScreen(tide::TDObject* /*owner*/)
 {
-    tide::logMessage("scene flow: no %s scene is installed", what);
+    tide::logMessage("scene flow: no loading screen is installed");
     return nullptr;
-}
-
-}  // namespace
-
-tide::TDScene* SceneFactoryDoor::createLoginScene()
-{
-    return noScene("login");
-}
-
-tide::TDScene* SceneFactoryDoor::createOpeningCartoonScene()
-{
-    return noScene("opening cartoon");
-}
-
-tide::TDScene* SceneFactoryDoor::createMainCityScene()
-{
-    return noScene("main city");
-}
-
-tide::TDScene* SceneFactoryDoor::createChapterScene(const std::string& /*chapterKey*/)
-{
-    return noScene("chapter");
-}
-
-tide::TDScene* SceneFactoryDoor::createBattleScene()
-{
-    return noScene("battle");
-}
-
-tide::TDScene* SceneFactoryDoor::createArenaScene(int /*entryMode*/)
-{
-    return noScene("arena");
-}
-
-tide::TDScene* SceneFactoryDoor::createHighLadderScene()
-{
-    return noScene("ladder");
-}
-
-tide::TDScene* SceneFactoryDoor::createContestIslandScene()
-{
-    return noScene("island contest");
 }
 
 void GameScreensDoor::startHeartbeat(float /*interval*/, float /*delay*/)

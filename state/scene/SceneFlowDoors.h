@@ -3,39 +3,34 @@
 #include <string>
 
 #include "engine/core/TDObject.h"
-#include "shell/common/Door.h"
+#include "foundation/Door.h"
 
 namespace tide {
-class TDScene;
+class TDNode;
 }  // namespace tide
 
-// The doors (shell/common/Door.h) through which the scene flow reaches what is built above it:
-// one factory per scene kind, and the heartbeat and dialog of the game shell. Screens are
-// opened by name through the catalogue (shell/common/ScreenCatalogue.h), the guide through its
-// own door (shell/common/GuideDoor.h), and the remembered state of screens is reset in
-// shell/common/ScreenGlobals.h. The scenes that do not exist yet (the opening cartoon, chapter,
-// arena, ladder and island scenes) are made by the scenes' own screens once they exist; until then the
-// built-in answers log and make nothing.
+// The door (foundation/Door.h) through which the scene flow reaches the game shell's overlays:
+// the heartbeat, the dialog and the loading screen. The scenes of the kinds come from the scene
+// registry (state/scene/SceneRegistry.h), the guide through its own door
+// (foundation/GuideDoor.h), and the remembered state of screens is reset in
+// foundation/ScreenGlobals.h. The built-in answers log and do nothing.
 
-// One factory per scene kind. Each returns an autoreleased scene, or null when it cannot
-// be made.
-class SceneFactoryDoor {
+// A loading screen with a progress bar and a tip line (the big loading screen).
+class ProgressScreen {
 public:
-    virtual ~SceneFactoryDoor() = default;
-    virtual tide::TDScene* createLoginScene();
-    virtual tide::TDScene* createOpeningCartoonScene();
-    virtual tide::TDScene* createMainCityScene();
-    virtual tide::TDScene* createChapterScene(const std::string& chapterKey);
-    virtual tide::TDScene* createBattleScene();
-    virtual tide::TDScene* createArenaScene(int entryMode);
-    virtual tide::TDScene* createHighLadderScene();
-    virtual tide::TDScene* createContestIslandScene();
+    virtual ~ProgressScreen() = default;
+    // ratio in 0..1 (not clamped).
+    virtual void setProgress(float ratio) = 0;
+    virtual void setTipText(const std::string& text) = 0;
 };
 
 // What the scene flow asks of the game shell's overlays.
 class GameScreensDoor {
 public:
     virtual ~GameScreensDoor() = default;
+    // The loading screen the transition shows (autoreleased, not yet added; a ProgressScreen
+    // when it shows progress), read with owner; null shows the transition's own sea.
+    virtual tide::TDNode* loadLoadingScreen(tide::TDObject* owner);
     // Starts the heartbeat once (a later call only polls again).
     virtual void startHeartbeat(float interval, float delay);
     // The two-button dialog (Ok and Cancel) with text; each button calls its handler on

@@ -1,9 +1,9 @@
 #include "state/scene/SceneLoadSteps.h"
 
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 
 #include "engine/core/TDUserDefault.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
@@ -100,7 +100,6 @@ void ArenaSceneLoadData::reset()
 {
     doneCount = 0;
     arenaInfo.clear();
-    resetScreenGlobals(ScreenGlobalsGroup::Arena);
 }
 
 ChapterSceneLoadData* ChapterSceneLoadData::sharedChapterSceneLoadData()
@@ -198,7 +197,6 @@ void HighLadderSceneLoadData::reset()
 {
     doneCount = 0;
     matchInfo.setNull();
-    resetScreenGlobals(ScreenGlobalsGroup::Ladder);
 }
 
 ContestIslandSceneLoadData* ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()
@@ -238,5 +236,4 @@ void ContestIslandSceneLoadData::reset()
     roomList.clear();
     garrisonEndTime = 0;
     islandKind.clear();
-    resetScreenGlobals(ScreenGlobalsGroup::Island);
 }

@@ -1,5 +1,5 @@
 #include "state/scene/TransitionScene.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/GuideKind.h"
 
 #include "data/GuideTables.h"
 #include "engine/base/TDLog.h"
@@ -11,12 +11,10 @@
 #include "engine/render/TDTransitionFade.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameSound.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/TextLookup.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -24,6 +22,7 @@
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "state/scene/SceneRegistry.h"
 
 using record_reading::intOf;
 
@@ -150,7 +149,7 @@ void TransitionScene::onEnterTransitionDidFinish()
 
 void TransitionScene::showLoadingLayer()
 {
-    loadingLayer = loadNamed("BigLoadingLayer", this);
+    loadingLayer = door<GameScreensDoor>()->loadLoadingScreen(this);
     if (loadingLayer == nullptr) {
         // Harbour water, lighter at the horizon, while there is no loading screen to show.
         tide::TDLayerGradient* sea = tide::TDLayerGradient::create();
@@ -276,52 +275,40 @@ void TransitionScene::enterTargetScene(float /*dt*/)
 
 tide::TDScene* TransitionScene::createTargetScene(std::string& music)
 {
-    SceneFactoryDoor* factories = door<SceneFactoryDoor>();
+    SceneRequest request{currentSceneKind, targetInt, targetString};
     switch (currentSceneKind) {
         case kSceneKindLogin:
         case kSceneKindReload:
             return enterLoginScene(music);
         case kSceneKindPlayerLoad:
-        case kSceneKindOpeningCartoon:
-            // The current track keeps playing.
-            return factories->createOpeningCartoonScene();
+            // A new player's load goes on to the opening story; the current track keeps playing.
+            request.kind = kSceneKindOpeningCartoon;
+            break;
         case kSceneKindMainCity:
+        case kSceneKindContestIsland:
             music = "bg/gmu_001.mp3";
-            return factories->createMainCityScene();
+            break;
         case kSceneKindChapter:
-            if (targetString.empty()) {
-                return nullptr;
-            }
+        case kSceneKindArena:
+        case kSceneKindHighLadder:
             music = "bg/gmu_002.mp3";
-            return factories->createChapterScene(targetString);
+            break;
         case kSceneKindBattle: {
-            tide::TDScene* scene = factories->createBattleScene();
             const JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
             if (!record.isNull()) {
                 music = battleMusic(record);
             }
-            return scene;
+            break;
         }
-        case kSceneKindArena:
-            if (targetInt == -1) {
-                return nullptr;
-            }
-            music = "bg/gmu_002.mp3";
-            return factories->createArenaScene(targetInt);
-        case kSceneKindHighLadder:
-            music = "bg/gmu_002.mp3";
-            return factories->createHighLadderScene();
-        case kSceneKindContestIsland:
-            music = "bg/gmu_001.mp3";
-            return factories->createContestIslandScene();
         default:
-            return nullptr;
+            break;
     }
+    return SceneRegistry::shared().make(request);
 }
 
 tide::TDScene* TransitionScene::enterLoginScene(std::string& music)
 {
-    tide::TDScene* scene = door<SceneFactoryDoor>()->createLoginScene();
+    tide::TDScene* scene = SceneRegistry::shared().make(SceneRequest{kSceneKindLogin, -1, std::string()});
     if (scene == nullptr) {
         return nullptr;
     }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleHudDoors.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
@@ -16,7 +15,7 @@
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/render/TDTransitionFade.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/startup/AppController.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
@@ -36,8 +35,6 @@ TIDE_TEST_RESET(startupDoors)
     installDoor<LifecycleAudioDoor>(nullptr);
     installDoor<DeviceServicesDoor>(nullptr);
     installDoor<SceneFlowDoor>(nullptr);
-    installDoor<SceneFactoryDoor>(nullptr);
-    setHudBattleRecordSource(nullptr);
     musicSwitch = 1;
     soundEffectSwitch = 1;
     pushRewardLaunch = 0;

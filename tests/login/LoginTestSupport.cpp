@@ -8,8 +8,8 @@
 #include "engine/core/TDUserDefault.h"
 #include "net/GameServiceHooks.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameSound.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/LinkDataManager.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
@@ -19,7 +19,6 @@ TIDE_TEST_RESET(loginRoad)
 {
     LinkDataManager::sharedLinkDataManager()->clear();
     installDoor<GameScreensDoor>(nullptr);
-    installDoor<SceneFactoryDoor>(nullptr);
     soundEffectSwitch = 1;
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
 }

@@ -11,7 +11,7 @@
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "net/RouterAddress.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenFacets.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -32,7 +32,6 @@ long long g_clockMicros = 0;
 TIDE_TEST_RESET(sceneFlow)
 {
     setRouterBaseOverride("");
-    installDoor<SceneFactoryDoor>(nullptr);
     installDoor<GameScreensDoor>(nullptr);
     installDoor<GuideDoor>(nullptr);
     currentSceneKind = -1;
@@ -60,13 +59,48 @@ TIDE_TEST_RESET(sceneFlow)
 
 namespace scene_test {
 
-tide::TDScene* RecordingFactories::createMainCityScene()
+void RecordingFactories::install()
 {
-    if (!cityScene) {
-        return made("city");
+    const std::pair<int, const char*> kinds[] = {{kSceneKindLogin, "login"},
+                                                 {kSceneKindOpeningCartoon, "cartoon"},
+                                                 {kSceneKindMainCity, "city"},
+                                                 {kSceneKindChapter, "chapter"},
+                                                 {kSceneKindBattle, "battle"}};
+    for (const auto& [kind, name] : kinds) {
+        const std::string what = name;
+        SceneEntry entry{kind, what, [this, what](const SceneRequest& request) -> tide::TDScene* {
+                             if (request.kind == kSceneKindChapter) {
+                                 return request.strArg.empty() ? nullptr : made(what + " " + request.strArg);
+                             }
+                             if (request.kind == kSceneKindMainCity && cityScene) {
+                                 calls.push_back(what);
+                                 last = cityScene();
+                                 return last;
+                             }
+                             return made(what);
+                         }};
+        m_originals.emplace_back(kind, SceneRegistry::shared().replace(std::move(entry)));
     }
-    calls.push_back("city");
-    last = cityScene();
+    for (int kind : {kSceneKindArena, kSceneKindHighLadder, kSceneKindContestIsland}) {
+        m_originals.emplace_back(kind, SceneRegistry::shared().remove(kind));
+    }
+}
+
+void RecordingFactories::restore()
+{
+    for (auto& [kind, original] : m_originals) {
+        SceneRegistry::shared().remove(kind);
+        if (original.has_value()) {
+            SceneRegistry::shared().add(std::move(*original));
+        }
+    }
+    m_originals.clear();
+}
+
+tide::TDScene* RecordingFactories::made(const std::string& what)
+{
+    calls.push_back(what);
+    last = refuse ? nullptr : tide::TDScene::create();
     return last;
 }
 
@@ -169,7 +203,7 @@ void SceneFlowTest::SetUp()
         return now;
     });
     tide::TDDirector::sharedDirector()->setOpenGLView(tide::test::HeadlessGL::makeView());
-    installDoor<SceneFactoryDoor>(&factories);
+    factories.install();
     loading.install();
     installDoor<GameScreensDoor>(&games);
     installDoor<GuideDoor>(&games);
@@ -183,6 +217,7 @@ void SceneFlowTest::TearDown()
 {
     screens.closeAll();
     loading.restore();
+    factories.restore();
     RecordTest::TearDown();
 }
 

@@ -7,9 +7,10 @@
 
 #include "engine/core/TDScene.h"
 #include "net/GameServiceHooks.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "state/scene/SceneFlowDoors.h"
+#include "state/scene/SceneRegistry.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/StandinServer.h"
@@ -17,17 +18,15 @@
 // Recording doors for the scene flow, and a fixture that runs it against the stand-in server.
 namespace scene_test {
 
-// Notes each factory call as "<kind name>" and returns a plain scene, or null when refused.
-class RecordingFactories : public SceneFactoryDoor {
+// The scenes the game registers (login, opening story, city, chapter, battle), stood in the
+// scene registry for the test: each made scene is noted as "<kind name>" ("chapter <key>") and
+// is a plain scene, or null when refused. A chapter without a key is refused unnoted, as the
+// chapter's own maker refuses it. The other kinds have no scene, as in the game.
+class RecordingFactories {
 public:
-    tide::TDScene* createLoginScene() override { return made("login"); }
-    tide::TDScene* createOpeningCartoonScene() override { return made("cartoon"); }
-    tide::TDScene* createMainCityScene() override;
-    tide::TDScene* createChapterScene(const std::string& key) override { return made("chapter " + key); }
-    tide::TDScene* createBattleScene() override { return made("battle"); }
-    tide::TDScene* createArenaScene(int mode) override { return made("arena " + std::to_string(mode)); }
-    tide::TDScene* createHighLadderScene() override { return made("ladder"); }
-    tide::TDScene* createContestIslandScene() override { return made("island"); }
+    void install();
+    // Puts back what the game registered.
+    void restore();
 
     std::vector<std::string> calls;
     bool refuse = false;
@@ -36,12 +35,9 @@ public:
     tide::TDScene* last = nullptr;  // borrowed
 
 private:
-    tide::TDScene* made(const std::string& what)
-    {
-        calls.push_back(what);
-        last = refuse ? nullptr : tide::TDScene::create();
-        return last;
-    }
+    tide::TDScene* made(const std::string& what);
+
+    std::vector<std::pair<int, std::optional<SceneEntry>>> m_originals;
 };
 
 // The loading screen, stood in the catalogue for the test: a plain layer noting progress
@@ -67,6 +63,8 @@ public:
     std::string name(int kind) override { return "guide_" + std::to_string(kind); }
     void disarmAll() override { calls.push_back("disarm guides"); }
     void armAndShow(int kind) override;
+    // The loading screen as the shell gives it: by name from the catalogue.
+    tide::TDNode* loadLoadingScreen(tide::TDObject* owner) override { return loadNamed("BigLoadingLayer", owner); }
     void startHeartbeat(float interval, float delay) override;
     bool showChoiceDialog(const std::string& text, tide::TDObject* target, tide::SEL_CallFuncO onOk,
                           tide::SEL_CallFuncO onCancel) override;

@@ -17,9 +17,8 @@
 #include "net/TDHttpClient.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
-#include "shell/common/Door.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/startup/GameScenes.h"
+#include "foundation/Door.h"
+#include "foundation/ScreenGlobals.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
@@ -181,7 +180,6 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
     ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
     useResourceRoot(HARBOUR_BUNDLE_DIR);  // the sandbox took the resource root
     shell_test::logInTo(server);
-    installGameScenes();
 
     runSceneSwitch(kSceneKindChapter, 0, "chapter_1");
     ChapterScene* chapter = nullptr;
@@ -205,7 +203,6 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
     std::filesystem::create_directories(HARBOUR_SCREEN_PICTURES);
     EXPECT_TRUE(writeScreenshot(std::string(HARBOUR_SCREEN_PICTURES) + "ChapterScene.png", 960, 640));
 
-    installDoor<SceneFactoryDoor>(nullptr);
 }
 
 }  // namespace
