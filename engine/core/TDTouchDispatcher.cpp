@@ -32,13 +32,17 @@ bool TDTouchDispatcher::init()
 
 void TDTouchDispatcher::forceAddHandler(TDTouchHandler* handler, TDArray* array)
 {
+    // Among equals the newest goes first, unless the policy orders them.
+    const bool targeted = array == m_pTargetedHandlers && m_pPriorityPolicy != nullptr;
     unsigned int index = 0;
     for (TDObject* object : *array) {
         auto* existing = static_cast<TDTouchHandler*>(object);
         if (existing->getDelegate() == handler->getDelegate()) {
             return;
         }
-        if (existing->getPriority() < handler->getPriority()) {
+        if (existing->getPriority() < handler->getPriority() ||
+            (targeted && existing->getPriority() == handler->getPriority() &&
+             m_pPriorityPolicy->offeredFirst(existing->getDelegate(), handler->getDelegate()))) {
             ++index;
         }
     }
@@ -65,8 +69,11 @@ void TDTouchDispatcher::addHandler(TDTouchHandler* handler, TDTouchDelegate* del
 
 void TDTouchDispatcher::addTargetedDelegate(TDTouchDelegate* delegate, int priority, bool swallowsTouches)
 {
-    addHandler(TDTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches), delegate,
-               m_pTargetedHandlers);
+    TDTargetedTouchHandler* handler = TDTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches);
+    if (handler != nullptr) {
+        handler->setPriority(servedPriority(handler));
+    }
+    addHandler(handler, delegate, m_pTargetedHandlers);
 }
 
 void TDTouchDispatcher::addStandardDelegate(TDTouchDelegate* delegate, int priority)
@@ -136,20 +143,61 @@ TDTouchHandler* TDTouchDispatcher::findHandler(TDTouchDelegate* delegate)
 
 void TDTouchDispatcher::rearrangeHandlers(TDArray* array)
 {
-    std::sort(array->begin(), array->end(), [](TDObject* a, TDObject* b) {
-        return static_cast<TDTouchHandler*>(a)->getPriority() < static_cast<TDTouchHandler*>(b)->getPriority();
+    // Stable: receivers of equal priority the policy leaves unordered stay newest first.
+    TouchPriorityPolicy* policy = array == m_pTargetedHandlers ? m_pPriorityPolicy : nullptr;
+    std::stable_sort(array->begin(), array->end(), [policy](TDObject* a, TDObject* b) {
+        auto* first = static_cast<TDTouchHandler*>(a);
+        auto* second = static_cast<TDTouchHandler*>(b);
+        if (first->getPriority() != second->getPriority()) {
+            return first->getPriority() < second->getPriority();
+        }
+        return policy != nullptr && policy->offeredFirst(first->getDelegate(), second->getDelegate());
     });
+}
+
+int TDTouchDispatcher::servedPriority(TDTargetedTouchHandler* handler) const
+{
+    if (m_pPriorityPolicy == nullptr) {
+        return handler->getAskedPriority();
+    }
+    return m_pPriorityPolicy->priorityFor(handler->getDelegate(), handler->getAskedPriority(),
+                                          handler->isSwallowsTouches());
 }
 
 void TDTouchDispatcher::setPriority(int priority, TDTouchDelegate* delegate)
 {
     TDTouchHandler* handler = findHandler(delegate);
-    if (handler == nullptr || handler->getPriority() == priority) {
+    if (handler == nullptr) {
         return;
     }
-    handler->setPriority(priority);
+    handler->setAskedPriority(priority);
+    auto* targeted = dynamic_cast<TDTargetedTouchHandler*>(handler);
+    const int served = targeted != nullptr ? servedPriority(targeted) : priority;
+    if (handler->getPriority() == served) {
+        return;
+    }
+    handler->setPriority(served);
     rearrangeHandlers(m_pTargetedHandlers);
     rearrangeHandlers(m_pStandardHandlers);
+}
+
+void TDTouchDispatcher::setPriorityPolicy(TouchPriorityPolicy* policy)
+{
+    m_pPriorityPolicy = policy;
+    reapplyPriorityPolicy();
+}
+
+void TDTouchDispatcher::reapplyPriorityPolicy()
+{
+    for (TDArray* array : {m_pTargetedHandlers, m_pHandlersToAdd}) {
+        for (TDObject* object : *array) {
+            if (auto* handler = dynamic_cast<TDTargetedTouchHandler*>(object)) {
+                handler->setPriority(servedPriority(handler));
+            }
+        }
+    }
+    // Also the policy's order among equals, which may have changed with what it decides by.
+    rearrangeHandlers(m_pTargetedHandlers);
 }
 
 void TDTouchDispatcher::dispatchTargeted(TDSet* touches, TDSet* mutableTouches, TDEvent* event, unsigned int phase)

@@ -9,8 +9,21 @@ namespace tide {
 
 class TDArray;
 class TDTouchHandler;
+class TDTargetedTouchHandler;
 
 enum TouchPhase { kTouchPhaseBegan = 0, kTouchPhaseMoved = 1, kTouchPhaseEnded = 2, kTouchPhaseCancelled = 3 };
+
+// Decides the priority a targeted receiver is served at, in place of the one it asks for (how
+// the game orders the touches of its screens by their stack). Main thread only.
+class TouchPriorityPolicy {
+public:
+    virtual ~TouchPriorityPolicy() = default;
+    // The priority to serve the delegate at; asked when the policy has no say.
+    virtual int priorityFor(TDTouchDelegate* delegate, int asked, bool swallowsTouches) = 0;
+    // Of two receivers served at one priority, whether first is offered a touch before second.
+    // A strict weak order; receivers it leaves unordered are served newest first.
+    virtual bool offeredFirst(TDTouchDelegate* first, TDTouchDelegate* second) { return false; }
+};
 
 // Routes the view's touches to targeted receivers (by ascending priority value; among
 // equal priorities the last registered first) and then to standard receivers.
@@ -26,8 +39,15 @@ public:
     void addStandardDelegate(TDTouchDelegate* delegate, int priority);
     void removeDelegate(TDTouchDelegate* delegate);
     void removeAllDelegates();
-    // Applied at once, even during a dispatch.
+    // Applied at once, even during a dispatch (through the priority policy for a targeted one).
     void setPriority(int priority, TDTouchDelegate* delegate);
+    // The policy that serves targeted receivers at priorities of its choosing (borrowed; null:
+    // each is served at the priority it asks for). Receivers registered already move at once.
+    void setPriorityPolicy(TouchPriorityPolicy* policy);
+    TouchPriorityPolicy* getPriorityPolicy() const { return m_pPriorityPolicy; }
+    // Asks the policy again for every targeted receiver, after what it decides by has changed;
+    // receivers of equal priority keep their order.
+    void reapplyPriorityPolicy();
     // The delegate's targeted handler, else its standard one, else null.
     TDTouchHandler* findHandler(TDTouchDelegate* delegate);
     TDTouchHandler* findHandler(TDArray* array, TDTouchDelegate* delegate);
@@ -52,6 +72,8 @@ private:
     void rearrangeHandlers(TDArray* array);
     void addHandler(TDTouchHandler* handler, TDTouchDelegate* delegate, TDArray* array);
     void dispatchTargeted(TDSet* touches, TDSet* mutableTouches, TDEvent* event, unsigned int phase);
+    // The priority the policy serves the handler at.
+    int servedPriority(TDTargetedTouchHandler* handler) const;
 
     TDArray* m_pTargetedHandlers = nullptr;  // owned
     TDArray* m_pStandardHandlers = nullptr;  // owned
@@ -62,6 +84,7 @@ private:
     tdCArray* m_pHandlersToRemove = nullptr;       // owned; delegates, not retained
     bool m_bToQuit = false;
     bool m_bDispatchEvents = true;
+    TouchPriorityPolicy* m_pPriorityPolicy = nullptr;  // borrowed
 };
 
 }  // namespace tide

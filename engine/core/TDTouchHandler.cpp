@@ -18,6 +18,7 @@ bool TDTouchHandler::initWithDelegate(TDTouchDelegate* delegate, int priority)
         m_pDelegateObject->retain();
     }
     m_nPriority = priority;
+    m_nAskedPriority = priority;
     return true;
 }
 

@@ -14,13 +14,19 @@ public:
 
     virtual bool initWithDelegate(TDTouchDelegate* delegate, int priority);
     TDTouchDelegate* getDelegate() const { return m_pDelegate; }
+    // The priority it is served at.
     int getPriority() const { return m_nPriority; }
     void setPriority(int priority) { m_nPriority = priority; }
+    // The priority its delegate asked for; the served one differs when the dispatcher's
+    // priority policy decided otherwise.
+    int getAskedPriority() const { return m_nAskedPriority; }
+    void setAskedPriority(int priority) { m_nAskedPriority = priority; }
 
 private:
     TDTouchDelegate* m_pDelegate = nullptr;
     TDObject* m_pDelegateObject = nullptr;  // owned reference
     int m_nPriority = 0;
+    int m_nAskedPriority = 0;
 };
 
 class TDStandardTouchHandler : public TDTouchHandler {

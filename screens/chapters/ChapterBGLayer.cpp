@@ -14,17 +14,18 @@
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenStack.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 
@@ -248,7 +249,8 @@ tide::TDNode* ChapterBGLayer::createBoxIcon(const std::string& key, bool used, i
 void ChapterBGLayer::wireIconMenu(tide::TDNode* icon, int ordinal, tide::SEL_MenuHandler handler)
 {
     tide::TDNode* menu = requiredNodeAtPath(kView, icon, {0, 0});
-    setNodeTouchPriority(menu, TouchPriority::kChapterIconMenus);
+    // After the map, which has then seen whether the touch became a drag.
+    ScreenStack::keepBehindScreen(menu);
     if (auto* item = requiredNodeAtPath<tide::TDMenuItem>(kView, menu, {0})) {
         item->setTarget(this, handler);
         item->setTag(ordinal);

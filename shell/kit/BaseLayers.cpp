@@ -38,7 +38,7 @@ bool PopBaseLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
 
 std::optional<TouchRegistration> PopBaseLayer::touchRegistration() const
 {
-    return TouchPriority::kBaseLayer;
+    return TouchPriority::kTakesTouches;
 }
 
 // ---- SecondZOrderBaseLayer ----
@@ -55,7 +55,7 @@ bool SecondZOrderBaseLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* ev
 
 std::optional<TouchRegistration> SecondZOrderBaseLayer::touchRegistration() const
 {
-    return TouchPriority::kBaseLayer;
+    return TouchPriority::kTakesTouches;
 }
 
 // ---- DragLayer ----
@@ -129,5 +129,5 @@ void DragLayer::setClampedPosition(const tide::TDPoint& position)
 
 std::optional<TouchRegistration> DragLayer::touchRegistration() const
 {
-    return TouchPriority::kDragLayer;
+    return TouchPriority::kLooksAtTouches;
 }

@@ -3,8 +3,10 @@
 #include "engine/core/TDGeometry.h"
 #include "shell/kit/ScreenLayer.h"
 
-// The three bases many screens are built on. Each is a full-window layer with its own row of
-// TouchPriority; a screen built on one may name another row in its bindings table.
+// The three bases many screens are built on. Each is a full-window layer on the stack of
+// screens, whose place gives its touch row: the pop-up and the page take the touches they
+// claim, the dragged map looks at every touch and passes it on. A screen built on one may say
+// otherwise in its bindings table (Bindings::touch).
 
 // A pop-up that any tap closes: it claims and swallows every touch that reaches it and
 // removes itself (with clean-up). A handler offered touches earlier that swallows one keeps

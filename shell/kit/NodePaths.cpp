@@ -12,7 +12,8 @@ using tide::TDNode;
 
 namespace node_paths_detail {
 
-TDNode* walk(TDNode* root, std::initializer_list<int> tags)
+template <typename Tags>
+TDNode* walkTags(TDNode* root, const Tags& tags)
 {
     TDNode* node = root;
     for (int tag : tags) {
@@ -22,6 +23,16 @@ TDNode* walk(TDNode* root, std::initializer_list<int> tags)
         node = node->getChildByTag(tag);
     }
     return node;
+}
+
+TDNode* walk(TDNode* root, std::initializer_list<int> tags)
+{
+    return walkTags(root, tags);
+}
+
+TDNode* walk(TDNode* root, const std::vector<int>& tags)
+{
+    return walkTags(root, tags);
 }
 
 void logMissing(const char* view, std::initializer_list<int> tags, TDNode* found, const std::type_info& wanted)

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/TDNode.h"
 #include "engine/core/TDTypes.h"
@@ -19,6 +20,7 @@
 
 namespace node_paths_detail {
 tide::TDNode* walk(tide::TDNode* root, std::initializer_list<int> tags);
+tide::TDNode* walk(tide::TDNode* root, const std::vector<int>& tags);
 // One line naming the view, the path and what was found there instead.
 void logMissing(const char* view, std::initializer_list<int> tags, tide::TDNode* found, const std::type_info& wanted);
 }  // namespace node_paths_detail
@@ -52,7 +54,8 @@ void setNodeVisible(tide::TDNode* node, bool visible);
 void setNodeText(tide::TDNode* node, const std::string& text);
 // The colour of a node that has one.
 void setNodeColor(tide::TDNode* node, const tide::tdColor3B& color);
-// The touch priority of a layer, menu or control; other nodes are left alone.
+// The old road: the touch priority of a layer, menu or control (other nodes are left alone). On
+// a screen of the stack the stack's row replaces the number; only the overlays' nodes keep it.
 void setNodeTouchPriority(tide::TDNode* node, int priority);
 // Scales the node down, keeping its proportions, until its content is at most width points
 // wide (a label whose text runs past its cell, say); a node that fits is shown at scale 1.

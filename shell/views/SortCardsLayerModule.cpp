@@ -31,7 +31,7 @@ std::string idText(const JsonCore::Value& card)
 
 void SortCardsLayerModule::bindings(Bindings<SortCardsLayerModule>& b)
 {
-    b.touch(TouchPriority::kModule);
+    b.touch(TouchPriority::kSortMenu);
 }
 
 SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObject* owner,

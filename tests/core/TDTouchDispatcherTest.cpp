@@ -225,6 +225,55 @@ TEST_F(TDTouchDispatcherTest, PriorityChangeDuringADispatchStaysWithinTheWalk)
                         dispatcher.getTargetedHandlers()->objectAtIndex(0))->getDelegate()));
 }
 
+// A policy that serves the receivers it knows at priorities of its own.
+class TablePolicy : public TouchPriorityPolicy {
+public:
+    int priorityFor(TDTouchDelegate* delegate, int asked, bool swallowsTouches) override
+    {
+        for (const auto& [known, priority] : table) {
+            if (known == delegate) {
+                return priority;
+            }
+        }
+        return asked;
+    }
+    std::vector<std::pair<TDTouchDelegate*, int>> table;
+};
+
+TEST_F(TDTouchDispatcherTest, APriorityPolicyServesReceiversWhereItSaysAndAgainWhenAsked)
+{
+    TablePolicy policy;
+    TouchReceiver* a = receiver("A", false);
+    TouchReceiver* b = receiver("B", false);
+    TouchReceiver* c = receiver("C", false);
+    policy.table = {{a, 5}, {b, 5}};
+    dispatcher.setPriorityPolicy(&policy);
+    // Each asks for a priority; the policy's answer is where it is served.
+    dispatcher.addTargetedDelegate(a, -100, false);
+    dispatcher.addTargetedDelegate(b, 50, false);
+    dispatcher.addTargetedDelegate(c, 0, false);
+    EXPECT_EQ(5, dispatcher.findHandler(a)->getPriority());
+    EXPECT_EQ(-100, dispatcher.findHandler(a)->getAskedPriority());
+    dispatcher.touchesBegan(touchSet({touch(0)}), nullptr);
+    EXPECT_EQ((Journal{"C.began#0", "B.began#0", "A.began#0"}), journal);
+
+    // What the policy decides by changes: asked again, equals keep their order.
+    policy.table = {{a, 5}, {b, 5}, {c, 10}};
+    dispatcher.reapplyPriorityPolicy();
+    journal.clear();
+    dispatcher.touchesBegan(touchSet({touch(1)}), nullptr);
+    EXPECT_EQ((Journal{"B.began#1", "A.began#1", "C.began#1"}), journal);
+
+    // A receiver asking for another priority is still served where the policy says; without
+    // the policy every one is served as it asks.
+    dispatcher.setPriority(-500, a);
+    EXPECT_EQ(5, dispatcher.findHandler(a)->getPriority());
+    dispatcher.setPriorityPolicy(nullptr);
+    EXPECT_EQ(-500, dispatcher.findHandler(a)->getPriority());
+    EXPECT_EQ(50, dispatcher.findHandler(b)->getPriority());
+    EXPECT_EQ(0, dispatcher.findHandler(c)->getPriority());
+}
+
 TEST_F(TDTouchDispatcherTest, EventsAreDroppedWhileDispatchIsOff)
 {
     TDTouch* t = touch(0);

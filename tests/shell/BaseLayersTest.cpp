@@ -9,6 +9,7 @@
 #include "engine/core/TDTouchHandler.h"
 #include "shell/kit/DemoScreens.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenStack.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace {
@@ -49,17 +50,17 @@ protected:
     }
 };
 
-TEST_F(BaseLayersTest, EachBaseRegistersItsRowWhileOnTheSceneOnly)
+TEST_F(BaseLayersTest, EachBaseTakesItsStackRowWhileOnTheSceneOnly)
 {
     struct Case {
         const char* name;
         ScreenLayer* layer;
-        TouchRegistration registration;
+        bool swallows;
     };
     const Case cases[] = {
-        {"pop-up", PopBaseLayer::create(), TouchPriority::kBaseLayer},
-        {"page", SecondZOrderBaseLayer::create(), TouchPriority::kBaseLayer},
-        {"drag", DragLayer::create(), TouchPriority::kDragLayer},
+        {"pop-up", PopBaseLayer::create(), true},
+        {"page", SecondZOrderBaseLayer::create(), true},
+        {"drag", DragLayer::create(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +68,9 @@ TEST_F(BaseLayersTest, EachBaseRegistersItsRowWhileOnTheSceneOnly)
         scene->addChild(c.layer);
         tide::TDTargetedTouchHandler* handler = handlerOf(c.layer);
         ASSERT_NE(nullptr, handler);
-        EXPECT_EQ(c.registration.priority, handler->getPriority());
-        EXPECT_EQ(c.registration.swallows, handler->isSwallowsTouches());
+        EXPECT_EQ(c.swallows ? ScreenStack::screenRow(0) : ScreenStack::listRow(0), handler->getPriority())
+            << "the only screen open; one that only looks, ahead of its own buttons";
+        EXPECT_EQ(c.swallows, handler->isSwallowsTouches());
         c.layer->removeFromParentAndCleanup(true);
         EXPECT_EQ(nullptr, handlerOf(c.layer));
     }
@@ -93,7 +95,7 @@ TEST_F(BaseLayersTest, APopUpClosesAtATapAnywhereUnlessAnEarlierHandlerSwallowed
         ASSERT_NE(nullptr, popup);
         TouchProbe* earlier = nullptr;
         if (c.withEarlierHandler) {
-            earlier = TouchProbe::create({TouchPriority::kPopUp.priority, c.earlierSwallows});
+            earlier = TouchProbe::create({TouchPriority::kLowestScreen, c.earlierSwallows});
             scene->addChild(earlier);
         }
         frame();
@@ -113,7 +115,8 @@ TEST_F(BaseLayersTest, APageSwallowsEveryTapAndStaysOpen)
 {
     DemoPageLayer* page = openScreen<DemoPageLayer>(scene);
     ASSERT_NE(nullptr, page);
-    TouchProbe* behind = TouchProbe::create(TouchPriority::kDragLayer);
+    // A screen put under the page by its z-order lies under it on the stack, however late.
+    TouchProbe* behind = TouchProbe::create(TouchPriority::kLooksAtTouches);
     scene->addChild(behind, -1);
 
     tap(100, 100);
