@@ -403,11 +403,24 @@ std::vector<std::string> unansweredControls(tide::TDNode* screen)
     const tide::TDSize window = tide::TDEGLView::sharedOpenGLView() != nullptr
                                     ? tide::TDEGLView::sharedOpenGLView()->getFrameSize()
                                     : director->getWinSize();
-    for (const std::string& name : names->callbackNames()) {
+    // Every button the table names: by its callback first (the names scripts press), then as a
+    // member or path it holds.
+    std::vector<std::string> buttonNames = names->callbackNames();
+    for (const std::string& name : names->boundNames()) {
+        if (std::find(buttonNames.begin(), buttonNames.end(), name) == buttonNames.end()) {
+            buttonNames.push_back(name);
+        }
+    }
+    std::vector<tide::TDNode*> probed;
+    for (const std::string& name : buttonNames) {
         for (tide::TDNode* node : names->boundNodes(name)) {
-            if (!isShown(node) || !isEnabled(node)) {
+            const bool button =
+                dynamic_cast<tide::extension::TDControl*>(node) != nullptr || dynamic_cast<tide::TDMenuItem*>(node) != nullptr;
+            if (!button || !isShown(node) || !isEnabled(node) ||
+                std::find(probed.begin(), probed.end(), node) != probed.end()) {
                 continue;
             }
+            probed.push_back(node);
             const tide::TDPoint at = viewCentreOf(node);
             const std::string label =
                 name + (node->getTag() != tide::kNodeTagInvalid ? "#" + std::to_string(node->getTag()) : "") + " at " +

@@ -14,8 +14,8 @@ class TDNode;
 // node, read from their labels. Main thread, with a running director.
 
 // A node as scripts and tests name it: "NAME", "Screen.NAME", "NAME#TAG" or "Screen.NAME#TAG".
-// NAME is a member or callback name of the screen's bindings table; Screen the class of the
-// screen (else the topmost one); TAG picks one of several nodes that share the name.
+// NAME is a member, named path or callback name of the screen's bindings table; Screen the class
+// of the screen (else the topmost one); TAG picks one of several nodes that share the name.
 struct NodeName {
     std::string screen;
     std::string name;
@@ -55,9 +55,9 @@ bool labelText(tide::TDNode* node, std::string& text);
 // on the screen. False with the reason in error when no such label shows.
 bool shownText(const NodeName& name, std::string& text, std::string& error);
 
-// Touches down at the centre of every shown, enabled control and menu item a callback of the
-// screen's table binds, checks that it takes the touch, and lifts the finger as cancelled so
-// nothing is called. One line per one that does not answer, naming what took the touch
-// ("StartGameBtn at 480,470: taken by ChooseServerLayer at priority -129, the control is
-// at 0"); empty when every one answers.
+// Touches down at the centre of every shown, enabled control and menu item the screen's table
+// names (those a callback binds, and those it holds as a member or a named path), checks that
+// it takes the touch, and lifts the finger as cancelled so nothing is called. One line per one
+// that does not answer, naming what took the touch ("StartGameBtn at 480,470: taken by
+// ChooseServerLayer at priority -4, the control is at -1"); empty when every one answers.
 std::vector<std::string> unansweredControls(tide::TDNode* screen);

@@ -5,10 +5,10 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "engine/platform/device/DeviceModule.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"
@@ -227,8 +227,7 @@ void closeHost(tide::TDNode* host, BuildingHostKind kind)
 
 void showPromotion(const BuildingHostRow& row)
 {
-    auto* map = dynamic_cast<tide::TDObject*>(findScreenFacet<CityMapView>());
-    showBuildingPromotion(map, row.building);
+    showBuildingPromotion(row.building);
     if (row.reportsLevel) {
         const PlayerRecord& record = ::playerRecord();
         DeviceModule::sharedDeviceModule()->trackAccountLevel(record.roleId, record.level);

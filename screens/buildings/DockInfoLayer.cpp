@@ -3,9 +3,9 @@
 #include <string>
 
 #include "screens/buildings/DockRaid.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameSound.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -107,15 +107,8 @@ void DockInfoLayer::onGainRaidReply(GameServiceResponse* response)
 
 void DockInfoLayer::openRaidTargets(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    tide::TDNode* targets = loadNamed("DockChooseTargetLayer", this);
-    if (targets == nullptr) {
-        return;
-    }
     // The page goes in favour of the target list.
-    targets->retain();
-    placeOnSceneInterface(targets);
-    targets->release();
-    closeNow();
+    openNamed("DockChooseTargetLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 void DockInfoLayer::onMeetEnemyButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/) {}

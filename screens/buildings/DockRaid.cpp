@@ -6,13 +6,13 @@
 #include "json/JsonValue.h"
 #include "net/GameServiceRequest.h"
 #include "screens/buildings/BuildingUpgrade.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/Overlays.h"
@@ -118,19 +118,12 @@ tide::TDNode* openInPlaceOfPopup(tide::TDNode* popup, const char* name)
     if (screen == nullptr) {
         return nullptr;
     }
-    auto* frame = dynamic_cast<ClosableFrame*>(popup->getParent());
-    if (frame == nullptr) {
-        tide::logMessage("dock: outside the pop-up frame, %s is not shown", name);
-        return nullptr;
-    }
+    // The encounter hears before it is placed that its opening runs its entrance.
     if (auto* encounter = dynamic_cast<RaidEncounterEntrance*>(screen)) {
         encounter->runEntranceAfterOpening();
     }
-    // The frame takes the pop-up with it; the screen waits in hand until it is placed.
-    screen->retain();
-    frame->closeFrame();
-    const bool placed = placeOnSceneInterface(screen);
-    screen->release();
+    const bool placed =
+        placeScreen(screen, nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, popup));
     return placed ? screen : nullptr;
 }
 

@@ -4,7 +4,7 @@
 
 #include "data/BuildingTables.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -54,15 +54,7 @@ void LabInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
 
 void LabInfoLayer::openLabResearch(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    tide::TDNode* lab = loadNamed("LabLayer", this);
-    if (lab == nullptr) {
-        return;
-    }
-    // Closing takes this page; the lab screen waits in hand until it is placed.
-    lab->retain();
-    removeFromParentAndCleanup(true);
-    placeOnSceneInterface(lab);
-    lab->release();
+    openNamed("LabLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 void LabInfoLayer::onCloseButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -5,8 +5,7 @@
 #include "data/BuildingTables.h"
 #include "screens/buildings/BlackMarketLayer.h"
 #include "screens/buildings/MarketCooldowns.h"
-#include "screens/buildings/PopupPageOpener.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 
@@ -66,7 +65,7 @@ void MarketInfoLayer::hideRumNoteWhenReady(float /*dt*/)
 
 void MarketInfoLayer::openRumMarket(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openInPlaceOfPage(this, loadScreen<BlackMarketLayer>(this));
+    openScreen<BlackMarketLayer>(nullptr, OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 void MarketInfoLayer::onGainInformation(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -1,7 +1,7 @@
 #include "screens/buildings/PopBlackMarketLayer.h"
 
+#include "shell/common/ScreenCatalogue.h"
 #include "screens/buildings/MarketCooldowns.h"
-#include "screens/buildings/PopupPageOpener.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 
@@ -51,12 +51,12 @@ void PopBlackMarketLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::
 
 void PopBlackMarketLayer::openRumMarket(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openInPlaceOfPopup(kView, this, "BlackMarketLayer");
+    openNamed("BlackMarketLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopBlackMarketLayer::openMarketInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openInPlaceOfPopup(kView, this, "MarketInfoLayer");
+    openNamed("MarketInfoLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopBlackMarketLayer::onGainInformation(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

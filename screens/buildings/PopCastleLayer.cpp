@@ -1,9 +1,9 @@
 #include "screens/buildings/PopCastleLayer.h"
 
 #include "engine/base/TDLog.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -66,20 +66,7 @@ void PopCastleLayer::openPageInPlace(const char* name)
     if (door<GuideDoor>()->isShown()) {
         return;
     }
-    tide::TDNode* page = loadNamed(name, this);
-    if (page == nullptr) {
-        return;
-    }
-    auto* frame = dynamic_cast<ClosableFrame*>(getParent());
-    if (frame == nullptr) {
-        tide::logMessage("%s: outside the pop-up frame, %s is not shown", kView, name);
-        return;
-    }
-    // The frame takes this pop-up with it; the page waits in hand until it is placed.
-    page->retain();
-    frame->closeFrame();
-    placeOnSceneInterface(page);
-    page->release();
+    openNamed(name, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopCastleLayer::onPositionButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

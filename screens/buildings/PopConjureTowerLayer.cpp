@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "screens/buildings/PopupPageOpener.h"
 #include "screens/buildings/TowerCommon.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -68,12 +67,12 @@ void PopConjureTowerLayer::openTowerInfo(tide::TDObject* /*sender*/, tide::exten
     if (door<GuideDoor>()->isShown()) {
         return;
     }
-    openInPlaceOfPopup(kView, this, "ConjureTowerInfoLayer");
+    openNamed("ConjureTowerInfoLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopConjureTowerLayer::openManaFoster(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openInPlaceOfPopup(kView, this, "ManaFosterLayer");
+    openNamed("ManaFosterLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopConjureTowerLayer::onManaLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

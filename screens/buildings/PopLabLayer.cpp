@@ -1,11 +1,11 @@
 #include "screens/buildings/PopLabLayer.h"
 
 #include "engine/base/TDLog.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -79,24 +79,7 @@ void PopLabLayer::onSpeedUpButton(tide::TDObject* /*sender*/, tide::extension::T
 
 void PopLabLayer::openInPlace(const char* name)
 {
-    tide::TDNode* screen = loadNamed(name, this);
-    if (screen == nullptr) {
-        return;
-    }
-    tide::TDNode* frame = getParent();
-    if (frame == nullptr) {
-        tide::logMessage("%s: without its frame, %s is not shown", kView, name);
-        return;
-    }
-    // The frame takes this pop-up with it; the screen waits in hand until it is placed.
-    screen->retain();
-    if (auto* closable = dynamic_cast<ClosableFrame*>(frame)) {
-        closable->closeFrame();
-    } else {
-        frame->removeFromParentAndCleanup(true);
-    }
-    placeOnSceneInterface(screen);
-    screen->release();
+    openNamed(name, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 REGISTER_SCREEN(PopLabLayer, openPopLabFixture);

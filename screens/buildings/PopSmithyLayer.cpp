@@ -4,11 +4,11 @@
 
 #include "data/ItemTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
@@ -125,20 +125,7 @@ void PopSmithyLayer::showCombineLocked(tide::TDObject* /*sender*/, tide::extensi
 
 void PopSmithyLayer::openInPlace(const char* name)
 {
-    tide::TDNode* screen = loadNamed(name, this);
-    if (screen == nullptr) {
-        return;
-    }
-    auto* frame = dynamic_cast<ClosableFrame*>(getParent());
-    if (frame == nullptr) {
-        tide::logMessage("%s: outside the pop-up frame, %s is not shown", kView, name);
-        return;
-    }
-    // The frame takes this pop-up with it; the screen waits in hand until it is placed.
-    screen->retain();
-    frame->closeFrame();
-    placeOnSceneInterface(screen);
-    screen->release();
+    openNamed(name, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 REGISTER_SCREEN(PopSmithyLayer, openPopSmithyFixture);

@@ -1,9 +1,9 @@
 #include "screens/buildings/PopTavernLayer.h"
 
-#include "screens/buildings/PopupPageOpener.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
@@ -29,12 +29,12 @@ void PopTavernLayer::openTavernInfo(tide::TDObject* /*sender*/, tide::extension:
     if (door<GuideDoor>()->isShown()) {
         return;
     }
-    openInPlaceOfPopup(kView, this, "TavernInfoLayer");
+    openNamed("TavernInfoLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopTavernLayer::openSummoning(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (openInPlaceOfPopup(kView, this, "CardsGroupLayer") != nullptr) {
+    if (openNamed("CardsGroupLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this)) != nullptr) {
         continueGuideIfUnfinished(GuideKind::kNewMain);
     }
 }

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "screens/buildings/SmithyForgeLayer.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
@@ -145,17 +145,13 @@ void SmithyBGLayer::loadForge()
 {
     // A page that failed to load is tried again on the next tap of its tab.
     m_forge = loadNamed("SmithyForgeLayer", this);
-    if (m_forge != nullptr) {
-        addChild(m_forge);
-    }
+    placeScreen(m_forge, this, OpenOptions().on(ScreenPlace::PageOfParent));
 }
 
 void SmithyBGLayer::loadCombine()
 {
     m_combine = loadNamed("SmithyCombineLayer", this);
-    if (m_combine != nullptr) {
-        addChild(m_combine);
-    }
+    placeScreen(m_combine, this, OpenOptions().on(ScreenPlace::PageOfParent));
 }
 
 REGISTER_SCREEN(SmithyBGLayer, nullptr);

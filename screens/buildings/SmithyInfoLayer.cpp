@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
@@ -66,15 +66,7 @@ void SmithyInfoLayer::openCombine(tide::TDObject* /*sender*/, tide::extension::T
 
 void SmithyInfoLayer::openFrame()
 {
-    tide::TDNode* frame = loadNamed("SmithyBGLayer", this);
-    if (frame == nullptr) {
-        return;
-    }
-    // This page goes; the frame waits in hand until it is placed.
-    frame->retain();
-    closeNow();
-    placeOnSceneInterface(frame);
-    frame->release();
+    openNamed("SmithyBGLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 REGISTER_SCREEN(SmithyInfoLayer, nullptr);

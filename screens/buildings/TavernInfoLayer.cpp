@@ -5,9 +5,8 @@
 
 #include "data/BuildingTables.h"
 #include "json/JsonValue.h"
-#include "screens/buildings/PopupPageOpener.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameSound.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"
@@ -94,7 +93,7 @@ void TavernInfoLayer::onFreeEnlistReply(GameServiceResponse* response)
 
 void TavernInfoLayer::openPaidEnlist(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openInPlaceOfPage(this, loadNamed("TavernEnlistLayer", this));
+    openNamed("TavernEnlistLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 void TavernInfoLayer::openSummoning(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

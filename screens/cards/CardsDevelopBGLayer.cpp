@@ -7,11 +7,11 @@
 #include "data/GuideTables.h"
 #include "engine/base/TDLog.h"
 #include "shell/common/CardDevelopmentDoor.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -179,7 +179,7 @@ void CardsDevelopBGLayer::openTab(Tab tab)
     TDNode* page = loadNamed(spec.page, this);
     m_pages[indexOf(tab)] = tide::TDWeakRef(page);
     if (page != nullptr) {
-        addChild(page, page->getZOrder());
+        placeScreen(page, this, OpenOptions().at(page->getZOrder()).on(ScreenPlace::PageOfParent));
     }
     if (tab == Tab::Evolution && canGuideEvolution() && door<GuideDoor>()->isUnfinished(develop_guides::kEvolution)) {
         door<GuideDoor>()->continueGuide(develop_guides::kEvolution, true);
@@ -209,7 +209,7 @@ void CardsDevelopBGLayer::rebuildPendingPage(float dt)
     TDNode* page = loadNamed(specOf(static_cast<Tab>(index)).page, this);
     m_pages[index] = tide::TDWeakRef(page);
     if (page != nullptr) {
-        addChild(page, page->getZOrder());
+        placeScreen(page, this, OpenOptions().at(page->getZOrder()).on(ScreenPlace::PageOfParent));
     }
 }
 

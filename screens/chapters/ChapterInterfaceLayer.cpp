@@ -9,14 +9,14 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "screens/chapters/ChapterBattleOutcome.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
+#include "foundation/Door.h"
+#include "foundation/GameSound.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LineupHints.h"
@@ -571,11 +571,7 @@ void ChapterInterfaceLayer::openBarScreen(int tag)
     if (screen == nullptr) {
         return;
     }
-    OpenOptions options;
-    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
-        options.handTimelinesTo(taker);
-    }
-    placeScreen(screen, this, options);
+    placeScreen(screen, this, OpenOptions());
     if (tag == kHero) {
         continueGuideIfArmed(GuideKind::kEquip);
     } else if (tag == kTrain) {

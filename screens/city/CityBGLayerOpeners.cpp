@@ -6,12 +6,12 @@
 #include "screens/city/CityBGLayer.h"
 #include "screens/city/CityBuildingStates.h"
 #include "screens/city/CityPopBaseLayer.h"
-#include "shell/common/Door.h"
-#include "shell/common/GameSound.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/GuideKind.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/Door.h"
+#include "foundation/GameSound.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
@@ -206,8 +206,7 @@ void CityBGLayer::hideGuideHint(int building)
 
 tide::TDNode* CityBGLayer::openOnInterface(const char* name)
 {
-    tide::TDNode* screen = loadNamed(name, this);
-    return screen != nullptr && placeOnSceneInterface(screen) ? screen : nullptr;
+    return openNamed(name, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
 }
 
 void CityBGLayer::openRaidTargets(tide::TDObject* /*sender*/)
@@ -222,14 +221,15 @@ void CityBGLayer::openRaidEncounter(tide::TDObject* /*sender*/)
     if (isDragged()) {
         return;
     }
-    tide::TDNode* encounter = loadNamed("MeatWithEnemyLayer", this);
+    // Its layout belongs to the interface layer it goes on.
+    tide::TDNode* encounter = loadNamed("MeatWithEnemyLayer", sceneInterfaceLayer());
     if (encounter == nullptr) {
         return;
     }
     if (auto* entrance = dynamic_cast<RaidEncounterEntrance*>(encounter)) {
         entrance->runEntranceAfterOpening();
     }
-    if (placeOnSceneInterface(encounter)) {
+    if (placeScreen(encounter, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface))) {
         hideGuideHint(kBuildingWarship);
     }
 }

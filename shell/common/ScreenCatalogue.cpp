@@ -7,6 +7,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDBSequence.h"
 
 namespace {
 
@@ -120,13 +121,8 @@ tide::TDNode* loadNamed(const std::string& name, tide::TDObject* owner, const Sc
 tide::TDNode* openNamed(const std::string& name, tide::TDNode* parent, const ScreenArgs& args,
                         const OpenOptions& options)
 {
-    tide::TDNode* owner = parent;
+    tide::TDNode* owner = screen_detail::openerOf(parent, options);
     if (owner == nullptr) {
-        owner = options.place == ScreenPlace::OnSceneInterface ? sceneInterfaceLayer()
-                                                               : screen_detail::runningSceneOrNull();
-    }
-    if (owner == nullptr) {
-        tide::logMessage("ScreenCatalogue: no running scene to open \"%s\" on", name.c_str());
         return nullptr;
     }
     tide::TDNode* screen = loadNamed(name, owner, args);
@@ -151,69 +147,111 @@ ClosableFrame* frameAround(tide::TDNode* node)
 
 }  // namespace
 
+namespace {
+
+// Where the options put a screen: the parent given, else the place's host. Null when nothing
+// can take it (logged); a frame the place closes is closed.
+tide::TDNode* hostFor(tide::TDNode* parent, const OpenOptions& options)
+{
+    switch (options.place) {
+        case ScreenPlace::OnParent:
+            return parent != nullptr ? parent : screen_detail::runningSceneOrNull();
+        case ScreenPlace::OnSceneInterface:
+            return parent != nullptr ? parent : sceneInterfaceLayer();
+        case ScreenPlace::ReplacingCaller:
+            if (options.caller == nullptr) {
+                tide::logMessage("ScreenCatalogue: a screen replacing its caller was opened without one");
+                return parent != nullptr ? parent : screen_detail::runningSceneOrNull();
+            }
+            return parent != nullptr ? parent : options.caller->getParent();
+        case ScreenPlace::PageOfParent:
+            if (parent == nullptr) {
+                tide::logMessage("ScreenCatalogue: a page was placed without its frame; not shown");
+            }
+            return parent;
+        case ScreenPlace::ClosingCallerFrame: {
+            ClosableFrame* frame = frameAround(options.caller);
+            if (frame == nullptr) {
+                tide::logMessage("ScreenCatalogue: the screen's caller stands in no pop-up frame; not shown");
+                return nullptr;
+            }
+            frame->closeFrame();
+            return parent != nullptr ? parent : sceneInterfaceLayer();
+        }
+    }
+    return nullptr;
+}
+
+// Runs the opening timeline and tells the screen how long it lasts.
+void runOpeningTimeline(tide::TDNode* screen, const char* timeline)
+{
+    tide::extension::TDBAnimationManager* timelines = layoutTimelines(screen);
+    const int id = timelines != nullptr ? timelines->getSequenceId(timeline) : -1;
+    if (id < 0) {
+        tide::logMessage("ScreenCatalogue: the opened screen has no timeline \"%s\"", timeline);
+        return;
+    }
+    timelines->runAnimationsForSequenceNamed(timeline);
+}
+
+float openingDuration(tide::TDNode* screen, const char* timeline)
+{
+    tide::extension::TDBAnimationManager* timelines = layoutTimelines(screen);
+    const int id = timelines != nullptr && timeline != nullptr ? timelines->getSequenceId(timeline) : -1;
+    tide::extension::TDBSequence* sequence = id >= 0 ? timelines->getSequence(id) : nullptr;
+    return sequence != nullptr ? sequence->getDuration() : 0.0f;
+}
+
+}  // namespace
+
 bool placeScreen(tide::TDNode* screen, tide::TDNode* parent, const OpenOptions& options)
 {
     if (screen == nullptr) {
         return false;
     }
-    tide::TDNode* host = parent;
-    switch (options.place) {
-        case ScreenPlace::OnParent:
-            break;
-        case ScreenPlace::OnSceneInterface:
-            if (host == nullptr) {
-                host = sceneInterfaceLayer();
-            }
-            break;
-        case ScreenPlace::ReplacingCaller:
-            if (options.caller == nullptr) {
-                tide::logMessage("ScreenCatalogue: a screen replacing its caller was opened without one");
-                break;
-            }
-            if (host == nullptr) {
-                host = options.caller->getParent();
-            }
-            // Held until the screen is placed: leaving may be the caller's last reference.
-            options.caller->retain();
-            options.caller->removeFromParentAndCleanup(true);
-            break;
-        case ScreenPlace::ClosingCallerFrame:
-            if (ClosableFrame* frame = frameAround(options.caller)) {
-                frame->closeFrame();
-            }
-            if (host == nullptr) {
-                host = sceneInterfaceLayer();
-            }
-            break;
+    // Held until it is placed: a caller or a frame leaving first may drop what held it.
+    screen->retain();
+    tide::TDNode* caller = options.caller;
+    if (caller != nullptr) {
+        caller->retain();
     }
-    if (host == nullptr) {
-        host = screen_detail::runningSceneOrNull();
+    tide::TDNode* host = hostFor(parent, options);
+    if (host != nullptr && options.place == ScreenPlace::ReplacingCaller && caller != nullptr) {
+        caller->removeFromParentAndCleanup(true);
     }
-    const bool placed = host != nullptr;
-    if (placed) {
+    if (host != nullptr) {
+        if (auto* placed = dynamic_cast<PlacedScreen*>(screen)) {
+            if (options.place == ScreenPlace::PageOfParent) {
+                placed->placeAsPage();
+            }
+            if (options.timeline != nullptr) {
+                placed->showAfterOpening(openingDuration(screen, options.timeline));
+            }
+        }
         if (options.tag == tide::kNodeTagInvalid) {
             host->addChild(screen, options.zOrder);  // the layout's own tag stays
         } else {
             host->addChild(screen, options.zOrder, options.tag);
         }
-        tide::extension::TDBAnimationManager* timelines = layoutTimelines(screen);
+        // A screen that takes timelines gets its own layout's when no frame is named (a frame
+        // made by code keeps those it was handed).
+        tide::extension::TDBAnimationManager* own = layoutTimelines(screen);
         if (options.timelinesTo != nullptr) {
-            options.timelinesTo->setAnimationManager(timelines);
+            options.timelinesTo->setAnimationManager(own);
+        } else if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen); taker != nullptr && own != nullptr) {
+            taker->setAnimationManager(own);
         }
         if (options.timeline != nullptr) {
-            if (timelines != nullptr && timelines->getSequenceId(options.timeline) >= 0) {
-                timelines->runAnimationsForSequenceNamed(options.timeline);
-            } else {
-                tide::logMessage("ScreenCatalogue: the opened screen has no timeline \"%s\"", options.timeline);
-            }
+            runOpeningTimeline(screen, options.timeline);
         }
-    } else {
+    } else if (options.place != ScreenPlace::ClosingCallerFrame && options.place != ScreenPlace::PageOfParent) {
         tide::logMessage("ScreenCatalogue: no running scene to place a screen on");
     }
-    if (options.place == ScreenPlace::ReplacingCaller && options.caller != nullptr) {
-        options.caller->release();
+    if (caller != nullptr) {
+        caller->release();
     }
-    return placed;
+    screen->release();
+    return host != nullptr;
 }
 
 bool isScreenNamed(tide::TDNode* node, const std::string& name)
@@ -243,12 +281,33 @@ tide::TDNode* sceneInterfaceLayer()
     return scene;
 }
 
+void showRunningSceneLayers()
+{
+    if (auto* host = dynamic_cast<SceneInterfaceHost*>(screen_detail::runningSceneOrNull())) {
+        host->showSceneLayers();
+    }
+}
+
 tide::extension::TDBAnimationManager* layoutTimelines(tide::TDNode* root)
 {
     return root != nullptr ? dynamic_cast<tide::extension::TDBAnimationManager*>(root->getUserObject()) : nullptr;
 }
 
 namespace screen_detail {
+
+tide::TDNode* openerOf(tide::TDNode* parent, const OpenOptions& options)
+{
+    tide::TDNode* owner = parent;
+    if (owner == nullptr) {
+        const bool onInterface =
+            options.place == ScreenPlace::OnSceneInterface || options.place == ScreenPlace::ClosingCallerFrame;
+        owner = onInterface ? sceneInterfaceLayer() : runningSceneOrNull();
+    }
+    if (owner == nullptr) {
+        tide::logMessage("ScreenCatalogue: no running scene to open a screen on");
+    }
+    return owner;
+}
 
 tide::TDNode* runningSceneOrNull()
 {

@@ -15,17 +15,20 @@ namespace tide::extension {
 class TDBAnimationManager;
 }
 
-// The one way to open a screen: every screen of the game is registered here under its class
-// name (REGISTER_SCREEN, shell/kit/ScreenRegistration.h), and any library opens any screen by
-// that name, so that no library includes the screens of another:
+// How a library opens a screen of another: every screen of the game is registered here under
+// its class name (REGISTER_SCREEN, shell/kit/ScreenRegistration.h), and any library opens any
+// screen by that name, so that no library includes the screens of another:
 //
 //     openNamed("SmithyBGLayer", parent, args, OpenOptions().withTimeline("in"));
 //
-// A name nobody registered logs one line and gives null; its caller carries on without the
-// screen. The catalogue is filled before main; use it from the main thread only.
+// (Inside its own library a screen is opened by type, openScreen<Screen>, shell/kit/GameLayer.h.)
+// Both place the screen through placeScreen. A name nobody registered logs one line and gives
+// null; its caller carries on without the screen. The catalogue is filled before main; use it
+// from the main thread only.
 
-// What the opener hands the screen: read by the screen (openArgs()) from its creation on, so
-// its onNodeLoaded can already use them. Null when nothing is handed over.
+// The JSON form of what the opener hands the screen (its Args, shell/common/OpenArgs.h): read
+// by the screen from its creation on, so its onNodeLoaded can already use it. Null when
+// nothing is handed over.
 using ScreenArgs = JsonCore::Value;
 
 // Where an opened screen goes.
@@ -38,9 +41,13 @@ enum class ScreenPlace {
     // The caller is closed and the screen takes its place on the caller's parent (or on the
     // parent given).
     ReplacingCaller,
-    // The pop-up frame holding the caller closes first; the screen is added to the parent given,
-    // else to the running scene's interface layer.
+    // The pop-up frame holding the caller (ClosableFrame) closes first, taking the caller with
+    // it; the screen is added to the parent given, else to the running scene's interface layer.
+    // A caller in no frame opens nothing (logged).
     ClosingCallerFrame,
+    // A page of the parent screen (a tab of its frame): added to the parent, it is part of it,
+    // so the frame's own buttons stay live over it. A parent is needed (logged without one).
+    PageOfParent,
 };
 
 // A screen or frame that takes the timelines of a layout it does not root (a pop-up frame
@@ -52,6 +59,16 @@ public:
     virtual void setAnimationManager(tide::extension::TDBAnimationManager* manager) = 0;
 };
 
+// A screen that hears how it was placed (every screen of the kit): told before it is added that
+// its opening timeline will run for so long, it counts as shown only at its end.
+class PlacedScreen {
+public:
+    virtual ~PlacedScreen() = default;
+    virtual void showAfterOpening(float seconds) = 0;
+    // Told before it is added that it is a page of its parent screen.
+    virtual void placeAsPage() = 0;
+};
+
 // How an opener places the screen.
 struct OpenOptions {
     int zOrder = 0;
@@ -61,7 +78,8 @@ struct OpenOptions {
     ScreenPlace place = ScreenPlace::OnParent;
     // The screen that asks, for ReplacingCaller and ClosingCallerFrame.
     tide::TDNode* caller = nullptr;
-    // Receives the screen's timelines once it is placed (a frame around a pop-up).
+    // Receives the screen's timelines once it is placed (a frame around a pop-up); a screen that
+    // takes timelines itself receives its own layout's, when it has a layout, if none is named.
     AnimationManagerTaker* timelinesTo = nullptr;
 
     OpenOptions& at(int z, int nodeTag = tide::kNodeTagInvalid)
@@ -94,6 +112,9 @@ public:
     virtual ~SceneInterfaceHost() = default;
     // The layer screens are added to; null while the scene has none.
     virtual tide::TDNode* interfaceLayer() = 0;
+    // Shows again the scene's own layers (its map, interface and background) that it hid while
+    // the screen it reopens after a battle comes in; nothing for a scene that hides none.
+    virtual void showSceneLayers() {}
 };
 
 // A frame that holds a pop-up and closes when the pop-up opens another screen.
@@ -144,19 +165,22 @@ private:
     std::vector<ScreenEntry> m_entries;
 };
 
-// Loads the screen of that name with owner, handing it args, without adding it anywhere: the
-// screen (autoreleased), or null after a log line when the name is not registered or the
-// layout did not load.
-tide::TDNode* loadNamed(const std::string& name, tide::TDObject* owner, const ScreenArgs& args = ScreenArgs());
-
-// Loads the screen of that name and places it as options say (the parent is also the layout's
-// owner; the running scene when null). The screen, or null when it did not open (logged).
+// Loads the screen of that name and places it as options say (the layout's owner is the
+// parent, else the place's host: the running scene, or its interface layer for the
+// interface's places). The screen, or null when it did not open (logged).
 tide::TDNode* openNamed(const std::string& name, tide::TDNode* parent, const ScreenArgs& args = ScreenArgs(),
                         const OpenOptions& options = OpenOptions());
 
 // Places a loaded screen as options say, then runs its timeline and hands its timelines over.
-// False, logged, when there is nowhere to put it.
+// False, logged, when there is nowhere to put it. What openNamed and openScreen place through;
+// with loadNamed, for the openers that must speak to a screen between its load and its place.
 bool placeScreen(tide::TDNode* screen, tide::TDNode* parent, const OpenOptions& options);
+
+// Loads the screen of that name with owner, handing it args, without adding it anywhere: the
+// screen (autoreleased), or null after a log line when the name is not registered or the
+// layout did not load. The old road when the caller then adds it itself: place it with
+// placeScreen, or open it with openNamed.
+tide::TDNode* loadNamed(const std::string& name, tide::TDObject* owner, const ScreenArgs& args = ScreenArgs());
 
 // Whether the node is a screen of that registered name (false for an unregistered name).
 bool isScreenNamed(tide::TDNode* node, const std::string& name);
@@ -173,6 +197,11 @@ Facet* findScreenFacet(tide::TDNode* root = nullptr);
 // The interface layer of the running scene (SceneInterfaceHost), or the running scene itself
 // when it has none; null without a running scene.
 tide::TDNode* sceneInterfaceLayer();
+
+// What a screen the city reopens after a battle (the raid targets, the friends) calls once it
+// is in: the running scene shows its map, interface and background again. Nothing on a scene
+// that hid none.
+void showRunningSceneLayers();
 
 // The timeline player of a loaded layout's root, or null.
 tide::extension::TDBAnimationManager* layoutTimelines(tide::TDNode* root);
@@ -195,6 +224,9 @@ private:
 
 namespace screen_detail {
 tide::TDNode* runningSceneOrNull();
+// The layout's owner for a screen opened with these options on parent: the parent, else the
+// host the place gives; null (logged) without a running scene.
+tide::TDNode* openerOf(tide::TDNode* parent, const OpenOptions& options);
 // Calls visit on root and every node below it until it answers true; the node it stopped at.
 tide::TDNode* findNode(tide::TDNode* root, const std::function<bool(tide::TDNode*)>& visit);
 }  // namespace screen_detail

@@ -7,15 +7,6 @@
 // caller finds it on the running scene with findScreenFacet<Facet>() (ScreenCatalogue.h) and
 // does without it when none is open.
 
-// A loading screen with a progress bar and a tip line (the big loading screen).
-class ProgressScreen {
-public:
-    virtual ~ProgressScreen() = default;
-    // ratio in 0..1 (not clamped).
-    virtual void setProgress(float ratio) = 0;
-    virtual void setTipText(const std::string& text) = 0;
-};
-
 // The city's map as the screens it opens call it back after a change its marks show (the
 // laboratory research, the raid target, the mana fostering).
 class CityMapView {
@@ -124,4 +115,15 @@ class VipScreenUnderlay {
 public:
     virtual ~VipScreenUnderlay() = default;
     virtual void refreshAfterVip() = 0;
+};
+
+// The function menu's activity entry as the city map and the activity board reach it on the
+// main interface: after what they count has gone into screenGlobals().mainCity.activityBadgeCount
+// (an open witch period, the board's rewards), the entry's badge follows the count. The
+// function menu implements it; the others find it with findScreenFacet and do without it.
+class ActivityBadgeEntry {
+public:
+    virtual ~ActivityBadgeEntry() = default;
+    // Shows the entry's badge when the count is at least 1, hides it otherwise; counts nothing.
+    virtual void showActivityBadgeByCount() = 0;
 };

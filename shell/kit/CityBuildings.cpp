@@ -3,9 +3,9 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "state/player/PlayerRecord.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::string buildingKeyOf(int index)
     return index >= 0 && index < kBuildingKeyCount ? kBuildingKeys[index] : std::string();
 }
 
-void showBuildingPromotion(tide::TDObject* owner, int index)
+void showBuildingPromotion(int index)
 {
     const std::string key = buildingKeyOf(index);
     if (key.empty()) {
@@ -28,21 +28,9 @@ void showBuildingPromotion(tide::TDObject* owner, int index)
     }
     screenGlobals().mainCity.promotedBuildingKey = key;
     // Without the city (a level gained elsewhere) the result goes on whatever scene runs.
-    tide::TDNode* host = sceneInterfaceLayer();
-    tide::TDNode* result = loadNamed("BuildingPromotionLayer", owner != nullptr ? owner : host);
-    if (result != nullptr && placeOnSceneInterface(result)) {
+    if (openNamed("BuildingPromotionLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface))) {
         playSoundEffect("sound_018.mp3", false);
     }
-}
-
-bool placeOnSceneInterface(tide::TDNode* screen)
-{
-    OpenOptions options;
-    options.on(ScreenPlace::OnSceneInterface);
-    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
-        options.handTimelinesTo(taker);
-    }
-    return placeScreen(screen, nullptr, options);
 }
 
 void keepNodeInsideWindow(tide::TDNode* node)

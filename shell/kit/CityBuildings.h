@@ -40,16 +40,10 @@ std::string buildingKeyOf(int index);
 
 // Opens the level-up result ("BuildingPromotionLayer") of the building of that index after its
 // level rose: the building's key is left in screenGlobals().mainCity.promotedBuildingKey ("" for
-// an index outside 0 to 6, and the result still opens), the result is read with owner (the
-// city's map layer when the city runs; the running scene's interface layer when null) and goes
-// on the running scene's interface layer (the scene itself without one), and its sound plays.
-// Nothing but the key when the result does not load (logged by the catalogue).
-void showBuildingPromotion(tide::TDObject* owner, int index);
-
-// Places a screen loaded for the city or a building on the running scene's interface layer (the
-// scene itself without one), handing it its timelines when it takes them
-// (AnimationManagerTaker). False, logged, without a running scene.
-bool placeOnSceneInterface(tide::TDNode* screen);
+// an index outside 0 to 6, and the result still opens), the result goes on the running scene's
+// interface layer (the scene itself without one), and its sound plays. Nothing but the key when
+// the result does not load (logged by the catalogue).
+void showBuildingPromotion(int index);
 
 // Moves the node, keeping its anchor, the least needed on each axis for its bounding box to lie
 // inside the window. A node wider (taller) than the window ends flush with its right (top) edge.

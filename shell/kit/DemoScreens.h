@@ -4,14 +4,22 @@
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 
-// Three small screens, one on each base layer, that show the screen pattern working from
-// real layouts until the game's own screens stand beside them.
+// Three small screens, one on each base layer, written the one way the manual
+// (shell/README.md) gives: a layout, Args when the opener hands something, one bindings table
+// with names for every node the code or a test touches, the kit's hooks, and no touch number.
 
-// A pop-up over a dimmed backdrop ("demo_popup"); any tap closes it.
+// A pop-up over a backdrop ("demo_popup"); any tap closes it. The opener says whether the
+// backdrop dims what lies under it.
 class DemoPopupLayer : public GameLayer<DemoPopupLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "demo_popup";
+    struct Args {
+        bool dimmed = true;
+        static void fields(ArgFields<Args>& f);
+    };
     static void bindings(Bindings<DemoPopupLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
 
     tide::TDLayerColor* getBackdrop() const { return m_backdrop; }
     tide::TDLayerColor* getPanel() const { return m_panel; }
@@ -22,15 +30,21 @@ private:
 };
 DEFINE_LAYER_LOADER(DemoPopupLayer);
 
-// A modal full-screen page ("demo_page") that fades out when it leaves.
+// A modal full-screen page ("demo_page") that fades out when it leaves. Its header comes once
+// the page has come in, and its panel pulses again when a screen opened over it closes.
 class DemoPageLayer : public GameLayer<DemoPageLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "demo_page";
     static void bindings(Bindings<DemoPageLayer>& b);
 
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     // Plays "out", then the page is gone.
     void leave();
     tide::TDLayerColor* getBackground() const { return m_background; }
+
+protected:
+    void onShown() override;
+    void onUncovered() override;
 
 private:
     Retained<tide::TDLayerColor> m_background;

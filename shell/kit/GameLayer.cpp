@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
+#include <typeindex>
 
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
@@ -40,6 +42,28 @@ void logWrongScreenClass(const std::type_info& screen, const char* layout, tide:
 {
     tide::logMessage("%s: layout \"%s\" builds a %s, not this screen; not opened", typeName(screen).c_str(), layout,
                      typeName(typeid(*root)).c_str());
+}
+
+void logUnknownPath(const std::type_info& screen, const char* name)
+{
+    tide::logMessage("%s: its bindings name no path \"%s\"", typeName(screen).c_str(), name != nullptr ? name : "");
+}
+
+const char* viewNameOf(const std::type_info& screen)
+{
+    // Map nodes never move: the names stay where they were written.
+    static std::map<std::type_index, std::string>* names = new std::map<std::type_index, std::string>();
+    auto found = names->find(screen);
+    if (found == names->end()) {
+        // The class's own name, as the catalogue registers it, without the namespaces of a test.
+        std::string name = typeName(screen);
+        const std::string::size_type last = name.rfind("::");
+        if (last != std::string::npos) {
+            name.erase(0, last + 2);
+        }
+        found = names->emplace(screen, name).first;
+    }
+    return found->second.c_str();
 }
 
 tide::TDNode* runningScene()

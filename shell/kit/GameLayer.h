@@ -1,8 +1,10 @@
 #pragma once
 
+#include <any>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -19,26 +21,33 @@
 #include "engine/layouts/TDLayerLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/layouts/TDNodeLoaderListener.h"
+#include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItem.h"
 #include "net/GameService.h"
+#include "shell/common/OpenArgs.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/kit/Retained.h"
 #include "shell/kit/ScreenLayer.h"
 #include "shell/kit/ScreenReplies.h"
 #include "shell/kit/TouchPriority.h"
 
 // The shape of every screen. A screen is a layer built from its layout; it derives from
-// GameLayer<Screen> (or GameLayer<Screen, PopBaseLayer>, ... for the other bases) and
-// declares in one table what its layout binds and what it listens to:
+// GameLayer<Screen> (or GameLayer<Screen, PopBaseLayer>, ... for the other bases), declares
+// what its opener hands it (Args) and in one table what its layout binds and what it listens to:
 //
-//     class TavernEnlistLayer : public GameLayer<TavernEnlistLayer> {
+//     class TavernEnlistLayer : public GameLayer<TavernEnlistLayer, PopBaseLayer> {
 //     public:
 //         static constexpr char kLayout[] = "tavern_enlist";
+//         struct Args {
+//             int slot = 0;
+//             static void fields(ArgFields<Args>& f) { f.field("slot", &Args::slot); }
+//         };
 //         static void bindings(Bindings<TavernEnlistLayer>& b)
 //         {
-//             b.touch(TouchPriority::kPopUp);
 //             b.member("CoolDownLabel", &TavernEnlistLayer::m_coolDown);
+//             b.path("AwardIcon", {3, 1});
 //             b.control("EnlistBtn", &TavernEnlistLayer::onEnlist);
 //         }
 //         ...
@@ -47,7 +56,8 @@
 //     };
 //     DEFINE_LAYER_LOADER(TavernEnlistLayer);
 //
-// The rest is the screen's own logic; shell/README.md is the manual.
+// The kit gives the screen its touch row from the stack of open screens and calls onShown and
+// onUncovered; the rest is the screen's own logic. shell/README.md is the manual.
 
 namespace screen_detail {
 
@@ -58,6 +68,9 @@ void logWrongMemberClass(const std::type_info& screen, const char* member, const
 void logSelfBinding(const std::type_info& screen, const char* member);
 void logMissingTimeline(const std::type_info& screen, const char* timeline);
 void logWrongScreenClass(const std::type_info& screen, const char* layout, tide::TDNode* root);
+void logUnknownPath(const std::type_info& screen, const char* name);
+// The screen's class name, kept for the whole run (a view's name in log lines).
+const char* viewNameOf(const std::type_info& screen);
 // The director's running scene, or null after a log line.
 tide::TDNode* runningScene();
 
@@ -82,6 +95,14 @@ inline void collectCallers(tide::TDNode* root, tide::TDObject* target, tide::ext
     }
 }
 
+// Whether a screen declares the arguments its opener hands it.
+template <typename T, typename = void>
+struct HasArgs : std::false_type {
+};
+template <typename T>
+struct HasArgs<T, std::void_t<typename T::Args>> : std::true_type {
+};
+
 }  // namespace screen_detail
 
 // What tools and tests may ask any screen about its bindings table without knowing its class
@@ -89,14 +110,17 @@ inline void collectCallers(tide::TDNode* root, tide::TDObject* target, tide::ext
 class BoundNames {
 public:
     virtual ~BoundNames() = default;
-    // The table's member and callback names, members first, in table order.
+    // The table's member, path and callback names, members first, then paths, in table order.
     virtual std::vector<std::string> boundNames() const = 0;
-    // The nodes behind a name: the member's node, or else every menu item and control on the
-    // screen whose callback is the handler of that name, in tree order. Empty for a name the
-    // table lacks or a member left unbound. Borrowed.
+    // The nodes behind a name: the member's node, the node at the named path, or else every
+    // menu item and control on the screen whose callback is the handler of that name, in tree
+    // order. Empty for a name the table lacks or a member left unbound. Borrowed.
     virtual std::vector<tide::TDNode*> boundNodes(const std::string& name) = 0;
     // The callback names alone (what a screen's buttons call).
     virtual std::vector<std::string> callbackNames() const = 0;
+    // Whether the node is one the table names: a member or named path (or the menu holding
+    // one), or a control or menu item calling a callback of the table (or the menu holding one).
+    virtual bool isBound(tide::TDNode* node) = 0;
 };
 
 // What a screen's layout binds into it and what it listens to, filled once per screen class
@@ -152,13 +176,24 @@ public:
             Selector{selectorName, nullptr, static_cast<tide::extension::SEL_TDControlHandler>(handler), false});
         return *this;
     }
+    // A node the layout's contract places at a chain of child tags under the screen (its
+    // member names are the layout's to give; this is for the tag paths the layout fixes), named so
+    // that code (pathNode) and tests and tap scripts (press, expect-text) reach it by name.
+    Bindings& path(const char* name, std::initializer_list<int> tags)
+    {
+        m_paths.push_back(Path{name, std::vector<int>(tags)});
+        return *this;
+    }
     // A notification heard from the screen's creation until it goes.
     Bindings& observe(const char* notificationName, void (Screen::*handler)(tide::TDObject* object))
     {
         m_observers.push_back(Observer{notificationName, static_cast<tide::SEL_CallFuncO>(handler)});
         return *this;
     }
-    // The screen's row of TouchPriority, in place of its base's.
+    // How the screen takes touches, in place of its base's: one of TouchPriority's overlay rows
+    // (the screen is then an overlay, off the stack of screens), or kTakesTouches /
+    // kLooksAtTouches for a screen on the stack, whose row comes from its place. (The old
+    // rows of TouchPriority still compile: the stack keeps only whether they swallow.)
     Bindings& touch(TouchRegistration registration)
     {
         m_touch = registration;
@@ -187,8 +222,13 @@ private:
         const char* name;
         tide::SEL_CallFuncO handler;
     };
+    struct Path {
+        const char* name;
+        std::vector<int> tags;
+    };
 
     std::vector<Member> m_members;
+    std::vector<Path> m_paths;
     std::vector<Selector> m_selectors;
     std::vector<Observer> m_observers;
     std::optional<TouchRegistration> m_touch;
@@ -215,6 +255,9 @@ public:
     {
         Screen* screen = new Screen();
         screen->m_openArgs = screenArgsInCreation();
+        if constexpr (screen_detail::HasArgs<Screen>::value) {
+            screen->m_args = argsFromJson<typename Screen::Args>(screen->m_openArgs, kView);
+        }
         if (!screen->init()) {
             screen->release();
             return nullptr;
@@ -233,6 +276,10 @@ public:
             }
         }
     }
+
+    // The screen's name in log lines and node-path messages: its class name, as the catalogue
+    // knows it.
+    static inline const char* const kView = screen_detail::viewNameOf(typeid(Screen));
 
     // No bindings unless the screen declares its own.
     static void bindings(Bindings<Screen>& b) {}
@@ -281,8 +328,31 @@ public:
     // The screen completes itself here: its members are bound and its children in place.
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override {}
 
-    // What the opener handed this screen (null when nothing): readable from init on.
+    // What the opener handed this screen (its Args), readable from init on, so onNodeLoaded can
+    // use it; the defaults when the opener handed nothing.
+    template <typename S = Screen>
+    const typename S::Args& args() const
+    {
+        static const typename S::Args defaults{};
+        const auto* typed = std::any_cast<typename S::Args>(&m_args);
+        return typed != nullptr ? *typed : defaults;
+    }
+    // The old road: the JSON the opener handed a screen without Args (null when nothing).
     const ScreenArgs& openArgs() const { return m_openArgs; }
+
+    // The node at the path the table names so (b.path), when it is a Node; null (logged once
+    // per call for a name the table lacks) otherwise.
+    template <typename Node = tide::TDNode>
+    Node* pathNode(const char* name)
+    {
+        for (const auto& path : table().m_paths) {
+            if (std::strcmp(path.name, name) == 0) {
+                return dynamic_cast<Node*>(node_paths_detail::walk(this, path.tags));
+            }
+        }
+        screen_detail::logUnknownPath(typeid(Screen), name);
+        return nullptr;
+    }
 
     // ---- timelines ----
 
@@ -350,6 +420,11 @@ public:
                 names.push_back(member.name);
             }
         }
+        for (const auto& path : table().m_paths) {
+            if (node_paths_detail::walk(const_cast<GameLayer*>(this), path.tags) == nullptr) {
+                names.push_back(path.name);
+            }
+        }
         for (std::size_t i = 0; i < table().m_selectors.size(); ++i) {
             if (table().m_selectors[i].askedLater) {
                 continue;
@@ -369,6 +444,9 @@ public:
         for (const auto& member : table().m_members) {
             names.push_back(member.name);
         }
+        for (const auto& path : table().m_paths) {
+            names.push_back(path.name);
+        }
         const std::vector<std::string> callbacks = callbackNames();
         names.insert(names.end(), callbacks.begin(), callbacks.end());
         return names;
@@ -381,12 +459,68 @@ public:
         }
         return names;
     }
+    bool isBound(tide::TDNode* node) override
+    {
+        if (node == nullptr) {
+            return false;
+        }
+        const auto holds = [node](tide::TDNode* bound) {
+            return bound != nullptr && (bound == node || (bound->getParent() == node &&
+                                                          dynamic_cast<tide::TDMenu*>(node) != nullptr));
+        };
+        for (const auto& member : table().m_members) {
+            if (holds(member.node(self()))) {
+                return true;
+            }
+        }
+        for (const auto& path : table().m_paths) {
+            if (holds(node_paths_detail::walk(this, path.tags))) {
+                return true;
+            }
+        }
+        if (auto* control = dynamic_cast<tide::extension::TDControl*>(node)) {
+            for (const auto& selector : table().m_selectors) {
+                if (selector.control != nullptr && control->hasTargetWithAction(this, selector.control)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        std::vector<tide::TDNode*> items;
+        if (dynamic_cast<tide::TDMenuItem*>(node) != nullptr) {
+            items.push_back(node);
+        } else if (dynamic_cast<tide::TDMenu*>(node) != nullptr && node->getChildren() != nullptr) {
+            for (tide::TDObject* child : *node->getChildren()) {
+                items.push_back(static_cast<tide::TDNode*>(child));
+            }
+        }
+        for (tide::TDNode* candidate : items) {
+            auto* item = dynamic_cast<tide::TDMenuItem*>(candidate);
+            if (item == nullptr || item->getTarget() != static_cast<tide::TDObject*>(this)) {
+                continue;
+            }
+            for (const auto& selector : table().m_selectors) {
+                if (selector.menu != nullptr && item->getSelector() == selector.menu) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     std::vector<tide::TDNode*> boundNodes(const std::string& name) override
     {
         std::vector<tide::TDNode*> found;
         for (const auto& member : table().m_members) {
             if (name == member.name) {
                 if (tide::TDNode* node = member.node(self())) {
+                    found.push_back(node);
+                }
+                return found;
+            }
+        }
+        for (const auto& path : table().m_paths) {
+            if (name == path.name) {
+                if (tide::TDNode* node = node_paths_detail::walk(this, path.tags)) {
                     found.push_back(node);
                 }
                 return found;
@@ -453,12 +587,15 @@ private:
     ScreenReplies m_replies;
     std::vector<bool> m_askedSelectors;
     ScreenArgs m_openArgs;
+    // The screen's Args, when it declares them.
+    std::any m_args;
 };
 
-// Loads a screen's layout (Screen::kLayout unless named) with the shared loader library, after
-// registering its loaders (the library is emptied at every scene switch, so each load registers
-// again); owner receives what the layout aims at its owner, and the screen receives args. The
-// screen, autoreleased, or null when the layout cannot be read or is not of that screen.
+// The old road for openers that place a screen by hand: loads a screen's layout
+// (Screen::kLayout unless named) with the shared loader library, after registering its loaders
+// (the library is emptied at every scene switch, so each load registers again); owner receives
+// what the layout aims at its owner, and the screen receives args. The screen, autoreleased,
+// or null when the layout cannot be read or is not of that screen. Open with openScreen.
 template <typename Screen>
 Screen* loadScreen(tide::TDObject* owner, const ScreenArgs& args = ScreenArgs(), const char* layout = Screen::kLayout)
 {
@@ -476,17 +613,12 @@ Screen* loadScreen(tide::TDObject* owner, const ScreenArgs& args = ScreenArgs(),
     return screen;
 }
 
-// Loads the screen and places it as options say (by default added to the parent, the running
-// scene when null, which is also the layout's owner), then runs the options' timeline. The
-// screen, or null when it did not load or had nowhere to go. openNamed does the same by name.
+namespace screen_detail {
+
 template <typename Screen>
-Screen* openScreen(tide::TDNode* parent, const OpenOptions& options = OpenOptions(),
-                   const ScreenArgs& args = ScreenArgs())
+Screen* openWithJson(tide::TDNode* parent, const ScreenArgs& args, const OpenOptions& options)
 {
-    tide::TDNode* owner = parent;
-    if (owner == nullptr) {
-        owner = options.place == ScreenPlace::OnSceneInterface ? sceneInterfaceLayer() : screen_detail::runningScene();
-    }
+    tide::TDNode* owner = openerOf(parent, options);
     if (owner == nullptr) {
         return nullptr;
     }
@@ -495,6 +627,33 @@ Screen* openScreen(tide::TDNode* parent, const OpenOptions& options = OpenOption
         return nullptr;
     }
     return screen;
+}
+
+}  // namespace screen_detail
+
+// Opens a screen of this library: loads it (the layout's owner is the parent, else the caller
+// of the options, else where it goes), hands it its Args and places it as options say (by
+// default on the parent, the running scene when null), then runs the options' timeline. The
+// screen, or null when it did not load or had nowhere to go. Another library opens it by name
+// with openNamed and the same fields as JSON.
+template <typename Screen>
+Screen* openScreen(tide::TDNode* parent, const typename Screen::Args& args, const OpenOptions& options = OpenOptions())
+{
+    return screen_detail::openWithJson<Screen>(parent, argsToJson(args), options);
+}
+
+// The same for a screen without Args.
+template <typename Screen>
+Screen* openScreen(tide::TDNode* parent, const OpenOptions& options = OpenOptions())
+{
+    return screen_detail::openWithJson<Screen>(parent, ScreenArgs(), options);
+}
+
+// The old road for a screen without Args that reads its opener's JSON (openArgs): declare Args.
+template <typename Screen>
+Screen* openScreen(tide::TDNode* parent, const OpenOptions& options, const ScreenArgs& args)
+{
+    return screen_detail::openWithJson<Screen>(parent, args, options);
 }
 
 // Defines ScreenLoader, the loader that builds Screen for layouts naming the custom class

@@ -2,12 +2,42 @@
 
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDScene.h"
+#include "engine/platform/device/ShareService.h"
 #include "engine/layouts/HGListGuideDoor.h"
 #include "engine/render/TDRenderTexture.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
+
+namespace {
+
+int s_lastShareAnswer = 0;
+
+// The program's listener: every answer becomes the notification.
+class ShareAnswers : public ShareResponseListener {
+public:
+    void onShareResponse(int errorCode) override
+    {
+        s_lastShareAnswer = errorCode;
+        tide::TDNotificationCenter::sharedNotificationCenter()->postNotification(kShareAnswered, nullptr);
+    }
+};
+
+}  // namespace
+
+int lastShareAnswer()
+{
+    return s_lastShareAnswer;
+}
+
+void installShareAnswers()
+{
+    // Never destroyed: the service keeps it for the rest of the process.
+    static ShareAnswers* answers = new ShareAnswers();
+    ShareService::setResponseListener(answers);
+}
 
 bool shareScreenPicture(const char* view, tide::TDNode* asking)
 {

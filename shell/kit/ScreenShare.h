@@ -14,3 +14,11 @@ class TDNode;
 //     void BattleResultLayer::onShare(...) { shareScreenPicture(kView, this); }
 constexpr char kSharePicture[] = "Farrowick.jpg";
 bool shareScreenPicture(const char* view, tide::TDNode* asking);
+
+// How a share ended, as the share service answers (0: it was sent): posted as the notification
+// kShareAnswered, which a screen hears through its bindings (b.observe) and reads with
+// lastShareAnswer() while it is posted. The program installs the listener once at start-up
+// (installShareAnswers); before that, and for a later answer than the last, nothing is posted.
+constexpr char kShareAnswered[] = "share_answered";
+int lastShareAnswer();
+void installShareAnswers();

@@ -102,7 +102,7 @@ void TabFrame::showCurrent()
             return;
         }
         if (shown->getParent() == nullptr) {
-            host->addChild(shown);
+            placeScreen(shown, host, OpenOptions().on(ScreenPlace::PageOfParent));
         }
         tab.page = tide::TDWeakRef(shown);
     }

@@ -4,7 +4,7 @@
 
 #include "engine/base/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 
 using tide::TDNode;
 
@@ -59,6 +59,11 @@ void TimeBinder::start(EndTimeSource endTime)
     m_endTime = std::move(endTime);
     m_ticking = true;
     refresh(false);
+    // What it showed may have closed the screen: then it stops here.
+    if (screen() == nullptr) {
+        m_ticking = false;
+        return;
+    }
     schedule(schedule_selector(TimeBinder::onSecond), kSecond);
 }
 
@@ -86,8 +91,30 @@ void TimeBinder::onSecond(float dt)
 
 void TimeBinder::refresh(bool fromTick)
 {
-    m_remaining = secondsUntil(m_endTime());
+    m_remaining = m_endTime ? secondsUntil(m_endTime()) : 0;
     show(m_remaining, fromTick);
+}
+
+// ---- RefreshBinder ----
+
+RefreshBinder* RefreshBinder::attach(TDNode* screen, std::function<void()> refresh)
+{
+    constexpr char kWhat[] = "refresh";
+    if (!refresh) {
+        tide::logMessage("%s: no refresh to call; nothing is bound", kWhat);
+        return nullptr;
+    }
+    RefreshBinder* binder = joinNew(new RefreshBinder(), screen, kWhat);
+    if (binder != nullptr) {
+        binder->m_refresh = std::move(refresh);
+        binder->start(EndTimeSource());
+    }
+    return binder;
+}
+
+void RefreshBinder::show(int /*remaining*/, bool /*fromTick*/)
+{
+    callScreen(m_refresh);
 }
 
 // ---- CountdownBinder ----

@@ -23,7 +23,7 @@
 // reply).
 using EndTimeSource = std::function<int()>;
 // The text of a number of seconds left: formatCountdown ("HH:MM:SS"), formatDayCountdown,
-// formatBossCountdown (shell/common/GameUtils.h) or a screen's own wrapper of one.
+// formatBossCountdown (foundation/GameUtils.h) or a screen's own wrapper of one.
 using CountdownFormat = std::function<std::string(int seconds)>;
 
 // What the two binders share: the tick and the seconds left.
@@ -43,7 +43,7 @@ protected:
     // False, logged under what, without a screen or an end time.
     static bool canBind(const char* what, tide::TDNode* screen, const EndTimeSource& endTime);
     // Once joined to its screen: shows the time once (as attached, not as a tick) and ticks
-    // every second from now on. The end time checked by canBind.
+    // every second from now on. Without an end time the seconds left stay 0.
     void start(EndTimeSource endTime);
     // Shows remaining seconds; fromTick is false for the first showing inside attach.
     virtual void show(int remaining, bool fromTick) = 0;
@@ -103,6 +103,25 @@ private:
     Retained<tide::TDNode> m_label;
     CountdownOptions m_options;
     bool m_endNoticed = false;
+};
+
+// A refresh of the screen's own every second, for what no countdown label shows (a mark that
+// follows the clock, rows that each count down, a bar that fills with time): called once when
+// attached, then every second while the screen is on the running scene, never after it goes. The
+// refresh may close the screen.
+class RefreshBinder : public TimeBinder {
+public:
+    // The binder (borrowed: a child of the screen), or null after a log line without a screen or
+    // a refresh.
+    static RefreshBinder* attach(tide::TDNode* screen, std::function<void()> refresh);
+
+protected:
+    void show(int remaining, bool fromTick) override;
+
+private:
+    RefreshBinder() = default;
+
+    std::function<void()> m_refresh;
 };
 
 // The nodes of a cool-down that blocks an action (a building's upgrade, a challenge): the idle

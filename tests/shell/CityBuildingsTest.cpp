@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/common/GameSound.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "tests/shell/KitTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
@@ -89,7 +89,7 @@ TEST_F(CityBuildingsTest, TheLevelUpResultNamesTheBuildingGoesOnTheInterfaceAndS
         SCOPED_TRACE(c.index);
         unloadSoundEffect("sound_018.mp3");
         screenGlobals().mainCity.promotedBuildingKey = "before";
-        showBuildingPromotion(city, c.index);
+        showBuildingPromotion(c.index);
         EXPECT_EQ(c.key, screenGlobals().mainCity.promotedBuildingKey);
         tide::TDNode* result = findOpenScreen("BuildingPromotionLayer", city);
         ASSERT_NE(result, nullptr) << "it opens whatever the index";
@@ -102,7 +102,7 @@ TEST_F(CityBuildingsTest, TheLevelUpResultNamesTheBuildingGoesOnTheInterfaceAndS
     tide::TDScene* other = tide::TDScene::create();
     director->replaceScene(other);
     frame();
-    showBuildingPromotion(nullptr, kBuildingLab);
+    showBuildingPromotion(kBuildingLab);
     tide::TDNode* result = findOpenScreen("BuildingPromotionLayer", other);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(other, result->getParent());
@@ -110,7 +110,7 @@ TEST_F(CityBuildingsTest, TheLevelUpResultNamesTheBuildingGoesOnTheInterfaceAndS
     // A result that does not load leaves the key and plays nothing.
     standIns.withdraw("BuildingPromotionLayer");
     unloadSoundEffect("sound_018.mp3");
-    showBuildingPromotion(other, kBuildingSmithy);
+    showBuildingPromotion(kBuildingSmithy);
     EXPECT_EQ("smithy", screenGlobals().mainCity.promotedBuildingKey);
     EXPECT_FALSE(effectPlayed("sound_018.mp3"));
     soundEffectSwitch = 1;

@@ -7,6 +7,8 @@
 
 #include "engine/core/TDTouchDispatcher.h"
 #include "engine/core/TDTouchHandler.h"
+#include "engine/render/TDSprite.h"
+#include "shell/kit/ScreenStack.h"
 #include "tests/shell/ProbeScreen.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CompiledLayouts.h"
@@ -46,8 +48,22 @@ public:
 
 }  // namespace
 
+// Outside the anonymous namespace: tests name it by its class.
+// A screen whose layout's contract fixes two nodes by their tags.
+class PathScreen : public GameLayer<PathScreen> {
+public:
+    static constexpr char kLayout[] = "path_screen";
+    static void bindings(Bindings<PathScreen>& b)
+    {
+        b.path("Panel", {3});
+        b.path("Mark", {3, 1});
+        b.path("Seal", {3, 9});
+    }
+};
+
 DEFINE_NAMED_LAYER_LOADER(RenamedScreen, "ScreenAlias");
 DEFINE_LAYER_LOADER(CellOwnerScreen);
+DEFINE_LAYER_LOADER(PathScreen);
 
 namespace {
 
@@ -91,11 +107,22 @@ const char kCellLayout[] = R"({
   }
 })";
 
+const char kPathLayout[] = R"({
+  "root": {
+    "class": "TDLayer", "customClass": "PathScreen",
+    "children": [
+      {"class": "TDLayerColor", "properties": {"tag": 3, "contentSize": [200, 100], "position": [100, 100]},
+       "children": [{"class": "TDLayerColor", "properties": {"tag": 1, "contentSize": [40, 40]}}]}
+    ]
+  }
+})";
+
 class GameLayerTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        writeLayout("path_screen", kPathLayout);
         writeLayout("probe_screen", kProbeLayout);
         writeLayout("cell_owner", kCellOwnerLayout);
         writeLayout("cell", kCellLayout);
@@ -267,7 +294,8 @@ TEST_F(GameLayerTest, TheTouchRowOfTheTableHoldsWhileTheScreenIsOnTheScene)
     tide::TDTouchDispatcher* dispatcher = director->getTouchDispatcher();
     auto* handler = dynamic_cast<tide::TDTargetedTouchHandler*>(dispatcher->findHandler(screen));
     ASSERT_NE(nullptr, handler);
-    EXPECT_EQ(TouchPriority::kPopUp.priority, handler->getPriority());
+    // The only screen on the stack: the lowest row, whatever row its table names.
+    EXPECT_EQ(ScreenStack::screenRow(0), handler->getPriority());
     EXPECT_TRUE(handler->isSwallowsTouches());
 
     // A layout that switches the layer's touches on changes nothing.
@@ -278,15 +306,40 @@ TEST_F(GameLayerTest, TheTouchRowOfTheTableHoldsWhileTheScreenIsOnTheScene)
     EXPECT_EQ(nullptr, dispatcher->findHandler(screen));
 }
 
+TEST_F(GameLayerTest, NamedPathsLeadCodeAndTestsToTheNodesTheirTagsFix)
+{
+    PathScreen* screen = openScreen<PathScreen>(scene);
+    ASSERT_NE(nullptr, screen);
+    tide::TDNode* panel = screen->getChildByTag(3);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(panel->getChildByTag(1), screen->pathNode("Mark"));
+    EXPECT_EQ(panel, screen->pathNode<tide::TDLayerColor>("Panel"));
+    EXPECT_EQ(nullptr, screen->pathNode<tide::TDSprite>("Panel")) << "another class";
+    EXPECT_EQ(nullptr, screen->pathNode("Seal")) << "the layout lacks it";
+    tide::test::LogCapture log;
+    EXPECT_EQ(nullptr, screen->pathNode("Mast"));
+    EXPECT_TRUE(log.contains("PathScreen: its bindings name no path \"Mast\"")) << log.text();
+
+    // The names are the screen's like its members': listed, pressed and read by name, and a
+    // path the layout breaks is part of what it does not bind.
+    EXPECT_EQ((Journal{"Panel", "Mark", "Seal"}), screen->boundNames());
+    EXPECT_EQ(panel->getChildByTag(1), named("Mark"));
+    EXPECT_EQ(panel, named("PathScreen.Panel"));
+    EXPECT_TRUE(press("Mark"));
+    EXPECT_EQ((Journal{"Seal"}), screen->unboundNames());
+    // Its view's name in log lines is its class name.
+    EXPECT_STREQ("PathScreen", PathScreen::kView);
+}
+
 TEST_F(GameLayerTest, TimelinesRunByNameAndALeavingScreenGoesWhenItsTimelineEnds)
 {
     ProbeScreen* screen = open();
     ASSERT_NE(nullptr, screen);
-    EXPECT_TRUE(screen->runTimeline("in", &ProbeScreen::onShown));
+    EXPECT_TRUE(screen->runTimeline("in", &ProbeScreen::onInEnded));
     frames(12);  // 0.4 s
     EXPECT_EQ((Journal{"loaded with title"}), screen->journal);
     frames(6);
-    EXPECT_EQ((Journal{"loaded with title", "shown"}), screen->journal);
+    EXPECT_EQ((Journal{"loaded with title", "in ended"}), screen->journal);
 
     screen->leaveWithTimeline("out");
     frames(6);  // 0.2 s

@@ -90,7 +90,7 @@ public:
     }
     void onCardsChanged(tide::TDObject* object) { journal.push_back("cards changed"); }
     void onReply(GameServiceResponse* response) { journal.push_back("reply " + response->getRequest()->getName()); }
-    void onShown() { journal.push_back("shown"); }
+    void onInEnded() { journal.push_back("in ended"); }
 
     Retained<tide::TDLayerColor> title;
     Retained<tide::TDNode> box;

@@ -177,6 +177,7 @@ TEST_F(ScreenCatalogueTest, TheOpenerPlacesTheScreenWhereItsOptionsSay)
         {"on the scene's interface", ScreenPlace::OnSceneInterface, false, false},
         {"in place of the caller", ScreenPlace::ReplacingCaller, false, false},
         {"after the caller's frame closes", ScreenPlace::ClosingCallerFrame, false, true},
+        {"as a page of its frame", ScreenPlace::PageOfParent, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,10 +214,23 @@ TEST_F(ScreenCatalogueTest, TheOpenerPlacesTheScreenWhereItsOptionsSay)
                 EXPECT_TRUE(frameAlive.expired());
                 EXPECT_TRUE(callerAlive.expired());
                 break;
+            case ScreenPlace::PageOfParent:
+                EXPECT_EQ(holder, page->getParent());
+                EXPECT_TRUE(dynamic_cast<ScreenLayer*>(page)->isPage());
+                break;
         }
         page->removeFromParentAndCleanup(true);
         holder->removeFromParentAndCleanup(true);
     }
+
+    // A caller in no frame opens nothing: the pop-up stays.
+    tide::TDLayer* loose = tide::TDLayer::create();
+    withInterface->addChild(loose);
+    tide::test::LogCapture log;
+    EXPECT_EQ(nullptr, openNamed("DemoPageLayer", nullptr, ScreenArgs(),
+                                 OpenOptions().on(ScreenPlace::ClosingCallerFrame, loose)));
+    EXPECT_EQ(withInterface, loose->getParent());
+    EXPECT_TRUE(log.contains("the screen's caller stands in no pop-up frame; not shown")) << log.text();
 }
 
 TEST_F(ScreenCatalogueTest, TheOpenerRunsTheTimelineAskedFor)
@@ -241,7 +255,7 @@ TEST_F(ScreenCatalogueTest, AFacetIsFoundAnywhereOnTheRunningScene)
     ChapterProbe* chapter = ChapterProbe::create();
     deep->addChild(chapter);
     EXPECT_EQ(chapter, findScreenFacet<ChapterInterface>());
-    EXPECT_EQ(nullptr, findScreenFacet<ProgressScreen>());
+    EXPECT_EQ(nullptr, findScreenFacet<ChapterValueLabels>());
 }
 
 TEST_F(ScreenCatalogueTest, AStandInTakesANamesPlaceAndTheRegisteredScreenComesBack)

@@ -10,7 +10,7 @@
 #include "engine/base/TDTime.h"
 #include "engine/core/TDLayer.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -268,6 +268,38 @@ TEST_F(TimeBindersTest, NothingIsBoundWithoutAScreenALabelOrAnEndTime)
     EXPECT_EQ(nullptr, CooldownGroupBinder::attach(nullptr, CooldownNodes(), endIn(5), "10"));
     EXPECT_TRUE(log.contains("cool-down groups: no screen")) << log.text();
     EXPECT_EQ("layout text", text());
+}
+
+TEST_F(TimeBindersTest, ARefreshRunsAtOnceThenEverySecondOnTheSceneAndMayCloseTheScreen)
+{
+    int refreshes = 0;
+    RefreshBinder* binder = RefreshBinder::attach(screen, [&refreshes] { ++refreshes; });
+    ASSERT_NE(nullptr, binder);
+    EXPECT_EQ(1, refreshes) << "at once";
+    nextFrame();
+    frames(3, 1.0f);
+    EXPECT_EQ(4, refreshes);
+    binder->tickNow();
+    EXPECT_EQ(5, refreshes);
+
+    // Off the scene it waits; a refresh that closes its screen ends the ticks.
+    screen->retain();
+    screen->removeFromParentAndCleanup(false);
+    frames(2, 1.0f);
+    EXPECT_EQ(5, refreshes);
+    scene->addChild(screen);
+    RefreshBinder::attach(screen, [this] { screen->removeFromParentAndCleanup(true); });
+    EXPECT_EQ(nullptr, screen->getParent());
+    nextFrame();
+    frames(3, 1.0f);
+    EXPECT_EQ(5, refreshes) << "the first binder went with its screen too";
+    screen->release();
+
+    tide::test::LogCapture log;
+    EXPECT_EQ(nullptr, RefreshBinder::attach(screen, nullptr));
+    EXPECT_EQ(nullptr, RefreshBinder::attach(nullptr, [] {}));
+    EXPECT_TRUE(log.contains("refresh: no refresh to call; nothing is bound")) << log.text();
+    EXPECT_TRUE(log.contains("refresh: no screen")) << log.text();
 }
 
 class CooldownGroupBinderTest : public TimeBindersTest {
