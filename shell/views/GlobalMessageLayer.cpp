@@ -12,8 +12,8 @@
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/layouts/TDScissorClip.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/GameUtils.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -306,16 +306,6 @@ TDNode* openTickerFixture(TDNode* parent)
     return ticker;
 }
 
-ScreenEntry tickerEntry()
-{
-    ScreenEntry entry;
-    entry.name = "GlobalMessageLayer";
-    entry.openFixture = openTickerFixture;
-    entry.isInstance = [](TDNode* node) { return dynamic_cast<GlobalMessageLayer*>(node) != nullptr; };
-    entry.unboundNames = [](TDNode*) { return std::vector<std::string>{}; };
-    return entry;
-}
-
-const bool s_tickerRegistered [[maybe_unused]] = ScreenCatalogue::shared().add(tickerEntry());
+REGISTER_SCREEN(GlobalMessageLayer, openTickerFixture);
 
 }  // namespace

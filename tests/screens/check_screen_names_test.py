@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The screen name check on a small tree: clean, then with one name at a time that nothing
+registers (a literal, a constant, an array's element, a name handed on through a parameter), a
+pending row the tree has since registered, and a malformed pending row.
+Usage: check_screen_names_test.py"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', '..'))
+CHECK = os.path.join(ROOT, 'scripts', 'check_screen_names.py')
+FIXTURE = os.path.join(ROOT, 'tests', 'fixtures', 'screen_names')
+
+
+class CheckScreenNamesTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix='check-screen-names-')
+        self.addCleanup(shutil.rmtree, self.work)
+        self.source = os.path.join(self.work, 'src')
+        shutil.copytree(FIXTURE, self.source)
+
+    def check(self, *extra):
+        run = subprocess.run([sys.executable, CHECK, self.source, '--pending',
+                              os.path.join(self.source, 'pending.txt'), *extra],
+                             capture_output=True, text=True)
+        return run.returncode, run.stdout.strip()
+
+    def replace(self, path, old, new):
+        full = os.path.join(self.source, path)
+        with open(full) as f:
+            text = f.read()
+        self.assertIn(old, text)
+        with open(full, 'w') as f:
+            f.write(text.replace(old, new, 1))
+
+    def test_clean_tree_passes_and_writes_the_table(self):
+        table = os.path.join(self.work, 'generated', 'registered.inc')
+        self.assertEqual(self.check('--table', table), (0, ''))
+        with open(table) as f:
+            self.assertEqual(f.read(), '"DockLayer",\n"HarbourMapLayer",\n"ShopLayer",\n')
+
+    def test_a_name_nothing_registers_fails_with_its_line(self):
+        dock = 'screens/harbour/DockLayer.cpp'
+        cases = [
+            (dock, 'kShop[] = "ShopLayer"', 'kShop[] = "ShoopLayer"',
+             f'{dock}:12: "ShoopLayer" is asked of openNamed (through kShop) but no screen registers it and no '
+             'pending row names it'),
+            (dock, '{"DockLayer", "ShopLayer"}', '{"DockLayer", "ShopLayr"}',
+             f'{dock}:17: "ShopLayr" is asked of loadNamed (through kPages) but no screen registers it and no '
+             'pending row names it'),
+            (dock, 'isScreenNamed(node, "ShopLayer")', 'isScreenNamed(node, "ShopScreen")',
+             f'{dock}:27: "ShopScreen" is asked of isScreenNamed but no screen registers it and no pending row '
+             'names it'),
+            (dock, 'openInPlace("RaidLayer")', 'openInPlace("RadLayer")',
+             f'{dock}:22: "RadLayer" is shaped as a screen name but no screen registers it and no pending row '
+             'names it'),
+            ('screens/harbour/ShopLayer.cpp', 'findOpenScreen("DockLayer")', 'findOpenScreen("DocLayer")',
+             'screens/harbour/ShopLayer.cpp:6: "DocLayer" is asked of findOpenScreen but no screen registers it '
+             'and no pending row names it'),
+        ]
+        for path, old, new, expected in cases:
+            with self.subTest(new=new):
+                full = os.path.join(self.source, path)
+                with open(full) as f:
+                    original = f.read()
+                self.replace(path, old, new)
+                self.assertEqual(self.check(), (1, expected))
+                with open(full, 'w') as f:
+                    f.write(original)
+
+    def test_a_pending_row_of_a_registered_screen_is_stale(self):
+        self.replace('pending.txt', 'RaidLayer raids', 'RaidLayer raids\nShopLayer harbour')
+        pending = os.path.join(self.source, 'pending.txt')
+        self.assertEqual(self.check(), (1, f'{pending}:3: "ShopLayer" is registered now: take its pending row away'))
+
+    def test_a_pending_row_names_the_area_that_builds_it(self):
+        self.replace('pending.txt', 'RaidLayer raids', 'RaidLayer')
+        pending = os.path.join(self.source, 'pending.txt')
+        code, out = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn(f'{pending}:2: a pending row is "Name WORK" (WORK: the area that builds it)', out)
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1])
