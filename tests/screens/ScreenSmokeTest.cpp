@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -39,6 +40,11 @@ const WindowSize kSizes[] = {{960, 640}, {1136, 640}, {1024, 768}};
 
 // Screens the smoke test does not open, each with its reason.
 const std::map<std::string, std::string> kSkipped = {};
+
+// Screens with named buttons that do not answer a tap on the stack's order of touches, each with
+// its reason: what their own code does against the stack, moving to the kit next. The test holds
+// them to having such a button, so a row goes once the screen is mended.
+const std::map<std::string, std::string> kDeadButtonsPending = {};
 
 std::string sizeText(const WindowSize& size)
 {
@@ -93,7 +99,16 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
 
     frames(30);
     EXPECT_NE(before, framePixels(size())) << "the screen shows nothing";
-    EXPECT_EQ(Names{}, deadControls(screen)) << "buttons that do not take a touch";
+    // Every button of its table answers a tap at its centre, on the order the stack gives.
+    const Names dead = deadControls(screen);
+    if (const auto pending = kDeadButtonsPending.find(name); pending != kDeadButtonsPending.end()) {
+        EXPECT_NE(Names{}, dead) << "every button answers now: take the screen off kDeadButtonsPending";
+        for (const std::string& line : dead) {
+            std::cout << "[ pending  ] " << name << ": " << line << " (" << pending->second << ")\n";
+        }
+    } else {
+        EXPECT_EQ(Names{}, dead) << "buttons that do not take a touch";
+    }
     ASSERT_TRUE(tide::makeDirectories(HARBOUR_SCREEN_PICTURES));
     const std::string suffix =
         size().width == tide::test::HeadlessGL::kWidth && size().height == tide::test::HeadlessGL::kHeight

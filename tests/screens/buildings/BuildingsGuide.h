@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/ScreenFixtures.h"
 
 namespace buildings_test {
 
@@ -21,17 +22,7 @@ public:
 };
 
 // The city's pop-up frame as a building pop-up sees it.
-class TestFrame : public tide::TDLayer, public ClosableFrame {
-public:
-    static TestFrame* create()
-    {
-        auto* frame = new TestFrame();
-        frame->init();
-        frame->autorelease();
-        return frame;
-    }
-    void closeFrame() override { removeFromParentAndCleanup(true); }
-};
+using TestFrame = tide::test::PopupFrame;
 
 // Building tests with the recording guide and pop-ups opened inside a frame.
 class BuildingPagesTest : public BuildingsTest {
@@ -45,15 +36,8 @@ protected:
     Popup* openPopupInFrame()
     {
         popupFrame = TestFrame::create();
-        popupFrame->setContentSize(tide::TDSize(960, 640));
         scene->addChild(popupFrame);
-        Popup* popup = loadScreen<Popup>(scene);
-        EXPECT_NE(popup, nullptr);
-        if (popup != nullptr) {
-            popup->setPosition(480, 320);
-            popupFrame->addChild(popup);
-        }
-        return popup;
+        return tide::test::openCentred<Popup>(popupFrame);
     }
     template <typename Screen>
     Screen* openOnScene() const

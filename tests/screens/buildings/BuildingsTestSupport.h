@@ -9,23 +9,19 @@
 #include <vector>
 
 #include "engine/platform/device/AnalyticsService.h"
-#include "net/GameService.h"
-#include "net/ReleaseService.h"
-#include "net/TDHttpClient.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
-#include "shell/common/ScreenGlobals.h"
-#include "shell/common/TextLookup.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
-#include "tests/shell/StandinLogin.h"
 #include "tests/support/AnalyticsCalls.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinReplies.h"
 
 // The building screens on the headless context over the demo's tables and returning player,
 // with texts read as their keys unless a test gives them, a guide whose overlay a test shows,
@@ -56,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        server.stop();
+        replies.server().stop();
         standIns.restore();
         installDoor<GuideDoor>(nullptr);
         resetScreenGlobals(ScreenGlobalsGroup::MainCity);
@@ -66,46 +62,22 @@ protected:
     static PlayerRecord& record() { return PlayerLoadData::sharedPlayerLoadData()->record; }
 
     // Starts the stand-in server with the replies given (' for "); requests reach it afterwards.
-    void startServer(const std::vector<std::pair<std::string, std::string>>& replies)
+    void startServer(const std::vector<std::pair<std::string, std::string>>& given)
     {
-        const std::string scenario = sandbox.root() + "scenario/";
-        for (const auto& [name, text] : replies) {
+        for (const auto& [name, text] : given) {
             std::string json = text;
             std::replace(json.begin(), json.end(), '\'', '"');
-            sandbox.write(scenario + name + ".json", json);
+            replies.reply(name, json);
         }
-        ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
-        shell_test::logInTo(server);
-        connectRepliesToPlayerRecord();
+        ASSERT_TRUE(replies.start()) << replies.error();
     }
     // Frames until every request sent has been answered and handled; false after 20 s.
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame(0);
-            std::this_thread::yield();
-        }
-        frame(0);
-        return true;
+        return replies.settle([this] { frame(0); });
     }
     // The calls the server logged ("name[params]"), in order.
-    std::vector<std::string> calls() const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : server.logLines()) {
-            JsonCore::Value entry;
-            entry.loadFromString(line);
-            std::ostringstream params;
-            entry["params"].writeToStream(params, false, false);
-            found.push_back(entry["name"].getString() + params.str());
-        }
-        return found;
-    }
+    std::vector<std::string> calls() const { return replies.calls(); }
     static std::vector<std::string> dialogs() { return overlay_test::dialogTexts(); }
     static std::string tip() { return overlay_test::tipText(); }
     static std::vector<std::string> analytics() { return tide::test::analyticsCallsLogged(); }
@@ -120,7 +92,7 @@ protected:
     OverlayGuide guide;
     std::map<std::string, std::string> texts;
     tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
+    tide::test::StandinReplies replies{sandbox};
     tide::test::CatalogueStandIns standIns;
 };
 

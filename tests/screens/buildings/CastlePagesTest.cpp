@@ -8,7 +8,7 @@
 
 #include "screens/buildings/CastleInfoLayer.h"
 #include "screens/buildings/PopCastleLayer.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
 
@@ -29,14 +29,7 @@ protected:
     {
         frame = buildings_test::TestFrame::create();
         scene->addChild(frame);
-        PopCastleLayer* popup = loadScreen<PopCastleLayer>(scene);
-        EXPECT_NE(popup, nullptr);
-        if (popup != nullptr) {
-            popup->setPosition(480, 320);
-            frame->addChild(popup);
-        }
-        frame->setContentSize(tide::TDSize(960, 640));
-        return popup;
+        return tide::test::openCentred<PopCastleLayer>(frame);
     }
     template <typename Screen>
     std::vector<Screen*> openOnScene() const

@@ -12,7 +12,7 @@
 #include "screens/buildings/DockRaid.h"
 #include "screens/buildings/PopDockLayer.h"
 #include "screens/buildings/PopWarshipLayer.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
@@ -337,7 +337,7 @@ TEST_F(DockWarshipTest, AMissingDockRowCostsNothing)
 
 TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 {
-    // "pvp" opens at 13, "contest_island" at 14, "raid" at 10 in the demo's table.
+    // "pvp" and "contest_island" open at 12, "raid" at 10 in the demo's table.
     struct Case {
         int level;
         bool arena, island, raid;
@@ -389,7 +389,8 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 
 TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
 {
-    record().level = 12;
+    // Below the arena's and the offers' level, so their locked buttons show.
+    record().level = 11;
     recordingGuide.unfinished = {23};
     setDock("raid_cd_endtime", getCurrentSeconds() + 2);
     setDock("meet_player", 1);
@@ -410,9 +411,9 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
 
     // The locked tips tell the levels and leave the pop-up open.
     press("ArenaCloseBtn");
-    EXPECT_EQ("arena at 13", tip());
+    EXPECT_EQ("arena at 12", tip());
     press("ContestIslandCloseBtn");
-    EXPECT_EQ("offers at 14", tip());
+    EXPECT_EQ("offers at 12", tip());
     EXPECT_NE(nullptr, frame->getParent());
 
     // The encounter takes the pop-up's place.

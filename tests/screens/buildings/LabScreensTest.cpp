@@ -12,7 +12,7 @@
 #include "screens/buildings/LabInfoLayer.h"
 #include "screens/buildings/LabLayer.h"
 #include "screens/buildings/PopLabLayer.h"
-#include "shell/common/GameUtils.h"
+#include "foundation/GameUtils.h"
 #include "shell/common/ScreenFacets.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
@@ -61,14 +61,7 @@ protected:
     {
         popupFrame = buildings_test::TestFrame::create();
         scene->addChild(popupFrame);
-        popupFrame->setContentSize(tide::TDSize(960, 640));
-        PopLabLayer* popup = loadScreen<PopLabLayer>(scene);
-        EXPECT_NE(popup, nullptr);
-        if (popup != nullptr) {
-            popup->setPosition(480, 320);
-            popupFrame->addChild(popup);
-        }
-        return popup;
+        return tide::test::openCentred<PopLabLayer>(popupFrame);
     }
     LabLayer* openLab()
     {

@@ -5,8 +5,8 @@
 
 #include "data/GuideTables.h"
 #include "net/TDHttpClient.h"
-#include "shell/common/Door.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/Door.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayReading.h"
@@ -45,7 +45,6 @@ std::vector<int> idsOf(const JsonCore::Array& cards)
 void CardsScreenTest::SetUp()
 {
     ScreenTest::SetUp();
-    installDoor<GuideDoor>(&guides);
     for (int level = 1; level <= 30; ++level) {
         CardLevelupTable[std::to_string(level)] = JsonCore::Value(100 * (level - 1) * level / 2);
     }
@@ -72,7 +71,6 @@ void CardsScreenTest::SetUp()
 
 void CardsScreenTest::TearDown()
 {
-    installDoor<GuideDoor>(nullptr);
     installDoor<RunningSceneDoor>(nullptr);
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     MenuUnlockTable = JsonCore::Value();

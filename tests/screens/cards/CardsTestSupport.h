@@ -9,38 +9,17 @@
 #include "data/CardTables.h"
 #include "json/JsonValue.h"
 #include "net/GameServiceHooks.h"
-#include "shell/common/GuideDoor.h"
 #include "shell/kit/RunningScene.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/RecordingGuide.h"
 #include "tests/support/StandinServer.h"
 
 namespace cards_test {
 
 using Names = std::vector<std::string>;
-
-// The newbie guides: unfinished and armed as a test says; what the screens ask of them is
-// noted ("continue 3", "show 10", "buttons off").
-class RecordingGuides : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    std::string name(int kind) override { return "guide_" + std::to_string(kind); }
-    void showStep(int kind) override { calls.push_back("show " + std::to_string(kind)); }
-    void armAndShow(int kind) override
-    {
-        armed.insert(kind);
-        showStep(kind);
-    }
-    void continueGuide(int kind, bool playVoice) override { calls.push_back("continue " + std::to_string(kind)); }
-    void setButtonsEnabled(bool enabled) override { calls.push_back(enabled ? "buttons on" : "buttons off"); }
-
-    std::set<int> unfinished;
-    std::set<int> armed;
-    Names calls;
-};
 
 // The running scene as a scene of the kind a test says.
 class SceneOfKind : public RunningSceneDoor {
@@ -75,7 +54,7 @@ protected:
     // The texts of the open message boxes.
     static Names dialogs();
 
-    RecordingGuides guides;
+    tide::test::RecordingGuide guides;
     tide::test::CatalogueStandIns standIns;
 };
 

@@ -138,13 +138,13 @@ TEST_F(ManaAwardReplyTest, AnExchangeTellsTheCardAndTheManaLeft)
     guides.unfinished = {29};
     setReply("rtower.exchage", R"({"code":0,"data":{"error":0},"notice":{"base":{"mana":50}}})");
     ManaAwardLayer* layer = open(TowerPlayer());
-    EXPECT_EQ(Names{"show 29"}, guides.calls);
+    EXPECT_EQ((Names{"arm 29", "show 29"}), guides.calls);
     ASSERT_TRUE(press("ManaAwardLayer.ManaExchangeBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{R"(["1"])"}, callsOf("rtower.exchage"));
     EXPECT_EQ("Reef Guard x 1", tip());
     EXPECT_EQ("50/200", shownText("ManaValueLabel"));
-    EXPECT_EQ((Names{"show 29", "continue 29"}), guides.calls);
+    EXPECT_EQ((Names{"arm 29", "show 29", "continue 29"}), guides.calls);
     EXPECT_EQ(9u, layer->itemCells().size());
 }
 

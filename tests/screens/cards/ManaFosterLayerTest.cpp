@@ -12,7 +12,7 @@
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/ManaAwardLayer.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/StartupDoors.h"
 #include "tests/screens/cards/ManaTestSupport.h"
@@ -226,10 +226,10 @@ TEST_F(ManaFosterTest, TheGuideIsShownAndMovedOnByOptionAAndTheExchange)
     guides.unfinished = {15};
     TowerPlayer player;
     ManaFosterLayer* layer = open(player);
-    EXPECT_EQ(Names{"show 15"}, guides.calls);
+    EXPECT_EQ((Names{"arm 15", "show 15"}), guides.calls);
     ASSERT_TRUE(press(hour(layer, 0)));
     ASSERT_TRUE(press("ExchangeMagicBtn"));
-    EXPECT_EQ((Names{"show 15", "continue 15", "continue 15"}), guides.calls);
+    EXPECT_EQ((Names{"arm 15", "show 15", "continue 15", "continue 15"}), guides.calls);
     EXPECT_NE(nullptr, findChild<ManaAwardLayer>(layer));
 }
 
@@ -264,7 +264,7 @@ TEST_F(ManaFosterReplyTest, StartAndCollectSendTheirRequestsAndFollowTheNotices)
     EXPECT_EQ(Names{"[1]"}, callsOf("rtower.start_rite"));
     EXPECT_EQ(kManaRiteFostering, layer->riteState());
     EXPECT_EQ("00:01:00", shownText("TATimeLabel"));
-    EXPECT_EQ((Names{"show 15", "continue 15"}), guides.calls);
+    EXPECT_EQ((Names{"arm 15", "show 15", "continue 15"}), guides.calls);
     layer->removeFromParentAndCleanup(true);
 
     // The tip tells what the notice added, whatever the rite's yield.

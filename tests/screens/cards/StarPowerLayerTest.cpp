@@ -179,7 +179,7 @@ TEST_F(StarPowerTest, ARaiseIsRefusedForWantOfStarsThenCopper)
     seconds(1.5f);
     ASSERT_TRUE(press("AddChiefPropertyBtn"));
     EXPECT_EQ("No copper", tip());
-    EXPECT_EQ((Names{"show 14", "continue 14", "show 14", "continue 14"}), guides.calls);
+    EXPECT_EQ((Names{"arm 14", "show 14", "continue 14", "arm 14", "show 14", "continue 14"}), guides.calls);
 }
 
 TEST_F(StarPowerReplyTest, SpentStarsFlyAwayAndTheRestStay)

@@ -6,14 +6,10 @@
 #include <thread>
 
 #include "data/ChapterTables.h"
-#include "net/GameService.h"
-#include "net/ReleaseService.h"
-#include "net/TDHttpClient.h"
-#include "tests/shell/StandinLogin.h"
 #include "data/GuideTables.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "shell/common/Door.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/Door.h"
+#include "foundation/ScreenGlobals.h"
 #include "shell/kit/LinkDataManager.h"
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
@@ -48,7 +44,6 @@ void ChapterScreenTest::SetUp()
 {
     ScreenTest::SetUp();
     tide::test::loadDemoData();
-    installDoor<GuideDoor>(&guides);
     for (const char* screen : {"MissionInfoLayer", "MissionBoxLayer", "HeroBGLayer", "LineupLayer",
                                "CardsDevelopBGLayer", "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"}) {
         standIns.standIn(screen);
@@ -57,7 +52,6 @@ void ChapterScreenTest::SetUp()
 
 void ChapterScreenTest::TearDown()
 {
-    installDoor<GuideDoor>(nullptr);
     standIns.restore();
     tide::test::clearDemoData();
     ScreenTest::TearDown();
@@ -133,33 +127,20 @@ void ChapterServerTest::TearDown()
 
 void ChapterServerTest::startServer(const std::vector<std::pair<std::string, std::string>>& replies)
 {
-    const std::string scenario = sandbox.root() + "scenario/";
-    for (const auto& reply : replies) {
-        sandbox.write(scenario + reply.first + ".json", reply.second);
+    for (const auto& [request, json] : replies) {
+        this->replies.reply(request, json);
     }
-    ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
-    shell_test::logInTo(server);
+    ASSERT_TRUE(this->replies.start()) << this->replies.error();
 }
 
 void ChapterServerTest::settleRequests()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
-        frame();
-        std::this_thread::yield();
-    }
-    frame();
+    ASSERT_TRUE(replies.settle([this] { frame(); })) << "the stand-in did not answer";
 }
 
 int ChapterServerTest::calls(const std::string& name) const
 {
-    int count = 0;
-    for (const std::string& line : server.logLines()) {
-        count += line.find("\"name\":\"" + name + "\"") != std::string::npos ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(replies.callsOf(name).size());
 }
 
 }  // namespace chapters_test

@@ -5,42 +5,16 @@
 #include <vector>
 
 #include "json/JsonValue.h"
-#include "shell/common/GuideDoor.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/RecordingGuide.h"
+#include "tests/support/StandinReplies.h"
 #include "tests/support/StandinServer.h"
 
 namespace chapters_test {
 
 using Names = std::vector<std::string>;
-
-// The newbie guides: unfinished, armed and shown as a test says; what the chapter screens ask
-// of them is noted in order ("arm 3", "show 3", "continue 5").
-class RecordingGuides : public GuideDoor {
-public:
-    bool isShown() override { return shown; }
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    std::string name(int kind) override { return "guide_" + std::to_string(kind); }
-    void arm(int kind) override
-    {
-        armed.insert(kind);
-        calls.push_back("arm " + std::to_string(kind));
-    }
-    void armAndShow(int kind) override
-    {
-        arm(kind);
-        showStep(kind);
-    }
-    void showStep(int kind) override { calls.push_back("show " + std::to_string(kind)); }
-    void continueGuide(int kind, bool playVoice) override { calls.push_back("continue " + std::to_string(kind)); }
-
-    bool shown = false;
-    std::set<int> unfinished;
-    std::set<int> armed;
-    Names calls;
-};
 
 // A mission of a test chapter: its table row and, when the player has reached it, its record.
 struct Mission {
@@ -72,7 +46,7 @@ protected:
     // The floating tip shown now ("" between tips).
     static std::string tip();
 
-    RecordingGuides guides;
+    tide::test::RecordingGuide guides;
     tide::test::CatalogueStandIns standIns;
 };
 
@@ -90,7 +64,8 @@ protected:
     int calls(const std::string& name) const;
 
     tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
+    tide::test::StandinReplies replies{sandbox};
+    tide::test::StandinServer& server = replies.server();
 };
 
 }  // namespace chapters_test

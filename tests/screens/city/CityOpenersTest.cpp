@@ -56,7 +56,7 @@ TEST_F(CityOpenersTest, ALockedBuildingTipsItsUnlockLevelAndOpensNothing)
         {kBuildingLab, "The laboratory opens when the castle reaches level 12."},
         {kBuildingMarket, "Opens when the castle reaches level 10."},
         {kBuildingWarship, "The warship sails when the castle reaches level 11."},
-        {kBuildingMatch, "The sea ladder opens at level 15."},
+        {kBuildingMatch, "The sea ladder opens at level 12."},
         {kBuildingPower, "The star shrine opens at level 12."},
     };
     for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(CityOpenersTest, TheTavernOpensSummoningAndMovesTheFirstGuideOn)
     guide.unfinished = {2};
     press(buildingItem(kBuildingTavern));
     ASSERT_EQ(Names{"CardsGroupLayer"}, opened.names());
-    EXPECT_EQ(map, opened.openings[0].owner);
+    EXPECT_EQ(interfaceLayer(), opened.openings[0].owner) << "read for the place it goes";
     EXPECT_EQ(interfaceLayer(), opened.last()->getParent());
     EXPECT_TRUE(frames().empty()) << "no frame for a screen";
     EXPECT_EQ(Names{"continue 2 voiced"}, guide.calls);

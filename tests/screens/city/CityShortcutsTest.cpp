@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/TextLookup.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
@@ -128,7 +128,7 @@ TEST_F(CityShortcutsTest, EachMarkOpensItsScreenByNameAndTheGuardedOnesIgnoreAPr
         press(button(c.button));
         ASSERT_EQ(Names{c.screen}, opened.names());
         const city_view_test::Opening& opening = opened.openings[0];
-        EXPECT_EQ(map, opening.owner);
+        EXPECT_EQ(interfaceLayer(), opening.owner) << "read for the place it goes";
         auto* screen = dynamic_cast<StandInScreen*>(opening.screen);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(interfaceLayer(), screen->getParent());

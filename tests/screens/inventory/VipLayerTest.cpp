@@ -16,7 +16,8 @@
 #include "screens/inventory/VipLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "shell/common/ScreenGlobals.h"
+#include "foundation/ScreenGlobals.h"
+#include "shell/kit/BaseLayers.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -28,7 +29,7 @@ using inventory_test::shownAt;
 using Names = std::vector<std::string>;
 
 // A recharge screen the VIP screen stands over.
-class RechargeStandIn : public tide::TDLayer, public VipScreenUnderlay {
+class RechargeStandIn : public SecondZOrderBaseLayer, public VipScreenUnderlay {
 public:
     static RechargeStandIn* create()
     {
@@ -202,26 +203,31 @@ TEST_F(VipLayerTest, APackIsBoughtOnlyAtItsLevelWithTheCashAndTheServersYes)
 TEST_F(VipLayerTest, OverAPopupEveryTouchRowGoesFirstAndClosingRefreshesThePopup)
 {
     installVip(1, 700, 500);
+    tide::TDTouchDispatcher* dispatcher = tide::TDDirector::sharedDirector()->getTouchDispatcher();
+    const auto servedAt = [dispatcher](tide::TDTouchDelegate* delegate) {
+        tide::TDTouchHandler* handler = dispatcher->findHandler(delegate);
+        return handler != nullptr ? handler->getPriority() : 1 << 30;
+    };
     for (bool over : {false, true}) {
         SCOPED_TRACE(over ? "over a pop-up" : "alone");
+        // The pop-up under it takes every touch that reaches it.
         RechargeStandIn* recharge = RechargeStandIn::create();
         scene->addChild(recharge);
         screenGlobals().mainCity.vipOverPopup = over;
         VipLayer* vip = openVip(recharge);
         ASSERT_NE(nullptr, vip);
-        tide::TDTouchHandler* handler = tide::TDDirector::sharedDirector()->getTouchDispatcher()->findHandler(vip);
-        ASSERT_NE(nullptr, handler);
-        EXPECT_EQ(over ? -142 : 1, handler->getPriority());
-        EXPECT_EQ(over ? -144 : 0, vip->pageList()->getHandlerPriority());
         auto* close = dynamic_cast<tide::TDLayer*>(named("CloseButton"));
         auto* awardMenu = dynamic_cast<tide::TDLayer*>(nodeAtPath(vip->pageOf(1), {1, 0, 2}));
         ASSERT_NE(nullptr, close);
         ASSERT_NE(nullptr, awardMenu);
-        if (over) {
-            EXPECT_EQ(-143, close->getTouchPriority());
-            EXPECT_EQ(-143, buyButton(vip, 2)->getTouchPriority());
-        }
-        EXPECT_EQ(over ? -143 : 1, awardMenu->getTouchPriority());
+        // Placed over the pop-up, the screen is served first, its list, buttons and menus
+        // before it.
+        EXPECT_LT(servedAt(vip), servedAt(recharge));
+        EXPECT_LT(servedAt(vip->pageList()), servedAt(close));
+        EXPECT_LE(servedAt(close), servedAt(vip));
+        EXPECT_LE(servedAt(buyButton(vip, 2)), servedAt(vip));
+        EXPECT_LE(servedAt(awardMenu), servedAt(vip));
+        EXPECT_EQ(std::vector<std::string>{}, deadControls(vip));
 
         press("CloseBtn");
         EXPECT_EQ(nullptr, findOpenScreen("VipLayer"));
