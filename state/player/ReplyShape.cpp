@@ -1,5 +1,6 @@
 #include "state/player/ReplyShape.h"
 
+#include <cstddef>
 #include <vector>
 
 using JsonCore::Value;
@@ -7,25 +8,14 @@ using JsonCore::ValueType;
 
 namespace {
 
+// How the log calls a value of that type.
 const char* jsonTypeName(ValueType type)
 {
-    switch (type) {
-        case JsonCore::kString:
-            return "a text";
-        case JsonCore::kInteger:
-            return "an integer";
-        case JsonCore::kDouble:
-            return "a fraction";
-        case JsonCore::kObject:
-            return "an object";
-        case JsonCore::kArray:
-            return "an array";
-        case JsonCore::kBoolean:
-            return "a true or false";
-        case JsonCore::kNull:
-            break;
-    }
-    return "null";
+    // By ValueType: text, integer, fraction, object, array, true or false, null.
+    static const char* const kNames[] = {"a text",   "an integer",      "a fraction", "an object",
+                                         "an array", "a true or false", "null"};
+    const auto index = static_cast<std::size_t>(type);
+    return index < sizeof(kNames) / sizeof(kNames[0]) ? kNames[index] : "a value of no known type";
 }
 
 // "" when the member is missing, null or of the type; else where it stands (data "base"

@@ -33,18 +33,20 @@ int linesWith(const std::string& log, const std::string& fragment)
     return count;
 }
 
+// A logged-in player past the table load, the bad reply's dialog text as the game has it.
 class MalformedReplyTest : public SceneFlowTest {
 protected:
     void SetUp() override
     {
         SceneFlowTest::SetUp();
-        textMap["@connect_error_2"] = "The server did not answer in time.";
         startServer();
-        LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-        login->tableLoadRequested = false;
-        login->accountLoaded = true;
+        LoginSceneLoadData::sharedLoginSceneLoadData()->tableLoadRequested = false;
+        LoginSceneLoadData::sharedLoginSceneLoadData()->accountLoaded = true;
+        textMap["@connect_error_2"] = kBadReplyText;
     }
-    PlayerLoadData* player() { return PlayerLoadData::sharedPlayerLoadData(); }
+    static PlayerLoadData* player() { return PlayerLoadData::sharedPlayerLoadData(); }
+
+    static constexpr char kBadReplyText[] = "The server did not answer in time.";
 };
 
 TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABadReply)
@@ -77,7 +79,7 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
         const std::string text = log.text();
         EXPECT_EQ(1, linesWith(text, "malformed")) << text;
         EXPECT_EQ(1, linesWith(text, std::string("rplayer.init failed: its reply is malformed, ") + c.logged)) << text;
-        EXPECT_EQ(std::vector<std::string>{"The server did not answer in time."}, screens.dialogTexts);
+        EXPECT_EQ(std::vector<std::string>{kBadReplyText}, screens.dialogTexts);
         // The load stopped at its request: no guide, no board, nothing of the player kept.
         EXPECT_EQ(before + 1, server.logLines().size());
         EXPECT_EQ(1, player()->doneCount);
@@ -118,7 +120,7 @@ TEST_F(MalformedReplyTest, AReplyWhoseNoticeTheRecordCannotTakeMergesNothingAndC
         << text;
     EXPECT_EQ(0, calledBack);
     EXPECT_EQ(copper, record().copper);
-    EXPECT_EQ(std::vector<std::string>{"The server did not answer in time."}, screens.dialogTexts);
+    EXPECT_EQ(std::vector<std::string>{kBadReplyText}, screens.dialogTexts);
     listener->release();
 }
 

@@ -26,18 +26,19 @@ protected:
         addEquipmentGoods({"1", 1, "gold", 20, "sail", false, 3});
         installPlayer({}, 20, R"({"gold": 50})");
     }
+    // The tab on the scene with its prices answered.
     template <typename Tab>
-    Tab* openTab()
+    Tab* openAnswered()
     {
-        Tab* tab = openScreen<Tab>(scene);
-        EXPECT_TRUE(settle());
-        return tab;
+        auto* tab = openScreen<Tab>(scene);
+        return settle() ? tab : nullptr;
     }
-    template <typename Tab>
-    static std::string priceOf(Tab* tab)
+    // The price the first goods shows (on its face with a second line or without).
+    static std::string firstPrice(HGVList* list)
     {
-        tide::TDNode* goods = tab->goodsList()->getContainer()->getChildByTag(0);
-        return textAt(goods, {0, shownAt(goods, {0, 1}) ? 1 : 2, 0, 1});
+        tide::TDNode* first = list->getContainer()->getChildByTag(0);
+        const int face = shownAt(first, {0, 1}) ? 1 : 2;
+        return textAt(first, {0, face, 0, 1});
     }
 };
 
@@ -45,11 +46,11 @@ TEST_F(ShopRefusalsTest, RefusedPricesLeaveTheTablesPricesAndTellThePlayer)
 {
     reply("shop.get_new_price", R"({"code": 0, "data": {"error": 2, "new_price_list": {"1": 99}}})");
     reply("shop.sbuy", R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"gold": 30}}})");
-    auto* tab = openTab<PropertyGoodsLayer>();
+    auto* tab = openAnswered<PropertyGoodsLayer>();
     ASSERT_NE(nullptr, tab);
     EXPECT_EQ(Names{"[]"}, calls("shop.get_new_price"));
     EXPECT_EQ("The server refused the request (shop.get_new_price:2)", tip());
-    EXPECT_EQ("20", priceOf(tab)) << "the refused list's price is not taken";
+    EXPECT_EQ("20", firstPrice(tab->goodsList())) << "the refused list's price is not taken";
 
     // The tab still sells, at the table's price.
     press("BuyBtn#0");
@@ -65,15 +66,15 @@ TEST_F(ShopRefusalsTest, ARefusedPurchaseTellsThePlayerAndChangesNothing)
     reply("shop.sbuy", R"({"code": 0, "data": {"error": 4, "next_price": 77}})");
     for (const bool props : {true, false}) {
         SCOPED_TRACE(props ? "props" : "equipment, whose price rises with each purchase");
-        PropertyGoodsLayer* propsTab = props ? openTab<PropertyGoodsLayer>() : nullptr;
-        EquipmentGoodsLayer* equipmentTab = props ? nullptr : openTab<EquipmentGoodsLayer>();
+        PropertyGoodsLayer* propsTab = props ? openAnswered<PropertyGoodsLayer>() : nullptr;
+        EquipmentGoodsLayer* equipmentTab = props ? nullptr : openAnswered<EquipmentGoodsLayer>();
         ASSERT_TRUE(propsTab != nullptr || equipmentTab != nullptr);
         const std::size_t before = calls("shop.sbuy").size();
         press("BuyBtn#0");
         ASSERT_TRUE(settle());
         EXPECT_EQ(before + 1, calls("shop.sbuy").size());
         EXPECT_EQ("The server refused the request (shop.sbuy:4)", tip());
-        EXPECT_EQ("20", props ? priceOf(propsTab) : priceOf(equipmentTab));
+        EXPECT_EQ("20", firstPrice(props ? propsTab->goodsList() : equipmentTab->goodsList()));
         EXPECT_EQ("50", shownText("GoldLabel"));
         (props ? static_cast<tide::TDNode*>(propsTab) : equipmentTab)->removeFromParentAndCleanup(true);
         seconds(4.0f);  // the tip fades
