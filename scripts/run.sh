@@ -86,7 +86,8 @@ if [ -n "$SIDECAR" ]; then
   # The road's replies go over a copy of the demo; its player says where the demo starts.
   SCENARIO="$RUN_DIR/scenario"
   cp -R "$ROOT/content/scenarios/demo" "$SCENARIO"
-  PLAYER="$(python3 - "$SIDECAR" "$SCENARIO" <<'EOF'
+  # It writes the replies and prints the player and how many replies it wrote.
+  SIDECAR_READ="$(python3 - "$SIDECAR" "$SCENARIO" <<'EOF'
 import json
 import re
 import sys
@@ -99,15 +100,16 @@ for name, reply in (replies if isinstance(replies, dict) else {}).items():
         sys.exit(f"run.sh: {sys.argv[1]}: \"{name}\" is not a request name")
     with open(f"{sys.argv[2]}/{name}.json", "w") as out:
         json.dump(reply, out)
-print(road.get("player", "new"))
+print(road.get("player", "new"), len(replies) if isinstance(replies, dict) else 0)
 EOF
 )"
+  read -r PLAYER REPLIES <<<"$SIDECAR_READ"
   # The road says which player it plays, whatever the first argument asked.
   SERVER_OPTIONS=()
   if [ "$PLAYER" = "returning" ]; then
     SERVER_OPTIONS=(--start-at rplayer.init=2)
   fi
-  echo "run.sh: the road's sidecar $SIDECAR: the $PLAYER player, the road's replies over the demo's"
+  echo "run.sh: the road's sidecar $SIDECAR: the $PLAYER player; requests it answers itself: $REPLIES"
 fi
 
 "$BUILD/tools/standin-server/standin-server" --port 0 \
