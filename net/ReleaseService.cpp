@@ -211,10 +211,20 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
         return;
     }
 
+    const JsonCore::Value* notice = presentMember(reply, "notice");
+    if (ReplyMergeTarget* record = replyMergeTarget()) {
+        const std::string malformed =
+            record->malformedPart(request->getName(), *data, notice != nullptr ? *notice : JsonCore::Value());
+        if (!malformed.empty()) {
+            handleRequestError(request, RequestErrorKind::kBadReply, 0, 0, malformed);
+            return;
+        }
+    }
+
     auto* answer = new GameServiceResponse();
     answer->setRequest(request);
     answer->setData(*data);
-    if (const JsonCore::Value* notice = presentMember(reply, "notice")) {
+    if (notice != nullptr) {
         answer->setNotice(*notice);
     }
     dispatchResponse(answer);
@@ -243,8 +253,13 @@ void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErro
                                         int httpCode, const std::string& message)
 {
     const std::string name = request->getName();
-    tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
-                     static_cast<int>(kind), serverCode, httpCode, request->getAttemptCount());
+    if (kind == RequestErrorKind::kBadReply && !message.empty()) {
+        tide::logMessage("GameService: %s failed: its reply is malformed, %s (attempt %d)", name.c_str(),
+                         message.c_str(), request->getAttemptCount());
+    } else {
+        tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
+                         static_cast<int>(kind), serverCode, httpCode, request->getAttemptCount());
+    }
 
     if (isResentSilently(name) && request->getAttemptCount() <= 2) {
         request->setAttemptCount(request->getAttemptCount() + 1);
