@@ -77,7 +77,17 @@ void ActivityLogonLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
     showTurnsLeft(turnCardState()["award_count"].asInt());
     setNodeText(m_messageLabel, lookUpText("@action_3_desc"));
     m_pendingCard = 0;
-    buildCards();
+}
+
+void ActivityLogonLayer::onEnter()
+{
+    GameLayer::onEnter();
+    // Not while the screen's own layout is read: its reader takes the timelines from every
+    // node under the screen when it finishes.
+    if (!m_cardsBuilt) {
+        m_cardsBuilt = true;
+        buildCards();
+    }
 }
 
 void ActivityLogonLayer::showTurnsLeft(int turns)
@@ -119,12 +129,13 @@ void ActivityLogonLayer::buildCards()
     for (int number = 1; number <= kCardCount; ++number) {
         TDNode* place = requiredNodeAtPath(kLogonView, this, {0, number});
         setNodeVisible(place, false);
-        tide::extension::TDBAnimationManager* timelines = nullptr;
         TDNode* node = loadTdbiNode(kCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(),
-                                    &timelines);
+                                    nullptr);
         if (node == nullptr) {
             continue;  // left out: the other cards keep their numbers
         }
+        // The card's own timelines, which the card holds.
+        tide::extension::TDBAnimationManager* timelines = layoutTimelines(node);
         Card& card = *cardAt(number);
         card.node = node;
         card.timelines = timelines;
@@ -140,6 +151,10 @@ void ActivityLogonLayer::buildCards()
             }
         }
         setNodeTouchPriority(nodeAtPath(node, {1}), TouchPriority::kPopUp.priority - 1);
+        // The button carries the number too, so that a script can name the card.
+        if (TDNode* button = nodeAtPath(node, {1, 0})) {
+            button->setTag(number);
+        }
         const tide::TDPoint at = place != nullptr ? place->getPosition() : tide::TDPoint(0, 0);
         node->setPosition(tide::TDPoint(at.x + kBodyX, at.y + kBodyY));
         addChild(node, number, number);
@@ -236,8 +251,9 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
     }
     const JsonCore::Object& remain = record_reading::objectOf(turn, "remain");
     for (auto it = remain.getBegin(); it != remain.getEnd(); ++it) {
+        // A card the player has won keeps what it showed.
         const int number = record_reading::decimalOf(it->first);
-        if (number != m_pendingCard) {
+        if (!isWon(number)) {
             revealCard(number, record_reading::memberOf(it->second, "0"));
         }
     }

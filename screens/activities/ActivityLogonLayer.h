@@ -24,6 +24,8 @@ public:
     static void bindings(Bindings<ActivityLogonLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // The cards, once.
+    void onEnter() override;
     // The first marking of the cards won before.
     void onEnterTransitionDidFinish() override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
@@ -63,6 +65,7 @@ private:
     Retained<tide::TDLabelTTF> m_countLabel;
     std::array<Card, kCardCount> m_cards;
     int m_pendingCard = 0;
+    bool m_cardsBuilt = false;
     bool m_firstMarkingPending = true;
 };
 DEFINE_LAYER_LOADER(ActivityLogonLayer);

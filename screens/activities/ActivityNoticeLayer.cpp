@@ -60,7 +60,15 @@ void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     holder->addChild(m_list);
     buildGrid(m_list, static_cast<int>(m_notices.getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
               [this](int index) { return makeRow(index); });
-    if (m_atStartup && !m_notices.isEmpty()) {
+}
+
+void ActivityNoticeLayer::onEnter()
+{
+    GameLayer::onEnter();
+    // At start-up the first notice opens over the board, once the board stands on the scene:
+    // read while the board's own layout is, it would lose its timelines.
+    if (m_atStartup && !m_firstNoticeShown && !m_notices.isEmpty()) {
+        m_firstNoticeShown = true;
         openNotice(0);
     }
 }

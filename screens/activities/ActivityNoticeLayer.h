@@ -18,6 +18,8 @@ public:
     static void bindings(Bindings<ActivityNoticeLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // At start-up, the first notice in full.
+    void onEnter() override;
 
     const JsonCore::Array& notices() const { return m_notices; }
 
@@ -32,5 +34,6 @@ private:
     JsonCore::Array m_notices;
     // Opened by the city at start-up with the notices in hand.
     bool m_atStartup = false;
+    bool m_firstNoticeShown = false;
 };
 DEFINE_LAYER_LOADER(ActivityNoticeLayer);
