@@ -1,19 +1,11 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/layouts/HGVList.h"
-#include "net/GameService.h"
-#include "net/ReleaseService.h"
-#include "net/TDHttpClient.h"
-#include "shell/common/Door.h"
-#include "shell/common/GuideDoor.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "shell/views/LongPressPopLayer.h"
@@ -22,11 +14,10 @@
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
-#include "tests/shell/StandinLogin.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 // The activity screens on the headless context over the demo's tables and returning player,
 // with texts read as their keys unless a test gives them, the other areas' screens stood in,
@@ -49,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        server.stop();
+        standin.stop();
         standIns.restore();
         resetScreenGlobals(ScreenGlobalsGroup::MainCity);
         startupNoticesPending = 0;
@@ -75,44 +66,13 @@ protected:
     // Starts the stand-in server with the replies given (' for "); requests reach it afterwards.
     void startServer(const std::vector<std::pair<std::string, std::string>>& replies)
     {
-        const std::string scenario = sandbox.root() + "scenario/";
-        for (const auto& [name, text] : replies) {
-            std::string reply = text;
-            std::replace(reply.begin(), reply.end(), '\'', '"');
-            sandbox.write(scenario + name + ".json", reply);
-        }
-        ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
-        shell_test::logInTo(server);
-        connectRepliesToPlayerRecord();
+        ASSERT_TRUE(standin.start(sandbox, replies)) << standin.server.error();
     }
-    // Frames until every request sent has been answered and handled; false after 20 s.
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame(0);
-            std::this_thread::yield();
-        }
-        frame(0);
-        return true;
+        return standin.settle([this] { frame(0); });
     }
-    // The calls the server logged ("name[params]"), in order.
-    std::vector<std::string> calls() const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : server.logLines()) {
-            JsonCore::Value entry;
-            entry.loadFromString(line);
-            std::ostringstream params;
-            entry["params"].writeToStream(params, false, false);
-            found.push_back(entry["name"].getString() + params.str());
-        }
-        return found;
-    }
+    std::vector<std::string> calls() const { return standin.calls(); }
     static std::string tip() { return overlay_test::tipText(); }
 
     // The first list under node, or null.
@@ -154,7 +114,7 @@ protected:
 
     std::map<std::string, std::string> texts;
     tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
+    tide::test::StandinSession standin;
     tide::test::CatalogueStandIns standIns;
 };
 

@@ -39,6 +39,17 @@ protected:
         }
         return nullptr;
     }
+    // Presses the worship button and waits for the answer: the result pop-up, or null.
+    tide::TDNode* worshipAndWait(ActivityCanBaiLayer* worship)
+    {
+        press("CanBaiBtn");
+        EXPECT_TRUE(settle());
+        return resultOn(worship);
+    }
+    static bool showsAlreadyWorshipped(tide::TDNode* result)
+    {
+        return result != nullptr && !visibleAt(result, {1, 0}) && visibleAt(result, {1, 1});
+    }
     static std::string worshipReply(int dayCount, const std::string& moreNotice = "")
     {
         return "{'code':0,'data':{'error':0},'notice':{'act':{'worship':{'status':1,'day_count':" +
@@ -80,12 +91,7 @@ TEST_F(ActivityCanBaiLayerTest, AlreadyWorshippedShowsItsAnswerWithoutARequest)
     record().worship = json("{'status':1,'day_count':1}");
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
-    press("CanBaiBtn");
-    ASSERT_TRUE(settle());
-    tide::TDNode* result = resultOn(worship);
-    ASSERT_NE(nullptr, result);
-    EXPECT_FALSE(visibleAt(result, {1, 0}));
-    EXPECT_TRUE(visibleAt(result, {1, 1}));
+    EXPECT_TRUE(showsAlreadyWorshipped(worshipAndWait(worship)));
     EXPECT_EQ(std::vector<std::string>{}, calls());
 }
 
@@ -94,11 +100,9 @@ TEST_F(ActivityCanBaiLayerTest, AWorshipShowsTheCountAndItsResultWhichCloseAndTa
     startServer({{"ract.worship", worshipReply(2)}});
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
-    press("CanBaiBtn");
-    ASSERT_TRUE(settle());
+    tide::TDNode* result = worshipAndWait(worship);
     EXPECT_EQ(std::vector<std::string>{"ract.worship[]"}, calls());
     EXPECT_EQ("Days: 2", shownText("CanBaiNumLabel"));
-    tide::TDNode* result = resultOn(worship);
     ASSERT_NE(nullptr, result);
     EXPECT_TRUE(visibleAt(result, {1, 0}));
     EXPECT_TRUE(visibleAt(result, {1, 0, 0}));
@@ -131,8 +135,7 @@ TEST_F(ActivityCanBaiLayerTest, TheTurnOverShowsThePaidAwardUntilATap)
                   worshipReply(0, ",'awards':{'9001':{'type':'item','key':'equip_anchor_1','num':1}}")}});
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
-    press("CanBaiBtn");
-    ASSERT_TRUE(settle());
+    worshipAndWait(worship);
     tide::TDNode* reward = worship->getChildByTag(ActivityCanBaiLayer::kRewardTag);
     ASSERT_NE(nullptr, reward);
     EXPECT_EQ(ActivityCanBaiLayer::kRewardTag, reward->getZOrder());
@@ -154,20 +157,12 @@ TEST_F(ActivityCanBaiLayerTest, RefusedWorshipsTellWhy)
     startServer({{"ract.worship", "[{'code':0,'data':{'error':1}},{'code':0,'data':{'error':5}}]"}});
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
-
-    press("CanBaiBtn");
-    ASSERT_TRUE(settle());
-    tide::TDNode* result = resultOn(worship);
-    ASSERT_NE(nullptr, result);
-    EXPECT_FALSE(visibleAt(result, {1, 0}));
-    EXPECT_TRUE(visibleAt(result, {1, 1})) << "error 1: already worshipped";
+    EXPECT_TRUE(showsAlreadyWorshipped(worshipAndWait(worship))) << "error 1";
     tap(100, 100);
     seconds(0.5f);
 
     // Any other error is the request's tip alone: no result claims a worship.
-    press("CanBaiBtn");
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(nullptr, resultOn(worship));
+    EXPECT_EQ(nullptr, worshipAndWait(worship));
     EXPECT_NE(std::string::npos, tip().find("ract.worship:5")) << tip();
 }
 
