@@ -185,7 +185,8 @@ void ActivityBGLayer::openActivity(int type)
             openNamed("OpenServerBaglayer", this);
             return;
         case kHoliday:
-            openNamed("ActivityHolidayLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+            openNamed("ActivityHolidayLayer", nullptr, ScreenArgs(),
+                      OpenOptions().on(ScreenPlace::ReplacingCaller, this));
             return;
         default:
             return;  // the island, and names the board does not know

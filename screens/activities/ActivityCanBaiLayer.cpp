@@ -43,7 +43,8 @@ const JsonCore::Array& worshipItems()
 // What an equipment award adds: its main attribute, each extra, and its first skill.
 std::string equipmentLine(const RecordView& row)
 {
-    std::string line = lookUpText("@" + row["property"].asText()) + " +" + std::to_string(row["provalue"].asInt()) + " ";
+    std::string line =
+        lookUpText("@" + row["property"].asText()) + " +" + std::to_string(row["provalue"].asInt()) + " ";
     const RecordView extras = row["extra"];
     for (unsigned i = 0; i < extras.size(); ++i) {
         line += lookUpText("@" + extras.at(i).asText()) + " +" + row["extra_num"].at(i).asText() + " ";
@@ -74,7 +75,8 @@ void ActivityCanBaiLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
     setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
     const RecordView action(OperationsAction5Table);
-    setNodeText(m_detailLabel, lookUpText(action["action_desc"].asText(), {std::to_string(action["visittimes"].asInt())}));
+    setNodeText(m_detailLabel,
+                lookUpText(action["action_desc"].asText(), {std::to_string(action["visittimes"].asInt())}));
     const int buttons = TouchPriority::kSecondLevelPopUp.priority;
     setNodeTouchPriority(requiredNodeAtPath(kWorshipView, this, {0, 1}), buttons);
     setNodeTouchPriority(requiredNodeAtPath(kWorshipView, this, {0, 2, 0}), buttons);
@@ -95,8 +97,8 @@ void ActivityCanBaiLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
 
 void ActivityCanBaiLayer::showDayCount()
 {
-    setNodeText(m_dayCountLabel,
-                lookUpText("@action_5_1_num", {std::to_string(RecordView(playerRecord().worship)["day_count"].asInt())}));
+    setNodeText(m_dayCountLabel, lookUpText("@action_5_1_num",
+                                            {std::to_string(RecordView(playerRecord().worship)["day_count"].asInt())}));
 }
 
 bool ActivityCanBaiLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)

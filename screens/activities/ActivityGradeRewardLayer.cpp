@@ -67,7 +67,8 @@ void ActivityGradeRewardLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::T
 {
     setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
     setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
-    setNodeTouchPriority(requiredNodeAtPath(kGradeRewardView, this, {0, 10}), TouchPriority::kSecondLevelPopUp.priority);
+    setNodeTouchPriority(requiredNodeAtPath(kGradeRewardView, this, {0, 10}),
+                         TouchPriority::kSecondLevelPopUp.priority);
     TDNode* holder = requiredNodeAtPath(kGradeRewardView, this, {0, 9});
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
@@ -185,7 +186,8 @@ void ActivityGradeRewardLayer::onViewAward(tide::TDObject* sender)
     if (index < 0 || index >= static_cast<int>(m_levels.size())) {
         return;
     }
-    openAwardDetail(kGradeRewardView, this, sender, goalOf(m_levels[static_cast<std::size_t>(index)])["awards"].asArray());
+    openAwardDetail(kGradeRewardView, this, sender,
+                    goalOf(m_levels[static_cast<std::size_t>(index)])["awards"].asArray());
 }
 
 void ActivityGradeRewardLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -129,8 +129,8 @@ void ActivityLogonLayer::buildCards()
     for (int number = 1; number <= kCardCount; ++number) {
         TDNode* place = requiredNodeAtPath(kLogonView, this, {0, number});
         setNodeVisible(place, false);
-        TDNode* node = loadTdbiNode(kCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(),
-                                    nullptr);
+        TDNode* node =
+            loadTdbiNode(kCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
         if (node == nullptr) {
             continue;  // left out: the other cards keep their numbers
         }

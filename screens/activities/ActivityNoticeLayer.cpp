@@ -45,8 +45,7 @@ void ActivityNoticeLayer::bindings(Bindings<ActivityNoticeLayer>& b)
 void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     m_atStartup = openArgs().getType() == JsonCore::kArray;
-    m_notices = m_atStartup ? openArgs().getArray()
-                            : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
+    m_notices = m_atStartup ? openArgs().getArray() : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
     TDNode* holder = requiredNodeAtPath(kNoticeBoardView, this, {0, 2});
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {

@@ -108,20 +108,21 @@ void ActivityTiaWitchLayer::fillWindows()
                          : lookUpText(row["action_desc"].asText(),
                                       {row["actionbegintime"].asText(), row["actionendtime"].asText()});
         // A window the table lacks shows empty texts and no claim.
-        const std::string state = windowState(window, m_phase, windowClaimed(window));
-        const bool claimable = state.empty() && !row.isNull();
+        const char* state = windowState(window, m_phase, windowClaimed(window));
+        const bool open = *state == '\0';
+        const bool claimable = open && !row.isNull();
         setVisibleAtPath(section, {kClaimPanel}, claimable);
         setVisibleAtPath(section, {kStatePanel}, !claimable);
-        const int panel = claimable ? kClaimPanel : kStatePanel;
-        setNodeText(nodeAtPath(section, {panel, 1}), description);
+        setNodeText(nodeAtPath(section, {claimable ? kClaimPanel : kStatePanel, 1}), description);
         if (!claimable) {
-            setNodeText(nodeAtPath(section, {kStatePanel, 2}), row.isNull() || state.empty() ? "" : lookUpText(state));
+            setNodeText(nodeAtPath(section, {kStatePanel, 2}), row.isNull() || open ? "" : lookUpText(state));
         }
     }
-    setNodeText(m_detailLabel, lookUpText(RecordView(OperationsAction4Table)["action_desc"].asText(),
-                                          {rows[kNoon]["actionbegintime"].asText(), rows[kNoon]["actionendtime"].asText(),
-                                           rows[kNight]["actionbegintime"].asText(),
-                                           rows[kNight]["actionendtime"].asText(), rows[kNoon]["num"].asText()}));
+    setNodeText(m_detailLabel,
+                lookUpText(RecordView(OperationsAction4Table)["action_desc"].asText(),
+                           {rows[kNoon]["actionbegintime"].asText(), rows[kNoon]["actionendtime"].asText(),
+                            rows[kNight]["actionbegintime"].asText(), rows[kNight]["actionendtime"].asText(),
+                            rows[kNoon]["num"].asText()}));
 }
 
 bool ActivityTiaWitchLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
@@ -155,11 +156,11 @@ void ActivityTiaWitchLayer::claim(Window window)
         m_answer->close();
         return;
     }
-    const std::string state = windowState(window, m_phase, windowClaimed(window));
+    const char* state = windowState(window, m_phase, windowClaimed(window));
     if (state == kClaimed) {
         refuse({RefusalShow::Tip, kAlreadyClaimed});
-    } else if (!state.empty()) {
-        refuse({RefusalShow::Tip, state == kNotYetOpen ? kNotYetOpen : kOver});
+    } else if (*state != '\0') {
+        refuse({RefusalShow::Tip, state});
     } else if (!windowRow(window).isNull()) {
         // A window the table lacks is never claimed: nothing says what it pays.
         sendRequest("ract.get_award_from_witch", JsonCore::Array(), &ActivityTiaWitchLayer::onWitchAwardResponse);

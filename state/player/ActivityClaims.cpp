@@ -22,7 +22,7 @@ constexpr int kLastWitchPoint = 3;
 const Value& memberIn(const Object& object, const std::string& key)
 {
     const auto found = object.find(key);
-    static const Value kNull;
+    static const Value kNull{};
     return found != object.getEnd() ? found->second : kNull;
 }
 

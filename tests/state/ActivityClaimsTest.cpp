@@ -190,7 +190,8 @@ TEST_F(ActivityClaimsTest, TheRechargeTileAsksTheDepositThenTheRechargeThenTheSp
 TEST_F(ActivityClaimsTest, AHolidayExchangeWaitsWhenEveryCostIsHeldAndExchangesAreLeft)
 {
     record.copper = 500;
-    record.items = json("{'1':{'key':'pearl','num':2},'2':{'key':'pearl','num':3},'3':{'key':'shell','num':9}}").getObject();
+    record.items =
+        json("{'1':{'key':'pearl','num':2},'2':{'key':'pearl','num':3},'3':{'key':'shell','num':9}}").getObject();
     record.cards = json("{'11':{'key':'card_7'},'12':{'key':'card_7'}}").getObject();
     const struct {
         const char* what;

@@ -84,7 +84,8 @@ TEST_F(ActivityBGLayerTest, TheTilesFollowTheActivitiesThreeToARow)
     } cases[] = {
         {"{}", {}},
         {"{'first_deposit':{},'vip_bag':{}}", {}},
-        {"{'deposit':{},'recharge':{},'consume':{},'witch':{}}", {{ActivityBGLayer::kRecharge, ActivityBGLayer::kWitch}}},
+        {"{'deposit':{},'recharge':{},'consume':{},'witch':{}}",
+         {{ActivityBGLayer::kRecharge, ActivityBGLayer::kWitch}}},
         {"{'witch':{},'worship':{},'turn_card':{},'grade_reward':{}}",
          {{ActivityBGLayer::kGradeReward, ActivityBGLayer::kTurnCard, ActivityBGLayer::kWitch},
           {ActivityBGLayer::kWorship}}},
@@ -178,9 +179,9 @@ TEST_F(ActivityBGLayerTest, EachTileOpensItsActivity)
         {"island", ActivityBGLayer::kIsland, nullptr, false},
         {"pirates", ActivityBGLayer::kNoActivity, nullptr, false},
     };
-    for (const char* name : {"ActivityTiaWitchLayer", "ActivityCanBaiLayer", "ActivityLogonLayer",
-                             "ActivityGradeRewardLayer", "RechargeActivityLayer", "OpenServerBaglayer",
-                             "ActivityHolidayLayer"}) {
+    for (const char* name :
+         {"ActivityTiaWitchLayer", "ActivityCanBaiLayer", "ActivityLogonLayer", "ActivityGradeRewardLayer",
+          "RechargeActivityLayer", "OpenServerBaglayer", "ActivityHolidayLayer"}) {
         standIns.standIn(name);
     }
     for (const auto& c : cases) {

@@ -33,7 +33,8 @@ protected:
     {
         for (tide::TDNode* child : childrenOf(worship)) {
             const bool screenBody = child->getTag() == 0;
-            if (!screenBody && child->getTag() != ActivityCanBaiLayer::kRewardTag && nodeAtPath(child, {1, 1}) != nullptr) {
+            if (!screenBody && child->getTag() != ActivityCanBaiLayer::kRewardTag &&
+                nodeAtPath(child, {1, 1}) != nullptr) {
                 return child;
             }
         }
@@ -131,8 +132,8 @@ TEST_F(ActivityCanBaiLayerTest, TheTurnOverShowsThePaidAwardUntilATap)
     texts["@hp"] = "Health";
     texts["@skill_iron_wall_desc"] = "Iron Wall";
     record().worship = json("{'status':0,'day_count':2}");
-    startServer({{"ract.worship",
-                  worshipReply(0, ",'awards':{'9001':{'type':'item','key':'equip_anchor_1','num':1}}")}});
+    startServer(
+        {{"ract.worship", worshipReply(0, ",'awards':{'9001':{'type':'item','key':'equip_anchor_1','num':1}}")}});
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
     worshipAndWait(worship);

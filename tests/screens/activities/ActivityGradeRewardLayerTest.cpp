@@ -24,10 +24,12 @@ protected:
         OperationsAction6Table.clear();
         addGoal("5", "[{'type':'gold','key':'gold','num':'5'}]");
         addGoal("10", "[{'type':'gold','key':'gold','num':'10'},{'type':'copper','key':'copper','num':'100'}]");
-        addGoal("20", "[{'type':'gold','key':'gold','num':'1'},{'type':'rum','key':'rum','num':'2'},"
-                      "{'type':'item','key':'windbottle','num':'3'}]");
-        addGoal("30", "[{'type':'gold','key':'gold','num':'1'},{'type':'rum','key':'rum','num':'2'},"
-                      "{'type':'copper','key':'copper','num':'3'},{'type':'cash','key':'cash','num':'4'}]");
+        addGoal("20",
+                "[{'type':'gold','key':'gold','num':'1'},{'type':'rum','key':'rum','num':'2'},"
+                "{'type':'item','key':'windbottle','num':'3'}]");
+        addGoal("30",
+                "[{'type':'gold','key':'gold','num':'1'},{'type':'rum','key':'rum','num':'2'},"
+                "{'type':'copper','key':'copper','num':'3'},{'type':'cash','key':'cash','num':'4'}]");
         record().level = 20;
     }
     static void addGoal(const std::string& level, const std::string& awards)

@@ -72,8 +72,8 @@ TEST_F(ActivityLogonLayerTest, TheLoginDayIsOneToThree)
 TEST_F(ActivityLogonLayerTest, CardsWonBeforeStandFaceUpAndShowTheirAwardWithoutATurnLeft)
 {
     texts["@res_gold"] = "Gold";
-    ActivityLogonLayer* cards = openCardTurn("{'award_count':0,'already_get_award':{'2':" +
-                                             award("gold", "gold", 5) + ",'7':" + award("rum", "rum", 9) + "}}");
+    ActivityLogonLayer* cards = openCardTurn("{'award_count':0,'already_get_award':{'2':" + award("gold", "gold", 5) +
+                                             ",'7':" + award("rum", "rum", 9) + "}}");
     ASSERT_NE(nullptr, cards);
     seconds(0.5f);
     for (int number = 1; number <= ActivityLogonLayer::kCardCount; ++number) {
@@ -129,11 +129,14 @@ TEST_F(ActivityLogonLayerTest, TheLastTurnRevealsEveryCardThenMarksTheWonOnes)
     for (int number = 1; number <= ActivityLogonLayer::kCardCount; ++number) {
         remain += (number == 1 ? "'" : ",'") + std::to_string(number) + "':" + award("copper", "copper", number);
     }
-    startServer({{"ract.turn_card", "{'code':0,'data':{'error':0},'notice':{'act':{'turn_card':{'award_count':0,"
-                                    "'already_get_award':" + award("rum", "rum", 60) + ",'remain':{" + remain + "}}}}}"}});
+    startServer({{"ract.turn_card",
+                  "{'code':0,'data':{'error':0},'notice':{'act':{'turn_card':{'award_count':0,"
+                  "'already_get_award':" +
+                      award("rum", "rum", 60) + ",'remain':{" + remain + "}}}}}"}});
     texts["@res_rum"] = "Rum";
     texts["@res_copper"] = "Copper";
-    ActivityLogonLayer* cards = openCardTurn("{'award_count':1,'already_get_award':{'2':" + award("gold", "gold", 5) + "}}");
+    ActivityLogonLayer* cards =
+        openCardTurn("{'award_count':1,'already_get_award':{'2':" + award("gold", "gold", 5) + "}}");
     ASSERT_NE(nullptr, cards);
     press("ActivityLogonItemBtn#4");
     ASSERT_TRUE(settle());
@@ -180,7 +183,8 @@ TEST_F(ActivityLogonLayerTest, CardsThatDoNotLoadAreLeftOutOfEveryFlipAndMark)
     sandbox.linkBuiltBundle(HARBOUR_BUNDLE_DIR);
     sandbox.write(sandbox.bundlePath() + "res/tdb/77_huodong_01_item.tdbi", "not a layout");
     useResourceRoot(sandbox.bundlePath());
-    ActivityLogonLayer* cards = openCardTurn("{'award_count':1,'already_get_award':{'3':" + award("gold", "gold", 5) + "}}");
+    ActivityLogonLayer* cards =
+        openCardTurn("{'award_count':1,'already_get_award':{'3':" + award("gold", "gold", 5) + "}}");
     ASSERT_NE(nullptr, cards);
     seconds(2.0f);
     for (int number = 1; number <= ActivityLogonLayer::kCardCount; ++number) {

@@ -27,9 +27,10 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        notices = json("[{'date':'05/14','title_sc':'Tides','board_sc':'The spring tide.'},"
-                       "{'date':'05/10','title_sc':'Levels','board_sc':'Level rewards.'},"
-                       "{'date':'05/02','title_sc':'Rules','board_sc':'Be fair.'}]");
+        notices = json(
+            "[{'date':'05/14','title_sc':'Tides','board_sc':'The spring tide.'},"
+            "{'date':'05/10','title_sc':'Levels','board_sc':'Level rewards.'},"
+            "{'date':'05/02','title_sc':'Rules','board_sc':'Be fair.'}]");
         record().boardInfo = json("{'base':{'base':[]}}");
         record().boardInfo["base"]["base"] = notices;
         standIns.standIn("ActivityLogonLayer");

@@ -28,8 +28,7 @@ struct Window {
 
 std::ostream& operator<<(std::ostream& out, const Window& window)
 {
-    return out << (window.claimPanel ? "claim" : "state") << " '" << window.description << "' '" << window.state
-               << "'";
+    return out << (window.claimPanel ? "claim" : "state") << " '" << window.description << "' '" << window.state << "'";
 }
 
 class ActivityTiaWitchLayerTest : public ActivitiesTest {
@@ -39,8 +38,10 @@ protected:
         ActivitiesTest::SetUp();
         OperationsAction4Table = json(
             "{'action_desc':'@brews','actiontime':["
-            "{'action_desc':'@noon','actionbegintime':'12:00','actionendtime':'14:00','type':'energy','key':'energy','num':'50'},"
-            "{'action_desc':'@night','actionbegintime':'18:00','actionendtime':'20:00','type':'energy','key':'energy','num':'70'}]}");
+            "{'action_desc':'@noon','actionbegintime':'12:00','actionendtime':'14:00','type':'energy','key':'energy','"
+            "num':'50'},"
+            "{'action_desc':'@night','actionbegintime':'18:00','actionendtime':'20:00','type':'energy','key':'energy','"
+            "num':'70'}]}");
         texts["@brews"] = "{0}-{1} and {2}-{3}, {4} each";
         texts["@noon"] = "noon {0}-{1}";
         texts["@night"] = "night {0}-{1}";
@@ -51,8 +52,8 @@ protected:
     {
         const int now = getCurrentSeconds();
         record().firstOpenWitchSlot = pending;
-        record().witch = json("{'0':" + std::to_string(now + 100) + ",'1':" + std::to_string(now + 200) +
-                              ",'2':" + std::to_string(now + 300) + ",'3':" + std::to_string(now + 400) + statuses + "}");
+        record().witch = json("{'0':" + std::to_string(now + 100) + ",'1':" + std::to_string(now + 200) + ",'2':" +
+                              std::to_string(now + 300) + ",'3':" + std::to_string(now + 400) + statuses + "}");
     }
     ActivityTiaWitchLayer* openWitch()
     {
@@ -144,8 +145,9 @@ TEST_F(ActivityTiaWitchLayerTest, OutsideItsWindowEachButtonTipsWhyAndSendsNothi
 
 TEST_F(ActivityTiaWitchLayerTest, AClaimShowsTheAmountOfItsWindowAndTheClaimedStateFollows)
 {
-    startServer({{"ract.get_award_from_witch",
-                  "[{'code':0,'data':{'error':0},'notice':{'act':{'witch':{'status2':1}}}},{'code':0,'data':{'error':2}}]"}});
+    startServer(
+        {{"ract.get_award_from_witch",
+          "[{'code':0,'data':{'error':0},'notice':{'act':{'witch':{'status2':1}}}},{'code':0,'data':{'error':2}}]"}});
     witchAt(3, ",'status2':0");
     ActivityTiaWitchLayer* witch = openWitch();
     ASSERT_NE(nullptr, witch);
