@@ -82,8 +82,8 @@ protected:
         auto measure = [](const char* name) { return static_cast<float>(UnitTable["phone"][name].getDouble()); };
         const float column = static_cast<float>((slot - 1) / 3);
         const float row = static_cast<float>((slot - 1) % 3);
-        const float a = 480 - 480 * measure("ax") + measure("ex") + measure("ox") * (1 - column) +
-                        measure("uw") * (row - 1);
+        const float a =
+            480 - 480 * measure("ax") + measure("ex") + measure("ox") * (1 - column) + measure("uw") * (row - 1);
         return TDPoint(side == 0 ? std::floor(a) : std::floor(960 - a),
                        std::floor(640 * measure("ay") + measure("ey") + measure("uh") * (1 - column)));
     }
@@ -98,20 +98,22 @@ protected:
                          const std::vector<Colour>* palette = nullptr)
     {
         int count = 0;
-        for (int y = std::max(0, static_cast<int>(box.bottom)); y < std::min(HeadlessGL::kHeight, static_cast<int>(box.top));
-             ++y) {
-            for (int x = std::max(0, static_cast<int>(box.left)); x < std::min(HeadlessGL::kWidth, static_cast<int>(box.right));
-                 ++x) {
+        for (int y = std::max(0, static_cast<int>(box.bottom));
+             y < std::min(HeadlessGL::kHeight, static_cast<int>(box.top)); ++y) {
+            for (int x = std::max(0, static_cast<int>(box.left));
+                 x < std::min(HeadlessGL::kWidth, static_cast<int>(box.right)); ++x) {
                 const size_t at = (static_cast<size_t>(y) * HeadlessGL::kWidth + x) * 4;
                 const bool changed = std::abs(with[at] - without[at]) + std::abs(with[at + 1] - without[at + 1]) +
-                                         std::abs(with[at + 2] - without[at + 2]) > 6;
+                                         std::abs(with[at + 2] - without[at + 2]) >
+                                     6;
                 if (!changed) {
                     continue;
                 }
                 bool matches = palette == nullptr;
                 for (size_t i = 0; !matches && palette != nullptr && i < palette->size(); ++i) {
                     const Colour& c = (*palette)[i];
-                    matches = std::abs(with[at] - c.r) + std::abs(with[at + 1] - c.g) + std::abs(with[at + 2] - c.b) <= 12;
+                    matches =
+                        std::abs(with[at] - c.r) + std::abs(with[at + 1] - c.g) + std::abs(with[at + 2] - c.b) <= 12;
                 }
                 count += matches ? 1 : 0;
             }

@@ -44,8 +44,8 @@ JsonCore::Value readJson(const std::string& path)
 std::vector<DemoBattle> demoBattles()
 {
     std::vector<DemoBattle> battles;
-    JsonCore::Value shipped = jsonMember(jsonMember(readJson(kContent + "/data/json/battle_show_model.json"), "data"),
-                                         "battle_data");
+    JsonCore::Value shipped =
+        jsonMember(jsonMember(readJson(kContent + "/data/json/battle_show_model.json"), "data"), "battle_data");
     shipped["type"] = JsonCore::Value(kBattleTypeOpeningDemo);
     battles.push_back({"opening_demonstration", shipped});
     std::vector<std::string> files;

@@ -76,19 +76,25 @@ protected:
         std::vector<Figure> all;
         for (const auto& [key, row] : TroopTable) {
             if (row->key == key) {
-                all.push_back({"troop.xml row " + key, "download/troop_anim/", row->sprites, row->hanims,
+                all.push_back({"troop.xml row " + key,
+                               "download/troop_anim/",
+                               row->sprites,
+                               row->hanims,
                                {"idle", "atk", "hit", "die"}});
             }
         }
         const std::set<std::string> hud = {"fx_transition", "fx_transition_2", "fx_start"};
         for (const JsonCore::Value& effect : rowsOf(EffectTable)) {
             const std::string id = member(effect, "id");
-            Figure figure{"effect.xml row " + id, "download/troop_anim/", member(effect, "spr"), member(effect, "ani"),
+            Figure figure{"effect.xml row " + id,
+                          "download/troop_anim/",
+                          member(effect, "spr"),
+                          member(effect, "ani"),
                           {"run", "atk"}};
             if (hud.count(id) != 0) {
                 figure.folder = "res/anim/";
-                figure.plays = id == "fx_start" ? std::vector<std::string>{"run"}
-                                                : std::vector<std::string>{"run3", "run2"};
+                figure.plays =
+                    id == "fx_start" ? std::vector<std::string>{"run"} : std::vector<std::string>{"run3", "run2"};
             }
             all.push_back(figure);
         }
@@ -176,8 +182,8 @@ TEST_F(BuiltRigsTest, TheFieldsPicturesAndTheEffectsSoundsAreMade)
     for (const JsonCore::Value& effect : rowsOf(EffectTable)) {
         const std::string sound = member(effect, "sound");
         if (sound != "0") {
-            EXPECT_TRUE(tide::test::FileSandbox::exists(kBundle + "res/sound/" + sound)) << member(effect, "id") << ": "
-                                                                                          << sound;
+            EXPECT_TRUE(tide::test::FileSandbox::exists(kBundle + "res/sound/" + sound))
+                << member(effect, "id") << ": " << sound;
         }
     }
     // Each troop type's own attack names an effect of the table.

@@ -58,10 +58,7 @@ float smoothstep(float t)
 class RigsTest : public tide::test::ContentSandboxTest {
 protected:
     // The rig's three files written under the sandbox's resource root, "anim/".
-    void writeFigure(const art::Rig& rig)
-    {
-        ASSERT_EQ("", art::writeRig(rig, inBundle("anim/")));
-    }
+    void writeFigure(const art::Rig& rig) { ASSERT_EQ("", art::writeRig(rig, inBundle("anim/"))); }
     // The elements of each layer at a frame of the written document.
     std::vector<std::vector<Element>> elementsAt(const TDHierarchiesSpriteAnimation& document, unsigned frame)
     {
@@ -97,8 +94,8 @@ TEST_F(RigsTest, TheEngineReadsTheSheetAndAnimationARigWrites)
         unsigned end;
         bool loop;
     };
-    for (const Expected& expected : {Expected{"idle", 0, 3, true}, Expected{"wave", 4, 14, false},
-                                     Expected{"flip", 15, 19, false}}) {
+    for (const Expected& expected :
+         {Expected{"idle", 0, 3, true}, Expected{"wave", 4, 14, false}, Expected{"flip", 15, 19, false}}) {
         SCOPED_TRACE(expected.name);
         TDHierarchiesSpriteAnimation::Animation animation;
         ASSERT_TRUE(document.getAnimation(expected.name, animation));
@@ -181,7 +178,8 @@ TEST(RigSourceTest, AMistakeIsRefusedWithItsLineAndWhy)
         {head + "part a q at 0,0\n", "line 4: no picture \"q\" above this line"},
         {head + "part a p on b at 0,0\n", "the part \"a\" (line 4) hangs on no other part named \"b\""},
         {head + "part a p on b at 0,0\npart b p on a at 0,0\n", "parts hang on each other in a ring"},
-        {head + "part a p at 0,0\nanim idle 4\n  4 a x 1\n", "line 6: a key's frame must be a whole number from 0 to 3"},
+        {head + "part a p at 0,0\nanim idle 4\n  4 a x 1\n",
+         "line 6: a key's frame must be a whole number from 0 to 3"},
         {head + "part a p at 0,0\nanim idle 4\n  1 a spin 1\n", "line 6: \"spin\" is no channel"},
         {head + "part a p at 0,0\nanim idle 4\n  1 a alpha 2\n", "line 6: an opacity lies from 0 to 1"},
         {head + "part a p at 0,0\nanim idle 4\n  1 a scale -1\n", "line 6: a scale is 0 or more"},
@@ -209,9 +207,11 @@ protected:
 
 TEST_F(RigContentTest, ATableRowNamingAFileNoRigMakesStopsTheBuildNamingRowAndFile)
 {
-    writeContent("art/table_columns.txt", "troop.xml sprites rig download/troop_anim/\n"
-                                          "troop.xml hanims rig download/troop_anim/\n");
-    writeContent("art/named_in_code.txt", "rig res/anim/figure\nrig-picture \"game_common/touying .png\" figure pole\n");
+    writeContent("art/table_columns.txt",
+                 "troop.xml sprites rig download/troop_anim/\n"
+                 "troop.xml hanims rig download/troop_anim/\n");
+    writeContent("art/named_in_code.txt",
+                 "rig res/anim/figure\nrig-picture \"game_common/touying .png\" figure pole\n");
     writeContent("data/tables/troop.xml", R"(<troops>
   <troop><key>10101</key><sprites>figure.sprites</sprites><hanims>figure.hanims</hanims></troop>
   <troop><key>10102</key><sprites>ghost.sprites</sprites><hanims>figure.hanims</hanims></troop>
@@ -220,12 +220,14 @@ TEST_F(RigContentTest, ATableRowNamingAFileNoRigMakesStopsTheBuildNamingRowAndFi
     writeContent("anim/figure.rig", kRig);
     const art::ContentWishes wishes = art::scanContent(content());
     ASSERT_EQ(2u, wishes.problems.size());
-    EXPECT_EQ("troop.xml row 10103 <sprites>: download/troop_anim/figure.plist is no rig's file (NAME.sprites or "
-              "NAME.hanims)",
-              wishes.problems[0]);
-    EXPECT_EQ("troop.xml row 10102 <sprites>: download/troop_anim/ghost.sprites: no rig source makes it "
-              "(content/anim/ghost.rig)",
-              wishes.problems[1]);
+    EXPECT_EQ(
+        "troop.xml row 10103 <sprites>: download/troop_anim/figure.plist is no rig's file (NAME.sprites or "
+        "NAME.hanims)",
+        wishes.problems[0]);
+    EXPECT_EQ(
+        "troop.xml row 10102 <sprites>: download/troop_anim/ghost.sprites: no rig source makes it "
+        "(content/anim/ghost.rig)",
+        wishes.problems[1]);
 
     // Once the row names a rig, the figure is made everywhere it is named.
     writeContent("data/tables/troop.xml", R"(<troops>

@@ -340,6 +340,9 @@ std::vector<std::string> filesUnder(const std::string& folder, const std::string
 // How messages name the row of a table element: its key, id or index, else its position.
 std::string rowLabel(const tinyxml2::XMLElement* row, const std::string& tableName)
 {
+    if (row == nullptr) {
+        return tableName;
+    }
     for (const char* field : {"key", "id", "index"}) {
         const tinyxml2::XMLElement* element = row->FirstChildElement(field);
         if (element != nullptr && element->GetText() != nullptr) {
@@ -478,8 +481,8 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
             } else if (column->kind == "sound") {
                 collector.sound(column->folder + value);
             } else if (column->kind == "rig") {
-                collector.rig(column->folder + value, rowLabel(element->Parent()->ToElement(), tableName) + " <" +
-                                                          name + ">");
+                collector.rig(column->folder + value,
+                              rowLabel(element->Parent()->ToElement(), tableName) + " <" + name + ">");
             }
         }
     };

@@ -117,9 +117,9 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
 // The list of files named in code: "picture PATH [WxH] [USE] [covered]",
 // "frame SHEET FRAME [WxH] [USE] [covered]", "font PATH [PIXELS]", "sound PATH", "rig
 // FOLDER/NAME" (the rig's three files) or "rig-picture PATH RIG PICTURE" (a PNG of one picture
-// of a rig source) a line, "#" starting a comment; a word in double quotes may hold spaces. USE is a picture use as in the table-columns list; "covered" says the
-// code draws over the picture (a field on its bar, cells on their board), so no name is
-// written on it.
+// of a rig source) a line, "#" starting a comment; a word in double quotes may hold spaces.
+// USE is a picture use as in the table-columns list; "covered" says the code draws over the
+// picture (a field on its bar, cells on their board), so no name is written on it.
 void readNamedList(const std::string& text, const std::string& label, ContentWishes& wishes);
 
 // Where the content folder keeps its sources.

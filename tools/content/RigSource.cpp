@@ -45,8 +45,8 @@ float numberOf(const std::string& word, const char* what)
     const char* start = word.c_str();
     char* end = nullptr;
     const float value = std::strtof(start, &end);
-    const bool plain = !word.empty() && end == start + word.size() &&
-                       word.find_first_not_of("0123456789.+-") == std::string::npos;
+    const bool plain =
+        !word.empty() && end == start + word.size() && word.find_first_not_of("0123456789.+-") == std::string::npos;
     if (!plain || !std::isfinite(value) || std::fabs(value) > kRigMaxMagnitude) {
         throw RigMistake{std::string(what) + " must be a number within " +
                          std::to_string(static_cast<int>(kRigMaxMagnitude)) + ", not \"" + word + "\""};
@@ -386,7 +386,9 @@ private:
         std::vector<std::pair<RigChannel, float>> values;
         auto add = [&values](RigChannel channel, float keyed) { values.emplace_back(channel, keyed); };
         if (name == "x" || name == "y" || name == "turn") {
-            add(name == "x" ? RigChannel::kX : name == "y" ? RigChannel::kY : RigChannel::kTurn,
+            add(name == "x"   ? RigChannel::kX
+                : name == "y" ? RigChannel::kY
+                              : RigChannel::kTurn,
                 numberOf(value, "a place or a turn"));
         } else if (name == "scale") {
             const bool both = value.find(',') != std::string::npos;
@@ -497,6 +499,10 @@ const RigAnimation* Rig::animationNamed(const std::string& name) const
 RigResult parseRig(const std::string& text, const std::string& label, const std::string& name)
 {
     RigResult result;
+    if (!isName(name)) {
+        result.error = label + ": a rig's name (its file's) is letters, digits, \"_\" and \"-\", not \"" + name + "\"";
+        return result;
+    }
     result.rig.name = name;
     RigReader reader(result.rig);
     std::istringstream lines(text);

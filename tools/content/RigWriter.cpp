@@ -31,7 +31,7 @@ struct Affine {
 
     Affine then(const Affine& inner) const
     {
-        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
+        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
                 b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
 };
@@ -76,7 +76,8 @@ public:
     {
         for (const RigKey& key : animation.keys) {
             ChannelKeys& keys = m_keys[{key.part, key.channel}];
-            const auto same = std::find_if(keys.begin(), keys.end(), [&key](const RigKey& k) { return k.frame == key.frame; });
+            const auto same =
+                std::find_if(keys.begin(), keys.end(), [&key](const RigKey& k) { return k.frame == key.frame; });
             if (same != keys.end()) {
                 *same = key;
             } else {
@@ -192,8 +193,8 @@ std::string elementXml(const PartPose& pose, bool premultiplied)
     const std::string turn = decimal(pose.turn, 2);
     return "        <Element symbolIndex=\"" + std::to_string(pose.picture) + "\" x=\"" + decimal(pose.x, 2) +
            "\" y=\"" + decimal(pose.y, 2) + "\" anchorX=\"0\" anchorY=\"0\" scaleX=\"" + decimal(pose.scaleX, 3) +
-           "\" scaleY=\"" + decimal(pose.scaleY, 3) + "\" rotation=\"" + turn + "\" skewX=\"" + turn +
-           "\" skewY=\"" + turn + "\" depth=\"0\" color_alpha_percent=\"" + decimal(pose.alpha, 3) +
+           "\" scaleY=\"" + decimal(pose.scaleY, 3) + "\" rotation=\"" + turn + "\" skewX=\"" + turn + "\" skewY=\"" +
+           turn + "\" depth=\"0\" color_alpha_percent=\"" + decimal(pose.alpha, 3) +
            "\" color_alpha_amount=\"0\" color_red_percent=\"" + decimal(pose.red * fade, 3) +
            "\" color_red_amount=\"0\" color_green_percent=\"" + decimal(pose.green * fade, 3) +
            "\" color_green_amount=\"0\" color_blue_percent=\"" + decimal(pose.blue * fade, 3) +
@@ -287,8 +288,8 @@ std::string rigAnimationXml(const Rig& rig)
     }
     xml += "  </items>\n  <symbols>\n";
     for (size_t i = 0; i < rig.pictures.size(); ++i) {
-        xml += "    <Symbol name=" + xmlName(rig.pictures[i].name) + " defaultItemIndex=\"" + std::to_string(i) +
-               "\"/>\n";
+        xml +=
+            "    <Symbol name=" + xmlName(rig.pictures[i].name) + " defaultItemIndex=\"" + std::to_string(i) + "\"/>\n";
     }
     xml += "  </symbols>\n  <anims>\n";
     int first = 0;
@@ -313,8 +314,18 @@ std::string rigAnimationXml(const Rig& rig)
         }
         byAnimation.push_back(std::move(parts));
     }
-    // The engine draws its first layer on top: the rig's last part first.
+    // The engine draws its first layer on top: the rig's last part first. A part that never
+    // shows (a pivot only) needs no layer.
     for (size_t layer = rig.parts.size(); layer-- > 0;) {
+        bool shows = false;
+        for (const auto& parts : byAnimation) {
+            for (const PartPose& pose : parts[layer]) {
+                shows = shows || pose.shown;
+            }
+        }
+        if (!shows) {
+            continue;
+        }
         xml += "    <Layer name=" + xmlName(rig.parts[layer].name) + ">\n";
         int start = 0;
         for (size_t a = 0; a < rig.animations.size(); ++a) {
@@ -363,7 +374,8 @@ std::string writeRig(const Rig& rig, const std::string& folder)
     if (!tide::makeDirectories(folder)) {
         return "cannot make the folder " + folder;
     }
-    if (std::string problem = writePng(paintRigSheet(rig, layout), layout.width, layout.height, folder + rig.name + ".png");
+    if (std::string problem =
+            writePng(paintRigSheet(rig, layout), layout.width, layout.height, folder + rig.name + ".png");
         !problem.empty()) {
         return problem;
     }
