@@ -9,14 +9,11 @@
 
 #include "data/BattleDisplayTables.h"
 #include "data/TroopTables.h"
-#include "engine/core/TDFileUtils.h"
-#include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/render/TDHierarchiesSpriteAnimation.h"
 #include "engine/render/TDHierarchiesSpriteSheet.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/PooledTest.h"
 
 namespace {
 
@@ -48,13 +45,13 @@ struct Figure {
     std::vector<std::string> plays;
 };
 
-class BuiltRigsTest : public tide::test::PooledTest {
+// The demo's troop and effect tables read from a copy of the built bundle.
+class BuiltRigsTest : public tide::test::ContentSandboxTest {
 protected:
     void SetUp() override
     {
-        PooledTest::SetUp();
-        tide::setPlatformBundlePath(kBundle);
-        tide::TDFileUtils::purgeFileUtils();
+        ContentSandboxTest::SetUp();
+        sandbox.linkBuiltBundle(kBundle);
         tide::test::LogCapture log;
         loadTroopTables();
         loadBattleDisplayTables();
@@ -64,9 +61,7 @@ protected:
     {
         clearBattleDisplayTables();
         clearTroopTables();
-        tide::setPlatformBundlePath("");
-        tide::TDFileUtils::purgeFileUtils();
-        PooledTest::TearDown();
+        ContentSandboxTest::TearDown();
     }
 
     // Every troop row (once, under its key) and every effect row of the demo tables; the HUD's

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,44 +160,57 @@ TEST_F(RigsTest, APictureStandsWithItsPivotOnItsPlaceAndTurnsClockwise)
     EXPECT_EQ(0, tide::test::HeadlessGL::readPixel(112, 124).r);
 }
 
+// Sources a rig is refused for, one a line: the source ("|" a line break, a leading "+" the
+// lines "rate 10", "picture p 4x4 pivot 2,2" and "  rect 0,0 4x4 #ffffff" before it, a leading
+// "*" those and "part a p at 0,0", "anim idle 4"), then "=>" and what the message says.
+const char kRefusals[] = R"(
+=> figure.rig: the rig has no pictures
+picture p 4x4 pivot 2,2|  rect 0,0 4x4 #ffffff|part a p at 0,0|anim idle 2 loop => the rig animates but has no "rate" line
+rate 10|rect 0,0 4x4 #ffffff => line 2: a shape belongs to the picture above it; there is none
++  rect 0,0 4x4 white => line 4: a colour is #rrggbb or #rrggbbaa in hexadecimal, not "white"
++  ellipse 0,0 4 #ffffff => line 4: a size is written AxB, not "4"
++  poly #ffffff 0,0 4,4 => line 4: expected "poly #colour X,Y X,Y X,Y ..."
++picture q 600x4 pivot 0,0 => line 4: a picture's width must be a whole number from 1 to 512
++picture p 4x4 pivot 0,0 => line 4: a second picture named "p"
++part a q at 0,0 => line 4: no picture "q" above this line
++part a p at 0 => line 4: a point is written A,B, not "0"
++part a p on b at 0,0 => the part "a" (line 4) hangs on no other part named "b"
++part a p on b at 0,0|part b p on a at 0,0 => parts hang on each other in a ring
+*  4 a x 1 => line 6: a key's frame must be a whole number from 0 to 3
+*  1 a spin 1 => line 6: "spin" is no channel
+*  1 a alpha 2 => line 6: an opacity lies from 0 to 1
+*  1 a scale -1 => line 6: a scale is 0 or more
+*  1 a show q => line 6: no picture "q" to show
+*  1 b x 1 => line 6: no part "b" to key
+*  1 a x 1e9 => line 6: a place or a turn must be a number within 10000
++part a p at 0,0|anim hit like atk => line 5: no animation "atk" above this line to copy
++  1 a x 1 => line 4: a key belongs to the animation above it; there is none
++dance => line 4: "dance" starts no line of a rig
+)";
+
 TEST(RigSourceTest, AMistakeIsRefusedWithItsLineAndWhy)
 {
-    const std::string head = "rate 10\npicture p 4x4 pivot 2,2\n  rect 0,0 4x4 #ffffff\n";
-    struct Case {
-        std::string text;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"", "figure.rig: the rig has no pictures"},
-        {"picture p 4x4 pivot 2,2\n  rect 0,0 4x4 #ffffff\npart a p at 0,0\nanim idle 2 loop\n",
-         "figure.rig: the rig animates but has no \"rate\" line"},
-        {"rate 10\nrect 0,0 4x4 #ffffff\n", "line 2: a shape belongs to the picture above it; there is none"},
-        {head + "  rect 0,0 4x4 white\n", "line 4: a colour is #rrggbb or #rrggbbaa in hexadecimal, not \"white\""},
-        {head + "  ellipse 0,0 4 #ffffff\n", "line 4: a size is written AxB, not \"4\""},
-        {head + "  poly #ffffff 0,0 4,4\n", "line 4: expected \"poly #colour X,Y X,Y X,Y ...\""},
-        {head + "picture q 600x4 pivot 0,0\n", "line 4: a picture's width must be a whole number from 1 to 512"},
-        {head + "picture p 4x4 pivot 0,0\n", "line 4: a second picture named \"p\""},
-        {head + "part a q at 0,0\n", "line 4: no picture \"q\" above this line"},
-        {head + "part a p on b at 0,0\n", "the part \"a\" (line 4) hangs on no other part named \"b\""},
-        {head + "part a p on b at 0,0\npart b p on a at 0,0\n", "parts hang on each other in a ring"},
-        {head + "part a p at 0,0\nanim idle 4\n  4 a x 1\n",
-         "line 6: a key's frame must be a whole number from 0 to 3"},
-        {head + "part a p at 0,0\nanim idle 4\n  1 a spin 1\n", "line 6: \"spin\" is no channel"},
-        {head + "part a p at 0,0\nanim idle 4\n  1 a alpha 2\n", "line 6: an opacity lies from 0 to 1"},
-        {head + "part a p at 0,0\nanim idle 4\n  1 a scale -1\n", "line 6: a scale is 0 or more"},
-        {head + "part a p at 0,0\nanim idle 4\n  1 a show q\n", "line 6: no picture \"q\" to show"},
-        {head + "part a p at 0,0\nanim idle 4\n  1 b x 1\n", "line 6: no part \"b\" to key"},
-        {head + "part a p at 0,0\nanim idle 4\n  1 a x 1e9\n", "line 6: a place or a turn must be a number within"},
-        {head + "part a p at 0,0\nanim hit like atk\n", "line 5: no animation \"atk\" above this line to copy"},
-        {head + "  1 a x 1\n", "line 4: a key belongs to the animation above it; there is none"},
-        {head + "dance\n", "line 4: \"dance\" starts no line of a rig"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const art::RigResult result = art::parseRig(c.text, "figure.rig", "figure");
+    std::istringstream refusals(kRefusals);
+    int cases = 0;
+    for (std::string line; std::getline(refusals, line);) {
+        const size_t arrow = line.find("=>");
+        if (arrow == std::string::npos) {
+            continue;
+        }
+        std::string text = line.substr(0, arrow == 0 ? 0 : arrow - 1);
+        const std::string message = line.substr(arrow + 3);
+        if (!text.empty() && (text[0] == '+' || text[0] == '*')) {
+            text = std::string("rate 10|picture p 4x4 pivot 2,2|  rect 0,0 4x4 #ffffff|") +
+                   (text[0] == '*' ? "part a p at 0,0|anim idle 4|" : "") + text.substr(1);
+        }
+        std::replace(text.begin(), text.end(), '|', '\n');
+        SCOPED_TRACE(text);
+        const art::RigResult result = art::parseRig(text, "figure.rig", "figure");
         EXPECT_FALSE(result.ok());
-        EXPECT_NE(std::string::npos, result.error.find(c.message)) << result.error;
+        EXPECT_NE(std::string::npos, result.error.find(message)) << result.error;
+        ++cases;
     }
+    EXPECT_EQ(22, cases);
 }
 
 // A content folder in a sandbox, as the build's content maker reads it.

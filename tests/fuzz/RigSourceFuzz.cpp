@@ -1,6 +1,7 @@
 // A rig source as the content maker reads it: whatever the input, reading ends with a rig or a
 // message that names the source; a rig's sheet is laid out and painted, and the animation
 // document written from it reads back through the engine's reader.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,16 +17,15 @@ namespace {
 // Painting costs each picture's pixels once a shape: the fuzzer's largest pictures are skipped,
 // the content's own are far below.
 constexpr size_t kPaintedPixels = 1u << 20;
+constexpr size_t kLongestSource = 1u << 16;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tide::fuzz::quietLog();
-    if (size > (1u << 16)) {
-        return 0;
-    }
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // A rig is a page or two of text: a longer input is read only that far.
+    const std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, kLongestSource));
     const art::RigResult result = art::parseRig(text, "fuzz.rig", "fuzz");
     if (!result.ok()) {
         if (result.error.rfind("fuzz.rig", 0) != 0) {

@@ -29,8 +29,8 @@ public:
     {
         float left = shape.x, top = shape.y, right = shape.x + shape.width, bottom = shape.y + shape.height;
         if (shape.kind == RigShapeKind::kPolygon || shape.kind == RigShapeKind::kLine) {
-            left = top = kRigMaxMagnitude;
-            right = bottom = -kRigMaxMagnitude;
+            left = top = RigLimits::kMagnitude;
+            right = bottom = -RigLimits::kMagnitude;
             for (const RigPoint& point : shape.points) {
                 left = std::min(left, point.x - shape.radius);
                 top = std::min(top, point.y - shape.radius);
@@ -38,10 +38,13 @@ public:
                 bottom = std::max(bottom, point.y + shape.radius);
             }
         }
-        const int x0 = std::max(0, static_cast<int>(std::floor(left)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(top)));
-        const int x1 = std::min(m_width, static_cast<int>(std::ceil(right)));
-        const int y1 = std::min(m_height, static_cast<int>(std::ceil(bottom)));
+        // The whole pixels the shape's box touches, within the picture.
+        auto span = [](float low, float high, int size) {
+            return std::make_pair(std::max(0, static_cast<int>(std::floor(low))),
+                                  std::min(size, static_cast<int>(std::ceil(high))));
+        };
+        const auto [x0, x1] = span(left, right, m_width);
+        const auto [y0, y1] = span(top, bottom, m_height);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 float covered = 0;
@@ -184,11 +187,7 @@ PictureImage imageOf(const RigPicture& picture)
 
 int powerOfTwoFrom(int side)
 {
-    int power = 1;
-    while (power < side) {
-        power *= 2;
-    }
-    return power;
+    return 1 << static_cast<int>(std::ceil(std::log2(static_cast<double>(std::max(side, 1)))));
 }
 
 // Rows of pictures, tallest first, on a page width wide: the height used, or -1 when a

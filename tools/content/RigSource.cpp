@@ -47,9 +47,9 @@ float numberOf(const std::string& word, const char* what)
     const float value = std::strtof(start, &end);
     const bool plain =
         !word.empty() && end == start + word.size() && word.find_first_not_of("0123456789.+-") == std::string::npos;
-    if (!plain || !std::isfinite(value) || std::fabs(value) > kRigMaxMagnitude) {
+    if (!plain || !std::isfinite(value) || std::fabs(value) > RigLimits::kMagnitude) {
         throw RigMistake{std::string(what) + " must be a number within " +
-                         std::to_string(static_cast<int>(kRigMaxMagnitude)) + ", not \"" + word + "\""};
+                         std::to_string(static_cast<int>(RigLimits::kMagnitude)) + ", not \"" + word + "\""};
     }
     return value;
 }
@@ -118,6 +118,15 @@ RigColour colourOf(const std::string& word)
     return {channels[0], channels[1], channels[2], channels[3]};
 }
 
+// The index of the item named so, or -1.
+template <typename Item>
+int indexNamed(const std::vector<Item>& items, const std::string& name)
+{
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&name](const Item& item) { return item.name == name; });
+    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
+}
+
 void expectWords(const std::vector<std::string>& words, size_t least, size_t most, const char* form)
 {
     if (words.size() < least || words.size() > most) {
@@ -126,6 +135,9 @@ void expectWords(const std::vector<std::string>& words, size_t least, size_t mos
 }
 
 class RigReader {
+    // What the last line that opened a block opened: shapes and keys belong to it.
+    enum class Block { kNone, kPicture, kPart, kAnimation };
+
 public:
     RigReader(Rig& rig) : m_rig(rig) {}
 
@@ -135,7 +147,7 @@ public:
         const std::string& first = words[0];
         if (first == "rate") {
             expectWords(words, 2, 2, "rate FRAMES_PER_SECOND");
-            m_rig.frameRate = wholeNumberOf(words[1], "the frame rate", 1, kRigMaxFrameRate);
+            m_rig.frameRate = wholeNumberOf(words[1], "the frame rate", 1, RigLimits::kFrameRate);
         } else if (first == "premultiplied") {
             expectWords(words, 1, 1, "premultiplied");
             m_rig.premultiplied = true;
@@ -183,14 +195,22 @@ private:
             throw RigMistake{std::string("a ") + kind + " name is letters, digits, \"_\" and \"-\", not \"" + name +
                              "\""};
         }
-        for (const Item& item : items) {
-            if (item.name == name) {
-                throw RigMistake{std::string("a second ") + kind + " named \"" + name + "\""};
-            }
+        if (indexNamed(items, name) >= 0) {
+            throw RigMistake{std::string("a second ") + kind + " named \"" + name + "\""};
         }
         if (static_cast<int>(items.size()) >= limit) {
             throw RigMistake{std::string("more than ") + std::to_string(limit) + " " + kind + "s"};
         }
+    }
+
+    // The picture or animation a shape or key line belongs to: the last one above it.
+    template <typename Item>
+    Item& lastOf(std::vector<Item>& items, Block block, const char* line, const char* owner) const
+    {
+        if (m_block != block) {
+            throw RigMistake{std::string("a ") + line + " belongs to the " + owner + " above it; there is none"};
+        }
+        return items.back();
     }
 
     void picture(const std::vector<std::string>& words)
@@ -200,7 +220,7 @@ private:
         if (words[3] != "pivot" || (words.size() != 5 && (words.size() != 7 || words[5] != "outline"))) {
             throw RigMistake{std::string("expected \"") + kForm + "\""};
         }
-        checkNew(m_rig.pictures, words[1], "picture", kRigMaxPictures);
+        checkNew(m_rig.pictures, words[1], "picture", RigLimits::kPictures);
         if (words[1] == "none") {
             throw RigMistake{"\"none\" names no picture: it is the part that shows none"};
         }
@@ -210,8 +230,8 @@ private:
         if (by == std::string::npos) {
             throw RigMistake{"a picture's size is WxH in whole pixels, not \"" + words[2] + "\""};
         }
-        picture.width = wholeNumberOf(words[2].substr(0, by), "a picture's width", 1, kRigMaxPictureSide);
-        picture.height = wholeNumberOf(words[2].substr(by + 1), "a picture's height", 1, kRigMaxPictureSide);
+        picture.width = wholeNumberOf(words[2].substr(0, by), "a picture's width", 1, RigLimits::kPictureSide);
+        picture.height = wholeNumberOf(words[2].substr(by + 1), "a picture's height", 1, RigLimits::kPictureSide);
         picture.pivot = pointOf(words[4]);
         if (words.size() == 7) {
             picture.outlined = true;
@@ -223,12 +243,9 @@ private:
 
     void shape(const std::vector<std::string>& words)
     {
-        if (m_block != Block::kPicture) {
-            throw RigMistake{"a shape belongs to the picture above it; there is none"};
-        }
-        RigPicture& picture = m_rig.pictures.back();
-        if (static_cast<int>(picture.shapes.size()) >= kRigMaxShapes) {
-            throw RigMistake{"more than " + std::to_string(kRigMaxShapes) + " shapes in one picture"};
+        RigPicture& picture = lastOf(m_rig.pictures, Block::kPicture, "shape", "picture");
+        if (static_cast<int>(picture.shapes.size()) >= RigLimits::kShapes) {
+            throw RigMistake{"more than " + std::to_string(RigLimits::kShapes) + " shapes in one picture"};
         }
         RigShape shape;
         const std::string& kind = words[0];
@@ -242,7 +259,7 @@ private:
             expectWords(words, 4, 4, "ellipse|glow X,Y WxH #colour");
             shape.kind = kind == "glow" ? RigShapeKind::kGlow : RigShapeKind::kEllipse;
         } else if (kind == "poly") {
-            expectWords(words, 5, 2 + kRigMaxPolygonPoints, "poly #colour X,Y X,Y X,Y ...");
+            expectWords(words, 5, 2 + RigLimits::kPolygonPoints, "poly #colour X,Y X,Y X,Y ...");
             shape.kind = RigShapeKind::kPolygon;
             shape.colour = colourOf(words[1]);
             for (size_t i = 2; i < words.size(); ++i) {
@@ -279,7 +296,7 @@ private:
         if (words.size() < at + 2 || words[at] != "at" || (words.size() - at) % 2 != 0) {
             throw RigMistake{std::string("expected \"") + kForm + "\""};
         }
-        checkNew(m_rig.parts, words[1], "part", kRigMaxParts);
+        checkNew(m_rig.parts, words[1], "part", RigLimits::kParts);
         RigPart part;
         part.name = words[1];
         // A part of no picture is a pivot the others hang on.
@@ -327,7 +344,7 @@ private:
         if (words.size() == 4 && words[3] != "loop" && !copy) {
             throw RigMistake{std::string("expected \"") + kForm + "\""};
         }
-        checkNew(m_rig.animations, words[1], "animation", kRigMaxAnimations);
+        checkNew(m_rig.animations, words[1], "animation", RigLimits::kAnimations);
         RigAnimation animation;
         if (copy) {
             const RigAnimation* other = m_rig.animationNamed(words[3]);
@@ -335,12 +352,13 @@ private:
                 throw RigMistake{"no animation \"" + words[3] + "\" above this line to copy"};
             }
             m_keyCount += static_cast<int>(other->keys.size());
-            if (m_keyCount > kRigMaxKeys) {
-                throw RigMistake{"more than " + std::to_string(kRigMaxKeys) + " keyed values"};
+            if (m_keyCount > RigLimits::kKeys) {
+                throw RigMistake{"more than " + std::to_string(RigLimits::kKeys) + " keyed values"};
             }
             animation = *other;
         } else {
-            animation.frames = wholeNumberOf(words[2], "an animation's length in frames", 1, kRigMaxAnimationFrames);
+            animation.frames =
+                wholeNumberOf(words[2], "an animation's length in frames", 1, RigLimits::kAnimationFrames);
             animation.loop = words.size() == 4;
         }
         animation.name = words[1];
@@ -351,10 +369,7 @@ private:
     // FRAME PART CHANNEL VALUE [CHANNEL VALUE ...] [ease]
     void key(const std::vector<std::string>& words)
     {
-        if (m_block != Block::kAnimation) {
-            throw RigMistake{"a key belongs to the animation above it; there is none"};
-        }
-        RigAnimation& animation = m_rig.animations.back();
+        RigAnimation& animation = lastOf(m_rig.animations, Block::kAnimation, "key", "animation");
         const bool ease = words.back() == "ease";
         const size_t end = ease ? words.size() - 1 : words.size();
         if (end < 4 || (end - 2) % 2 != 0) {
@@ -369,8 +384,8 @@ private:
         }
         for (size_t i = 2; i < end; i += 2) {
             for (const auto& [channel, value] : channelValues(words[i], words[i + 1])) {
-                if (m_keyCount >= kRigMaxKeys) {
-                    throw RigMistake{"more than " + std::to_string(kRigMaxKeys) + " keyed values"};
+                if (m_keyCount >= RigLimits::kKeys) {
+                    throw RigMistake{"more than " + std::to_string(RigLimits::kKeys) + " keyed values"};
                 }
                 ++m_keyCount;
                 key.channel = channel;
@@ -431,7 +446,6 @@ private:
         return values;
     }
 
-    enum class Block { kNone, kPicture, kPart, kAnimation };
     Rig& m_rig;
     Block m_block = Block::kNone;
     int m_keyCount = 0;
@@ -444,22 +458,12 @@ private:
 
 int Rig::pictureNamed(const std::string& name) const
 {
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (pictures[i].name == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return indexNamed(pictures, name);
 }
 
 int Rig::partNamed(const std::string& name) const
 {
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].name == name) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return indexNamed(parts, name);
 }
 
 std::vector<int> Rig::partsParentsFirst() const
@@ -488,12 +492,8 @@ std::vector<int> Rig::partsParentsFirst() const
 
 const RigAnimation* Rig::animationNamed(const std::string& name) const
 {
-    for (const RigAnimation& animation : animations) {
-        if (animation.name == name) {
-            return &animation;
-        }
-    }
-    return nullptr;
+    const int index = indexNamed(animations, name);
+    return index < 0 ? nullptr : &animations[static_cast<size_t>(index)];
 }
 
 RigResult parseRig(const std::string& text, const std::string& label, const std::string& name)

@@ -11,23 +11,15 @@
 namespace art {
 
 // Limits that keep a damaged source from asking the tool for more than a figure needs.
-constexpr int kRigMaxPictureSide = 512;
-constexpr int kRigMaxPictures = 128;
-constexpr int kRigMaxParts = 64;
-constexpr int kRigMaxShapes = 64;
-constexpr int kRigMaxPolygonPoints = 32;
-constexpr int kRigMaxAnimations = 32;
-constexpr int kRigMaxAnimationFrames = 600;
-constexpr int kRigMaxKeys = 4096;
-constexpr int kRigMaxFrameRate = 60;
-// Coordinates, offsets and angles stay within this magnitude.
-constexpr float kRigMaxMagnitude = 10000.0f;
+struct RigLimits {
+    static constexpr int kPictureSide = 512, kPictures = 128, kShapes = 64, kPolygonPoints = 32;
+    static constexpr int kParts = 64, kAnimations = 32, kAnimationFrames = 600, kKeys = 4096, kFrameRate = 60;
+    // Coordinates, offsets and angles stay within this magnitude.
+    static constexpr float kMagnitude = 10000.0f;
+};
 
 struct RigColour {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    uint8_t a = 255;
+    uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
 // Shapes in picture pixels, measured from the picture's top-left corner, y growing downwards.
@@ -40,8 +32,7 @@ enum class RigShapeKind {
 };
 
 struct RigPoint {
-    float x = 0;
-    float y = 0;
+    float x = 0, y = 0;
 };
 
 struct RigShape {
@@ -54,8 +45,7 @@ struct RigShape {
 
 struct RigPicture {
     std::string name;
-    int width = 0;
-    int height = 0;
+    int width = 0, height = 0;
     // The point the picture turns about and is placed by, in its pixels (it may lie outside).
     RigPoint pivot;
     bool outlined = false;

@@ -12,11 +12,9 @@ namespace art {
 
 // Where each picture lies in the sheet's picture, which holds them all.
 struct RigSheetLayout {
-    int width = 0;
-    int height = 0;
+    int width = 0, height = 0;
     struct Place {
-        int x = 0;
-        int y = 0;
+        int x = 0, y = 0;
     };
     std::vector<Place> places;  // by picture index
 };
