@@ -9,6 +9,7 @@
 #include "engine/render/TDHierarchiesSpriteAnimation.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/HierarchiesFuzzFile.h"
+#include "tools/content/RigPainter.h"
 #include "tools/content/RigSource.h"
 #include "tools/content/RigWriter.h"
 

@@ -1,9 +1,7 @@
-// The pictures of a rig: each drawn from its shapes with smooth edges, outlined where asked,
-// and laid side by side into the one sheet picture the figure's quads sample.
+#include "tools/content/RigPainter.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "tools/content/RigWriter.h"
 
 namespace art {
 
