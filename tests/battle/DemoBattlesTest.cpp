@@ -14,6 +14,7 @@
 #include "battle/HeroUnit.h"
 #include "battle/JsonMembers.h"
 #include "tests/battle/BattleStage.h"
+#include "tests/fixtures/battles/BattleFixtures.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 
@@ -135,6 +136,27 @@ TEST_F(DemoBattleStageTest, TheOpeningDemonstrationIsARealFightWithARealResult)
     }
     for (const char* kind : {"normal", "special", "nothing"}) {
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
+    }
+}
+
+TEST_F(BattleStageTest, ASeaMonsterStandsAloneInTheMonstersFormation)
+{
+    JsonCore::Value monster;
+    for (const StoredBattle& battle : storedBattles()) {
+        monster = battle.type == kBattleTypeSeaMonster ? battle.value : monster;
+    }
+    ASSERT_EQ(kBattleTypeSeaMonster, jsonMember(monster, "type").getInt());
+    ASSERT_NE(stage(monster), nullptr);
+    ASSERT_GE(ticksUntilPlaying(), 0);
+    for (int side = 0; side < kBattleSideCount; ++side) {
+        for (const BattleWarrior& warrior : core()->getBattle().sides[side].warriors) {
+            SCOPED_TRACE(warrior.unitId);
+            const SamuriUnit* unit = core()->unitById(warrior.unitId);
+            ASSERT_NE(unit, nullptr);
+            // The stored unit table: the default formation of five, the monster's of one.
+            EXPECT_EQ(side == 1 ? 1 : 5, unit->getSoldierTotal());
+            EXPECT_FLOAT_EQ(side == 1 ? 1.5f : 0.8f, unit->getUnitScale());
+        }
     }
 }
 
