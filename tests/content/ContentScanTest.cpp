@@ -149,7 +149,7 @@ TEST(ContentScanTest, MistakesInTheListsNameTheirLine)
         "columns", problems);
     const std::string useOnlyForPictures =
         ": only a picture column takes a use: button, panel, icon, portrait, background or plain";
-    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER] [USE]",
+    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|rig|skip [FOLDER] [USE]",
                      "columns line 2: the folder must be a path inside the resource root ending in \"/\"",
                      "columns line 3: the folder must be a path inside the resource root ending in \"/\"",
                      "columns line 5" + useOnlyForPictures, "columns line 6" + useOnlyForPictures}),

@@ -60,6 +60,15 @@ std::vector<std::string> words(const std::string& line)
     std::istringstream stream(line.substr(0, line.find('#')));
     std::vector<std::string> result;
     for (std::string word; stream >> word;) {
+        // A file name with a space in it ("touying .png") is written in double quotes.
+        if (word.size() > 1 && word[0] == '"' && word.find('"', 1) == std::string::npos) {
+            std::string rest;
+            std::getline(stream, rest, '"');
+            word += rest + '"';
+        }
+        if (word.size() > 1 && word.front() == '"' && word.back() == '"') {
+            word = word.substr(1, word.size() - 2);
+        }
         result.push_back(word);
     }
     return result;
@@ -185,6 +194,34 @@ public:
         }
     }
 
+    // A rig's sheet or animation, or the rig itself (a path without extension).
+    void rig(const std::string& path, const std::string& namedBy)
+    {
+        if (!checked(path)) {
+            return;
+        }
+        const std::string base = baseName(path);
+        const size_t dot = base.find_last_of('.');
+        const std::string extension = dot == std::string::npos ? "" : base.substr(dot);
+        if (!extension.empty() && extension != ".sprites" && extension != ".hanims") {
+            m_wishes.problems.push_back(namedBy + ": " + path + " is no rig's file (NAME.sprites or NAME.hanims)");
+            return;
+        }
+        const std::string folder = path.substr(0, path.size() - base.size());
+        const std::string name = base.substr(0, dot);
+        RigWish& wish = m_wishes.rigs[folder + name];
+        if (wish.namedBy.empty()) {
+            wish = {folder, name, namedBy + ": " + path};
+        }
+    }
+
+    void rigPicture(const std::string& path, const std::string& rig, const std::string& picture)
+    {
+        if (checked(path) && m_wishes.rigPictures[path].namedBy.empty()) {
+            m_wishes.rigPictures[path] = {rig, picture, m_source};
+        }
+    }
+
     // A sheet a table names without its frames: one frame named after the sheet.
     void sheet(const std::string& path)
     {
@@ -300,6 +337,21 @@ std::vector<std::string> filesUnder(const std::string& folder, const std::string
     return files;
 }
 
+// How messages name the row of a table element: its key, id or index, else its position.
+std::string rowLabel(const tinyxml2::XMLElement* row, const std::string& tableName)
+{
+    if (row == nullptr) {
+        return tableName;
+    }
+    for (const char* field : {"key", "id", "index"}) {
+        const tinyxml2::XMLElement* element = row->FirstChildElement(field);
+        if (element != nullptr && element->GetText() != nullptr) {
+            return tableName + " row " + trimmed(element->GetText());
+        }
+    }
+    return tableName + " line " + std::to_string(row->GetLineNum());
+}
+
 }  // namespace
 
 bool pictureUseNamed(const std::string& word, PictureUse& use)
@@ -358,11 +410,11 @@ void scanLayoutSource(const std::string& jsonText, const std::string& label, Con
 std::vector<TableColumn> readTableColumns(const std::string& text, const std::string& label,
                                           std::vector<std::string>& problems)
 {
-    static const std::set<std::string> kKinds = {"picture", "sheet", "font", "sound", "skip"};
+    static const std::set<std::string> kKinds = {"picture", "sheet", "font", "sound", "rig", "skip"};
     std::vector<TableColumn> columns;
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         if (parts.size() < 3 || kKinds.count(parts[2]) == 0) {
-            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER] [USE]");
+            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|rig|skip [FOLDER] [USE]");
             return;
         }
         TableColumn column{parts[0], parts[1], parts[2], parts.size() > 3 ? parts[3] : "",
@@ -428,6 +480,9 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
                 collector.font(column->folder + value);
             } else if (column->kind == "sound") {
                 collector.sound(column->folder + value);
+            } else if (column->kind == "rig") {
+                collector.rig(column->folder + value,
+                              rowLabel(element->Parent()->ToElement(), tableName) + " <" + name + ">");
             }
         }
     };
@@ -475,11 +530,15 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
             collector.font(parts[1], pixels);
         } else if (kind == "sound" && parts.size() == 2) {
             collector.sound(parts[1]);
+        } else if (kind == "rig" && parts.size() == 2 && baseName(parts[1]).find('.') == std::string::npos) {
+            collector.rig(parts[1], where);
+        } else if (kind == "rig-picture" && parts.size() == 4) {
+            Collector(wishes, where).rigPicture(parts[1], parts[2], parts[3]);
         } else {
             wishes.problems.push_back(where +
                                       ": expected \"picture PATH [WxH] [USE] [covered]\", "
                                       "\"frame SHEET FRAME [WxH] [USE] [covered]\", \"font PATH [PIXELS]\" or "
-                                      "\"sound PATH\"");
+                                      "\"sound PATH\", \"rig FOLDER/NAME\" or \"rig-picture PATH RIG PICTURE\"");
         }
     });
 }
@@ -487,7 +546,8 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
 ContentFolders contentFolders(const std::string& contentRoot)
 {
     const std::string root = contentRoot.empty() || contentRoot.back() == '/' ? contentRoot : contentRoot + "/";
-    return {root + "layouts/", root + "data/tables/", root + "art/named_in_code.txt", root + "art/table_columns.txt"};
+    return {root + "layouts/", root + "data/tables/", root + "art/named_in_code.txt", root + "art/table_columns.txt",
+            root + "anim/"};
 }
 
 ContentWishes scanContent(const std::string& contentRoot, std::vector<std::string>* inputs)
@@ -523,6 +583,29 @@ ContentWishes scanContent(const std::string& contentRoot, std::vector<std::strin
     }
     if (read(folders.namedList, text)) {
         readNamedList(text, "art/named_in_code.txt", wishes);
+    }
+    for (const std::string& file : filesUnder(folders.rigs, ".rig", false)) {
+        if (read(folders.rigs + file, text)) {
+            const std::string name = file.substr(0, file.size() - 4);
+            RigResult rig = parseRig(text, "anim/" + file, name);
+            if (rig.ok()) {
+                wishes.rigSources[name] = std::move(rig.rig);
+            } else {
+                wishes.problems.push_back(rig.error);
+            }
+        }
+    }
+    for (const auto& [path, rig] : wishes.rigs) {
+        if (wishes.rigSources.count(rig.name) == 0) {
+            wishes.problems.push_back(rig.namedBy + ": no rig source makes it (content/anim/" + rig.name + ".rig)");
+        }
+    }
+    for (const auto& [path, picture] : wishes.rigPictures) {
+        const auto source = wishes.rigSources.find(picture.rig);
+        if (source == wishes.rigSources.end() || source->second.pictureNamed(picture.picture) < 0) {
+            wishes.problems.push_back(picture.namedBy + ": " + path + ": content/anim/" + picture.rig +
+                                      ".rig has no picture \"" + picture.picture + "\"");
+        }
     }
     return wishes;
 }

@@ -7,6 +7,7 @@
 #include "tools/content/LayoutSource.h"
 #include "tools/content/PlaceholderArt.h"
 #include "tools/content/PictureUses.h"
+#include "tools/content/RigSource.h"
 
 // What the demo content asks the content tools to make, found by reading its sources: the
 // layout sources, the design tables (by the columns a list names), and the readable list of
@@ -46,11 +47,33 @@ struct SoundWish {
     std::string namedBy;
 };
 
+// A rig's three files (RigWriter.h) in a folder: "<folder><name>.sprites", ".hanims", ".png".
+struct RigWish {
+    std::string folder;
+    std::string name;
+    // The first row or line that named them, with the file it named, for messages.
+    std::string namedBy;
+};
+
+// A picture of a rig source drawn alone: a piece of the battlefield that is shown as a plain
+// picture (the soldiers' shadow).
+struct RigPictureWish {
+    std::string rig;
+    std::string picture;
+    std::string namedBy;
+};
+
 struct ContentWishes {
     std::map<std::string, PictureWish> pictures;
     std::map<std::string, SheetWish> sheets;
     std::map<std::string, FontWish> fonts;
     std::map<std::string, SoundWish> sounds;
+    // By folder and name ("download/troop_anim/troop_sword").
+    std::map<std::string, RigWish> rigs;
+    // By path.
+    std::map<std::string, RigPictureWish> rigPictures;
+    // The rig sources read (content/anim/<name>.rig), by name.
+    std::map<std::string, Rig> rigSources;
     // Mistakes that stop the build: a source that does not read, a path that leaves the root.
     std::vector<std::string> problems;
     // What a maintainer should hear of but need not stop for: a table column that names files
@@ -59,8 +82,8 @@ struct ContentWishes {
 };
 
 // One line of the table-columns list: the files a table column names, of which kind (picture,
-// sheet, font, sound, or skip for files that another tool makes), in which folder, and for
-// pictures what the game shows them as.
+// sheet, font, sound, rig for a rig's sheet or animation, or skip for files that another tool
+// makes), in which folder, and for pictures what the game shows them as.
 struct TableColumn {
     // A table file name relative to the data folder; "*" in it matches any run of characters.
     std::string table;
@@ -92,10 +115,11 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
                ContentWishes& wishes);
 
 // The list of files named in code: "picture PATH [WxH] [USE] [covered]",
-// "frame SHEET FRAME [WxH] [USE] [covered]", "font PATH [PIXELS]" or "sound PATH" a line, "#"
-// starting a comment. USE is a picture use as in the table-columns list; "covered" says the
-// code draws over the picture (a field on its bar, cells on their board), so no name is
-// written on it.
+// "frame SHEET FRAME [WxH] [USE] [covered]", "font PATH [PIXELS]", "sound PATH", "rig
+// FOLDER/NAME" (the rig's three files) or "rig-picture PATH RIG PICTURE" (a PNG of one picture
+// of a rig source) a line, "#" starting a comment; a word in double quotes may hold spaces.
+// USE is a picture use as in the table-columns list; "covered" says the code draws over the
+// picture (a field on its bar, cells on their board), so no name is written on it.
 void readNamedList(const std::string& text, const std::string& label, ContentWishes& wishes);
 
 // Where the content folder keeps its sources.
@@ -104,11 +128,13 @@ struct ContentFolders {
     std::string tables;        // *.xml, sub-folders included
     std::string namedList;     // the list of files named in code
     std::string tableColumns;  // the table-columns list
+    std::string rigs;          // *.rig
 };
 ContentFolders contentFolders(const std::string& contentRoot);
 
 // Reads every source of the content folder. inputs receives each file read (for the build's
-// dependencies).
+// dependencies). A rig file wished for that no rig source makes is a problem naming the row
+// or line that asked for it.
 ContentWishes scanContent(const std::string& contentRoot, std::vector<std::string>* inputs = nullptr);
 
 // A path that stays inside the resource root: relative, without "..", "." or empty pieces.
