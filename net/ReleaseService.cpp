@@ -4,6 +4,7 @@
 
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "config/Deployment.h"
 #include "engine/base/TDLog.h"
@@ -213,9 +214,11 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
 
     auto* answer = new GameServiceResponse();
     answer->setRequest(request);
-    answer->setData(*data);
-    if (const JsonCore::Value* notice = presentMember(reply, "notice")) {
-        answer->setNotice(*notice);
+    // The reply is read once: its members move into the response rather than being copied
+    // (a player load's data runs to megabytes).
+    answer->getData() = std::move(reply["data"]);
+    if (presentMember(reply, "notice") != nullptr) {
+        answer->getNotice() = std::move(reply["notice"]);
     }
     dispatchResponse(answer);
     answer->release();
