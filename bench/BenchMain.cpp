@@ -1,8 +1,8 @@
 // The main of every benchmark program. It runs the benchmarks once as usual, printing the
-// table; then it runs each benchmark that a ratio or a budget names again, in rounds that
-// alternate between ours and the peer, and prints each ratio of their best times and each
-// budget line from the best wall-clock time. Another process slowing the machine now and
-// then lengthens some runs of one side, but not the best run of either.
+// table; then it runs each benchmark that a ratio, a budget or a rate names again, in rounds
+// that alternate between ours and the peer, and prints each ratio of their best times and
+// each budget and rate line from the best wall-clock time. Another process slowing the
+// machine now and then lengthens some runs of one side, but not the best run of either.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,6 +45,20 @@ struct Budget {
 std::vector<Budget>& budgets()
 {
     static std::vector<Budget> list;
+    return list;
+}
+
+struct Rate {
+    std::string label;
+    std::string ours;
+    double units;
+    std::string unitName;
+    double budgetSecondsPerUnit;
+};
+
+std::vector<Rate>& rates()
+{
+    static std::vector<Rate> list;
     return list;
 }
 
@@ -159,8 +173,8 @@ std::string exactFilter(const std::string& name)
     return filter;
 }
 
-// Each benchmark a ratio or a budget names and the first run found: ours and the peer of
-// each ratio next to each other, then the budgets' benchmarks.
+// Each benchmark a ratio, a budget or a rate names and the first run found: ours and the
+// peer of each ratio next to each other, then the budgets' and the rates' benchmarks.
 std::vector<std::string> namedBenchmarks(const Samples& samples)
 {
     std::vector<std::string> names;
@@ -179,6 +193,9 @@ std::vector<std::string> namedBenchmarks(const Samples& samples)
     }
     for (const Budget& budget : budgets()) {
         add(budget.ours);
+    }
+    for (const Rate& rate : rates()) {
+        add(rate.ours);
     }
     return names;
 }
@@ -243,6 +260,36 @@ void printBudgets(const Samples& samples)
     }
     if (worstShare >= 0) {
         printf("slowest: %s\n", worstLine.c_str());
+    }
+}
+
+void printRates(const Samples& samples)
+{
+    double worstShare = -1;
+    std::string worstLine;
+    for (const Rate& rate : rates()) {
+        const Best* ours = samples.find(rate.ours);
+        if (ours == nullptr || rate.units <= 0) {
+            continue;
+        }
+        const double perUnit = ours->cpuSeconds / rate.units;
+        char line[320];
+        int length = snprintf(line, sizeof line, "rate %s: %.3f ms per %s (%.3f ms for %g %s, best of %d)",
+                              rate.label.c_str(), perUnit * 1000, rate.unitName.c_str(), ours->cpuSeconds * 1000,
+                              rate.units, rate.unitName.c_str(), ours->runs);
+        if (rate.budgetSecondsPerUnit > 0 && length > 0 && static_cast<size_t>(length) < sizeof line) {
+            const double share = perUnit / rate.budgetSecondsPerUnit;
+            snprintf(line + length, sizeof line - static_cast<size_t>(length), " = %.2f%% of its %g ms per %s",
+                     share * 100, rate.budgetSecondsPerUnit * 1000, rate.unitName.c_str());
+            if (share > worstShare) {
+                worstShare = share;
+                worstLine = line;
+            }
+        }
+        printf("%s\n", line);
+    }
+    if (worstShare >= 0) {
+        printf("slowest rate: %s\n", worstLine.c_str());
     }
 }
 
@@ -311,6 +358,13 @@ bool addBudget(const std::string& label, const std::string& ours, double budgetS
     return true;
 }
 
+bool addRate(const std::string& label, const std::string& ours, double units, const std::string& unitName,
+             double budgetSecondsPerUnit)
+{
+    rates().push_back({label, ours, units, unitName, budgetSecondsPerUnit});
+    return true;
+}
+
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
     ratios().push_back({label, ours, peer});
@@ -352,5 +406,6 @@ int main(int argc, char** argv)
     fflush(stdout);
     harbour::bench::printRatios(samples);
     harbour::bench::printBudgets(samples);
+    harbour::bench::printRates(samples);
     return 0;
 }
