@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TDConfiguration.h"
@@ -403,6 +404,117 @@ TEST(TDImageTest, APictureLargerThanTheGLViewsLargestTextureIsRefusedWhileTheVie
     ImageHolder image;
     EXPECT_TRUE(decode(image, tooWide, ImageFormatPNG));
     EXPECT_EQ(image->getWidth(), largest + 1);
+}
+
+// ---- decoding in bands ----
+
+// Takes a picture in bands of at most `rows` rows, each written into fresh scratch memory and
+// then gathered into one buffer, noting each band.
+class BandRecorder : public TDImageBandSink {
+public:
+    explicit BandRecorder(int rows, bool refuse = false) : m_rows(rows), m_refuse(refuse) {}
+
+    bool begin(int width, int height, bool premultiplied) override
+    {
+        ++begins;
+        m_width = width;
+        this->premultiplied = premultiplied;
+        pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        return !m_refuse;
+    }
+    int bandRows() const override { return m_rows; }
+    unsigned char* band(int firstRow, int count) override
+    {
+        EXPECT_LE(count, m_rows);
+        handedOut.emplace_back(firstRow, count);
+        m_scratch.assign(static_cast<size_t>(count) * m_width * 4, 0xCD);
+        return m_scratch.data();
+    }
+    void bandWritten(int firstRow, int count) override
+    {
+        written.emplace_back(firstRow, count);
+        std::copy(m_scratch.begin(), m_scratch.end(), pixels.begin() + static_cast<long>(firstRow) * m_width * 4);
+    }
+
+    int begins = 0;
+    bool premultiplied = false;
+    std::vector<uint8_t> pixels;
+    std::vector<std::pair<int, int>> handedOut;  // first row, count
+    std::vector<std::pair<int, int>> written;
+
+private:
+    int m_rows;
+    bool m_refuse;
+    int m_width = 0;
+    std::vector<uint8_t> m_scratch;
+};
+
+TEST(TDImageTest, DecodingInBandsHandsOverEveryRowOnceInOrderAsTheWholeDecodeHasThem)
+{
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 11;  // bands of 3 leave a short last one
+    const std::vector<uint8_t> rgba = test::patternRGBA(kWidth, kHeight, 9);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+    test::PngSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(rgba.begin(), rgba.end());
+    test::PngSpec interlaced = spec;
+    interlaced.interlaced = true;
+    const struct {
+        const char* kind;
+        std::string bytes;
+        int format;
+    } sources[] = {
+        {"PNG", test::makePNG(spec), ImageFormatPNG},
+        {"interlaced PNG", test::makePNG(interlaced), ImageFormatPNG},
+        {"JPEG", test::makeJPEG(kWidth, kHeight, rgb, false), ImageFormatJPEG},
+        {"progressive JPEG", test::makeJPEG(kWidth, kHeight, rgb, true), ImageFormatJPEG},
+        {"TIFF", test::makeTIFF(kWidth, kHeight, rgba, 4), ImageFormatTIFF},
+        {"WebP", test::makeWebP(kWidth, kHeight, rgba, true), ImageFormatWebP},
+    };
+    for (const auto& source : sources) {
+        ImageHolder whole;
+        ASSERT_TRUE(decode(whole, source.bytes, source.format)) << source.kind;
+        for (int rows : {3, 1, kHeight, 64}) {
+            SCOPED_TRACE(std::string(source.kind) + " in bands of " + std::to_string(rows));
+            BandRecorder bands(rows);
+            test::LogCapture log;
+            ASSERT_TRUE(TDImage::decodeInBands(source.bytes.data(), static_cast<int>(source.bytes.size()),
+                                               source.format, bands));
+            EXPECT_EQ(log.text(), "");
+            EXPECT_EQ(bands.begins, 1);
+            EXPECT_EQ(bands.handedOut, bands.written);
+            int next = 0;
+            for (const auto& [first, count] : bands.written) {
+                EXPECT_EQ(first, next);
+                EXPECT_EQ(count, std::min(rows, kHeight - first));
+                next = first + count;
+            }
+            EXPECT_EQ(next, kHeight);
+            EXPECT_EQ(bands.pixels, whole.pixels());
+            EXPECT_EQ(bands.premultiplied, whole->isPremultipliedAlpha());
+        }
+        // A sink that turns the picture down stops the decoder before any row.
+        BandRecorder refusing(3, true);
+        test::LogCapture log;
+        EXPECT_FALSE(
+            TDImage::decodeInBands(source.bytes.data(), static_cast<int>(source.bytes.size()), source.format, refusing))
+            << source.kind;
+        EXPECT_EQ(refusing.begins, 1);
+        EXPECT_TRUE(refusing.handedOut.empty());
+        EXPECT_EQ(log.text(), "") << source.kind;
+    }
+    // Raw pixels are whole already.
+    BandRecorder bands(3);
+    test::LogCapture log;
+    EXPECT_FALSE(TDImage::decodeInBands(rgba.data(), static_cast<int>(rgba.size()), ImageFormatRawRGBA, bands));
+    EXPECT_EQ(bands.begins, 0);
+    EXPECT_EQ(log.text(), "Tide: TDImage: raw pixels are whole already; they are not decoded in bands\n");
 }
 
 // ---- text ----
