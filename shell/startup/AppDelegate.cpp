@@ -27,8 +27,6 @@ unsigned char pushRewardLaunch = 0;
 
 namespace {
 
-constexpr int kMaxPictureSide = 4096;
-
 // Scenes on which no player state is loaded: nothing to remind of.
 constexpr int kLoginSceneKind = 1;
 constexpr int kPlayerLoadSceneKind = 2;
@@ -59,8 +57,6 @@ bool AppDelegate::applicationDidFinishLaunching()
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, tide::ResolutionShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
-    // No screen shows a picture larger than this: a bigger one is refused from its header
-    // rather than decoded into hundreds of megabytes.
     tide::TDImage::setMaxPictureSide(kMaxPictureSide);
     loadStartupTextMap();
     installGameScenes();

@@ -81,8 +81,9 @@ TEST_F(AppDelegateTest, StartUpLaysTheGameOutOnTheViewAndRunsTheFirstScene)
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
     EXPECT_TRUE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
     EXPECT_EQ(tide::TDDirectorCaller::sharedDirectorCaller()->getInterval(), 2);
-    // No screen shows a picture larger than 4096 points a side: larger ones are refused unread.
-    EXPECT_EQ(tide::TDImage::getMaxPictureSide(), 4096);
+    // No screen shows a picture larger than the game's cap: larger ones are refused unread.
+    EXPECT_EQ(tide::TDImage::getMaxPictureSide(), AppDelegate::kMaxPictureSide);
+    EXPECT_EQ(AppDelegate::kMaxPictureSide, 2048);
     // The first scene comes in behind the black fade of every scene switch.
     director->drawScene();
     auto* fade = dynamic_cast<tide::TDTransitionFade*>(director->getRunningScene());
