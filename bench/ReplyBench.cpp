@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -133,12 +135,18 @@ std::string makeReplyText(int megabytes)
     }
 }
 
+// Made once, on a thread of its own: the many small blocks its building frees would otherwise
+// wait in this thread's pool in a scattered order, and every tree read here would be laid out
+// in that order. A client reading reply after reply reuses the blocks of the replies before,
+// in the order they were read.
 const std::string& replyText(int megabytes)
 {
     static std::map<int, std::string> texts;
     auto found = texts.find(megabytes);
     if (found == texts.end()) {
-        found = texts.emplace(megabytes, makeReplyText(megabytes)).first;
+        std::string made;
+        std::thread([&made, megabytes] { made = makeReplyText(megabytes); }).join();
+        found = texts.emplace(megabytes, std::move(made)).first;
     }
     return found->second;
 }
@@ -176,9 +184,9 @@ const Wire& replyWire(int megabytes)
     header[headerLength] = ' ';
     const std::size_t plainLength = kHeaderSize + compressedLength;
     const std::size_t paddedLength = plainLength + 16 - plainLength % 16;
-    std::vector<unsigned char> plain(header, header + kHeaderSize);
-    plain.insert(plain.end(), wire.compressed.begin(), wire.compressed.end());
-    plain.resize(paddedLength, 0);
+    std::vector<unsigned char> plain(paddedLength, 0);
+    std::copy(header, header + kHeaderSize, plain.begin());
+    std::copy(wire.compressed.begin(), wire.compressed.end(), plain.begin() + kHeaderSize);
     std::vector<unsigned char> out(kIvSize + paddedLength);
     unsigned char chain[kIvSize];
     for (std::size_t i = 0; i < kIvSize; ++i) {
