@@ -3,7 +3,8 @@
 // bomb (an 8 KB 1-bit PNG of 8192 x 8192). For each, the time of one load and the memory it
 // takes at its peak (the process's resident high-water mark over what it held before), also
 // as a multiple of the texture's own size: a load holds the texture and as little beside it
-// as it can, and a refused picture costs neither time nor memory.
+// as it can, and a refused picture costs neither time nor memory. The bomb is also loaded
+// once under the GL view's own limit alone, to show what the cap saves.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <png.h>
@@ -235,5 +236,16 @@ void BM_PictureDecompressionBomb(benchmark::State& state)
     loadPicture(state, pictures().bomb, false);
 }
 BENCHMARK(BM_PictureDecompressionBomb)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// The same bomb under the GL view's own limit alone, as any picture was before the game set its
+// cap: what the cap saves.
+void BM_PictureDecompressionBombWithoutTheGamesCap(benchmark::State& state)
+{
+    ensureView();
+    tide::TDImage::setMaxPictureSide(0);
+    loadPicture(state, pictures().bomb, true);
+    tide::TDImage::setMaxPictureSide(kCap);
+}
+BENCHMARK(BM_PictureDecompressionBombWithoutTheGamesCap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
