@@ -49,6 +49,7 @@ public:
     static constexpr int kMaxPictureSide = 2048;
 
 private:
-    // Shows the game's first scene behind the black fade of every scene switch.
+    // Shows the game's first scene behind the black fade of every scene switch, and brings the
+    // sound stack up while it loads.
     void runStartScene(tide::TDScene* scene);
 };

@@ -10,8 +10,11 @@
 #include "battle/BattleHudDoors.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/audio/TAAudioManager.h"
+#include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
@@ -108,6 +111,23 @@ TEST_F(AppDelegateTest, TheGameOpensOnATransitionSceneToTheLogin)
     EXPECT_EQ(previousSceneKind, -1);
     EXPECT_EQ(first->getTargetInt(), -1);
     EXPECT_EQ(first->getTargetString(), "");
+}
+
+TEST_F(AppDelegateTest, TheSoundStackComesUpWhileTheFirstSceneLoads)
+{
+    TideAudio::AudioEngine::end();
+    ASSERT_EQ(TAAudioManager::sharedManagerState(), TAManagerUninitialised);
+    launch();
+    tide::TDScheduler* scheduler = tide::TDDirector::sharedDirector()->getScheduler();
+    scheduler->update(0.5f);  // a timer starts counting at its first step
+    scheduler->update(0.1f);
+    EXPECT_EQ(TAAudioManager::sharedManagerState(), TAManagerUninitialised);
+    scheduler->update(0.1f);
+    EXPECT_EQ(TAAudioManager::sharedManagerState(), TAManagerInitialised);
+    // Once: the stack is not brought up again after it has gone.
+    TideAudio::AudioEngine::end();
+    scheduler->update(1.0f);
+    EXPECT_EQ(TAAudioManager::sharedManagerState(), TAManagerUninitialised);
 }
 
 TEST_F(AppDelegateTest, StartUpWithoutAViewStartsNothing)
