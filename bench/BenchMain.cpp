@@ -239,10 +239,31 @@ void printRatios(const Samples& samples)
     }
 }
 
+// Keeps the line of the largest share of its budget, to name it at the end.
+class Slowest {
+public:
+    void offer(double share, const std::string& line)
+    {
+        if (share > m_share) {
+            m_share = share;
+            m_line = line;
+        }
+    }
+    void print(const char* heading) const
+    {
+        if (m_share >= 0) {
+            printf("%s: %s\n", heading, m_line.c_str());
+        }
+    }
+
+private:
+    double m_share = -1;
+    std::string m_line;
+};
+
 void printBudgets(const Samples& samples)
 {
-    double worstShare = -1;
-    std::string worstLine;
+    Slowest slowest;
     for (const Budget& budget : budgets()) {
         const Best* ours = samples.find(budget.ours);
         if (ours == nullptr || budget.seconds <= 0) {
@@ -253,20 +274,14 @@ void printBudgets(const Samples& samples)
         snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (best of %d)", budget.label.c_str(),
                  ours->realSeconds * 1000, share * 100, budget.seconds, ours->runs);
         printf("%s\n", line);
-        if (share > worstShare) {
-            worstShare = share;
-            worstLine = line;
-        }
+        slowest.offer(share, line);
     }
-    if (worstShare >= 0) {
-        printf("slowest: %s\n", worstLine.c_str());
-    }
+    slowest.print("slowest");
 }
 
 void printRates(const Samples& samples)
 {
-    double worstShare = -1;
-    std::string worstLine;
+    Slowest slowest;
     for (const Rate& rate : rates()) {
         const Best* ours = samples.find(rate.ours);
         if (ours == nullptr || rate.units <= 0) {
@@ -281,16 +296,11 @@ void printRates(const Samples& samples)
             const double share = perUnit / rate.budgetSecondsPerUnit;
             snprintf(line + length, sizeof line - static_cast<size_t>(length), " = %.2f%% of its %g ms per %s",
                      share * 100, rate.budgetSecondsPerUnit * 1000, rate.unitName.c_str());
-            if (share > worstShare) {
-                worstShare = share;
-                worstLine = line;
-            }
+            slowest.offer(share, line);
         }
         printf("%s\n", line);
     }
-    if (worstShare >= 0) {
-        printf("slowest rate: %s\n", worstLine.c_str());
-    }
+    slowest.print("slowest rate");
 }
 
 // The library's own colour setting, which it applies only to the reporter it makes itself:

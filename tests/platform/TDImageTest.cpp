@@ -381,12 +381,7 @@ TEST(TDImageTest, APictureLargerThanTheGLViewsLargestTextureIsRefusedWhileTheVie
     ASSERT_NE(view, nullptr);
     const int largest = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
     ASSERT_GT(largest, 0);
-    test::PngSpec spec;
-    spec.width = largest + 1;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples.assign(static_cast<size_t>(largest) + 1, 200);
-    const std::string tooWide = test::makePNG(spec);
+    const std::string tooWide = test::greyPNG(largest + 1, 1, 200);
     {
         ImageHolder image;
         test::LogCapture log;
@@ -394,10 +389,8 @@ TEST(TDImageTest, APictureLargerThanTheGLViewsLargestTextureIsRefusedWhileTheVie
         EXPECT_EQ(log.text(), "Tide: PNG image of " + std::to_string(largest + 1) +
                                   " x 1 pixels is refused: a side is past " + std::to_string(largest) +
                                   ", the largest texture of the GL view\n");
-        spec.width = largest;
-        spec.samples.pop_back();
         ImageHolder fits;
-        EXPECT_TRUE(decode(fits, test::makePNG(spec), ImageFormatPNG));
+        EXPECT_TRUE(decode(fits, test::greyPNG(largest, 1, 200), ImageFormatPNG));
     }
     delete view;
     // Without a view (a tool, say) only the image's own bounds hold.
@@ -453,30 +446,7 @@ TEST(TDImageTest, DecodingInBandsHandsOverEveryRowOnceInOrderAsTheWholeDecodeHas
 {
     constexpr int kWidth = 16;
     constexpr int kHeight = 11;  // bands of 3 leave a short last one
-    const std::vector<uint8_t> rgba = test::patternRGBA(kWidth, kHeight, 9);
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-    }
-    test::PngSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.samples.assign(rgba.begin(), rgba.end());
-    test::PngSpec interlaced = spec;
-    interlaced.interlaced = true;
-    const struct {
-        const char* kind;
-        std::string bytes;
-        int format;
-    } sources[] = {
-        {"PNG", test::makePNG(spec), ImageFormatPNG},
-        {"interlaced PNG", test::makePNG(interlaced), ImageFormatPNG},
-        {"JPEG", test::makeJPEG(kWidth, kHeight, rgb, false), ImageFormatJPEG},
-        {"progressive JPEG", test::makeJPEG(kWidth, kHeight, rgb, true), ImageFormatJPEG},
-        {"TIFF", test::makeTIFF(kWidth, kHeight, rgba, 4), ImageFormatTIFF},
-        {"WebP", test::makeWebP(kWidth, kHeight, rgba, true), ImageFormatWebP},
-    };
+    const std::vector<test::EncodedPicture> sources = test::everyEncoding(kWidth, kHeight, 9);
     for (const auto& source : sources) {
         ImageHolder whole;
         ASSERT_TRUE(decode(whole, source.bytes, source.format)) << source.kind;
@@ -510,6 +480,7 @@ TEST(TDImageTest, DecodingInBandsHandsOverEveryRowOnceInOrderAsTheWholeDecodeHas
         EXPECT_EQ(log.text(), "") << source.kind;
     }
     // Raw pixels are whole already.
+    const std::vector<uint8_t> rgba = test::patternRGBA(kWidth, kHeight, 9);
     BandRecorder bands(3);
     test::LogCapture log;
     EXPECT_FALSE(TDImage::decodeInBands(rgba.data(), static_cast<int>(rgba.size()), ImageFormatRawRGBA, bands));

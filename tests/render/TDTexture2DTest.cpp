@@ -1,7 +1,6 @@
 #include "engine/render/TDTexture2D.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <string>
@@ -167,28 +166,7 @@ TEST_F(TDTexture2DTest, AnImageFileDecodesStraightIntoATextureThatReadsBackAsThe
     // 600 pixels a row take several bands of rows, the last a short one.
     constexpr int kWidth = 600;
     constexpr int kHeight = 250;
-    const std::vector<uint8_t> rgba = test::patternRGBA(kWidth, kHeight, 5);
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-    }
-    test::PngSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.samples.assign(rgba.begin(), rgba.end());
-    test::PngSpec interlaced = spec;
-    interlaced.interlaced = true;
-    const struct {
-        const char* kind;
-        std::string bytes;
-        int format;
-    } files[] = {
-        {"PNG", test::makePNG(spec), ImageFormatPNG},
-        {"interlaced PNG", test::makePNG(interlaced), ImageFormatPNG},
-        {"JPEG", test::makeJPEG(kWidth, kHeight, rgb, false), ImageFormatJPEG},
-        {"WebP", test::makeWebP(kWidth, kHeight, rgba, true), ImageFormatWebP},
-    };
+    const std::vector<test::EncodedPicture> files = test::everyEncoding(kWidth, kHeight, 5);
     for (const auto& file : files) {
         SCOPED_TRACE(file.kind);
         TDImage* image = new TDImage();
@@ -215,12 +193,7 @@ TEST_F(TDTexture2DTest, AnImageFileDecodesStraightIntoATextureThatReadsBackAsThe
 TEST_F(TDTexture2DTest, AnImageFileThatDoesNotDecodeOrIsLargerThanGLAllowsMakesNoTexture)
 {
     const int maxSize = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
-    test::PngSpec spec;
-    spec.width = maxSize + 1;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples.assign(static_cast<size_t>(maxSize) + 1, 90);
-    const std::string wide = test::makePNG(spec);
+    const std::string wide = test::greyPNG(maxSize + 1, 1, 90);
     {
         test::LogCapture log;
         TDTexture2D* texture = make();
