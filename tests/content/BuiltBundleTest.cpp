@@ -14,6 +14,7 @@
 #include "data/TextMap.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDLayer.h"
+#include "engine/platform/TDImage.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 #include "engine/render/TDBMFontConfiguration.h"
 #include "engine/render/TDSpriteFrameCache.h"
@@ -23,6 +24,7 @@
 #include "shell/common/TextLookup.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/startup/AppDelegate.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
@@ -59,9 +61,12 @@ TEST_F(BuiltBundleTest, EveryFileTheContentNamesIsThereAndReads)
     ASSERT_FALSE(wishes.sounds.empty());
 
     tide::test::LogCapture log;
+    // Under the game's own cap on picture sides, which must leave room over every picture.
+    tide::TDImage::setMaxPictureSide(AppDelegate::kMaxPictureSide);
     for (const auto& [path, picture] : wishes.pictures) {
         EXPECT_NE(nullptr, tide::TDTextureCache::sharedTextureCache()->addImage(path.c_str())) << path;
     }
+    tide::TDImage::setMaxPictureSide(0);
     for (const auto& [path, sheet] : wishes.sheets) {
         tide::TDSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
         for (const auto& [frame, size] : sheet.frames) {
