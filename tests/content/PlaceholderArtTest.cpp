@@ -290,16 +290,16 @@ TEST(PlaceholderArtTest, APortraitIsAFaceColouredAndLetteredFromWhomItShows)
     const PngPicture mara = drawn(sandbox, "card_small_1001.png", {96, 96}, portraitOf("Mara Tidewell"));
     const Rgb frame = mara.at(1, 48);
     const Rgb sky = mara.at(20, 12);
-    const Rgb head = mara.at(48, 36);
+    const Rgb shoulders = mara.at(48, 88);
     EXPECT_GT(frame.r, frame.b + 40) << "a brass frame";
-    EXPECT_LT(art::brightness(head) + 30, art::brightness(sky)) << "a figure against its ground";
-    EXPECT_GT(busyRows(mara, 26, 64, 70, 90), 6) << "the initials across the shoulders";
+    EXPECT_LT(art::brightness(shoulders) + 30, art::brightness(sky)) << "a figure against its ground";
+    EXPECT_GT(busyRows(mara, 34, 30, 62, 48), 6) << "the initials on the face";
     // Whoever the tables name colours the face, whatever the file is called; another card's face
     // differs.
     EXPECT_EQ(sky, drawn(sandbox, "card_big_1001.png", {96, 96}, portraitOf("Mara Tidewell")).at(20, 12));
     EXPECT_FALSE(near(sky, drawn(sandbox, "card_small_1002.png", {96, 96}, portraitOf("Brann Saltwick")).at(20, 12), 20));
     // A portrait the tables name nobody for is a face without letters.
-    EXPECT_EQ(0, busyRows(drawn(sandbox, "nothing_small_card.png", {96, 96}, portraitOf("")), 30, 70, 66, 88));
+    EXPECT_EQ(0, busyRows(drawn(sandbox, "nothing_small_card.png", {96, 96}, portraitOf("")), 34, 30, 62, 48));
 
     // Shown flipped by the game, it is drawn as a mirror shows it, so that it reads right there.
     const std::vector<uint8_t> plain = art::drawPlaceholder("troop_101.png", 64, 48, portraitOf("Marines"));
@@ -414,7 +414,7 @@ class SpriteSheetTest : public tide::test::ContentSandboxTest {};
 TEST_F(SpriteSheetTest, TheSpriteFrameCacheReadsTheSheetAndEachFrameShowsItsOwnBox)
 {
     const std::vector<art::SheetFrame> frames = {
-        {"btn_ok.png", {160, 60}}, {"icon_gold.png", {64, 64}}, {"a&b<c>.png", {40, 30}}};
+        {"btn_go.png", {160, 60}}, {"icon_gold.png", {64, 64}}, {"a&b<c>.png", {40, 30}}};
     ASSERT_EQ("", art::writeSpriteSheet(inBundle("res/tdb/ui/common.plist"), frames));
     EXPECT_TRUE(tide::test::FileSandbox::exists(inBundle("res/tdb/ui/common.png")));
 

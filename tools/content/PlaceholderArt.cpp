@@ -151,9 +151,10 @@ bool isBarName(const std::vector<std::string>& words)
     return hasWord(words, {"bar", "jindu", "jindutiao", "xuetiao", "tiao", "progress"});
 }
 
+// A frame, or a quality's ("pinzhi") coloured frame round a card's picture.
 bool isFrameName(const std::vector<std::string>& words)
 {
-    return hasWord(words, {"kuang", "frame"});
+    return hasWord(words, {"kuang", "frame", "pinzhi"});
 }
 
 // A groove a bar fills, rather than the filling: its back ("di"), track or frame.
@@ -163,7 +164,7 @@ bool isTrackName(const std::vector<std::string>& words)
 }
 
 // The shapes a name's words ask for on a mark, a box or a captionless button.
-enum class Symbol { kNone, kLock, kStar, kCross, kLeft, kRight, kUp, kDown, kBoat, kPlus };
+enum class Symbol { kNone, kLock, kStar, kCross, kTick, kLeft, kRight, kUp, kDown, kBoat, kPlus };
 
 Symbol symbolFor(const std::string& name)
 {
@@ -174,8 +175,11 @@ Symbol symbolFor(const std::string& name)
     if (hasWord(words, {"xing", "star", "stars", "wujiaoxing", "huiwujiaoxing"})) {
         return Symbol::kStar;
     }
-    if (hasWord(words, {"close", "guanbi", "cancel"})) {
+    if (hasWord(words, {"close", "guanbi", "cancel", "bad", "wrong", "error"})) {
         return Symbol::kCross;
+    }
+    if (hasWord(words, {"ok", "tick", "good", "done"})) {
+        return Symbol::kTick;
     }
     if (hasWord(words, {"left", "prev"})) {
         return Symbol::kLeft;
@@ -186,13 +190,14 @@ Symbol symbolFor(const std::string& name)
     if (hasWord(words, {"down"})) {
         return Symbol::kDown;
     }
-    if (hasWord(words, {"right", "next", "arrow", "jiantou"})) {
+    if (hasWord(words, {"right", "next", "xiayibu", "arrow", "jiantou"})) {
         return Symbol::kRight;
     }
     if (hasWord(words, {"boat", "ship", "chuan"})) {
         return Symbol::kBoat;
     }
-    if (hasWord(words, {"add", "plus"})) {
+    // An empty slot ("kong") is where something is added.
+    if (hasWord(words, {"add", "plus", "kong"})) {
         return Symbol::kPlus;
     }
     return Symbol::kNone;
@@ -244,6 +249,11 @@ void drawSymbol(PictureCanvas& canvas, Symbol symbol, float cx, float cy, float 
                                colour);
             break;
         }
+        case Symbol::kTick:
+            canvas.fillPolygon({{cx - r * 0.85f, cy + r * 0.05f}, {cx - r * 0.6f, cy - r * 0.2f}, {cx - r * 0.25f, cy + r * 0.2f},
+                                {cx + r * 0.6f, cy - r * 0.7f}, {cx + r * 0.85f, cy - r * 0.45f}, {cx - r * 0.25f, cy + r * 0.7f}},
+                               colour);
+            break;
         case Symbol::kLeft:
         case Symbol::kRight:
         case Symbol::kUp:
@@ -451,7 +461,8 @@ void drawLock(PictureCanvas& canvas, const std::string& name, const PictureLook&
     const Rgb base = shade(colourForLook(name, look), 0.8f);
     const float side = std::min(width, height);
     fillPlate(canvas, base, side * 0.12f, side >= 24 ? std::max(2.0f, side / 20) : 1.0f, 0.5f, 1.05f, 0.85f);
-    const Rgb metal = {190, 172, 130};
+    // Brass on a dark plate, dark iron on a light one.
+    const Rgb metal = brightness(base) > 130.0f ? Rgb{70, 62, 54} : Rgb{190, 172, 130};
     if (look.uncovered) {
         drawPadlock(canvas, width * 0.5f, height * 0.5f, side * 0.3f, metal, shade(base, 0.95f));
     } else {
@@ -532,17 +543,22 @@ void drawPortrait(PictureCanvas& canvas, const std::string& name, const PictureL
     canvas.fillRoundedRect(frame, frame, width - 2 * frame, height - 2 * frame, side * 0.04f, shade(base, 1.35f),
                            shade(base, 0.8f));
     const Rgb figure = shade(base, 0.45f);
-    canvas.fillEllipse(width * 0.5f, height * 0.38f, side * 0.17f, side * 0.19f, figure);
-    canvas.fillEllipse(width * 0.5f, height * 0.95f, width * 0.36f, height * 0.32f, figure);
+    const float headX = width * 0.5f;
+    const float headY = height * 0.4f;
+    const float headWidth = side * 0.21f;
+    const float headHeight = side * 0.23f;
+    canvas.fillEllipse(headX, headY, headWidth, headHeight, figure);
+    canvas.fillEllipse(width * 0.5f, height * 0.97f, width * 0.36f, height * 0.3f, figure);
     // The frame again over the shoulders, which would run past it.
     canvas.strokeRoundedRect(0, 0, width, height, side * 0.06f, frame, shade(brass, 0.9f));
+    // The initials on the face, where the labels a card lays over its picture (its level, name
+    // and values along its edges) leave it clear.
     const std::string initials = writtenText(look);
     if (!initials.empty()) {
-        const int top = static_cast<int>(height * 0.64f);
-        const int bottom = static_cast<int>(height - frame - 1);
-        const int left = static_cast<int>(width * 0.22f);
-        writeFitting(canvas, initials, left, top, canvas.width() - 2 * left, bottom - top, tide::kAlignCenter,
-                     std::max(7, static_cast<int>(side * 0.26f)), mix(kWhite, base, 0.15f));
+        writeFitting(canvas, initials, static_cast<int>(headX - headWidth * 0.85f),
+                     static_cast<int>(headY - headHeight * 0.7f), static_cast<int>(headWidth * 1.7f),
+                     static_cast<int>(headHeight * 1.4f), tide::kAlignCenter, std::max(7, static_cast<int>(side * 0.2f)),
+                     mix(kWhite, base, 0.15f));
     }
 }
 

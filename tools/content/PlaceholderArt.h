@@ -60,7 +60,7 @@ struct PictureLook {
 
 // The use a name suggests when nothing else tells: "bg", "background", "map" a background,
 // "btn", "button" a button, "title" a banner, "lock", "locked", "suo" a lock, "icon" and small
-// "xN" squares an icon, "kuang", "frame" a frame, "head", "portrait" a portrait, "bar",
+// "xN" squares an icon, "kuang", "frame", "pinzhi" a frame, "head", "portrait" a portrait, "bar",
 // "jindu", "tiao" a bar, "panel", "board" a panel; plain otherwise. Words are the name's
 // pieces between "_" and "-".
 PictureUse useForName(const std::string& name);
