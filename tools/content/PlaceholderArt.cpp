@@ -563,7 +563,7 @@ void drawPortrait(PictureCanvas& canvas, const std::string& name, const PictureL
 }
 
 // Sky over sea, quiet enough for anything to read over it, tinted by the name.
-void drawBackground(PictureCanvas& canvas, const std::string& name)
+void drawBackground(PictureCanvas& canvas, const std::string& name, const PictureLook& /*look*/)
 {
     const Rgb tint = colourForName(name);
     const Rgb skyTop = mix({70, 92, 114}, tint, 0.15f);
@@ -790,39 +790,13 @@ BoxSize plausibleSize(const std::string& name)
 
 std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height, const PictureLook& look)
 {
+    using Drawer = void (*)(PictureCanvas&, const std::string&, const PictureLook&);
+    // By use, in the order PictureUse lists them.
+    static constexpr Drawer kDrawers[] = {drawPlain,      drawButton, drawPanel, drawMark, drawPortrait,
+                                          drawBackground, drawBanner, drawBar,   drawLock, drawFrame};
+    static_assert(std::size(kDrawers) == static_cast<size_t>(PictureUse::kFrame) + 1, "a drawer for every use");
     PictureCanvas canvas(width, height);
-    switch (look.use) {
-        case PictureUse::kButton:
-            drawButton(canvas, name, look);
-            break;
-        case PictureUse::kPanel:
-            drawPanel(canvas, name, look);
-            break;
-        case PictureUse::kIcon:
-            drawMark(canvas, name, look);
-            break;
-        case PictureUse::kPortrait:
-            drawPortrait(canvas, name, look);
-            break;
-        case PictureUse::kBackground:
-            drawBackground(canvas, name);
-            break;
-        case PictureUse::kBanner:
-            drawBanner(canvas, name, look);
-            break;
-        case PictureUse::kBar:
-            drawBar(canvas, name, look);
-            break;
-        case PictureUse::kLock:
-            drawLock(canvas, name, look);
-            break;
-        case PictureUse::kFrame:
-            drawFrame(canvas, name, look);
-            break;
-        case PictureUse::kPlain:
-            drawPlain(canvas, name, look);
-            break;
-    }
+    kDrawers[static_cast<size_t>(look.use)](canvas, name, look);
     if (look.mirrored) {
         canvas.mirror();
     }

@@ -24,7 +24,8 @@ struct BoxSize {
 // The last path component of a name ("ui/btn_ok.png" gives "btn_ok.png").
 std::string baseName(const std::string& name);
 
-// What a picture is shown as, which decides how its placeholder is drawn.
+// What a picture is shown as, which decides how its placeholder is drawn (its drawer is found
+// by this order).
 enum class PictureUse {
     kPlain,       // a box
     kButton,      // a bevelled button
