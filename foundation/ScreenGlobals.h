@@ -75,6 +75,13 @@ struct ScreenGlobals {
         int chapterDialogMode = 0;
     } chapter;
 
+    // Forgotten by the arena's reset.
+    struct Arena {
+        // The int argument the arena scene was entered with: 6 coming back from an arena
+        // battle (the hall then reopens the player's room by itself), 4 from the city.
+        int arenaEntryMode = 0;
+    } arena;
+
     // Kept across scenes; a return to login (the request road's) empties the chapter, the
     // mission and the pending clear.
     struct Session {
@@ -106,5 +113,5 @@ struct ScreenGlobals {
 ScreenGlobals& screenGlobals();
 
 // The groups a load step's reset sets back.
-enum class ScreenGlobalsGroup { MainCity, Chapter };
+enum class ScreenGlobalsGroup { MainCity, Chapter, Arena };
 void resetScreenGlobals(ScreenGlobalsGroup group);

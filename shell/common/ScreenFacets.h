@@ -127,3 +127,12 @@ public:
     // Shows the entry's badge when the count is at least 1, hides it otherwise; counts nothing.
     virtual void showActivityBadgeByCount() = 0;
 };
+
+// The ladder hall as the opponent card calls it after the server said the ranks have moved
+// (the card has closed by then): the hall asks for its opponents again.
+class LadderOpponents {
+public:
+    virtual ~LadderOpponents() = default;
+    // Sends "rmatch.init" and shows the opponents of its reply.
+    virtual void requestOpponents() = 0;
+};

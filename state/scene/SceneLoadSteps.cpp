@@ -100,6 +100,7 @@ void ArenaSceneLoadData::reset()
 {
     doneCount = 0;
     arenaInfo.clear();
+    resetScreenGlobals(ScreenGlobalsGroup::Arena);
 }
 
 ChapterSceneLoadData* ChapterSceneLoadData::sharedChapterSceneLoadData()

@@ -1,0 +1,44 @@
+#include "screens/pvp/ArenaScene.h"
+
+#include "screens/pvp/ArenaLayer.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
+#include "state/scene/SceneRegistry.h"
+
+ArenaScene* ArenaScene::create(int entryMode)
+{
+    screenGlobals().arena.arenaEntryMode = entryMode;
+    auto* scene = new ArenaScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool ArenaScene::init()
+{
+    if (!TDScene::init()) {
+        return false;
+    }
+    m_hall = openScreen<ArenaLayer>(this);
+    return true;
+}
+
+void ArenaScene::onEnterTransitionDidFinish()
+{
+    TDScene::onEnterTransitionDidFinish();
+    scheduleOnce(schedule_selector(ArenaScene::startArenaGuide), 0.0f);
+}
+
+void ArenaScene::startArenaGuide(float /*dt*/)
+{
+    armAndShowGuideIfUnfinished(GuideKind::kEddy);
+}
+
+// The switch's int argument is the entry mode the hall reads.
+REGISTER_SCENE(kSceneKindArena, "ArenaScene", [](const SceneRequest& request) -> tide::TDScene* {
+    return ArenaScene::create(request.intArg);
+});
