@@ -71,13 +71,13 @@ TEST_F(ShareLayerTest, TargetsInKeyOrderAndAShortListIsNotDragged)
         names.push_back(textAt(row, {0, 0, 2}));
         tags.push_back(childrenOf(nodeAtPath(row, {0, 0, 0})).at(0)->getTag());
     }
-    EXPECT_EQ((Texts{"@share_card", "@share_daily", "@share_victory"}), names);
+    EXPECT_EQ((Texts{"@share_card", "@share_daily", "@share_picture"}), names);
     EXPECT_EQ((std::vector<int>{2, 1, 3}), tags);
     EXPECT_TRUE(share->targetList()->isTouchEnabled());
     share->removeFromParentAndCleanup(true);
 
     // Two targets, one of them without its picture: both shown, the list still.
-    PartakeTable.erase(PartakeTable.find("share_victory"));
+    PartakeTable.erase(PartakeTable.find("share_picture"));
     PartakeTable["share_card"]["icon"] = JsonCore::Value("no_such_picture.png");
     share = openShare();
     ASSERT_EQ(2u, targetRows(share).size());
