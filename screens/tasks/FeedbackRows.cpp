@@ -16,11 +16,14 @@ std::vector<FeedbackRow> feedbackRowsOf(const JsonCore::Array& list)
 
 void chooseOfPair(tide::extension::TDControlButton* chosen, tide::extension::TDControlButton* offered)
 {
+    // A chosen button is also disabled, which keeps its highlight from a press's zoom.
     if (chosen != nullptr) {
+        chosen->setEnabled(false);
         chosen->setHighlighted(true);
         chosen->setTouchEnabled(false);
     }
     if (offered != nullptr) {
+        offered->setEnabled(true);
         offered->setHighlighted(false);
         offered->setTouchEnabled(true);
     }

@@ -14,7 +14,8 @@ struct FeedbackRow {
 
 std::vector<FeedbackRow> feedbackRowsOf(const JsonCore::Array& list);
 
-// The two states of a tab or kind button: chosen (highlighted, taking no touch) or offered.
+// The two states of a tab or kind button: chosen (highlighted, taking no touch) or offered;
+// choosing one of a pair offers the other.
 namespace tide::extension {
 class TDControlButton;
 }

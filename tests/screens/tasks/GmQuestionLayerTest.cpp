@@ -83,11 +83,7 @@ TEST_F(GmQuestionLayerTest, TabsAndKindsAndTheOneEditBox)
     GmQuestionLayer* feedback = openFeedback();
     ASSERT_NE(nullptr, feedback);
     EXPECT_EQ(Texts{}, feedback->unboundNames());
-    // Only the chosen buttons take no touch.
-    const Texts dead = deadControls(feedback);
-    ASSERT_EQ(2u, dead.size());
-    EXPECT_EQ(0u, dead[0].find("TiwenBtn at")) << dead[0];
-    EXPECT_EQ(0u, dead[1].find("BugBtn at")) << dead[1];
+    EXPECT_EQ(Texts{}, deadControls(feedback));
     EXPECT_EQ((Texts{"chosen", "offered", "chosen", "offered"}),
               (Texts{stateOf("TiwenButton"), stateOf("SelectButton"), stateOf("BugButton"), stateOf("JianyiButton")}));
     EXPECT_EQ("bug", feedback->kind());
