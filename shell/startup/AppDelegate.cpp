@@ -14,6 +14,7 @@
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/render/TDGLDirectorHost.h"
 #include "net/GameService.h"
+#include "screens/activities/ShareLayer.h"
 #include "shell/common/GameSound.h"
 #include "shell/kit/SceneFlowScreens.h"
 #include "shell/kit/ShellServiceScreens.h"
@@ -77,6 +78,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();
+    installShareAwardListener();
     tide::TDScene* scene = door<SceneFlowDoor>()->createFirstScene();
     if (scene == nullptr) {
         tide::logMessage("AppDelegate: no first scene to run");
