@@ -6,6 +6,7 @@
 #include "screens/chapters/ChapterScene.h"
 #include "screens/city/MainCityScene.h"
 #include "screens/pvp/ArenaScene.h"
+#include "screens/pvp/HighLadderScene.h"
 #include "state/scene/SceneLoadSteps.h"
 
 tide::TDScene* GameScenes::createOpeningCartoonScene()
@@ -31,6 +32,11 @@ tide::TDScene* GameScenes::createBattleScene()
 tide::TDScene* GameScenes::createArenaScene(int entryMode)
 {
     return ArenaScene::create(entryMode);
+}
+
+tide::TDScene* GameScenes::createHighLadderScene()
+{
+    return HighLadderScene::create();
 }
 
 void installGameScenes()

@@ -3,7 +3,7 @@
 #include "shell/login/LoginRoadInstall.h"
 
 // The game's scenes behind the scene flow's factory: the login road's, the opening story, the
-// main city, the chapter, the battle and the arena.
+// main city, the chapter, the battle, the arena and the high ladder.
 class GameScenes : public LoginRoadScenes {
 public:
     tide::TDScene* createOpeningCartoonScene() override;
@@ -11,6 +11,7 @@ public:
     tide::TDScene* createChapterScene(const std::string& chapterKey) override;
     tide::TDScene* createBattleScene() override;
     tide::TDScene* createArenaScene(int entryMode) override;
+    tide::TDScene* createHighLadderScene() override;
 };
 
 // Installs GameScenes as the scene flow's factory and shows the battle load step's record in the

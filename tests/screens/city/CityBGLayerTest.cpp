@@ -178,7 +178,7 @@ TEST_F(CityBGLayerTest, TheReturningPlayersCityShowsNamesLevelsAndMarks)
     const std::string white = "255,255,255";
     const std::string grey = "165,165,165";
     EXPECT_EQ(white, colourOf("DockLabel_1"));
-    EXPECT_EQ(grey, colourOf("MatchLabel_1")) << "the ladder opens at 15";
+    EXPECT_EQ(white, colourOf("MatchLabel_1")) << "the ladder opens at 12";
     EXPECT_EQ(white, colourOf("PowerLabel_1")) << "the star shrine opens at 12";
     EXPECT_NE(grey, colourOf("DockLabel")) << "the plain twin keeps its own colour";
 

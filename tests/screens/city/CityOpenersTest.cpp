@@ -56,7 +56,7 @@ TEST_F(CityOpenersTest, ALockedBuildingTipsItsUnlockLevelAndOpensNothing)
         {kBuildingLab, "The laboratory opens when the castle reaches level 12."},
         {kBuildingMarket, "Opens when the castle reaches level 10."},
         {kBuildingWarship, "The warship sails when the castle reaches level 11."},
-        {kBuildingMatch, "The sea ladder opens at level 15."},
+        {kBuildingMatch, "The sea ladder opens at level 12."},
         {kBuildingPower, "The star shrine opens at level 12."},
     };
     for (const Case& c : cases) {
