@@ -20,6 +20,10 @@ export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
 # Headers written moments before a compile (a fresh clone, the generated ones) are cached all
 # the same.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
+# A file the cache has not seen is compiled once, not first run through the preprocessor to be
+# looked up: the compiler's own list of the headers it read keys the result. On a cold cache
+# (a fresh clone, CI) that is every file.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # The leak checker's tracking of dynamically allocated thread-local blocks can read a garbage
 # block of the GL driver's threads (glibc 2.36) and crash at exit, depending on what was drawn:
 # those blocks are not scanned. Our own thread-locals are static and still are.
