@@ -5,6 +5,7 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "screens/pvp/RaidRules.h"
+#include "screens/pvp/RaidTargetsHost.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 
@@ -20,7 +21,7 @@ class PopupSlot;
 // left the search asks to pay rum at the market. The city behind, hidden after a raid battle,
 // shows again when the screen comes in; closing refreshes the city's marks. Everything it shows
 // is read from the dock's record, which the replies move. Main thread only.
-class DockChooseTargetLayer : public GameLayer<DockChooseTargetLayer, SecondZOrderBaseLayer> {
+class DockChooseTargetLayer : public GameLayer<DockChooseTargetLayer, SecondZOrderBaseLayer>, public RaidTargetsHost {
 public:
     static constexpr char kLayout[] = "03_xiji_xuanzemubiao";
     static constexpr char kView[] = "DockChooseTargetLayer";
@@ -36,9 +37,8 @@ public:
     void onEnterTransitionDidFinish() override;
     void cleanup() override;
 
-    // The slots rebuilt from the dock's targets (the encounter's decision calls it once a
-    // speed-up or a run-away has settled the encounter).
-    void refreshTargets();
+    // RaidTargetsHost: the slots rebuilt from the dock's targets.
+    void refreshTargets() override;
     // The three target buttons, the close button and the search button.
     void setButtonsEnabled(bool enabled);
 

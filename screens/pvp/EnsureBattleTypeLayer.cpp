@@ -4,7 +4,7 @@
 #include "data/DockTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDWeakRef.h"
-#include "screens/pvp/DockChooseTargetLayer.h"
+#include "screens/pvp/RaidTargetsHost.h"
 #include "shell/common/Door.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/GuideKind.h"
@@ -205,7 +205,7 @@ void EnsureBattleTypeLayer::closeSettledEncounter()
     if (encounter == nullptr) {
         return;
     }
-    if (auto* targets = dynamic_cast<DockChooseTargetLayer*>(encounter->getParent())) {
+    if (auto* targets = dynamic_cast<RaidTargetsHost*>(encounter->getParent())) {
         targets->refreshTargets();
     }
     // The encounter takes this pop-up with it.

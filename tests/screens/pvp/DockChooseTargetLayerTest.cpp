@@ -335,30 +335,35 @@ TEST_F(DockChooseTargetLayerTest, CollectingChecksTheItemsThenTheCardsUnlessTheG
 TEST_F(DockChooseTargetLayerTest, TheCollectedAwardShowsAndTheSlotsFollowTheReply)
 {
     startServer();
-    reply("rdock.gain_raid",
-          R"({"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "", "num": 1500}]},
-        "notice": {"building": {"dock": {"raid_can_gain": 0}}}})");
     raidGuide.unfinished = {23};
-    installDock(R"({"raid_cd": -1, "meet_player": 0, "raid_can_gain": 1, "raid_targets": )" + threeTargets(1, 0, 0) +
-                "}");
-    openTargets();
-    ASSERT_TRUE(press(targetButton(1)));
-    settle();
-    EXPECT_NE(std::string::npos, tip().find("1500")) << tip();
-    EXPECT_EQ(-1, shownMarker(1)) << "sunk once collected";
-    EXPECT_EQ(Names{"continue 23"}, raidGuide.calls);
-
-    // A refusal still moves the encounter guide on, then tells why.
-    seconds(6.0f);
-    reply("rdock.gain_raid", R"({"code": 0, "data": {"error": 4}})");
-    installDock(R"({"raid_cd": -1, "meet_player": 0, "raid_can_gain": 1, "raid_targets": )" + threeTargets(1, 0, 0) +
-                "}");
-    openTargets();
-    ASSERT_TRUE(press(targetButton(1)));
-    settle();
-    EXPECT_NE(std::string::npos, tip().find("rdock.gain_raid")) << tip();
-    EXPECT_EQ((Names{"continue 23", "continue 23"}), raidGuide.calls);
-    EXPECT_EQ(2, shownMarker(1));
+    struct Case {
+        const char* name;
+        const char* reply;
+        const char* inTip;
+        int marker;
+    };
+    const Case cases[] = {
+        {"collected", R"({"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "", "num": 1500}]},
+                          "notice": {"building": {"dock": {"raid_can_gain": 0}}}})",
+         "1500", -1},
+        // A refusal still moves the encounter guide on, then tells why.
+        {"refused", R"({"code": 0, "data": {"error": 4}})", "rdock.gain_raid", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raidGuide.calls.clear();
+        reply("rdock.gain_raid", c.reply);
+        installDock(R"({"raid_cd": -1, "meet_player": 0, "raid_can_gain": 1, "raid_targets": )" +
+                    threeTargets(1, 0, 0) + "}");
+        DockChooseTargetLayer* targets = openTargets();
+        ASSERT_TRUE(press(targetButton(1)));
+        settle();
+        EXPECT_NE(std::string::npos, tip().find(c.inTip)) << tip();
+        EXPECT_EQ(c.marker, shownMarker(1));
+        EXPECT_EQ(Names{"continue 23"}, raidGuide.calls);
+        targets->removeFromParentAndCleanup(true);
+        seconds(6.0f);
+    }
 }
 
 TEST_F(DockChooseTargetLayerTest, AFreeSearchFindsNewTargets)
