@@ -72,8 +72,10 @@ void ExChangeLayer::showMode(int mode)
     setVisibleAtPath(this, {0, kSecondPanel}, !awards);
     setVisibleAtPath(this, {0, kAwardPanel}, awards);
     if (!awards) {
-        // No table holds what the second panel would show.
+        // No table holds what the second panel would show: it keeps its layout's look, and its
+        // add button answers over the screen's own swallowing touch.
         tide::logMessage("%s: mode %d has nothing to show; the second panel stays as laid out", kExchangeView, mode);
+        setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, kSecondPanel, 2, 0}), kControlPriority);
         return;
     }
     TDNode* panel = requiredNodeAtPath(kExchangeView, this, {0, kAwardPanel});

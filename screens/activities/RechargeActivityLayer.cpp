@@ -94,9 +94,15 @@ void showWindow(TDNode* label, const JsonCore::Object& activity)
     }
 }
 
+// The claim button of a level's row: it carries the row's index as its tag, as the row does.
+TDControlButton* claimButtonOf(TDNode* row)
+{
+    return row != nullptr ? nodeAtPath<TDControlButton>(row, {0, 5, row->getTag()}) : nullptr;
+}
+
 void showClaimedLook(TDNode* row)
 {
-    if (auto* button = nodeAtPath<TDControlButton>(row, kLevelClaimButton)) {
+    if (auto* button = claimButtonOf(row)) {
         button->setEnabled(false);
     }
     setVisibleAtPath(row, kLevelClaimCaption, false);
@@ -382,10 +388,10 @@ TDNode* RechargeActivityLayer::makeLevelRow(const LevelTab& tab, int index, cons
     if (button != nullptr) {
         button->setTag(index);
     }
+    row->setTag(index);
     if (level.state == LevelState::Claimed) {
         showClaimedLook(row);
     }
-    row->setTag(index);
     return row;
 }
 

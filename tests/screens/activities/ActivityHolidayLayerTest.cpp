@@ -116,6 +116,10 @@ TEST_F(ActivityHolidayLayerTest, AnExchangeIsCheckedForTheBagsThenWhatIsLeftThen
     }
     EXPECT_EQ(std::vector<std::string>{}, calls());
 
+    // The third row lies below the list's window: the list is scrolled up by a row.
+    tide::TDNode* container = listUnder(holiday)->getContainer();
+    container->setPositionY(container->getPositionY() + rows(holiday)[1]->getContentSize().height);
+    frame();
     pressExchange(2);
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<std::string>{"roperator.holiday_exchange[3]"}, calls()) << "the row's key";

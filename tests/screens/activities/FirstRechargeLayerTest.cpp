@@ -73,7 +73,7 @@ TEST_F(FirstRechargeLayerTest, TheAwardsAndTheClaimFollowStatusAndCash)
     FirstRechargeLayer* first = openFirstRecharge("{'status':1,'cash':60}");
     ASSERT_NE(nullptr, first);
     std::vector<std::string> counts;
-    for (tide::TDNode* cell : childrenOf(listUnder(first)->getContainer())) {
+    for (tide::TDNode* cell : childrenOf(listUnder<HGHList>(first)->getContainer())) {
         counts.push_back(std::to_string(cell->getTag()) + ":" + textAt(cell, {0, 0, 1}));
     }
     EXPECT_EQ((std::vector<std::string>{"0:100", "1:1", "2:2"}), counts) << "each count as the table writes it";

@@ -34,6 +34,7 @@ protected:
         installActivities("{'login_bag':" + loginBag + "}");
         return openScreen<OpenServerBaglayer>(scene);
     }
+    bool loadingShown() const { return scene->getChildByTag(SmallLoadingLayer::kTag) != nullptr; }
     static tide::TDNode* container(OpenServerBaglayer* bag) { return listUnder(bag)->getContainer(); }
     static tide::TDNode* rowOf(OpenServerBaglayer* bag, int day) { return container(bag)->getChildByTag(day); }
     // What a day's claim group shows: "on" or "off" for the button, then its pictures shown,
@@ -58,13 +59,14 @@ TEST_F(OpenServerBaglayerTest, RowsComeOneAFrameBehindTheIndicatorThenTheFirstRe
         "{'1':{'status':2},'2':{'status':0},'3':{'status':9},'4':{'status':1},'5':{'status':1},'6':{'status':0},"
         "'7':{'status':2}}");
     ASSERT_NE(nullptr, bag);
+    frame();  // the screen's first frame on the scene starts the build
+    EXPECT_EQ(0u, childrenOf(container(bag)).size());
+    EXPECT_TRUE(loadingShown());
     for (unsigned built = 1; built <= 7; ++built) {
         frame();
         EXPECT_EQ(built, childrenOf(container(bag)).size());
-        EXPECT_NE(nullptr, SmallLoadingLayer::existingLayer()) << built;
+        EXPECT_EQ(built < 7, loadingShown()) << built << " rows; the last one takes the indicator away";
     }
-    frame();
-    EXPECT_EQ(nullptr, SmallLoadingLayer::existingLayer());
 
     const struct {
         int day;

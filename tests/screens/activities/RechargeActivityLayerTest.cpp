@@ -72,21 +72,18 @@ protected:
     }
     static std::vector<tide::TDNode*> rowsOf(RechargeActivityLayer* recharge, int tab)
     {
-        return childrenOf(listUnder(nodeAtPath(recharge, {0, kPages[tab], 4}))->getContainer());
+        return childrenOf(listUnder<HGHList>(nodeAtPath(recharge, {0, kPages[tab], 4}))->getContainer());
     }
-    static HGHList* listUnder(tide::TDNode* holder)
+    // Scrolls the row's list until the row stands at its left edge, as a drag would.
+    void scrollTo(tide::TDNode* row)
     {
-        for (tide::TDNode* child : childrenOf(holder)) {
-            if (auto* list = dynamic_cast<HGHList*>(child)) {
-                return list;
-            }
-        }
-        ADD_FAILURE() << "no list";
-        return nullptr;
+        row->getParent()->setPositionX(-row->getPositionX());
+        frame();
     }
     static bool claimedLook(tide::TDNode* row)
     {
-        auto* button = nodeAtPath<tide::extension::TDControlButton>(row, {0, 5, 0});
+        // The claim button carries its row's index.
+        auto* button = nodeAtPath<tide::extension::TDControlButton>(row, {0, 5, row->getTag()});
         return button != nullptr && !button->isEnabled() && !visibleAt(row, {0, 6, 0}) && visibleAt(row, {0, 6, 1});
     }
 };
@@ -109,7 +106,7 @@ TEST_F(RechargeActivityLayerTest, TheTabsFollowTheActivitiesHeld)
         SCOPED_TRACE(c.act);
         RechargeActivityLayer* recharge = openRecharge(c.act);
         ASSERT_NE(nullptr, recharge);
-        EXPECT_EQ(c.buttons, childrenOf(listUnder(nodeAtPath(recharge, {0, 6}))->getContainer()).size());
+        EXPECT_EQ(c.buttons, childrenOf(listUnder<HGHList>(nodeAtPath(recharge, {0, 6}))->getContainer()).size());
         EXPECT_EQ(c.firstTab, shownTab(recharge));
         recharge->removeFromParentAndCleanup(true);
     }
@@ -193,14 +190,16 @@ TEST_F(RechargeActivityLayerTest, LevelsListByNumberWithTheirProgressAwardsAndCl
     EXPECT_TRUE(visibleAt(rows[3], {0, 2, 3}));
     EXPECT_FALSE(visibleAt(rows[0], {0, 2, 2}));
 
-    press(nodeAtPath(rows[9], {0, 5, 0}));
+    scrollTo(rows[9]);
+    press(nodeAtPath(rows[9], {0, 5, 9}));
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<std::string>{"roperator.recharge[10]"}, calls());
     EXPECT_EQ("@res_gold x 10", tip());
     EXPECT_TRUE(claimedLook(rowsOf(recharge, 1)[9]));
 
     seconds(3.0f);
-    press(nodeAtPath(rows[11], {0, 7, 0}));
+    scrollTo(rows[10]);
+    press(nodeAtPath(rows[11], {0, 7, 11}));
     EXPECT_EQ("70 more for level 11, worth 110", tip()) << "the not-reached button tells the progress";
 }
 
@@ -223,11 +222,12 @@ TEST_F(RechargeActivityLayerTest, EachTabAnswersTheServersCodesItsOwnWay)
         int tabIndex;
         std::vector<std::string> tips;  // after codes 1, 4 and 7
     } tabs[] = {
-        {"AccumulateRechargeBtn#0", "AccumulateRechargeAwardBtn#0", 1, {"Over.", "", "roperator.recharge:7"}},
+        // The accumulated recharge opens first: the consumption tab is chosen, then it.
         {"AccumulateConsumeBtn#0",
          "AccumulateConsumeAwardBtn#0",
          2,
          {"Over.", "roperator.consume:4", "roperator.consume:7"}},
+        {"AccumulateRechargeBtn#0", "AccumulateRechargeAwardBtn#0", 1, {"Over.", "", "roperator.recharge:7"}},
     };
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.tab);
@@ -274,6 +274,7 @@ TEST_F(RechargeActivityLayerTest, TheVipHeaderFollowsTheRecordWhenTheVipScreenCl
     EXPECT_TRUE(visibleAt(recharge, {0, 3})) << "the demo's VIP switch is on";
 
     press("ShowVipBtn");
+    frames(15);  // the VIP screen builds its pages behind the wait indicator
     ASSERT_NE(nullptr, named("VipLayer.CloseBtn"));
     record().vip = 2;
     record().rechargeCash = 600;
