@@ -4,6 +4,7 @@
 
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "config/Deployment.h"
 #include "engine/base/TDLog.h"
@@ -223,9 +224,11 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
 
     auto* answer = new GameServiceResponse();
     answer->setRequest(request);
-    answer->setData(*data);
+    // The reply is read once: its members move into the response rather than being copied
+    // (a player load's data runs to megabytes).
+    answer->getData() = std::move(reply["data"]);
     if (notice != nullptr) {
-        answer->setNotice(*notice);
+        answer->getNotice() = std::move(reply["notice"]);
     }
     dispatchResponse(answer);
     answer->release();
