@@ -1,7 +1,7 @@
 // The exchange activity: the award panel of the board's mode with the currencies as they were on
 // opening and a hidden cell for an award the action lacks, the add button's tip on every press,
-// closing with and without the layout's timelines, and the catalogue names of this issue's
-// screens.
+// closing with and without the layout's timelines, and the catalogue names of the exchange and
+// recharge screens.
 #include <gtest/gtest.h>
 
 #include <sstream>
