@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/OperationsTables.h"
+#include "engine/render/TDMenu.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/GuideKind.h"
 #include "shell/common/ScreenGlobals.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-// The closed covers under the body (the screen's child 0).
+// The offers and their closed covers under the body (the screen's child 0).
+constexpr std::initializer_list<int> kExpOffer = {0, 0};
+constexpr std::initializer_list<int> kCopperOffer = {0, 2};
 constexpr std::initializer_list<int> kExpCover = {0, 1};
 constexpr std::initializer_list<int> kCopperCover = {0, 3};
 
@@ -32,6 +35,21 @@ std::string closedOfferTip(const JsonCore::Array& openDays)
     return tip + lookUpText("@fight_tips");
 }
 
+// An offer's enter item lies under its closed cover: its menu shows only while the offer is
+// open, so a closed offer's cover takes the tap.
+void showEnterMenu(tide::TDNode* offer, bool open)
+{
+    tide::TDArray* children = offer != nullptr ? offer->getChildren() : nullptr;
+    if (children == nullptr) {
+        return;
+    }
+    for (tide::TDObject* child : *children) {
+        if (auto* menu = dynamic_cast<tide::TDMenu*>(child)) {
+            menu->setVisible(open);
+        }
+    }
+}
+
 }  // namespace
 
 void GetExpCopperLayer::bindings(Bindings<GetExpCopperLayer>& b)
@@ -43,12 +61,16 @@ void GetExpCopperLayer::bindings(Bindings<GetExpCopperLayer>& b)
 void GetExpCopperLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     const JsonCore::Array& openToday = playerRecord().islandOpenTypes;
+    showEnterMenu(nodeAtPath(this, kExpOffer), false);
+    showEnterMenu(nodeAtPath(this, kCopperOffer), false);
     for (unsigned i = 0; i < openToday.getSize(); ++i) {
         const std::string kind = RecordView(openToday).at(i).asText();
         if (kind == "exp") {
+            showEnterMenu(nodeAtPath(this, kExpOffer), true);
             setVisibleAtPath(this, kExpCover, false);
             armAndShowGuideIfUnfinished(GuideKind::kFightExp);
         } else if (kind == "copper") {
+            showEnterMenu(nodeAtPath(this, kCopperOffer), true);
             setVisibleAtPath(this, kCopperCover, false);
             armAndShowGuideIfUnfinished(GuideKind::kFightCoppers);
         }
