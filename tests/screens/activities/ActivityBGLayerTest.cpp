@@ -119,7 +119,7 @@ TEST_F(ActivityBGLayerTest, ATileThatDoesNotLoadLeavesItsPlaceEmpty)
 TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
 {
     // The demo's returning player: the noon brew open for an hour, worship, a reached level
-    // reward and card turns wait; nothing in the recharge, holiday or login bag.
+    // reward, card turns, recharge levels, a holiday exchange and login gifts wait.
     ActivityBGLayer* board = openBoard();
     ASSERT_NE(nullptr, board);
     const struct {
@@ -127,13 +127,13 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
         bool marked;
     } marks[] = {{ActivityBGLayer::kWitch, true},       {ActivityBGLayer::kWorship, true},
                  {ActivityBGLayer::kGradeReward, true}, {ActivityBGLayer::kTurnCard, true},
-                 {ActivityBGLayer::kRecharge, false},   {ActivityBGLayer::kHoliday, false},
-                 {ActivityBGLayer::kLoginBag, false}};
+                 {ActivityBGLayer::kRecharge, true},    {ActivityBGLayer::kHoliday, true},
+                 {ActivityBGLayer::kLoginBag, true}};
     for (const auto& mark : marks) {
         SCOPED_TRACE(mark.type);
         EXPECT_EQ(mark.marked, marked(board, mark.type));
     }
-    EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(7, screenGlobals().mainCity.activityBadgeCount);
 
     // The noon window closes and the worship is done: the next second's pass sees both.
     advanceClock(3600);
@@ -142,7 +142,7 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
     EXPECT_FALSE(marked(board, ActivityBGLayer::kWitch));
     EXPECT_FALSE(marked(board, ActivityBGLayer::kWorship));
     EXPECT_TRUE(marked(board, ActivityBGLayer::kGradeReward));
-    EXPECT_EQ(2, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(5, screenGlobals().mainCity.activityBadgeCount);
     EXPECT_EQ(activityClaimCount(record()), screenGlobals().mainCity.activityBadgeCount) << "the menu's count";
 }
 

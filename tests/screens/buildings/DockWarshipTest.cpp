@@ -337,7 +337,7 @@ TEST_F(DockWarshipTest, AMissingDockRowCostsNothing)
 
 TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 {
-    // "pvp" opens at 12, "contest_island" at 14, "raid" at 10 in the demo's table.
+    // "pvp" and "contest_island" open at 12, "raid" at 10 in the demo's table.
     struct Case {
         int level;
         bool arena, island, raid;
@@ -412,7 +412,7 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
     press("ArenaCloseBtn");
     EXPECT_EQ("arena at 12", tip());
     press("ContestIslandCloseBtn");
-    EXPECT_EQ("offers at 14", tip());
+    EXPECT_EQ("offers at 12", tip());
     EXPECT_NE(nullptr, frame->getParent());
 
     // The encounter takes the pop-up's place.
