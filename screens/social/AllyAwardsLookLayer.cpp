@@ -260,7 +260,12 @@ TDNode* AllyAwardsLookLayer::makePackRow(const JsonCore::Value& member, const Js
 
 void AllyAwardsLookLayer::claimAward(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
 {
-    pendingIndex = ancestorTag(dynamic_cast<TDNode*>(sender), pack_row::kButtonDepth);
+    const int index = ancestorTag(dynamic_cast<TDNode*>(sender), pack_row::kButtonDepth);
+    if (index < 0) {
+        tide::logMessage("%s: a claim button outside an award row; nothing claimed", kAllyAwardsView);
+        return;
+    }
+    pendingIndex = index;
     JsonCore::Array params;
     params.pushBack(JsonCore::Value(tab));
     params.pushBack(JsonCore::Value(memberUid));

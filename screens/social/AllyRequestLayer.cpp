@@ -8,6 +8,7 @@
 #include "screens/social/AllyRules.h"
 #include "screens/social/FriendHub.h"
 #include "screens/social/FriendRules.h"
+#include "screens/social/SocialFixtures.h"
 #include "screens/social/SocialNodes.h"
 #include "shell/common/GameUtils.h"
 #include "shell/common/TextLookup.h"
@@ -72,10 +73,11 @@ void showRequestState(TDNode* made, int allyStatus)
     setVisibleAtPath(invite, {3}, look.withdrawNode3);
 }
 
-TDNode* openAllyInvitationsFixture(TDNode* parent)
+TDNode* openAllyCandidatesFixture(TDNode* parent)
 {
+    addFixtureFriends();
     JsonCore::Value args;
-    args["mode"] = static_cast<int>(ally_rules::kAllyRequestInvitations);
+    args["mode"] = static_cast<int>(ally_rules::kAllyRequestCandidates);
     return openScreen<AllyRequestLayer>(parent, OpenOptions(), args);
 }
 
@@ -303,4 +305,4 @@ void AllyRequestLayer::onAnswer(GameServiceResponse* response)
     }
 }
 
-REGISTER_SCREEN(AllyRequestLayer, openAllyInvitationsFixture);
+REGISTER_SCREEN(AllyRequestLayer, openAllyCandidatesFixture);

@@ -13,6 +13,7 @@
 #include "screens/social/FriendInfoLayer.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/FriendSousuoLayer.h"
+#include "screens/social/SocialFixtures.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/TextLookup.h"
@@ -105,29 +106,9 @@ void showBadge(TDNode* badge, int count)
     }
 }
 
-// A friend list whose first page shows a few friends, the rest on the next: for the smoke test
-// and the tools, over the demo's returning player.
 TDNode* openFriendsFixture(TDNode* parent)
 {
-    JsonCore::Array& friends = liveRecord().friends;
-    if (friends.isEmpty()) {
-        const char* const names[] = {"Brann Saltwick", "Odile Marsh", "Tobin Reef", "Isla Crane"};
-        const int statuses[] = {kFriendStatusFriend, kFriendStatusFriend, kFriendStatusAskedByOther,
-                                kFriendStatusAskedByPlayer};
-        for (int i = 0; i < 4; ++i) {
-            JsonCore::Value entry;
-            entry["uid"] = std::to_string(20001 + i);
-            entry["name"] = names[i];
-            entry["level"] = 10 + i;
-            entry["vip"] = i % 2;
-            entry["card_key"] = "card_1001";
-            entry["status"] = statuses[i];
-            entry["ustatus"] = i == 1 ? static_cast<int>(kAllyStatusAlly) : static_cast<int>(kAllyStatusNone);
-            entry["is_help"] = i == 0 ? 1 : 0;
-            entry["is_try"] = 0;
-            friends.pushBack(entry);
-        }
-    }
+    addFixtureFriends();
     return openScreen<FriendLayer>(parent);
 }
 
