@@ -16,13 +16,9 @@
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
 
+namespace social_test {
 namespace {
 
-using social_test::childrenOf;
-using social_test::Friend;
-using social_test::Names;
-using social_test::RecordingHub;
-using social_test::SocialTest;
 using tide::TDNode;
 
 class AllyAwardsLookLayerTest : public SocialTest {
@@ -138,7 +134,7 @@ TEST_F(AllyAwardsLookLayerTest, AClaimMarksItsRowAndClosingThenRedrawsTheAllyTab
     EXPECT_EQ("VIP3", textAt(rows(awards)[0], {0, 0, 1}));
     ASSERT_TRUE(press(claimOf(awards, 2)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(rfriend.gain_union_award:7)", tip());
+    EXPECT_EQ("refused(rfriend.gain_union_award:7)", overlay_test::tipText());
     EXPECT_EQ("2 30/20 100% claim", packs(awards)[1]);
     ASSERT_TRUE(press("CloseBtn"));
     EXPECT_EQ(Names{}, hub->calls) << "nothing claimed: nothing to redraw";
@@ -146,7 +142,7 @@ TEST_F(AllyAwardsLookLayerTest, AClaimMarksItsRowAndClosingThenRedrawsTheAllyTab
     awards = openAwards(kAllyMemberPacks, "b");
     ASSERT_TRUE(press(claimOf(awards, 2)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_achievemen", tip());
+    EXPECT_EQ("@pop_achievemen", overlay_test::tipText());
     EXPECT_EQ("2 30/20 100% claimed", packs(awards)[1]);
     EXPECT_EQ((Names{R"(["level","b",2])", R"(["level","b",2])"}), calls("rfriend.gain_union_award"));
     ASSERT_TRUE(press("CloseBtn"));
@@ -162,3 +158,4 @@ TEST_F(AllyAwardsLookLayerTest, PacksOfAnAllyNoLongerListedShowNothing)
 }
 
 }  // namespace
+}  // namespace social_test

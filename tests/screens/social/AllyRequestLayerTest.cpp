@@ -13,13 +13,9 @@
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
 
+namespace social_test {
 namespace {
 
-using social_test::childrenOf;
-using social_test::Friend;
-using social_test::Names;
-using social_test::RecordingHub;
-using social_test::SocialTest;
 using tide::TDNode;
 
 const std::vector<Friend> kFriends = {
@@ -109,17 +105,17 @@ TEST_F(AllyRequestLayerTest, AnInvitationWaitsForTheQuestionAndIsTakenBackWithou
     reply("rfriend.remove_union_invite", R"({"code": 0, "data": {"error": 0}})");
     AllyRequestLayer* requests = openRequests(1);
     ASSERT_TRUE(press(nodeAtPath(childrenOf(listOf(requests)->getContainer())[0], {0, 8, 0})));
-    EXPECT_EQ(Names{"ally with Ann?"}, dialogs());
+    EXPECT_EQ(Names{"ally with Ann?"}, overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rfriend.invite_union").empty());
-    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["a"])"}), calls("rfriend.invite_union"));
-    EXPECT_EQ("@ally_4", tip());
+    EXPECT_EQ("@ally_4", overlay_test::tipText());
     EXPECT_EQ("Ann:withdraw", looks(requests)[0]);
     EXPECT_EQ(3, RecordView(playerRecord().friends).at(0)["ustatus"].asInt());
 
     ASSERT_TRUE(press(nodeAtPath(childrenOf(listOf(requests)->getContainer())[0], {0, 8, 0})));
-    EXPECT_EQ(Names{}, dialogs());
+    EXPECT_EQ(Names{}, overlay_test::dialogTexts());
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["a"])"}), calls("rfriend.remove_union_invite"));
     EXPECT_EQ("Ann:invite", looks(requests)[0]);
@@ -138,16 +134,16 @@ TEST_F(AllyRequestLayerTest, AnswersChangeTheFriendRebuildTheInvitationsAndRedra
     // A full alliance: only the tip.
     ASSERT_TRUE(press("JujueBtn#0"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@ally_5", tip());
+    EXPECT_EQ("@ally_5", overlay_test::tipText());
     EXPECT_EQ((Names{"Cy:answer", "Fay:answer"}), looks(requests));
 
     // Accepted after the question: an ally more in the heading.
     ASSERT_TRUE(press(nodeAtPath(childrenOf(listOf(requests)->getContainer())[0], {0, 6, 0})));
-    EXPECT_EQ(Names{"ally with Cy?"}, dialogs());
-    ASSERT_TRUE(pressOk());
+    EXPECT_EQ(Names{"ally with Cy?"}, overlay_test::dialogTexts());
+    ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
     frames(4);
-    EXPECT_EQ("@ally_3", tip());
+    EXPECT_EQ("@ally_3", overlay_test::tipText());
     EXPECT_EQ("2/20", textAt(requests, {0, 1}));
     EXPECT_EQ((Names{"Fay:answer"}), looks(requests));
     EXPECT_EQ(1, RecordView(playerRecord().friends).at(2)["ustatus"].asInt());
@@ -155,7 +151,7 @@ TEST_F(AllyRequestLayerTest, AnswersChangeTheFriendRebuildTheInvitationsAndRedra
 
     // Refused at once: the counts stay.
     ASSERT_TRUE(press(nodeAtPath(childrenOf(listOf(requests)->getContainer())[0], {0, 7, 0})));
-    EXPECT_EQ(Names{}, dialogs());
+    EXPECT_EQ(Names{}, overlay_test::dialogTexts());
     ASSERT_TRUE(settle());
     frames(4);
     EXPECT_EQ("2/20", textAt(requests, {0, 1}));
@@ -175,3 +171,4 @@ TEST_F(AllyRequestLayerTest, AnEmptyListStillShowsTheCounts)
 }
 
 }  // namespace
+}  // namespace social_test

@@ -15,11 +15,9 @@
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
 
+namespace social_test {
 namespace {
 
-using social_test::childrenOf;
-using social_test::Friend;
-using social_test::SocialTest;
 using tide::TDNode;
 
 class FriendAllyTabTest : public SocialTest {
@@ -180,3 +178,4 @@ TEST_F(FriendAllyTabTest, TheTabsButtonsOpenTheAlliancePopUpsInTheirModes)
 }
 
 }  // namespace
+}  // namespace social_test

@@ -19,13 +19,9 @@
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
 
+namespace social_test {
 namespace {
 
-using social_test::Friend;
-using social_test::friendEntry;
-using social_test::Names;
-using social_test::RecordingHub;
-using social_test::SocialTest;
 using tide::TDNode;
 
 class FriendInfoLayerTest : public SocialTest {
@@ -152,7 +148,7 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
         TDNode* open = findOpenScreen("FriendInfoLayer");
         EXPECT_EQ(c.closes, open == nullptr);
         if (*c.tip != '\0') {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(c.tip, overlay_test::tipText());
         }
         if (open != nullptr) {
             open->removeFromParentAndCleanup(true);
@@ -168,15 +164,15 @@ TEST_F(FriendInfoLayerTest, AFriendIsRemovedAfterTheQuestionButAnAllyNever)
     reply("rfriend.remove", R"({"code": 0, "data": {"error": 0}})");
     openCard({"u1", "Brann", 1, 1}, {{"u1", "Brann", 1, 1}, {"u2", "Odile"}});
     ASSERT_TRUE(press("ClearBtn"));
-    EXPECT_EQ("@ally_1", tip());
-    EXPECT_EQ(Names{}, dialogs());
+    EXPECT_EQ("@ally_1", overlay_test::tipText());
+    EXPECT_EQ(Names{}, overlay_test::dialogTexts());
     findOpenScreen("FriendInfoLayer")->removeFromParentAndCleanup(true);
 
     openCard({"u2", "Odile"}, {{"u1", "Brann", 1, 1}, {"u2", "Odile"}});
     ASSERT_TRUE(press("ClearBtn"));
-    EXPECT_EQ(Names{"remove Odile?"}, dialogs());
+    EXPECT_EQ(Names{"remove Odile?"}, overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rfriend.remove").empty()) << "nothing before the answer";
-    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["u2"])"}), calls("rfriend.remove"));
     EXPECT_EQ("gone", recordOf("u2"));
@@ -196,22 +192,22 @@ TEST_F(FriendInfoLayerTest, HelpChecksOneHelpsCopperThenMarksTheFriendAndStaysOp
     tide::test::PlayerRecordBuilder::demoPlayer(true).base("copper", JsonCore::Value(99)).install();
     FriendInfoLayer* card = openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("HelpBtn"));
-    EXPECT_EQ(Names{"@no_resource_25"}, dialogs());
+    EXPECT_EQ(Names{"@no_resource_25"}, overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rfriend.help").empty());
-    pressOk();
+    overlay_test::pressDialog();
     card->removeFromParentAndCleanup(true);
 
     tide::test::PlayerRecordBuilder::demoPlayer(true).base("copper", JsonCore::Value(100)).install();
     openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("HelpBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_noresources", tip());
+    EXPECT_EQ("@pop_noresources", overlay_test::tipText());
     EXPECT_EQ("status 1 help 0 try 0", recordOf("u1"));
     frames(90);
     ASSERT_TRUE(press("HelpBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["u1"])", R"(["u1"])"}), calls("rfriend.help"));
-    EXPECT_EQ("1 helped for 5", tip());
+    EXPECT_EQ("1 helped for 5", overlay_test::tipText());
     EXPECT_EQ("status 1 help 1 try 0", recordOf("u1"));
     EXPECT_EQ(Names{"card"}, hub->calls);
     ASSERT_NE(nullptr, findOpenScreen("FriendInfoLayer"));
@@ -228,7 +224,7 @@ TEST_F(FriendInfoLayerTest, TheCompareBattleIsHandedOverAsAFriendDuelAgainstTheF
     openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("CompareBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_noresources", tip());
+    EXPECT_EQ("@pop_noresources", overlay_test::tipText());
     EXPECT_NE(kSceneKindBattle, currentSceneKind);
 
     ASSERT_TRUE(press("CompareBtn"));
@@ -265,3 +261,4 @@ TEST_F(FriendInfoLayerTest, ALateReplyToAClosedCardCallsNothing)
 }
 
 }  // namespace
+}  // namespace social_test

@@ -22,12 +22,9 @@
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
 
+namespace social_test {
 namespace {
 
-using social_test::childrenOf;
-using social_test::Friend;
-using social_test::Names;
-using social_test::SocialTest;
 using tide::TDNode;
 
 // The city's function menu as the friends screen finds it on closing.
@@ -132,7 +129,7 @@ TEST_F(FriendLayerTest, AFailedFriendListShowsTheStoredOneAndStillAsksForTheMons
     reply("rfriend.get_list", R"({"code": 0, "data": {"error": 3}})");
     installFriends({{"u1", "Stored"}});
     FriendLayer* layer = openFriends();
-    EXPECT_EQ("refused(rfriend.get_list:3)", tip());
+    EXPECT_EQ("refused(rfriend.get_list:3)", overlay_test::tipText());
     EXPECT_EQ(1u, calls("rfriend.get_monster_list").size());
     EXPECT_EQ(1, shownTab(layer));
     seconds(0.25f);
@@ -145,7 +142,7 @@ TEST_F(FriendLayerTest, AFailedMonsterListBuildsNoTabAndTheScreenStillCloses)
     startServer({{"u1", "Brann"}});
     reply("rfriend.get_monster_list", R"({"code": 0, "data": {"error": 5}})");
     FriendLayer* layer = openFriends();
-    EXPECT_EQ("refused(rfriend.get_monster_list:5)", tip());
+    EXPECT_EQ("refused(rfriend.get_monster_list:5)", overlay_test::tipText());
     EXPECT_EQ(0, layer->getCurrentTab());
     EXPECT_EQ(0, shownTab(layer));
     tide::TDWeakRef watched(layer);
@@ -321,7 +318,7 @@ TEST_F(FriendLayerTest, TheAllyTabBelowItsLevelTipsItAndKeepsTheFriendsTab)
     startServer({{"u1", "Brann"}});
     FriendLayer* layer = openFriends();
     ASSERT_TRUE(pressTab(layer, 2));
-    EXPECT_EQ("the alliance opens at 10", tip());
+    EXPECT_EQ("the alliance opens at 10", overlay_test::tipText());
     EXPECT_EQ(1, shownTab(layer));
 }
 
@@ -352,12 +349,12 @@ TEST_F(FriendLayerTest, BatchHelpChecksInOrderBeforeItAsks)
         ASSERT_TRUE(press("RefurbishOpponentBtn"));
         ASSERT_TRUE(settle());
         if (c.tip != nullptr) {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(c.tip, overlay_test::tipText());
         }
-        EXPECT_EQ(c.dialog != nullptr ? Names{c.dialog} : Names{}, dialogs());
+        EXPECT_EQ(c.dialog != nullptr ? Names{c.dialog} : Names{}, overlay_test::dialogTexts());
         EXPECT_TRUE(calls("rfriend.batch_help").empty());
         if (c.dialog != nullptr) {
-            pressOk();
+            overlay_test::pressDialog();
         }
         layer->removeFromParentAndCleanup(true);
         frames(90);
@@ -391,7 +388,7 @@ TEST_F(FriendLayerTest, BatchHelpRepliesMarkTheHelpedCardsOrSayWhyNot)
         frames(90);  // the opening's tips fade
         ASSERT_TRUE(press("RefurbishOpponentBtn"));
         ASSERT_TRUE(settle());
-        EXPECT_EQ(c.tip, tip());
+        EXPECT_EQ(c.tip, overlay_test::tipText());
         std::vector<int> helped;
         const std::vector<TDNode*> cards = childrenOf(pages(layer)[0]);
         for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -444,3 +441,4 @@ TEST_F(FriendLayerTest, ACardOpensItsFriendsCardButADragEndingOnItOpensNothing)
 }
 
 }  // namespace
+}  // namespace social_test

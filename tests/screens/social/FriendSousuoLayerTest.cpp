@@ -15,12 +15,9 @@
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
 
+namespace social_test {
 namespace {
 
-using social_test::childrenOf;
-using social_test::Names;
-using social_test::RecordingHub;
-using social_test::SocialTest;
 using tide::TDNode;
 
 // The demo's returning player is "10001"; "r4" has no name and gets no row.
@@ -108,7 +105,7 @@ TEST_F(FriendSousuoLayerTest, AnEmptyBoxSearchesNothingAndTheTestPhraseSwitchesT
 
     search->getSearchBox()->setInputText("@..=voyages");
     ASSERT_TRUE(press("SearchBtn"));
-    EXPECT_EQ("/..", tip());
+    EXPECT_EQ("/..", overlay_test::tipText());
     EXPECT_EQ(110, screenGlobals().session.debugMode);
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["@..=voyages"])"}), calls("rfriend.search"));
@@ -128,7 +125,7 @@ TEST_F(FriendSousuoLayerTest, AnInvitationMarksTheRowAndOnlyANewPlayerJoinsTheFr
     seconds(1.0f);
     ASSERT_TRUE(press(inviteOf(search, 0)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_friend_1", tip());
+    EXPECT_EQ("@pop_friend_1", overlay_test::tipText());
     EXPECT_EQ("Corin:invite", looks(search)[0]);
 
     ASSERT_TRUE(press(inviteOf(search, 0)));
@@ -172,3 +169,4 @@ TEST_F(FriendSousuoLayerTest, ALateListForAClosedSearchCallsNothing)
 }
 
 }  // namespace
+}  // namespace social_test

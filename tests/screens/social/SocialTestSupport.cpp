@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/TDArray.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
@@ -14,7 +15,6 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
-#include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
@@ -72,18 +72,18 @@ void SocialTest::TearDown()
 
 void SocialTest::startServer(const std::vector<Friend>& friends)
 {
-    m_scenario = sandbox.root() + "scenario/";
-    sandbox.write(m_scenario + "game.hello.json", R"({"code": 0, "data": {}})");
+    m_scenario = m_files.root() + "scenario/";
+    m_files.write(m_scenario + "game.hello.json", R"({"code": 0, "data": {}})");
     replyFriendList(friends);
     reply("rfriend.get_monster_list", R"({"code": 0, "data": {"error": 0, "monster_list": []}})");
-    ASSERT_TRUE(server.start(m_scenario, sandbox.root() + "calls.log")) << server.error();
-    shell_test::logInTo(server);
+    ASSERT_TRUE(m_server.start(m_scenario, m_files.root() + "calls.log")) << m_server.error();
+    shell_test::logInTo(m_server);
     connectRepliesToPlayerRecord();
 }
 
 void SocialTest::reply(const std::string& request, const std::string& json)
 {
-    sandbox.write(m_scenario + request + ".json", json);
+    m_files.write(m_scenario + request + ".json", json);
 }
 
 void SocialTest::replyFriendList(const std::vector<Friend>& friends)
@@ -121,7 +121,7 @@ bool SocialTest::settle()
 Names SocialTest::calls(const std::string& request) const
 {
     Names found;
-    for (const std::string& line : server.logLines()) {
+    for (const std::string& line : m_server.logLines()) {
         JsonCore::Value entry;
         entry.loadFromString(line);
         if (entry["name"].getString() != request) {
@@ -151,30 +151,15 @@ JsonCore::Value SocialTest::json(const std::string& text)
     return value;
 }
 
-std::string SocialTest::tip()
-{
-    return overlay_test::tipText();
-}
-
-Names SocialTest::dialogs()
-{
-    return overlay_test::dialogTexts();
-}
-
-bool SocialTest::pressOk()
-{
-    return overlay_test::pressDialog(overlay_test::DialogButton::CloseOrOk);
-}
-
 std::vector<tide::TDNode*> childrenOf(tide::TDNode* node)
 {
-    std::vector<tide::TDNode*> children;
-    if (node != nullptr && node->getChildren() != nullptr) {
-        for (tide::TDObject* child : *node->getChildren()) {
-            children.push_back(static_cast<tide::TDNode*>(child));
-        }
+    tide::TDArray* children = node != nullptr ? node->getChildren() : nullptr;
+    const unsigned count = children != nullptr ? children->count() : 0;
+    std::vector<tide::TDNode*> nodes(count);
+    for (unsigned i = 0; i < count; ++i) {
+        nodes[i] = static_cast<tide::TDNode*>(children->objectAtIndex(i));
     }
-    return children;
+    return nodes;
 }
 
 }  // namespace social_test

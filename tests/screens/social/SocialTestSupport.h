@@ -7,6 +7,7 @@
 #include "engine/core/TDLayer.h"
 #include "json/JsonValue.h"
 #include "screens/social/FriendHub.h"
+#include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
@@ -63,17 +64,14 @@ protected:
     // The live friend list made of the entries.
     static void installFriends(const std::vector<Friend>& friends);
     static JsonCore::Value json(const std::string& text);
-    // The newest floating tip, and the texts of the open dialogs.
-    static std::string tip();
-    static Names dialogs();
-    static bool pressOk();
 
-    tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
-    tide::test::CatalogueStandIns standIns;
+    // The texts the look-up answers; any other key reads as itself.
     std::map<std::string, std::string> texts;
+    tide::test::CatalogueStandIns standIns;
 
 private:
+    tide::test::FileSandbox m_files;
+    tide::test::StandinServer m_server;
     std::string m_scenario;
 };
 
