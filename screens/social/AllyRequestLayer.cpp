@@ -122,7 +122,8 @@ void AllyRequestLayer::refreshCounts()
 {
     const PlayerRecord& player = playerRecord();
     const friend_rules::FriendCounts counts = friend_rules::countFriends(player.friends);
-    setNodeText(nodeAtPath(this, kAlliesLabel), std::to_string(counts.allies) + "/" + std::to_string(player.maxUnionNum));
+    setNodeText(nodeAtPath(this, kAlliesLabel),
+                std::to_string(counts.allies) + "/" + std::to_string(player.maxUnionNum));
     setNodeText(nodeAtPath(this, kFriendsLabel),
                 std::to_string(counts.friends) + "/" + std::to_string(player.maxFriendNum));
 }
@@ -161,7 +162,8 @@ TDNode* AllyRequestLayer::makeRow(int index)
     setNodeText(nodeAtPath(made, request_row::kVip), vip >= 1 ? "VIP" + std::to_string(vip) : std::string());
     setNodeText(nodeAtPath(made, request_row::kName), entry["name"].asText());
     setNodeText(nodeAtPath(made, request_row::kLevel), std::to_string(entry["level"].asInt()));
-    setNodeText(nodeAtPath(made, request_row::kLastLogin), friend_rules::lastLoginText(entry["last_login_time"].asInt()));
+    setNodeText(nodeAtPath(made, request_row::kLastLogin),
+                friend_rules::lastLoginText(entry["last_login_time"].asInt()));
     showRequestState(made, entry["ustatus"].asInt());
     return made;
 }

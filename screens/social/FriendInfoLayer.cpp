@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/BattleRecord.h"
+#include "data/CardTables.h"
 #include "data/JobTables.h"
 #include "engine/base/TDLog.h"
 #include "screens/social/FriendHub.h"
@@ -22,7 +23,6 @@
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
-#include "data/CardTables.h"
 
 using tide::TDNode;
 

@@ -9,11 +9,15 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/social/SocialNodes.h"
+#include "screens/social/AllyAwardsLookLayer.h"
+#include "screens/social/AllyRequestLayer.h"
+#include "screens/social/AllyRules.h"
+#include "screens/social/AllySlotPage.h"
 #include "screens/social/FriendInfoLayer.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/FriendSousuoLayer.h"
 #include "screens/social/SocialFixtures.h"
+#include "screens/social/SocialNodes.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/TextLookup.h"
@@ -42,6 +46,8 @@ constexpr int kFriendsBadge = 10;
 constexpr int kFriendsPage = 11;
 constexpr int kEmptyFriendsHint = 12;
 constexpr int kAllyBadge = 20;
+// The ally page: its count label 0/3, the invitations' mark 1/0 and count 1/1.
+constexpr int kAllyPage = 21;
 constexpr int kSeaMonsterBadge = 30;
 constexpr int kEmptyMonstersHint = 32;
 constexpr int kTabHighlight = 2;
@@ -63,6 +69,7 @@ constexpr std::initializer_list<int> kButton = {0, 5, 0};
 // Where the lists stand.
 const tide::TDSize kPageSize(960, 440);
 const tide::TDPoint kFriendPagesAt(0, 140);
+const tide::TDPoint kSlotPageAt(0, 100);
 constexpr float kPageGap = 20;
 constexpr float kCardGap = 30;
 constexpr float kPagePace = 0.2f;
@@ -353,8 +360,7 @@ void FriendLayer::refreshFriendCard(bool rebuild)
                        ? pageList->getContainer()->getChildByTag(selectedFriendIndex / cardsPerPage)
                        : nullptr;
     TDNode* cardNode = page != nullptr ? page->getChildByTag(selectedFriendIndex) : nullptr;
-    if (cardNode != nullptr && selectedFriendIndex >= 0 &&
-        selectedFriendIndex < static_cast<int>(friends.getSize())) {
+    if (cardNode != nullptr && selectedFriendIndex >= 0 && selectedFriendIndex < static_cast<int>(friends.getSize())) {
         showMarks(cardNode, friends[static_cast<unsigned>(selectedFriendIndex)]);
     }
     refreshFriendCount();
@@ -384,7 +390,8 @@ void FriendLayer::onBatchHelp(tide::TDObject* /*sender*/, tide::extension::TDCon
 {
     const int vipNeeded = getVipLevelForFunction("vip_at_aid");
     const PlayerRecord& player = playerRecord();
-    switch (friend_rules::checkBatchHelp(player.vip, vipNeeded, player.friends, friend_rules::helpRule("cost"), player.copper)) {
+    switch (friend_rules::checkBatchHelp(player.vip, vipNeeded, player.friends, friend_rules::helpRule("cost"),
+                                         player.copper)) {
         case friend_rules::BatchHelpRefusal::VipTooLow:
             showTip(lookUpText("@pop_pay_5", {std::to_string(vipNeeded)}));
             return;
@@ -426,6 +433,76 @@ void FriendLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEv
         menu->refreshBadges();
     }
     closeNow();
+}
+
+// ---- the ally tab ----
+
+void FriendLayer::refreshAllyList()
+{
+    if (pageList == nullptr) {
+        return;
+    }
+    pageList->removeAllItems();
+    pageList->setPosition(kSlotPageAt);
+    const PlayerRecord& player = playerRecord();
+    const friend_rules::FriendCounts counts = friend_rules::countFriends(player.friends);
+    TDNode* page = nodeAtPath(frameNode(), {kAllyPage});
+    setNodeText(nodeAtPath(page, {0, 3}), std::to_string(counts.allies) + "/" + std::to_string(player.maxUnionNum));
+    const bool invited = counts.allyInvitations >= 1;
+    setVisibleAtPath(page, {1, 0}, invited);
+    setVisibleAtPath(page, {1, 1}, invited);
+    TDNode* badge = nodeAtPath(frameNode(), {kAllyBadge});
+    setNodeVisible(badge, invited);
+    if (invited) {
+        const std::string count = std::to_string(counts.allyInvitations);
+        setNodeText(nodeAtPath(page, {1, 1}), count);
+        setNodeText(nodeAtPath(badge, {1}), count);
+    }
+
+    pageList->addItem(buildAllySlotPage(this, allySlotUids));
+}
+
+// ---- the alliance pop-ups ----
+
+void FriendLayer::openAllyAwardTable(tide::TDObject* /*sender*/)
+{
+    openAllyAwards(kAllyAwardTable, std::string());
+}
+
+void FriendLayer::openAllyGifts(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<TDNode*>(sender);
+    const std::string slotKey = std::to_string(button != nullptr ? button->getTag() : -1);
+    // A gift box without an ally opens the packs of nobody (an empty list).
+    openAllyAwards(kAllyMemberPacks, RecordView(allySlotUids)[slotKey].asText());
+}
+
+void FriendLayer::openAllyInvitations(tide::TDObject* /*sender*/)
+{
+    openAllyRequests(ally_rules::kAllyRequestInvitations);
+}
+
+void FriendLayer::openAllyCandidates(tide::TDObject* /*sender*/)
+{
+    if (pageList != nullptr && pageList->hasMoved()) {
+        return;
+    }
+    openAllyRequests(ally_rules::kAllyRequestCandidates);
+}
+
+void FriendLayer::openAllyAwards(int mode, const std::string& uid)
+{
+    JsonCore::Value args;
+    args["mode"] = mode;
+    args["uid"] = uid;
+    openScreen<AllyAwardsLookLayer>(this, OpenOptions(), args);
+}
+
+void FriendLayer::openAllyRequests(int mode)
+{
+    JsonCore::Value args;
+    args["mode"] = mode;
+    openScreen<AllyRequestLayer>(this, OpenOptions(), args);
 }
 
 // ---- the sea-monster tab ----

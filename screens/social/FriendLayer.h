@@ -10,9 +10,6 @@
 class HGHList;
 class HGVList;
 class IncrementalBuilder;
-namespace ally_rules {
-struct AllySlot;
-}
 
 // The friends screen ("20_haoyou", registered as "FriendLayer"), the player's social hub with
 // three tabs: 1 the friends (their cards and the friend requests, six to a page, a page every
@@ -28,8 +25,6 @@ class FriendLayer : public GameLayer<FriendLayer, SecondZOrderBaseLayer>, public
 public:
     static constexpr char kLayout[] = "20_haoyou";
     static constexpr char kCardLayout[] = "20_haoyou_item";
-    static constexpr char kAllySlotLayout[] = "27_mengyou_fudong";
-    static constexpr char kAllyGiftLayout[] = "27_mengyou_liwu";
     static void bindings(Bindings<FriendLayer>& b);
 
     // Friend cards on a page of the friends tab.
@@ -73,10 +68,7 @@ private:
     void showMonsterTab();
     void refreshMonsterBadge();
 
-    // ---- the ally tab (FriendAllyTab.cpp) ----
-    tide::TDNode* makeAllySlot(const ally_rules::AllySlot& slot);
-    void fillAllySlot(tide::TDNode* slotNode, const ally_rules::AllySlot& slot, const JsonCore::Value& ally);
-    void addAllyGift(tide::TDNode* slotNode, int slotIndex, const JsonCore::Value& ally);
+    // ---- the ally tab: its slots are the slot page's (AllySlotPage.h) ----
     void openAllyAwardTable(tide::TDObject* sender);
     void openAllyGifts(tide::TDObject* sender);
     void openAllyInvitations(tide::TDObject* sender);

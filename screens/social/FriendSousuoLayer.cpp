@@ -210,7 +210,8 @@ void FriendSousuoLayer::onInviteReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    player_search::applyInvitation(storedResults(), invitedIndex, PlayerLoadData::sharedPlayerLoadData()->record.friends);
+    player_search::applyInvitation(storedResults(), invitedIndex,
+                                   PlayerLoadData::sharedPlayerLoadData()->record.friends);
     markInvited(invitedIndex);
 }
 

@@ -62,9 +62,11 @@ protected:
         for (TDNode* row : rows(awards)) {
             auto* bar = nodeAtPath<tide::TDSprite>(row, {0, 2, 1});
             auto* claim = nodeAtPath<tide::extension::TDControlButton>(row, {0, 3, 0});
-            const int share = bar != nullptr ? static_cast<int>(bar->getTextureRect().size.width * 100 /
-                                                                bar->getTexture()->getContentSize().width + 0.5f)
-                                             : -1;
+            const int share =
+                bar != nullptr
+                    ? static_cast<int>(
+                          bar->getTextureRect().size.width * 100 / bar->getTexture()->getContentSize().width + 0.5f)
+                    : -1;
             std::string state = visibleAt(row, {0, 3, 2}) ? "claimed" : claim->isEnabled() ? "claim" : "locked";
             if (visibleAt(row, {0, 3, 2}) && (visibleAt(row, {0, 3, 0}) || visibleAt(row, {0, 3, 1}))) {
                 state += "?";

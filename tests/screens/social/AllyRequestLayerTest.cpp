@@ -19,8 +19,8 @@ namespace {
 using tide::TDNode;
 
 const std::vector<Friend> kFriends = {
-    {"a", "Ann", 1, 0, 12, 2}, {"b", "Bo", 1, 1}, {"c", "Cy", 1, 2}, {"d", "Dee", 1, 3}, {"e", "Eve", 2, 2},
-    {"f", "Fay", 1, 2, 20, 0},
+    {"a", "Ann", 1, 0, 12, 2}, {"b", "Bo", 1, 1},  {"c", "Cy", 1, 2},
+    {"d", "Dee", 1, 3},        {"e", "Eve", 2, 2}, {"f", "Fay", 1, 2, 20, 0},
 };
 
 class AllyRequestLayerTest : public SocialTest {
@@ -127,8 +127,9 @@ TEST_F(AllyRequestLayerTest, AnswersChangeTheFriendRebuildTheInvitationsAndRedra
 {
     startServer();
     installFriends(kFriends);
-    reply("rfriend.operate_union",
-          R"([{"code": 0, "data": {"error": 5}}, {"code": 0, "data": {"error": 0}}, {"code": 0, "data": {"error": 0}}])");
+    reply(
+        "rfriend.operate_union",
+        R"([{"code": 0, "data": {"error": 5}}, {"code": 0, "data": {"error": 0}}, {"code": 0, "data": {"error": 0}}])");
     AllyRequestLayer* requests = openRequests(2);
 
     // A full alliance: only the tip.

@@ -114,7 +114,8 @@ TEST(AllyRulesTest, GiftsAreTheReachedAwardsLessTheTakenOnes)
                                {"index": "3", "unlocklv": "40"}],
                  "vip_awards": [{"index": "1", "unlocklv": "1"}, {"index": "2", "unlocklv": "3"}]})")
             .getObject();
-    const JsonCore::Object taken = allyJson(R"({"a": {"level": [1]}, "b": {"level": [1, 2], "vip": [1, 2, 3]}})").getObject();
+    const JsonCore::Object taken =
+        allyJson(R"({"a": {"level": [1]}, "b": {"level": [1, 2], "vip": [1, 2, 3]}})").getObject();
     struct Case {
         const char* ally;
         int gifts;
@@ -131,15 +132,17 @@ TEST(AllyRulesTest, GiftsAreTheReachedAwardsLessTheTakenOnes)
         EXPECT_EQ(c.gifts, ally_rules::countAllyGifts(allyJson(c.ally), taken, table));
     }
     // A table without award rows: nothing reached, the taken ones still counted.
-    EXPECT_EQ(-1, ally_rules::countAllyGifts(allyJson(R"({"uid": "a", "level": 50, "vip": 9})"), taken, JsonCore::Object()));
+    EXPECT_EQ(
+        -1, ally_rules::countAllyGifts(allyJson(R"({"uid": "a", "level": 50, "vip": 9})"), taken, JsonCore::Object()));
 }
 
 TEST(AllyRulesTest, CandidatesAreEveryFriendButThoseWhoInvitedThePlayer)
 {
-    const JsonCore::Array list = allyJson(R"([{"uid": "a", "status": 1, "ustatus": 0}, {"uid": "b", "status": 1, "ustatus": 1},
+    const JsonCore::Array list =
+        allyJson(R"([{"uid": "a", "status": 1, "ustatus": 0}, {"uid": "b", "status": 1, "ustatus": 1},
                                           {"uid": "c", "status": 1, "ustatus": 2}, {"uid": "d", "status": 1, "ustatus": 3},
                                           {"uid": "e", "status": 2, "ustatus": 2}, {"uid": "f", "status": 3}])")
-                                     .getArray();
+            .getArray();
     auto uids = [](const JsonCore::Array& rows) {
         std::string found;
         for (unsigned i = 0; i < rows.getSize(); ++i) {
@@ -158,10 +161,8 @@ TEST(AllyRulesTest, ARequestRowShowsWhatItsAllianceStatusAllows)
         int status;
         bool invitedMark, answers, group, button, invite, ally, withdraw;
     } cases[] = {
-        {0, false, false, true, true, true, false, false},
-        {1, false, false, true, false, false, true, false},
-        {2, false, true, false, true, false, false, false},
-        {3, true, false, true, true, false, false, true},
+        {0, false, false, true, true, true, false, false},   {1, false, false, true, false, false, true, false},
+        {2, false, true, false, true, false, false, false},  {3, true, false, true, true, false, false, true},
         {7, false, false, false, true, false, false, false},
     };
     for (const Case& c : cases) {
@@ -181,12 +182,13 @@ TEST(AllyRulesTest, ARequestRowShowsWhatItsAllianceStatusAllows)
 
 TEST(AllyRulesTest, AnAllianceStatusChangesTheFirstEntryOfTheUidInBothLists)
 {
-    JsonCore::Array list = allyJson(R"([{"uid": "a", "ustatus": 0}, {"uid": "b", "ustatus": 2}, {"uid": "b", "ustatus": 2}])")
-                               .getArray();
+    JsonCore::Array list =
+        allyJson(R"([{"uid": "a", "ustatus": 0}, {"uid": "b", "ustatus": 2}, {"uid": "b", "ustatus": 2}])").getArray();
     JsonCore::Array rows = allyJson(R"([{"uid": "b", "ustatus": 2}])").getArray();
     EXPECT_EQ(2, ally_rules::setAllyStatus(list, rows, "b", 1));
-    EXPECT_EQ(allyJson(R"([{"uid": "a", "ustatus": 0}, {"uid": "b", "ustatus": 1}, {"uid": "b", "ustatus": 2}])").getArray(),
-              list);
+    EXPECT_EQ(
+        allyJson(R"([{"uid": "a", "ustatus": 0}, {"uid": "b", "ustatus": 1}, {"uid": "b", "ustatus": 2}])").getArray(),
+        list);
     EXPECT_EQ(allyJson(R"([{"uid": "b", "ustatus": 1}])").getArray(), rows);
     // A uid in one list only changes that one; a uid in neither changes nothing.
     EXPECT_EQ(1, ally_rules::setAllyStatus(list, rows, "a", 3));

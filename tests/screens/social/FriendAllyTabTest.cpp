@@ -151,17 +151,15 @@ TEST_F(FriendAllyTabTest, TheTabsButtonsOpenTheAlliancePopUpsInTheirModes)
         int mode;
         const char* uid;
     } cases[] = {
-        {"ViewAwardtemBtn#1", "AllyAwardsLookLayer", 2, "b"},
-        {"ViewAwardtemBtn#0", "AllyAwardsLookLayer", 2, "a"},
-        {"GiftShowBtn", "AllyAwardsLookLayer", 1, ""},
-        {"AllySendBtn", "AllyRequestLayer", 2, nullptr},
+        {"ViewAwardtemBtn#1", "AllyAwardsLookLayer", 2, "b"},  {"ViewAwardtemBtn#0", "AllyAwardsLookLayer", 2, "a"},
+        {"GiftShowBtn", "AllyAwardsLookLayer", 1, ""},         {"AllySendBtn", "AllyRequestLayer", 2, nullptr},
         {"ViewAllyItemBtn#0", "AllyRequestLayer", 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
         // The empty slots' invite buttons share the tag of their slot's layout: press the first.
         ASSERT_TRUE(std::string(c.press) == "ViewAllyItemBtn#0" ? press(nodeAtPath(slots(layer)[2], {0, 2, 0}))
-                                                                 : press(c.press));
+                                                                : press(c.press));
         TDNode* popup = findOpenScreen(c.screen);
         ASSERT_NE(nullptr, popup);
         EXPECT_EQ(layer, popup->getParent());

@@ -54,7 +54,8 @@ protected:
             if (RecordView(friends[i])["uid"].asText() == uid) {
                 std::ostringstream text;
                 text << "status " << RecordView(friends[i])["status"].asInt() << " help "
-                     << RecordView(friends[i])["is_help"].asInt() << " try " << RecordView(friends[i])["is_try"].asInt();
+                     << RecordView(friends[i])["is_help"].asInt() << " try "
+                     << RecordView(friends[i])["is_try"].asInt();
                 return text.str();
             }
         }
@@ -127,13 +128,38 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
         bool closes;
         const char* tip;
     } cases[] = {
-        {"accepted", "AppendFriendBtn", R"([1,"u2"])", R"({"code": 0, "data": {"error": 0}})", "status 1 help 0 try 0",
-         {"card"}, true, ""},
-        {"refused", "RefuseBtn", R"([2,"u2"])", R"({"code": 0, "data": {"error": 0}})", "gone", {"card rebuild"}, true, ""},
-        {"a full list", "AppendFriendBtn", R"([1,"u2"])", R"({"code": 0, "data": {"error": 6}})",
-         "status 2 help 0 try 0", {}, false, "@pop_friend_1"},
-        {"another error", "RefuseBtn", R"([2,"u2"])", R"({"code": 0, "data": {"error": 8}})", "status 2 help 0 try 0",
-         {}, false, "refused(rfriend.operate:8)"},
+        {"accepted",
+         "AppendFriendBtn",
+         R"([1,"u2"])",
+         R"({"code": 0, "data": {"error": 0}})",
+         "status 1 help 0 try 0",
+         {"card"},
+         true,
+         ""},
+        {"refused",
+         "RefuseBtn",
+         R"([2,"u2"])",
+         R"({"code": 0, "data": {"error": 0}})",
+         "gone",
+         {"card rebuild"},
+         true,
+         ""},
+        {"a full list",
+         "AppendFriendBtn",
+         R"([1,"u2"])",
+         R"({"code": 0, "data": {"error": 6}})",
+         "status 2 help 0 try 0",
+         {},
+         false,
+         "@pop_friend_1"},
+        {"another error",
+         "RefuseBtn",
+         R"([2,"u2"])",
+         R"({"code": 0, "data": {"error": 8}})",
+         "status 2 help 0 try 0",
+         {},
+         false,
+         "refused(rfriend.operate:8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

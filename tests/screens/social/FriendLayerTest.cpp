@@ -101,8 +101,8 @@ protected:
 
 TEST(FriendScreensTest, EachScreenIsInTheCatalogueUnderItsName)
 {
-    for (const char* name : {"FriendLayer", "FriendInfoLayer", "FriendSousuoLayer", "AllyRequestLayer",
-                             "AllyAwardsLookLayer"}) {
+    for (const char* name :
+         {"FriendLayer", "FriendInfoLayer", "FriendSousuoLayer", "AllyRequestLayer", "AllyAwardsLookLayer"}) {
         const ScreenEntry* entry = ScreenCatalogue::shared().find(name);
         ASSERT_NE(nullptr, entry) << name;
         EXPECT_FALSE(entry->layout.empty()) << name;
@@ -366,14 +366,18 @@ TEST_F(FriendLayerTest, BatchHelpRepliesMarkTheHelpedCardsOrSayWhyNot)
     startServer();
     texts["@pop_friend_3"] = "{0} helped for {1}";
     FriendTable["friend"]["award"]["num"] = "50";
-    const std::vector<Friend> friends = {{"a", "A"}, {"b", "B", 2}, {"c", "C"}, {"d", "D"}, {"e", "E", 1, 0, 10, 0, "card_1001", 1}};
+    const std::vector<Friend> friends = {
+        {"a", "A"}, {"b", "B", 2}, {"c", "C"}, {"d", "D"}, {"e", "E", 1, 0, 10, 0, "card_1001", 1}};
     struct Case {
         const char* name;
         const char* reply;
         const char* tip;
         std::vector<int> helpedCards;
     } cases[] = {
-        {"helped", R"({"code": 0, "data": {"error": 0, "help_ids": ["a", "b", "c", "d", "e"]}})", "5 helped for 250", {0, 2, 3, 4}},
+        {"helped",
+         R"({"code": 0, "data": {"error": 0, "help_ids": ["a", "b", "c", "d", "e"]}})",
+         "5 helped for 250",
+         {0, 2, 3, 4}},
         {"nobody", R"({"code": 0, "data": {"error": 0, "help_ids": []}})", "", {4}},
         {"all helped today", R"({"code": 0, "data": {"error": 2}})", "@pop_friend_4", {4}},
         {"short", R"({"code": 0, "data": {"error": 4}})", "@pop_noresources", {4}},
@@ -394,7 +398,8 @@ TEST_F(FriendLayerTest, BatchHelpRepliesMarkTheHelpedCardsOrSayWhyNot)
         for (std::size_t i = 0; i < cards.size(); ++i) {
             if (visibleAt(cards[i], {0, 3, 3})) {
                 helped.push_back(static_cast<int>(i));
-                EXPECT_EQ(1, playerRecord().friends[static_cast<unsigned>(i)].getObject().find("is_help")->second.getInt());
+                EXPECT_EQ(
+                    1, playerRecord().friends[static_cast<unsigned>(i)].getObject().find("is_help")->second.getInt());
             }
         }
         EXPECT_EQ(c.helpedCards, helped);

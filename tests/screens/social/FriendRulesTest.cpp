@@ -61,8 +61,8 @@ TEST(FriendRulesTest, TheOpeningTabIsTheOpenersUnlessABattleBroughtThePlayerBack
         const char* battle;
         int tab;
     } cases[] = {
-        {0, "null", 1}, {3, "null", 3}, {2, "null", 2},
-        {3, R"({"type": 3})", 1}, {0, R"({"type": 7})", 3}, {2, R"({"type": 1})", 2}, {0, R"({"type": 1})", 1},
+        {0, "null", 1},           {3, "null", 3},           {2, "null", 2},           {3, R"({"type": 3})", 1},
+        {0, R"({"type": 7})", 3}, {2, R"({"type": 1})", 2}, {0, R"({"type": 1})", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.asked) + " " + c.battle);
@@ -106,10 +106,12 @@ TEST(FriendRulesTest, BatchHelpChecksTheVipLevelThenAFriendThenOneHelpsCopper)
 
 TEST(FriendRulesTest, BatchHelpMarksOnlyUnhelpedFriendsAmongTheHelpedIds)
 {
-    JsonCore::Array list = friendArray(R"([{"uid": "a", "status": 1, "is_help": 0}, {"uid": "b", "status": 2, "is_help": 0},
+    JsonCore::Array list =
+        friendArray(R"([{"uid": "a", "status": 1, "is_help": 0}, {"uid": "b", "status": 2, "is_help": 0},
                                        {"uid": "c", "status": 1, "is_help": 1}, {"uid": "d", "status": 1, "is_help": 0},
                                        {"uid": "e", "status": 1, "is_help": 0}])");
-    const std::vector<int> marked = friend_rules::markHelped(list, ruleJson(R"(["a", "b", "c", "e", "zz"])").getArray());
+    const std::vector<int> marked =
+        friend_rules::markHelped(list, ruleJson(R"(["a", "b", "c", "e", "zz"])").getArray());
     EXPECT_EQ((std::vector<int>{0, 4}), marked);
     EXPECT_EQ(ruleJson(R"([{"uid": "a", "status": 1, "is_help": 1}, {"uid": "b", "status": 2, "is_help": 0},
                        {"uid": "c", "status": 1, "is_help": 1}, {"uid": "d", "status": 1, "is_help": 0},

@@ -27,8 +27,9 @@ std::string searchUids(const JsonCore::Array& results)
 
 TEST(PlayerSearchRulesTest, PlayersWithoutRelationComeFirstEachGroupInTheServersOrder)
 {
-    EXPECT_EQ("bdac", searchUids(player_search::reorderResults(
-                          searchArray(R"([{"uid": "a", "status": 1}, {"uid": "b", "status": 0},
+    EXPECT_EQ(
+        "bdac",
+        searchUids(player_search::reorderResults(searchArray(R"([{"uid": "a", "status": 1}, {"uid": "b", "status": 0},
                                     {"uid": "c", "status": 3}, {"uid": "d", "status": -2}])"))));
     EXPECT_EQ("", searchUids(player_search::reorderResults(JsonCore::Array())));
 }
@@ -60,11 +61,13 @@ TEST(PlayerSearchRulesTest, ARowShowsTheRelationAndNoInviteForThePlayerHimself)
 
 TEST(PlayerSearchRulesTest, AnInvitedPlayerJoinsTheFriendsOnlyWhenNew)
 {
-    JsonCore::Array results = searchArray(R"([{"uid": "a", "name": "Ann", "status": 0}, {"uid": "b", "name": "Bo", "status": 0}])");
+    JsonCore::Array results =
+        searchArray(R"([{"uid": "a", "name": "Ann", "status": 0}, {"uid": "b", "name": "Bo", "status": 0}])");
     JsonCore::Array friends = searchArray(R"([{"uid": "b", "status": 1}])");
     EXPECT_TRUE(player_search::applyInvitation(results, 0, friends));
     EXPECT_FALSE(player_search::applyInvitation(results, 1, friends));
-    EXPECT_EQ(searchArray(R"([{"uid": "a", "name": "Ann", "status": 3}, {"uid": "b", "name": "Bo", "status": 3}])"), results);
+    EXPECT_EQ(searchArray(R"([{"uid": "a", "name": "Ann", "status": 3}, {"uid": "b", "name": "Bo", "status": 3}])"),
+              results);
     EXPECT_EQ(searchArray(R"([{"uid": "b", "status": 1}, {"uid": "a", "name": "Ann", "status": 3}])"), friends);
     EXPECT_FALSE(player_search::applyInvitation(results, 2, friends));
     EXPECT_FALSE(player_search::applyInvitation(results, -1, friends));
