@@ -102,7 +102,7 @@ TDNode* makeAllySlot(tide::TDObject* owner, const ally_rules::AllySlot& place, J
     if (slotNode == nullptr) {
         return nullptr;
     }
-    static const JsonCore::Value noAlly;
+    static const JsonCore::Value noAlly{};
     const JsonCore::Array& friends = playerRecord().friends;
     const JsonCore::Value& ally = place.allyIndex >= 0 && place.allyIndex < static_cast<int>(friends.getSize())
                                       ? friends[static_cast<unsigned>(place.allyIndex)]

@@ -448,16 +448,12 @@ void FriendLayer::refreshAllyList()
     const friend_rules::FriendCounts counts = friend_rules::countFriends(player.friends);
     TDNode* page = nodeAtPath(frameNode(), {kAllyPage});
     setNodeText(nodeAtPath(page, {0, 3}), std::to_string(counts.allies) + "/" + std::to_string(player.maxUnionNum));
+    // The invitations waiting for an answer: the page's mark and count, and the tab's badge.
     const bool invited = counts.allyInvitations >= 1;
     setVisibleAtPath(page, {1, 0}, invited);
     setVisibleAtPath(page, {1, 1}, invited);
-    TDNode* badge = nodeAtPath(frameNode(), {kAllyBadge});
-    setNodeVisible(badge, invited);
-    if (invited) {
-        const std::string count = std::to_string(counts.allyInvitations);
-        setNodeText(nodeAtPath(page, {1, 1}), count);
-        setNodeText(nodeAtPath(badge, {1}), count);
-    }
+    setNodeText(nodeAtPath(page, {1, 1}), std::to_string(counts.allyInvitations));
+    showBadge(nodeAtPath(frameNode(), {kAllyBadge}), counts.allyInvitations);
 
     pageList->addItem(buildAllySlotPage(this, allySlotUids));
 }
@@ -511,6 +507,7 @@ void FriendLayer::showMonsterTab()
 {
     // The rows are the tab's own to build into monsterList; until they come, the hint stands
     // for an empty list.
+    monsterRowsAdded = 0;
     setVisibleAtPath(frameNode(), {kEmptyMonstersHint}, playerRecord().seaMonsters.isEmpty());
 }
 

@@ -76,13 +76,12 @@ private:
     void openAllyAwards(int mode, const std::string& uid);
     void openAllyRequests(int mode);
 
-    // The row of the sea-monster list pressed last (the sea-monster tab's).
-    int selectedMonsterIndex = -1;
     // Ally slot index as decimal text -> that ally's uid, rebuilt with the ally tab.
     JsonCore::Object allySlotUids;
     int currentTab = 0;
     // Both lists are children of the screen, shown on every tab and emptied by every switch.
     HGHList* pageList = nullptr;
+    // The sea-monster rows built so far.
     int monsterRowsAdded = 0;
     HGVList* monsterList = nullptr;
     int friendCardsAdded = 0;

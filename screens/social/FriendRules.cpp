@@ -71,7 +71,7 @@ int openingTab(int askedTab, const JsonCore::Value& battleRecord)
 
 const JsonCore::Value& helpRule(const char* key)
 {
-    static const JsonCore::Value none;
+    static const JsonCore::Value none{};
     const auto found = FriendTable.find("friend");
     return found != FriendTable.getEnd() ? record_reading::memberOf(found->second, key) : none;
 }

@@ -81,7 +81,7 @@ TEST(FriendRulesTest, BatchHelpChecksTheVipLevelThenAFriendThenOneHelpsCopper)
     const JsonCore::Array onlyRequests = friendArray(R"([{"status": 2}, {"status": 3}])");
     const JsonCore::Value copper = ruleJson(R"({"type": "copper", "key": "copper", "num": "100"})");
     const JsonCore::Value energy = ruleJson(R"({"type": "energy", "key": "energy", "num": "100"})");
-    const JsonCore::Value none;
+    const JsonCore::Value none{};
     struct Case {
         const char* name;
         int vip;
