@@ -42,6 +42,12 @@ void reportSidePanel(BattleCore* core, const JsonCore::Value& info)
     }
 }
 
+// A sea monster's side takes the monster's formation.
+int recordBattleType(BattleCore* core)
+{
+    return core != nullptr ? core->getBattle().type : 0;
+}
+
 }  // namespace
 
 SkillShow* SkillShow::create(const std::string& actorId, const std::string& partnerId, const std::string& skillKey,
@@ -106,6 +112,7 @@ bool BattleCore::init()
     BattleUnitDoors doors;
     doors.unitActionDone = &reportUnitActionDone;
     doors.sidePanel = &reportSidePanel;
+    doors.battleType = &recordBattleType;
     setBattleUnitDoors(doors);
     addChild(m_hud, kHudZOrder, kHudTag);
 

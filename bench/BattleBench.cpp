@@ -1,8 +1,10 @@
 // Battle playback on the 960 x 640 headless surface: the longest stored record played from
-// the scene's entry to its result as fast as the machine allows, each frame one 1/60 s tick
-// of game time with the scene drawn and glFinish'ed. Reported as ticks per second (items)
-// and as the frame's wall-clock time against the 1/60 s the tick stands for, and against a
-// frame that draws only the battle's background: the renderer's floor under every frame.
+// the scene's entry to its result as fast as the machine allows, with the figures and effects
+// the build makes from content/anim/, each frame one 1/60 s tick of game time with the scene
+// drawn and glFinish'ed. Reported as ticks per second (items) and as the frame's wall-clock
+// time against the 1/60 s the tick stands for, against the same playback with the fighters
+// hidden (what drawing them costs), and against a frame that draws only the battle's
+// background: the renderer's floor under every frame.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
@@ -80,6 +82,7 @@ tide::TDDirector* stage()
         }
         const std::string bundle = std::string(folder) + "/bundle/";
         tide::test::writeBattleResources(bundle, HARBOUR_BUNDLE_DIR, HARBOUR_FIXTURES_DIR "/battles/data");
+        tide::test::useBuiltFigures(bundle, HARBOUR_BUNDLE_DIR);
         tide::setPlatformBundlePath(bundle);
         tide::TDFileUtils::purgeFileUtils();
         tide::setClockSource([] { return benchClock; });
@@ -118,8 +121,9 @@ void frame(tide::TDDirector* director)
     tide::TDPoolManager::sharedPoolManager()->push();
 }
 
-// One frame a iteration; a finished battle is replaced by a new one outside the timing.
-void BM_BattlePlaybackFrame(benchmark::State& state)
+// One frame a iteration; a finished battle is replaced by a new one outside the timing. With
+// fightersShown false the two sides' nodes are hidden: they still act, but are not drawn.
+void playbackFrames(benchmark::State& state, bool fightersShown)
 {
     tide::TDDirector* director = stage();
     int battles = 0;
@@ -133,13 +137,31 @@ void BM_BattlePlaybackFrame(benchmark::State& state)
             ++battles;
             state.ResumeTiming();
         }
+        if (!fightersShown && core != nullptr) {
+            for (int side : {0, 1}) {
+                if (tide::TDNode* corp = core->getChildByTag(side)) {
+                    corp->setVisible(false);
+                }
+            }
+        }
         frame(director);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["battles"] = battles;
     state.SetLabel("1 item = one 1/60 s tick");
 }
+
+void BM_BattlePlaybackFrame(benchmark::State& state)
+{
+    playbackFrames(state, true);
+}
 BENCHMARK(BM_BattlePlaybackFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+void BM_BattlePlaybackFrameFightersHidden(benchmark::State& state)
+{
+    playbackFrames(state, false);
+}
+BENCHMARK(BM_BattlePlaybackFrameFightersHidden)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // The same frame over a scene holding only the battle's background, drawn as the battle
 // draws it: what clearing, the picture and presenting cost before any of the fight.
@@ -160,6 +182,11 @@ BENCHMARK(BM_BattleBackgroundOnlyFrame)->Unit(benchmark::kMicrosecond)->MinTime(
 HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone",
                          "BM_BattlePlaybackFrame/min_time:2.000/real_time",
                          "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time");
+
+// What the fighters cost: the frame with them against the same frame with them hidden.
+HARBOUR_BENCH_WALL_RATIO("battle playback frame vs the same with its fighters hidden",
+                         "BM_BattlePlaybackFrame/min_time:2.000/real_time",
+                         "BM_BattlePlaybackFrameFightersHidden/min_time:2.000/real_time");
 
 // Playback at 20 times real time leaves a frame a twentieth of the tick.
 HARBOUR_BENCH_BUDGET("battle background alone against a twentieth of the tick",

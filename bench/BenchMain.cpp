@@ -1,8 +1,8 @@
 // The main of every benchmark program. It runs the benchmarks once as usual, printing the
-// table; then it runs each benchmark that a ratio or a budget names again, in rounds that
-// alternate between ours and the peer, and prints each ratio of their best times and each
-// budget line from the best wall-clock time. Another process slowing the machine now and
-// then lengthens some runs of one side, but not the best run of either.
+// table; then it runs each benchmark that a ratio, a budget or a rate names again, in rounds
+// that alternate between ours and the peer, and prints each ratio of their best times and
+// each budget and rate line from the best wall-clock time. Another process slowing the
+// machine now and then lengthens some runs of one side, but not the best run of either.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,6 +45,20 @@ struct Budget {
 std::vector<Budget>& budgets()
 {
     static std::vector<Budget> list;
+    return list;
+}
+
+struct Rate {
+    std::string label;
+    std::string ours;
+    double units;
+    std::string unitName;
+    double budgetSecondsPerUnit;
+};
+
+std::vector<Rate>& rates()
+{
+    static std::vector<Rate> list;
     return list;
 }
 
@@ -159,8 +173,8 @@ std::string exactFilter(const std::string& name)
     return filter;
 }
 
-// Each benchmark a ratio or a budget names and the first run found: ours and the peer of
-// each ratio next to each other, then the budgets' benchmarks.
+// Each benchmark a ratio, a budget or a rate names and the first run found: ours and the
+// peer of each ratio next to each other, then the budgets' and the rates' benchmarks.
 std::vector<std::string> namedBenchmarks(const Samples& samples)
 {
     std::vector<std::string> names;
@@ -179,6 +193,9 @@ std::vector<std::string> namedBenchmarks(const Samples& samples)
     }
     for (const Budget& budget : budgets()) {
         add(budget.ours);
+    }
+    for (const Rate& rate : rates()) {
+        add(rate.ours);
     }
     return names;
 }
@@ -222,10 +239,31 @@ void printRatios(const Samples& samples)
     }
 }
 
+// Keeps the line of the largest share of its budget, to name it at the end.
+class Slowest {
+public:
+    void offer(double share, const std::string& line)
+    {
+        if (share > m_share) {
+            m_share = share;
+            m_line = line;
+        }
+    }
+    void print(const char* heading) const
+    {
+        if (m_share >= 0) {
+            printf("%s: %s\n", heading, m_line.c_str());
+        }
+    }
+
+private:
+    double m_share = -1;
+    std::string m_line;
+};
+
 void printBudgets(const Samples& samples)
 {
-    double worstShare = -1;
-    std::string worstLine;
+    Slowest slowest;
     for (const Budget& budget : budgets()) {
         const Best* ours = samples.find(budget.ours);
         if (ours == nullptr || budget.seconds <= 0) {
@@ -236,14 +274,33 @@ void printBudgets(const Samples& samples)
         snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (best of %d)", budget.label.c_str(),
                  ours->realSeconds * 1000, share * 100, budget.seconds, ours->runs);
         printf("%s\n", line);
-        if (share > worstShare) {
-            worstShare = share;
-            worstLine = line;
+        slowest.offer(share, line);
+    }
+    slowest.print("slowest");
+}
+
+void printRates(const Samples& samples)
+{
+    Slowest slowest;
+    for (const Rate& rate : rates()) {
+        const Best* ours = samples.find(rate.ours);
+        if (ours == nullptr || rate.units <= 0) {
+            continue;
         }
+        const double perUnit = ours->cpuSeconds / rate.units;
+        char line[320];
+        int length = snprintf(line, sizeof line, "rate %s: %.3f ms per %s (%.3f ms for %g %s, best of %d)",
+                              rate.label.c_str(), perUnit * 1000, rate.unitName.c_str(), ours->cpuSeconds * 1000,
+                              rate.units, rate.unitName.c_str(), ours->runs);
+        if (rate.budgetSecondsPerUnit > 0 && length > 0 && static_cast<size_t>(length) < sizeof line) {
+            const double share = perUnit / rate.budgetSecondsPerUnit;
+            snprintf(line + length, sizeof line - static_cast<size_t>(length), " = %.2f%% of its %g ms per %s",
+                     share * 100, rate.budgetSecondsPerUnit * 1000, rate.unitName.c_str());
+            slowest.offer(share, line);
+        }
+        printf("%s\n", line);
     }
-    if (worstShare >= 0) {
-        printf("slowest: %s\n", worstLine.c_str());
-    }
+    slowest.print("slowest rate");
 }
 
 // The library's own colour setting, which it applies only to the reporter it makes itself:
@@ -311,6 +368,13 @@ bool addBudget(const std::string& label, const std::string& ours, double budgetS
     return true;
 }
 
+bool addRate(const std::string& label, const std::string& ours, double units, const std::string& unitName,
+             double budgetSecondsPerUnit)
+{
+    rates().push_back({label, ours, units, unitName, budgetSecondsPerUnit});
+    return true;
+}
+
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
     ratios().push_back({label, ours, peer});
@@ -352,5 +416,6 @@ int main(int argc, char** argv)
     fflush(stdout);
     harbour::bench::printRatios(samples);
     harbour::bench::printBudgets(samples);
+    harbour::bench::printRates(samples);
     return 0;
 }

@@ -15,6 +15,13 @@ bool addWallRatio(const std::string& label, const std::string& ours, const std::
 // Use through HARBOUR_BENCH_BUDGET at file scope, or call before the benchmarks run.
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds);
 
+// Declares that the benchmark `ours`, whose iteration handles `units` of `unitName` (such as
+// 8 "MB"), is to be reported as its best processor time per unit, so that rates at several sizes show
+// whether the work grows linearly. With budgetSecondsPerUnit above 0 the rate is also given as
+// a share of that budget, and the largest share named at the end.
+bool addRate(const std::string& label, const std::string& ours, double units, const std::string& unitName,
+             double budgetSecondsPerUnit = 0);
+
 }  // namespace harbour::bench
 
 #define HARBOUR_BENCH_CONCAT_(a, b) a##b

@@ -1,5 +1,7 @@
-// Reading and writing a player-state-like document of about 1 MB with our JSON values,
-// beside RapidJSON's DOM and nlohmann::json measured in the same run.
+// Reading player-state-like documents of 10 KB to 10 MB with our JSON values, beside
+// RapidJSON's DOM measured in the same run at each size, so that the ratios and the times per
+// megabyte show whether reading stays linear; at 1 MB also beside nlohmann::json, and writing
+// at 1 MB beside both.
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -9,6 +11,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,12 +61,12 @@ JsonCore::Value makeCard(int i)
     return card;
 }
 
-// Built with our values and written compactly; every reader starts from the same text.
-// It is built on a thread of its own: the many small blocks its building frees would
-// otherwise wait in this thread's pool in a scattered order, and every tree read here
-// would be laid out in that order. A client reading reply after reply reuses the blocks
-// of the replies before, in the order they were read.
-std::string buildDocumentText()
+// Built with our values and written compactly, at least targetBytes long; every reader
+// starts from the same text. It is built on a thread of its own: the many small blocks its
+// building frees would otherwise wait in this thread's pool in a scattered order, and every
+// tree read here would be laid out in that order. A client reading reply after reply reuses
+// the blocks of the replies before, in the order they were read.
+std::string buildDocumentText(size_t targetBytes)
 {
     JsonCore::Value state;
     JsonCore::Value& player = state["player"];
@@ -80,9 +84,9 @@ std::string buildDocumentText()
         building["end_time"] = 1700000000 + b * 3600;
         building["state"] = b % 3;
     }
-    int i = 0;
     std::ostringstream probe;
-    for (;;) {
+    int next = 10;  // entries at the next look at the text's length
+    for (int i = 0;;) {
         state["cards"][static_cast<unsigned>(i)] = makeCard(i);
         JsonCore::Value& item = state["items"][static_cast<unsigned>(i)];
         item["type"] = "item";
@@ -94,25 +98,42 @@ std::string buildDocumentText()
             message["text"] = "Raid on your dock!\nYou lost " + std::to_string(i * 13) + " gold.\tRetaliate?";
             message["time"] = 1700000000 + i;
         }
-        ++i;
-        if (i % 200 == 0) {
-            probe.str("");
-            state.writeToStream(probe, false, false);
-            if (probe.str().size() >= 1024 * 1024) {
-                return probe.str();
-            }
+        if (++i < next) {
+            continue;
         }
+        probe.str("");
+        state.writeToStream(probe, false, false);
+        const size_t length = probe.str().size();
+        if (length >= targetBytes) {
+            return probe.str();
+        }
+        // Entries add about the same length each: the next look is where the target should
+        // be reached, and a few entries on when it was not.
+        const double perEntry = static_cast<double>(length) / i;
+        next = std::max(i + 10, static_cast<int>(i + (targetBytes - length) / perEntry) + 1);
     }
 }
 
-const std::string& documentText()
+// The document of about kib KiB, made once.
+const std::string& documentText(int kib)
 {
-    static const std::string text = [] {
+    static std::map<int, std::string> texts;
+    auto found = texts.find(kib);
+    if (found == texts.end()) {
         std::string built;
-        std::thread([&built] { built = buildDocumentText(); }).join();
-        return built;
-    }();
-    return text;
+        std::thread([&built, kib] { built = buildDocumentText(static_cast<size_t>(kib) * 1024); }).join();
+        found = texts.emplace(kib, std::move(built)).first;
+    }
+    return found->second;
+}
+
+// The sizes reads are measured at, in KiB: from a small reply to a very large player load.
+constexpr int kReadSizesKiB[] = {10, 100, 1024, 2048, 4096, 10240};
+constexpr int kWriteSizeKiB = 1024;
+
+std::string sizeName(int kib)
+{
+    return kib < 1024 ? std::to_string(kib) + " KB" : std::to_string(kib / 1024) + " MB";
 }
 
 // At least half a second per run; the ratios take the best of runs alternating with the peer's.
@@ -121,9 +142,17 @@ void measuredSteadily(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
 
+void atEveryReadSize(benchmark::internal::Benchmark* benchmark)
+{
+    measuredSteadily(benchmark);
+    for (int kib : kReadSizesKiB) {
+        benchmark->Arg(kib);
+    }
+}
+
 void BM_JsonRead(benchmark::State& state)
 {
-    const std::string& text = documentText();
+    const std::string& text = documentText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         JsonCore::Value value;
         value.loadFromString(text);
@@ -131,11 +160,11 @@ void BM_JsonRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_JsonRead)->Apply(measuredSteadily);
+BENCHMARK(BM_JsonRead)->Apply(atEveryReadSize);
 
 void BM_PeerRapidJsonRead(benchmark::State& state)
 {
-    const std::string& text = documentText();
+    const std::string& text = documentText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(text.c_str(), text.size());
@@ -143,11 +172,11 @@ void BM_PeerRapidJsonRead(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_PeerRapidJsonRead)->Apply(measuredSteadily);
+BENCHMARK(BM_PeerRapidJsonRead)->Apply(atEveryReadSize);
 
 void BM_PeerNlohmannRead(benchmark::State& state)
 {
-    const std::string& text = documentText();
+    const std::string& text = documentText(kWriteSizeKiB);
     for (auto _ : state) {
         nlohmann::json document = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(&document);
@@ -159,44 +188,56 @@ BENCHMARK(BM_PeerNlohmannRead)->Apply(measuredSteadily);
 void BM_JsonWrite(benchmark::State& state)
 {
     JsonCore::Value value;
-    value.loadFromString(documentText());
+    value.loadFromString(documentText(kWriteSizeKiB));
     for (auto _ : state) {
         std::ostringstream stream;
         value.writeToStream(stream, false, false);
         // The text stays in the stream, as the peer's stays in its buffer: no copy taken.
         benchmark::DoNotOptimize(stream.tellp());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText(kWriteSizeKiB).size()));
 }
 BENCHMARK(BM_JsonWrite)->Apply(measuredSteadily);
 
 void BM_PeerRapidJsonWrite(benchmark::State& state)
 {
     rapidjson::Document document;
-    document.Parse(documentText().c_str());
+    document.Parse(documentText(kWriteSizeKiB).c_str());
     for (auto _ : state) {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         document.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText(kWriteSizeKiB).size()));
 }
 BENCHMARK(BM_PeerRapidJsonWrite)->Apply(measuredSteadily);
 
 void BM_PeerNlohmannWrite(benchmark::State& state)
 {
-    nlohmann::json document = nlohmann::json::parse(documentText());
+    nlohmann::json document = nlohmann::json::parse(documentText(kWriteSizeKiB));
     for (auto _ : state) {
         std::string text = document.dump();
         benchmark::DoNotOptimize(text.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(documentText(kWriteSizeKiB).size()));
 }
 BENCHMARK(BM_PeerNlohmannWrite)->Apply(measuredSteadily);
 
-HARBOUR_BENCH_RATIO("json read 1 MB vs RapidJSON DOM", "BM_JsonRead", "BM_PeerRapidJsonRead");
-HARBOUR_BENCH_RATIO("json read 1 MB vs nlohmann::json", "BM_JsonRead", "BM_PeerNlohmannRead");
+// At every size: our read against RapidJSON's, and each one's time per megabyte.
+const bool readRatesDeclared = [] {
+    for (int kib : kReadSizesKiB) {
+        const std::string size = std::to_string(kib);
+        const double megabytes = kib / 1024.0;
+        harbour::bench::addRatio("json read " + sizeName(kib) + " vs RapidJSON DOM", "BM_JsonRead/" + size,
+                                 "BM_PeerRapidJsonRead/" + size);
+        harbour::bench::addRate("json read " + sizeName(kib), "BM_JsonRead/" + size, megabytes, "MB");
+        harbour::bench::addRate("RapidJSON DOM read " + sizeName(kib), "BM_PeerRapidJsonRead/" + size, megabytes, "MB");
+    }
+    return true;
+}();
+
+HARBOUR_BENCH_RATIO("json read 1 MB vs nlohmann::json", "BM_JsonRead/1024", "BM_PeerNlohmannRead");
 HARBOUR_BENCH_RATIO("json write 1 MB compact vs RapidJSON Writer", "BM_JsonWrite", "BM_PeerRapidJsonWrite");
 HARBOUR_BENCH_RATIO("json write 1 MB compact vs nlohmann::json dump", "BM_JsonWrite", "BM_PeerNlohmannWrite");
 

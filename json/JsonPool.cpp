@@ -15,8 +15,13 @@ inline std::size_t blockSizeOf(std::size_t size)
 
 #if HARBOUR_JSON_POOL
 
-// Each class keeps at most this many bytes of freed blocks; the rest go back to the heap.
-constexpr std::size_t kKeptBytesPerClass = 8 * 1024 * 1024;
+// The stacks of a thread keep at most this many bytes of freed blocks in all, whatever their
+// sizes; the rest go back to the heap. A tree is nearly all member nodes of one size (a
+// 10 MB reply's are some 57 of its 74 MB), so a share per class would send most of a large
+// reply's nodes back to the heap, and the next read would take them from it again at several
+// times the pool's cost: reads grew much faster than their text. The whole of a 10 MB
+// reply's tree fits, with room for the smaller trees read beside it.
+constexpr std::size_t kKeptBytes = 256 * 1024 * 1024;
 
 // Gives a thread's kept blocks back to the heap when the thread ends.
 struct Cleanup {
@@ -39,10 +44,14 @@ struct Cleanup {
 
 thread_local Cleanup t_cleanup;
 
-// Doubles a stack's room up to its class's limit; false when it is full or memory is short.
+// Doubles a stack's room while the room of all the thread's stacks, counted in the bytes of
+// the blocks they would keep, stays within kKeptBytes; false when there is no more room or
+// memory is short.
 bool grow(PoolStack& stack, std::size_t size)
 {
-    const std::size_t limit = kKeptBytesPerClass / blockSizeOf(size);
+    const std::size_t blockSize = blockSizeOf(size);
+    const std::size_t unclaimed = kKeptBytes - t_poolStacks.roomBytes;
+    const std::size_t limit = stack.capacity + unclaimed / blockSize;
     if (stack.capacity >= limit) {
         return false;
     }
@@ -52,6 +61,7 @@ bool grow(PoolStack& stack, std::size_t size)
     if (slots == nullptr) {
         return false;
     }
+    t_poolStacks.roomBytes += (capacity - stack.capacity) * blockSize;
     if (!t_poolStacks.cleanupArmed) {
         t_poolStacks.cleanupArmed = true;
         t_cleanup.armed = true;  // its first use registers its destructor for the thread's end

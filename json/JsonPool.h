@@ -44,6 +44,7 @@ struct PoolStack {
 
 struct PoolStacks {
     PoolStack classes[kPoolFamilyCount][kPoolClassCount];
+    std::size_t roomBytes;  // the stacks' room in all, in bytes of the blocks it would keep
     bool cleanupArmed;
     bool ended;  // the thread is ending: blocks go straight back to the heap
 };

@@ -160,6 +160,16 @@ const Array& Value::getArray() const
     return m_type == kArray ? *m_array : sharedEmptyArray();
 }
 
+Object Value::takeObject()
+{
+    Object taken;
+    if (m_type == kObject) {
+        taken.swap(*m_object);
+        release();
+    }
+    return taken;
+}
+
 // Each setter builds the new payload before releasing the old one, so an argument taken
 // from this value's own tree stays valid throughout.
 

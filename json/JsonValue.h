@@ -65,6 +65,10 @@ public:
     bool getBoolean() const;
     const Object& getObject() const;
     const Array& getArray() const;
+    // The object's members moved out, leaving the value null; another type gives an empty
+    // object and is left as it was. For a holder of a value of its own that keeps only the
+    // members: a large tree is not copied once more.
+    Object takeObject();
 
     // Setters: assign in place when the type matches, else replace the payload.
     void setString(const std::string& text);

@@ -56,6 +56,14 @@ public:
     // reply order, posting the record's change notifications; the request's callback runs
     // only after this returns.
     virtual void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) = 0;
+    // What of a successful reply to the request the record cannot take (a section or value of
+    // another type than the record keeps), named for the log; "" when it can take it all. A
+    // reply it cannot take is a bad reply: nothing of it is merged and its callback never runs.
+    virtual std::string malformedPart(const std::string& /*requestName*/, const JsonCore::Value& /*data*/,
+                                      const JsonCore::Value& /*notice*/)
+    {
+        return std::string();
+    }
 };
 
 // The device's identity as the request header carries it.

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "config/Deployment.h"
 #include "engine/base/TDLog.h"
@@ -211,11 +212,23 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
         return;
     }
 
+    const JsonCore::Value* notice = presentMember(reply, "notice");
+    if (ReplyMergeTarget* record = replyMergeTarget()) {
+        const std::string malformed =
+            record->malformedPart(request->getName(), *data, notice != nullptr ? *notice : JsonCore::Value());
+        if (!malformed.empty()) {
+            handleRequestError(request, RequestErrorKind::kBadReply, 0, 0, malformed);
+            return;
+        }
+    }
+
     auto* answer = new GameServiceResponse();
     answer->setRequest(request);
-    answer->setData(*data);
-    if (const JsonCore::Value* notice = presentMember(reply, "notice")) {
-        answer->setNotice(*notice);
+    // The reply is read once: its members move into the response rather than being copied
+    // (a player load's data runs to megabytes).
+    answer->getData() = std::move(reply["data"]);
+    if (notice != nullptr) {
+        answer->getNotice() = std::move(reply["notice"]);
     }
     dispatchResponse(answer);
     answer->release();
@@ -243,8 +256,13 @@ void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErro
                                         int httpCode, const std::string& message)
 {
     const std::string name = request->getName();
-    tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
-                     static_cast<int>(kind), serverCode, httpCode, request->getAttemptCount());
+    if (kind == RequestErrorKind::kBadReply && !message.empty()) {
+        tide::logMessage("GameService: %s failed: its reply is malformed, %s (attempt %d)", name.c_str(),
+                         message.c_str(), request->getAttemptCount());
+    } else {
+        tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
+                         static_cast<int>(kind), serverCode, httpCode, request->getAttemptCount());
+    }
 
     if (isResentSilently(name) && request->getAttemptCount() <= 2) {
         request->setAttemptCount(request->getAttemptCount() + 1);

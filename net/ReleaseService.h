@@ -15,7 +15,7 @@ class TDHttpResponse;
 
 // Why a request failed, as the error rules tell the cases apart.
 enum class RequestErrorKind {
-    kBadReply = 1,     // not JSON, or no non-null "data" or "code"
+    kBadReply = 1,     // not JSON, no non-null "data" or "code", or a reply the record cannot take
     kServerError = 2,  // "code" 1 or more
     kHttpFailure = 3,  // no transfer, or a status the client does not accept
 };
@@ -40,7 +40,8 @@ public:
 
     // Builds the header, signs, envelopes and posts one game request; registers it as pending.
     void postGameRequest(GameServiceRequest* request);
-    // The error rules; takes over the service's reference to the request.
+    // The error rules; takes over the service's reference to the request. For a bad reply the
+    // message says what was wrong with it, for the log.
     void handleRequestError(GameServiceRequest* request, RequestErrorKind kind, int serverCode, int httpCode,
                             const std::string& message);
     // Merges a successful reply into the player record, then calls the request's callback

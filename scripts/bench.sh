@@ -4,15 +4,22 @@
 # times of alternating runs of ours and the peer. Arguments go to every program, such as
 # --benchmark_filter=REGEX or --harbour_runs=N (runs of each benchmark a ratio or budget
 # names; 5 by default).
+#
+# JOBS (default: the number of processors) sets how many compilers run at once.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build/bench"
+JOBS="${JOBS:-$(nproc)}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "bench.sh: JOBS must be a positive number, not '$JOBS'" >&2
+  exit 2
+fi
 
 "$ROOT/scripts/deps.sh"
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOUR_TESTS=ON >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)" --target benchmarks
+cmake --build "$BUILD" --parallel "$JOBS" --target benchmarks
 
 for program in "$BUILD"/bench/bench_*; do
   echo "== $(basename "$program")"

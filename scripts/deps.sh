@@ -37,6 +37,8 @@ PACKAGES=(
   libmp3lame-dev
   # the desktop window and input; Xvfb for the windowed test
   libsdl2-dev xvfb xauth
+  # the include check and the road sidecars that run.sh reads
+  python3
 )
 
 missing=()

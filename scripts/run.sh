@@ -7,10 +7,16 @@
 # example --headless --frames 300, or --headless --script FILE); harbour reads the server's call
 # log (--call-log) for the script's expect-call.
 #
+# A road played with --script FILE brings its sidecar, FILE with .json in place of .taps, as
+# the road test reads it: its "player" ("returning" starts at the returning player) and its
+# "replies" (in place of the demo's, on a copy of the scenario) set the stand-in up.
+#
 # JOBS (default: the number of processors) sets how many compilers run at once. When all is
 # built it starts in well under two seconds: the package check runs again only when
 # scripts/deps.sh changes, and the build folder is configured only when it has no cache
 # (after that the build itself configures again when a CMake file changes).
+# HARBOUR_BUILD=DIR plays with the programs already built in DIR instead (another
+# configuration's build folder): no package check, no configuring, no building.
 set -euo pipefail
 
 SERVER_OPTIONS=()
@@ -21,26 +27,41 @@ if [ "${1:-}" = "--returning-player" ]; then
 fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build/release"
-JOBS="${JOBS:-$(nproc)}"
-if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
-  echo "run.sh: JOBS must be a positive number, not '$JOBS'" >&2
-  exit 2
-fi
 
-# The packages are checked again only when their list changed since the last good check.
-DEPS_STAMP="$BUILD/.deps-checked"
-if [ ! -f "$DEPS_STAMP" ] || [ "$ROOT/scripts/deps.sh" -nt "$DEPS_STAMP" ]; then
-  "$ROOT/scripts/deps.sh"
-  mkdir -p "$BUILD"
-  touch "$DEPS_STAMP"
-fi
+# The sidecar of the road a script plays, when it has one.
+SIDECAR=""
+previous=""
+for argument in "$@"; do
+  if [ "$previous" = "--script" ] && [ -f "${argument%.taps}.json" ]; then
+    SIDECAR="${argument%.taps}.json"
+  fi
+  previous="$argument"
+done
 
-export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
-if [ ! -f "$BUILD/CMakeCache.txt" ] || [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ -n "${HARBOUR_BUILD:-}" ]; then
+  BUILD="$(cd "$HARBOUR_BUILD" && pwd)"
+else
+  BUILD="$ROOT/build/release"
+  JOBS="${JOBS:-$(nproc)}"
+  if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+    echo "run.sh: JOBS must be a positive number, not '$JOBS'" >&2
+    exit 2
+  fi
+
+  # The packages are checked again only when their list changed since the last good check.
+  DEPS_STAMP="$BUILD/.deps-checked"
+  if [ ! -f "$DEPS_STAMP" ] || [ "$ROOT/scripts/deps.sh" -nt "$DEPS_STAMP" ]; then
+    "$ROOT/scripts/deps.sh"
+    mkdir -p "$BUILD"
+    touch "$DEPS_STAMP"
+  fi
+
+  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
+  if [ ! -f "$BUILD/CMakeCache.txt" ] || [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$BUILD" --parallel "$JOBS" --target harbour standin_server
 fi
-cmake --build "$BUILD" --parallel "$JOBS" --target harbour standin_server
 
 RUN_DIR="$(mktemp -d "${TMPDIR:-/tmp}/harbour-run.XXXXXX")"
 SERVER_PID=""
@@ -60,8 +81,39 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
+SCENARIO="$ROOT/content/scenarios/demo"
+if [ -n "$SIDECAR" ]; then
+  # The road's replies go over a copy of the demo; its player says where the demo starts.
+  SCENARIO="$RUN_DIR/scenario"
+  cp -R "$ROOT/content/scenarios/demo" "$SCENARIO"
+  # It writes the replies and prints the player and how many replies it wrote.
+  SIDECAR_READ="$(python3 - "$SIDECAR" "$SCENARIO" <<'EOF'
+import json
+import re
+import sys
+
+with open(sys.argv[1]) as sidecar:
+    road = json.load(sidecar)
+replies = road.get("replies")
+for name, reply in (replies if isinstance(replies, dict) else {}).items():
+    if not re.fullmatch(r"[A-Za-z0-9_]+(\.[A-Za-z0-9_]+)*", name):
+        sys.exit(f"run.sh: {sys.argv[1]}: \"{name}\" is not a request name")
+    with open(f"{sys.argv[2]}/{name}.json", "w") as out:
+        json.dump(reply, out)
+print(road.get("player", "new"), len(replies) if isinstance(replies, dict) else 0)
+EOF
+)"
+  read -r PLAYER REPLIES <<<"$SIDECAR_READ"
+  # The road says which player it plays, whatever the first argument asked.
+  SERVER_OPTIONS=()
+  if [ "$PLAYER" = "returning" ]; then
+    SERVER_OPTIONS=(--start-at rplayer.init=2)
+  fi
+  echo "run.sh: the road's sidecar $SIDECAR: the $PLAYER player; requests it answers itself: $REPLIES"
+fi
+
 "$BUILD/tools/standin-server/standin-server" --port 0 \
-  --scenario "$ROOT/content/scenarios/demo" \
+  --scenario "$SCENARIO" \
   --log "$RUN_DIR/calls.log" ${SERVER_OPTIONS[@]+"${SERVER_OPTIONS[@]}"} >"$RUN_DIR/server.out" &
 SERVER_PID=$!
 

@@ -3,6 +3,7 @@
 #include <webp/decode.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/base/TDLog.h"
@@ -35,6 +36,84 @@ ImageSideLimit decodeLimit()
     return limit;
 }
 
+// The whole picture in one buffer of its final size, which the decoder writes into directly.
+class WholePicture : public TDImageBandSink {
+public:
+    ~WholePicture() override { delete[] m_pixels; }
+
+    bool begin(int width, int height, bool premultiplied) override
+    {
+        m_pixels = allocateImagePixels(width, height, "image");
+        m_width = width;
+        m_height = height;
+        m_premultiplied = premultiplied;
+        return m_pixels != nullptr;
+    }
+    int bandRows() const override { return m_height; }
+    unsigned char* band(int firstRow, int /*count*/) override
+    {
+        return m_pixels + static_cast<size_t>(firstRow) * m_width * 4;
+    }
+    void bandWritten(int /*firstRow*/, int /*count*/) override {}
+
+    // The pixels, now the caller's (array new).
+    unsigned char* take()
+    {
+        unsigned char* pixels = m_pixels;
+        m_pixels = nullptr;
+        return pixels;
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool premultiplied() const { return m_premultiplied; }
+
+private:
+    unsigned char* m_pixels = nullptr;  // owned until handed over (array new)
+    int m_width = 0;
+    int m_height = 0;
+    bool m_premultiplied = false;
+};
+
+// WebP data, decoded by libwebp straight into the sink's rows when it takes the whole
+// picture, else whole first; straight (not premultiplied) alpha.
+bool decodeWebP(const unsigned char* data, int length, TDImageBandSink& sink)
+{
+    WebPDecoderConfig config;
+    if (data == nullptr || length < 1 || !WebPInitDecoderConfig(&config) ||
+        WebPGetFeatures(data, static_cast<size_t>(length), &config.input) != VP8_STATUS_OK) {
+        logMessage("WebP image: not a readable WebP stream (%d bytes)", length);
+        return false;
+    }
+    const int width = config.input.width;
+    const int height = config.input.height;
+    if (!acceptImageSize(width, height, decodeLimit(), "WebP image") || !sink.begin(width, height, false)) {
+        return false;
+    }
+    const bool whole = sink.bandRows() >= height;
+    std::unique_ptr<unsigned char[]> apart(whole ? nullptr : allocateImagePixels(width, height, "WebP image"));
+    unsigned char* pixels = whole ? sink.band(0, height) : apart.get();
+    if (pixels == nullptr) {
+        return false;
+    }
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels;
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
+    const VP8StatusCode status = WebPDecode(data, static_cast<size_t>(length), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) {
+        logMessage("WebP image cannot be decoded: status %d", static_cast<int>(status));
+        return false;
+    }
+    if (whole) {
+        sink.bandWritten(0, height);
+    } else {
+        handOverInBands(pixels, width, height, sink);
+    }
+    return true;
+}
+
 }  // namespace
 
 void TDImage::setMaxPictureSide(int side)
@@ -65,60 +144,42 @@ void TDImage::adopt(unsigned char* pixels, int width, int height, bool premultip
 
 bool TDImage::initWithImageData(const void* data, int length, int format, int width, int height, int bitsPerComponent)
 {
+    if (format == ImageFormatRawRGBA && data != nullptr && length >= 1) {
+        return initWithRawData(static_cast<const unsigned char*>(data), length, width, height, bitsPerComponent);
+    }
+    WholePicture picture;
+    if (!decodeInBands(data, length, format, picture)) {
+        return false;
+    }
+    adopt(picture.take(), picture.width(), picture.height(), picture.premultiplied());
+    return true;
+}
+
+bool TDImage::decodeInBands(const void* data, int length, int format, TDImageBandSink& sink)
+{
     if (data == nullptr || length < 1) {
         logMessage("TDImage: no image data (%d bytes)", length);
         return false;
     }
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    if (format == ImageFormatWebP) {
-        return initWithWebpData(bytes, length);
-    }
     if (format == ImageFormatRawRGBA) {
-        return initWithRawData(bytes, length, width, height, bitsPerComponent);
-    }
-    // The platform decoder goes by content; WebP data under another name decodes too.
-    if (sniffImageKind(bytes, static_cast<size_t>(length)) == ImageKind::WebP) {
-        return initWithWebpData(bytes, length);
-    }
-    DecodedPixels decoded;
-    if (!decodePlatformImage(bytes, static_cast<size_t>(length), decodeLimit(), &decoded)) {
+        logMessage("TDImage: raw pixels are whole already; they are not decoded in bands");
         return false;
     }
-    adopt(decoded.pixels, decoded.width, decoded.height, decoded.premultiplied);
-    return true;
+    // The platform decoder goes by content; WebP data under another name decodes too.
+    if (format == ImageFormatWebP || sniffImageKind(bytes, static_cast<size_t>(length)) == ImageKind::WebP) {
+        return decodeWebP(bytes, length, sink);
+    }
+    return decodePlatformImage(bytes, static_cast<size_t>(length), decodeLimit(), sink);
 }
 
 bool TDImage::initWithWebpData(const unsigned char* data, int length)
 {
-    WebPDecoderConfig config;
-    if (data == nullptr || length < 1 || !WebPInitDecoderConfig(&config) ||
-        WebPGetFeatures(data, static_cast<size_t>(length), &config.input) != VP8_STATUS_OK) {
-        logMessage("WebP image: not a readable WebP stream (%d bytes)", length);
+    WholePicture picture;
+    if (!decodeWebP(data, length, picture)) {
         return false;
     }
-    const int width = config.input.width;
-    const int height = config.input.height;
-    if (!acceptImageSize(width, height, decodeLimit(), "WebP image")) {
-        return false;
-    }
-    unsigned char* pixels = allocateImagePixels(width, height, "WebP image");
-    if (pixels == nullptr) {
-        return false;
-    }
-    // Decoded straight into the image's buffer, straight (not premultiplied) alpha.
-    config.output.colorspace = MODE_RGBA;
-    config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels;
-    config.output.u.RGBA.stride = width * 4;
-    config.output.u.RGBA.size = static_cast<size_t>(width) * height * 4;
-    const VP8StatusCode status = WebPDecode(data, static_cast<size_t>(length), &config);
-    WebPFreeDecBuffer(&config.output);
-    if (status != VP8_STATUS_OK) {
-        delete[] pixels;
-        logMessage("WebP image cannot be decoded: status %d", static_cast<int>(status));
-        return false;
-    }
-    adopt(pixels, width, height, false);
+    adopt(picture.take(), picture.width(), picture.height(), picture.premultiplied());
     return true;
 }
 

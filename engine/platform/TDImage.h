@@ -30,6 +30,24 @@ constexpr int kAlignLeft = 0x31;
 constexpr int kAlignRight = 0x32;
 constexpr int kAlignCenter = 0x33;
 
+// Takes a picture as it is decoded, a band of whole rows at a time (8-bit R, G, B, A, top row
+// first), so that a caller passing the pixels on (a texture) need never hold them whole.
+class TDImageBandSink {
+public:
+    virtual ~TDImageBandSink() = default;
+
+    // The picture's size and whether its colours are premultiplied, before any row. False
+    // stops the decoding (the sink has logged why).
+    virtual bool begin(int width, int height, bool premultiplied) = 0;
+    // The most rows one band may have.
+    virtual int bandRows() const = 0;
+    // Room for count rows from firstRow on (count at most bandRows()), width x 4 bytes a
+    // row, one after another.
+    virtual unsigned char* band(int firstRow, int count) = 0;
+    // The rows band handed out are written.
+    virtual void bandWritten(int firstRow, int count) = 0;
+};
+
 // The decoded form of a picture: width x height pixels of 8-bit R, G, B, A, top row first
 // for decoded images and rendered text. Every successful initialisation leaves hasAlpha
 // true; only decoded sources with alpha and rendered text are premultiplied. A failed
@@ -53,6 +71,11 @@ public:
     // raw pixels, which must hold at least width x height x 4 bytes.
     bool initWithImageData(const void* data, int length, int format, int width = 0, int height = 0,
                            int bitsPerComponent = 8);
+    // Decodes bytes the caller keeps, as initWithImageData does (under the same limits, with
+    // the same log line on failure), but hands the pixels to sink a band of rows at a time
+    // rather than keeping them. Non-interlaced PNG and JPEG data are decoded band by band;
+    // other pictures are decoded whole first. Raw pixels are refused: they are whole already.
+    static bool decodeInBands(const void* data, int length, int format, TDImageBandSink& sink);
     bool initWithWebpData(const unsigned char* data, int length);
     // Copies width x height x 4 bytes; fails when length is shorter than that.
     bool initWithRawData(const unsigned char* data, int length, int width, int height, int bitsPerComponent);

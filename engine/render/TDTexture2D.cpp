@@ -1,5 +1,6 @@
 #include "engine/render/TDTexture2D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -87,6 +88,56 @@ std::vector<unsigned char> convertPixels(const unsigned char* rgba, size_t count
     return out;
 }
 
+// Rows a band holds: about this many bytes, and at least one row.
+constexpr size_t kBandBytes = 256 * 1024;
+
+// Makes the texture at the picture's size without pixels, then uploads each band of rows as
+// the decoder hands it over.
+class TextureBands : public TDImageBandSink {
+public:
+    explicit TextureBands(TDTexture2D& texture) : m_texture(texture) {}
+
+    bool begin(int width, int height, bool premultiplied) override
+    {
+        const unsigned int maxSize =
+            static_cast<unsigned int>(TDConfiguration::sharedConfiguration()->getMaxTextureSize());
+        if (static_cast<unsigned int>(width) > maxSize || static_cast<unsigned int>(height) > maxSize) {
+            logMessage("TDTexture2D: an image of %d x %d is larger than the maximum texture size %u", width, height,
+                       maxSize);
+            m_largerThanTextures = true;
+            return false;
+        }
+        m_width = width;
+        m_premultiplied = premultiplied;
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
+        m_rows =
+            static_cast<int>(std::min<size_t>(static_cast<size_t>(height), std::max<size_t>(1, kBandBytes / rowBytes)));
+        m_band.resize(static_cast<size_t>(m_rows) * rowBytes);
+        const TDSize size(static_cast<float>(width), static_cast<float>(height));
+        return m_texture.initWithData(nullptr, TexturePixelFormat::RGBA8888, static_cast<unsigned int>(width),
+                                      static_cast<unsigned int>(height), size);
+    }
+    int bandRows() const override { return m_rows; }
+    unsigned char* band(int /*firstRow*/, int /*count*/) override { return m_band.data(); }
+    void bandWritten(int firstRow, int count) override
+    {
+        bindGLTexture2D(m_texture.getName());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, m_width, count, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
+    }
+
+    bool largerThanTextures() const { return m_largerThanTextures; }
+    bool premultiplied() const { return m_premultiplied; }
+
+private:
+    TDTexture2D& m_texture;
+    std::vector<unsigned char> m_band;
+    int m_width = 0;
+    int m_rows = 1;
+    bool m_premultiplied = false;
+    bool m_largerThanTextures = false;
+};
+
 }  // namespace
 
 TDTexture2D::~TDTexture2D()
@@ -153,6 +204,20 @@ bool TDTexture2D::initWithImage(TDImage* image)
         return false;
     }
     return uploadImage(image, width, height);
+}
+
+bool TDTexture2D::initWithImageData(const void* data, int length, int format, bool* largerThanTextures)
+{
+    TextureBands bands(*this);
+    const bool decoded = TDImage::decodeInBands(data, length, format, bands);
+    if (largerThanTextures != nullptr) {
+        *largerThanTextures = bands.largerThanTextures();
+    }
+    if (!decoded) {
+        return false;
+    }
+    m_bHasPremultipliedAlpha = bands.premultiplied();
+    return true;
 }
 
 bool TDTexture2D::uploadImage(TDImage* image, unsigned int width, unsigned int height)

@@ -48,6 +48,12 @@ public:
                       unsigned int pixelsHigh, const TDSize& contentSize);
     // False for a null image or one larger than the maximum texture size.
     bool initWithImage(TDImage* image);
+    // Decodes an image file's bytes (the caller keeps them; format as TDImage takes it)
+    // straight into an RGBA8888 texture of the picture's size, a band of rows at a time, so
+    // that the decoded picture is never held whole beside the texture. False after one log
+    // line when the bytes do not decode or the picture is larger than the maximum texture
+    // size; largerThanTextures, when given, tells the second apart (nothing is made then).
+    bool initWithImageData(const void* data, int length, int format, bool* largerThanTextures = nullptr);
     bool uploadImage(TDImage* image, unsigned int width, unsigned int height);
     // Text rendered by the image class; the alignments are 0 left / top, 1 centre, 2 right /
     // bottom (another horizontal value counts as right; another vertical one fails).

@@ -101,21 +101,23 @@ TDTexture2D* TDTextureCache::addImage(const char* path)
         logMessage("TDTextureCache: cannot read %s", key.c_str());
         return nullptr;
     }
-    // A failed decode has logged its one line already.
-    TDImage* image = new TDImage();
-    TDTexture2D* texture = nullptr;
-    if (image->initWithImageData(bytes.get(), static_cast<int>(size), imageFormatForPath(lower), 0, 0, 8)) {
-        texture = new TDTexture2D();
-        if (texture->initWithImage(image)) {
-            m_pTextures->setObject(texture, key);
-            texture->release();
-        } else {
-            // Nothing keeps it: the caller gets an empty texture for this frame only.
-            texture->autorelease();
-        }
+    // Decoded straight into the texture, band by band: the picture is never held whole beside
+    // it. A failure has logged its one line already.
+    auto* texture = new TDTexture2D();
+    bool largerThanTextures = false;
+    if (texture->initWithImageData(bytes.get(), static_cast<int>(size), imageFormatForPath(lower),
+                                   &largerThanTextures)) {
+        m_pTextures->setObject(texture, key);
+        texture->release();
+        return texture;
     }
-    image->release();
-    return texture;
+    if (largerThanTextures) {
+        // Nothing keeps it: the caller gets an empty texture for this frame only.
+        texture->autorelease();
+        return texture;
+    }
+    texture->release();
+    return nullptr;
 }
 
 TDTexture2D* TDTextureCache::addPVRTexture(const char* fullPath)

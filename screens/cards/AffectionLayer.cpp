@@ -262,8 +262,11 @@ void AffectionLayer::drawAffections()
             const float y = 120 - 5 - 22 * static_cast<float>(j + 1);
             tide::TDLabelTTF* name =
                 makeLabel(lookUpText(love["name"].asText()) + ":", 20, TDPoint(0, 1), TDPoint(0, y), kGrey);
-            tide::TDLabelTTF* desc = makeLabel(lookUpText(love["desc"].asText()), 20, TDPoint(0, 1),
-                                               TDPoint(name != nullptr ? name->getContentSize().width : 0, y), kGrey);
+            const float nameWidth = name != nullptr ? name->getContentSize().width : 0;
+            tide::TDLabelTTF* desc =
+                makeLabel(lookUpText(love["desc"].asText()), 20, TDPoint(0, 1), TDPoint(nameWidth, y), kGrey);
+            // A long description is set smaller rather than cut at the list's edge.
+            fitNodeWidth(desc, kHeroBlock.width - nameWidth);
             bool partner = false;
             std::stringstream keys{RecordView(entry)["cf_key"].asText()};
             for (std::string key; !partner && std::getline(keys, key, ',');) {

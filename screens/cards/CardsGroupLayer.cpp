@@ -359,7 +359,8 @@ void CardsGroupLayer::sendDraw(const std::string& slotKey, bool free, int count)
 
 void CardsGroupLayer::onDrawReply(GameServiceResponse* response)
 {
-    static const auto replies = ReplyTable<CardsGroupLayer>().otherwise(nullptr);
+    // A refused draw is told like any refusal: the player would see nothing happen at all.
+    static const auto replies = ReplyTable<CardsGroupLayer>();
     if (!replies.accept(response, this)) {
         return;
     }

@@ -1,5 +1,7 @@
 #include "screens/cards/LotteryCardInfoLayer.h"
 
+#include <algorithm>
+
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
 #include "engine/base/TDLog.h"
@@ -62,6 +64,7 @@ void LotteryCardInfoLayer::setCard(const std::string& cardKey, int level)
         fillBigCardView(bigCard, 0, key);
     }
     m_cardKey = cardKey;
+    m_level = std::max(level, 1);
     if (level != 0) {
         setBigCardLevel(bigCard, level);
     }
@@ -199,8 +202,9 @@ void LotteryCardInfoLayer::showSkillDescription(int tab)
         return;
     }
     const RecordView row = RecordView(SkillTable)[skill.key];
-    setNodeText(m_skillUnlockText, lookUpText("@castle_unlock", {std::to_string(skill.unlocklv)}));
-    setNodeColor(m_skillUnlockText, tab == 1 && skill.unlocklv == 0 ? kOpenSkill : kLockedSkill);
+    // A card's skills open with the hero's level, as its attribute tab tells them.
+    setNodeText(m_skillUnlockText, lookUpText("@hero_unlock", {std::to_string(skill.unlocklv)}));
+    setNodeColor(m_skillUnlockText, skill.unlocklv <= m_level ? kOpenSkill : kLockedSkill);
     setNodeText(m_skillDesc, row.isNull() ? std::string() : lookUpText(row["desc"].asText()));
     setNodeVisible(m_skillDescNode, true);
 }

@@ -34,6 +34,9 @@ private:
     void showSkillDescription(int tab);
 
     std::string m_cardKey;
+    // The level a card is shown at: the drawn card's, or 1 (where every card starts) for a
+    // preview.
+    int m_level = 1;
     Retained<tide::TDNode> m_skillNode;
     Retained<tide::TDNode> m_skillDescNode;
     Retained<tide::TDLabelTTF> m_skillUnlockText;

@@ -59,7 +59,14 @@ void ChapterDialogLayer::buildBox()
     lineStep = static_cast<int>(40 / scale);
     textHeight = 0;
     const int width = static_cast<int>(650 / scale);
-    const int height = static_cast<int>((globals.chapterDialogMode == kTallMode ? 180 : 80) / scale);
+    // The face draws a line taller than the step its type is sized by: the box holds as many
+    // whole lines as fit its height, every paragraph is a page of them, and the text moves by
+    // lines as drawn, so it comes to rest on whole lines.
+    const tide::TDLabelTTF* line =
+        tide::TDLabelTTF::createWithString("A", kChapterDialogFont, static_cast<float>(lineStep - 2));
+    lineHeight = line != nullptr ? std::max(1, static_cast<int>(line->getContentSize().height)) : lineStep;
+    const int boxHeight = static_cast<int>((globals.chapterDialogMode == kTallMode ? 180 : 80) / scale);
+    const int height = std::max(1, boxHeight / lineHeight) * lineHeight;
 
     textList = HGVList::create();
     if (textList == nullptr) {
@@ -122,7 +129,8 @@ void ChapterDialogLayer::advance()
     const int y = container != nullptr ? static_cast<int>(container->getPositionY()) : 0;
     if (y < 0) {
         // No further than the top position, so the last lines are never cut at their top.
-        container->setPositionY(static_cast<float>(std::min(y + 2 * lineStep, 0)));
+        const int page = static_cast<int>(textList->getContentSize().height);
+        container->setPositionY(static_cast<float>(std::min(y + std::min(2 * lineHeight, page), 0)));
     } else {
         finish();
     }

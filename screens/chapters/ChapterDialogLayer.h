@@ -25,7 +25,7 @@ public:
     // Called once, after the box has gone, when it closes in mode 1.
     void setEndCallback(std::function<void()> callback) { ended = std::move(callback); }
 
-    // Two line steps further, or the close once the end of the text shows.
+    // Two lines further, or the close once the end of the text shows.
     void advance();
     // Removes the box, then hands over as its mode says.
     void finish();
@@ -33,6 +33,8 @@ public:
     HGVList* textList = nullptr;  // borrowed: a child
     int textHeight = 0;
     int lineStep = 0;
+    // A line of the text as drawn, which may be taller than the step its type is sized by.
+    int lineHeight = 0;
     bool readyForNext = true;
 
 protected:

@@ -190,6 +190,8 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         if (chapterList != nullptr) {
             tide::TDLabelTTF* label = tide::TDLabelTTF::createWithString(text.c_str(), kCustomsPassFont, 24);
             label->setAnchorPoint(tide::TDPoint(0, 0));
+            // A long name is set smaller rather than cut at the list's edge.
+            fitNodeWidth(label, kListSize.width);
             label->setTag(i);
             tide::TDMenuItemLabel* item =
                 tide::TDMenuItemLabel::create(label, this, menu_selector(CustomsPassLayer::onChapterListItem));

@@ -1,6 +1,7 @@
 // What the city map's buttons open: the building pop-ups in their frame, the screens of the
 // tavern and the two entrances, the one-tap upgrade, and the shortcuts of the marks.
 #include "engine/base/TDLog.h"
+#include "engine/core/TDDirector.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "screens/city/CityBGLayer.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr const char* kCollectSound = "sound_015.mp3";
+// The player panel and the resource bar across the top of the main interface.
+constexpr float kPopupTopBarHeight = 96;
 
 // The pop-ups of the buildings 0 to 7, by map tag.
 constexpr const char* kPopups[] = {"PopCastleLayer", "PopTavernLayer", "PopDockLayer",        "PopConjureTowerLayer",
@@ -133,6 +136,12 @@ CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* ite
         popup->setPosition(at.x + size.width / 2, at.y + size.height / 2);
         frame->addChild(popup);
         keepNodeInsideWindow(popup);
+        // Below the top bar, so the player reads what an upgrade costs against what they hold.
+        const float top = popup->getPositionY() + popup->boundingBox().size.height * (1 - popup->getAnchorPoint().y);
+        const float limit = tide::TDDirector::sharedDirector()->getWinSize().height - kPopupTopBarHeight;
+        if (top > limit) {
+            popup->setPositionY(popup->getPositionY() - (top - limit));
+        }
     }
     if (timelines != nullptr && !door<GuideDoor>()->isShown()) {
         frame->setAnimationManager(timelines);

@@ -1,14 +1,12 @@
 #include "screens/city/FunctionMenuRules.h"
 
 #include "shell/common/Door.h"
-#include "shell/common/GameUtils.h"
 #include "shell/common/GuideDoor.h"
 #include "shell/common/GuideKind.h"
-#include "shell/kit/Checks.h"
 #include "shell/kit/LineupHints.h"
 #include "shell/kit/RecordView.h"
+#include "state/player/ActivityClaims.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 const char* const kFunctionUnlockKeys[kFunctionCount] = {"hero",   "formation", "train",       "bag", "shop",
                                                          "friend", "award",     "information", "news"};
@@ -16,7 +14,6 @@ const char* const kFunctionUnlockKeys[kFunctionCount] = {"hero",   "formation", 
 namespace {
 
 constexpr int kFriendWaiting = 2;
-constexpr int kLastWitchSlot = 3;
 
 bool anyFriendWaiting(const PlayerRecord& record)
 {
@@ -53,68 +50,6 @@ bool anyAchievementToCollect(const PlayerRecord& record)
     return false;
 }
 
-int witchRewards(const PlayerRecord& record)
-{
-    const RecordView witch(record.witch);
-    for (int slot = record.firstOpenWitchSlot; slot >= 0 && slot <= kLastWitchSlot; ++slot) {
-        if (secondsUntil(witch[std::to_string(slot)].asInt()) < 0) {
-            continue;
-        }
-        if (slot == 1 && witch["status1"].asInt() != 1) {
-            return 1;
-        }
-        if (slot == 3 && witch["status2"].asInt() != 1) {
-            return 1;
-        }
-        return 0;
-    }
-    return 0;
-}
-
-int reachedGradeRewards(const PlayerRecord& record)
-{
-    int count = 0;
-    for (auto it = record.gradeRewards.getBegin(); it != record.gradeRewards.getEnd(); ++it) {
-        if (record_reading::decimalOf(it->first) <= record.level) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-// A level reward (recharge, spending) waits when a level up to the one reached is unclaimed.
-bool levelRewardWaiting(const JsonCore::Object& activity)
-{
-    if (activity.getSize() == 0) {
-        return false;
-    }
-    const RecordView view(activity);
-    const int reached = view["now_level"].asInt();
-    for (int level = 1; level <= reached; ++level) {
-        const RecordView claim = view["gain_info"][std::to_string(level)];
-        if (!claim.isNull() && claim.asInt() == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool depositRewardWaiting(const PlayerRecord& record)
-{
-    const JsonCore::Object& gains = RecordView(record.deposit)["gain_info"].asObject();
-    for (auto it = gains.getBegin(); it != gains.getEnd(); ++it) {
-        if (RecordView(it->second).asInt() >= 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool reached(const PlayerRecord& record, const char* unlockKey)
-{
-    return record.level >= menuUnlockLevel(unlockKey);
-}
-
 }  // namespace
 
 MenuBadges menuBadgesOf(const PlayerRecord& record)
@@ -137,20 +72,7 @@ MenuBadges menuBadgesOf(const PlayerRecord& record)
 
 int activityRewardCount(const PlayerRecord& record)
 {
-    int count = witchRewards(record);
-    if (RecordView(record.worship)["status"].asInt() == 0 && reached(record, "canbai")) {
-        ++count;
-    }
-    count += reachedGradeRewards(record);
-    if (RecordView(record.turnCard)["award_count"].asInt() >= 1) {
-        ++count;
-    }
-    if (depositRewardWaiting(record)) {
-        ++count;
-    }
-    count += levelRewardWaiting(record.recharge) ? 1 : 0;
-    count += levelRewardWaiting(record.consume) ? 1 : 0;
-    return count;
+    return activityClaimCount(record);
 }
 
 LineupBadges lineupBadgesOf(const PlayerRecord& record)

@@ -29,9 +29,8 @@ struct MenuBadges {
 // The badges of the friends, messages, tasks and awards buttons and the first-deposit entry.
 MenuBadges menuBadgesOf(const PlayerRecord& record);
 
-// The activity rewards waiting to be claimed: the witch's open slot, worship, every reached
-// grade reward, the card turn, a deposit reward and the first unclaimed level of the recharge
-// and spending rewards. The witch's slots are read against the current time.
+// The activities with something to take now, counted by the activity board's own rules
+// (state/player/ActivityClaims.h), so the menu's badge and the board's dots agree.
 int activityRewardCount(const PlayerRecord& record);
 
 // The hero, formation and training badges. All hidden while the first guide is unfinished.

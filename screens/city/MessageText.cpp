@@ -80,15 +80,16 @@ std::string messageAgeText(int time, int now)
 std::string messageAwardsText(const RecordView& list)
 {
     std::string text;
+    // Spaced so that a player reads each award apart: "Copper x1200, Iron Ingot x3".
     for (unsigned i = 0; i < list.size(); ++i) {
         if (i > 0) {
-            text += ",";
+            text += ", ";
         }
         const RecordView award = list.at(i);
         if (classifyAwardType(award["type"].asText()) == kAwardKindUnknown) {
             continue;
         }
-        text += awardName(award) + "x" + std::to_string(award["num"].asInt());
+        text += awardName(award) + " x" + std::to_string(award["num"].asInt());
     }
     return text;
 }

@@ -125,3 +125,12 @@ public:
     virtual ~VipScreenUnderlay() = default;
     virtual void refreshAfterVip() = 0;
 };
+
+// The ladder hall as the opponent card calls it after the server said the ranks have moved
+// (the card has closed by then): the hall asks for its opponents again.
+class LadderOpponents {
+public:
+    virtual ~LadderOpponents() = default;
+    // Sends "rmatch.init" and shows the opponents of its reply.
+    virtual void requestOpponents() = 0;
+};

@@ -76,6 +76,9 @@ struct ScreenGlobals {
 
     // Forgotten by the arena's reset.
     struct Arena {
+        // The int argument the arena scene was entered with: 6 coming back from an arena
+        // battle (the hall then reopens the player's room by itself), 4 from the city.
+        int arenaEntryMode = 0;
     } arena;
 
     // Forgotten by the ladder's reset.

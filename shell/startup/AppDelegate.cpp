@@ -7,9 +7,11 @@
 #include "data/TextMap.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDImage.h"
+#include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/render/TDGLDirectorHost.h"
 #include "net/GameService.h"
 #include "shell/common/GameSound.h"
@@ -27,12 +29,22 @@ unsigned char pushRewardLaunch = 0;
 
 namespace {
 
-constexpr int kMaxPictureSide = 4096;
-
 // Scenes on which no player state is loaded: nothing to remind of.
 constexpr int kLoginSceneKind = 1;
 constexpr int kPlayerLoadSceneKind = 2;
 constexpr int kReloadSceneKind = 11;
+
+// When the sound stack comes up: while the loading screen waits for the login's replies.
+constexpr float kSoundWarmUpDelay = 0.15f;
+
+// Brings the sound stack up once. Its first call opens the audio device, which takes tens of
+// milliseconds (without a sound card, probing for one takes longest); done when the login
+// screen's music first plays, that time is added to the login screen's first frame, while the
+// loading screen's frames before it mostly wait for the server.
+class SoundWarmUp : public tide::TDObject {
+public:
+    void bringUp(float /*dt*/) { TideAudio::AudioEngine::sharedEngine()->isBackgroundMusicPlaying(); }
+};
 
 }  // namespace
 
@@ -59,8 +71,6 @@ bool AppDelegate::applicationDidFinishLaunching()
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, tide::ResolutionShowAll);
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
-    // No screen shows a picture larger than this: a bigger one is refused from its header
-    // rather than decoded into hundreds of megabytes.
     tide::TDImage::setMaxPictureSide(kMaxPictureSide);
     loadStartupTextMap();
     installGameScenes();
@@ -78,7 +88,12 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::runStartScene(tide::TDScene* scene)
 {
-    tide::TDDirector::sharedDirector()->runWithScene(wrapInBlackFade(kSceneSwitchFade, scene));
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    director->runWithScene(wrapInBlackFade(kSceneSwitchFade, scene));
+    auto* warmUp = new SoundWarmUp();
+    director->getScheduler()->scheduleSelector(schedule_selector(SoundWarmUp::bringUp), warmUp, 0.0f, 0,
+                                               kSoundWarmUpDelay, false);
+    warmUp->release();  // the scheduler holds it until it has run
 }
 
 void AppDelegate::applicationDidEnterBackground()

@@ -43,8 +43,13 @@ public:
     static constexpr float kDesignWidth = 960.0f;
     static constexpr float kDesignHeight = 640.0f;
     static constexpr double kAnimationInterval = 1.0 / 30;
+    // The longest side, in pixels, of a picture the game can use: its largest, a chapter map,
+    // is 1920 x 770, and a picture larger than this is refused from its file's header, with a
+    // log line, rather than decoded (a few kilobytes can claim hundreds of megabytes).
+    static constexpr int kMaxPictureSide = 2048;
 
 private:
-    // Shows the game's first scene behind the black fade of every scene switch.
+    // Shows the game's first scene behind the black fade of every scene switch, and brings the
+    // sound stack up while it loads.
     void runStartScene(tide::TDScene* scene);
 };

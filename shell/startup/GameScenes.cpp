@@ -5,6 +5,7 @@
 #include "screens/chapters/BeginCartoonScene.h"
 #include "screens/chapters/ChapterScene.h"
 #include "screens/city/MainCityScene.h"
+#include "screens/pvp/ArenaScene.h"
 #include "state/scene/SceneLoadSteps.h"
 
 tide::TDScene* GameScenes::createOpeningCartoonScene()
@@ -25,6 +26,11 @@ tide::TDScene* GameScenes::createChapterScene(const std::string& chapterKey)
 tide::TDScene* GameScenes::createBattleScene()
 {
     return BattleScene::create();
+}
+
+tide::TDScene* GameScenes::createArenaScene(int entryMode)
+{
+    return ArenaScene::create(entryMode);
 }
 
 void installGameScenes()

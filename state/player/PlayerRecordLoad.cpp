@@ -1,5 +1,7 @@
 // The section loaders of the player record: each replaces its section with what the
-// "rplayer.init" reply sent and adds the derived keys.
+// "rplayer.init" reply sent and adds the derived keys. A section is taken over from the copy
+// each loader is handed rather than copied once more: a long-played account's cards, items
+// and missions run to megabytes.
 
 #include <cstdlib>
 #include <sstream>
@@ -198,7 +200,7 @@ void PlayerRecord::loadBuildings(Value s)
 
 void PlayerRecord::loadCards(Value c)
 {
-    cards = c.getObject();
+    cards = c.takeObject();
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         setCardQualityAndRank(it->second, stringOf(it->second, "key"));
     }
@@ -220,12 +222,12 @@ void PlayerRecord::computeFight()
 
 void PlayerRecord::loadItems(Value section)
 {
-    items = section.getObject();
+    items = section.takeObject();
 }
 
 void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
 {
-    chapters = c.getObject();
+    chapters = c.takeObject();
     const Object& missions = m.getObject();
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         auto chapter = chapters.find(stringOf(it->second, "chapter_key"));
@@ -237,22 +239,22 @@ void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
 
 void PlayerRecord::loadLineups(Value section)
 {
-    lineups = section.getObject();
+    lineups = section.takeObject();
 }
 
 void PlayerRecord::loadAwards(Value section)
 {
-    awards = section.getObject();
+    awards = section.takeObject();
 }
 
 void PlayerRecord::loadAchievements(Value section)
 {
-    achievements = section.getObject();
+    achievements = section.takeObject();
 }
 
 void PlayerRecord::loadTrunkAchievements(Value section)
 {
-    trunkAchievements = section.getObject();
+    trunkAchievements = section.takeObject();
 }
 
 void PlayerRecord::loadActivities(Value t)
@@ -286,7 +288,7 @@ void PlayerRecord::loadActivities(Value t)
 
 void PlayerRecord::loadChapterTasks(Value section)
 {
-    chapterTasks = section.getObject();
+    chapterTasks = section.takeObject();
 }
 
 void PlayerRecord::loadModules(Value d)

@@ -28,8 +28,15 @@ void loadPlayerInitReply(PlayerRecord& record, const Value& data, const Value& n
 void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value& replyNotice)
 {
     // Each applier takes a copy of its section, so an observer that changes what it was
-    // handed cannot disturb the steps that follow.
-    const Value data = replyData;
+    // handed cannot disturb the steps that follow. Of the data only the lists merged here are
+    // copied: a player load's data is the whole record, several times the size of everything
+    // else a reply carries, and the player step reads it from the reply itself.
+    Value data;
+    for (const char* list : {"rmsg_list", "award_list", "broadcast_list"}) {
+        if (isPresent(replyData, list)) {
+            data[list] = memberOf(replyData, list);
+        }
+    }
     const Value notice = replyNotice;
 
     using Applier = void (PlayerRecord::*)(Value);

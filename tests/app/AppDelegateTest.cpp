@@ -10,8 +10,11 @@
 #include "battle/BattleHudDoors.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/platform/audio/TAAudioManager.h"
+#include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/LocalNotifications.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
@@ -81,8 +84,9 @@ TEST_F(AppDelegateTest, StartUpLaysTheGameOutOnTheViewAndRunsTheFirstScene)
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
     EXPECT_TRUE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
     EXPECT_EQ(tide::TDDirectorCaller::sharedDirectorCaller()->getInterval(), 2);
-    // No screen shows a picture larger than 4096 points a side: larger ones are refused unread.
-    EXPECT_EQ(tide::TDImage::getMaxPictureSide(), 4096);
+    // No screen shows a picture larger than the game's cap: larger ones are refused unread.
+    EXPECT_EQ(tide::TDImage::getMaxPictureSide(), AppDelegate::kMaxPictureSide);
+    EXPECT_EQ(AppDelegate::kMaxPictureSide, 2048);
     // The first scene comes in behind the black fade of every scene switch.
     director->drawScene();
     auto* fade = dynamic_cast<tide::TDTransitionFade*>(director->getRunningScene());
@@ -107,6 +111,23 @@ TEST_F(AppDelegateTest, TheGameOpensOnATransitionSceneToTheLogin)
     EXPECT_EQ(previousSceneKind, -1);
     EXPECT_EQ(first->getTargetInt(), -1);
     EXPECT_EQ(first->getTargetString(), "");
+}
+
+TEST_F(AppDelegateTest, TheSoundStackComesUpWhileTheFirstSceneLoads)
+{
+    TideAudio::AudioEngine::end();
+    ASSERT_EQ(TAAudioManager::sharedManagerState(), TAManagerUninitialised);
+    launch();
+    tide::TDScheduler* scheduler = tide::TDDirector::sharedDirector()->getScheduler();
+    scheduler->update(0.5f);  // a timer starts counting at its first step
+    scheduler->update(0.1f);
+    EXPECT_EQ(TAAudioManager::sharedManagerState(), TAManagerUninitialised);
+    scheduler->update(0.1f);
+    EXPECT_EQ(TAAudioManager::sharedManagerState(), TAManagerInitialised);
+    // Once: the stack is not brought up again after it has gone.
+    TideAudio::AudioEngine::end();
+    scheduler->update(1.0f);
+    EXPECT_EQ(TAAudioManager::sharedManagerState(), TAManagerUninitialised);
 }
 
 TEST_F(AppDelegateTest, StartUpWithoutAViewStartsNothing)

@@ -16,6 +16,13 @@ namespace tide::test {
 ProgramOutcome runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                           const std::string& outputPath, const std::string& workingFolder, std::chrono::seconds limit)
 {
+    return runExecutable(HARBOUR_PROGRAM, arguments, environment, outputPath, workingFolder, limit);
+}
+
+ProgramOutcome runExecutable(const std::string& executable, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment, const std::string& outputPath,
+                             const std::string& workingFolder, std::chrono::seconds limit)
+{
     ProgramOutcome outcome;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -31,12 +38,12 @@ ProgramOutcome runProgram(const std::vector<std::string>& arguments, const std::
             putenv(const_cast<char*>(entry.c_str()));
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(HARBOUR_PROGRAM));
+        argv.push_back(const_cast<char*>(executable.c_str()));
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        execv(HARBOUR_PROGRAM, argv.data());
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;

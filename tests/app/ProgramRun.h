@@ -18,6 +18,11 @@ struct ProgramOutcome {
 ProgramOutcome runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                           const std::string& outputPath, const std::string& workingFolder = "",
                           std::chrono::seconds limit = std::chrono::seconds(120));
+// The same for another executable (a script's interpreter, say).
+ProgramOutcome runExecutable(const std::string& executable, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment, const std::string& outputPath,
+                             const std::string& workingFolder = "",
+                             std::chrono::seconds limit = std::chrono::seconds(120));
 
 struct Picture {
     unsigned width = 0;

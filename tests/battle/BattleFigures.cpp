@@ -104,4 +104,16 @@ void writeBattleResources(const std::string& bundle, const std::string& builtBun
     }
 }
 
+void useBuiltFigures(const std::string& bundle, const std::string& builtBundle)
+{
+    namespace fs = std::filesystem;
+    for (const char* folder : {"download/troop_anim", "res/anim"}) {
+        fs::remove_all(bundle + folder);
+        fs::create_directory_symlink(builtBundle + folder, bundle + folder);
+    }
+    const std::string shadow = "game_common/touying .png";
+    fs::remove(bundle + shadow);
+    fs::create_symlink(builtBundle + shadow, bundle + shadow);
+}
+
 }  // namespace tide::test

@@ -11,4 +11,8 @@ namespace tide::test {
 // and flight), the soldiers' shadow and the backgrounds. bundle ends in "/".
 void writeBattleResources(const std::string& bundle, const std::string& builtBundle, const std::string& storedTables);
 
+// Puts the figures, effects and shadow the build made from content/anim/ in place of the test
+// figures writeBattleResources wrote: the stored tables name the same files.
+void useBuiltFigures(const std::string& bundle, const std::string& builtBundle);
+
 }  // namespace tide::test

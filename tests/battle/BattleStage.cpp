@@ -28,10 +28,20 @@ std::string digestOf(const std::string& text)
 void BattleStageTest::SetUp()
 {
     ScreenTest::SetUp();
-    writeBattleResources(sandbox.bundlePath(), HARBOUR_BUNDLE_DIR, storedBattlesPath() + "/data");
+    writeResources();
     useResourceRoot(sandbox.bundlePath());
     loadBattleTables();
     setHudBattleRecordSource(&record);
+}
+
+void BattleStageTest::writeResources()
+{
+    writeBattleResources(sandbox.bundlePath(), HARBOUR_BUNDLE_DIR, storedBattlesPath() + "/data");
+}
+
+void DemoBattleStageTest::writeResources()
+{
+    sandbox.linkBuiltBundle(HARBOUR_BUNDLE_DIR);
 }
 
 void BattleStageTest::TearDown()

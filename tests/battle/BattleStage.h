@@ -21,6 +21,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The resource root the battle plays on: the stored battle tables and test figures.
+    virtual void writeResources();
 
     // Runs a new battle scene of the record; the scene, or null.
     BattleScene* stage(const JsonCore::Value& record);
@@ -48,6 +50,13 @@ protected:
 
     FileSandbox sandbox;
     JsonCore::Value record;
+};
+
+// A battle as the demo plays it: over the built bundle, with the demo's tables and the figures
+// and effects the build made from content/anim/.
+class DemoBattleStageTest : public BattleStageTest {
+protected:
+    void writeResources() override;
 };
 
 // FNV-1a of the text, as 16 hexadecimal digits.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "data/TextMap.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDLayer.h"
+#include "engine/platform/TDImage.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 #include "engine/render/TDBMFontConfiguration.h"
 #include "engine/render/TDSpriteFrameCache.h"
@@ -23,6 +25,7 @@
 #include "shell/common/TextLookup.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/startup/AppDelegate.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
@@ -59,9 +62,12 @@ TEST_F(BuiltBundleTest, EveryFileTheContentNamesIsThereAndReads)
     ASSERT_FALSE(wishes.sounds.empty());
 
     tide::test::LogCapture log;
+    // Under the game's own cap on picture sides, which must leave room over every picture.
+    tide::TDImage::setMaxPictureSide(AppDelegate::kMaxPictureSide);
     for (const auto& [path, picture] : wishes.pictures) {
         EXPECT_NE(nullptr, tide::TDTextureCache::sharedTextureCache()->addImage(path.c_str())) << path;
     }
+    tide::TDImage::setMaxPictureSide(0);
     for (const auto& [path, sheet] : wishes.sheets) {
         tide::TDSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
         for (const auto& [frame, size] : sheet.frames) {
@@ -82,6 +88,70 @@ TEST_F(BuiltBundleTest, EveryFileTheContentNamesIsThereAndReads)
         free(samples);
     }
     EXPECT_EQ(Names{}, missingFileLines(log.text()));
+}
+
+// The words of a file's stem a player must never read on it: "card_small_1001" and
+// "42 rank up title" alike, in any case and spacing. Single words ("speed") may be the text an
+// icon shows.
+bool showsFileName(const std::string& written, const std::string& path)
+{
+    auto letters = [](const std::string& text) {
+        std::string kept;
+        for (char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                kept += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        return kept;
+    };
+    std::string stem = path.substr(path.find_last_of('/') + 1);
+    stem = stem.substr(0, stem.find_last_of('.'));
+    if (stem.find_first_of("_-") == std::string::npos) {
+        return false;
+    }
+    // Its words without a leading number ("42_rank_up_title" gives "rank_up_title").
+    const size_t first = stem.find_first_not_of("0123456789_-");
+    const std::string text = letters(written);
+    return text.find(letters(stem)) != std::string::npos ||
+           (first != std::string::npos && text.find(letters(stem.substr(first))) != std::string::npos);
+}
+
+// Every picture of the demo as a player reads it: none writes its file's name, a portrait the
+// tables name is lettered from whom it shows, and a title, a bar and a locked slot are drawn as
+// such (unless something of the screen covers them). Each offender is listed with its use.
+TEST_F(BuiltBundleTest, NoPictureShowsItsFileNameAndEachIsDrawnForWhatItIs)
+{
+    const art::ContentWishes wishes = art::scanContent(HARBOUR_CONTENT_DIR);
+    ASSERT_EQ(Names{}, wishes.problems);
+    const char* const kUseNames[] = {"plain", "button", "panel", "icon", "portrait",
+                                     "background", "banner", "bar", "lock", "frame"};
+    Names offenders;
+    auto check = [&](const std::string& path, const art::PictureWish& wish) {
+        const art::PictureLook& look = wish.look;
+        const std::string use = kUseNames[static_cast<int>(look.use)];
+        const std::string written = art::writtenText(look);
+        if (showsFileName(written, path)) {
+            offenders.push_back(path + " (" + use + ") writes \"" + written + "\"");
+        }
+        if (look.use == art::PictureUse::kPortrait && look.owner.empty() && wish.namedBy.find(".xml") != std::string::npos) {
+            offenders.push_back(path + " (" + use + ", named by " + wish.namedBy + ") shows nobody");
+        }
+        const art::PictureUse byName = art::useForName(path);
+        const bool saysWhatItIs = byName == art::PictureUse::kBanner || byName == art::PictureUse::kBar ||
+                                  byName == art::PictureUse::kLock || byName == art::PictureUse::kPortrait;
+        if (saysWhatItIs && look.uncovered && look.use != byName) {
+            offenders.push_back(path + " is a " + kUseNames[static_cast<int>(byName)] + " drawn as a " + use);
+        }
+    };
+    for (const auto& [path, wish] : wishes.pictures) {
+        check(path, wish);
+    }
+    for (const auto& [path, sheet] : wishes.sheets) {
+        for (const auto& [frame, wish] : sheet.frames) {
+            check(frame + " of " + path, wish);
+        }
+    }
+    EXPECT_EQ(Names{}, offenders);
 }
 
 TEST_F(BuiltBundleTest, TheSoundSetsOfTheCityAndTheBattleAreThere)

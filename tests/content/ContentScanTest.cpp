@@ -145,14 +145,18 @@ TEST(ContentScanTest, MistakesInTheListsNameTheirLine)
     std::vector<std::string> problems;
     art::readTableColumns(
         "card.xml pic\ncard.xml pic picture char\ncard.xml pic picture ../x/\ncard.xml a skip\n"
-        "card.xml pic picture char/ statue\ncard.xml snd sound s/ icon\ncard.xml pic picture c/ icon\n",
+        "card.xml pic picture char/ statue\ncard.xml snd sound s/ icon\ncard.xml pic picture c/ icon\n"
+        "card.xml pic picture c/ portrait owner:name mirrored\ncard.xml pic picture c/ owner:\n"
+        "card.xml pic picture c/ icon lock\ncard.xml pic picture c/ mirrored mirrored\n",
         "columns", problems);
-    const std::string useOnlyForPictures =
-        ": only a picture column takes a use: button, panel, icon, portrait, background or plain";
-    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER] [USE]",
+    const std::string onlyForPictures = ": only a picture column takes more: a use (button, panel, icon, portrait, "
+                                        "background, banner, bar, lock, frame or plain), owner:ELEMENT and mirrored";
+    EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|rig|skip [FOLDER] [USE]",
                      "columns line 2: the folder must be a path inside the resource root ending in \"/\"",
                      "columns line 3: the folder must be a path inside the resource root ending in \"/\"",
-                     "columns line 5" + useOnlyForPictures, "columns line 6" + useOnlyForPictures}),
+                     "columns line 5" + onlyForPictures, "columns line 6" + onlyForPictures,
+                     "columns line 9" + onlyForPictures, "columns line 10" + onlyForPictures,
+                     "columns line 11" + onlyForPictures}),
               problems);
 
     art::ContentWishes wishes;
@@ -169,26 +173,34 @@ font f.fnt 1000
 sprite c.png
 picture game_common/bar.png covered 200x20 panel
 picture d.png icon icon
+picture title.png @title_a mirrored banner
+picture e.png @a @b
 )",
                        "named", wishes);
-    EXPECT_EQ((Names{"game_common/attack.png", "game_common/bar.png", "game_common/might.png"}), keys(wishes.pictures));
+    EXPECT_EQ((Names{"game_common/attack.png", "game_common/bar.png", "game_common/might.png", "title.png"}),
+              keys(wishes.pictures));
+    const art::PictureLook& title = wishes.pictures["title.png"].look;
+    EXPECT_EQ(art::PictureUse::kBanner, title.use);
+    EXPECT_EQ("@title_a", title.text);
+    EXPECT_TRUE(title.mirrored);
     const art::PictureWish& bar = wishes.pictures["game_common/bar.png"];
     EXPECT_EQ(200, bar.size.width);
     EXPECT_EQ(art::PictureUse::kPanel, bar.look.use);
-    EXPECT_FALSE(bar.look.nameShown);
-    EXPECT_TRUE(wishes.pictures["game_common/might.png"].look.nameShown);
+    EXPECT_FALSE(bar.look.uncovered);
+    EXPECT_TRUE(wishes.pictures["game_common/might.png"].look.uncovered);
     EXPECT_TRUE(wishes.pictures["game_common/attack.png"].sizeGiven);
     EXPECT_EQ(40, wishes.pictures["game_common/attack.png"].size.height);
     EXPECT_EQ(100, wishes.sheets["res/tdb/ui.plist"].frames["btn.png"].size.width);
     EXPECT_EQ(36, wishes.fonts["res/tdb/fonts/title.fnt"].pixelSize);
     EXPECT_EQ(Names{"res/sound/guide/guide_sound_00"}, keys(wishes.sounds));
-    ASSERT_EQ(6u, wishes.problems.size());
+    ASSERT_EQ(7u, wishes.problems.size());
     EXPECT_EQ(0u, wishes.problems[0].find("named line 7: expected")) << wishes.problems[0];
     EXPECT_EQ(0u, wishes.problems[1].find("named line 8: expected"));
     EXPECT_EQ(0u, wishes.problems[2].find("named line 9: expected"));
     EXPECT_EQ("named line 10: a font size is 4 to 256 pixels", wishes.problems[3]);
     EXPECT_EQ(0u, wishes.problems[4].find("named line 11: expected"));
     EXPECT_EQ(0u, wishes.problems[5].find("named line 13: expected"));
+    EXPECT_EQ(0u, wishes.problems[6].find("named line 15: expected"));
 }
 
 TEST(ContentScanTest, AGivenSizeWinsOverTheNamesWhereverItIsNamed)
@@ -383,7 +395,7 @@ TEST_F(ContentFolderTest, EachPictureIsDrawnForTheNodeThatShowsIt)
         int width;
         int height;
         PictureUse use;
-        bool nameShown;
+        bool uncovered;
         PictureTone tone;
     };
     const Case cases[] = {
@@ -404,7 +416,7 @@ TEST_F(ContentFolderTest, EachPictureIsDrawnForTheNodeThatShowsIt)
         EXPECT_EQ(c.width, wish.size.width);
         EXPECT_EQ(c.height, wish.size.height);
         EXPECT_EQ(c.use, wish.look.use);
-        EXPECT_EQ(c.nameShown, wish.look.nameShown);
+        EXPECT_EQ(c.uncovered, wish.look.uncovered);
         EXPECT_EQ(c.tone, wish.look.tone);
     }
     const art::PictureWish& tip = wishes.sheets.at("res/tdb/ui/common.plist").frames.at("tip_di.png");
@@ -433,7 +445,8 @@ TEST_F(ContentFolderTest, EachPictureIsDrawnForTheNodeThatShowsIt)
 }
 
 // Where the sources disagree: a list's size wins over a node's, the larger node's over the
-// smaller, the first use found over the name's, and one covered showing hides the name.
+// smaller, a list's use over a node's, the first use a node suggests over the name's, and one
+// covered showing keeps the picture's own words off it.
 TEST(ContentScanTest, EveryNamingOfAPictureAddsWhatItTells)
 {
     art::ContentWishes wishes;
@@ -448,17 +461,68 @@ TEST(ContentScanTest, EveryNamingOfAPictureAddsWhatItTells)
     EXPECT_EQ(150, plank.size.width);
     EXPECT_EQ(56, plank.size.height);
     EXPECT_EQ(art::PictureUse::kButton, plank.look.use);
-    EXPECT_FALSE(plank.look.nameShown);
+    EXPECT_FALSE(plank.look.uncovered);
     art::readNamedList("picture res/tdb/ui/plank.png 200x80 panel\n", "named", wishes);
     EXPECT_EQ(200, plank.size.width);
-    EXPECT_EQ(art::PictureUse::kButton, plank.look.use);
+    EXPECT_EQ(art::PictureUse::kPanel, plank.look.use);
+    art::scanLayoutSource(R"({"root": {"class": "TDControlButton", "properties": {
+        "backgroundSpriteFrame|1": "ui/plank.png", "preferedSize": [150, 56]}}})",
+                          "b.json", wishes);
+    EXPECT_EQ(art::PictureUse::kPanel, plank.look.use) << "the list's word stays";
 
     std::vector<std::string> problems;
     const std::vector<art::TableColumn> columns =
-        art::readTableColumns("card.xml pic_small picture download/char/ portrait\n", "columns", problems);
-    art::scanTable("<cards><card><pic_small>card_small_1.png</pic_small></card></cards>", "card.xml", columns, wishes);
-    EXPECT_EQ(art::PictureUse::kPortrait, wishes.pictures["download/char/card_small_1.png"].look.use);
-    EXPECT_TRUE(wishes.pictures["download/char/card_small_1.png"].look.nameShown);
+        art::readTableColumns("card.xml pic_small picture download/char/ portrait owner:name\n"
+                              "troop.xml pic picture download/char/ portrait owner:name mirrored\n",
+                              "columns", problems);
+    ASSERT_EQ(Names{}, problems);
+    art::scanTable("<cards><card><name>@card_name_1</name><pic_small>card_small_1.png</pic_small></card>"
+                   "<card><pic_small>card_small_9.png</pic_small></card></cards>",
+                   "card.xml", columns, wishes);
+    const art::PictureLook& card = wishes.pictures["download/char/card_small_1.png"].look;
+    EXPECT_EQ(art::PictureUse::kPortrait, card.use);
+    EXPECT_TRUE(card.uncovered);
+    EXPECT_EQ("@card_name_1", card.owner);
+    EXPECT_FALSE(card.mirrored);
+    EXPECT_EQ("", wishes.pictures["download/char/card_small_9.png"].look.owner) << "a row that names nobody";
+    // The owner is looked for in the nearest row around the picture; a troop's picture is mirrored.
+    art::scanTable("<troops><troop><name>Marines</name><art><pic>troop_1.png</pic></art></troop>"
+                   "<troop><name>Pikemen</name><pic>troop_1.png</pic></troop></troops>",
+                   "troop.xml", columns, wishes);
+    EXPECT_EQ("Marines", wishes.pictures["download/char/troop_1.png"].look.owner) << "the first owner named";
+    EXPECT_TRUE(wishes.pictures["download/char/troop_1.png"].look.mirrored);
+}
+
+TEST(ContentScanTest, TextKeysBecomeTheTextMapsTextsAndAMissingOneIsAProblem)
+{
+    std::map<std::string, std::string> texts;
+    std::vector<std::string> problems;
+    art::readTextMap(R"(<contents><item key="@title_a">Level up!</item><item key="@card_name_1">Mara Tidewell</item>
+        <item key="@two_lines">Welcome{n}aboard</item><item>keyless</item></contents>)",
+                     "contents.xml", texts, problems);
+    // A later map adds what the first lacks and changes nothing the first holds.
+    art::readTextMap(R"(<contents><item key="@title_a">Other</item><item key="@title_b">Last played</item></contents>)",
+                     "start.xml", texts, problems);
+    art::readTextMap("<contents><item", "broken.xml", texts, problems);
+    ASSERT_EQ(1u, problems.size());
+    EXPECT_EQ(0u, problems[0].find("broken.xml: not well-formed XML")) << problems[0];
+    EXPECT_EQ("Welcome\naboard", texts["@two_lines"]);
+
+    art::ContentWishes wishes;
+    art::readNamedList("picture a.png banner @title_a\npicture b.png @title_b\nframe ui.plist c.png @two_lines\n"
+                       "picture d.png @no_such_text\n",
+                       "named", wishes);
+    wishes.pictures["download/char/card_small_1.png"].look.owner = "@card_name_1";
+    wishes.pictures["download/char/card_small_1.png"].namedBy = "card.xml";
+    wishes.pictures["download/char/troop_1.png"].look.owner = "Marines";
+    art::resolveTexts(texts, wishes);
+    EXPECT_EQ("Level up!", wishes.pictures["a.png"].look.text);
+    EXPECT_EQ("Last played", wishes.pictures["b.png"].look.text);
+    EXPECT_EQ("Welcome\naboard", wishes.sheets["ui.plist"].frames["c.png"].look.text);
+    EXPECT_EQ("Mara Tidewell", wishes.pictures["download/char/card_small_1.png"].look.owner);
+    EXPECT_EQ("Marines", wishes.pictures["download/char/troop_1.png"].look.owner);
+    EXPECT_EQ(Names{"d.png (named by named): the text map holds no @no_such_text"}, wishes.problems);
+    EXPECT_EQ("", wishes.pictures["d.png"].look.text);
 }
 
 TEST_F(ContentFolderTest, AMissingListOrAPageNamedAsAPictureStopsTheBuild)

@@ -33,6 +33,23 @@ std::string describe(const Rgb& c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
+art::PictureLook lookOf(art::PictureUse use, bool uncovered = true, art::PictureTone tone = art::PictureTone::kAny)
+{
+    art::PictureLook look;
+    look.use = use;
+    look.uncovered = uncovered;
+    look.tone = tone;
+    return look;
+}
+
+art::PictureLook portraitOf(const std::string& owner, bool mirrored = false)
+{
+    art::PictureLook look = lookOf(art::PictureUse::kPortrait);
+    look.owner = owner;
+    look.mirrored = mirrored;
+    return look;
+}
+
 TEST(PlaceholderArtTest, APicturesSizeFollowsWhatItsNameSaysItIs)
 {
     struct Case {
@@ -80,7 +97,7 @@ TEST(PlaceholderArtTest, TheColourComesFromTheBaseNameAlone)
     EXPECT_EQ(std::size(names), colours.size());
 }
 
-TEST(PlaceholderArtTest, APngPlaceholderIsItsBoxInItsColourWithADarkerEdgeAndItsNameOnIt)
+TEST(PlaceholderArtTest, APngPlaceholderIsItsBoxInItsColourWithADarkerEdgeAndNoName)
 {
     tide::test::FileSandbox sandbox;
     const std::string path = sandbox.bundlePath() + "download/char/card_small_1001.png";
@@ -95,19 +112,12 @@ TEST(PlaceholderArtTest, APngPlaceholderIsItsBoxInItsColourWithADarkerEdgeAndIts
     const Rgb edge = picture.at(0, 0);
     EXPECT_LT(edge.r + edge.g + edge.b, fill.r + fill.g + fill.b);
     EXPECT_EQ(edge, picture.at(119, 79));
-    // The name's ink runs along the top, and the middle stays clear for what screens draw
-    // over the picture.
-    auto inkedIn = [&](int top, int bottom) {
-        int inked = 0;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = 6; x < 114; ++x) {
-                inked += near(picture.at(x, y), fill, 40) ? 0 : 1;
-            }
+    // Nothing is written on it: inside its edge it is all fill.
+    for (int y = 2; y < 78; ++y) {
+        for (int x = 2; x < 118; ++x) {
+            ASSERT_EQ(fill, picture.at(x, y)) << x << "," << y;
         }
-        return inked;
-    };
-    EXPECT_GT(inkedIn(4, 24), 30);
-    EXPECT_EQ(inkedIn(30, 74), 0);
+    }
     for (size_t alpha = 3; alpha < picture.pixels.size(); alpha += 4) {
         ASSERT_EQ(255, picture.pixels[alpha]) << "the box is opaque";
     }
@@ -199,7 +209,7 @@ PngPicture drawn(const tide::test::FileSandbox& sandbox, const std::string& name
     return readPng(path);
 }
 
-TEST(PlaceholderArtTest, AButtonOrAPanelShowsItsNameOnlyWhenNothingIsDrawnOverIt)
+TEST(PlaceholderArtTest, APlaceholderWritesOnlyTheWordsItsSourcesGiveItAndOnlyWhereNothingCoversThem)
 {
     using art::PictureUse;
     tide::test::FileSandbox sandbox;
@@ -208,33 +218,145 @@ TEST(PlaceholderArtTest, AButtonOrAPanelShowsItsNameOnlyWhenNothingIsDrawnOverIt
         PictureUse use;
         int width;
         int height;
-        // The region that shows the name when it is written, and stays plain when it is not.
+        // The region the words would take.
         int left, top, right, bottom;
     };
     const Case cases[] = {
-        {"btn_start.png", PictureUse::kButton, 160, 60, 16, 6, 144, 54},
-        {"login/server_bar.png", PictureUse::kPanel, 300, 48, 16, 8, 284, 40},
-        {"dialog_bg.png", PictureUse::kPanel, 520, 320, 20, 8, 500, 312},
+        {"btn_start.png", PictureUse::kButton, 160, 60, 16, 8, 144, 52},
+        {"login/server_board.png", PictureUse::kPanel, 300, 120, 16, 10, 284, 110},
+        {"plank.png", PictureUse::kPlain, 200, 60, 8, 6, 192, 54},
+        {"42_rank_up_title.png", PictureUse::kBanner, 240, 48, 40, 12, 200, 36},
+        {"ui/status_icon.png", PictureUse::kIcon, 64, 64, 6, 6, 58, 58},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PngPicture covered = drawn(sandbox, c.name, {c.width, c.height}, {c.use, false});
-        ASSERT_EQ(c.width, covered.width);
-        ASSERT_EQ(c.height, covered.height);
-        EXPECT_EQ(0, busyRows(covered, c.left, c.top, c.right, c.bottom)) << "a name under the caption";
-        const PngPicture named = drawn(sandbox, c.name, {c.width, c.height}, {c.use, true});
-        EXPECT_GT(busyRows(named, c.left, c.top, c.right, c.bottom), 6) << "no name where nothing covers it";
+        art::PictureLook look = lookOf(c.use);
+        look.text = "Level up!";
+        const PngPicture worded = drawn(sandbox, c.name, {c.width, c.height}, look);
+        ASSERT_EQ(c.width, worded.width);
+        ASSERT_EQ(c.height, worded.height);
+        EXPECT_GT(busyRows(worded, c.left, c.top, c.right, c.bottom), 4) << "the text it is given";
+        EXPECT_FALSE(art::drawPlaceholder(c.name, c.width, c.height, look) ==
+                     art::drawPlaceholder(c.name, c.width, c.height, lookOf(c.use)));
+        EXPECT_EQ("Level up!", art::writtenText(look));
+        look.uncovered = false;
+        EXPECT_TRUE(art::drawPlaceholder(c.name, c.width, c.height, look) ==
+                    art::drawPlaceholder(c.name, c.width, c.height, lookOf(c.use, false)))
+            << "nothing of its own under what covers it";
+        EXPECT_EQ("", art::writtenText(look));
+    }
+    // Without words of its own, a button or a panel is bare: its name is never written.
+    EXPECT_EQ(0, busyRows(drawn(sandbox, "btn_start.png", {160, 60}, lookOf(PictureUse::kButton)), 16, 14, 144, 46));
+    EXPECT_EQ(0, busyRows(drawn(sandbox, "login/server_board.png", {300, 120}, lookOf(PictureUse::kPanel)), 16, 10,
+                          284, 110));
+}
+
+TEST(PlaceholderArtTest, ANamesWordsSayWhatItIsWhenNothingElseDoes)
+{
+    using art::PictureUse;
+    const std::pair<const char*, PictureUse> cases[] = {
+        {"ui/btn_ok.png", PictureUse::kButton},
+        {"chapter/map_1.png", PictureUse::kBackground},
+        {"42_shengji/42_rank_up_title.png", PictureUse::kBanner},
+        {"16_buzhen/16_bz_locked_x100.png", PictureUse::kLock},
+        {"99_tongyong/99_suo_x30.png", PictureUse::kLock},
+        // "jiesuo" is unlocking: no lock.
+        {"99_tongyong/99_item_jiesuo_x60.png", PictureUse::kIcon},
+        {"99_card/99_card_small_kuang_3.png", PictureUse::kFrame},
+        {"25_vip/25_vip_jindu_di_bar.png", PictureUse::kBar},
+        {"15_hecheng/15_hecheng_jindutiao.png", PictureUse::kBar},
+        {"dialog/head_captain.png", PictureUse::kPortrait},
+        {"gold_x30.png", PictureUse::kIcon},
+        {"ui/panel_notice.png", PictureUse::kPanel},
+        {"game_common/ui__barrack__main_1.png", PictureUse::kPlain},
+        {"ui/anchor.png", PictureUse::kPlain},
+    };
+    for (const auto& [name, use] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(static_cast<int>(use), static_cast<int>(art::useForName(name)));
     }
 }
 
-TEST(PlaceholderArtTest, AnIconIsAFramedMarkAndAPortraitAFramedFigure)
+TEST(PlaceholderArtTest, APortraitIsAFaceColouredAndLetteredFromWhomItShows)
+{
+    const std::pair<const char*, const char*> initials[] = {
+        {"Mara Tidewell", "MT"}, {"Old Captain Harrow", "OH"}, {"Marines", "Ma"}, {"", ""},
+        {"  Ione   Gale ", "IG"}, {"\xC3\x89mile Ren\xC3\xA9", "\xC3\x89R"}, {"\xE6\xB8\xAF\xE5\x8F\xA3", "\xE6\xB8\xAF\xE5\x8F\xA3"}};
+    for (const auto& [owner, expected] : initials) {
+        EXPECT_EQ(expected, art::initialsOf(owner)) << owner;
+    }
+
+    tide::test::FileSandbox sandbox;
+    const PngPicture mara = drawn(sandbox, "card_small_1001.png", {96, 96}, portraitOf("Mara Tidewell"));
+    const Rgb frame = mara.at(1, 48);
+    const Rgb sky = mara.at(20, 12);
+    const Rgb shoulders = mara.at(48, 88);
+    EXPECT_GT(frame.r, frame.b + 40) << "a brass frame";
+    EXPECT_LT(art::brightness(shoulders) + 30, art::brightness(sky)) << "a figure against its ground";
+    EXPECT_GT(busyRows(mara, 34, 30, 62, 48), 6) << "the initials on the face";
+    // Whoever the tables name colours the face, whatever the file is called; another card's face
+    // differs.
+    EXPECT_EQ(sky, drawn(sandbox, "card_big_1001.png", {96, 96}, portraitOf("Mara Tidewell")).at(20, 12));
+    EXPECT_FALSE(near(sky, drawn(sandbox, "card_small_1002.png", {96, 96}, portraitOf("Brann Saltwick")).at(20, 12), 20));
+    // A portrait the tables name nobody for is a face without letters.
+    EXPECT_EQ(0, busyRows(drawn(sandbox, "nothing_small_card.png", {96, 96}, portraitOf("")), 34, 30, 62, 48));
+
+    // Shown flipped by the game, it is drawn as a mirror shows it, so that it reads right there.
+    const std::vector<uint8_t> plain = art::drawPlaceholder("troop_101.png", 64, 48, portraitOf("Marines"));
+    const std::vector<uint8_t> mirrored = art::drawPlaceholder("troop_101.png", 64, 48, portraitOf("Marines", true));
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(plain[(y * 64 + x) * 4 + c], mirrored[(y * 64 + 63 - x) * 4 + c]) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_NE(plain, mirrored);
+}
+
+TEST(PlaceholderArtTest, ABarIsABarALockedSlotALockAndAFrameIsClearInTheMiddle)
+{
+    using art::PictureUse;
+    tide::test::FileSandbox sandbox;
+    // A bar's back is a groove darker than the filling that runs along it.
+    const PngPicture groove = drawn(sandbox, "25_vip_jindu_di_bar.png", {300, 20}, lookOf(PictureUse::kBar));
+    const PngPicture filling = drawn(sandbox, "25_vip_jindu_bar.png", {300, 20}, lookOf(PictureUse::kBar));
+    EXPECT_EQ(0, alphaAt(groove, 0, 0)) << "rounded ends";
+    EXPECT_EQ(255, alphaAt(groove, 150, 10));
+    EXPECT_LT(art::brightness(groove.at(150, 10)) + 40, art::brightness(filling.at(150, 10)));
+    EXPECT_EQ(0, busyRows(groove, 20, 3, 280, 17)) << "nothing written along it";
+
+    // A locked slot holds a padlock, brighter than its plate; high up when a label covers its middle.
+    const PngPicture lock = drawn(sandbox, "16_bz_locked_x100.png", {100, 100}, lookOf(PictureUse::kLock));
+    EXPECT_GT(art::brightness(lock.at(36, 70)), art::brightness(lock.at(12, 70)) + 40);
+    const PngPicture lockUnderLabel = drawn(sandbox, "16_bz_locked_x100.png", {100, 100}, lookOf(PictureUse::kLock, false));
+    EXPECT_GT(art::brightness(lockUnderLabel.at(42, 38)), art::brightness(lockUnderLabel.at(12, 38)) + 40);
+    EXPECT_EQ(0, busyRows(lockUnderLabel, 10, 48, 90, 88)) << "the label's place stays clear";
+
+    // A frame shows the picture it is laid over through its middle.
+    const PngPicture frame = drawn(sandbox, "99_card_small_kuang_2.png", {100, 100}, lookOf(PictureUse::kFrame));
+    EXPECT_EQ(255, alphaAt(frame, 2, 50));
+    EXPECT_EQ(0, alphaAt(frame, 50, 50));
+    EXPECT_EQ(0, alphaAt(frame, 20, 80));
+
+    // A captionless button shows what its name asks for: a cross to close, an arrow to turn.
+    const PngPicture close = drawn(sandbox, "06_xzh_close_btn.png", {60, 60}, lookOf(PictureUse::kButton));
+    const PngPicture bare = drawn(sandbox, "06_xzh_slot_btn.png", {60, 60}, lookOf(PictureUse::kButton));
+    EXPECT_GT(busyRows(close, 12, 14, 48, 46), 20);
+    EXPECT_EQ(0, busyRows(bare, 12, 22, 48, 38));
+    const std::vector<uint8_t> left = art::drawPlaceholder("arrow_left.png", 40, 40, lookOf(PictureUse::kIcon));
+    const std::vector<uint8_t> right = art::drawPlaceholder("arrow_right.png", 40, 40, lookOf(PictureUse::kIcon));
+    EXPECT_NE(left, right);
+}
+
+TEST(PlaceholderArtTest, AnIconIsAFramedMark)
 {
     using art::PictureUse;
     tide::test::FileSandbox sandbox;
     for (const char* name : {"status_0_icon.png", "status_1_icon.png", "gold_x30.png"}) {
         SCOPED_TRACE(name);
         const int side = std::string(name) == "gold_x30.png" ? 30 : 64;
-        const PngPicture icon = drawn(sandbox, name, {side, side}, {PictureUse::kIcon, true});
+        const PngPicture icon = drawn(sandbox, name, {side, side}, lookOf(PictureUse::kIcon));
         ASSERT_EQ(side, icon.width);
         EXPECT_EQ(0, alphaAt(icon, 0, 0)) << "rounded corners";
         EXPECT_EQ(255, alphaAt(icon, side / 2, 1));
@@ -247,25 +369,15 @@ TEST(PlaceholderArtTest, AnIconIsAFramedMarkAndAPortraitAFramedFigure)
         }
         EXPECT_TRUE(marked) << "a mark that stands off its plate";
     }
-    EXPECT_FALSE(art::drawPlaceholder("status_0_icon.png", 64, 64, {PictureUse::kIcon}) ==
-                 art::drawPlaceholder("status_1_icon.png", 64, 64, {PictureUse::kIcon}))
+    EXPECT_FALSE(art::drawPlaceholder("status_0_icon.png", 64, 64, lookOf(PictureUse::kIcon)) ==
+                 art::drawPlaceholder("status_1_icon.png", 64, 64, lookOf(PictureUse::kIcon)))
         << "marks of neighbouring names tell apart";
-
-    const PngPicture portrait = drawn(sandbox, "card_small_1001.png", {96, 96}, {PictureUse::kPortrait, true});
-    const Rgb frame = portrait.at(1, 48);
-    const Rgb sky = portrait.at(20, 12);
-    const Rgb head = portrait.at(48, 40);
-    EXPECT_GT(frame.r, frame.b + 40) << "a brass frame";
-    EXPECT_LT(art::brightness(head) + 30, art::brightness(sky)) << "a figure against its ground";
-    EXPECT_GT(busyRows(portrait, 8, 80, 88, 90), 3) << "the name on its plate";
-    const PngPicture coveredPortrait = drawn(sandbox, "card_small_1001.png", {96, 96}, {PictureUse::kPortrait, false});
-    EXPECT_EQ(0, busyRows(coveredPortrait, 30, 84, 66, 90));
 }
 
 TEST(PlaceholderArtTest, ABackgroundIsAQuietSkyOverSeaWithoutText)
 {
     tide::test::FileSandbox sandbox;
-    const PngPicture sea = drawn(sandbox, "login_bg.png", {960, 640}, {art::PictureUse::kBackground, true});
+    const PngPicture sea = drawn(sandbox, "login_bg.png", {960, 640}, lookOf(art::PictureUse::kBackground));
     ASSERT_EQ(960, sea.width);
     EXPECT_EQ(0, busyRows(sea, 0, 0, 960, 640));
     EXPECT_GT(art::brightness(sea.at(10, 200)), art::brightness(sea.at(10, 600)) + 40) << "sky over sea";
@@ -281,17 +393,18 @@ TEST(PlaceholderArtTest, ThePaletteIsQuiet)
     using art::PictureUse;
     for (int i = 0; i < 200; ++i) {
         const std::string name = "pic_" + std::to_string(i * 7919) + ".png";
-        for (const art::PictureLook& look : {art::PictureLook{}, art::PictureLook{PictureUse::kButton},
-                                             art::PictureLook{PictureUse::kPanel, false, PictureTone::kLight},
-                                             art::PictureLook{PictureUse::kIcon, false, PictureTone::kDark}}) {
+        for (const art::PictureLook& look :
+             {art::PictureLook(), lookOf(PictureUse::kButton), lookOf(PictureUse::kPanel, false, PictureTone::kLight),
+              lookOf(PictureUse::kIcon, false, PictureTone::kDark), lookOf(PictureUse::kBanner),
+              lookOf(PictureUse::kLock)}) {
             const Rgb c = art::colourForLook(name, look);
             SCOPED_TRACE(name + " " + describe(c));
             EXPECT_LT(chroma(c), 96);
             EXPECT_LT(c.r - std::max(c.g, c.b), 60);
         }
     }
-    const Rgb light = art::colourForLook("dialog_bg.png", {PictureUse::kPanel, false, PictureTone::kLight});
-    const Rgb dark = art::colourForLook("dialog_bg.png", {PictureUse::kPanel, false, PictureTone::kDark});
+    const Rgb light = art::colourForLook("dialog_bg.png", lookOf(PictureUse::kPanel, false, PictureTone::kLight));
+    const Rgb dark = art::colourForLook("dialog_bg.png", lookOf(PictureUse::kPanel, false, PictureTone::kDark));
     EXPECT_GT(art::brightness(light), 150.0f) << "dark text reads on it";
     EXPECT_LT(art::brightness(dark), 110.0f) << "light text reads on it";
 }
@@ -301,7 +414,7 @@ class SpriteSheetTest : public tide::test::ContentSandboxTest {};
 TEST_F(SpriteSheetTest, TheSpriteFrameCacheReadsTheSheetAndEachFrameShowsItsOwnBox)
 {
     const std::vector<art::SheetFrame> frames = {
-        {"btn_ok.png", {160, 60}}, {"icon_gold.png", {64, 64}}, {"a&b<c>.png", {40, 30}}};
+        {"btn_go.png", {160, 60}}, {"icon_gold.png", {64, 64}}, {"a&b<c>.png", {40, 30}}};
     ASSERT_EQ("", art::writeSpriteSheet(inBundle("res/tdb/ui/common.plist"), frames));
     EXPECT_TRUE(tide::test::FileSandbox::exists(inBundle("res/tdb/ui/common.png")));
 

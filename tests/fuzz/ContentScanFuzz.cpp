@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2: {
             std::vector<std::string> problems;
             const std::vector<art::TableColumn> columns = art::readTableColumns(
-                "card.xml pic picture char/\n*.xml sound sound res/sound/\nt*.xml s sheet a/\nx.xml f font f/\n",
+                "card.xml pic picture char/\n*.xml sound sound res/sound/\nt*.xml s sheet a/\nx.xml f font f/\n"
+                "t*.xml r rig r/\n",
                 "columns", problems);
             art::scanTable(text, "card.xml", columns, wishes);
             art::scanTable(text, "troop.xml", columns, wishes);
@@ -56,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkPaths(wishes.sheets);
     checkPaths(wishes.fonts);
     checkPaths(wishes.sounds);
+    checkPaths(wishes.rigs);
+    checkPaths(wishes.rigPictures);
     return 0;
 }

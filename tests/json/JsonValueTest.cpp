@@ -160,6 +160,21 @@ TEST(JsonValueTest, CopiesAreDeep)
     EXPECT_EQ("{list:[\"x\"]}", describe(assigned));
 }
 
+TEST(JsonValueTest, TakingAnObjectMovesItsMembersOutAndLeavesNull)
+{
+    Value section;
+    section["b"]["list"][0u] = 1;
+    section["a"] = "x";
+    const Value before = section;
+    const Object taken = section.takeObject();
+    EXPECT_TRUE(section.isNull());
+    EXPECT_EQ(describe(before), describe(Value(taken)));
+    // Another type has no members to give and keeps what it holds.
+    Value text("kept");
+    EXPECT_EQ(0u, text.takeObject().getSize());
+    EXPECT_EQ("kept", text.getString());
+}
+
 TEST(JsonValueTest, SettersChangeTypeAndKeepThePayloadWhenTheTypeMatches)
 {
     Value value;

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/TDImage.h"
+
 namespace tide::test {
 
 namespace {
@@ -281,6 +283,40 @@ std::vector<uint8_t> patternRGBA(int width, int height, uint32_t seed)
         }
     }
     return out;
+}
+
+std::string greyPNG(int width, int height, uint16_t value)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = PNG_COLOR_TYPE_GRAY;
+    spec.samples.assign(static_cast<size_t>(width) * height, value);
+    return makePNG(spec);
+}
+
+std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
+{
+    const std::vector<uint8_t> rgba = patternRGBA(width, height, seed);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(rgba.begin(), rgba.end());
+    PngSpec interlaced = spec;
+    interlaced.interlaced = true;
+    return {
+        {"PNG", makePNG(spec), ImageFormatPNG},
+        {"interlaced PNG", makePNG(interlaced), ImageFormatPNG},
+        {"JPEG", makeJPEG(width, height, rgb, false), ImageFormatJPEG},
+        {"progressive JPEG", makeJPEG(width, height, rgb, true), ImageFormatJPEG},
+        {"TIFF", makeTIFF(width, height, rgba, 4), ImageFormatTIFF},
+        {"WebP", makeWebP(width, height, rgba, true), ImageFormatWebP},
+    };
 }
 
 }  // namespace tide::test

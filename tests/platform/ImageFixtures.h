@@ -22,6 +22,8 @@ struct PngSpec {
     std::vector<uint8_t> transparency;  // tRNS alpha per palette entry
 };
 std::string makePNG(const PngSpec& spec);
+// A grey PNG of width x height pixels, all of the value.
+std::string greyPNG(int width, int height, uint16_t value);
 
 // A JPEG of rgb (3 bytes a pixel).
 std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, bool progressive, int quality = 95);
@@ -47,5 +49,16 @@ inline uint8_t premultiplied(unsigned c, unsigned a)
 
 // A deterministic test picture: w x h pixels of 4 bytes with varied colours and alpha.
 std::vector<uint8_t> patternRGBA(int width, int height, uint32_t seed);
+
+// One picture encoded as each kind the decoders take, with the format code its file name
+// would give (see tide::ImageFormat).
+struct EncodedPicture {
+    std::string kind;
+    std::string bytes;
+    int format;
+};
+// The pattern of seed in every kind: PNG and interlaced PNG with alpha, baseline and
+// progressive JPEG, TIFF with alpha and lossless WebP.
+std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed);
 
 }  // namespace tide::test

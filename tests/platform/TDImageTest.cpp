@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TDConfiguration.h"
@@ -380,12 +381,7 @@ TEST(TDImageTest, APictureLargerThanTheGLViewsLargestTextureIsRefusedWhileTheVie
     ASSERT_NE(view, nullptr);
     const int largest = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
     ASSERT_GT(largest, 0);
-    test::PngSpec spec;
-    spec.width = largest + 1;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
-    spec.samples.assign(static_cast<size_t>(largest) + 1, 200);
-    const std::string tooWide = test::makePNG(spec);
+    const std::string tooWide = test::greyPNG(largest + 1, 1, 200);
     {
         ImageHolder image;
         test::LogCapture log;
@@ -393,16 +389,103 @@ TEST(TDImageTest, APictureLargerThanTheGLViewsLargestTextureIsRefusedWhileTheVie
         EXPECT_EQ(log.text(), "Tide: PNG image of " + std::to_string(largest + 1) +
                                   " x 1 pixels is refused: a side is past " + std::to_string(largest) +
                                   ", the largest texture of the GL view\n");
-        spec.width = largest;
-        spec.samples.pop_back();
         ImageHolder fits;
-        EXPECT_TRUE(decode(fits, test::makePNG(spec), ImageFormatPNG));
+        EXPECT_TRUE(decode(fits, test::greyPNG(largest, 1, 200), ImageFormatPNG));
     }
     delete view;
     // Without a view (a tool, say) only the image's own bounds hold.
     ImageHolder image;
     EXPECT_TRUE(decode(image, tooWide, ImageFormatPNG));
     EXPECT_EQ(image->getWidth(), largest + 1);
+}
+
+// ---- decoding in bands ----
+
+// Takes a picture in bands of at most `rows` rows, each written into fresh scratch memory and
+// then gathered into one buffer, noting each band.
+class BandRecorder : public TDImageBandSink {
+public:
+    explicit BandRecorder(int rows, bool refuse = false) : m_rows(rows), m_refuse(refuse) {}
+
+    bool begin(int width, int height, bool premultiplied) override
+    {
+        ++begins;
+        m_width = width;
+        this->premultiplied = premultiplied;
+        pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        return !m_refuse;
+    }
+    int bandRows() const override { return m_rows; }
+    unsigned char* band(int firstRow, int count) override
+    {
+        EXPECT_LE(count, m_rows);
+        handedOut.emplace_back(firstRow, count);
+        m_scratch.assign(static_cast<size_t>(count) * m_width * 4, 0xCD);
+        return m_scratch.data();
+    }
+    void bandWritten(int firstRow, int count) override
+    {
+        written.emplace_back(firstRow, count);
+        std::copy(m_scratch.begin(), m_scratch.end(), pixels.begin() + static_cast<long>(firstRow) * m_width * 4);
+    }
+
+    int begins = 0;
+    bool premultiplied = false;
+    std::vector<uint8_t> pixels;
+    std::vector<std::pair<int, int>> handedOut;  // first row, count
+    std::vector<std::pair<int, int>> written;
+
+private:
+    int m_rows;
+    bool m_refuse;
+    int m_width = 0;
+    std::vector<uint8_t> m_scratch;
+};
+
+TEST(TDImageTest, DecodingInBandsHandsOverEveryRowOnceInOrderAsTheWholeDecodeHasThem)
+{
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 11;  // bands of 3 leave a short last one
+    const std::vector<test::EncodedPicture> sources = test::everyEncoding(kWidth, kHeight, 9);
+    for (const auto& source : sources) {
+        ImageHolder whole;
+        ASSERT_TRUE(decode(whole, source.bytes, source.format)) << source.kind;
+        for (int rows : {3, 1, kHeight, 64}) {
+            SCOPED_TRACE(std::string(source.kind) + " in bands of " + std::to_string(rows));
+            BandRecorder bands(rows);
+            test::LogCapture log;
+            ASSERT_TRUE(TDImage::decodeInBands(source.bytes.data(), static_cast<int>(source.bytes.size()),
+                                               source.format, bands));
+            EXPECT_EQ(log.text(), "");
+            EXPECT_EQ(bands.begins, 1);
+            EXPECT_EQ(bands.handedOut, bands.written);
+            int next = 0;
+            for (const auto& [first, count] : bands.written) {
+                EXPECT_EQ(first, next);
+                EXPECT_EQ(count, std::min(rows, kHeight - first));
+                next = first + count;
+            }
+            EXPECT_EQ(next, kHeight);
+            EXPECT_EQ(bands.pixels, whole.pixels());
+            EXPECT_EQ(bands.premultiplied, whole->isPremultipliedAlpha());
+        }
+        // A sink that turns the picture down stops the decoder before any row.
+        BandRecorder refusing(3, true);
+        test::LogCapture log;
+        EXPECT_FALSE(
+            TDImage::decodeInBands(source.bytes.data(), static_cast<int>(source.bytes.size()), source.format, refusing))
+            << source.kind;
+        EXPECT_EQ(refusing.begins, 1);
+        EXPECT_TRUE(refusing.handedOut.empty());
+        EXPECT_EQ(log.text(), "") << source.kind;
+    }
+    // Raw pixels are whole already.
+    const std::vector<uint8_t> rgba = test::patternRGBA(kWidth, kHeight, 9);
+    BandRecorder bands(3);
+    test::LogCapture log;
+    EXPECT_FALSE(TDImage::decodeInBands(rgba.data(), static_cast<int>(rgba.size()), ImageFormatRawRGBA, bands));
+    EXPECT_EQ(bands.begins, 0);
+    EXPECT_EQ(log.text(), "Tide: TDImage: raw pixels are whole already; they are not decoded in bands\n");
 }
 
 // ---- text ----

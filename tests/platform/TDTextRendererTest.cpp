@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/TDImage.h"
+#include "tests/support/LogCapture.h"
 
 namespace tide {
 namespace {
@@ -98,6 +99,20 @@ TEST(TDTextRendererTest, ACharacterTheNamedFontLacksIsDrawnFromAFontThatHasIt)
 
     // Two characters of one script drawn from the fallback are still two different glyphs.
     EXPECT_NE(render("\xE6\xB5\xB7").alpha, render("\xE6\xB8\xAF").alpha);
+}
+
+// A label of blanks (a layout's placeholder " ") is a clear line, not a refused bitmap.
+TEST(TDTextRendererTest, BlanksMakeAClearLineWithoutAWord)
+{
+    test::LogCapture log;
+    for (const char* blanks : {" ", "   ", " \n "}) {
+        SCOPED_TRACE(std::string("\"") + blanks + "\"");
+        const Rendered rendered = render(blanks);
+        EXPECT_EQ(1, rendered.width);
+        EXPECT_EQ(render("Sea").height * (blanks[1] == '\n' ? 2 : 1), rendered.height);
+        EXPECT_FALSE(rendered.inkInColumns(0, rendered.width));
+    }
+    EXPECT_EQ("", log.text());
 }
 
 }  // namespace

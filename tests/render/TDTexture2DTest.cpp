@@ -9,6 +9,7 @@
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/TDShaderCache.h"
 #include "engine/platform/TDImage.h"
+#include "tests/platform/ImageFixtures.h"
 #include "tests/render/TextureTestSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/LogCapture.h"
@@ -158,6 +159,60 @@ TEST_F(TDTexture2DTest, AnImageBecomesATextureOfItsOwnSizeUnlessLargerThanGLAllo
     EXPECT_TRUE(log.contains("larger than the maximum texture size")) << log.text();
     EXPECT_FALSE(make()->initWithImage(nullptr));
     tooWide->release();
+}
+
+TEST_F(TDTexture2DTest, AnImageFileDecodesStraightIntoATextureThatReadsBackAsTheDecodedImage)
+{
+    // 600 pixels a row take several bands of rows, the last a short one.
+    constexpr int kWidth = 600;
+    constexpr int kHeight = 250;
+    const std::vector<test::EncodedPicture> files = test::everyEncoding(kWidth, kHeight, 5);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.kind);
+        TDImage* image = new TDImage();
+        ASSERT_TRUE(image->initWithImageData(file.bytes.data(), static_cast<int>(file.bytes.size()), file.format));
+        const std::vector<uint8_t> decoded(image->getData(), image->getData() + image->getDataLength());
+        const bool premultiplied = image->isPremultipliedAlpha();
+        image->release();
+
+        TDTexture2D* texture = make();
+        bool largerThanTextures = true;
+        ASSERT_TRUE(texture->initWithImageData(file.bytes.data(), static_cast<int>(file.bytes.size()), file.format,
+                                               &largerThanTextures));
+        EXPECT_FALSE(largerThanTextures);
+        EXPECT_EQ(texture->getPixelsWide(), static_cast<unsigned>(kWidth));
+        EXPECT_EQ(texture->getPixelsHigh(), static_cast<unsigned>(kHeight));
+        EXPECT_EQ(texture->getPixelFormat(), TexturePixelFormat::RGBA8888);
+        EXPECT_TRUE(texture->getContentSizeInPixels().equals(TDSize(kWidth, kHeight)));
+        EXPECT_FLOAT_EQ(texture->getMaxS(), 1.0f);
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), premultiplied);
+        EXPECT_TRUE(test::readTexture(texture) == decoded);
+    }
+}
+
+TEST_F(TDTexture2DTest, AnImageFileThatDoesNotDecodeOrIsLargerThanGLAllowsMakesNoTexture)
+{
+    const int maxSize = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
+    const std::string wide = test::greyPNG(maxSize + 1, 1, 90);
+    {
+        test::LogCapture log;
+        TDTexture2D* texture = make();
+        bool largerThanTextures = false;
+        EXPECT_FALSE(texture->initWithImageData(wide.data(), static_cast<int>(wide.size()), ImageFormatPNG,
+                                                &largerThanTextures));
+        EXPECT_TRUE(largerThanTextures);
+        EXPECT_EQ(texture->getName(), 0u);
+        EXPECT_EQ(log.text(), "Tide: TDTexture2D: an image of " + std::to_string(maxSize + 1) +
+                                  " x 1 is larger than the maximum texture size " + std::to_string(maxSize) + "\n");
+    }
+    const std::string notAPicture = "not a picture at all";
+    test::LogCapture log;
+    TDTexture2D* texture = make();
+    bool largerThanTextures = true;
+    EXPECT_FALSE(texture->initWithImageData(notAPicture.data(), static_cast<int>(notAPicture.size()), ImageFormatPNG,
+                                            &largerThanTextures));
+    EXPECT_FALSE(largerThanTextures);
+    EXPECT_EQ(log.text(), "Tide: image data of 20 bytes is not PNG, JPEG, TIFF or WebP\n");
 }
 
 TEST_F(TDTexture2DTest, TextTexturesTakeTheirAlignmentAndRefuseAnUnknownVerticalOne)

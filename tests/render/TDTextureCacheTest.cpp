@@ -167,6 +167,65 @@ TEST_F(TDTextureCacheTest, APictureTheGLViewOrTheClientsCapRefusesIsNeverDecoded
     EXPECT_EQ(cache()->count(), 1u);
 }
 
+// An 8 KB PNG of 8192 x 8192 pixels at one bit each, all zero: 256 MiB once decoded.
+std::string decompressionBomb()
+{
+    constexpr png_uint_32 kSide = 8192;
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp writer, png_bytep data, size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, kSide, kSide, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(kSide / 8, 0);
+    for (png_uint_32 y = 0; y < kSide; ++y) {
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+TEST_F(TDTextureCacheTest, TheClientsCapTakesAPictureAtItAndRefusesOnePixelOverAndABombWithOneLine)
+{
+    constexpr int kCap = 512;
+    TDImage::setMaxPictureSide(kCap);
+    m_sandbox.write("bundle/at_cap.png", smallPNG(kCap, kCap));
+    m_sandbox.write("bundle/wider.png", smallPNG(kCap + 1, kCap));
+    m_sandbox.write("bundle/taller.jpg",
+                    test::makeJPEG(kCap, kCap + 1, std::vector<uint8_t>(kCap * (kCap + 1) * 3, 80), false));
+    const std::string bomb = decompressionBomb();
+    ASSERT_LT(bomb.size(), 10u * 1024);
+    m_sandbox.write("bundle/bomb.png", bomb);
+
+    TDTexture2D* atCap = cache()->addImage("at_cap.png");
+    ASSERT_NE(atCap, nullptr);
+    EXPECT_EQ(atCap->getPixelsWide(), static_cast<unsigned>(kCap));
+    EXPECT_EQ(atCap->getPixelsHigh(), static_cast<unsigned>(kCap));
+    const struct {
+        const char* file;
+        const char* line;
+    } refused[] = {
+        {"wider.png", "Tide: PNG image of 513 x 512 pixels is refused: a side is past 512, the cap the client sets\n"},
+        {"taller.jpg",
+         "Tide: JPEG image of 512 x 513 pixels is refused: a side is past 512, the cap the client sets\n"},
+        {"bomb.png", "Tide: PNG image of 8192 x 8192 pixels is refused: a side is past 512, the cap the client sets\n"},
+    };
+    for (const auto& picture : refused) {
+        SCOPED_TRACE(picture.file);
+        test::LogCapture log;
+        EXPECT_EQ(cache()->addImage(picture.file), nullptr);
+        EXPECT_EQ(log.text(), picture.line);
+    }
+    EXPECT_EQ(cache()->count(), 1u);
+}
+
 TEST_F(TDTextureCacheTest, CorruptFilesGiveALogLineAndNoTexture)
 {
     const std::vector<uint8_t> rgba = test::patternRGBA(24, 16, 4);

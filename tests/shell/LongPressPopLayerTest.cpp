@@ -261,7 +261,7 @@ TEST_F(LongPressPopLayerTest, EquipmentShowsLevelsValuesExtrasAndItsOwner)
     EXPECT_EQ((tide::tdColor3B{0, 255, 0}), dynamic_cast<tide::TDLabelTTF*>(nodeAtPath(popup, {1, 0}))->getColor());
     EXPECT_EQ("1(12)", textAt(popup, {1, 2}));
     EXPECT_EQ("10(32)", textAt(popup, {1, 3, 1}));
-    EXPECT_EQ("-", textAt(popup, {1, 1}));
+    EXPECT_EQ("Not worn", textAt(popup, {1, 1})) << "the layout's own text for a piece nobody wears";
     EXPECT_TRUE(visibleAt(popup, {1, 4}));
     EXPECT_TRUE(visibleAt(popup, {1, 5}));
     EXPECT_FALSE(visibleAt(popup, {1, 6}));

@@ -155,7 +155,11 @@ void loadDemoData()
             load();
         }
     }
-    PlayerRecordBuilder::demoPlayer(true).install();
+    PlayerRecord& live = PlayerRecordBuilder::demoPlayer(true).install();
+    // The notices the player load fetched with the player.
+    JsonCore::Value board;
+    board.loadFromString(FileSandbox::read(std::string(HARBOUR_DEMO_SCENARIO) + "/operator.board.json"));
+    live.boardInfo = board["data"]["board_info"];
 }
 
 void clearDemoData()

@@ -67,8 +67,8 @@ private:
 
 // The data the game holds in the city with the demo: the design tables the build shipped (under
 // the resource root the test has set, the built bundle's "download/data/"), the start-up and
-// full text maps, and the demo's returning player as the live record. A screen's fixture
-// finds there the rows, texts and player it shows.
+// full text maps, and the demo's returning player as the live record with the board's notices.
+// A screen's fixture finds there the rows, texts and player it shows.
 void loadDemoData();
 // Empties the tables, texts and record loadDemoData filled.
 void clearDemoData();

@@ -2,6 +2,7 @@
 
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "tools/content/BitmapFontMaker.h"
+#include "tools/content/RigWriter.h"
 #include "tools/content/ToneMaker.h"
 
 namespace art {
@@ -62,6 +63,19 @@ std::vector<std::string> makeContent(const ContentWishes& wishes, const std::str
     }
     for (const auto& [path, sound] : wishes.sounds) {
         note(problems, path, sound.namedBy, writeTone(bundleRoot + path, path));
+    }
+    for (const auto& [path, rig] : wishes.rigs) {
+        const auto source = wishes.rigSources.find(rig.name);
+        if (source == wishes.rigSources.end()) {
+            continue;  // the scan has reported it
+        }
+        note(problems, path, rig.namedBy, writeRig(source->second, bundleRoot + rig.folder));
+    }
+    for (const auto& [path, picture] : wishes.rigPictures) {
+        const auto source = wishes.rigSources.find(picture.rig);
+        if (source != wishes.rigSources.end()) {
+            note(problems, path, picture.namedBy, writeRigPicture(source->second, picture.picture, bundleRoot + path));
+        }
     }
     return problems;
 }

@@ -34,8 +34,8 @@ int main(int argc, char** argv)
     if (!problems.empty()) {
         return 1;
     }
-    std::printf("content-maker: %zu pictures, %zu sheets, %zu fonts, %zu sounds\n", wishes.pictures.size(),
-                wishes.sheets.size(), wishes.fonts.size(), wishes.sounds.size());
+    std::printf("content-maker: %zu pictures, %zu sheets, %zu fonts, %zu sounds, %zu rigs\n", wishes.pictures.size(),
+                wishes.sheets.size(), wishes.fonts.size(), wishes.sounds.size(), wishes.rigs.size());
     if (argc == 4 && !tide::writeFileAtomically(argv[3], "made\n")) {
         return 1;
     }

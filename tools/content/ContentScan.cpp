@@ -60,6 +60,15 @@ std::vector<std::string> words(const std::string& line)
     std::istringstream stream(line.substr(0, line.find('#')));
     std::vector<std::string> result;
     for (std::string word; stream >> word;) {
+        // A file name with a space in it ("touying .png") is written in double quotes.
+        if (word.size() > 1 && word[0] == '"' && word.find('"', 1) == std::string::npos) {
+            std::string rest;
+            std::getline(stream, rest, '"');
+            word += rest + '"';
+        }
+        if (word.size() > 1 && word.front() == '"' && word.back() == '"') {
+            word = word.substr(1, word.size() - 2);
+        }
         result.push_back(word);
     }
     return result;
@@ -185,6 +194,34 @@ public:
         }
     }
 
+    // A rig's sheet or animation, or the rig itself (a path without extension).
+    void rig(const std::string& path, const std::string& namedBy)
+    {
+        if (!checked(path)) {
+            return;
+        }
+        const std::string base = baseName(path);
+        const size_t dot = base.find_last_of('.');
+        const std::string extension = dot == std::string::npos ? "" : base.substr(dot);
+        if (!extension.empty() && extension != ".sprites" && extension != ".hanims") {
+            m_wishes.problems.push_back(namedBy + ": " + path + " is no rig's file (NAME.sprites or NAME.hanims)");
+            return;
+        }
+        const std::string folder = path.substr(0, path.size() - base.size());
+        const std::string name = base.substr(0, dot);
+        RigWish& wish = m_wishes.rigs[folder + name];
+        if (wish.namedBy.empty()) {
+            wish = {folder, name, namedBy + ": " + path};
+        }
+    }
+
+    void rigPicture(const std::string& path, const std::string& rig, const std::string& picture)
+    {
+        if (checked(path) && m_wishes.rigPictures[path].namedBy.empty()) {
+            m_wishes.rigPictures[path] = {rig, picture, m_source};
+        }
+    }
+
     // A sheet a table names without its frames: one frame named after the sheet.
     void sheet(const std::string& path)
     {
@@ -193,9 +230,10 @@ public:
     }
 
 private:
-    // Every naming adds what it tells: a list's size wins over a node's, a node's over the name's
-    // (the larger where nodes differ); the first use told wins over the name's guess; and a
-    // picture something is drawn over anywhere shows no name.
+    // Every naming adds what it tells: a list's size and use win over a node's, a node's over the
+    // name's (the larger size where nodes differ, the first use); the first text and owner told
+    // win; a picture something is drawn over anywhere writes nothing on itself, and one shown
+    // flipped anywhere is drawn mirrored.
     void addPicture(PictureWish& wish, const std::string& name, const BoxSize* given, const PictureUseSeen* seen)
     {
         if (wish.namedBy.empty()) {
@@ -216,16 +254,24 @@ private:
             wish.size = size;
             wish.sizeFromNode = true;
         }
-        if (seen->useKnown && !wish.useKnown) {
+        if (seen->useKnown && (!wish.useKnown || (seen->useGiven && !wish.useGiven))) {
             wish.look.use = seen->use;
             wish.useKnown = true;
+            wish.useGiven = seen->useGiven;
         }
         if (seen->covered) {
-            wish.look.nameShown = false;
+            wish.look.uncovered = false;
         }
         if (wish.look.tone == PictureTone::kAny) {
             wish.look.tone = seen->tone;
         }
+        if (wish.look.text.empty()) {
+            wish.look.text = seen->text;
+        }
+        if (wish.look.owner.empty()) {
+            wish.look.owner = seen->owner;
+        }
+        wish.look.mirrored = wish.look.mirrored || seen->mirrored;
     }
 
     ContentWishes& m_wishes;
@@ -300,13 +346,30 @@ std::vector<std::string> filesUnder(const std::string& folder, const std::string
     return files;
 }
 
+// How messages name the row of a table element: its key, id or index, else its position.
+std::string rowLabel(const tinyxml2::XMLElement* row, const std::string& tableName)
+{
+    if (row == nullptr) {
+        return tableName;
+    }
+    for (const char* field : {"key", "id", "index"}) {
+        const tinyxml2::XMLElement* element = row->FirstChildElement(field);
+        if (element != nullptr && element->GetText() != nullptr) {
+            return tableName + " row " + trimmed(element->GetText());
+        }
+    }
+    return tableName + " line " + std::to_string(row->GetLineNum());
+}
+
 }  // namespace
 
 bool pictureUseNamed(const std::string& word, PictureUse& use)
 {
     static const std::map<std::string, PictureUse> kUses = {
-        {"plain", PictureUse::kPlain}, {"button", PictureUse::kButton},     {"panel", PictureUse::kPanel},
-        {"icon", PictureUse::kIcon},   {"portrait", PictureUse::kPortrait}, {"background", PictureUse::kBackground}};
+        {"plain", PictureUse::kPlain},   {"button", PictureUse::kButton},         {"panel", PictureUse::kPanel},
+        {"icon", PictureUse::kIcon},     {"portrait", PictureUse::kPortrait},     {"background", PictureUse::kBackground},
+        {"banner", PictureUse::kBanner}, {"bar", PictureUse::kBar},               {"lock", PictureUse::kLock},
+        {"frame", PictureUse::kFrame}};
     const auto found = kUses.find(word);
     if (found == kUses.end()) {
         return false;
@@ -358,31 +421,66 @@ void scanLayoutSource(const std::string& jsonText, const std::string& label, Con
 std::vector<TableColumn> readTableColumns(const std::string& text, const std::string& label,
                                           std::vector<std::string>& problems)
 {
-    static const std::set<std::string> kKinds = {"picture", "sheet", "font", "sound", "skip"};
+    static const std::set<std::string> kKinds = {"picture", "sheet", "font", "sound", "rig", "skip"};
+    static const std::string kOwner = "owner:";
     std::vector<TableColumn> columns;
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         if (parts.size() < 3 || kKinds.count(parts[2]) == 0) {
-            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|skip [FOLDER] [USE]");
+            problems.push_back(where + ": expected TABLE COLUMN picture|sheet|font|sound|rig|skip [FOLDER] [USE]");
             return;
         }
-        TableColumn column{parts[0], parts[1], parts[2], parts.size() > 3 ? parts[3] : "",
-                           parts.size() > 4 ? parts[4] : ""};
+        TableColumn column;
+        column.table = parts[0];
+        column.column = parts[1];
+        column.kind = parts[2];
+        column.folder = parts.size() > 3 ? parts[3] : "";
         if (column.kind != "skip" && (parts.size() < 4 || column.folder.back() != '/' ||
                                       !isSafeContentPath(column.folder.substr(0, column.folder.size() - 1)))) {
             problems.push_back(where + ": the folder must be a path inside the resource root ending in \"/\"");
             return;
         }
-        PictureUse use = PictureUse::kPlain;
-        if (parts.size() > 5 ||
-            (parts.size() == 5 && (column.kind != "picture" || !pictureUseNamed(column.use, use)))) {
-            problems.push_back(where + ": only a picture column takes a use: button, panel, icon, portrait, " +
-                               "background or plain");
+        // What follows a picture column's folder: a use, an owner element, "mirrored", each at most once.
+        bool describedWell = column.kind == "picture" || parts.size() <= 4;
+        for (size_t i = 4; describedWell && i < parts.size(); ++i) {
+            PictureUse use = PictureUse::kPlain;
+            if (column.use.empty() && pictureUseNamed(parts[i], use)) {
+                column.use = parts[i];
+            } else if (column.ownerColumn.empty() && parts[i].rfind(kOwner, 0) == 0 && parts[i].size() > kOwner.size()) {
+                column.ownerColumn = parts[i].substr(kOwner.size());
+            } else if (!column.mirrored && parts[i] == "mirrored") {
+                column.mirrored = true;
+            } else {
+                describedWell = false;
+            }
+        }
+        if (!describedWell) {
+            problems.push_back(where + ": only a picture column takes more: a use (button, panel, icon, portrait, " +
+                               "background, banner, bar, lock, frame or plain), owner:ELEMENT and mirrored");
             return;
         }
         columns.push_back(column);
     });
     return columns;
 }
+
+namespace {
+
+// The text of the owner element in the nearest row around the element that has one, or empty.
+std::string ownerOf(const tinyxml2::XMLElement* element, const std::string& ownerColumn)
+{
+    if (ownerColumn.empty()) {
+        return "";
+    }
+    for (const tinyxml2::XMLNode* row = element->Parent(); row != nullptr; row = row->Parent()) {
+        const tinyxml2::XMLElement* owner = row->FirstChildElement(ownerColumn.c_str());
+        if (owner != nullptr && owner != element) {
+            return owner->GetText() != nullptr ? trimmed(owner->GetText()) : "";
+        }
+    }
+    return "";
+}
+
+}  // namespace
 
 void scanTable(const std::string& xmlText, const std::string& tableName, const std::vector<TableColumn>& columns,
                ContentWishes& wishes)
@@ -421,6 +519,9 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
             } else if (column->kind == "picture") {
                 PictureUseSeen seen;
                 seen.useKnown = pictureUseNamed(column->use, seen.use);
+                seen.useGiven = seen.useKnown;
+                seen.owner = ownerOf(element, column->ownerColumn);
+                seen.mirrored = column->mirrored;
                 collector.picture(column->folder + value, nullptr, &seen);
             } else if (column->kind == "sheet") {
                 collector.sheet(column->folder + value);
@@ -428,6 +529,9 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
                 collector.font(column->folder + value);
             } else if (column->kind == "sound") {
                 collector.sound(column->folder + value);
+            } else if (column->kind == "rig") {
+                collector.rig(column->folder + value,
+                              rowLabel(element->Parent()->ToElement(), tableName) + " <" + name + ">");
             }
         }
     };
@@ -445,7 +549,8 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
     Collector collector(wishes, label);
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         const std::string& kind = parts[0];
-        // What follows a picture's or a frame's name: a size, a use, "covered", each at most once.
+        // What follows a picture's or a frame's name: a size, a use, "covered", "mirrored", a
+        // text key, each at most once.
         const size_t named = kind == "frame" ? 3 : 2;
         BoxSize size;
         bool sized = false;
@@ -456,8 +561,13 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
                 sized = true;
             } else if (!seen.useKnown && pictureUseNamed(parts[i], seen.use)) {
                 seen.useKnown = true;
+                seen.useGiven = true;
             } else if (!seen.covered && parts[i] == "covered") {
                 seen.covered = true;
+            } else if (!seen.mirrored && parts[i] == "mirrored") {
+                seen.mirrored = true;
+            } else if (seen.text.empty() && parts[i].size() > 1 && parts[i][0] == '@') {
+                seen.text = parts[i];
             } else {
                 describedWell = false;
             }
@@ -475,19 +585,80 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
             collector.font(parts[1], pixels);
         } else if (kind == "sound" && parts.size() == 2) {
             collector.sound(parts[1]);
+        } else if (kind == "rig" && parts.size() == 2 && baseName(parts[1]).find('.') == std::string::npos) {
+            collector.rig(parts[1], where);
+        } else if (kind == "rig-picture" && parts.size() == 4) {
+            Collector(wishes, where).rigPicture(parts[1], parts[2], parts[3]);
         } else {
             wishes.problems.push_back(where +
-                                      ": expected \"picture PATH [WxH] [USE] [covered]\", "
-                                      "\"frame SHEET FRAME [WxH] [USE] [covered]\", \"font PATH [PIXELS]\" or "
-                                      "\"sound PATH\"");
+                                      ": expected \"picture PATH [WxH] [USE] [covered] [mirrored] [@KEY]\", "
+                                      "\"frame SHEET FRAME [WxH] [USE] [covered] [mirrored] [@KEY]\", "
+                                      "\"font PATH [PIXELS]\", \"sound PATH\", \"rig FOLDER/NAME\" or "
+                                      "\"rig-picture PATH RIG PICTURE\"");
         }
     });
+}
+
+void readTextMap(const std::string& xmlText, const std::string& label, std::map<std::string, std::string>& texts,
+                 std::vector<std::string>& problems)
+{
+    tinyxml2::XMLDocument document;
+    if (document.Parse(xmlText.c_str(), xmlText.size()) != tinyxml2::XML_SUCCESS) {
+        problems.push_back(label + ": not well-formed XML: " + document.ErrorStr());
+        return;
+    }
+    const tinyxml2::XMLElement* root = document.FirstChildElement();
+    for (const tinyxml2::XMLElement* item = root != nullptr ? root->FirstChildElement("item") : nullptr;
+         item != nullptr; item = item->NextSiblingElement("item")) {
+        const char* key = item->Attribute("key");
+        if (key == nullptr || texts.count(key) != 0) {
+            continue;
+        }
+        std::string text = item->GetText() != nullptr ? item->GetText() : "";
+        for (size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at)) {
+            text.replace(at, 3, "\n");
+        }
+        texts[key] = text;
+    }
+}
+
+void resolveTexts(const std::map<std::string, std::string>& texts, ContentWishes& wishes)
+{
+    auto resolve = [&](std::string& text, const std::string& picture, const std::string& namedBy) {
+        if (text.empty() || text[0] != '@') {
+            return;
+        }
+        const auto found = texts.find(text);
+        if (found == texts.end()) {
+            wishes.problems.push_back(picture + " (named by " + namedBy + "): the text map holds no " + text);
+            text.clear();
+        } else {
+            text = found->second;
+        }
+    };
+    auto resolveWish = [&](PictureWish& wish, const std::string& picture) {
+        resolve(wish.look.text, picture, wish.namedBy);
+        resolve(wish.look.owner, picture, wish.namedBy);
+    };
+    for (auto& [path, wish] : wishes.pictures) {
+        resolveWish(wish, path);
+    }
+    for (auto& [path, sheet] : wishes.sheets) {
+        for (auto& [frame, wish] : sheet.frames) {
+            resolveWish(wish, frame + " of " + path);
+        }
+    }
 }
 
 ContentFolders contentFolders(const std::string& contentRoot)
 {
     const std::string root = contentRoot.empty() || contentRoot.back() == '/' ? contentRoot : contentRoot + "/";
-    return {root + "layouts/", root + "data/tables/", root + "art/named_in_code.txt", root + "art/table_columns.txt"};
+    return {root + "layouts/",
+            root + "data/tables/",
+            root + "art/named_in_code.txt",
+            root + "art/table_columns.txt",
+            root + "anim/",
+            {root + "data/tables/contents.xml", root + "data/game_common/contents_pre_hot_upgrade.xml"}};
 }
 
 ContentWishes scanContent(const std::string& contentRoot, std::vector<std::string>* inputs)
@@ -524,6 +695,48 @@ ContentWishes scanContent(const std::string& contentRoot, std::vector<std::strin
     if (read(folders.namedList, text)) {
         readNamedList(text, "art/named_in_code.txt", wishes);
     }
+    for (const std::string& file : filesUnder(folders.rigs, ".rig", false)) {
+        if (read(folders.rigs + file, text)) {
+            const std::string name = file.substr(0, file.size() - 4);
+            RigResult rig = parseRig(text, "anim/" + file, name);
+            if (rig.ok()) {
+                wishes.rigSources[name] = std::move(rig.rig);
+            } else {
+                wishes.problems.push_back(rig.error);
+            }
+        }
+    }
+    for (const auto& [path, rig] : wishes.rigs) {
+        if (wishes.rigSources.count(rig.name) == 0) {
+            wishes.problems.push_back(rig.namedBy + ": no rig source makes it (content/anim/" + rig.name + ".rig)");
+        }
+    }
+    for (const auto& [path, picture] : wishes.rigPictures) {
+        const auto source = wishes.rigSources.find(picture.rig);
+        if (source == wishes.rigSources.end() || source->second.pictureNamed(picture.picture) < 0) {
+            wishes.problems.push_back(picture.namedBy + ": " + path + ": content/anim/" + picture.rig +
+                                      ".rig has no picture \"" + picture.picture + "\"");
+        }
+    }
+    // The text maps are optional: only the texts pictures ask for must be in them.
+    std::map<std::string, std::string> texts;
+    for (const std::string& textMap : folders.textMaps) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(textMap, error)) {
+            continue;
+        }
+        bool ok = false;
+        text = readFile(textMap, ok);
+        if (!ok) {
+            wishes.problems.push_back(textMap + ": cannot be read");
+            continue;
+        }
+        if (inputs != nullptr && std::find(inputs->begin(), inputs->end(), textMap) == inputs->end()) {
+            inputs->push_back(textMap);
+        }
+        readTextMap(text, textMap, texts, wishes.problems);
+    }
+    resolveTexts(texts, wishes);
     return wishes;
 }
 

@@ -138,6 +138,55 @@ void PictureCanvas::fillDiamond(float centreX, float centreY, float radiusX, flo
           });
 }
 
+void PictureCanvas::fillPolygon(const std::vector<Corner>& corners, const Rgb& colour, float opacity)
+{
+    if (corners.size() < 3) {
+        return;
+    }
+    float left = corners[0].x;
+    float right = left;
+    float top = corners[0].y;
+    float bottom = top;
+    for (const Corner& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    // Even-odd rule: a point is inside when a ray to its right crosses the edges an odd number of times.
+    auto inside = [&](float px, float py) {
+        bool in = false;
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const Corner& a = corners[i];
+            const Corner& b = corners[j];
+            if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    paint(left, top, right, bottom, [&](float px, float py, Rgb& out) {
+        out = colour;
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy) {
+            for (int sx = 0; sx < 4; ++sx) {
+                hits += inside(px - 0.375f + 0.25f * sx, py - 0.375f + 0.25f * sy) ? 1 : 0;
+            }
+        }
+        return hits / 16.0f * opacity;
+    });
+}
+
+void PictureCanvas::mirror()
+{
+    for (int y = 0; y < m_height; ++y) {
+        uint8_t* row = &m_pixels[static_cast<size_t>(y) * m_width * 4];
+        for (int left = 0, right = m_width - 1; left < right; ++left, --right) {
+            std::swap_ranges(row + left * 4, row + left * 4 + 4, row + right * 4);
+        }
+    }
+}
+
 bool PictureCanvas::writeText(const std::string& text, int x, int y, int width, int height, int alignment, int fontSize,
                               const Rgb& ink)
 {

@@ -51,6 +51,17 @@ public:
 
     void fillDiamond(float centreX, float centreY, float radiusX, float radiusY, const Rgb& colour);
 
+    // A polygon (pixels, top left origin; corners in order, either way round), its edges
+    // smoothed by sampling each pixel sixteen times.
+    struct Corner {
+        float x = 0;
+        float y = 0;
+    };
+    void fillPolygon(const std::vector<Corner>& corners, const Rgb& colour, float opacity = 1.0f);
+
+    // Every row reversed: the picture as a mirror shows it.
+    void mirror();
+
     // Text of fontSize pixels in the box (pixels, top left origin) with the renderer's alignment
     // code, in the ink colour. False when the text does not fit the box or no font draws it.
     bool writeText(const std::string& text, int x, int y, int width, int height, int alignment, int fontSize,

@@ -159,6 +159,16 @@ BoxSize resolveSize(const tdbi::Property* property, float parentWidth, float par
             static_cast<int>(std::lround(std::max(0.0f, height)))};
 }
 
+// The size a sprite's picture most likely has: what its name says (its node gives none).
+BoxSize pictureSizeOf(const tdbi::Node& node)
+{
+    const tdbi::Property* frame = findProperty(node, "displayFrame");
+    const std::string file =
+        frame != nullptr && frame->value.size() > 1 && frame->value[1].kind == tdbi::Field::kString ? frame->value[1].text
+                                                                                                   : "";
+    return file.empty() ? BoxSize() : plausibleSize(file);
+}
+
 // Places the node and its children, parents first, in drawing order.
 void place(const tdbi::Node& node, int parent, std::vector<PlacedNode>& placed)
 {
@@ -204,8 +214,10 @@ void place(const tdbi::Node& node, int parent, std::vector<PlacedNode>& placed)
     here.scaleX = parentScaleX * scaleX;
     here.scaleY = parentScaleY * scaleY;
     here.anchorPoint = anchorPoint;
-    here.origin = {here.anchor.x - here.scaleX * anchorPoint.x * size.width,
-                   here.anchor.y - here.scaleY * anchorPoint.y * size.height};
+    // A sprite is as large as its picture, so its children measure from the picture's corner.
+    const BoxSize drawn = size.width == 0 && size.height == 0 && node.className == "TDSprite" ? pictureSizeOf(node) : size;
+    here.origin = {here.anchor.x - here.scaleX * anchorPoint.x * drawn.width,
+                   here.anchor.y - here.scaleY * anchorPoint.y * drawn.height};
     here.sized = size.width > 0 && size.height > 0;
     here.box = {here.origin.x, here.origin.y, here.origin.x + here.scaleX * size.width,
                 here.origin.y + here.scaleY * size.height};

@@ -15,11 +15,18 @@ struct PictureUseSeen {
     PictureUse use = PictureUse::kPlain;
     // False when the naming says nothing of the use (the name then decides).
     bool useKnown = false;
+    // The use is a list's word, which wins over what a node suggests.
+    bool useGiven = false;
     // The size the showing node gives it; zero when it gives none.
     BoxSize size;
     // A caption, a label or a widget lies over it.
     bool covered = false;
     PictureTone tone = PictureTone::kAny;
+    // Words it shows, whom it shows and whether it is shown flipped (see PictureLook); a text
+    // starting with "@" is a text-map key, looked up when the content is read whole.
+    std::string text;
+    std::string owner;
+    bool mirrored = false;
 };
 
 // One picture a layout names, with what its node tells of its use.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 
 #include "engine/core/TypeInfo.h"
@@ -86,6 +87,11 @@ const Rgb kDarkGrounds[] = {{40, 66, 94}, {48, 88, 120}, {46, 100, 104}, {74, 88
                             {70, 96, 76}, {104, 84, 66}, {116, 76, 64}};
 const Rgb kLightGrounds[] = {{222, 208, 176}, {206, 190, 150}, {214, 204, 180}, {200, 196, 184}};
 
+// Grounds of faces: middling colours that a dark figure and light initials both read on, far
+// enough apart that cards side by side tell apart.
+const Rgb kFaceGrounds[] = {{72, 112, 150},  {150, 98, 72},  {86, 132, 98},  {122, 94, 142}, {158, 128, 72},
+                            {72, 128, 132},  {142, 82, 92},  {110, 118, 66}, {92, 94, 134}, {148, 112, 100}};
+
 // Colours a mark stands out in, on dark plates and on light ones.
 const Rgb kMarksOnDark[] = {{226, 196, 128}, {214, 204, 180}, {150, 196, 186}, {222, 150, 120}, {176, 200, 120}};
 const Rgb kMarksOnLight[] = {{44, 62, 84}, {120, 64, 50}, {46, 92, 80}, {88, 70, 110}};
@@ -98,25 +104,193 @@ Rgb inkOn(const Rgb& ground)
     return brightness(ground) > 140.0f ? kBlack : kWhite;
 }
 
-// The words of a name a player would read on a button: no extension, no "btn" or "button", and
-// spaces for the underscores.
-std::string captionOf(const std::string& name)
+// The pieces of a name's stem between "_" and "-", in lower case ("06_XZH_close-btn.png" gives
+// "06", "xzh", "close", "btn").
+std::vector<std::string> wordsOf(const std::string& name)
 {
-    std::string caption;
-    std::string word;
-    const std::string stem = withoutExtension(baseName(name)) + "_";
-    for (char c : stem) {
-        if (c != '_' && c != '-') {
-            word += c;
-            continue;
+    std::vector<std::string> words(1);
+    for (char c : lowerCaseName(withoutExtension(baseName(name)))) {
+        if (c == '_' || c == '-') {
+            if (!words.back().empty()) {
+                words.emplace_back();
+            }
+        } else {
+            words.back() += c;
         }
-        const std::string lower = lowerCaseName(word);
-        if (!word.empty() && lower != "btn" && lower != "button") {
-            caption += (caption.empty() ? "" : " ") + word;
-        }
-        word.clear();
     }
-    return caption.empty() ? withoutExtension(baseName(name)) : caption;
+    if (words.back().empty()) {
+        words.pop_back();
+    }
+    return words;
+}
+
+bool hasWord(const std::vector<std::string>& words, std::initializer_list<const char*> wanted)
+{
+    for (const std::string& word : words) {
+        for (const char* one : wanted) {
+            if (word == one) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isLockName(const std::vector<std::string>& words)
+{
+    return hasWord(words, {"lock", "locked", "suo"});
+}
+
+bool isTitleName(const std::vector<std::string>& words)
+{
+    return hasWord(words, {"title", "biaoti"});
+}
+
+bool isBarName(const std::vector<std::string>& words)
+{
+    return hasWord(words, {"bar", "jindu", "jindutiao", "xuetiao", "tiao", "progress"});
+}
+
+// A frame, or a quality's ("pinzhi") coloured frame round a card's picture.
+bool isFrameName(const std::vector<std::string>& words)
+{
+    return hasWord(words, {"kuang", "frame", "pinzhi"});
+}
+
+// A groove a bar fills, rather than the filling: its back ("di"), track or frame.
+bool isTrackName(const std::vector<std::string>& words)
+{
+    return hasWord(words, {"di", "track", "back", "bottom"});
+}
+
+// The shapes a name's words ask for on a mark, a box or a captionless button.
+enum class Symbol { kNone, kLock, kStar, kCross, kTick, kLeft, kRight, kUp, kDown, kBoat, kPlus };
+
+Symbol symbolFor(const std::string& name)
+{
+    const std::vector<std::string> words = wordsOf(name);
+    if (isLockName(words)) {
+        return Symbol::kLock;
+    }
+    if (hasWord(words, {"xing", "star", "stars", "wujiaoxing", "huiwujiaoxing"})) {
+        return Symbol::kStar;
+    }
+    if (hasWord(words, {"close", "guanbi", "cancel", "bad", "wrong", "error"})) {
+        return Symbol::kCross;
+    }
+    if (hasWord(words, {"ok", "tick", "good", "done"})) {
+        return Symbol::kTick;
+    }
+    if (hasWord(words, {"left", "prev"})) {
+        return Symbol::kLeft;
+    }
+    if (hasWord(words, {"up"})) {
+        return Symbol::kUp;
+    }
+    if (hasWord(words, {"down"})) {
+        return Symbol::kDown;
+    }
+    if (hasWord(words, {"right", "next", "xiayibu", "arrow", "jiantou"})) {
+        return Symbol::kRight;
+    }
+    if (hasWord(words, {"boat", "ship", "chuan"})) {
+        return Symbol::kBoat;
+    }
+    // An empty slot ("kong") is where something is added.
+    if (hasWord(words, {"add", "plus", "kong"})) {
+        return Symbol::kPlus;
+    }
+    return Symbol::kNone;
+}
+
+using Corner = PictureCanvas::Corner;
+
+// A padlock about the point, reach its half height: a shackle over a body with a keyhole.
+void drawPadlock(PictureCanvas& canvas, float cx, float cy, float reach, const Rgb& colour, const Rgb& ground)
+{
+    const float shackleY = cy - reach * 0.3f;
+    canvas.fillEllipse(cx, shackleY, reach * 0.5f, reach * 0.55f, colour);
+    canvas.fillEllipse(cx, shackleY, reach * 0.3f, reach * 0.35f, ground);
+    canvas.fillRoundedRect(cx - reach * 0.72f, cy - reach * 0.15f, reach * 1.44f, reach * 1.1f, reach * 0.18f,
+                           colour, shade(colour, 0.85f));
+    canvas.fillEllipse(cx, cy + reach * 0.3f, reach * 0.15f, reach * 0.15f, ground);
+    canvas.fillRoundedRect(cx - reach * 0.06f, cy + reach * 0.3f, reach * 0.12f, reach * 0.35f, 0, ground, ground);
+}
+
+void drawSymbol(PictureCanvas& canvas, Symbol symbol, float cx, float cy, float reach, const Rgb& colour,
+                const Rgb& ground)
+{
+    const float r = reach;
+    switch (symbol) {
+        case Symbol::kNone:
+            break;
+        case Symbol::kLock:
+            drawPadlock(canvas, cx, cy, r, colour, ground);
+            break;
+        case Symbol::kStar: {
+            std::vector<Corner> star;
+            const float halfTurn = std::acos(-1.0f);
+            for (int i = 0; i < 10; ++i) {
+                const float angle = halfTurn * (i / 5.0f - 0.5f);
+                const float radius = i % 2 == 0 ? r * 1.1f : r * 0.45f;
+                star.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+            }
+            canvas.fillPolygon(star, colour);
+            break;
+        }
+        case Symbol::kCross: {
+            const float arm = r * 0.8f;
+            const float width = r * 0.17f;
+            canvas.fillPolygon({{cx - arm, cy - arm + width}, {cx - arm + width, cy - arm}, {cx + arm, cy + arm - width},
+                                {cx + arm - width, cy + arm}},
+                               colour);
+            canvas.fillPolygon({{cx + arm, cy - arm + width}, {cx + arm - width, cy - arm}, {cx - arm, cy + arm - width},
+                                {cx - arm + width, cy + arm}},
+                               colour);
+            break;
+        }
+        case Symbol::kTick:
+            canvas.fillPolygon({{cx - r * 0.85f, cy + r * 0.05f}, {cx - r * 0.6f, cy - r * 0.2f}, {cx - r * 0.25f, cy + r * 0.2f},
+                                {cx + r * 0.6f, cy - r * 0.7f}, {cx + r * 0.85f, cy - r * 0.45f}, {cx - r * 0.25f, cy + r * 0.7f}},
+                               colour);
+            break;
+        case Symbol::kLeft:
+        case Symbol::kRight:
+        case Symbol::kUp:
+        case Symbol::kDown: {
+            // An arrow pointing right, turned to its direction.
+            const std::vector<Corner> right = {{0.9f, 0}, {0.05f, -0.75f}, {0.05f, -0.3f}, {-0.85f, -0.3f},
+                                               {-0.85f, 0.3f}, {0.05f, 0.3f}, {0.05f, 0.75f}};
+            std::vector<Corner> arrow;
+            for (const Corner& c : right) {
+                const Corner turned = symbol == Symbol::kRight  ? c
+                                      : symbol == Symbol::kLeft ? Corner{-c.x, c.y}
+                                      : symbol == Symbol::kUp   ? Corner{c.y, -c.x}
+                                                                : Corner{c.y, c.x};
+                arrow.push_back({cx + turned.x * r, cy + turned.y * r});
+            }
+            canvas.fillPolygon(arrow, colour);
+            break;
+        }
+        case Symbol::kBoat:
+            canvas.fillPolygon({{cx - r, cy + r * 0.3f}, {cx + r, cy + r * 0.3f}, {cx + r * 0.7f, cy + r * 0.8f},
+                                {cx - r * 0.7f, cy + r * 0.8f}},
+                               colour);
+            canvas.fillRoundedRect(cx - r * 0.05f, cy - r, r * 0.1f, r * 1.3f, 0, colour, colour);
+            canvas.fillPolygon({{cx + r * 0.1f, cy - r * 0.9f}, {cx + r * 0.8f, cy + r * 0.15f},
+                                {cx + r * 0.1f, cy + r * 0.15f}},
+                               colour);
+            canvas.fillPolygon({{cx - r * 0.12f, cy - r * 0.6f}, {cx - r * 0.12f, cy + r * 0.15f},
+                                {cx - r * 0.65f, cy + r * 0.15f}},
+                               colour, 0.8f);
+            break;
+        case Symbol::kPlus: {
+            const float width = r * 0.18f;
+            canvas.fillRoundedRect(cx - r * 0.8f, cy - width, r * 1.6f, width * 2, width * 0.5f, colour, colour);
+            canvas.fillRoundedRect(cx - width, cy - r * 0.8f, width * 2, r * 1.6f, width * 0.5f, colour, colour);
+            break;
+        }
+    }
 }
 
 // Text in the box at the largest size from maxSize down to 7 pixels that fits; false when none
@@ -138,26 +312,25 @@ bool writeFitting(PictureCanvas& canvas, const std::string& text, int x, int y, 
     return false;
 }
 
-// The base name's text in small type along the box's top left: the middle stays clear.
-void writeName(PictureCanvas& canvas, const std::string& name, const Rgb& ground)
+// The picture's own words across its middle, inside the margin, as large as fit up to maxSize.
+void writeAcross(PictureCanvas& canvas, const std::string& text, int margin, int maxSize, const Rgb& ground)
 {
-    const int margin = std::max(2, std::min(canvas.width(), canvas.height()) / 16);
-    const int boxWidth = canvas.width() - 2 * margin;
-    const int boxHeight = canvas.height() - 2 * margin;
-    const std::string text = withoutExtension(baseName(name));
-    if (boxWidth < 12 || boxHeight < 8 || text.empty()) {
-        return;
+    if (!text.empty()) {
+        writeFitting(canvas, text, margin, margin, canvas.width() - 2 * margin, canvas.height() - 2 * margin,
+                     tide::kAlignCenter, maxSize, inkOn(ground));
     }
-    const float byWidth = static_cast<float>(boxWidth) / (0.62f * static_cast<float>(text.size()));
-    const float byHeight = static_cast<float>(boxHeight) * 0.45f;
-    const int fontSize = std::max(7, std::min(13, static_cast<int>(std::min(byWidth, byHeight))));
-    canvas.writeText(text, margin, margin, boxWidth, boxHeight, tide::kAlignTopLeft, fontSize, inkOn(ground));
 }
 
 void drawPlain(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
 {
     const int width = canvas.width();
     const int height = canvas.height();
+    // A picture whose name says what it shows (a boat, a star) is that shape alone.
+    if (const Symbol symbol = symbolFor(name); symbol != Symbol::kNone && look.uncovered && look.text.empty()) {
+        const float side = static_cast<float>(std::min(width, height));
+        drawSymbol(canvas, symbol, width * 0.5f, height * 0.5f, side * 0.45f, {214, 204, 180}, {0, 0, 0});
+        return;
+    }
     const Rgb fill = colourForName(name);
     const Rgb edge = shade(fill, 0.55f);
     const int border = std::min(width, height) >= 24 ? 2 : std::min(width, height) >= 8 ? 1 : 0;
@@ -167,8 +340,12 @@ void drawPlain(PictureCanvas& canvas, const std::string& name, const PictureLook
             canvas.blend(x, y, onEdge ? edge : fill, 1.0f);
         }
     }
-    if (look.nameShown) {
-        writeName(canvas, name, fill);
+    if (!look.uncovered) {
+        return;
+    }
+    if (!look.text.empty()) {
+        writeAcross(canvas, look.text, border + 2, std::min(22, height / 2), fill);
+        return;
     }
 }
 
@@ -183,8 +360,8 @@ void fillPlate(PictureCanvas& canvas, const Rgb& base, float radius, float rim, 
                            shade(base, bottom));
 }
 
-// Raised: lighter at the top, a gloss over the upper part, a dark rim; the caption in the
-// middle when nothing else is written over it.
+// Raised: lighter at the top, a gloss over the upper part, a dark rim; with nothing written over
+// it, its own words or the shape its name asks for (a cross to close, an arrow), else nothing.
 void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
 {
     const float width = static_cast<float>(canvas.width());
@@ -195,15 +372,21 @@ void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLoo
     fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f);
     canvas.fillRoundedRect(rim + 1, rim + 1, width - 2 * rim - 2, (height - 2 * rim) * 0.45f, radius - rim, kWhite,
                            kWhite, 0.12f);
-    if (look.nameShown) {
-        const int inset = static_cast<int>(radius);
-        writeFitting(canvas, captionOf(name), inset, 2, canvas.width() - 2 * inset, canvas.height() - 4,
-                     tide::kAlignCenter, std::min(22, canvas.height() / 2), inkOn(base));
+    if (!look.uncovered) {
+        return;
     }
+    if (!look.text.empty()) {
+        const int inset = static_cast<int>(radius);
+        writeFitting(canvas, look.text, inset, 2, canvas.width() - 2 * inset, canvas.height() - 4, tide::kAlignCenter,
+                     std::min(22, canvas.height() / 2), inkOn(base));
+        return;
+    }
+    drawSymbol(canvas, symbolFor(name), width * 0.5f, height * 0.5f, std::min(width, height) * 0.28f, inkOn(base),
+               base);
 }
 
-// A plate with a dark rim and a fine light line inside it; the name small at its top left
-// when nothing is drawn over it.
+// A plate with a dark rim and a fine light line inside it; its own words across it when nothing
+// is drawn over it.
 void drawPanel(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
 {
     const float width = static_cast<float>(canvas.width());
@@ -216,21 +399,92 @@ void drawPanel(PictureCanvas& canvas, const std::string& name, const PictureLook
         canvas.strokeRoundedRect(rim + 3, rim + 3, width - 2 * rim - 6, height - 2 * rim - 6, radius - rim - 2, 1.0f,
                                  shade(base, 1.35f), 0.5f);
     }
-    if (!look.nameShown) {
-        return;
-    }
-    // A low plate (a title, a bar) reads its name as its words; a tall one keeps its middle clear.
-    const int margin = static_cast<int>(rim) + (canvas.height() <= 64 ? 2 : 6);
-    if (canvas.height() <= 64) {
-        writeFitting(canvas, captionOf(name), margin, margin, canvas.width() - 2 * margin, canvas.height() - 2 * margin,
-                     tide::kAlignCenter, std::min(20, canvas.height() / 2), inkOn(base));
-    } else {
-        writeFitting(canvas, withoutExtension(baseName(name)), margin, margin, canvas.width() - 2 * margin,
-                     canvas.height() - 2 * margin, tide::kAlignTopLeft, 13, inkOn(base));
+    if (look.uncovered) {
+        writeAcross(canvas, look.text, static_cast<int>(rim) + 6, std::min(22, canvas.height() / 2), base);
     }
 }
 
-// A framed mark: a small plate with a shape the name picks, in a colour that stands off it.
+// A title's band: a plate with a bright line along its top and its bottom and a small diamond
+// at each end, its text between them when the text map gives one and nothing covers it.
+void drawBanner(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = colourForLook(name, look);
+    const float radius = std::min(10.0f, height * 0.25f);
+    const float rim = height >= 20 ? 2.0f : 1.0f;
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.15f, 0.9f);
+    const Rgb line = mix(shade(base, 1.6f), {226, 196, 128}, 0.5f);
+    const float inset = rim + std::max(2.0f, height * 0.12f);
+    canvas.fillRoundedRect(radius, inset, width - 2 * radius, 1.5f, 0, line, line, 0.8f);
+    canvas.fillRoundedRect(radius, height - inset - 1.5f, width - 2 * radius, 1.5f, 0, line, line, 0.8f);
+    const float end = std::min(height * 0.22f, width * 0.05f);
+    canvas.fillDiamond(rim + end * 1.6f, height * 0.5f, end, end, line);
+    canvas.fillDiamond(width - rim - end * 1.6f, height * 0.5f, end, end, line);
+    if (look.uncovered && !look.text.empty()) {
+        const int margin = static_cast<int>(rim + end * 3.2f + 2);
+        const int band = static_cast<int>(inset + 2);
+        writeFitting(canvas, look.text, margin, band, canvas.width() - 2 * margin, canvas.height() - 2 * band,
+                     tide::kAlignCenter, std::min(24, canvas.height() * 2 / 3), inkOn(shade(base, 1.05f)));
+    }
+}
+
+// A bar along the picture: a dark groove for its back, a bright rounded filling otherwise.
+void drawBar(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = colourForLook(name, look);
+    const float radius = std::min(width, height) * 0.5f;
+    if (isTrackName(wordsOf(name))) {
+        canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, 0.35f), shade(base, 0.5f));
+        const float rim = std::max(1.0f, height / 8);
+        canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, 0.22f),
+                               shade(base, 0.4f));
+    } else {
+        const Rgb fill = mix(base, {150, 196, 186}, 0.35f);
+        canvas.fillRoundedRect(0, 0, width, height, radius, shade(fill, 1.25f), shade(fill, 0.75f));
+        canvas.fillRoundedRect(radius * 0.5f, height * 0.12f, width - radius, height * 0.3f, radius * 0.3f, kWhite,
+                               kWhite, 0.25f);
+    }
+    if (look.uncovered) {
+        writeAcross(canvas, look.text, 2, std::min(18, canvas.height() - 2), shade(base, 0.4f));
+    }
+}
+
+// A slot not open yet: a plate with a padlock, high in it when something is written over the
+// middle (the level that opens it).
+void drawLock(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb base = shade(colourForLook(name, look), 0.8f);
+    const float side = std::min(width, height);
+    fillPlate(canvas, base, side * 0.12f, side >= 24 ? std::max(2.0f, side / 20) : 1.0f, 0.5f, 1.05f, 0.85f);
+    // Brass on a dark plate, dark iron on a light one.
+    const Rgb metal = brightness(base) > 130.0f ? Rgb{70, 62, 54} : Rgb{190, 172, 130};
+    if (look.uncovered) {
+        drawPadlock(canvas, width * 0.5f, height * 0.5f, side * 0.3f, metal, shade(base, 0.95f));
+    } else {
+        drawPadlock(canvas, width * 0.5f, height * 0.27f, side * 0.16f, metal, shade(base, 1.0f));
+    }
+}
+
+// A rim in a brass or quality colour round a clear middle, where the framed picture shows.
+void drawFrame(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const Rgb colour = mix(colourForLook(name, look), {176, 142, 78}, 0.4f);
+    const float side = std::min(width, height);
+    const float rim = std::max(2.0f, side / 16);
+    canvas.strokeRoundedRect(0, 0, width, height, side * 0.08f, rim, shade(colour, 1.2f));
+    canvas.strokeRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, side * 0.06f, 1.0f, shade(colour, 0.6f), 0.8f);
+}
+
+// A framed mark: a small plate with a shape its name asks for (a star, a lock, an arrow) or
+// else one its name picks, in a colour that stands off it; or its own words when it stands for
+// a word.
 void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
 {
     const float width = static_cast<float>(canvas.width());
@@ -240,12 +494,20 @@ void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook&
     const float radius = side * 0.18f;
     const float rim = side >= 24 ? std::max(2.0f, side / 16) : 1.0f;
     fillPlate(canvas, base, radius, rim, 0.5f, 1.15f, 0.85f);
+    if (look.uncovered && !look.text.empty()) {
+        writeAcross(canvas, look.text, static_cast<int>(rim) + 1, static_cast<int>(height * 0.7f), base);
+        return;
+    }
     const unsigned int hash = nameHash(name);
     const Rgb mark = brightness(base) > 140.0f ? kMarksOnLight[(hash >> 8) % std::size(kMarksOnLight)]
                                                : kMarksOnDark[(hash >> 8) % std::size(kMarksOnDark)];
     const float cx = width * 0.5f;
     const float cy = height * 0.5f;
     const float reach = side * 0.28f;
+    if (const Symbol symbol = symbolFor(name); symbol != Symbol::kNone) {
+        drawSymbol(canvas, symbol, cx, cy, reach * 1.1f, mark, shade(base, 1.0f));
+        return;
+    }
     switch ((hash >> 20) % 4u) {
         case 0:
             canvas.fillEllipse(cx, cy, reach, reach, mark);
@@ -264,35 +526,44 @@ void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook&
     }
 }
 
-// A framed figure: a brass frame, a sky behind a head and shoulders, and the name on a plate
-// along the bottom when nothing is drawn over it and it has room.
+// A framed face: a brass frame, a sky behind a head and shoulders in the colour of whom it
+// shows, and that one's initials across the shoulders, so that faces of different cards tell
+// apart at a glance.
 void drawPortrait(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
 {
     const float width = static_cast<float>(canvas.width());
     const float height = static_cast<float>(canvas.height());
-    const Rgb base = colourForLook(name, look);
+    const unsigned int ownerHash = nameHash(look.owner.empty() ? name : look.owner);
+    const Rgb base = shade(kFaceGrounds[ownerHash % std::size(kFaceGrounds)],
+                           0.9f + static_cast<float>((ownerHash >> 12) % 21u) / 100.0f);
     const float side = std::min(width, height);
     const float frame = std::max(2.0f, side / 18);
     const Rgb brass = {176, 142, 78};
     canvas.fillRoundedRect(0, 0, width, height, side * 0.06f, shade(brass, 1.1f), shade(brass, 0.7f));
     canvas.fillRoundedRect(frame, frame, width - 2 * frame, height - 2 * frame, side * 0.04f, shade(base, 1.35f),
                            shade(base, 0.8f));
-    const Rgb figure = shade(base, 0.5f);
-    canvas.fillEllipse(width * 0.5f, height * 0.42f, side * 0.17f, side * 0.19f, figure);
-    canvas.fillEllipse(width * 0.5f, height * 0.95f, width * 0.34f, height * 0.3f, figure);
+    const Rgb figure = shade(base, 0.45f);
+    const float headX = width * 0.5f;
+    const float headY = height * 0.4f;
+    const float headWidth = side * 0.21f;
+    const float headHeight = side * 0.23f;
+    canvas.fillEllipse(headX, headY, headWidth, headHeight, figure);
+    canvas.fillEllipse(width * 0.5f, height * 0.97f, width * 0.36f, height * 0.3f, figure);
     // The frame again over the shoulders, which would run past it.
     canvas.strokeRoundedRect(0, 0, width, height, side * 0.06f, frame, shade(brass, 0.9f));
-    const int plate = std::max(14, canvas.height() / 6);
-    if (look.nameShown && canvas.width() >= 72 && canvas.height() >= 72) {
-        const int inset = static_cast<int>(frame);
-        canvas.fillRoundedRect(frame, height - frame - plate, width - 2 * frame, plate, 0, kBlack, kBlack, 0.45f);
-        writeFitting(canvas, withoutExtension(baseName(name)), inset + 2, canvas.height() - inset - plate,
-                     canvas.width() - 2 * inset - 4, plate, tide::kAlignCenter, 12, kWhite);
+    // The initials on the face, where the labels a card lays over its picture (its level, name
+    // and values along its edges) leave it clear.
+    const std::string initials = writtenText(look);
+    if (!initials.empty()) {
+        writeFitting(canvas, initials, static_cast<int>(headX - headWidth * 0.85f),
+                     static_cast<int>(headY - headHeight * 0.7f), static_cast<int>(headWidth * 1.7f),
+                     static_cast<int>(headHeight * 1.4f), tide::kAlignCenter, std::max(7, static_cast<int>(side * 0.2f)),
+                     mix(kWhite, base, 0.15f));
     }
 }
 
 // Sky over sea, quiet enough for anything to read over it, tinted by the name.
-void drawBackground(PictureCanvas& canvas, const std::string& name)
+void drawBackground(PictureCanvas& canvas, const std::string& name, const PictureLook& /*look*/)
 {
     const Rgb tint = colourForName(name);
     const Rgb skyTop = mix({70, 92, 114}, tint, 0.15f);
@@ -399,7 +670,8 @@ Rgb colourForLook(const std::string& name, const PictureLook& look)
         return shade(kLightGrounds[hash % std::size(kLightGrounds)], std::min(1.0f, lift));
     }
     if (look.tone == PictureTone::kDark || look.use == PictureUse::kButton || look.use == PictureUse::kPanel ||
-        look.use == PictureUse::kIcon || look.use == PictureUse::kPortrait) {
+        look.use == PictureUse::kIcon || look.use == PictureUse::kPortrait || look.use == PictureUse::kBanner ||
+        look.use == PictureUse::kLock) {
         // Captions and labels are light unless a layout says otherwise.
         return shade(kDarkGrounds[hash % std::size(kDarkGrounds)], lift);
     }
@@ -409,11 +681,21 @@ Rgb colourForLook(const std::string& name, const PictureLook& look)
 PictureUse useForName(const std::string& name)
 {
     const std::string stem = withoutExtension(lowerCaseName(baseName(name)));
+    const std::vector<std::string> words = wordsOf(name);
     if (contains(stem, "btn") || contains(stem, "button")) {
         return PictureUse::kButton;
     }
     if (contains(stem, "bg") || contains(stem, "background") || contains(stem, "map") || contains(stem, "jinjing")) {
         return PictureUse::kBackground;
+    }
+    if (isLockName(words)) {
+        return PictureUse::kLock;
+    }
+    if (isTitleName(words)) {
+        return PictureUse::kBanner;
+    }
+    if (isFrameName(words)) {
+        return PictureUse::kFrame;
     }
     const int side = squareSide(stem);
     if (contains(stem, "icon") || (side >= 4 && side <= 64)) {
@@ -422,10 +704,55 @@ PictureUse useForName(const std::string& name)
     if (contains(stem, "head") || contains(stem, "portrait")) {
         return PictureUse::kPortrait;
     }
-    if (contains(stem, "panel") || contains(stem, "board") || contains(stem, "bar") || contains(stem, "title")) {
+    if (isBarName(words)) {
+        return PictureUse::kBar;
+    }
+    if (contains(stem, "panel") || contains(stem, "board")) {
         return PictureUse::kPanel;
     }
     return PictureUse::kPlain;
+}
+
+std::string initialsOf(const std::string& owner)
+{
+    // Whole UTF-8 characters, so that a name in any script gives its own first letters.
+    auto firstLetter = [](const std::string& word, size_t count) {
+        size_t end = 0;
+        for (size_t taken = 0; end < word.size() && taken < count; ++taken) {
+            end += 1;
+            while (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) {
+                ++end;
+            }
+        }
+        return word.substr(0, end);
+    };
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : owner + " ") {
+        if (c == ' ' || c == '\t' || c == '-') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (words.empty()) {
+        return "";
+    }
+    if (words.size() == 1) {
+        return firstLetter(words[0], 2);
+    }
+    return firstLetter(words.front(), 1) + firstLetter(words.back(), 1);
+}
+
+std::string writtenText(const PictureLook& look)
+{
+    if (look.use == PictureUse::kPortrait) {
+        return initialsOf(look.owner);
+    }
+    return look.uncovered ? look.text : "";
 }
 
 BoxSize plausibleSize(const std::string& name)
@@ -463,26 +790,15 @@ BoxSize plausibleSize(const std::string& name)
 
 std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height, const PictureLook& look)
 {
+    using Drawer = void (*)(PictureCanvas&, const std::string&, const PictureLook&);
+    // By use, in the order PictureUse lists them.
+    static constexpr Drawer kDrawers[] = {drawPlain,      drawButton, drawPanel, drawMark, drawPortrait,
+                                          drawBackground, drawBanner, drawBar,   drawLock, drawFrame};
+    static_assert(std::size(kDrawers) == static_cast<size_t>(PictureUse::kFrame) + 1, "a drawer for every use");
     PictureCanvas canvas(width, height);
-    switch (look.use) {
-        case PictureUse::kButton:
-            drawButton(canvas, name, look);
-            break;
-        case PictureUse::kPanel:
-            drawPanel(canvas, name, look);
-            break;
-        case PictureUse::kIcon:
-            drawMark(canvas, name, look);
-            break;
-        case PictureUse::kPortrait:
-            drawPortrait(canvas, name, look);
-            break;
-        case PictureUse::kBackground:
-            drawBackground(canvas, name);
-            break;
-        case PictureUse::kPlain:
-            drawPlain(canvas, name, look);
-            break;
+    kDrawers[static_cast<size_t>(look.use)](canvas, name, look);
+    if (look.mirrored) {
+        canvas.mirror();
     }
     return canvas.pixels();
 }

@@ -7,10 +7,13 @@
 #include "tools/content/PictureCanvas.h"
 
 // Placeholder pictures, drawn for their use in quiet harbour colours: a button as a bevelled
-// button, a panel as a framed plate, an icon or a portrait as a framed mark, a background as
-// a gradient of sky and sea, anything else as a plain box. The picture's name is written on
-// it only where nothing is drawn over it. Sprite sheets are such pictures packed into one
-// page with the property list the sprite-frame cache reads.
+// button, a panel as a framed plate, a title as a banner, a bar as a bar, a locked slot as a
+// lock, an icon as a framed mark, a portrait as a face lettered from whom it shows, a background
+// as a gradient of sky and sea, anything else as a plain box. A placeholder never writes its
+// file's name: the only words on it are those its sources give it (a title's text from the text
+// map, a portrait's initials from the tables), and only where nothing is drawn over them. Sprite
+// sheets are such pictures packed into one page with the property list the sprite-frame cache
+// reads.
 namespace art {
 
 struct BoxSize {
@@ -21,14 +24,19 @@ struct BoxSize {
 // The last path component of a name ("ui/btn_ok.png" gives "btn_ok.png").
 std::string baseName(const std::string& name);
 
-// What a picture is shown as, which decides how its placeholder is drawn.
+// What a picture is shown as, which decides how its placeholder is drawn (its drawer is found
+// by this order).
 enum class PictureUse {
-    kPlain,       // a box with its name
+    kPlain,       // a box
     kButton,      // a bevelled button
-    kPanel,       // a plate that text or widgets sit on: dialog and panel grounds, bars
+    kPanel,       // a plate that text or widgets sit on: dialog and panel grounds
     kIcon,        // a small framed mark
-    kPortrait,    // a framed figure: card and character pictures, dialogue heads
+    kPortrait,    // a framed face: card and character pictures, dialogue heads
     kBackground,  // a quiet gradient filling the screen
+    kBanner,      // a title: a band with its screen's title on it
+    kBar,         // a bar: a groove, or the filling that runs along one
+    kLock,        // a locked slot: a plate with a padlock
+    kFrame,       // a rim laid round another picture, clear in the middle
 };
 
 // Whether what is drawn over a picture is dark or light, so its colour lets that text read.
@@ -36,15 +44,35 @@ enum class PictureTone { kAny, kLight, kDark };
 
 struct PictureLook {
     PictureUse use = PictureUse::kPlain;
-    // False when a caption, a label or a widget is drawn over the picture.
-    bool nameShown = true;
+    // False when a caption, a label or a widget is drawn over the picture: it then writes no
+    // words of its own.
+    bool uncovered = true;
     PictureTone tone = PictureTone::kAny;
+    // The words the picture shows, from the text map: a title's text, the name of what an
+    // icon stands for. Empty for most pictures.
+    std::string text;
+    // Whom a portrait shows (a card's, a troop's or a speaker's name, from the tables): its face
+    // is coloured and lettered from it. Empty when the tables name nobody.
+    std::string owner;
+    // The game shows the picture flipped left to right, so it is drawn mirrored and reads the
+    // right way round where it is shown.
+    bool mirrored = false;
 };
 
 // The use a name suggests when nothing else tells: "bg", "background", "map" a background,
-// "btn", "button" a button, "icon" and small "xN" squares an icon, "head", "portrait" a
-// portrait, "panel", "board", "bar", "title" a panel; plain otherwise.
+// "btn", "button" a button, "title" a banner, "lock", "locked", "suo" a lock, "icon" and small
+// "xN" squares an icon, "kuang", "frame", "pinzhi" a frame, "head", "portrait" a portrait, "bar",
+// "jindu", "tiao" a bar, "panel", "board" a panel; plain otherwise. Words are the name's
+// pieces between "_" and "-".
 PictureUse useForName(const std::string& name);
+
+// The initials a portrait of the owner shows: the first letters of its first and last words
+// ("Mara Tidewell" gives "MT"), the first two letters of a single word ("Marines" gives "Ma").
+std::string initialsOf(const std::string& owner);
+
+// The words the placeholder of the look writes on itself: a portrait's initials, else its
+// text when nothing covers it; empty for a picture that writes none.
+std::string writtenText(const PictureLook& look);
 
 // The base colour of a picture: one of the harbour palette's muted colours, lighter or darker
 // by the hash of its base name (letter case ignored), so the same picture is the same colour
@@ -59,10 +87,9 @@ Rgb colourForLook(const std::string& name, const PictureLook& look);
 // usual shapes; 96 x 96 otherwise.
 BoxSize plausibleSize(const std::string& name);
 
-// width x height pixels of 8-bit RGBA (straight alpha), top row first, drawn for the look.
-// A plain box is opaque: the name's colour with a darker border and the base name (without
-// its extension) along its top left in black or white, whichever reads better on the
-// colour; boxes too small for text stay plain.
+// width x height pixels of 8-bit RGBA (straight alpha), top row first, drawn for the look. A
+// plain box is opaque: the name's colour with a darker border, and a mark its name's words
+// ask for (a boat, a star, an arrow ...) when nothing covers it.
 std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int height,
                                      const PictureLook& look = PictureLook());
 

@@ -9,6 +9,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDWeakRef.h"
+#include "engine/platform/audio/TAAudioDevice.h"
 #include "engine/platform/audio/TASoundDecoder.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 
@@ -85,7 +86,10 @@ bool TAAudioPlayer::open(const std::string& path)
         g_pump = new PlayerPump();
     }
     if (alcGetCurrentContext() == nullptr) {
-        logMessage("Music %s cannot play: OpenAL is not up", path.c_str());
+        // Without a device the sound engine has said once that sound is off.
+        if (!TAAudioDeviceMissing()) {
+            logMessage("Music %s cannot play: OpenAL is not up", path.c_str());
+        }
         return false;
     }
     if (!TAReadSoundFile(path, m_bytes)) {

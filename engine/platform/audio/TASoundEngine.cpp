@@ -9,6 +9,7 @@
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDString.h"
+#include "engine/platform/audio/TAAudioDevice.h"
 #include "engine/platform/audio/TASoundDecoding.h"
 
 using tide::logMessage;
@@ -55,9 +56,9 @@ TASoundEngine::TASoundEngine()
     TASetMixerOutputRate(g_mixerSampleRate);
 
     bool up = false;
-    m_device = alcOpenDevice(nullptr);
+    m_device = TAOpenAudioDevice();
     if (m_device == nullptr) {
-        logMessage("Sound engine: no audio device could be opened; effects are off");
+        logMessage("sound is off: this machine has no audio device the game can open");
     } else {
         m_context = alcCreateContext(m_device, nullptr);
         if (m_context == nullptr) {

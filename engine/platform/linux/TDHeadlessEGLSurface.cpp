@@ -106,7 +106,7 @@ std::unique_ptr<TDHeadlessEGLSurface> TDHeadlessEGLSurface::create(int width, in
     }
     surface->m_width = width;
     surface->m_height = height;
-    logMessage("tide: surface size: %dx%d", width, height);
+    logMessage("surface size: %dx%d", width, height);
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         logMessage("OpenGL error 0x%04X in %s %d", error, "TDHeadlessEGLSurface::create", __LINE__);

@@ -40,6 +40,13 @@ void premultiply(unsigned char* pixels, size_t count)
     }
 }
 
+// The rows of the next band from firstRow on: as many as the sink takes, at least one.
+int bandFrom(const TDImageBandSink& sink, int firstRow, int height)
+{
+    const int most = sink.bandRows();
+    return std::max(1, std::min(most, height - firstRow));
+}
+
 // ---- PNG ----
 
 // Everything the error path reads after a longjmp lives here, in memory.
@@ -70,7 +77,7 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
-bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
+bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     PngState state{data, length, 0, nullptr, ""};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
@@ -103,8 +110,9 @@ bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& l
     const int colorType = png_get_color_type(png, info);
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
 
-    // Every kind becomes 8-bit R, G, B, A, written straight into the final buffer.
+    // Every kind becomes 8-bit R, G, B, A, written straight into the sink's rows.
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_set_palette_to_rgb(png);
     }
@@ -125,30 +133,58 @@ bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& l
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+    const size_t stride = static_cast<size_t>(width) * 4;
+    if (png_get_rowbytes(png, info) != stride) {
         png_error(png, "unexpected row layout");
     }
-    state.pixels = allocateImagePixels(width, height, "PNG image");
-    if (state.pixels == nullptr) {
-        state.message[0] = '\0';  // the allocation has logged already
+    if (!sink.begin(static_cast<int>(width), static_cast<int>(height), alpha)) {
+        state.message[0] = '\0';  // the sink has logged already
         png_longjmp(png, 1);
     }
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        rows[y] = state.pixels + static_cast<size_t>(y) * width * 4;
+    const int rowCount = static_cast<int>(height);
+    if (interlaced) {
+        // Each pass writes rows all over the picture: it is read whole, into the sink's own
+        // rows when it takes the whole picture as one band.
+        const bool whole = sink.bandRows() >= rowCount;
+        unsigned char* pixels = whole ? sink.band(0, rowCount) : allocateImagePixels(width, height, "PNG image");
+        if (pixels == nullptr) {
+            state.message[0] = '\0';  // the allocation has logged already
+            png_longjmp(png, 1);
+        }
+        if (!whole) {
+            state.pixels = pixels;
+        }
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            rows[y] = pixels + y * stride;
+        }
+        png_read_image(png, rows.data());
+        if (alpha) {
+            premultiply(pixels, static_cast<size_t>(width) * height);
+        }
+        if (whole) {
+            sink.bandWritten(0, rowCount);
+        } else {
+            handOverInBands(pixels, static_cast<int>(width), rowCount, sink);
+        }
+    } else {
+        for (int y = 0; y < rowCount;) {
+            const int count = bandFrom(sink, y, rowCount);
+            unsigned char* band = sink.band(y, count);
+            for (int row = 0; row < count; ++row) {
+                png_read_row(png, band + row * stride, nullptr);
+            }
+            if (alpha) {
+                premultiply(band, static_cast<size_t>(width) * count);
+            }
+            sink.bandWritten(y, count);
+            y += count;
+        }
     }
-    png_read_image(png, rows.data());
     // Reading to the end checks the trailing chunks' checksums and that the file is whole.
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-
-    if (alpha) {
-        premultiply(state.pixels, static_cast<size_t>(width) * height);
-    }
-    out->pixels = state.pixels;
-    out->width = static_cast<int>(width);
-    out->height = static_cast<int>(height);
-    out->premultiplied = alpha;
+    delete[] state.pixels;
     return true;
 }
 
@@ -158,7 +194,6 @@ struct JpegState {
     jpeg_error_mgr manager;
     jpeg_progress_mgr progress;
     jmp_buf jump;
-    unsigned char* pixels;
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -188,10 +223,9 @@ void jpegProgress(j_common_ptr info)
     }
 }
 
-bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
+bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     JpegState state;
-    state.pixels = nullptr;
     state.message[0] = '\0';
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&state.manager);
@@ -201,7 +235,6 @@ bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& 
     jpeg_create_decompress(&info);
     if (setjmp(state.jump)) {
         jpeg_destroy_decompress(&info);
-        delete[] state.pixels;
         if (state.message[0] != '\0') {
             logMessage("JPEG image cannot be decoded: %s", state.message);
         }
@@ -215,26 +248,29 @@ bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& 
     }
     info.out_color_space = JCS_EXT_RGBA;  // alpha filled with 255 by the decoder
     jpeg_calc_output_dimensions(&info);
-    state.pixels = allocateImagePixels(info.output_width, info.output_height, "JPEG image");
-    if (state.pixels == nullptr) {
-        longjmp(state.jump, 1);
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    if (!sink.begin(width, height, false)) {
+        longjmp(state.jump, 1);  // the sink has logged already
     }
     jpeg_start_decompress(&info);
     if (info.output_components != 4) {
         snprintf(state.message, sizeof(state.message), "unexpected %d components", info.output_components);
         longjmp(state.jump, 1);
     }
-    const size_t stride = static_cast<size_t>(info.output_width) * 4;
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = state.pixels + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height;) {
+        const int count = bandFrom(sink, y, height);
+        unsigned char* band = sink.band(y, count);
+        for (int row = 0; row < count; ++row) {
+            JSAMPROW target = band + row * stride;
+            jpeg_read_scanlines(&info, &target, 1);
+        }
+        sink.bandWritten(y, count);
+        y += count;
     }
     jpeg_finish_decompress(&info);
-    out->width = static_cast<int>(info.output_width);
-    out->height = static_cast<int>(info.output_height);
     jpeg_destroy_decompress(&info);
-    out->pixels = state.pixels;
-    out->premultiplied = false;
     return true;
 }
 
@@ -304,7 +340,7 @@ int tiffWarning(TIFF* /*tiff*/, void* /*user*/, const char* /*module*/, const ch
     return 1;
 }
 
-bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
+bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     TiffSource source{data, static_cast<toff_t>(length), 0, ""};
     std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
@@ -329,11 +365,22 @@ bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& 
     char reason[1024] = "";
     TIFFRGBAImage image;
     bool begun = false;
-    unsigned char* pixels = nullptr;
+    std::unique_ptr<unsigned char[]> apart;  // the picture, when the sink takes it in bands
     bool ok = tiff != nullptr && TIFFRGBAImageOK(tiff.get(), reason) != 0 &&
               (begun = TIFFRGBAImageBegin(&image, tiff.get(), 0, reason) != 0);
     if (ok) {
-        pixels = allocateImagePixels(image.width, image.height, "TIFF image");
+        const int rows = static_cast<int>(image.height);
+        if (!sink.begin(static_cast<int>(image.width), rows, image.alpha != 0)) {
+            TIFFRGBAImageEnd(&image);
+            return false;  // the sink has logged already
+        }
+        unsigned char* pixels = nullptr;
+        if (sink.bandRows() >= rows) {
+            pixels = sink.band(0, rows);
+        } else {
+            apart.reset(allocateImagePixels(image.width, image.height, "TIFF image"));
+            pixels = apart.get();
+        }
         if (pixels == nullptr) {
             TIFFRGBAImageEnd(&image);
             return false;
@@ -349,15 +396,15 @@ bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& 
         TIFFRGBAImageEnd(&image);
     }
     if (!ok) {
-        delete[] pixels;
         logMessage("TIFF image cannot be decoded: %s",
                    source.message[0] != '\0' ? source.message : (reason[0] != '\0' ? reason : "unreadable"));
         return false;
     }
-    out->pixels = pixels;
-    out->width = static_cast<int>(image.width);
-    out->height = static_cast<int>(image.height);
-    out->premultiplied = image.alpha != 0;
+    if (apart != nullptr) {
+        handOverInBands(apart.get(), static_cast<int>(image.width), static_cast<int>(image.height), sink);
+    } else {
+        sink.bandWritten(0, static_cast<int>(image.height));
+    }
     return true;
 }
 
@@ -420,18 +467,29 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length)
     return ImageKind::Unknown;
 }
 
-bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out)
+bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     switch (sniffImageKind(data, length)) {
         case ImageKind::PNG:
-            return decodePNG(data, length, limit, out);
+            return decodePNG(data, length, limit, sink);
         case ImageKind::JPEG:
-            return decodeJPEG(data, length, limit, out);
+            return decodeJPEG(data, length, limit, sink);
         case ImageKind::TIFF:
-            return decodeTIFF(data, length, limit, out);
+            return decodeTIFF(data, length, limit, sink);
         default:
             logMessage("image data of %zu bytes is not PNG, JPEG, TIFF or WebP", length);
             return false;
+    }
+}
+
+void handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink)
+{
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height;) {
+        const int count = bandFrom(sink, y, height);
+        memcpy(sink.band(y, count), pixels + y * stride, count * stride);
+        sink.bandWritten(y, count);
+        y += count;
     }
 }
 

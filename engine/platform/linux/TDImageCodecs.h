@@ -3,19 +3,12 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/platform/TDImage.h"
+
 namespace tide {
 
 // The Linux image decoder and encoders behind TDImage: libpng, libjpeg and libtiff. Every
 // failure logs one line and leaves no buffer behind.
-
-// Pixels decoded into one buffer of width x height x 4 bytes (R, G, B, A, top row first,
-// array new), owned by whoever takes them.
-struct DecodedPixels {
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    bool premultiplied = false;  // the source had alpha, so colours are multiplied by it
-};
 
 // A decoded image never holds more pixels than this (8192 x 8192), so a header that lies
 // about its size cannot make us allocate gigabytes before the data runs out.
@@ -40,10 +33,15 @@ bool acceptImageSize(long width, long height, const ImageSideLimit& limit, const
 enum class ImageKind { Unknown, PNG, JPEG, TIFF, WebP };
 ImageKind sniffImageKind(const unsigned char* data, size_t length);
 
-// Decodes PNG, JPEG or TIFF data, recognised by its first bytes. Sources with alpha come
-// back premultiplied (rounded, c x a / 255); sources without have alpha 255. A picture
-// whose header gives a side past the limit is refused before it is decoded.
-bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, DecodedPixels* out);
+// Decodes PNG, JPEG or TIFF data, recognised by its first bytes, into the sink: band by band
+// for non-interlaced PNG and for JPEG, whole first for the others unless the sink takes the
+// whole picture as one band. Sources with alpha come back premultiplied (rounded,
+// c x a / 255); sources without have alpha 255. A picture whose header gives a side past the
+// limit is refused before the sink hears of it.
+bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
+
+// Hands a picture held whole (width x height x 4 bytes) over to the sink, band by band.
+void handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink);
 
 // Encodes RGBA pixels. A PNG keeps alpha unless toRGB (colours are divided back out of
 // premultiplied pixels first); a JPEG drops alpha and is written at full quality.

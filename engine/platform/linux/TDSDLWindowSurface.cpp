@@ -112,7 +112,7 @@ bool TDSDLWindowSurface::layout()
     }
     m_width = width;
     m_height = height;
-    logMessage("tide: surface size: %dx%d", width, height);
+    logMessage("surface size: %dx%d", width, height);
     return true;
 }
 

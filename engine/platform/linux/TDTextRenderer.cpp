@@ -371,7 +371,8 @@ bool renderText(const char* text, int width, int height, int alignment, const ch
                  : vertical == 3 ? static_cast<long>((height - textHeight) * 0.5)
                                  : height - textHeight;
     }
-    const long w = width > textWidth && width > 0 ? width : textWidth;
+    // A text of blanks draws nothing and measures no width: it is a clear bitmap a point wide.
+    const long w = std::max(1L, width > textWidth && width > 0 ? width : textWidth);
     const long h = height > textHeight && height > 0 ? height : textHeight;
     unsigned char* pixels = allocateImagePixels(w, h, "text bitmap");
     if (pixels == nullptr) {

@@ -337,7 +337,7 @@ TEST_F(DockWarshipTest, AMissingDockRowCostsNothing)
 
 TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 {
-    // "pvp" opens at 13, "contest_island" at 14, "raid" at 10 in the demo's table.
+    // "pvp" opens at 12, "contest_island" at 14, "raid" at 10 in the demo's table.
     struct Case {
         int level;
         bool arena, island, raid;
@@ -389,7 +389,7 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 
 TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
 {
-    record().level = 12;
+    record().level = 11;
     recordingGuide.unfinished = {23};
     setDock("raid_cd_endtime", getCurrentSeconds() + 2);
     setDock("meet_player", 1);
@@ -410,7 +410,7 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
 
     // The locked tips tell the levels and leave the pop-up open.
     press("ArenaCloseBtn");
-    EXPECT_EQ("arena at 13", tip());
+    EXPECT_EQ("arena at 12", tip());
     press("ContestIslandCloseBtn");
     EXPECT_EQ("offers at 14", tip());
     EXPECT_NE(nullptr, frame->getParent());

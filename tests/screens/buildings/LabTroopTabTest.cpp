@@ -101,11 +101,11 @@ TEST_F(LabTroopTabTest, TheTabIsBuiltOnceAndTheTreeRegistersAfterATenthAndFillsO
     press("ResearchTroopBtn");
     EXPECT_TRUE(named("TroopResearchSelectSprite")->isVisible());
     EXPECT_FALSE(named("ResearchSkillTabNode")->isVisible());
-    // Two initial troops; the demo ships no figures, so each keeps its placeholder.
+    // Two initial troops, each standing as its troop's figure in place of its placeholder.
     ASSERT_NE(nullptr, initialItem(1));
     EXPECT_EQ(nullptr, initialItem(2));
     EXPECT_EQ(1, initialItem(1)->getTag());
-    EXPECT_TRUE(visibleAt(initialItem(0)->getParent()->getParent(), {1}));
+    EXPECT_FALSE(visibleAt(initialItem(0)->getParent()->getParent(), {1}));
     EXPECT_TRUE(visibleAt(initialItem(0)->getParent()->getParent(), {0})) << "the first is highlighted";
     EXPECT_FALSE(visibleAt(initialItem(1)->getParent()->getParent(), {0}));
 

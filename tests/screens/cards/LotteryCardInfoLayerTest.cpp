@@ -47,7 +47,7 @@ protected:
         }
         tide::test::addTexts({{"@s1", "Tide Slash"}, {"@s2", "Volley"}, {"@s3", "Ram"},
                               {"@s1_desc", "Slashes"}, {"@s2_desc", "Shoots"}, {"@s3_desc", "Rams"},
-                              {"@troop_t2", "Marines"}, {"@castle_unlock", "From level {0}"}});
+                              {"@troop_t2", "Marines"}, {"@hero_unlock", "From level {0}"}});
         card("two", "t2", "three", {{"s1", 5}, {"s2", 10}, {"", 0}});
         card("open", "t2", "seven", {{"s1", 0}, {"s2", 0}, {"s3", 0}});
         card("gap", "t9", "none", {{"s1", 0}, {"", 0}, {"s3", 20}});
@@ -148,8 +148,14 @@ TEST_F(LotteryCardInfoLayerTest, SkillTabsChooseTheSkillTheyNameWithItsUnlockLin
     EXPECT_EQ("Shoots", shownText("SkillDescLabel"));
     info->closeNow();
 
-    // A first skill open from the start reads in its own colour; the others never do.
+    // A skill the hero has at the level shown reads in its own colour (a preview shows a card
+    // as it comes, at level 1); one it has yet to reach in red.
     info = open("open", 0);
+    EXPECT_TRUE(colourOf(named("SkillUnLockTextLabel")) == fromStart);
+    ASSERT_TRUE(press(nodeAtPath(tab(2), {2, 2})));
+    EXPECT_TRUE(colourOf(named("SkillUnLockTextLabel")) == fromStart);
+    info->closeNow();
+    info = open("two", 5);
     EXPECT_TRUE(colourOf(named("SkillUnLockTextLabel")) == fromStart);
     ASSERT_TRUE(press(nodeAtPath(tab(2), {2, 2})));
     EXPECT_TRUE(colourOf(named("SkillUnLockTextLabel")) == locked);

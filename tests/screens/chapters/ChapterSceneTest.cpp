@@ -200,7 +200,7 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
         EXPECT_NE(nullptr, chapter->mapLayer->missionIcon(mission)) << mission;
     }
     EXPECT_NE(nullptr, chapter->mapLayer->getChildByTag(ChapterBGLayer::kArrowTag));
-    EXPECT_EQ("Chapter 1: Smugglers' Cove", shownText("ChapterTitleLabel"));
+    EXPECT_EQ("Smugglers' Cove", shownText("ChapterTitleLabel"));
     EXPECT_EQ("5", shownText("CurrPowerValueLabel"));
     std::filesystem::create_directories(HARBOUR_SCREEN_PICTURES);
     EXPECT_TRUE(writeScreenshot(std::string(HARBOUR_SCREEN_PICTURES) + "ChapterScene.png", 960, 640));

@@ -104,13 +104,15 @@ TEST_F(OpeningStoryTest, TheStoryBoxScrollsTwoLinesATapAndHandsOverByItsMode)
         const char* key;
         int mode;
         bool guideUnfinished;
-        std::vector<int> positions;  // the container after each tap before the close
+        // The container after each tap before the close, in lines as drawn.
+        std::vector<int> linePositions;
         int callbacks;
         Names guideCalls;
     };
     const Case cases[] = {
-        // Three paragraphs, each a box high (180): from -360 up by 80 a tap, never past the top.
-        {"long, tall box", "@st_long", 1, false, {-280, -200, -120, -40, 0}, 1, {}},
+        // Three paragraphs, each a page of four lines: from twelve lines down (less the page
+        // shown) up by two lines a tap, never past the top.
+        {"long, tall box", "@st_long", 1, false, {-6, -4, -2, 0}, 1, {}},
         {"no text: the first tap closes", "@st_none", 1, false, {}, 1, {}},
         {"fits the short box", "@st_short", 0, true, {}, 0, {"continue 2"}},
         {"short box, guide done", "@st_short", 0, false, {}, 0, {}},
@@ -130,7 +132,16 @@ TEST_F(OpeningStoryTest, TheStoryBoxScrollsTwoLinesATapAndHandsOverByItsMode)
         scene->addChild(box, 100, 1);
         frame();
         EXPECT_EQ(40, box->lineStep);
-        EXPECT_EQ(c.positions, tapThrough(box));
+        // The face's line at 38 pixels is taller than the step; the box shows whole lines only.
+        const int line = box->lineHeight;
+        EXPECT_GT(line, box->lineStep);
+        const int lines = c.mode == 1 ? 180 / line : 80 / line;
+        EXPECT_EQ(lines * line, static_cast<int>(box->textList->getContentSize().height));
+        std::vector<int> expected;
+        for (int position : c.linePositions) {
+            expected.push_back(position * line);
+        }
+        EXPECT_EQ(expected, tapThrough(box));
         EXPECT_EQ(c.callbacks, callbacks);
         EXPECT_EQ(c.guideCalls, guides.calls);
         EXPECT_EQ(0, below->touches) << "the box takes every touch while shown";

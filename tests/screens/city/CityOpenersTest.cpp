@@ -95,25 +95,25 @@ TEST_F(CityOpenersTest, AnOpenBuildingShowsItsPopupBesideItInADarkFrameOnTheMain
     }
 }
 
-TEST_F(CityOpenersTest, ThePopupStandsAtTheTappedItemsCornerPushedBackInsideTheWindow)
+TEST_F(CityOpenersTest, ThePopupStandsAtTheTappedItemsCornerPushedBackInsideTheWindowBelowTheTopBar)
 {
     ASSERT_NE(openCity(), nullptr);
-    // The castle (220 x 170) centred at 470, 400: its corner is 580, 485, room enough for a
-    // 300 x 200 pop-up.
+    // The castle (220 x 170) centred at 470, 400: its corner is 580, 485, room enough across
+    // for a 300 x 200 pop-up, which comes down to clear the top bar (96 high).
     press(buildingItem(kBuildingCastle));
     StandInScreen* popup = opened.last();
     ASSERT_NE(popup, nullptr);
     EXPECT_FLOAT_EQ(580, popup->getPositionX());
-    EXPECT_FLOAT_EQ(485, popup->getPositionY());
+    EXPECT_FLOAT_EQ(640 - 96 - 100, popup->getPositionY());
     closeFrames();
 
-    // The tower (190 x 170 at 800, 500): its corner 895, 585 would put the pop-up past the
-    // right and top edges.
+    // The tower (190 x 170 at 740, 450): its corner 835, 535 would put the pop-up past the
+    // right edge and over the top bar.
     press(buildingItem(kBuildingTower));
     popup = opened.last();
     ASSERT_NE(popup, nullptr);
     EXPECT_FLOAT_EQ(960 - 150, popup->getPositionX());
-    EXPECT_FLOAT_EQ(640 - 100, popup->getPositionY());
+    EXPECT_FLOAT_EQ(640 - 96 - 100, popup->getPositionY());
 }
 
 TEST_F(CityOpenersTest, WhileTheGuideIsShownThePopupOpensWithoutItsEntranceAndTheNextTapClosesIt)

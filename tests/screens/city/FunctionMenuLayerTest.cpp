@@ -323,7 +323,7 @@ TEST_F(FunctionMenuLayerTest, AJumpLinkPutsItsScreenBackOrReopensTheTasks)
 TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
 {
     // The demo's returning player (here without VIP): a daily task done, awards, the witch's
-    // slot and worship open, no recharge, no messages.
+    // slot, worship, a level reward and card turns waiting, no recharge, no messages.
     PlayerLoadData::sharedPlayerLoadData()->record.vip = 0;
     MainInterfaceLayer* layer = openInterface();
     FunctionMenuLayer* menu = menuOf(layer);
@@ -355,7 +355,7 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
                   {"first deposit", {8}, true},
                   {"its badge", {8, 0}, false},
                   {"in its place", {9}, false}});
-    EXPECT_EQ(2, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
     // The faces of the opened functions; the awards wait for level 15.
     for (int holder = 1; holder <= 9; ++holder) {
         SCOPED_TRACE(holder);
@@ -384,7 +384,7 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
                   {"first deposit", {8}, true},
                   {"its badge", {8, 0}, true},
                   {"in its place", {9}, false}});
-    EXPECT_EQ(1, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(3, screenGlobals().mainCity.activityBadgeCount);
 
     // Taken: the entry gives way.
     record.firstDeposit = tide::test::json("{'status':2}").getObject();

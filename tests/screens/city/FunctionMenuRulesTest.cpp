@@ -131,67 +131,23 @@ TEST_F(FunctionMenuRulesTest, TheFirstDepositEntryHasThreeStates)
     }
 }
 
-TEST_F(FunctionMenuRulesTest, EachActivityRuleCountsItsWaitingReward)
+TEST_F(FunctionMenuRulesTest, TheActivityCountIsTheActivityBoardsMarkedTiles)
 {
-    // Each case starts from a record with nothing to claim and sets one activity.
-    struct Case {
-        const char* what;
-        int firstWitchSlot;
-        const char* witch;
-        const char* worship;
-        int level;
-        const char* grades;
-        const char* turnCard;
-        const char* deposit;
-        const char* recharge;
-        const char* consume;
-        int expected;
-    };
-    const std::string past = std::to_string(kNow - 1);
-    const std::string future = std::to_string(kNow + 300);
-    const std::string slotOneOpen = "{'0':" + past + ",'1':" + future + ",'2':0,'3':0,'status1':0,'status2':0}";
-    const std::string slotOneTaken = "{'0':" + past + ",'1':" + future + ",'status1':1}";
-    const std::string slotTwoOpen = "{'0':" + past + ",'1':" + past + ",'2':" + future + ",'status1':0}";
-    const std::string slotThreeOpen = "{'2':" + past + ",'3':" + std::to_string(kNow) + ",'status2':0}";
-    const std::string allPast = "{'1':" + past + ",'2':" + past + ",'3':" + past + "}";
-    const Case cases[] = {
-        {"nothing", 4, "{}", "{'status':1}", 12, "{}", "{}", "{}", "{}", "{}", 0},
-        {"the witch's slot 1", 0, slotOneOpen.c_str(), "{'status':1}", 12, "{}", "{}", "{}", "{}", "{}", 1},
-        {"slot 1 already taken", 0, slotOneTaken.c_str(), "{'status':1}", 12, "{}", "{}", "{}", "{}", "{}", 0},
-        {"slot 2 counts nothing", 1, slotTwoOpen.c_str(), "{'status':1}", 12, "{}", "{}", "{}", "{}", "{}", 0},
-        {"slot 3 ending now", 2, slotThreeOpen.c_str(), "{'status':1}", 12, "{}", "{}", "{}", "{}", "{}", 1},
-        {"every slot past", 1, allPast.c_str(), "{'status':1}", 12, "{}", "{}", "{}", "{}", "{}", 0},
-        {"worship open", 4, "{}", "{'status':0}", 8, "{}", "{}", "{}", "{}", "{}", 1},
-        {"worship below its level", 4, "{}", "{'status':0}", 7, "{}", "{}", "{}", "{}", "{}", 0},
-        {"two grades reached of three", 4, "{}", "{'status':1}", 12, "{'10':0,'12':0,'20':0}", "{}", "{}", "{}", "{}",
-         2},
-        {"a card turn", 4, "{}", "{'status':1}", 12, "{}", "{'award_count':1}", "{}", "{}", "{}", 1},
-        {"a deposit reward", 4, "{}", "{'status':1}", 12, "{}", "{}", "{'gain_info':{'1':0,'2':1}}", "{}", "{}", 1},
-        {"recharge levels, the second unclaimed", 4, "{}", "{'status':1}", 12, "{}", "{}", "{}",
-         "{'now_level':3,'gain_info':{'1':1,'2':0,'3':0}}", "{}", 1},
-        {"a recharge level without its member", 4, "{}", "{'status':1}", 12, "{}", "{}", "{}",
-         "{'now_level':2,'gain_info':{'1':1}}", "{}", 0},
-        {"an unclaimed level above the one reached", 4, "{}", "{'status':1}", 12, "{}", "{}", "{}", "{}",
-         "{'now_level':1,'gain_info':{'1':1,'2':0}}", 0},
-        {"spending and recharge together", 4, "{}", "{'status':1}", 12, "{}", "{}", "{}",
-         "{'now_level':1,'gain_info':{'1':0}}", "{'now_level':1,'gain_info':{'1':0}}", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        record.firstOpenWitchSlot = c.firstWitchSlot;
-        record.witch = json(c.witch);
-        record.worship = json(c.worship);
-        record.level = c.level;
-        record.gradeRewards = json(c.grades).getObject();
-        record.turnCard = json(c.turnCard);
-        record.deposit = json(c.deposit).getObject();
-        record.recharge = json(c.recharge).getObject();
-        record.consume = json(c.consume).getObject();
-        const PlayerRecord before = record;
-        EXPECT_EQ(c.expected, activityRewardCount(record));
-        EXPECT_EQ(before.recharge, record.recharge) << "reading inserts nothing";
-        EXPECT_EQ(before.witch, record.witch);
-    }
+    // One for each activity the board marks, whatever it holds: two reached level rewards, a
+    // recharge and a spending reward count one each; the witch's points have passed.
+    record.activities =
+        json("{'witch':{},'worship':{},'grade_reward':{},'recharge':{},'consume':{},'turn_card':{}}").getObject();
+    record.firstOpenWitchSlot = 1;
+    record.witch = json("{'1':" + std::to_string(kNow - 1) + ",'status1':0}");
+    record.worship = json("{'status':0}");
+    record.gradeRewards = json("{'10':0,'12':0,'20':0}").getObject();
+    record.recharge = json("{'now_level':1,'gain_info':{'1':0}}").getObject();
+    record.consume = json("{'now_level':1,'gain_info':{'1':0}}").getObject();
+    record.turnCard = json("{'award_count':0}");
+    const PlayerRecord before = record;
+    EXPECT_EQ(3, activityRewardCount(record));
+    EXPECT_EQ(before.recharge, record.recharge) << "reading inserts nothing";
+    EXPECT_EQ(before.witch, record.witch);
 }
 
 TEST_F(FunctionMenuRulesTest, LineupBadgesHideWhileTheFirstGuideRunsAndArmTheEvolutionGuide)
@@ -255,6 +211,7 @@ TEST_F(FunctionMenuRulesTest, LineupBadgesHideWhileTheFirstGuideRunsAndArmTheEvo
 TEST_F(FunctionMenuRulesTest, AMissingUnlockKeyReadsZeroAndAddsNoRow)
 {
     MenuUnlockTable = JsonCore::Value(JsonCore::Object());
+    record.activities = json("{'worship':{}}").getObject();
     record.worship = json("{'status':0}");
     record.firstOpenWitchSlot = 4;
     EXPECT_EQ(1, activityRewardCount(record)) << "worship open from level 0";

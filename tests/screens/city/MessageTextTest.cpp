@@ -68,15 +68,16 @@ TEST_F(MessageTextTest, TemplatesAreFilledFromTheDataByTheirKeys)
         {"a plain key used twice", "rank %rank%, yes %rank%!", "{'rank':7}", 2, "rank 7, yes 7!"},
         {"the time used twice fills once", "%time% and %time%", timeTwice.c_str(), 2, "1 h and %time%"},
         {"an award list used twice fills once", "%award_list%|%award_list%",
-         "{'award_list':[{'type':'copper','num':5}]}", 2, "Copperx5|%award_list%"},
+         "{'award_list':[{'type':'copper','num':5}]}", 2, "Copper x5|%award_list%"},
         {"a key holding award_list", "got %win_award_list%",
          "{'win_award_list':[{'type':'card','key':'card_1002','num':1},{'type':'item','key':'iron','num':3}]}", 2,
-         "got Brannx1,Ironx3"},
+         "got Brann x1, Iron x3"},
         {"an award of no known kind keeps its commas", "%award_list%",
          "{'award_list':[{'type':'gold','num':2},{'type':'ghost','num':9},{'type':'copper','num':1}]}", 2,
-         "Goldx2,,Copperx1"},
+         "Gold x2, , Copper x1"},
         {"unknown rows name nothing", "%award_list%",
-         "{'award_list':[{'type':'card','key':'nobody','num':1},{'type':'item','key':'nothing','num':2}]}", 2, "x1,x2"},
+         "{'award_list':[{'type':'card','key':'nobody','num':1},{'type':'item','key':'nothing','num':2}]}", 2,
+         " x1,  x2"},
         {"type 1 names its values", "%a% met %b%", "{'a':'pearl','b':'unknown'}", 1, "Pearl met 0"},
         {"an empty text reads 0", "[%v%]", "{'v':''}", 2, "[0]"},
         {"a number of another kind", "%v%|%w%", "{'v':2.75,'w':true}", 2, "2|0"},
@@ -95,7 +96,7 @@ TEST_F(MessageTextTest, ReadingUnknownRowsAddsNothingToTheTables)
 {
     tide::test::LogCapture log;
     const unsigned items = ItemTable.getSize();
-    EXPECT_EQ("x1", messageAwardsText(json("[{'type':'item','key':'nothing','num':1}]")));
+    EXPECT_EQ(" x1", messageAwardsText(json("[{'type':'item','key':'nothing','num':1}]")));
     EXPECT_EQ(items, ItemTable.getSize());
     EXPECT_EQ(nullptr, CardTable.find("nobody"));
     EXPECT_TRUE(log.contains("messages: no item row for key 'nothing'")) << log.text();

@@ -1,0 +1,251 @@
+// Loading a picture file into a texture through the texture cache, on a headless GL view with
+// the game's cap on picture sides: a PNG at the cap, one a pixel over it, and a decompression
+// bomb (an 8 KB 1-bit PNG of 8192 x 8192). For each, the time of one load and the memory it
+// takes at its peak (the process's resident high-water mark over what it held before), also
+// as a multiple of the texture's own size: a load holds the texture and as little beside it
+// as it can, and a refused picture costs neither time nor memory. The bomb is also loaded
+// once under the GL view's own limit alone, to show what the cap saves.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScene.h"
+#include "engine/platform/TDEGLView.h"
+#include "engine/platform/TDImage.h"
+#include "engine/platform/linux/TDImageCodecs.h"
+#include "engine/render/TDGLDirectorHost.h"
+#include "engine/render/TDTexture2D.h"
+#include "engine/render/TDTextureCache.h"
+#include "shell/startup/AppDelegate.h"
+
+namespace {
+
+constexpr int kBombSide = 8192;
+constexpr int kCap = AppDelegate::kMaxPictureSide;
+
+// ---- memory ----
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0) {
+            return std::atol(line.c_str() + length);
+        }
+    }
+    return -1;
+}
+
+// Starts the resident high-water mark again from what the process holds now.
+bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+// ---- pictures ----
+
+void writePngRows(const std::string& path, int width, int height, int bitDepth, int colorType,
+                  const std::vector<uint8_t>& row, bool varyRows)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> varied = row;
+    for (int y = 0; y < height; ++y) {
+        if (varyRows) {
+            for (size_t i = 0; i < varied.size(); ++i) {
+                varied[i] = static_cast<uint8_t>(row[i] + y / 4);
+            }
+        }
+        png_write_row(png, varied.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+// Painted-looking RGBA art with soft alpha, side x side.
+void writeArt(const std::string& path, int side)
+{
+    std::vector<uint8_t> row(static_cast<size_t>(side) * 4);
+    for (int x = 0; x < side; ++x) {
+        row[x * 4] = static_cast<uint8_t>(x / 3);
+        row[x * 4 + 1] = static_cast<uint8_t>(x * 7);
+        row[x * 4 + 2] = static_cast<uint8_t>(200 - x / 5);
+        row[x * 4 + 3] = static_cast<uint8_t>(x < side / 2 ? 255 : x % 256);
+    }
+    writePngRows(path, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, row, true);
+}
+
+// One bit a pixel, all zero: a few kilobytes that claim a 256 MiB picture.
+void writeBomb(const std::string& path)
+{
+    writePngRows(path, kBombSide, kBombSide, 1, PNG_COLOR_TYPE_GRAY, std::vector<uint8_t>(kBombSide / 8, 0), false);
+}
+
+struct Pictures {
+    std::string folder;
+    std::string atCap;
+    std::string oneOver;
+    std::string bomb;
+};
+
+const Pictures& pictures()
+{
+    static const Pictures made = [] {
+        Pictures p;
+        char folder[] = "/tmp/harbour-picture-bench.XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::abort();
+        }
+        p.folder = folder;
+        p.atCap = p.folder + "/at_cap.png";
+        p.oneOver = p.folder + "/one_over.png";
+        p.bomb = p.folder + "/bomb.png";
+        writeArt(p.atCap, kCap);
+        writeArt(p.oneOver, kCap + 1);
+        writeBomb(p.bomb);
+        return p;
+    }();
+    return made;
+}
+
+// ---- the engine on a headless view, kept for the whole run ----
+
+void ensureView()
+{
+    static const bool ready = [] {
+        tide::TDGLDirectorHost::install();
+        tide::TDDirector* director = tide::TDDirector::sharedDirector();
+        tide::TDEGLView* view = tide::TDEGLView::createHeadless(64, 64);
+        if (view == nullptr) {
+            std::abort();
+        }
+        director->setOpenGLView(view);
+        director->runWithScene(tide::TDScene::create());
+        director->mainLoop();
+        tide::TDImage::setMaxPictureSide(kCap);
+        return true;
+    }();
+    static_cast<void>(ready);
+}
+
+long fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return static_cast<long>(file.tellg());
+}
+
+// Standard output, where the engine logs, goes nowhere while it lives: a refused picture's
+// one line per load would bury the table.
+class QuietLog {
+public:
+    QuietLog()
+    {
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        close(nowhere);
+    }
+    ~QuietLog()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+    }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// Loads the file into a texture and drops it again, each iteration; counts the peak of one load.
+void loadPicture(benchmark::State& state, const std::string& path, bool expectTexture)
+{
+    ensureView();
+    QuietLog quiet;
+    tide::TDTextureCache* cache = tide::TDTextureCache::sharedTextureCache();
+    long peakKiB = 0;
+    long textureKiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const long before = statusKiB("VmRSS:");
+        const bool peakReset = resetPeak();
+        state.ResumeTiming();
+        tide::TDTexture2D* texture = cache->addImage(path.c_str());
+        state.PauseTiming();
+        if (!peakReset || before < 0) {
+            state.SkipWithError("the resident high-water mark cannot be read here");
+            break;
+        }
+        peakKiB = std::max(peakKiB, statusKiB("VmHWM:") - before);
+        const bool loaded = texture != nullptr && texture->getName() != 0;
+        if (loaded != expectTexture) {
+            state.SkipWithError(expectTexture ? "the picture did not load" : "the picture was not refused");
+            break;
+        }
+        if (loaded) {
+            textureKiB = static_cast<long>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4 / 1024;
+        }
+        cache->removeUnusedTextures();
+        state.ResumeTiming();
+    }
+    state.counters["file_KiB"] = static_cast<double>(fileBytes(path)) / 1024;
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024;
+    if (textureKiB > 0) {
+        state.counters["peak_per_texture"] = static_cast<double>(peakKiB) / static_cast<double>(textureKiB);
+    }
+}
+
+void BM_PictureAtTheCap(benchmark::State& state)
+{
+    loadPicture(state, pictures().atCap, true);
+}
+BENCHMARK(BM_PictureAtTheCap)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_PictureOnePixelOverTheCap(benchmark::State& state)
+{
+    loadPicture(state, pictures().oneOver, false);
+}
+BENCHMARK(BM_PictureOnePixelOverTheCap)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PictureDecompressionBomb(benchmark::State& state)
+{
+    loadPicture(state, pictures().bomb, false);
+}
+BENCHMARK(BM_PictureDecompressionBomb)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// The same bomb under the GL view's own limit alone, as any picture was before the game set its
+// cap: what the cap saves.
+void BM_PictureDecompressionBombWithoutTheGamesCap(benchmark::State& state)
+{
+    ensureView();
+    tide::TDImage::setMaxPictureSide(0);
+    loadPicture(state, pictures().bomb, true);
+    tide::TDImage::setMaxPictureSide(kCap);
+}
+BENCHMARK(BM_PictureDecompressionBombWithoutTheGamesCap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

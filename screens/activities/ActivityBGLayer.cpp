@@ -1,0 +1,205 @@
+#include "screens/activities/ActivityBGLayer.h"
+
+#include <map>
+
+#include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "screens/activities/SecondTicker.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/ListBuilders.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/player/ActivityClaims.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kBoardView[] = "ActivityBGLayer";
+
+// The tile's nodes under its body (the tile's child 0).
+constexpr std::initializer_list<int> kTileBackground = {0, 0};
+constexpr std::initializer_list<int> kTileTitle = {0, 1};
+constexpr std::initializer_list<int> kTileBadge = {0, 2};
+constexpr std::initializer_list<int> kTileButton = {0, 3, 0};
+
+const std::map<std::string, int>& activityTypes()
+{
+    static const std::map<std::string, int> types = {
+        {"witch", ActivityBGLayer::kWitch},
+        {"worship", ActivityBGLayer::kWorship},
+        {"turn_card", ActivityBGLayer::kTurnCard},
+        {"first_deposit", ActivityBGLayer::kExchange},
+        {"grade_reward", ActivityBGLayer::kGradeReward},
+        {kRechargeTileName, ActivityBGLayer::kRecharge},
+        {"vip_bag", ActivityBGLayer::kVipBag},
+        {"login_bag", ActivityBGLayer::kLoginBag},
+        {"island", ActivityBGLayer::kIsland},
+        {"holiday", ActivityBGLayer::kHoliday},
+    };
+    return types;
+}
+
+// The tile's picture of the activity, under "common/" (a downloaded copy first).
+std::string tilePicture(const std::string& name, const char* suffix)
+{
+    return resolveResourcePath(name + suffix, "common/");
+}
+
+}  // namespace
+
+void ActivityBGLayer::bindings(Bindings<ActivityBGLayer>& b)
+{
+    b.control("CloseBtn", &ActivityBGLayer::onClose);
+    b.cellMenu("ActivityMenuItem", &ActivityBGLayer::onActivitySelected);
+}
+
+int ActivityBGLayer::activityTypeOf(const std::string& name)
+{
+    const auto found = activityTypes().find(name);
+    return found != activityTypes().end() ? found->second : kNoActivity;
+}
+
+void ActivityBGLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    m_list = HGVList::create();
+    TDNode* holder = requiredNodeAtPath(kBoardView, this, {0, 0});
+    if (m_list == nullptr || holder == nullptr) {
+        m_list = nullptr;
+        return;
+    }
+    m_list->setContentSize(tide::TDSize(620, 220));
+    m_list->setItemSpacing(10);
+    m_list->setPosition(tide::TDPoint(100, 105));
+    m_list->setClipEnabled(true);
+    m_list->setScrollBar(nullptr);
+    holder->addChild(m_list);
+    buildActivityList();
+    SecondTicker::attach(this, [this] { refreshBadges(); });
+}
+
+void ActivityBGLayer::buildActivityList()
+{
+    m_list->removeAllItems();
+    m_tileNames = activityTileNames(playerRecord().activities);
+    m_tiles.assign(m_tileNames.size(), nullptr);
+    screenGlobals().mainCity.activityBadgeCount = 0;
+    buildGrid(m_list, static_cast<int>(m_tileNames.size()), GridShape{3, tide::TDSize(620, 100), 150, 0},
+              [this](int index) { return makeTile(index); });
+}
+
+TDNode* ActivityBGLayer::makeTile(int index)
+{
+    TDNode* tile =
+        loadTdbiNode(kTileLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (tile == nullptr) {
+        return nullptr;
+    }
+    const std::string& name = m_tileNames[static_cast<std::size_t>(index)];
+    // A picture that does not load leaves the layout's.
+    showPictureOn(nodeAtPath(tile, kTileBackground), tilePicture(name, "_bg.png"), "");
+    showPictureOn(nodeAtPath(tile, kTileTitle), tilePicture(name, ".png"), "");
+    if (TDNode* button = requiredNodeAtPath(kBoardView, tile, kTileButton)) {
+        button->setTag(activityTypeOf(name));
+    }
+    if (refreshTileBadge(tile, name)) {
+        ++screenGlobals().mainCity.activityBadgeCount;
+    }
+    m_tiles[static_cast<std::size_t>(index)] = tile;
+    return tile;
+}
+
+void ActivityBGLayer::refreshBadges()
+{
+    int count = 0;
+    for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+        if (m_tiles[i] != nullptr && refreshTileBadge(m_tiles[i], m_tileNames[i])) {
+            ++count;
+        }
+    }
+    screenGlobals().mainCity.activityBadgeCount = count;
+}
+
+bool ActivityBGLayer::refreshTileBadge(TDNode* tile, const std::string& name)
+{
+    const std::optional<bool> waiting = activityClaimWaiting(playerRecord(), name);
+    if (!waiting.has_value()) {
+        return false;  // no rule: the mark keeps what it shows
+    }
+    setVisibleAtPath(tile, kTileBadge, *waiting);
+    return *waiting;
+}
+
+void ActivityBGLayer::onActivitySelected(tide::TDObject* sender)
+{
+    auto* button = dynamic_cast<TDNode*>(sender);
+    if (button == nullptr || (m_list != nullptr && m_list->hasMoved())) {
+        return;
+    }
+    openActivity(button->getTag());
+}
+
+void ActivityBGLayer::openActivity(int type)
+{
+    const OpenOptions withIn = OpenOptions().withTimeline("in");
+    switch (type) {
+        case kWitch:
+            openNamed("ActivityTiaWitchLayer", this, ScreenArgs(), withIn);
+            return;
+        case kWorship:
+            if (checkUnlocked(menuUnlockLevel("canbai"), "@castle_unlock12")) {
+                openNamed("ActivityCanBaiLayer", this, ScreenArgs(), withIn);
+            }
+            return;
+        case kTurnCard:
+            if (RecordView(playerRecord().turnCard)["award_count"].asInt() >= 1) {
+                openNamed("ActivityLogonLayer", this);
+            } else {
+                showTip(lookUpText("@action_4_3_pop_desc"));
+            }
+            return;
+        case kExchange: {
+            JsonCore::Value mode;
+            mode["mode"] = 1;
+            openNamed("ExChangeLayer", this, mode, withIn);
+            return;
+        }
+        case kGradeReward:
+            openNamed("ActivityGradeRewardLayer", this, ScreenArgs(), withIn);
+            return;
+        case kRecharge:
+            openNamed("RechargeActivityLayer", this);
+            return;
+        case kVipBag:
+            openNamed("VipLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+            return;
+        case kLoginBag:
+            openNamed("OpenServerBaglayer", this);
+            return;
+        case kHoliday:
+            openNamed("ActivityHolidayLayer", nullptr, ScreenArgs(),
+                      OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+            return;
+        default:
+            return;  // the island, and names the board does not know
+    }
+}
+
+void ActivityBGLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    // The menu counts by the board's own rules: its badge follows what the board marked.
+    if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
+        menu->refreshBadges();
+    }
+    closeNow();
+}
+
+REGISTER_SCREEN(ActivityBGLayer, nullptr);

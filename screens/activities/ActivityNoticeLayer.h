@@ -1,0 +1,39 @@
+#pragma once
+
+#include "json/JsonValue.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+class HGVList;
+
+// The notice board ("23_gonggao"): the operators' notices, date and title a row, in the order
+// the server gave them; a row opens the notice in full (NoticeDetailLayer). The notices are those
+// of the last "operator.board" reply, or, at start-up, the ones the city hands over (an array):
+// the board then opens the first in full on top of itself, and its closing leads to the login
+// card turn while turns are left. Main thread.
+class ActivityNoticeLayer : public GameLayer<ActivityNoticeLayer, SecondZOrderBaseLayer> {
+public:
+    static constexpr char kLayout[] = "23_gonggao";
+    static constexpr char kRowLayout[] = "23_gonggao_item";
+    static void bindings(Bindings<ActivityNoticeLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // At start-up, the first notice in full.
+    void onEnter() override;
+
+    const JsonCore::Array& notices() const { return m_notices; }
+
+private:
+    void onViewNotice(tide::TDObject* sender);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+    tide::TDNode* makeRow(int index);
+    void openNotice(int index);
+
+    HGVList* m_list = nullptr;  // a child of the frame
+    JsonCore::Array m_notices;
+    // Opened by the city at start-up with the notices in hand.
+    bool m_atStartup = false;
+    bool m_firstNoticeShown = false;
+};
+DEFINE_LAYER_LOADER(ActivityNoticeLayer);

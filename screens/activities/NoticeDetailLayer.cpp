@@ -1,0 +1,69 @@
+#include "screens/activities/NoticeDetailLayer.h"
+
+#include "engine/layouts/HGVList.h"
+#include "engine/render/TDLabelTTF.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TouchPriority.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kNoticeDetailView[] = "NoticeDetailLayer";
+constexpr float kTextWidth = 520;
+constexpr int kControls = TouchPriority::kPopUp.priority - 1;
+
+// The first of the notices the player holds.
+tide::TDNode* openNoticeDetailFixture(TDNode* parent)
+{
+    const JsonCore::Array& notices = RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
+    return openScreen<NoticeDetailLayer>(parent, OpenOptions(), notices.isEmpty() ? ScreenArgs() : notices[0]);
+}
+
+}  // namespace
+
+void NoticeDetailLayer::bindings(Bindings<NoticeDetailLayer>& b)
+{
+    b.touch(TouchPriority::kPopUp);
+    b.control("BackBtn", &NoticeDetailLayer::onBack);
+}
+
+void NoticeDetailLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    setNodeTouchPriority(requiredNodeAtPath(kNoticeDetailView, this, {0, 3, 0}), kControls);
+    const RecordView notice(openArgs());
+    setNodeText(requiredNodeAtPath(kNoticeDetailView, this, {0, 1}), notice["title_sc"].asText());
+    TDNode* holder = requiredNodeAtPath(kNoticeDetailView, this, {0, 2});
+    m_list = holder != nullptr ? HGVList::create() : nullptr;
+    if (m_list == nullptr) {
+        return;
+    }
+    m_list->setContentSize(tide::TDSize(kTextWidth, 260));
+    m_list->setPosition(tide::TDPoint(20, 5));
+    m_list->setClipEnabled(true);
+    m_list->setScrollBar(nullptr);
+    m_list->setHandlerPriority(kControls);
+    holder->addChild(m_list);
+    tide::TDLabelTTF* text = tide::TDLabelTTF::createWithString(notice["board_sc"].asText().c_str(), "Helvetica", 22);
+    if (text != nullptr) {
+        text->setColor(tide::tdColor3B{0, 0, 0});
+        text->setDimensions(tide::TDSize(kTextWidth, 0));
+        text->setHorizontalAlignment(0);
+        m_list->addItem(text);
+    }
+}
+
+bool NoticeDetailLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    return true;
+}
+
+void NoticeDetailLayer::onBack(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    leaveWithTimeline("out");
+}
+
+REGISTER_SCREEN(NoticeDetailLayer, openNoticeDetailFixture);

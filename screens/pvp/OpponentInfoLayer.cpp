@@ -1,0 +1,310 @@
+#include "screens/pvp/OpponentInfoLayer.h"
+
+#include <vector>
+
+#include "battle/BattleRecord.h"
+#include "data/JobTables.h"
+#include "data/MatchTables.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDWeakRef.h"
+#include "screens/pvp/ArenaRules.h"
+#include "shell/common/GameUtils.h"
+#include "shell/common/GuideDoor.h"
+#include "shell/common/GuideKind.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/common/TextLookup.h"
+#include "shell/kit/AlertDialog.h"
+#include "shell/kit/BattleHandOff.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
+#include "shell/views/AwardCells.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/SceneLoadSteps.h"
+
+namespace {
+
+// The card's buttons: one step ahead of the card's own handler.
+constexpr int kCardButtonPriority = -33;
+constexpr char kCardArgMode[] = "mode";
+constexpr char kCardArgIndex[] = "index";
+
+const std::vector<Shortfall> kNoEnergy = {{"energy", {RefusalShow::Tip, "@no_resource_29"}}};
+const std::vector<Shortfall> kClearCash = {{"cash", {RefusalShow::Tip, "@no_resource_32"}}};
+
+// Asks the ladder hall for its opponents once the player has read that the ranks have moved:
+// the card has closed by then. A child of the dialog, so it lives exactly as long as it.
+class LadderRefreshOnClose : public tide::TDNode {
+public:
+    static LadderRefreshOnClose* create(tide::TDNode* hall)
+    {
+        auto* answer = new LadderRefreshOnClose(hall);
+        answer->init();
+        answer->autorelease();
+        return answer;
+    }
+
+    void onClosed(tide::TDObject* /*dialog*/)
+    {
+        auto* ladder = dynamic_cast<LadderOpponents*>(static_cast<tide::TDNode*>(m_hall.get()));
+        if (ladder != nullptr) {
+            ladder->requestOpponents();
+        } else {
+            tide::logMessage("%s: no ladder hall to ask for opponents", OpponentInfoLayer::kView);
+        }
+    }
+
+private:
+    explicit LadderRefreshOnClose(tide::TDNode* hall) : m_hall(hall) {}
+
+    tide::TDWeakRef m_hall;
+};
+
+// The card of an arena opponent of the demo's kind, with a cool-down running.
+tide::TDNode* openOpponentInfoFixture(tide::TDNode* parent)
+{
+    JsonCore::Value opponents;
+    opponents.loadFromString(R"([{"uid": "20417", "name": "Orla Vane", "vip": 3, "fight": 3120, "level": 14,
+                                  "rank": 388, "win_rate": 61, "lineup_key": "f2", "card_key": "card_1003"}])");
+    arena_rules::keptArenaData()["opp_list"] = opponents;
+    return openScreen<OpponentInfoLayer>(parent, OpenOptions(),
+                                         OpponentInfoLayer::argsFor(OpponentInfoLayer::kArenaMode, 0));
+}
+
+}  // namespace
+
+ScreenArgs OpponentInfoLayer::argsFor(int mode, int index)
+{
+    ScreenArgs args{JsonCore::Object()};
+    args[kCardArgMode] = mode;
+    args[kCardArgIndex] = index;
+    return args;
+}
+
+void OpponentInfoLayer::bindings(Bindings<OpponentInfoLayer>& b)
+{
+    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.member("NameLabel", &OpponentInfoLayer::NameLabel);
+    b.member("LevelLabel", &OpponentInfoLayer::LevelLabel);
+    b.member("RankingLabel", &OpponentInfoLayer::RankingLabel);
+    b.member("WinRateLabel", &OpponentInfoLayer::WinRateLabel);
+    b.member("FormationSprite", &OpponentInfoLayer::FormationSprite);
+    b.member("HeadNode", &OpponentInfoLayer::HeadNode);
+    b.member("CanChallengeNode", &OpponentInfoLayer::CanChallengeNode);
+    b.member("CannotChallengeNode", &OpponentInfoLayer::CannotChallengeNode);
+    b.member("OppCDLabel", &OpponentInfoLayer::OppCDLabel);
+    b.member("VIPGrayNode", &OpponentInfoLayer::VIPGrayNode);
+    b.member("VIPBrightNode", &OpponentInfoLayer::VIPBrightNode);
+    b.member("VIPValueFont", &OpponentInfoLayer::VIPValueFont);
+    b.member("FightLabel", &OpponentInfoLayer::FightLabel);
+    b.member("CloseButton", &OpponentInfoLayer::CloseButton);
+    b.member("AppendFriendButton", &OpponentInfoLayer::AppendFriendButton);
+    b.member("ChallengeButton", &OpponentInfoLayer::ChallengeButton);
+    b.member("UnChallengeButton", &OpponentInfoLayer::UnChallengeButton);
+    b.control("CloseBtn", &OpponentInfoLayer::onClose);
+    b.control("AppendFriendBtn", &OpponentInfoLayer::onAppendFriend);
+    b.control("ChallengeBtn", &OpponentInfoLayer::onChallenge);
+    b.control("UnChallengeBtn", &OpponentInfoLayer::onClearCooldown);
+}
+
+int OpponentInfoLayer::mode() const
+{
+    return RecordView(openArgs())[kCardArgMode].asInt();
+}
+
+int OpponentInfoLayer::index() const
+{
+    return RecordView(openArgs())[kCardArgIndex].asInt();
+}
+
+JsonCore::Value OpponentInfoLayer::opponent() const
+{
+    const JsonCore::Array& list =
+        mode() == kLadderMode
+            ? RecordView(HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->matchInfo)["opp_list"].asArray()
+            : RecordView(arena_rules::keptArenaData())["opp_list"].asArray();
+    const int at = index();
+    if (at < 0 || at >= static_cast<int>(list.getSize())) {
+        tide::logMessage("%s: no opponent %d in a list of %u", kView, at, list.getSize());
+        return JsonCore::Value();
+    }
+    return list[static_cast<unsigned>(at)];
+}
+
+int OpponentInfoLayer::clearCost() const
+{
+    return mode() == kLadderMode ? RecordView(MatchTable)["skip_cd_cost"]["num"].asInt()
+                                 : arena_rules::arenaConfig()["clear_cd_cost"].asInt();
+}
+
+int OpponentInfoLayer::cooldownEnd() const
+{
+    if (mode() == kLadderMode) {
+        return RecordView(playerRecord().modules)["match"]["end_cd"].asInt();
+    }
+    return RecordView(playerRecord().arena)["opp_cd_endtime"].asInt();
+}
+
+void OpponentInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    for (tide::TDNode* button :
+         {CloseButton.get(), AppendFriendButton.get(), ChallengeButton.get(), UnChallengeButton.get()}) {
+        setNodeTouchPriority(button, kCardButtonPriority);
+    }
+    const JsonCore::Value shown = opponent();
+    const RecordView entry(shown);
+    isSelf = !entry.isNull() && entry["uid"].asText() == playerRecord().roleId;
+
+    setNodeText(NameLabel.get(), entry["name"].asText());
+    const int vip = entry["vip"].asInt();
+    setNodeVisible(VIPGrayNode.get(), vip == 0);
+    setNodeVisible(VIPBrightNode.get(), vip != 0);
+    if (vip != 0) {
+        setNodeText(VIPValueFont.get(), std::to_string(vip));
+    }
+    setNodeText(FightLabel.get(), std::to_string(entry["fight"].asInt()));
+    setNodeText(LevelLabel.get(), std::to_string(entry["level"].asInt()));
+    setNodeText(RankingLabel.get(), std::to_string(entry["rank"].asInt()));
+    setNodeText(WinRateLabel.get(), std::to_string(entry["win_rate"].asInt()) + "%");
+    fillFormation(entry["lineup_key"].asText());
+    fillCardHead(kView, HeadNode.get(), entry["card_key"].asText(), entry["level"].asInt());
+
+    if (isSelf) {
+        // Nobody challenges himself: neither the challenge nor its cool-down shows.
+        setNodeVisible(CanChallengeNode.get(), false);
+        setNodeVisible(CannotChallengeNode.get(), false);
+        return;
+    }
+    cooldown = CooldownGroupBinder::attach(
+        this, CooldownNodes{CanChallengeNode.get(), CannotChallengeNode.get(), nullptr, OppCDLabel.get()},
+        [this] { return cooldownEnd(); }, std::string());
+}
+
+void OpponentInfoLayer::fillFormation(const std::string& lineupKey)
+{
+    const std::string fallback = resolveResourcePath("item_nothing.jpg", "item/");
+    const RecordView row = RecordView(FormationTable)[lineupKey];
+    const std::string icon = row.isNull() ? std::string() : resolveResourcePath(row["icon"].asText(), "common/");
+    showPictureOn(FormationSprite.get(), icon, fallback);
+}
+
+bool OpponentInfoLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    return true;
+}
+
+void OpponentInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+void OpponentInfoLayer::onAppendFriend(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/) {}
+
+void OpponentInfoLayer::onChallenge(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    if (mode() == kLadderMode) {
+        challengeLadderOpponent();
+        return;
+    }
+    // The arena guide's step is confirmed before the challenge; the card may be gone by then.
+    const tide::TDWeakRef self(this);
+    runAfterGuide(GuideKind::kEddy, [self] {
+        if (auto* card = static_cast<OpponentInfoLayer*>(self.get())) {
+            card->challengeArenaOpponent();
+        }
+    });
+}
+
+void OpponentInfoLayer::challengeArenaOpponent()
+{
+    if (!checkBalance("energy", 1, kNoEnergy, this)) {
+        return;
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(index()));
+    sendRequest("rarena.fight", params, &OpponentInfoLayer::onArenaFightReply);
+}
+
+void OpponentInfoLayer::challengeLadderOpponent()
+{
+    if (RecordView(playerRecord().modules)["match"]["fight_times"].asInt() < 1) {
+        refuse({RefusalShow::Tip, "@match_no_times"});
+        return;
+    }
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(RecordView(opponent())["uid"].asText()));
+    sendRequest("rmatch.attack", params, &OpponentInfoLayer::onLadderAttackReply);
+}
+
+void OpponentInfoLayer::onArenaFightReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<OpponentInfoLayer>();
+    if (replies.accept(response, this)) {
+        handOverBattle(response, kBattleTypeArena);
+    }
+}
+
+void OpponentInfoLayer::onLadderAttackReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<OpponentInfoLayer>()
+                                    .tip(1, "@arena_in_cd")
+                                    .tip(2, "@match_no_times")
+                                    .tip(3, "@match_no_times")
+                                    .handle(4, &OpponentInfoLayer::onRankChanged, "@match_rank_different")
+                                    .tip(9, "@pop_arena_1");
+    if (replies.accept(response, this)) {
+        handOverBattle(response, kBattleTypeLadder);
+    }
+}
+
+void OpponentInfoLayer::handOverBattle(GameServiceResponse* response, int battleType)
+{
+    JsonCore::Object extras;
+    extras["defendeName"] = JsonCore::Value(NameLabel ? NameLabel->getString() : std::string());
+    // No battle to play: the player is told and may try again.
+    if (!startFight(record_reading::memberOf(replyData(response), "battle_data"), battleType, extras)) {
+        showRequestErrorTip(response, kMalformedReply);
+    }
+}
+
+void OpponentInfoLayer::onRankChanged(const RefusedReply& reply)
+{
+    LadderRefreshOnClose* answer = LadderRefreshOnClose::create(getParent());
+    if (AlertDialog* dialog =
+            showDialog(lookUpText(reply.key), answer, callfuncO_selector(LadderRefreshOnClose::onClosed))) {
+        dialog->addChild(answer);
+    }
+    closeNow();
+}
+
+void OpponentInfoLayer::onClearCooldown(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    showConfirm(lookUpText("@match_clean_cd", {std::to_string(clearCost())}), this,
+                callfuncO_selector(OpponentInfoLayer::onClearCooldownConfirmed));
+}
+
+void OpponentInfoLayer::onClearCooldownConfirmed(tide::TDObject* /*dialog*/)
+{
+    if (!checkBalance("cash", clearCost(), kClearCash, this)) {
+        return;
+    }
+    const char* request = mode() == kLadderMode ? "rmatch.clear_cd" : "rarena.clear_cd";
+    sendRequest(request, JsonCore::Array(), &OpponentInfoLayer::onClearCooldownReply);
+}
+
+void OpponentInfoLayer::onClearCooldownReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<OpponentInfoLayer>().tip(1, "@match_no_cd").tip(2, "@no_resource_32");
+    if (replies.accept(response, this) && cooldown != nullptr) {
+        // The reply moved the end time: the challenge shows at once.
+        cooldown->tickNow();
+    }
+}
+
+REGISTER_SCREEN(OpponentInfoLayer, openOpponentInfoFixture);

@@ -1,0 +1,248 @@
+// The activity board: its tiles from the player's activities, the marks that follow the
+// record and the clock, the count it hands the function menu, what each tile opens and what
+// it refuses, and a drag that opens nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/GuideTables.h"
+#include "engine/core/TDLayer.h"
+#include "screens/activities/ActivityBGLayer.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/kit/NodePaths.h"
+#include "state/player/ActivityClaims.h"
+#include "tests/screens/activities/ActivitiesTestSupport.h"
+
+namespace {
+
+using activities_test::ActivitiesTest;
+using Types = std::vector<int>;
+
+// The function menu as the board finds it on the scene.
+class MenuBadgesStandIn : public tide::TDLayer, public FunctionMenuBadges {
+public:
+    static MenuBadgesStandIn* create()
+    {
+        auto* layer = new MenuBadgesStandIn();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void refreshBadges() override { ++refreshed; }
+    void refreshLineupBadges() override {}
+    int refreshed = 0;
+};
+
+class ActivityBGLayerTest : public ActivitiesTest {
+protected:
+    ActivityBGLayer* openBoard()
+    {
+        ActivityBGLayer* board = openScreen<ActivityBGLayer>(scene, OpenOptions().withTimeline("play"));
+        frames(2);
+        return board;
+    }
+    // The tiles' types row by row, read from their buttons.
+    static std::vector<Types> tileRows(ActivityBGLayer* board)
+    {
+        std::vector<Types> rows;
+        for (tide::TDNode* row : childrenOf(listUnder(board)->getContainer())) {
+            Types types;
+            for (tide::TDNode* tile : childrenOf(row)) {
+                types.push_back(typeOf(tile));
+            }
+            rows.push_back(types);
+        }
+        return rows;
+    }
+    // The type a tile's button carries as its tag (the button is its menu's one item).
+    static int typeOf(tide::TDNode* tile)
+    {
+        const std::vector<tide::TDNode*> items = childrenOf(nodeAtPath(tile, {0, 3}));
+        return items.empty() ? -100 : items[0]->getTag();
+    }
+    // The tile of the type's button, or null.
+    static tide::TDNode* tileOf(ActivityBGLayer* board, int type)
+    {
+        for (tide::TDNode* row : childrenOf(listUnder(board)->getContainer())) {
+            for (tide::TDNode* tile : childrenOf(row)) {
+                if (typeOf(tile) == type) {
+                    return tile;
+                }
+            }
+        }
+        return nullptr;
+    }
+    static bool marked(ActivityBGLayer* board, int type) { return visibleAt(tileOf(board, type), {0, 2}); }
+};
+
+TEST_F(ActivityBGLayerTest, TheTilesFollowTheActivitiesThreeToARow)
+{
+    const struct {
+        const char* act;
+        std::vector<Types> rows;
+    } cases[] = {
+        {"{}", {}},
+        {"{'first_deposit':{},'vip_bag':{}}", {}},
+        {"{'deposit':{},'recharge':{},'consume':{},'witch':{}}",
+         {{ActivityBGLayer::kRecharge, ActivityBGLayer::kWitch}}},
+        {"{'witch':{},'worship':{},'turn_card':{},'grade_reward':{}}",
+         {{ActivityBGLayer::kGradeReward, ActivityBGLayer::kTurnCard, ActivityBGLayer::kWitch},
+          {ActivityBGLayer::kWorship}}},
+        {"{'island':'','pirates':{},'holiday':{},'login_bag':{}}",
+         {{ActivityBGLayer::kHoliday, ActivityBGLayer::kIsland, ActivityBGLayer::kLoginBag},
+          {ActivityBGLayer::kNoActivity}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act);
+        installActivities(c.act);
+        ActivityBGLayer* board = openBoard();
+        ASSERT_NE(nullptr, board);
+        EXPECT_EQ(c.rows, tileRows(board));
+        board->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(ActivityBGLayerTest, ATileThatDoesNotLoadLeavesItsPlaceEmpty)
+{
+    sandbox.linkBuiltBundle(HARBOUR_BUNDLE_DIR);
+    sandbox.write(sandbox.bundlePath() + "res/tdb/02_huodong_item.tdbi", "not a layout");
+    useResourceRoot(sandbox.bundlePath());
+    installActivities("{'witch':{},'worship':{},'turn_card':{},'grade_reward':{}}");
+    ActivityBGLayer* board = openBoard();
+    ASSERT_NE(nullptr, board);
+    EXPECT_EQ((std::vector<Types>{{}, {}}), tileRows(board)) << "two rows, no tile";
+    seconds(1.5f);
+    EXPECT_EQ(0, screenGlobals().mainCity.activityBadgeCount);
+}
+
+TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
+{
+    // The demo's returning player: the noon brew open for an hour, worship, a reached level
+    // reward and card turns wait; nothing in the recharge, holiday or login bag.
+    ActivityBGLayer* board = openBoard();
+    ASSERT_NE(nullptr, board);
+    const struct {
+        int type;
+        bool marked;
+    } marks[] = {{ActivityBGLayer::kWitch, true},       {ActivityBGLayer::kWorship, true},
+                 {ActivityBGLayer::kGradeReward, true}, {ActivityBGLayer::kTurnCard, true},
+                 {ActivityBGLayer::kRecharge, false},   {ActivityBGLayer::kHoliday, false},
+                 {ActivityBGLayer::kLoginBag, false}};
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark.type);
+        EXPECT_EQ(mark.marked, marked(board, mark.type));
+    }
+    EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
+
+    // The noon window closes and the worship is done: the next second's pass sees both.
+    advanceClock(3600);
+    record().worship = json("{'status':1,'day_count':2}");
+    seconds(1.0f);
+    EXPECT_FALSE(marked(board, ActivityBGLayer::kWitch));
+    EXPECT_FALSE(marked(board, ActivityBGLayer::kWorship));
+    EXPECT_TRUE(marked(board, ActivityBGLayer::kGradeReward));
+    EXPECT_EQ(2, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(activityClaimCount(record()), screenGlobals().mainCity.activityBadgeCount) << "the menu's count";
+}
+
+TEST_F(ActivityBGLayerTest, ClosingHandsTheMenuItsBadge)
+{
+    MenuBadgesStandIn* menu = MenuBadgesStandIn::create();
+    scene->addChild(menu);
+    ActivityBGLayer* board = openBoard();
+    ASSERT_NE(nullptr, board);
+    EXPECT_EQ(0, menu->refreshed);
+    tide::TDWeakRef gone(board);
+    press("CloseBtn");
+    frame();
+    drainPool();
+    EXPECT_EQ(1, menu->refreshed);
+    EXPECT_EQ(nullptr, gone.get());
+}
+
+TEST_F(ActivityBGLayerTest, EachTileOpensItsActivity)
+{
+    const struct {
+        const char* name;
+        int type;
+        const char* opens;
+        bool replacesTheBoard;
+    } cases[] = {
+        {"witch", ActivityBGLayer::kWitch, "ActivityTiaWitchLayer", false},
+        {"worship", ActivityBGLayer::kWorship, "ActivityCanBaiLayer", false},
+        {"turn_card", ActivityBGLayer::kTurnCard, "ActivityLogonLayer", false},
+        {"grade_reward", ActivityBGLayer::kGradeReward, "ActivityGradeRewardLayer", false},
+        {"consume", ActivityBGLayer::kRecharge, "RechargeActivityLayer", false},
+        {"login_bag", ActivityBGLayer::kLoginBag, "OpenServerBaglayer", false},
+        {"holiday", ActivityBGLayer::kHoliday, "ActivityHolidayLayer", true},
+        {"island", ActivityBGLayer::kIsland, nullptr, false},
+        {"pirates", ActivityBGLayer::kNoActivity, nullptr, false},
+    };
+    for (const char* name :
+         {"ActivityTiaWitchLayer", "ActivityCanBaiLayer", "ActivityLogonLayer", "ActivityGradeRewardLayer",
+          "RechargeActivityLayer", "OpenServerBaglayer", "ActivityHolidayLayer"}) {
+        standIns.standIn(name);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installActivities(std::string("{'") + c.name + "':{}}");
+        record().turnCard = json("{'award_count':1}");
+        standIns.loaded.clear();
+        ActivityBGLayer* board = openBoard();
+        ASSERT_NE(nullptr, board);
+        board->retain();
+        press("ActivityMenuItem#" + std::to_string(c.type));
+        frame();
+        if (c.opens == nullptr) {
+            EXPECT_EQ(std::vector<std::string>{}, standIns.loaded);
+        } else {
+            ASSERT_EQ(std::vector<std::string>{c.opens}, standIns.loaded);
+            tide::TDNode* opened = findOpenScreen(c.opens, scene);
+            ASSERT_NE(nullptr, opened);
+            EXPECT_EQ(c.replacesTheBoard ? static_cast<tide::TDNode*>(scene) : board, opened->getParent());
+            EXPECT_EQ(!c.replacesTheBoard, board->getParent() == scene);
+            opened->removeFromParentAndCleanup(true);
+        }
+        board->removeFromParentAndCleanup(true);
+        board->release();
+    }
+}
+
+TEST_F(ActivityBGLayerTest, WorshipBelowItsLevelAndACardTurnWithoutTurnsAreRefused)
+{
+    standIns.standIn("ActivityCanBaiLayer");
+    standIns.standIn("ActivityLogonLayer");
+    texts["@castle_unlock12"] = "Worship opens at level {0}.";
+    texts["@action_4_3_pop_desc"] = "No turns left.";
+    installActivities("{'worship':{},'turn_card':{}}");
+    record().level = 7;  // one below the demo's unlock level
+    record().turnCard = json("{'award_count':0}");
+    ASSERT_NE(nullptr, openBoard());
+
+    press("ActivityMenuItem#" + std::to_string(ActivityBGLayer::kWorship));
+    EXPECT_EQ("Worship opens at level 8.", tip());
+    press("ActivityMenuItem#" + std::to_string(ActivityBGLayer::kTurnCard));
+    EXPECT_EQ("No turns left.", tip());
+    EXPECT_EQ(std::vector<std::string>{}, standIns.loaded);
+}
+
+TEST_F(ActivityBGLayerTest, ATapThatEndsADragOpensNothing)
+{
+    standIns.standIn("ActivityTiaWitchLayer");
+    installActivities("{'witch':{}}");
+    ActivityBGLayer* board = openBoard();
+    ASSERT_NE(nullptr, board);
+    const tide::TDPoint centre = viewCentreOf(named("ActivityMenuItem#0"));
+    touchBegin(centre.x, centre.y);
+    touchMove(centre.x, centre.y - 30);
+    touchMove(centre.x, centre.y);
+    touchEnd(centre.x, centre.y);
+    frame();
+    EXPECT_EQ(std::vector<std::string>{}, standIns.loaded);
+
+    press("ActivityMenuItem#0");
+    EXPECT_EQ(std::vector<std::string>{"ActivityTiaWitchLayer"}, standIns.loaded);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The arena ranking: the player's standing above the ranked players, one row a frame.
+#include "screens/pvp/ArenaRandingLayer.h"
+
+#include <gtest/gtest.h>
+
+#include "data/CardTables.h"
+#include "shell/kit/RankList.h"
+#include "tests/screens/pvp/ArenaTestSupport.h"
+
+namespace {
+
+using arena_test::Names;
+
+class ArenaRandingLayerTest : public arena_test::ArenaScreenTest {
+protected:
+    // count ranked players, "p1" first, each with a card the tables have.
+    static void keepRanking(int count)
+    {
+        JsonCore::Array ranks;
+        for (int i = 1; i <= count; ++i) {
+            JsonCore::Value entry{JsonCore::Object()};
+            entry["name"] = "p" + std::to_string(i);
+            entry["score"] = 2000 - i;
+            entry["win_rate"] = 37;
+            entry["rank"] = i;
+            entry["level"] = 20 + i % 10;
+            entry["card_key"] = "card_1002";
+            ranks.pushBack(entry);
+        }
+        keptArena()["rank_list"] = JsonCore::Value(ranks);
+    }
+    static unsigned rowsShown(ArenaRandingLayer* ranking)
+    {
+        return ranking->rankList()->getContainer()->getChildrenCount();
+    }
+};
+
+TEST_F(ArenaRandingLayerTest, TheHeaderIsThePlayersOwnStanding)
+{
+    installPlayer(R"({"arena_id": 1, "issue_score": 310, "win_rate": 37, "issue_rank": 512})");
+    keepRanking(0);
+    ArenaRandingLayer* ranking = openScreen<ArenaRandingLayer>(scene);
+    ASSERT_NE(nullptr, ranking);
+    tide::TDNode* mine = named("MyRankingNode");
+    EXPECT_EQ(record().name, textAt(mine, {0}));
+    EXPECT_EQ("310", textAt(mine, {1}));
+    EXPECT_EQ("37%", textAt(mine, {2}));
+    EXPECT_EQ("512", textAt(mine, {3}));
+    // The main card's head, at the player's level.
+    const std::string mainCard = record().cards[std::to_string(record().mainCardId)]["key"].getString();
+    const CardRow* row = CardTable.find(mainCard);
+    ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(visibleAt(mine, {4, 0, row->quality}));
+    EXPECT_EQ(std::to_string(record().level), textAt(mine, {4, 1, 1}));
+    EXPECT_EQ(Names{}, deadControls(ranking));
+}
+
+TEST_F(ArenaRandingLayerTest, TheRankedPlayersComeOneAFrameInTheirOrder)
+{
+    keepRanking(50);
+    ArenaRandingLayer* ranking = openScreen<ArenaRandingLayer>(scene);
+    ASSERT_NE(nullptr, ranking);
+    EXPECT_EQ(0u, rowsShown(ranking)) << "nothing is built at load";
+    frame();  // on stage
+    const unsigned first = rowsShown(ranking);
+    EXPECT_LE(first, 1u);
+    frames(10);
+    EXPECT_EQ(first + 10, rowsShown(ranking));
+    frames(50 - static_cast<int>(first) - 10);
+    EXPECT_EQ(50u, rowsShown(ranking));
+    EXPECT_FALSE(ranking->rankList()->isFilling());
+    tide::TDArray* rows = ranking->rankList()->getContainer()->getChildren();
+    for (unsigned i : {0u, 36u, 49u}) {
+        auto* row = static_cast<tide::TDNode*>(rows->objectAtIndex(i));
+        SCOPED_TRACE(i);
+        EXPECT_EQ("p" + std::to_string(i + 1), textAt(row, {0, 0}));
+        EXPECT_EQ(std::to_string(1999 - static_cast<int>(i)), textAt(row, {0, 1}));
+        EXPECT_EQ("37%", textAt(row, {0, 2}));
+        EXPECT_EQ(std::to_string(i + 1), textAt(row, {0, 3}));
+        EXPECT_EQ(std::to_string(20 + (i + 1) % 10), textAt(row, {0, 4, 1, 1}));
+    }
+    ranking->removeFromParentAndCleanup(true);
+
+    // An empty ranking shows the header alone and builds nothing.
+    keepRanking(0);
+    ranking = openScreen<ArenaRandingLayer>(scene);
+    frames(2);
+    EXPECT_EQ(0u, rowsShown(ranking));
+    EXPECT_FALSE(ranking->rankList()->isFilling());
+    press("CloseBtn");
+    EXPECT_EQ(nullptr, openOf<ArenaRandingLayer>());
+}
+
+}  // namespace

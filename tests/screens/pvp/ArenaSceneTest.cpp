@@ -1,0 +1,53 @@
+// The arena scene: what the game's scene factory makes for kind 7, and the arena guide it starts.
+#include "screens/pvp/ArenaScene.h"
+
+#include <gtest/gtest.h>
+
+#include "screens/pvp/ArenaLayer.h"
+#include "shell/common/ScreenGlobals.h"
+#include "shell/startup/GameScenes.h"
+#include "state/scene/SceneKind.h"
+#include "tests/screens/pvp/ArenaTestSupport.h"
+
+namespace {
+
+using arena_test::Names;
+
+class ArenaSceneTest : public arena_test::ArenaScreenTest {};
+
+TEST_F(ArenaSceneTest, TheFactoryMakesAnArenaSceneOfKindSevenHoldingTheHall)
+{
+    GameScenes scenes;
+    for (int mode : {4, 6}) {
+        SCOPED_TRACE(mode);
+        tide::TDScene* made = scenes.createArenaScene(mode);
+        ASSERT_NE(nullptr, made);
+        auto* kinded = dynamic_cast<KindedScene*>(made);
+        ASSERT_NE(nullptr, kinded);
+        EXPECT_EQ(kSceneKindArena, kinded->sceneKind());
+        auto* arena = dynamic_cast<ArenaScene*>(made);
+        ASSERT_NE(nullptr, arena);
+        ASSERT_NE(nullptr, arena->hall());
+        EXPECT_EQ(arena, arena->hall()->getParent());
+        EXPECT_EQ(mode, screenGlobals().arena.arenaEntryMode);
+    }
+    // The arena's reset forgets the entry mode.
+    resetScreenGlobals(ScreenGlobalsGroup::Arena);
+    EXPECT_EQ(0, screenGlobals().arena.arenaEntryMode);
+}
+
+TEST_F(ArenaSceneTest, EnteringShowsTheArenaGuideWhileItIsUnfinished)
+{
+    for (bool unfinished : {false, true}) {
+        SCOPED_TRACE(unfinished);
+        guide.calls.clear();
+        guide.unfinished = unfinished ? std::set<int>{17} : std::set<int>{};
+        director->replaceScene(ArenaScene::create(4));
+        frames(3);  // on stage, the guide's pass scheduled, run
+        EXPECT_EQ(unfinished ? (Names{"arm 17", "show 17"}) : Names{}, guide.calls);
+    }
+    director->replaceScene(scene);
+    frames(2);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "tests/screens/pvp/ArenaTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "data/ArenaTables.h"
+#include "engine/core/TDArray.h"
+#include "net/GameService.h"
+#include "net/ReleaseService.h"
+#include "net/TDHttpClient.h"
+#include "shell/common/Door.h"
+#include "shell/common/ScreenGlobals.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/SceneLoadSteps.h"
+#include "tests/shell/OverlayReading.h"
+#include "tests/shell/StandinLogin.h"
+#include "tests/support/FixtureData.h"
+#include "tests/support/SingletonResets.h"
+
+namespace {
+
+// The claim's sound plays on OpenAL's silent device; the environment must name it before
+// OpenAL's first call.
+const bool g_arenaSilentAudio [[maybe_unused]] = (setenv("ALSOFT_DRIVERS", "null", 0), true);
+
+}  // namespace
+
+TIDE_TEST_RESET(arenaScreens)
+{
+    ArenaSceneLoadData::sharedArenaSceneLoadData()->reset();
+    HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->reset();
+    BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
+    resetScreenGlobals(ScreenGlobalsGroup::MainCity);
+    currentSceneKind = -1;
+}
+
+namespace arena_test {
+
+void RecordingGuide::arm(int kind)
+{
+    armed.insert(kind);
+    calls.push_back("arm " + std::to_string(kind));
+}
+
+void RecordingGuide::armAndShow(int kind)
+{
+    arm(kind);
+    showStep(kind);
+}
+
+void RecordingGuide::showStep(int kind)
+{
+    calls.push_back("show " + std::to_string(kind));
+}
+
+void RecordingGuide::continueGuide(int kind, bool playVoice)
+{
+    calls.push_back("continue " + std::to_string(kind) + (playVoice ? "" : " quietly"));
+}
+
+void RecordingGuide::confirmStep()
+{
+    std::function<void()> done = std::move(waiting);
+    waiting = nullptr;
+    if (done) {
+        done();
+    }
+}
+
+void ArenaScreenTest::SetUp()
+{
+    ScreenTest::SetUp();
+    tide::test::loadDemoData();
+    installDoor<GuideDoor>(&guide);
+    standIns.standIn("LineupLayer");
+}
+
+void ArenaScreenTest::TearDown()
+{
+    installDoor<GuideDoor>(nullptr);
+    standIns.restore();
+    tide::test::clearDemoData();
+    ScreenTest::TearDown();
+}
+
+JsonCore::Value ArenaScreenTest::json(const std::string& text)
+{
+    JsonCore::Value value;
+    value.loadFromString(text);
+    EXPECT_FALSE(value.isNull()) << "not JSON: " << text;
+    return value;
+}
+
+PlayerRecord& ArenaScreenTest::record()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record;
+}
+
+void ArenaScreenTest::installPlayer(const std::string& arenaJson, const std::string& baseJson)
+{
+    tide::test::PlayerRecordBuilder builder = tide::test::PlayerRecordBuilder::demoPlayer(true);
+    builder.section("arena", json(arenaJson));
+    const JsonCore::Value baseValues = json(baseJson);
+    const JsonCore::Object& base = baseValues.getObject();
+    for (auto it = base.getBegin(); it != base.getEnd(); ++it) {
+        builder.base(it->first, it->second);
+    }
+    builder.install();
+}
+
+void ArenaScreenTest::installArenaConfig(const std::string& configJson, const std::string& roomsJson)
+{
+    ArenaConfigTable["config"] = json(configJson);
+    ArenaConfigTable["arenas"] = json(roomsJson);
+}
+
+void ArenaScreenTest::keepOpponents(const std::string& listJson)
+{
+    keptArena()["opp_list"] = json(listJson);
+}
+
+JsonCore::Object& ArenaScreenTest::keptArena()
+{
+    return ArenaSceneLoadData::sharedArenaSceneLoadData()->arenaInfo;
+}
+
+std::string ArenaScreenTest::tip()
+{
+    return overlay_test::tipText();
+}
+
+Names ArenaScreenTest::dialogs()
+{
+    return overlay_test::dialogTexts();
+}
+
+void ArenaServerTest::TearDown()
+{
+    server.stop();
+    ArenaScreenTest::TearDown();
+}
+
+void ArenaServerTest::startServer()
+{
+    scenario = sandbox.root() + "scenario/";
+    sandbox.write(scenario + "game.hello.json", R"({"code": 0, "data": {}})");
+    ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
+    useResourceRoot(HARBOUR_BUNDLE_DIR);
+    shell_test::logInTo(server);
+    // The replies' notices reach the live record, as in the game.
+    connectRepliesToPlayerRecord();
+}
+
+void ArenaServerTest::reply(const std::string& request, const std::string& text)
+{
+    sandbox.write(scenario + request + ".json", text);
+}
+
+void ArenaServerTest::settle()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
+           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
+        frame(0);
+        std::this_thread::yield();
+    }
+    frame(0);
+}
+
+Names ArenaServerTest::calls(const std::string& request) const
+{
+    Names found;
+    for (const std::string& line : server.logLines()) {
+        JsonCore::Value entry;
+        entry.loadFromString(line);
+        if (entry["name"].getString() == request) {
+            std::ostringstream text;
+            entry["params"].writeToStream(text, false, false);
+            found.push_back(text.str());
+        }
+    }
+    return found;
+}
+
+namespace detail {
+
+tide::TDNode* findFirst(tide::TDNode* root, const std::function<bool(tide::TDNode*)>& match)
+{
+    tide::TDNode* from = root != nullptr ? root : tide::TDDirector::sharedDirector()->getRunningScene();
+    if (from == nullptr) {
+        return nullptr;
+    }
+    if (match(from)) {
+        return from;
+    }
+    if (tide::TDArray* children = from->getChildren()) {
+        for (tide::TDObject* child : *children) {
+            if (tide::TDNode* found = findFirst(static_cast<tide::TDNode*>(child), match)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace detail
+
+}  // namespace arena_test

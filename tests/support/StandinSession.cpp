@@ -1,0 +1,61 @@
+#include "tests/support/StandinSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "json/JsonValue.h"
+#include "net/GameService.h"
+#include "net/ReleaseService.h"
+#include "net/TDHttpClient.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/shell/StandinLogin.h"
+
+namespace tide::test {
+
+bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& replies)
+{
+    const std::string scenario = sandbox.root() + "scenario/";
+    for (const auto& [name, text] : replies) {
+        std::string reply = text;
+        std::replace(reply.begin(), reply.end(), '\'', '"');
+        sandbox.write(scenario + name + ".json", reply);
+    }
+    if (!server.start(scenario, sandbox.root() + "calls.log")) {
+        return false;
+    }
+    shell_test::logInTo(server);
+    connectRepliesToPlayerRecord();
+    return true;
+}
+
+bool StandinSession::settle(const std::function<void()>& stepFrame) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
+           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        stepFrame();
+        std::this_thread::yield();
+    }
+    stepFrame();
+    return true;
+}
+
+std::vector<std::string> StandinSession::calls() const
+{
+    std::vector<std::string> found;
+    for (const std::string& line : server.logLines()) {
+        JsonCore::Value entry;
+        entry.loadFromString(line);
+        std::ostringstream params;
+        entry["params"].writeToStream(params, false, false);
+        found.push_back(entry["name"].getString() + params.str());
+    }
+    return found;
+}
+
+}  // namespace tide::test

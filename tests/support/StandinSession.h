@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/FileSandbox.h"
+#include "tests/support/StandinServer.h"
+
+namespace tide::test {
+
+// A screen test's talk with the stand-in server: the replies it gives by request name, the
+// player logged in so that game requests reach it, replies merged into the live player record
+// as the game's are, and what the server was asked. Link standin_session.
+class StandinSession {
+public:
+    // Writes the replies (request name, JSON text with ' for ") into a scenario of the
+    // sandbox and starts the server on it; false, with the server's reason, when it does not
+    // come up.
+    bool start(const FileSandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& replies);
+    void stop() { server.stop(); }
+    // Steps frames (the test's frame(0)) until every request sent has been answered and
+    // handled, then one more; false after 20 s.
+    bool settle(const std::function<void()>& stepFrame) const;
+    // The calls the server logged ("name[params]"), in order.
+    std::vector<std::string> calls() const;
+
+    StandinServer server;
+};
+
+}  // namespace tide::test
