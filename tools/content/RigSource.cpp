@@ -16,7 +16,7 @@ struct RigMistake {
 };
 
 // The words of a line up to a comment, which starts at a lone "#" (colours start with one too).
-std::vector<std::string> wordsOf(const std::string& line)
+std::vector<std::string> lineWords(const std::string& line)
 {
     std::istringstream stream(line);
     std::vector<std::string> words;
@@ -510,7 +510,7 @@ RigResult parseRig(const std::string& text, const std::string& label, const std:
     try {
         for (std::string line; std::getline(lines, line);) {
             ++number;
-            const std::vector<std::string> words = wordsOf(line);
+            const std::vector<std::string> words = lineWords(line);
             if (!words.empty()) {
                 reader.line(words, number);
             }
