@@ -21,26 +21,13 @@
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/MenuBadgesStandIn.h"
 
 namespace social_test {
 namespace {
 
 using tide::TDNode;
-
-// The city's function menu as the friends screen finds it on closing.
-class MenuBadgesStandIn : public tide::TDLayer, public FunctionMenuBadges {
-public:
-    static MenuBadgesStandIn* create()
-    {
-        auto* layer = new MenuBadgesStandIn();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void refreshBadges() override { ++refreshed; }
-    void refreshLineupBadges() override {}
-    int refreshed = 0;
-};
+using tide::test::MenuBadgesStandIn;
 
 // A city: its interface layer holds the screens, and the city's map stands beside it.
 class CityStandInScene : public tide::TDScene, public SceneInterfaceHost {
