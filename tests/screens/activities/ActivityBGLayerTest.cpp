@@ -13,26 +13,13 @@
 #include "shell/kit/NodePaths.h"
 #include "state/player/ActivityClaims.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/MenuBadgesStandIn.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::MenuBadgesStandIn;
 using Types = std::vector<int>;
-
-// The function menu as the board finds it on the scene.
-class MenuBadgesStandIn : public tide::TDLayer, public FunctionMenuBadges {
-public:
-    static MenuBadgesStandIn* create()
-    {
-        auto* layer = new MenuBadgesStandIn();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void refreshBadges() override { ++refreshed; }
-    void refreshLineupBadges() override {}
-    int refreshed = 0;
-};
 
 class ActivityBGLayerTest : public ActivitiesTest {
 protected:
