@@ -28,7 +28,7 @@ const tide::TDPoint kShareListPosition(70, 0);
 const tide::TDSize kShareRowSize(475, 76);
 // A list of this many targets or fewer shows them all and is not dragged.
 constexpr unsigned kStillShareTargets = 2;
-constexpr int kCloseButton = 3;
+constexpr int kShareCloseButton = 3;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void ShareLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /
     }
     setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, 1, 0}), kShareMenuPriority);
     // Ahead of the pop-up itself, which swallows every touch.
-    setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, kCloseButton}), kShareMenuPriority);
+    setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, kShareCloseButton}), kShareMenuPriority);
     setNodeText(m_firstShareLabel, RecordView(SharesTable)["num"].asText());
 }
 

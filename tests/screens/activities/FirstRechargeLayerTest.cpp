@@ -30,6 +30,7 @@ protected:
     {
         tide::test::PlayerRecordBuilder::demoPlayer(true)
             .base("recharge_cash", JsonCore::Value(recharged))
+            .base("vip", JsonCore::Value(1))
             .section("act", json("{'first_deposit':" + firstDeposit + "}"))
             .install();
         FirstRechargeLayer* first = openScreen<FirstRechargeLayer>(scene);

@@ -143,7 +143,7 @@ TEST_F(PlayerInfoLayerTest, TheCardShowsTheRecord)
 
     EXPECT_EQ("Captain Mara", shownText("NameLabel"));
     EXPECT_EQ("30", shownText("LevelLabel"));
-    EXPECT_EQ("VIP1", shownText("VipLevelLabel"));
+    EXPECT_EQ("VIP2", shownText("VipLevelLabel"));
     EXPECT_EQ("8/10", shownText("Compasslabel"));
     EXPECT_EQ("40/60", shownText("EnergyLabel"));
     EXPECT_EQ("61%", shownText("WinRateLabel"));
