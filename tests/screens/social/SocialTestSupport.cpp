@@ -1,21 +1,15 @@
 #include "tests/screens/social/SocialTestSupport.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 #include "engine/core/TDArray.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "net/GameService.h"
-#include "net/ReleaseService.h"
-#include "net/TDHttpClient.h"
 #include "shell/common/ScreenGlobals.h"
 #include "shell/common/TextLookup.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
-#include "tests/shell/StandinLogin.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 
@@ -72,18 +66,14 @@ void SocialTest::TearDown()
 
 void SocialTest::startServer(const std::vector<Friend>& friends)
 {
-    m_scenario = m_files.root() + "scenario/";
-    m_files.write(m_scenario + "game.hello.json", R"({"code": 0, "data": {}})");
     replyFriendList(friends);
     reply("rfriend.get_monster_list", R"({"code": 0, "data": {"error": 0, "monster_list": []}})");
-    ASSERT_TRUE(m_server.start(m_scenario, m_files.root() + "calls.log")) << m_server.error();
-    shell_test::logInTo(m_server);
-    connectRepliesToPlayerRecord();
+    ASSERT_TRUE(m_session.start(m_files, {{"game.hello", "{'code': 0, 'data': {}}"}})) << m_session.server.error();
 }
 
 void SocialTest::reply(const std::string& request, const std::string& json)
 {
-    m_files.write(m_scenario + request + ".json", json);
+    m_session.reply(m_files, request, json);
 }
 
 void SocialTest::replyFriendList(const std::vector<Friend>& friends)
@@ -103,35 +93,12 @@ void SocialTest::replyFriendList(const std::vector<Friend>& friends)
 
 bool SocialTest::settle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        const bool waiting = tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-                             GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0;
-        frame(0);
-        if (!waiting) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
+    return m_session.settle([this] { frame(0); });
 }
 
 Names SocialTest::calls(const std::string& request) const
 {
-    Names found;
-    for (const std::string& line : m_server.logLines()) {
-        JsonCore::Value entry;
-        entry.loadFromString(line);
-        if (entry["name"].getString() != request) {
-            continue;
-        }
-        std::ostringstream params;
-        entry["params"].writeToStream(params, false, false);
-        found.push_back(params.str());
-    }
-    return found;
+    return m_session.paramsOf(request);
 }
 
 void SocialTest::installFriends(const std::vector<Friend>& friends)

@@ -11,7 +11,7 @@
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 // The friends screen and its pop-ups on the headless context over the built bundle and the
 // demo's data (tables, the returning player), with texts read as their keys unless a test sets
@@ -71,8 +71,7 @@ protected:
 
 private:
     tide::test::FileSandbox m_files;
-    tide::test::StandinServer m_server;
-    std::string m_scenario;
+    tide::test::StandinSession m_session;
 };
 
 // The children of a node, in order.
