@@ -1,5 +1,6 @@
 #include "app/TapScript.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -203,6 +204,11 @@ std::string readArguments(const std::string& command, const std::vector<std::str
         if (args.size() != 1 || !parseNodeName(args[0], step.node)) {
             return "press wants one name: NAME, Screen.NAME, NAME#TAG or Screen.NAME#TAG";
         }
+    } else if (command == "type") {
+        step.kind = Kind::Type;
+        if (args.empty() || !unescapeText(trimmed(rest), step.text)) {
+            return "type wants a text (\\n ends the editing)";
+        }
     } else if (command == "expect-text") {
         step.kind = Kind::ExpectText;
         step.frames = kTextWaitFrames;
@@ -361,6 +367,9 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             tapView(viewCentreOf(node));
             return true;
         }
+        case TapScriptStep::Kind::Type:
+            typeText(step.text);
+            return true;
         case TapScriptStep::Kind::ExpectText:
             return expectText(step);
         case TapScriptStep::Kind::ExpectCall:
@@ -369,6 +378,22 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             return shot(step);
     }
     return true;
+}
+
+void TapScriptRunner::typeText(const std::string& text)
+{
+    // Into the text field being edited, as the keyboard types: the Return key alone.
+    tide::TDEGLView* view = tide::TDEGLView::sharedOpenGLView();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        view->insertText(text.c_str() + start, static_cast<int>(end - start));
+        if (end == text.size()) {
+            break;
+        }
+        view->insertText("\n", 1);
+        start = end + 1;
+    }
 }
 
 bool TapScriptRunner::drag(const TapScriptStep& step)

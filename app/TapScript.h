@@ -33,11 +33,11 @@
 // the run with its line.
 
 struct TapScriptStep {
-    enum class Kind { Wait, Frames, Tap, Drag, Press, ExpectText, ExpectCall, Shot };
+    enum class Kind { Wait, Frames, Tap, Drag, Press, Type, ExpectText, ExpectCall, Shot };
     Kind kind = Kind::Frames;
     int line = 0;
     // Wait: the class name; ExpectCall: the request name; Shot: the picture's path;
-    // ExpectText: the text to show.
+    // ExpectText: the text to show; Type: the text typed.
     std::string text;
     // Press and ExpectText: the node.
     NodeName node;
@@ -81,6 +81,7 @@ private:
     bool fail(const TapScriptStep& step, const std::string& why);
     // Runs the step on this frame; true when it is done.
     bool runStep(const TapScriptStep& step);
+    void typeText(const std::string& text);
     bool drag(const TapScriptStep& step);
     bool expectText(const TapScriptStep& step);
     bool expectCall(const TapScriptStep& step);

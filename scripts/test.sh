@@ -3,7 +3,10 @@
 # errors: a Debug build with the address and undefined-behaviour sanitizers (g++, under
 # build/test), and an optimised one (clang, -O2, no sanitizers, under build/clang) that
 # also compiles the benchmarks, so that a test passing only unoptimised, or code building
-# with only one compiler, is caught. Non-zero on any failure.
+# with only one compiler, is caught. The optimised pass plays every road and opens every
+# screen at every window size; the sanitizer pass, where each of those runs costs several times
+# as much, plays a third of the roads and opens every screen at the design size only
+# (HARBOUR_SAMPLE_GL_RUNS). Non-zero on any failure.
 #
 # JOBS (default: the number of processors) sets how many compilers and tests run at once.
 set -euo pipefail
@@ -17,6 +20,10 @@ export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
 # Headers written moments before a compile (a fresh clone, the generated ones) are cached all
 # the same.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
+# A file the cache has not seen is compiled once, not first run through the preprocessor to be
+# looked up: the compiler's own list of the headers it read keys the result. On a cold cache
+# (a fresh clone, CI) that is every file.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # The leak checker's tracking of dynamically allocated thread-local blocks can read a garbage
 # block of the GL driver's threads (glibc 2.36) and crash at exit, depending on what was drawn:
 # those blocks are not scanned. Our own thread-locals are static and still are.
@@ -45,9 +52,9 @@ build_and_test() {
 # The benchmarks are built (and run) optimised only. Line tables (-g1) are all the sanitizers'
 # reports need, and compile and link in a fraction of the time of full debugging information.
 CC=gcc CXX=g++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF -DHARBOUR_SAMPLE_GL_RUNS=ON
 
 if command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ build_and_test "$ROOT/build/clang" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF
 fi

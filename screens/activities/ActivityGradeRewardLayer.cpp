@@ -4,6 +4,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"
+#include "screens/activities/NodeAncestry.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
@@ -41,14 +42,6 @@ constexpr int kLevelCellGenerations = 6;
 RecordView goalOf(const std::string& level)
 {
     return RecordView(OperationsAction6Table)[level];
-}
-
-TDNode* ancestorOf(TDNode* node, int generations)
-{
-    for (int i = 0; i < generations && node != nullptr; ++i) {
-        node = node->getParent();
-    }
-    return node;
 }
 
 }  // namespace

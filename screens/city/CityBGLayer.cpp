@@ -233,6 +233,11 @@ void CityBGLayer::hideBuildingHintMark(int building)
     setVisibleAtPath(buildingNode(building), {kGuideHintTag}, false);
 }
 
+void CityBGLayer::showBuildingHintMark(int building)
+{
+    setVisibleAtPath(buildingNode(building), {kGuideHintTag}, true);
+}
+
 void CityBGLayer::refreshBuildingStates()
 {
     for (int building : {kBuildingCastle, kBuildingTavern, kBuildingTower, kBuildingSmithy, kBuildingLab, kBuildingDock,

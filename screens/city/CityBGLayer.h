@@ -50,6 +50,7 @@ public:
     // CityMapView: the upgrade and state marks, the raid panel and the activity badge.
     void refreshBuildingStates() override;
     void hideBuildingHintMark(int building) override;
+    void showBuildingHintMark(int building) override;
 
     // The building node of that map tag (0 to 9), or null.
     tide::TDNode* buildingNode(int building) const;

@@ -202,6 +202,15 @@ void MainCityScene::setBackgroundVisible(bool visible)
     }
 }
 
+void MainCityScene::showCityLayers()
+{
+    for (tide::TDNode* layer : {cityLayer, mainInterfaceLayer, static_cast<tide::TDNode*>(backgroundSprite)}) {
+        if (layer != nullptr) {
+            layer->setVisible(true);
+        }
+    }
+}
+
 void MainCityScene::openFriendScreen(float /*dt*/)
 {
     showSceneIfNotReopened(openNamed("FriendLayer", screenParent()));

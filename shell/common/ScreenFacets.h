@@ -17,6 +17,17 @@ public:
     // Hides the guide's hint mark over the building (its BuildingIndex): the laboratory takes
     // its own down once its screen has been visited.
     virtual void hideBuildingHintMark(int /*building*/) {}
+    // Shows it again: the raid target screen, closing while the raid's guides wait.
+    virtual void showBuildingHintMark(int /*building*/) {}
+};
+
+// The city scene as a screen it opens over its hidden layers after a battle (the raid target
+// screen) shows them again once it is in.
+class CitySceneLayers {
+public:
+    virtual ~CitySceneLayers() = default;
+    // The city's map, its main interface and its background picture shown.
+    virtual void showCityLayers() = 0;
 };
 
 // A building pop-up that upgrades its building: what its upgrade button does, which the city

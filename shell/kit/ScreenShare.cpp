@@ -1,8 +1,9 @@
 #include "shell/kit/ScreenShare.h"
 
+#include <vector>
+
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/device/ShareService.h"
 #include "engine/layouts/HGListGuideDoor.h"
@@ -13,23 +14,32 @@
 
 namespace {
 
-int s_lastShareAnswer = 0;
+std::vector<void (*)(int)>& shareAnswerHandlers()
+{
+    static std::vector<void (*)(int)> handlers;
+    return handlers;
+}
 
-// The program's listener: every answer becomes the notification.
+// The program's listener: every answer goes to every handler.
 class ShareAnswers : public ShareResponseListener {
 public:
-    void onShareResponse(int errorCode) override
-    {
-        s_lastShareAnswer = errorCode;
-        tide::TDNotificationCenter::sharedNotificationCenter()->postNotification(kShareAnswered, nullptr);
-    }
+    void onShareResponse(int errorCode) override { hearShareAnswer(errorCode); }
 };
 
 }  // namespace
 
-int lastShareAnswer()
+ShareAnswerHandler::ShareAnswerHandler(void (*handle)(int errorCode))
 {
-    return s_lastShareAnswer;
+    if (handle != nullptr) {
+        shareAnswerHandlers().push_back(handle);
+    }
+}
+
+void hearShareAnswer(int errorCode)
+{
+    for (void (*handle)(int) : shareAnswerHandlers()) {
+        handle(errorCode);
+    }
 }
 
 void installShareAnswers()

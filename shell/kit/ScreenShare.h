@@ -15,10 +15,17 @@ class TDNode;
 constexpr char kSharePicture[] = "Farrowick.jpg";
 bool shareScreenPicture(const char* view, tide::TDNode* asking);
 
-// How a share ended, as the share service answers (0: it was sent): posted as the notification
-// kShareAnswered, which a screen hears through its bindings (b.observe) and reads with
-// lastShareAnswer() while it is posted. The program installs the listener once at start-up
-// (installShareAnswers); before that, and for a later answer than the last, nothing is posted.
-constexpr char kShareAnswered[] = "share_answered";
-int lastShareAnswer();
+// How a share ended, as the share service answers (0: it was sent), reaches every handler an
+// area registered from its own source file:
+//
+//     const ShareAnswerHandler s_dayAward([](int code) { ... });
+//
+// The program installs the one listener behind the service at start-up (installShareAnswers);
+// before that nothing is heard.
+class ShareAnswerHandler {
+public:
+    explicit ShareAnswerHandler(void (*handle)(int errorCode));
+};
 void installShareAnswers();
+// Hands one answer to every handler: what the installed listener does with each.
+void hearShareAnswer(int errorCode);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -41,11 +42,28 @@ using tide::test::StandinServer;
 const std::string kTaps = HARBOUR_TAPS_DIR;
 constexpr char kAnyCalls[] = "...";
 
+// Whether a build that samples the GL runs plays the road: a third of the roads, each chosen by
+// its name alone, so a road added leaves the others' choice as it was. The other build plays
+// every road.
+bool playedInThisBuild(const std::string& road)
+{
+#ifdef HARBOUR_SAMPLE_GL_RUNS
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : road) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash % 3 == 0;
+#else
+    (void)road;
+    return true;
+#endif
+}
+
 std::vector<std::string> roadNames()
 {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(kTaps)) {
-        if (item.path().extension() == ".taps") {
+        if (item.path().extension() == ".taps" && playedInThisBuild(item.path().stem().string())) {
             names.push_back(item.path().stem().string());
         }
     }

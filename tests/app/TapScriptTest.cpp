@@ -52,11 +52,12 @@ TEST(TapScriptTest, ReadsNamesDragsAndExpectations)
         "expect-text AlertMessageLabel   The harbour is closed.  \n"
         "expect-text tip Level \\#3\\nreached, c:\\\\ # a comment\n"
         "expect-call rplayer.init_role\n"
-        "expect-call service_gateway 60\n";
+        "expect-call service_gateway 60\n"
+        "type  Harbour 2026\\n  # then Return\n";
     std::vector<TapScriptStep> steps;
     std::string error;
     ASSERT_TRUE(parseTapScript(script, steps, error)) << error;
-    ASSERT_EQ(steps.size(), 9u);
+    ASSERT_EQ(steps.size(), 10u);
 
     EXPECT_EQ(steps[0].kind, Kind::Press);
     EXPECT_EQ(nodeNameText(steps[0].node), "StartGameBtn");
@@ -78,6 +79,8 @@ TEST(TapScriptTest, ReadsNamesDragsAndExpectations)
     EXPECT_EQ(steps[7].frames, 900u);
     EXPECT_EQ(steps[8].frames, 60u);
     EXPECT_EQ(firstCallExpectation(steps), 8);
+    EXPECT_EQ(steps[9].kind, Kind::Type);
+    EXPECT_EQ(steps[9].text, "Harbour 2026\n");
 }
 
 TEST(TapScriptTest, RefusesMistakesWithTheirLineAndKeepsNoSteps)
@@ -102,6 +105,8 @@ TEST(TapScriptTest, RefusesMistakesWithTheirLineAndKeepsNoSteps)
         {"tap 10 99999", "line 1: tap wants two coordinates"},
         {"shot", "line 1: shot wants one file name"},
         {"shot my picture.png", "line 1: shot wants one file name"},
+        {"type", "line 1: type wants a text"},
+        {"type a\\tb", "line 1: type wants a text"},
         {"press", "line 1: press wants one name"},
         {"press Start Game", "line 1: press wants one name"},
         {"press Start-Btn", "line 1: press wants one name"},

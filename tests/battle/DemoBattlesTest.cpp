@@ -1,6 +1,7 @@
 // The demo's battles as a player watches them: the shipped opening demonstration and every
 // battle record the stand-in's demo scenario answers with, played over the built bundle with the
 // demo's tables and generated figures. Each is a real fight whose end agrees with its result.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,8 +70,10 @@ std::vector<DemoBattle> demoBattles()
                 continue;
             }
             record["type"] = JsonCore::Value(kBattleTypeMission);
-            const std::string stem = std::filesystem::path(file).stem().string();
-            battles.push_back({stem.substr(stem.find('.') + 1) + "_" + std::to_string(i), record});
+            // The reply's whole name, as two areas may each answer an "attack".
+            std::string stem = std::filesystem::path(file).stem().string();
+            std::replace_if(stem.begin(), stem.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+            battles.push_back({stem + "_" + std::to_string(i), record});
         }
     }
     return battles;

@@ -178,7 +178,9 @@ TEST_F(BuiltBundleTest, EveryRegisteredScreenOpensWithAllItsFilesAndTimelineSoun
         tide::test::LogCapture log;
         tide::TDNode* screen = ScreenCatalogue::shared().find(name)->openFixture(scene);
         ASSERT_NE(nullptr, screen);
-        frames(60);
+        // A second of its timelines, drawn at its end: files are asked for as nodes are made and
+        // played, and drawing every frame would be most of the test's time.
+        seconds(1.0f);
         screen->removeFromParentAndCleanup(true);
         frame();
         drainPool();

@@ -23,6 +23,7 @@ bool wellFormed(const TapScriptStep& step)
         case Kind::ExpectCall:
         case Kind::ExpectText:
         case Kind::Shot:
+        case Kind::Type:
             if (step.text.empty() && step.kind != Kind::ExpectText) {
                 return false;
             }

@@ -16,6 +16,7 @@
 #include "data/GuideTables.h"
 #include "screens/city/NewbieGuide.h"
 #include "screens/city/NewbieGuideLayer.h"
+#include "screens/pvp/MeatWithEnemyLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -52,6 +53,15 @@ TDNode* byName(const std::string& text)
     return node;
 }
 
+// The node behind the name once the encounter's opening has revealed its enemies and buttons.
+TDNode* revealed(TDNode* encounter, const char* name)
+{
+    if (auto* opened = dynamic_cast<MeatWithEnemyLayer*>(encounter)) {
+        opened->onIntroFinished();
+    }
+    return byName(name);
+}
+
 // The dragged slot of a card of the screen's strip.
 TDNode* stripCard(TDNode* screen, int index)
 {
@@ -79,6 +89,20 @@ const std::vector<StepTarget>& stepTargets()
          [](TDNode*) { return byName("LineupLayer.Positions01Droppable"); }},
         {"guide_formation3", 2, "LineupLayer",
          [](TDNode*) { return byName("LineupLayer.EnsureButton"); }, {}},
+        // The raid's encounter guide, over the demo player's last encounter: an enemy and the
+        // fight once the opening has revealed them, the decision's fight, the raided target.
+        {"guide_raid_event", 1, "MeatWithEnemyLayer",
+         [](TDNode* encounter) { return revealed(encounter, "MeatWithEnemyLayer.ChooseEnemyBtn#0"); }, {}},
+        {"guide_raid_event", 2, "MeatWithEnemyLayer",
+         [](TDNode* encounter) { return revealed(encounter, "MeatWithEnemyLayer.StartBattleButton"); }, {}},
+        {"guide_raid_event", 3, "EnsureBattleTypeLayer",
+         [](TDNode*) {
+             setNodeVisible(byName("EnsureBattleTypeLayer.StartBattleNode"), true);
+             return byName("EnsureBattleTypeLayer.EnsureStartBattleButton");
+         },
+         {}},
+        {"guide_raid_event", 4, "DockChooseTargetLayer",
+         [](TDNode*) { return nodeAtPath(byName("DockChooseTargetLayer.TargetsNode"), {1, 1, 0}); }, {}},
     };
     return targets;
 }

@@ -1,5 +1,5 @@
 // Every screen the game registers, opened from the layout the build compiled from
-// content/layouts at the window sizes of the devices the game is laid out for, shown for a
+// content/layouts at the window sizes of the devices the game is laid out for, shown for half a
 // second with every button it binds answering a touch, pictured and closed again without leaving
 // anything behind. A new screen is covered the moment it registers.
 #include <GLES2/gl2.h>
@@ -35,8 +35,14 @@ struct WindowSize {
 };
 
 // The phone the game is laid out for, the longer phone and the tablet: the 960 x 640 design
-// points are shown whole on each.
+// points are shown whole on each. A build that samples the GL runs (the sanitizers', where each
+// costs several times as much) opens every screen on the phone only; the other build opens each
+// on all three.
+#ifdef HARBOUR_SAMPLE_GL_RUNS
+const WindowSize kSizes[] = {{960, 640}};
+#else
 const WindowSize kSizes[] = {{960, 640}, {1136, 640}, {1024, 768}};
+#endif
 
 // Screens the smoke test does not open, each with its reason.
 const std::map<std::string, std::string> kSkipped = {};
@@ -97,7 +103,8 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
     std::vector<tide::TDWeakRef> watched;
     watchTree(screen, watched);
 
-    frames(30);
+    // Half a second of its life, drawn at its end: drawing is most of a case's time.
+    seconds(0.5f);
     EXPECT_NE(before, framePixels(size())) << "the screen shows nothing";
     // Every button of its table answers a tap at its centre, on the order the stack gives.
     const Names dead = deadControls(screen);

@@ -7,6 +7,7 @@
 #include "data/GuideTables.h"
 #include "data/TableStore.h"
 #include "data/TextMap.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
 #include "foundation/ScreenGlobals.h"
 #include "state/scene/LoginSceneLoadData.h"
@@ -308,12 +309,16 @@ TEST_F(LoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     screenGlobals().mainCity.contestIslandKind = "copper";
     reply("island.get_list", "{'code':0,'data':{'error':0,'room_list':[7],'garrison_cd':60}}");
     ContestIslandSceneLoadData* island = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
+    struct timeval asked {};
+    tide::getTimeOfDay(&asked, nullptr);
     island->startLoading();
     ASSERT_TRUE(loads(island));
+    struct timeval answered {};
+    tide::getTimeOfDay(&answered, nullptr);
     EXPECT_EQ(1u, island->roomList.getSize());
-    // The test clock moves only as the frames are stepped.
-    EXPECT_GE(island->garrisonEndTime, tide::test::kNow + 60);
-    EXPECT_LT(island->garrisonEndTime, tide::test::kNow + 90);
+    // The test clock moves only as the frames are stepped, however long the reply takes to come.
+    EXPECT_GE(island->garrisonEndTime, asked.tv_sec + 60);
+    EXPECT_LE(island->garrisonEndTime, answered.tv_sec + 61);
     EXPECT_EQ("copper", island->islandKind);
     JsonCore::Value last;
     last.loadFromString(server.logLines().back());

@@ -14,14 +14,25 @@
 
 namespace tide::test {
 
+namespace {
+
+std::string scenarioOf(const FileSandbox& sandbox)
+{
+    return sandbox.root() + "scenario/";
+}
+
+}  // namespace
+
 bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& replies)
 {
-    const std::string scenario = sandbox.root() + "scenario/";
+    const std::string scenario = scenarioOf(sandbox);
     for (const auto& [name, text] : replies) {
         std::string reply = text;
         std::replace(reply.begin(), reply.end(), '\'', '"');
         sandbox.write(scenario + name + ".json", reply);
     }
+    // A scenario folder even when no reply was written yet.
+    sandbox.write(scenario + "README", "scenario");
     if (!server.start(scenario, sandbox.root() + "calls.log")) {
         return false;
     }
@@ -56,6 +67,22 @@ std::vector<std::string> StandinSession::calls() const
         found.push_back(entry["name"].getString() + params.str());
     }
     return found;
+}
+
+std::vector<std::string> StandinSession::paramsOf(const std::string& request) const
+{
+    std::vector<std::string> found;
+    for (const std::string& call : calls()) {
+        if (call.compare(0, request.size() + 1, request + "[") == 0) {
+            found.push_back(call.substr(request.size()));
+        }
+    }
+    return found;
+}
+
+void StandinSession::reply(const FileSandbox& sandbox, const std::string& request, const std::string& text) const
+{
+    sandbox.write(scenarioOf(sandbox) + request + ".json", text);
 }
 
 }  // namespace tide::test

@@ -25,6 +25,10 @@ public:
     bool settle(const std::function<void()>& stepFrame) const;
     // The calls the server logged ("name[params]"), in order.
     std::vector<std::string> calls() const;
+    // The parameters of each logged call of the request, as compact JSON ("[1]"), in order.
+    std::vector<std::string> paramsOf(const std::string& request) const;
+    // The reply (JSON text, " as written) the server gives to the request from now on.
+    void reply(const FileSandbox& sandbox, const std::string& request, const std::string& text) const;
 
     StandinServer server;
 };

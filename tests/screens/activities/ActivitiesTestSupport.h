@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
@@ -75,15 +76,16 @@ protected:
     std::vector<std::string> calls() const { return standin.calls(); }
     static std::string tip() { return overlay_test::tipText(); }
 
-    // The first list under node, or null.
-    static HGVList* listUnder(tide::TDNode* node)
+    // The first list of the kind (HGVList, HGHList) under node, or null.
+    template <typename List = HGVList>
+    static List* listUnder(tide::TDNode* node)
     {
-        if (auto* list = dynamic_cast<HGVList*>(node)) {
+        if (auto* list = dynamic_cast<List*>(node)) {
             return list;
         }
         if (tide::TDArray* children = node != nullptr ? node->getChildren() : nullptr) {
             for (tide::TDObject* child : *children) {
-                if (HGVList* list = listUnder(static_cast<tide::TDNode*>(child))) {
+                if (List* list = listUnder<List>(static_cast<tide::TDNode*>(child))) {
                     return list;
                 }
             }

@@ -13,26 +13,13 @@
 #include "shell/kit/NodePaths.h"
 #include "state/player/ActivityClaims.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/MenuBadgesStandIn.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::MenuBadgesStandIn;
 using Types = std::vector<int>;
-
-// The function menu as the board finds it on the scene.
-class MenuBadgesStandIn : public tide::TDLayer, public FunctionMenuBadges {
-public:
-    static MenuBadgesStandIn* create()
-    {
-        auto* layer = new MenuBadgesStandIn();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void refreshBadges() override { ++refreshed; }
-    void refreshLineupBadges() override {}
-    int refreshed = 0;
-};
 
 class ActivityBGLayerTest : public ActivitiesTest {
 protected:
@@ -119,7 +106,7 @@ TEST_F(ActivityBGLayerTest, ATileThatDoesNotLoadLeavesItsPlaceEmpty)
 TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
 {
     // The demo's returning player: the noon brew open for an hour, worship, a reached level
-    // reward and card turns wait; nothing in the recharge, holiday or login bag.
+    // reward, card turns, recharge levels, a holiday exchange and login gifts wait.
     ActivityBGLayer* board = openBoard();
     ASSERT_NE(nullptr, board);
     const struct {
@@ -127,13 +114,13 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
         bool marked;
     } marks[] = {{ActivityBGLayer::kWitch, true},       {ActivityBGLayer::kWorship, true},
                  {ActivityBGLayer::kGradeReward, true}, {ActivityBGLayer::kTurnCard, true},
-                 {ActivityBGLayer::kRecharge, false},   {ActivityBGLayer::kHoliday, false},
-                 {ActivityBGLayer::kLoginBag, false}};
+                 {ActivityBGLayer::kRecharge, true},    {ActivityBGLayer::kHoliday, true},
+                 {ActivityBGLayer::kLoginBag, true}};
     for (const auto& mark : marks) {
         SCOPED_TRACE(mark.type);
         EXPECT_EQ(mark.marked, marked(board, mark.type));
     }
-    EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(7, screenGlobals().mainCity.activityBadgeCount);
 
     // The noon window closes and the worship is done: the next second's pass sees both.
     advanceClock(3600);
@@ -142,7 +129,7 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
     EXPECT_FALSE(marked(board, ActivityBGLayer::kWitch));
     EXPECT_FALSE(marked(board, ActivityBGLayer::kWorship));
     EXPECT_TRUE(marked(board, ActivityBGLayer::kGradeReward));
-    EXPECT_EQ(2, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(5, screenGlobals().mainCity.activityBadgeCount);
     EXPECT_EQ(activityClaimCount(record()), screenGlobals().mainCity.activityBadgeCount) << "the menu's count";
 }
 

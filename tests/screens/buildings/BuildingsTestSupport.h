@@ -21,7 +21,7 @@
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
-#include "tests/support/StandinReplies.h"
+#include "tests/support/StandinSession.h"
 
 // The building screens on the headless context over the demo's tables and returning player,
 // with texts read as their keys unless a test gives them, a guide whose overlay a test shows,
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        replies.server().stop();
+        standin.stop();
         standIns.restore();
         installDoor<GuideDoor>(nullptr);
         resetScreenGlobals(ScreenGlobalsGroup::MainCity);
@@ -64,20 +64,15 @@ protected:
     // Starts the stand-in server with the replies given (' for "); requests reach it afterwards.
     void startServer(const std::vector<std::pair<std::string, std::string>>& given)
     {
-        for (const auto& [name, text] : given) {
-            std::string json = text;
-            std::replace(json.begin(), json.end(), '\'', '"');
-            replies.reply(name, json);
-        }
-        ASSERT_TRUE(replies.start()) << replies.error();
+        ASSERT_TRUE(standin.start(sandbox, given)) << standin.server.error();
     }
     // Frames until every request sent has been answered and handled; false after 20 s.
     bool settle()
     {
-        return replies.settle([this] { frame(0); });
+        return standin.settle([this] { frame(0); });
     }
     // The calls the server logged ("name[params]"), in order.
-    std::vector<std::string> calls() const { return replies.calls(); }
+    std::vector<std::string> calls() const { return standin.calls(); }
     static std::vector<std::string> dialogs() { return overlay_test::dialogTexts(); }
     static std::string tip() { return overlay_test::tipText(); }
     static std::vector<std::string> analytics() { return tide::test::analyticsCallsLogged(); }
@@ -92,7 +87,7 @@ protected:
     OverlayGuide guide;
     std::map<std::string, std::string> texts;
     tide::test::FileSandbox sandbox;
-    tide::test::StandinReplies replies{sandbox};
+    tide::test::StandinSession standin;
     tide::test::CatalogueStandIns standIns;
 };
 

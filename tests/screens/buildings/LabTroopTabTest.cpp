@@ -403,7 +403,7 @@ TEST_F(LabTroopTabTest, RefusedLevelUpsTellWhyAndChangeNothing)
         }
         EXPECT_EQ("Lv.3", shownText("TroopCurrLvLabel"));
         scene->removeAllChildrenWithCleanup(true);
-        replies.server().stop();
+        standin.stop();
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(ExchangeRefusalsTest, ARefusedExchangeTellsThePlayerAndKeepsTheManaAndThe
     EXPECT_EQ("1", layer->selectedKey());
     EXPECT_EQ(9u, layer->itemCells().size());
     // The exchange guide goes on whatever the server answered.
-    EXPECT_EQ((Names{"show 29", "continue 29"}), guides.calls);
+    EXPECT_EQ((Names{"arm 29", "show 29", "continue 29"}), guides.calls);
 }
 
 }  // namespace

@@ -128,19 +128,19 @@ void ChapterServerTest::TearDown()
 void ChapterServerTest::startServer(const std::vector<std::pair<std::string, std::string>>& replies)
 {
     for (const auto& [request, json] : replies) {
-        this->replies.reply(request, json);
+        standin.reply(sandbox, request, json);
     }
-    ASSERT_TRUE(this->replies.start()) << this->replies.error();
+    ASSERT_TRUE(standin.start(sandbox, {})) << standin.server.error();
 }
 
 void ChapterServerTest::settleRequests()
 {
-    ASSERT_TRUE(replies.settle([this] { frame(); })) << "the stand-in did not answer";
+    ASSERT_TRUE(standin.settle([this] { frame(); })) << "the stand-in did not answer";
 }
 
 int ChapterServerTest::calls(const std::string& name) const
 {
-    return static_cast<int>(replies.callsOf(name).size());
+    return static_cast<int>(standin.paramsOf(name).size());
 }
 
 }  // namespace chapters_test

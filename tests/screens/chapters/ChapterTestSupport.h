@@ -9,7 +9,7 @@
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/RecordingGuide.h"
-#include "tests/support/StandinReplies.h"
+#include "tests/support/StandinSession.h"
 #include "tests/support/StandinServer.h"
 
 namespace chapters_test {
@@ -64,8 +64,8 @@ protected:
     int calls(const std::string& name) const;
 
     tide::test::FileSandbox sandbox;
-    tide::test::StandinReplies replies{sandbox};
-    tide::test::StandinServer& server = replies.server();
+    tide::test::StandinSession standin;
+    tide::test::StandinServer& server = standin.server;
 };
 
 }  // namespace chapters_test

@@ -322,9 +322,16 @@ TEST_F(FunctionMenuLayerTest, AJumpLinkPutsItsScreenBackOrReopensTheTasks)
 
 TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
 {
-    // The demo's returning player (here without VIP): a daily task done, awards, the witch's
-    // slot, worship, a level reward and card turns waiting, no recharge, no messages.
-    PlayerLoadData::sharedPlayerLoadData()->record.vip = 0;
+    // The demo's returning player (here without VIP, and his recharge, holiday and login gifts
+    // set aside): a daily task done, awards, the witch's slot, worship, a level reward and card
+    // turns waiting, no recharge, no messages.
+    PlayerRecord& demo = PlayerLoadData::sharedPlayerLoadData()->record;
+    demo.vip = 0;
+    demo.rechargeCash = 0;
+    demo.firstDeposit = tide::test::json("{'status':0}").getObject();
+    for (JsonCore::Object* activity : {&demo.recharge, &demo.deposit, &demo.consume, &demo.holiday, &demo.loginBag}) {
+        *activity = JsonCore::Object();
+    }
     MainInterfaceLayer* layer = openInterface();
     FunctionMenuLayer* menu = menuOf(layer);
     EXPECT_EQ("Captain Mara", textAt(named("PlayerRoleNode"), {3}));

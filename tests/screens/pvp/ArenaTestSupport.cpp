@@ -1,9 +1,6 @@
 #include "tests/screens/pvp/ArenaTestSupport.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <sstream>
-#include <thread>
 
 #include "data/ArenaTables.h"
 #include "engine/core/TDArray.h"
@@ -16,7 +13,6 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/shell/StandinLogin.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 
@@ -139,51 +135,29 @@ Names ArenaScreenTest::dialogs()
 
 void ArenaServerTest::TearDown()
 {
-    server.stop();
+    session.stop();
     ArenaScreenTest::TearDown();
 }
 
 void ArenaServerTest::startServer()
 {
-    scenario = sandbox.root() + "scenario/";
-    sandbox.write(scenario + "game.hello.json", R"({"code": 0, "data": {}})");
-    ASSERT_TRUE(server.start(scenario, sandbox.root() + "calls.log")) << server.error();
     useResourceRoot(HARBOUR_BUNDLE_DIR);
-    shell_test::logInTo(server);
-    // The replies' notices reach the live record, as in the game.
-    connectRepliesToPlayerRecord();
+    ASSERT_TRUE(session.start(sandbox, {{"game.hello", "{'code': 0, 'data': {}}"}})) << session.server.error();
 }
 
 void ArenaServerTest::reply(const std::string& request, const std::string& text)
 {
-    sandbox.write(scenario + request + ".json", text);
+    session.reply(sandbox, request, text);
 }
 
 void ArenaServerTest::settle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
-        frame(0);
-        std::this_thread::yield();
-    }
-    frame(0);
+    ASSERT_TRUE(session.settle([this] { frame(0); })) << "the stand-in did not answer";
 }
 
 Names ArenaServerTest::calls(const std::string& request) const
 {
-    Names found;
-    for (const std::string& line : server.logLines()) {
-        JsonCore::Value entry;
-        entry.loadFromString(line);
-        if (entry["name"].getString() == request) {
-            std::ostringstream text;
-            entry["params"].writeToStream(text, false, false);
-            found.push_back(text.str());
-        }
-    }
-    return found;
+    return session.paramsOf(request);
 }
 
 namespace detail {

@@ -11,7 +11,7 @@
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
-#include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace arena_test {
 
@@ -80,8 +80,7 @@ protected:
     Names calls(const std::string& request) const;
 
     tide::test::FileSandbox sandbox;
-    tide::test::StandinServer server;
-    std::string scenario;
+    tide::test::StandinSession session;
 };
 
 namespace detail {

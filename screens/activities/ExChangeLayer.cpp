@@ -1,0 +1,110 @@
+#include "screens/activities/ExChangeLayer.h"
+
+#include "data/OperationsTables.h"
+#include "engine/base/TDLog.h"
+#include "foundation/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TouchPriority.h"
+#include "shell/views/AwardCells.h"
+#include "state/player/PlayerRecord.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kExchangeView[] = "ExChangeLayer";
+
+constexpr int kControlPriority = TouchPriority::kSecondLevelPopUp.priority;
+
+// Under the body (the screen's child 0): a control 0, the cash 1/1 and gold 2/1, the entries 3
+// to 8 (each a control 0), the second panel 9 and the award panel 10 (the description 1, the
+// award cells 2 to 4).
+constexpr int kFirstEntry = 3;
+constexpr int kLastEntry = 8;
+constexpr int kSecondPanel = 9;
+constexpr int kAwardPanel = 10;
+constexpr int kFirstPanelCell = 2;
+constexpr int kAwardCells = 3;
+
+constexpr int kAwardMode = 1;
+
+// The board's opener with its mode.
+TDNode* openExChangeFixture(TDNode* parent)
+{
+    JsonCore::Value args;
+    args["mode"] = kAwardMode;
+    return openScreen<ExChangeLayer>(parent, OpenOptions(), args);
+}
+
+}  // namespace
+
+void ExChangeLayer::bindings(Bindings<ExChangeLayer>& b)
+{
+    b.touch(TouchPriority::kPopUp);
+    b.control("CloseBtn", &ExChangeLayer::onClose);
+    b.control("ExChangeItemBtn", &ExChangeLayer::onExchangeItem);
+    b.control("ExChangeAddRewardBtn", &ExChangeLayer::onAddReward);
+}
+
+void ExChangeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, 0}), kControlPriority);
+    for (int entry = kFirstEntry; entry <= kLastEntry; ++entry) {
+        setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, entry, 0}), kControlPriority);
+    }
+    // Shown as they are now: the labels do not follow later changes.
+    setNodeText(requiredNodeAtPath(kExchangeView, this, {0, 1, 1}), std::to_string(playerRecord().cash));
+    setNodeText(requiredNodeAtPath(kExchangeView, this, {0, 2, 1}), std::to_string(playerRecord().gold));
+    showMode(RecordView(openArgs())["mode"].asInt());
+}
+
+bool ExChangeLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    return true;
+}
+
+void ExChangeLayer::showMode(int mode)
+{
+    const bool awards = mode == kAwardMode;
+    setVisibleAtPath(this, {0, kSecondPanel}, !awards);
+    setVisibleAtPath(this, {0, kAwardPanel}, awards);
+    if (!awards) {
+        // No table holds what the second panel would show: it keeps its layout's look, and its
+        // add button answers over the screen's own swallowing touch.
+        tide::logMessage("%s: mode %d has nothing to show; the second panel stays as laid out", kExchangeView, mode);
+        setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, kSecondPanel, 2, 0}), kControlPriority);
+        return;
+    }
+    TDNode* panel = requiredNodeAtPath(kExchangeView, this, {0, kAwardPanel});
+    setNodeText(nodeAtPath(panel, {1}), lookUpText(RecordView(OperationsAction1Table)["action_1_desc"].asText()));
+    const JsonCore::Array& first = RecordView(OperationsAction1Table)["action1"].asArray();
+    for (int i = 0; i < kAwardCells; ++i) {
+        TDNode* cell = requiredNodeAtPath(kExchangeView, panel, {kFirstPanelCell + i});
+        // An action with fewer awards leaves the rest of the cells hidden.
+        const bool shown = static_cast<unsigned>(i) < first.getSize();
+        setNodeVisible(cell, shown);
+        if (shown) {
+            fillAwardCell(kExchangeView, cell, first[static_cast<unsigned>(i)], award_cell_styles::kFirstRecharge);
+        }
+    }
+}
+
+void ExChangeLayer::onExchangeItem(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    // The entries offer no exchange of their own yet: the layout keeps them out of sight.
+}
+
+void ExChangeLayer::onAddReward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    showTip(lookUpText("@pop_wareroom_6"));
+}
+
+void ExChangeLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    leaveWithTimeline("out");
+}
+
+REGISTER_SCREEN(ExChangeLayer, openExChangeFixture);

@@ -1,0 +1,113 @@
+#include "screens/activities/GetExpCopperLayer.h"
+
+#include <string>
+
+#include "data/OperationsTables.h"
+#include "engine/render/TDMenu.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/player/PlayerRecord.h"
+#include "state/scene/SceneKind.h"
+#include "state/scene/TransitionScene.h"
+
+namespace {
+
+// The offers and their closed covers under the body (the screen's child 0).
+constexpr std::initializer_list<int> kExpOffer = {0, 0};
+constexpr std::initializer_list<int> kCopperOffer = {0, 2};
+constexpr std::initializer_list<int> kExpCover = {0, 1};
+constexpr std::initializer_list<int> kCopperCover = {0, 3};
+
+// The tip of a closed offer: "@week", the texts of the open days ("@" and the day) joined by
+// ",", then "@fight_tips".
+std::string closedOfferTip(const JsonCore::Array& openDays)
+{
+    std::string tip = lookUpText("@week");
+    for (unsigned i = 0; i < openDays.getSize(); ++i) {
+        tip += (i == 0 ? "" : ",") + lookUpText("@" + RecordView(openDays).at(i).asText());
+    }
+    return tip + lookUpText("@fight_tips");
+}
+
+// An offer's enter item lies under its closed cover: its menu shows only while the offer is
+// open, so a closed offer's cover takes the tap.
+void showEnterMenu(tide::TDNode* offer, bool open)
+{
+    tide::TDArray* children = offer != nullptr ? offer->getChildren() : nullptr;
+    if (children == nullptr) {
+        return;
+    }
+    for (tide::TDObject* child : *children) {
+        if (auto* menu = dynamic_cast<tide::TDMenu*>(child)) {
+            menu->setVisible(open);
+        }
+    }
+}
+
+}  // namespace
+
+void GetExpCopperLayer::bindings(Bindings<GetExpCopperLayer>& b)
+{
+    b.menu("OnGetExpCopperItem", &GetExpCopperLayer::onOfferItem);
+    b.control("OnCloseBtn", &GetExpCopperLayer::onClose);
+}
+
+void GetExpCopperLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    const JsonCore::Array& openToday = playerRecord().islandOpenTypes;
+    showEnterMenu(nodeAtPath(this, kExpOffer), false);
+    showEnterMenu(nodeAtPath(this, kCopperOffer), false);
+    for (unsigned i = 0; i < openToday.getSize(); ++i) {
+        const std::string kind = RecordView(openToday).at(i).asText();
+        if (kind == "exp") {
+            showEnterMenu(nodeAtPath(this, kExpOffer), true);
+            setVisibleAtPath(this, kExpCover, false);
+            armAndShowGuideIfUnfinished(GuideKind::kFightExp);
+        } else if (kind == "copper") {
+            showEnterMenu(nodeAtPath(this, kCopperOffer), true);
+            setVisibleAtPath(this, kCopperCover, false);
+            armAndShowGuideIfUnfinished(GuideKind::kFightCoppers);
+        }
+    }
+}
+
+void GetExpCopperLayer::onOfferItem(tide::TDObject* sender)
+{
+    auto* item = dynamic_cast<tide::TDNode*>(sender);
+    switch (item != nullptr ? item->getTag() : -1) {
+        case kEnterExp:
+            enterOffer("exp", GuideKind::kFightExp);
+            return;
+        case kExpClosed:
+            showTip(closedOfferTip(RecordView(FightExpTable)["opendate"].asArray()));
+            return;
+        case kEnterCopper:
+            enterOffer("copper", GuideKind::kFightCoppers);
+            return;
+        case kCopperClosed:
+            showTip(closedOfferTip(RecordView(FightCoppersTable)["opendate"].asArray()));
+            return;
+        default:
+            return;
+    }
+}
+
+void GetExpCopperLayer::enterOffer(const char* kind, int guideKind)
+{
+    // The contest's load step sends the kind; the switch waits for the guide's step.
+    screenGlobals().mainCity.contestIslandKind = kind;
+    runAfterGuide(guideKind, [] { runSceneSwitch(kSceneKindContestIsland, -1, ""); });
+}
+
+void GetExpCopperLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+REGISTER_SCREEN(GetExpCopperLayer, nullptr);

@@ -1,0 +1,157 @@
+#include "screens/activities/ShareLayer.h"
+
+#include "data/StarPowerTables.h"
+#include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "engine/platform/device/DeviceModule.h"
+#include "engine/render/TDLabelTTF.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/ListBuilders.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenShare.h"
+#include "shell/kit/TouchPriority.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kShareView[] = "ShareLayer";
+constexpr int kShareMenuPriority = -258;
+constexpr int kShareListPriority = -259;
+const tide::TDSize kShareListSize(475, 232);
+const tide::TDPoint kShareListPosition(70, 0);
+const tide::TDSize kShareRowSize(475, 76);
+// A list of this many targets or fewer shows them all and is not dragged.
+constexpr unsigned kStillShareTargets = 2;
+constexpr int kShareCloseButton = 3;
+
+}  // namespace
+
+void ShareLayer::bindings(Bindings<ShareLayer>& b)
+{
+    b.touch(TouchPriority::kGuide);
+    b.member("FirstShareValLabel", &ShareLayer::m_firstShareLabel);
+    b.cellMenu("OnClickMenuItem", &ShareLayer::onShareTarget);
+    b.control("CloseBtn", &ShareLayer::onClose);
+}
+
+void ShareLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    TDNode* holder = requiredNodeAtPath(kShareView, this, {0, 2});
+    m_list = holder != nullptr ? HGVList::create() : nullptr;
+    if (m_list != nullptr) {
+        m_list->setContentSize(kShareListSize);
+        m_list->setPosition(kShareListPosition);
+        m_list->setClipEnabled(true);
+        m_list->setScrollBar(nullptr);
+        m_list->setHandlerPriority(kShareListPriority);
+        holder->addChild(m_list);
+        fillTargets();
+    }
+    setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, 1, 0}), kShareMenuPriority);
+    // Ahead of the pop-up itself, which swallows every touch.
+    setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, kShareCloseButton}), kShareMenuPriority);
+    setNodeText(m_firstShareLabel, RecordView(SharesTable)["num"].asText());
+}
+
+bool ShareLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
+{
+    return true;
+}
+
+void ShareLayer::fillTargets()
+{
+    std::vector<RecordView> targets;
+    for (auto it = PartakeTable.getBegin(); it != PartakeTable.getEnd(); ++it) {
+        targets.push_back(RecordView(it->second));
+    }
+    buildGrid(m_list, static_cast<int>(targets.size()), GridShape{1, kShareRowSize, 0, 0}, [this, &targets](int i) {
+        TDNode* row =
+            loadTdbiNode(kRowLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+        if (row == nullptr) {
+            return row;
+        }
+        const RecordView& target = targets[static_cast<std::size_t>(i)];
+        // A picture that does not load leaves the layout's own.
+        std::string picture;
+        getResFullPath(picture, target["icon"].asText(), "tdb/tdbResources/35_meirifenxiang/");
+        showPictureOn(nodeAtPath(row, {0, 0, 1}), picture, std::string());
+        setNodeText(nodeAtPath(row, {0, 0, 2}), lookUpText(target["name"].asText()));
+        TDNode* menu = nodeAtPath(row, {0, 0, 0});
+        setNodeTouchPriority(menu, kShareMenuPriority);
+        if (TDNode* item = nodeAtPath(menu, {0})) {
+            item->setTag(target["index"].asInt());
+        }
+        return row;
+    });
+    if (targets.size() <= kStillShareTargets) {
+        m_list->setTouchEnabled(false);
+    }
+}
+
+void ShareLayer::onShareTarget(tide::TDObject* /*sender*/)
+{
+    // Every target shares the same picture: the messaging app asks where it goes.
+    DeviceModule::sharedDeviceModule()->shareImage();
+}
+
+void ShareLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+ShareLayer* ShareLayer::sharedShareLayer()
+{
+    static ShareLayer* hidden = [] {
+        ShareLayer* layer = ShareLayer::create();
+        if (layer != nullptr) {
+            layer->retain();
+        }
+        return layer;
+    }();
+    return hidden;
+}
+
+void ShareLayer::requestDayAward()
+{
+    sendRequest("share.day_award", JsonCore::Array(), &ShareLayer::onDayAward);
+}
+
+void ShareLayer::onDayAward(GameServiceResponse* response)
+{
+    // A refusal reads as a share without award.
+    static const auto replies = ReplyTable<ShareLayer>().otherwise(&ShareLayer::showShareOk);
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    const RecordView awards = RecordView(replyData(response))["award_list"];
+    if (awards.size() > 0) {
+        showAwardsTip(JsonCore::Value(awards.asArray()), 0);
+    } else {
+        showShareOk(RefusedReply{response, 0, nullptr});
+    }
+}
+
+void ShareLayer::showShareOk(const RefusedReply& /*reply*/)
+{
+    showTip(lookUpText("@share_ok"));
+}
+
+namespace {
+
+// A completed share asks for the day's award through the hidden instance.
+const ShareAnswerHandler s_dayAward([](int errorCode) {
+    if (errorCode == 0) {
+        ShareLayer::sharedShareLayer()->requestDayAward();
+    }
+});
+
+}  // namespace
+
+REGISTER_SCREEN(ShareLayer, nullptr);

@@ -1,0 +1,41 @@
+#include "screens/pvp/HighLadderScene.h"
+
+#include "screens/pvp/HighLadderLayer.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "state/scene/SceneRegistry.h"
+
+HighLadderScene* HighLadderScene::create()
+{
+    auto* scene = new HighLadderScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool HighLadderScene::init()
+{
+    if (!TDScene::init()) {
+        return false;
+    }
+    m_hall = openScreen<HighLadderLayer>(this);
+    return true;
+}
+
+void HighLadderScene::onEnterTransitionDidFinish()
+{
+    TDScene::onEnterTransitionDidFinish();
+    scheduleOnce(schedule_selector(HighLadderScene::startLadderGuide), 0.0f);
+}
+
+void HighLadderScene::startLadderGuide(float /*dt*/)
+{
+    armAndShowGuideIfUnfinished(GuideKind::kMatch);
+}
+
+REGISTER_SCENE(kSceneKindHighLadder, "HighLadderScene", [](const SceneRequest& /*request*/) -> tide::TDScene* {
+    return HighLadderScene::create();
+});

@@ -1,0 +1,275 @@
+#include "screens/social/FriendInfoLayer.h"
+
+#include <string>
+#include <vector>
+
+#include "battle/BattleRecord.h"
+#include "data/CardTables.h"
+#include "data/JobTables.h"
+#include "engine/base/TDLog.h"
+#include "screens/social/FriendHub.h"
+#include "screens/social/FriendRules.h"
+#include "screens/social/SocialNodes.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
+#include "battle/BattleHandOff.h"
+#include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/PlayerLoadData.h"
+
+using tide::TDNode;
+
+namespace {
+
+constexpr char kFriendInfoView[] = "FriendInfoLayer";
+
+// Under the pop-up's child 0: the answer panel (accept, refuse) and the friend panel (remove,
+// and the holders of the compare and help buttons).
+constexpr std::initializer_list<int> kAnswerPanel = {0, 1};
+constexpr std::initializer_list<int> kFriendPanel = {0, 2};
+constexpr std::initializer_list<int> kCompareChild = {0, 2, 1};
+constexpr std::initializer_list<int> kHelpChild = {0, 2, 2};
+
+constexpr int kAccept = 1;
+constexpr int kRefuse = 2;
+
+// Help's price: copper is checked here, any other price by the server.
+const std::vector<Shortfall> kHelpCost = {{"copper", {RefusalShow::Dialog, "@no_resource_25"}}};
+
+TDNode* openFriendInfoFixture(TDNode* parent)
+{
+    JsonCore::Value entry;
+    entry["uid"] = "20001";
+    entry["name"] = "Brann Saltwick";
+    entry["level"] = 14;
+    entry["vip"] = 2;
+    entry["card_key"] = "card_1001";
+    entry["status"] = static_cast<int>(kFriendStatusFriend);
+    entry["ustatus"] = static_cast<int>(kAllyStatusNone);
+    entry["is_help"] = 0;
+    entry["is_try"] = 0;
+    entry["base_lineup_key"] = "f1";
+    entry["fight"] = 3120;
+    entry["issue_score"] = 480;
+    entry["win_rate"] = 62;
+    entry["issue_rank"] = 37;
+    return openScreen<FriendInfoLayer>(parent, OpenOptions(), entry);
+}
+
+}  // namespace
+
+void FriendInfoLayer::bindings(Bindings<FriendInfoLayer>& b)
+{
+    b.touch(TouchPriority::kPopUp);
+    b.member("CloseButton", &FriendInfoLayer::m_closeButton);
+    b.member("AppendFriendButton", &FriendInfoLayer::m_appendFriendButton);
+    b.member("RefuseButton", &FriendInfoLayer::m_refuseButton);
+    b.member("ClearButton", &FriendInfoLayer::m_clearButton);
+    b.member("CompareButton", &FriendInfoLayer::m_compareButton);
+    b.member("HelpButton", &FriendInfoLayer::m_helpButton);
+    b.member("IconSprite", &FriendInfoLayer::m_iconSprite);
+    b.member("LineupSprite", &FriendInfoLayer::m_lineupSprite);
+    b.member("NameLabel", &FriendInfoLayer::m_nameLabel);
+    b.member("LevLabel", &FriendInfoLayer::m_levLabel);
+    b.member("WinNumLabel", &FriendInfoLayer::m_winNumLabel);
+    b.member("ReputeLabel", &FriendInfoLayer::m_reputeLabel);
+    b.member("TaxisLabel", &FriendInfoLayer::m_taxisLabel);
+    b.member("FightLabel", &FriendInfoLayer::m_fightLabel);
+    b.member("VIPGrayNode", &FriendInfoLayer::m_vipGrayNode);
+    b.member("VIPBrightNode", &FriendInfoLayer::m_vipBrightNode);
+    b.member("VIPValueFont", &FriendInfoLayer::m_vipValueFont);
+    b.control("CloseBtn", &FriendInfoLayer::close);
+    b.control("AppendFriendBtn", &FriendInfoLayer::onAccept);
+    b.control("RefuseBtn", &FriendInfoLayer::onRefuse);
+    b.control("ClearBtn", &FriendInfoLayer::onRemove);
+    b.control("CompareBtn", &FriendInfoLayer::onCompare);
+    b.control("HelpBtn", &FriendInfoLayer::onHelp);
+}
+
+void FriendInfoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
+{
+    const int buttons = TouchPriority::kPopUp.priority - 1;
+    for (TDNode* button : {static_cast<TDNode*>(m_closeButton.get()), static_cast<TDNode*>(m_appendFriendButton.get()),
+                           static_cast<TDNode*>(m_refuseButton.get()), static_cast<TDNode*>(m_clearButton.get()),
+                           static_cast<TDNode*>(m_compareButton.get()), static_cast<TDNode*>(m_helpButton.get())}) {
+        setNodeTouchPriority(button, buttons);
+    }
+    setFriend(openArgs());
+}
+
+void FriendInfoLayer::setFriend(const JsonCore::Value& entry)
+{
+    friendEntry = entry;
+    const RecordView shown(friendEntry);
+    const int status = shown["status"].asInt();
+    setVisibleAtPath(this, kAnswerPanel, status == kFriendStatusAskedByOther);
+    const bool friendPanel = status == kFriendStatusFriend || status == kFriendStatusAskedByPlayer;
+    setVisibleAtPath(this, kFriendPanel, friendPanel);
+    if (status == kFriendStatusAskedByPlayer) {
+        setVisibleAtPath(this, kCompareChild, false);
+        setVisibleAtPath(this, kHelpChild, false);
+    } else if (status == kFriendStatusFriend) {
+        setVisibleAtPath(this, kHelpChild, shown["is_help"].asInt() == 0);
+        setVisibleAtPath(this, kCompareChild, shown["is_try"].asInt() == 0);
+    }
+
+    showPortraitOf(kFriendInfoView, m_iconSprite, shown["card_key"].asText());
+    const std::string formation = RecordView(FormationTable)[shown["base_lineup_key"].asText()]["icon"].asText();
+    showPictureOn(m_lineupSprite, formation.empty() ? std::string() : resolveResourcePath(formation, "common/"),
+                  resolveResourcePath("item_nothing.jpg", "item/"));
+
+    setNodeText(m_nameLabel, shown["name"].asText());
+    const int vip = shown["vip"].asInt();
+    setNodeVisible(m_vipGrayNode, vip == 0);
+    setNodeVisible(m_vipBrightNode, vip != 0);
+    if (vip != 0) {
+        setNodeText(m_vipValueFont, std::to_string(vip));
+    }
+    setNodeText(m_fightLabel, std::to_string(shown["fight"].asInt()));
+    setNodeText(m_levLabel, std::to_string(shown["level"].asInt()));
+    setNodeText(m_winNumLabel, std::to_string(shown["win_rate"].asInt()) + "%");
+    setNodeText(m_reputeLabel, std::to_string(shown["issue_score"].asInt()));
+    setNodeText(m_taxisLabel, std::to_string(shown["issue_rank"].asInt()));
+}
+
+JsonCore::Array FriendInfoLayer::uidParams() const
+{
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(RecordView(friendEntry)["uid"].asText()));
+    return params;
+}
+
+void FriendInfoLayer::updateFriendEntry(const char* key, int value, bool remove)
+{
+    JsonCore::Array& friends = PlayerLoadData::sharedPlayerLoadData()->record.friends;
+    // The lists may have been reloaded meanwhile: a friend no longer there changes nothing.
+    const int index = friend_rules::indexOfUid(friends, RecordView(friendEntry)["uid"].asText());
+    if (index >= 0 && remove) {
+        friends.erase(friends.getBegin() + index);
+    } else if (index >= 0 && friends[static_cast<unsigned>(index)].getType() == JsonCore::kObject) {
+        friends[static_cast<unsigned>(index)][key] = value;
+    }
+    if (auto* hub = dynamic_cast<FriendHub*>(getParent())) {
+        hub->refreshFriendCard(remove);
+    }
+}
+
+void FriendInfoLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    closeNow();
+}
+
+// ---- accept and refuse ----
+
+void FriendInfoLayer::onAccept(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    sendOperation(kAccept);
+}
+
+void FriendInfoLayer::onRefuse(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    sendOperation(kRefuse);
+}
+
+void FriendInfoLayer::sendOperation(int operation)
+{
+    pendingOperation = operation;
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(operation));
+    params.pushBack(uidParams()[0]);
+    sendRequest("rfriend.operate", params, &FriendInfoLayer::onOperateReply);
+}
+
+void FriendInfoLayer::onOperateReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<FriendInfoLayer>().tip(5, "@pop_friend_1").tip(6, "@pop_friend_1");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    if (pendingOperation == kRefuse) {
+        updateFriendEntry("status", 0, true);
+    } else {
+        updateFriendEntry("status", kFriendStatusFriend, false);
+    }
+    closeNow();
+}
+
+// ---- remove ----
+
+void FriendInfoLayer::onRemove(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    const RecordView shown(friendEntry);
+    if (shown["status"].asInt() == kFriendStatusFriend && shown["ustatus"].asInt() == kAllyStatusAlly) {
+        showTip(lookUpText("@ally_1"));
+        return;
+    }
+    showConfirm(lookUpText("@pop_friend_2", {shown["name"].asText()}), this,
+                callfuncO_selector(FriendInfoLayer::onRemoveConfirmed));
+}
+
+void FriendInfoLayer::onRemoveConfirmed(tide::TDObject* /*dialog*/)
+{
+    sendRequest("rfriend.remove", uidParams(), &FriendInfoLayer::onRemoveReply);
+}
+
+void FriendInfoLayer::onRemoveReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<FriendInfoLayer>();
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    updateFriendEntry("status", 0, true);
+    closeNow();
+}
+
+// ---- the compare battle ----
+
+void FriendInfoLayer::onCompare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    sendRequest("rfriend.match", uidParams(), &FriendInfoLayer::onCompareReply);
+}
+
+void FriendInfoLayer::onCompareReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<FriendInfoLayer>().tip(4, "@pop_noresources");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    updateFriendEntry("is_try", 1, false);
+    setVisibleAtPath(this, kCompareChild, false);
+    JsonCore::Object extras;
+    extras["defendeName"] = RecordView(friendEntry)["name"].asText();
+    // Without a battle nothing switches and the pop-up stays.
+    startFight(record_reading::memberOf(replyData(response), "battle_data"), kBattleTypeFriendDuel, extras);
+}
+
+// ---- help ----
+
+void FriendInfoLayer::onHelp(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    const RecordView cost(friend_rules::helpRule("cost"));
+    if (!checkBalance(cost["type"].asText(), cost["num"].asInt(), kHelpCost, this)) {
+        return;
+    }
+    sendRequest("rfriend.help", uidParams(), &FriendInfoLayer::onHelpReply);
+}
+
+void FriendInfoLayer::onHelpReply(GameServiceResponse* response)
+{
+    static const auto replies = ReplyTable<FriendInfoLayer>().tip(4, "@pop_noresources");
+    if (!replies.accept(response, this)) {
+        return;
+    }
+    showTip(lookUpText("@pop_friend_3", {"1", RecordView(friend_rules::helpRule("award"))["num"].asText()}));
+    updateFriendEntry("is_help", 1, false);
+    setVisibleAtPath(this, kHelpChild, false);
+}
+
+REGISTER_SCREEN(FriendInfoLayer, openFriendInfoFixture);

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/layouts/TDControl.h"
+#include "engine/render/TDLabelTTF.h"
+#include "json/JsonValue.h"
+#include "screens/social/FriendHub.h"
+#include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameLayer.h"
+
+class HGHList;
+class HGVList;
+class IncrementalBuilder;
+
+// The friends screen ("20_haoyou", registered as "FriendLayer"), the player's social hub with
+// three tabs: 1 the friends (their cards and the friend requests, six to a page, a page every
+// 0.2 s, with the batch help and the player search), 2 the alliance (the ally slots by VIP
+// level and the alliance pop-ups; it opens at the "ally" unlock level) and 3 the friends' sea
+// monsters. Opening asks for the friend list and then the monster list ("rfriend.get_list",
+// "rfriend.get_monster_list"); the tab is built once both are in: the one the opener asked for
+// (ScreenArgs {"tab": 3}), unless the player comes back from a friend duel (the friends tab) or
+// a sea-monster fight (the sea-monster tab). Its pop-ups (friend info, the search, the ally
+// requests and awards) are its children and call it back as their FriendHub. Closing refreshes
+// the city menu's badges. Main thread.
+class FriendLayer : public GameLayer<FriendLayer, SecondZOrderBaseLayer>, public FriendHub {
+public:
+    static constexpr char kLayout[] = "20_haoyou";
+    static constexpr char kCardLayout[] = "20_haoyou_item";
+    static void bindings(Bindings<FriendLayer>& b);
+
+    // Friend cards on a page of the friends tab.
+    static constexpr int kCardsPerPage = 6;
+
+    // The lists, then "rfriend.get_list".
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // The city hides its layers before it reopens this screen after a battle: they show again.
+    void onEnterTransitionDidFinish() override;
+
+    void refreshFriendCard(bool rebuild) override;
+    void showFriendTab() override;
+    void refreshAllyList() override;
+
+    // 0 until the lists are in, then the tab shown (or asked for last).
+    int getCurrentTab() const { return currentTab; }
+    // The friend cards' pages on the friends tab, the slot page on the ally tab.
+    HGHList* getPageList() const { return pageList; }
+
+private:
+    // ---- opening and tabs ----
+    void onFriendListReply(GameServiceResponse* response);
+    void onMonsterListReply(GameServiceResponse* response);
+    void switchTab(tide::TDObject* sender);
+    // The frame node (the layout root's child 0), or null.
+    tide::TDNode* frameNode();
+    void showCityAgain();
+
+    // ---- the friends tab ----
+    void refreshFriendCount();
+    void refreshRequestBadges();
+    tide::TDNode* addFriendPage(int page);
+    tide::TDNode* createFriendCard(int index);
+    void openFriendInfo(tide::TDObject* sender);
+    void openPlayerSearch(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onBatchHelp(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onBatchHelpReply(GameServiceResponse* response);
+    void close(tide::TDObject* sender, tide::extension::TDControlEvent event);
+
+    // ---- the sea-monster tab: what the frame does for it; its rows are the tab's own ----
+    void showMonsterTab();
+    void refreshMonsterBadge();
+
+    // ---- the ally tab: its slots are the slot page's (AllySlotPage.h) ----
+    void openAllyAwardTable(tide::TDObject* sender);
+    void openAllyGifts(tide::TDObject* sender);
+    void openAllyInvitations(tide::TDObject* sender);
+    void openAllyCandidates(tide::TDObject* sender);
+    void openAllyAwards(int mode, const std::string& uid);
+    void openAllyRequests(int mode);
+
+    // Ally slot index as decimal text -> that ally's uid, rebuilt with the ally tab.
+    JsonCore::Object allySlotUids;
+    int currentTab = 0;
+    // Both lists are children of the screen, shown on every tab and emptied by every switch.
+    HGHList* pageList = nullptr;
+    // The sea-monster rows built so far.
+    int monsterRowsAdded = 0;
+    HGVList* monsterList = nullptr;
+    int friendCardsAdded = 0;
+    int cardsPerPage = kCardsPerPage;
+    // The index in the friend list of the friend whose card was used last.
+    int selectedFriendIndex = 0;
+    Retained<tide::TDLabelTTF> friendCountLabel;
+    // Builds the friend pages, one every 0.2 s; a child.
+    IncrementalBuilder* m_friendPages = nullptr;
+};
+DEFINE_LAYER_LOADER(FriendLayer);

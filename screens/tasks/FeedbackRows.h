@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "json/JsonValue.h"
+
+// The rows of the feedback list: for each entry of the game masters' "list", in order, the
+// player's question and then the answer (also an empty one). Main thread.
+struct FeedbackRow {
+    bool isReply = false;
+    std::string text;
+};
+
+std::vector<FeedbackRow> feedbackRowsOf(const JsonCore::Array& list);
+
+// The two states of a tab or kind button: chosen (highlighted, taking no touch) or offered;
+// choosing one of a pair offers the other.
+namespace tide::extension {
+class TDControlButton;
+}
+void chooseOfPair(tide::extension::TDControlButton* chosen, tide::extension::TDControlButton* offered);

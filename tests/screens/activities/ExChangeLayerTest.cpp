@@ -1,0 +1,115 @@
+// The exchange activity: the award panel of the board's mode with the currencies as they were on
+// opening and a hidden cell for an award the action lacks, the add button's tip on every press,
+// closing with and without the layout's timelines, and the catalogue names of the exchange and
+// recharge screens.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "data/OperationsTables.h"
+#include "screens/activities/ExChangeLayer.h"
+#include "shell/kit/NodePaths.h"
+#include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/CompiledLayouts.h"
+
+namespace {
+
+using activities_test::ActivitiesTest;
+
+class ExChangeLayerTest : public ActivitiesTest {
+protected:
+    ExChangeLayer* openExchange(int mode, const OpenOptions& options = OpenOptions())
+    {
+        JsonCore::Value args;
+        args["mode"] = mode;
+        ExChangeLayer* exchange = openScreen<ExChangeLayer>(scene, options, args);
+        frame();
+        return exchange;
+    }
+};
+
+TEST_F(ExChangeLayerTest, ModeOneShowsTheFirstActionsAwardsUnderTheCurrenciesOfTheOpening)
+{
+    texts["@action1_desc"] = "Three gifts";
+    OperationsAction1Table["action1"] =
+        json("[{'type':'gold','key':'gold','num':'100'},{'type':'item','key':'box_captain','num':'2'}]");
+    ExChangeLayer* exchange = openExchange(1);
+    ASSERT_NE(nullptr, exchange);
+    EXPECT_FALSE(visibleAt(exchange, {0, 9}));
+    EXPECT_TRUE(visibleAt(exchange, {0, 10}));
+    EXPECT_EQ("Three gifts", textAt(exchange, {0, 10, 1}));
+    EXPECT_EQ("100", textAt(exchange, {0, 10, 2, 0, 0, 1}));
+    EXPECT_EQ("2", textAt(exchange, {0, 10, 3, 0, 0, 1}));
+    EXPECT_FALSE(visibleAt(exchange, {0, 10, 4})) << "no third award";
+    EXPECT_EQ("1500", textAt(exchange, {0, 1, 1}));
+    EXPECT_EQ("180", textAt(exchange, {0, 2, 1}));
+
+    record().cash = 9;
+    record().gold = 9;
+    seconds(1.0f);
+    EXPECT_EQ("1500", textAt(exchange, {0, 1, 1})) << "as on opening";
+    EXPECT_EQ("180", textAt(exchange, {0, 2, 1}));
+}
+
+TEST_F(ExChangeLayerTest, TheAddButtonTellsItsTipOnEveryPress)
+{
+    texts["@pop_wareroom_6"] = "No larger.";
+    ExChangeLayer* exchange = openExchange(2);
+    ASSERT_NE(nullptr, exchange);
+    EXPECT_TRUE(visibleAt(exchange, {0, 9}));
+    EXPECT_FALSE(visibleAt(exchange, {0, 10}));
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        this->press("ExChangeAddRewardBtn");
+        EXPECT_EQ("No larger.", tip());
+        seconds(3.0f);
+        EXPECT_EQ("", tip());
+    }
+}
+
+TEST_F(ExChangeLayerTest, ClosingWaitsForTheOutTimelineWhenTheLayoutHasOne)
+{
+    ExChangeLayer* exchange = openExchange(1, OpenOptions().withTimeline("in"));
+    ASSERT_NE(nullptr, exchange);
+    seconds(0.5f);
+    press("CloseBtn");
+    EXPECT_EQ(scene, exchange->getParent()) << "\"out\" runs";
+    seconds(0.5f);
+    EXPECT_EQ(nullptr, exchange->getParent());
+
+    // The same layout without its timelines closes at once.
+    JsonCore::Value source;
+    source.loadFromString(tide::test::contentLayoutSource("77_huodong_04"));
+    JsonCore::Object bare;
+    for (auto it = source.getObject().getBegin(); it != source.getObject().getEnd(); ++it) {
+        if (it->first != "sequences") {
+            bare[it->first] = it->second;
+        }
+    }
+    std::ostringstream text;
+    JsonCore::Value(bare).writeToStream(text, false, false);
+    sandbox.linkBuiltBundle(HARBOUR_BUNDLE_DIR);
+    sandbox.write(sandbox.bundlePath() + "res/tdb/77_huodong_04.tdbi",
+                  tide::test::compiledLayout(tide::test::layoutSource(text.str())));
+    useResourceRoot(sandbox.bundlePath());
+    exchange = openExchange(1);
+    ASSERT_NE(nullptr, exchange);
+    press("CloseBtn");
+    EXPECT_EQ(nullptr, exchange->getParent());
+}
+
+TEST_F(ExChangeLayerTest, EveryScreenOfTheExchangesIsInTheCatalogueUnderItsName)
+{
+    for (const char* name : {"ActivityHolidayLayer", "OpenServerBaglayer", "RechargeActivityLayer", "ExChangeLayer",
+                             "FirstRechargeLayer", "GetExpCopperLayer"}) {
+        SCOPED_TRACE(name);
+        const ScreenEntry* entry = ScreenCatalogue::shared().find(name);
+        ASSERT_NE(nullptr, entry);
+        tide::TDNode* screen = entry->load(scene);
+        EXPECT_NE(nullptr, screen);
+        EXPECT_TRUE(entry->isInstance(screen));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The island offers: the covers of the offers closed today, the days a closed one opens, and an
+// open offer that keeps its kind for the contest and switches to it, after the guide's step
+// while its guide is on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/OperationsTables.h"
+#include "screens/activities/GetExpCopperLayer.h"
+#include "foundation/Door.h"
+#include "foundation/GuideDoor.h"
+#include "shell/kit/NodePaths.h"
+#include "tests/screens/activities/ActivitiesTestSupport.h"
+
+namespace {
+
+using activities_test::ActivitiesTest;
+
+// The newbie guide as the offers ask it.
+class OfferGuide : public GuideDoor {
+public:
+    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
+    bool isArmed(int kind) override { return armed.count(kind) != 0; }
+    void armAndShow(int kind) override
+    {
+        armed.insert(kind);
+        calls.push_back("show " + std::to_string(kind));
+    }
+    void continueGuide(int kind, bool /*playVoice*/) override { calls.push_back("continue " + std::to_string(kind)); }
+    void runAfterStep(std::function<void()> done) override { afterStep = std::move(done); }
+    std::set<int> unfinished;
+    std::set<int> armed;
+    std::vector<std::string> calls;
+    std::function<void()> afterStep;
+};
+
+class GetExpCopperLayerTest : public ActivitiesTest {
+protected:
+    void SetUp() override
+    {
+        ActivitiesTest::SetUp();
+        installDoor<GuideDoor>(&guide);
+        currentSceneKind = kSceneKindMainCity;
+    }
+    void TearDown() override
+    {
+        installDoor<GuideDoor>(nullptr);
+        currentSceneKind = -1;
+        previousSceneKind = -1;
+        ActivitiesTest::TearDown();
+    }
+    GetExpCopperLayer* openOffers(const std::vector<std::string>& openToday)
+    {
+        tide::test::PlayerRecordBuilder::demoPlayer(true).install();
+        record().islandOpenTypes = JsonCore::Array();
+        for (const std::string& kind : openToday) {
+            record().islandOpenTypes.pushBack(JsonCore::Value(kind));
+        }
+        GetExpCopperLayer* offers = openScreen<GetExpCopperLayer>(scene);
+        frame();
+        return offers;
+    }
+    OfferGuide guide;
+};
+
+TEST_F(GetExpCopperLayerTest, TheCoversFollowTheOffersOpenTodayAndTheirGuidesStart)
+{
+    guide.unfinished = {20, 21};
+    const struct {
+        std::vector<std::string> open;
+        bool expCover, copperCover;
+        std::vector<std::string> guides;
+    } cases[] = {
+        {{}, true, true, {}},
+        {{"exp"}, false, true, {"show 20"}},
+        {{"copper", "exp"}, false, false, {"show 21", "show 20"}},
+        {{"wood"}, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open.size());
+        guide.calls.clear();
+        GetExpCopperLayer* offers = openOffers(c.open);
+        ASSERT_NE(nullptr, offers);
+        EXPECT_EQ(c.expCover, visibleAt(offers, {0, 1}));
+        EXPECT_EQ(c.copperCover, visibleAt(offers, {0, 3}));
+        EXPECT_EQ(c.guides, guide.calls);
+        offers->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(GetExpCopperLayerTest, AClosedOfferTellsTheDaysItOpens)
+{
+    texts = {{"@week", "Open on "}, {"@fight_tips", "."}, {"@2", "Tue"}, {"@3", "Wed"}, {"@4", "Thu"}, {"@6", "Sat"}};
+    FightExpTable["opendate"] = json("['3']");
+    FightCoppersTable["opendate"] = json("['2','4','6']");
+    GetExpCopperLayer* offers = openOffers({});
+    ASSERT_NE(nullptr, offers);
+    press("OnGetExpCopperItem#1");
+    EXPECT_EQ("Open on Wed.", tip()) << "one day, no comma";
+    seconds(3.0f);
+    press("OnGetExpCopperItem#3");
+    EXPECT_EQ("Open on Tue,Thu,Sat.", tip());
+    EXPECT_EQ(kSceneKindMainCity, currentSceneKind);
+}
+
+TEST_F(GetExpCopperLayerTest, AnOpenOfferKeepsItsKindAndSwitchesToTheContestAtOnce)
+{
+    GetExpCopperLayer* offers = openOffers({"copper"});
+    ASSERT_NE(nullptr, offers);
+    press("OnGetExpCopperItem#2");
+    EXPECT_EQ("copper", screenGlobals().mainCity.contestIslandKind);
+    EXPECT_EQ(kSceneKindContestIsland, currentSceneKind);
+}
+
+TEST_F(GetExpCopperLayerTest, WhileItsGuideIsOnTheSwitchWaitsForTheGuidesStep)
+{
+    guide.unfinished = {20};
+    GetExpCopperLayer* offers = openOffers({"exp"});
+    ASSERT_NE(nullptr, offers);
+    press("OnGetExpCopperItem#0");
+    EXPECT_EQ("exp", screenGlobals().mainCity.contestIslandKind);
+    EXPECT_EQ((std::vector<std::string>{"show 20", "continue 20"}), guide.calls);
+    EXPECT_EQ(kSceneKindMainCity, currentSceneKind) << "not before the step is confirmed";
+    ASSERT_TRUE(guide.afterStep);
+    guide.afterStep();
+    EXPECT_EQ(kSceneKindContestIsland, currentSceneKind);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The recharge rewards: the tab buttons and the first tab from the activities held, the single
+// recharge's rows and claims, the accumulated levels in the order of their numbers with their
+// progress, awards and claimed looks, each tab's answers to a claim, and the header the VIP
+// screen refreshes when it closes over the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/VipTables.h"
+#include "engine/layouts/HGHList.h"
+#include "engine/layouts/TDControlButton.h"
+#include "screens/activities/RechargeActivityLayer.h"
+#include "shell/kit/NodePaths.h"
+#include "tests/screens/activities/ActivitiesTestSupport.h"
+
+namespace {
+
+using activities_test::ActivitiesTest;
+
+constexpr int kPages[] = {7, 8, 10};
+
+// Twelve levels of a running total: level n asks n x 100, is worth n x 10 and pays n gold, the
+// fourth also three more awards.
+std::string twelveLevels()
+{
+    std::string items = "{";
+    for (int level = 1; level <= 12; ++level) {
+        std::string awards = "[{'type':'gold','key':'gold','num':" + std::to_string(level) + "}";
+        if (level == 4) {
+            awards +=
+                ",{'type':'rum','key':'rum','num':5},{'type':'item','key':'windbottle','num':1},"
+                "{'type':'copper','key':'copper','num':9}";
+        }
+        items += (level == 1 ? "'" : ",'") + std::to_string(level) + "':{'req_num':" + std::to_string(level * 100) +
+                 ",'value':" + std::to_string(level * 10) + ",'award_list':" + awards + "]}";
+    }
+    return items + "}";
+}
+
+class RechargeActivityLayerTest : public ActivitiesTest {
+protected:
+    void SetUp() override
+    {
+        ActivitiesTest::SetUp();
+        texts["@action_2_1_0_desc"] = "{0} more for level {2}, worth {1}";
+        texts["@action_2_1_0_0_desc"] = "All reached";
+        texts["@pop_lootcash"] = "{0} cash back";
+        texts["@carnival_over"] = "Over.";
+    }
+    RechargeActivityLayer* openRecharge(const std::string& act)
+    {
+        installActivities(act);
+        RechargeActivityLayer* recharge = openScreen<RechargeActivityLayer>(scene);
+        frame();
+        return recharge;
+    }
+    static tide::TDNode* page(RechargeActivityLayer* recharge, int tab)
+    {
+        return nodeAtPath(recharge, {0, kPages[tab]});
+    }
+    // The tab whose page shows, -1 for none, -2 for more than one.
+    static int shownTab(RechargeActivityLayer* recharge)
+    {
+        int shown = -1;
+        for (int tab = 0; tab < 3; ++tab) {
+            if (visibleAt(page(recharge, tab), {})) {
+                shown = shown == -1 ? tab : -2;
+            }
+        }
+        return shown;
+    }
+    static std::vector<tide::TDNode*> rowsOf(RechargeActivityLayer* recharge, int tab)
+    {
+        return childrenOf(listUnder<HGHList>(nodeAtPath(recharge, {0, kPages[tab], 4}))->getContainer());
+    }
+    // Scrolls the row's list until the row stands at its left edge, as a drag would.
+    void scrollTo(tide::TDNode* row)
+    {
+        row->getParent()->setPositionX(-row->getPositionX());
+        frame();
+    }
+    static bool claimedLook(tide::TDNode* row)
+    {
+        // The claim button carries its row's index.
+        auto* button = nodeAtPath<tide::extension::TDControlButton>(row, {0, 5, row->getTag()});
+        return button != nullptr && !button->isEnabled() && !visibleAt(row, {0, 6, 0}) && visibleAt(row, {0, 6, 1});
+    }
+};
+
+TEST_F(RechargeActivityLayerTest, TheTabsFollowTheActivitiesHeld)
+{
+    const std::string single = "'deposit':{'item_list':{'1':{'req_num':60,'rate':10,'id':101}}}";
+    const std::string levels = "{'item_list':{'1':{'req_num':60,'value':1,'award_list':[]}},'now_level':0}";
+    const struct {
+        std::string act;
+        unsigned buttons;
+        int firstTab;
+    } cases[] = {
+        {"{" + single + ",'recharge':" + levels + ",'consume':" + levels + "}", 3, 0},
+        {"{'recharge':" + levels + ",'consume':" + levels + "}", 2, 1},
+        {"{'consume':" + levels + "}", 1, 2},
+        {"{}", 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act);
+        RechargeActivityLayer* recharge = openRecharge(c.act);
+        ASSERT_NE(nullptr, recharge);
+        EXPECT_EQ(c.buttons, childrenOf(listUnder<HGHList>(nodeAtPath(recharge, {0, 6}))->getContainer()).size());
+        EXPECT_EQ(c.firstTab, shownTab(recharge));
+        recharge->removeFromParentAndCleanup(true);
+    }
+
+    // Each button shows its highlight while its tab is open, its gray look otherwise.
+    RechargeActivityLayer* recharge = openRecharge(cases[0].act);
+    ASSERT_NE(nullptr, recharge);
+    press("AccumulateConsumeBtn#0");
+    EXPECT_EQ(2, shownTab(recharge));
+    const struct {
+        const char* button;
+        bool shown;
+    } looks[] = {{"GraySingleRechargeButton", true},
+                 {"HighlightSingleRechargeButton", false},
+                 {"GrayAccumulateConsumeButton", false},
+                 {"HighlightAccumulateConsumeButton", true}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.button);
+        EXPECT_EQ(look.shown, named(look.button)->isVisible());
+    }
+}
+
+TEST_F(RechargeActivityLayerTest, SingleRowsPayCashBackAndStayClaimableWhileTheServerCountsClaims)
+{
+    startServer({{"roperator.deposit",
+                  "[{'$when':[102,1],'code':0,'data':{'error':0},'notice':{'base':{'cash':1530},"
+                  "'act':{'deposit':{'gain_info':{'101':0,'102':1}}}}},"
+                  "{'$when':[101,0],'code':0,'data':{'error':0},'notice':{'base':{'cash':1536},"
+                  "'act':{'deposit':{'gain_info':{'101':0,'102':0}}}}}]"}});
+    RechargeActivityLayer* recharge = openRecharge(
+        "{'deposit':{'starttime':'12.01','endtime':'12.31','item_list':{'1':{'req_num':60,'rate':10,'id':101},"
+        "'2':{'req_num':300,'rate':15,'id':102},'3':{'req_num':680,'rate':20,'id':103}},"
+        "'gain_info':{'101':1,'102':2}}}");
+    ASSERT_NE(nullptr, recharge);
+    EXPECT_EQ("12.01-12.31", textAt(page(recharge, 0), {2}));
+    std::vector<std::string> shown;
+    for (tide::TDNode* row : rowsOf(recharge, 0)) {
+        shown.push_back(textAt(row, {0, 3, 0}) + " " + textAt(row, {0, 3, 1}) +
+                        (visibleAt(row, {0, 4}) ? " claim" : ""));
+    }
+    EXPECT_EQ((std::vector<std::string>{"60 10% claim", "300 15% claim", "680 20%"}), shown);
+
+    press("SingleRechargeAwardBtn#1");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("30 cash back", tip()) << "1500 when sent, 1530 now";
+    EXPECT_TRUE(visibleAt(rowsOf(recharge, 0)[1], {0, 4})) << "one claim left";
+    EXPECT_EQ("1530", textAt(recharge, {0, 1, 0}));
+
+    seconds(3.0f);
+    press("SingleRechargeAwardBtn#0");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("6 cash back", tip());
+    EXPECT_FALSE(visibleAt(rowsOf(recharge, 0)[0], {0, 4}));
+    EXPECT_EQ((std::vector<std::string>{"roperator.deposit[102,1]", "roperator.deposit[101,0]"}), calls());
+}
+
+TEST_F(RechargeActivityLayerTest, LevelsListByNumberWithTheirProgressAwardsAndClaimedLooks)
+{
+    startServer({{"roperator.recharge", "{'code':0,'data':{'error':0}}"}});
+    RechargeActivityLayer* recharge = openRecharge(
+        "{'recharge':{'item_list':" + twelveLevels() +
+        ",'now_level':10,'next_req_num':70,'gain_info':{'1':1,'2':0,'10':0},'starttime':'a','endtime':'b'}}");
+    ASSERT_NE(nullptr, recharge);
+    ASSERT_EQ(1, shownTab(recharge));
+    const std::vector<tide::TDNode*> rows = rowsOf(recharge, 1);
+    ASSERT_EQ(12u, rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int level = static_cast<int>(i) + 1;
+        EXPECT_EQ(std::to_string(level), textAt(rows[i], {0, 0}));
+        EXPECT_EQ(std::to_string(level * 100), textAt(rows[i], {0, 4}));
+        EXPECT_EQ("70 more for level 11, worth 110", textAt(rows[i], {0, 1}));
+        const bool reached = level <= 10;
+        EXPECT_EQ(reached, visibleAt(rows[i], {0, 5}));
+        EXPECT_EQ(!reached, visibleAt(rows[i], {0, 7}));
+        // Claimed: 1 in "gain_info", or nothing there for a reached level.
+        EXPECT_EQ(reached && level != 2 && level != 10, claimedLook(rows[i]));
+    }
+    // Three of the fourth level's four awards, the count as the server's number.
+    EXPECT_EQ("4", textAt(rows[3], {0, 2, 1, 0, 0, 1}));
+    EXPECT_TRUE(visibleAt(rows[3], {0, 2, 3}));
+    EXPECT_FALSE(visibleAt(rows[0], {0, 2, 2}));
+
+    scrollTo(rows[9]);
+    press(nodeAtPath(rows[9], {0, 5, 9}));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(std::vector<std::string>{"roperator.recharge[10]"}, calls());
+    EXPECT_EQ("@res_gold x 10", tip());
+    EXPECT_TRUE(claimedLook(rowsOf(recharge, 1)[9]));
+
+    seconds(3.0f);
+    scrollTo(rows[10]);
+    press(nodeAtPath(rows[11], {0, 7, 11}));
+    EXPECT_EQ("70 more for level 11, worth 110", tip()) << "the not-reached button tells the progress";
+}
+
+TEST_F(RechargeActivityLayerTest, EachTabAnswersTheServersCodesItsOwnWay)
+{
+    texts["@action_8_1_0_desc"] = "spend {0}";
+    const std::string levels =
+        "{'item_list':{'1':{'req_num':1,'value':1,'award_list':[]},'2':{'req_num':2,'value':2,'award_list':[]}},"
+        "'now_level':2,'next_req_num':0,'gain_info':{'1':0,'2':0}}";
+    const std::string answers =
+        "[{'code':0,'data':{'error':1}},{'code':0,'data':{'error':4}},{'code':0,'data':{'error':7}},"
+        "{'code':0,'data':{'error':3}}]";
+    startServer({{"roperator.recharge", answers}, {"roperator.consume", answers}});
+    RechargeActivityLayer* recharge = openRecharge("{'recharge':" + levels + ",'consume':" + levels + "}");
+    ASSERT_NE(nullptr, recharge);
+
+    const struct {
+        const char* tab;
+        const char* claim;
+        int tabIndex;
+        std::vector<std::string> tips;  // after codes 1, 4 and 7
+    } tabs[] = {
+        // The accumulated recharge opens first: the consumption tab is chosen, then it.
+        {"AccumulateConsumeBtn#0",
+         "AccumulateConsumeAwardBtn#0",
+         2,
+         {"Over.", "roperator.consume:4", "roperator.consume:7"}},
+        {"AccumulateRechargeBtn#0", "AccumulateRechargeAwardBtn#0", 1, {"Over.", "", "roperator.recharge:7"}},
+    };
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        press(t.tab);
+        ASSERT_EQ(t.tabIndex, shownTab(recharge));
+        for (const std::string& expected : t.tips) {
+            press(t.claim);
+            ASSERT_TRUE(settle());
+            if (expected.empty()) {
+                EXPECT_EQ("", tip());
+            } else {
+                EXPECT_NE(std::string::npos, tip().find(expected)) << tip();
+            }
+            EXPECT_FALSE(claimedLook(rowsOf(recharge, t.tabIndex)[0]));
+            seconds(3.0f);
+        }
+        press(t.claim);  // 3: claimed already
+        ASSERT_TRUE(settle());
+        EXPECT_EQ("", tip());
+        EXPECT_TRUE(claimedLook(rowsOf(recharge, t.tabIndex)[0]));
+        EXPECT_FALSE(claimedLook(rowsOf(recharge, t.tabIndex)[1]));
+    }
+}
+
+TEST_F(RechargeActivityLayerTest, TheVipHeaderFollowsTheRecordWhenTheVipScreenClosesOverIt)
+{
+    VipTable = JsonCore::Array();
+    for (const char* exp : {"0", "100", "500"}) {
+        VipTable.pushBack(json(std::string("{'exp':'") + exp + "'}"));
+    }
+    tide::test::PlayerRecordBuilder::demoPlayer(true)
+        .base("vip", JsonCore::Value(1))
+        .base("recharge_cash", JsonCore::Value(160))
+        .section("act", json("{'consume':{}}"))
+        .install();
+    RechargeActivityLayer* recharge = openScreen<RechargeActivityLayer>(scene);
+    ASSERT_NE(nullptr, recharge);
+    frame();
+    const auto header = [recharge] {
+        return textAt(recharge, {0, 3, 0}) + " " + textAt(recharge, {0, 3, 1}) + " " + textAt(recharge, {0, 3, 2}) +
+               " " + textAt(recharge, {0, 3, 3, 2}) + "/" + textAt(recharge, {0, 3, 3, 4});
+    };
+    EXPECT_EQ("1 340 2 160/500", header());
+    EXPECT_TRUE(visibleAt(recharge, {0, 3})) << "the demo's VIP switch is on";
+
+    press("ShowVipBtn");
+    frames(15);  // the VIP screen builds its pages behind the wait indicator
+    ASSERT_NE(nullptr, named("VipLayer.CloseBtn"));
+    record().vip = 2;
+    record().rechargeCash = 600;
+    press("VipLayer.CloseBtn");
+    frame();
+    EXPECT_EQ("2 0 3 600/0", header()) << "past the table's top";
+    EXPECT_EQ(scene, recharge->getParent());
+}
+
+}  // namespace

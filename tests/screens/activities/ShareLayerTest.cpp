@@ -1,0 +1,141 @@
+// The daily share: the targets in key order with their pictures and names, a short list that is
+// not dragged, every target sharing the one picture, and the day's award asked for only after a
+// completed share, its reply shown as award lines or the thanks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/StarPowerTables.h"
+#include "engine/platform/device/ShareService.h"
+#include "engine/render/TDSprite.h"
+#include "engine/render/TDTexture2D.h"
+#include "engine/render/TDTextureCache.h"
+#include "screens/activities/ShareLayer.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/ScreenShare.h"
+#include "tests/screens/activities/ActivitiesTestSupport.h"
+
+namespace {
+
+using activities_test::ActivitiesTest;
+using Texts = std::vector<std::string>;
+
+class ShareLayerTest : public ActivitiesTest {
+protected:
+    void SetUp() override
+    {
+        ActivitiesTest::SetUp();
+        texts = {{"@share_ok", "Thanks!"}};
+    }
+    void TearDown() override
+    {
+        ShareService::setResponseListener(nullptr);
+        ActivitiesTest::TearDown();
+    }
+    ShareLayer* openShare()
+    {
+        ShareLayer* share = openScreen<ShareLayer>(scene);
+        seconds(0.3f);
+        return share;
+    }
+    static std::vector<tide::TDNode*> targetRows(ShareLayer* share)
+    {
+        std::vector<tide::TDNode*> rows;
+        for (tide::TDNode* line : childrenOf(share->targetList()->getContainer())) {
+            rows.push_back(childrenOf(line).at(0));
+        }
+        return rows;
+    }
+    static std::size_t outboxSize()
+    {
+        const std::string outbox = ShareService::outboxPath();
+        if (!std::filesystem::exists(outbox)) {
+            return 0;
+        }
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(outbox), {}));
+    }
+};
+
+TEST_F(ShareLayerTest, TargetsInKeyOrderAndAShortListIsNotDragged)
+{
+    ShareLayer* share = openShare();
+    ASSERT_NE(nullptr, share);
+    EXPECT_EQ(Texts{}, share->unboundNames());
+    EXPECT_EQ(Texts{}, deadControls(share));
+    EXPECT_EQ(RecordView(SharesTable)["num"].asText(), shownText("FirstShareValLabel"));
+    Texts names;
+    std::vector<int> tags;
+    for (tide::TDNode* row : targetRows(share)) {
+        names.push_back(textAt(row, {0, 0, 2}));
+        tags.push_back(childrenOf(nodeAtPath(row, {0, 0, 0})).at(0)->getTag());
+    }
+    EXPECT_EQ((Texts{"@share_card", "@share_daily", "@share_picture"}), names);
+    EXPECT_EQ((std::vector<int>{2, 1, 3}), tags);
+    EXPECT_TRUE(share->targetList()->isTouchEnabled());
+    share->removeFromParentAndCleanup(true);
+
+    // Two targets, one of them without its picture: both shown, the list still.
+    PartakeTable.erase(PartakeTable.find("share_picture"));
+    PartakeTable["share_card"]["icon"] = JsonCore::Value("no_such_picture.png");
+    share = openShare();
+    ASSERT_EQ(2u, targetRows(share).size());
+    EXPECT_FALSE(share->targetList()->isTouchEnabled());
+    auto* missing = nodeAtPath<tide::TDSprite>(targetRows(share).at(0), {0, 0, 1});
+    auto* found = nodeAtPath<tide::TDSprite>(targetRows(share).at(1), {0, 0, 1});
+    tide::TDTexture2D* own = tide::TDTextureCache::sharedTextureCache()->addImage(
+        "res/tdb/tdbResources/35_meirifenxiang/35_target_icon_x50.png");
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(own, missing->getTexture()) << "the layout's own picture stays";
+    EXPECT_NE(own, found->getTexture());
+    EXPECT_EQ("@share_card", textAt(targetRows(share).at(0), {0, 0, 2}));
+}
+
+TEST_F(ShareLayerTest, EveryTargetSharesThePictureAndACompletedShareAsksForTheAward)
+{
+    startServer({{"share.day_award",
+                  "[{'code':0,'data':{'error':0,'award_list':[{'type':'gold','key':'gold','num':50},"
+                  "{'type':'copper','key':'copper','num':5000}]}},"
+                  "{'code':0,'data':{'error':0,'award_list':[]}},"
+                  "{'code':0,'data':{'error':7}}]"}});
+    installShareAnswers();
+    openShare();
+    const std::size_t before = outboxSize();
+
+    press("OnClickMenuItem#2");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{"share.day_award[]"}, calls());
+    const std::string awards = tip();
+    EXPECT_NE(std::string::npos, awards.find("50")) << awards;
+    EXPECT_NE(std::string::npos, awards.find("5000")) << awards;
+    EXPECT_EQ(std::string::npos, awards.find("Thanks!")) << awards;
+    seconds(3.0f);
+
+    press("OnClickMenuItem#1");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("Thanks!", tip()) << "an empty award list";
+    seconds(3.0f);
+
+    press("OnClickMenuItem#3");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("Thanks!", tip()) << "a refusal reads as a share without award";
+    EXPECT_EQ(3u, calls().size());
+    EXPECT_EQ(before + 3, outboxSize()) << "one share request a target";
+}
+
+TEST_F(ShareLayerTest, OnlyACompletedShareAsksForTheAward)
+{
+    startServer({{"share.day_award", "{'code':0,'data':{'error':0,'award_list':[]}}"}});
+    for (int code : {-1, 1, 2}) {
+        hearShareAnswer(code);
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{}, calls());
+    hearShareAnswer(0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{"share.day_award[]"}, calls());
+}
+
+}  // namespace

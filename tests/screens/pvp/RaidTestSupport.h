@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/TDLayer.h"
+#include "shell/common/ScreenFacets.h"
+#include "tests/screens/pvp/ArenaTestSupport.h"
+
+namespace raid_test {
+
+using arena_test::Names;
+
+// The guide as the raid screens meet it: the arena's, with its layer shown or not as the test
+// says and the enabling of its buttons noted ("buttons off", "buttons on").
+class RaidGuide : public arena_test::RecordingGuide {
+public:
+    bool isShown() override { return shown; }
+    void setButtonsEnabled(bool enabled) override { calls.push_back(enabled ? "buttons on" : "buttons off"); }
+
+    bool shown = false;
+};
+
+// The city scene's parts the raid screens call back, on the running scene: its map's marks
+// and its hidden layers, noted in order ("refresh", "show mark 7", "hide mark 7", "show layers").
+class StandInCity : public tide::TDLayer, public CityMapView, public CitySceneLayers {
+public:
+    static StandInCity* create(Names& calls);
+    void refreshBuildingStates() override { m_calls.push_back("refresh"); }
+    void hideBuildingHintMark(int building) override { m_calls.push_back("hide mark " + std::to_string(building)); }
+    void showBuildingHintMark(int building) override { m_calls.push_back("show mark " + std::to_string(building)); }
+    void showCityLayers() override { m_calls.push_back("show layers"); }
+
+private:
+    explicit StandInCity(Names& calls) : m_calls(calls) {}
+    Names& m_calls;
+};
+
+// The raid screens over the demo's tables and texts (the raid targets 1 to 6 of
+// dock_raid_target_new.xml), the demo's returning player with the dock a test gives, and the
+// stand-in server.
+class RaidScreenTest : public arena_test::ArenaServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The returning player with this dock ("raid_cd" and "retrieve_targets_cd" become end times
+    // from now) and, when given, these base values.
+    static void installDock(const std::string& dockJson, const std::string& baseJson = "{}");
+    // The dock of an ended raid that met these enemies ("meet_player_infos") at target key 1 in
+    // slot raidedSlot of three.
+    static void installEncounter(const std::string& enemiesJson, int raidedSlot = 1);
+    // The player's bags full (items, cards, or both) at the demo's sizes.
+    static void fillBags(bool items, bool cards);
+
+    RaidGuide raidGuide;
+};
+
+}  // namespace raid_test

@@ -1,0 +1,181 @@
+// Feedback to the game masters: the tab and kind buttons, the one edit box with its limit, an
+// empty question refused, a send that clears the text, the list as question and answer rows, and
+// closing through "out" back to the settings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layouts/TDControlButton.h"
+#include "screens/tasks/GmQuestionLayer.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/GameEditBox.h"
+#include "tests/screens/activities/ActivitiesTestSupport.h"
+
+namespace {
+
+using activities_test::ActivitiesTest;
+using tide::extension::TDControlButton;
+using Texts = std::vector<std::string>;
+
+class GmQuestionLayerTest : public ActivitiesTest {
+protected:
+    void SetUp() override
+    {
+        ActivitiesTest::SetUp();
+        texts = {{"@set_question_error_1", "Write your question first."}};
+    }
+    GmQuestionLayer* openFeedback()
+    {
+        GmQuestionLayer* feedback = openScreen<GmQuestionLayer>(scene);
+        seconds(0.3f);  // the "in" timeline
+        return feedback;
+    }
+    static std::vector<GameEditBox*> editBoxes(GmQuestionLayer* feedback)
+    {
+        std::vector<GameEditBox*> boxes;
+        for (tide::TDNode* child : childrenOf(feedback)) {
+            if (auto* box = dynamic_cast<GameEditBox*>(child)) {
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
+    }
+    // Types the text as the player would: into the box, then Return.
+    static void write(GmQuestionLayer* feedback, const std::string& text)
+    {
+        GameEditBox* box = editBoxes(feedback).at(0);
+        feedback->onEditingBegin(box);
+        box->setInputText(text.c_str());
+        feedback->onReturn(box);
+    }
+    // "chosen" or "offered", as the button stands.
+    static std::string stateOf(const std::string& name)
+    {
+        auto* button = dynamic_cast<TDControlButton*>(named(name));
+        if (button == nullptr) {
+            return "missing";
+        }
+        const bool chosen = button->isHighlighted() && !button->isTouchEnabled();
+        const bool offered = !button->isHighlighted() && button->isTouchEnabled();
+        return chosen ? "chosen" : offered ? "offered" : "mixed";
+    }
+    // The rows shown: "Q name: text" or "A: text".
+    static Texts rows(GmQuestionLayer* feedback)
+    {
+        Texts shown;
+        HGVList* list = listUnder(feedback);
+        if (list == nullptr) {
+            return shown;
+        }
+        for (tide::TDNode* line : childrenOf(list->getContainer())) {
+            tide::TDNode* row = childrenOf(line).at(0);
+            const bool reply = visibleAt(row, {1});
+            shown.push_back(reply ? "A: " + textAt(row, {3}) : "Q " + textAt(row, {2}) + ": " + textAt(row, {3}));
+        }
+        return shown;
+    }
+};
+
+TEST_F(GmQuestionLayerTest, TabsAndKindsAndTheOneEditBox)
+{
+    startServer({{"feedback.get_list", "{'code':0,'data':{'error':0,'list':[]}}"}});
+    GmQuestionLayer* feedback = openFeedback();
+    ASSERT_NE(nullptr, feedback);
+    EXPECT_EQ(Texts{}, feedback->unboundNames());
+    EXPECT_EQ(Texts{}, deadControls(feedback));
+    EXPECT_EQ((Texts{"chosen", "offered", "chosen", "offered"}),
+              (Texts{stateOf("TiwenButton"), stateOf("SelectButton"), stateOf("BugButton"), stateOf("JianyiButton")}));
+    EXPECT_EQ("bug", feedback->kind());
+    ASSERT_EQ(1u, editBoxes(feedback).size());
+    EXPECT_EQ(GmQuestionLayer::kMaxTextLength, editBoxes(feedback)[0]->getMaxLength());
+
+    press("JianyiBtn");
+    EXPECT_EQ("suggest", feedback->kind());
+    EXPECT_EQ((Texts{"offered", "chosen"}), (Texts{stateOf("BugButton"), stateOf("JianyiButton")}));
+
+    // The list tab is chosen at once; the page changes with the reply.
+    press("SelectBtn");
+    EXPECT_EQ((Texts{"offered", "chosen"}), (Texts{stateOf("TiwenButton"), stateOf("SelectButton")}));
+    EXPECT_TRUE(visibleAt(feedback, {0, 0}));
+    ASSERT_TRUE(settle());
+    frame();
+    EXPECT_FALSE(visibleAt(feedback, {0, 0}));
+    EXPECT_TRUE(visibleAt(feedback, {0, 1}));
+    EXPECT_FALSE(editBoxes(feedback)[0]->isVisible());
+
+    press("TiwenBtn");
+    EXPECT_EQ("bug", feedback->kind()) << "the ask page starts on bug again";
+    EXPECT_TRUE(visibleAt(feedback, {0, 0}));
+    ASSERT_EQ(1u, editBoxes(feedback).size()) << "the box is made once";
+    EXPECT_TRUE(editBoxes(feedback)[0]->isVisible());
+}
+
+TEST_F(GmQuestionLayerTest, AQuestionIsSentWithItsKindAndClearedOnlyWhenTaken)
+{
+    startServer({{"feedback.send", "[{'code':0,'data':{'error':5}},{'code':0,'data':{'error':0}}]"}});
+    GmQuestionLayer* feedback = openFeedback();
+    press("SubmitBtn");
+    EXPECT_EQ("Write your question first.", tip());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{}, calls());
+
+    press("JianyiBtn");
+    write(feedback, "More ships, please");
+    EXPECT_EQ("More ships, please", shownText("CentextLabel"));
+    press("SubmitBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("More ships, please", shownText("CentextLabel")) << "a refused send keeps the text";
+
+    press("SubmitBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Texts{"feedback.send[\"suggest\",\"More ships, please\"]",
+                     "feedback.send[\"suggest\",\"More ships, please\"]"}),
+              calls());
+    EXPECT_EQ("", shownText("CentextLabel"));
+    EXPECT_EQ("", editBoxes(feedback)[0]->getInputText());
+    EXPECT_TRUE(visibleAt(feedback, {0, 0})) << "no list is fetched after a send";
+}
+
+TEST_F(GmQuestionLayerTest, TheListShowsEachQuestionWithItsAnswer)
+{
+    startServer({{"feedback.get_list",
+                  "[{'code':0,'data':{'error':0,'list':[{'content':'Storm?','reply':'Calm by noon.'},"
+                  "{'content':'Sort the bag?'}]}},"
+                  "{'code':0,'data':{'error':0,'list':[{'content':'Thanks!','reply':''}]}},"
+                  "{'code':0,'data':{'error':0,'list':[]}}]"}});
+    GmQuestionLayer* feedback = openFeedback();
+    press("SelectBtn");
+    ASSERT_TRUE(settle());
+    frame();
+    EXPECT_EQ((Texts{"Q Captain Mara: Storm?", "A: Calm by noon.", "Q Captain Mara: Sort the bag?", "A: "}),
+              rows(feedback));
+
+    press("TiwenBtn");
+    press("SelectBtn");
+    ASSERT_TRUE(settle());
+    frame();
+    EXPECT_EQ((Texts{"Q Captain Mara: Thanks!", "A: "}), rows(feedback)) << "only the last reply's rows";
+
+    press("TiwenBtn");
+    press("SelectBtn");
+    ASSERT_TRUE(settle());
+    frame();
+    EXPECT_EQ(Texts{}, rows(feedback));
+    EXPECT_TRUE(visibleAt(feedback, {0, 1}));
+}
+
+TEST_F(GmQuestionLayerTest, ClosingPlaysOutAndOpensTheSettings)
+{
+    standIns.standIn("SettingLayer");
+    openFeedback();
+    press("CloseBtn");
+    frame();
+    EXPECT_NE(nullptr, findOpenScreen("GmQuestionLayer", scene)) << "the out timeline plays first";
+    seconds(0.3f);
+    EXPECT_EQ(nullptr, findOpenScreen("GmQuestionLayer", scene));
+    EXPECT_EQ(Texts{"SettingLayer"}, standIns.loaded);
+    EXPECT_NE(nullptr, findOpenScreen("SettingLayer", scene));
+}
+
+}  // namespace
