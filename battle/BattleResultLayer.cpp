@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "battle/BattleHandOff.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
@@ -21,13 +22,12 @@
 #include "engine/render/TDProgressTimer.h"
 #include "engine/render/TDRenderTexture.h"
 #include "engine/render/TDSprite.h"
-#include "net/GameService.h"
 #include "foundation/GameSound.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "battle/BattleHandOff.h"
+#include "net/GameService.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -52,16 +52,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kBattleResultView[] = "BattleResultLayer";
-
-// Tags of the layout.
-constexpr int kVictoryTag = 0;
-constexpr int kGradeTag = 0;  // under the victory group
-constexpr int kDefeatTag = 1;
-constexpr int kDefeatExtraTag = 0;  // under the defeat group
-constexpr int kShareGroupTag = 3;
-constexpr int kCardHolderTag = 4;
-constexpr int kDropHolderTag = 5;
 // Tags of a card entry.
 constexpr int kEntryCardTag = 0;
 constexpr int kEntryBarTag = 2;
@@ -72,8 +62,6 @@ constexpr int kMaxLevelZOrder = 100;
 // The main card's mark on the small card.
 constexpr int kMainCardMark = 99;
 
-constexpr int kBattleResultButtonPriority = -127;
-constexpr int kListPriority = -128;
 // A mission of this icon type or above (a boss, an event) shows no grade.
 constexpr int kUngradedIconType = 100;
 // The result's "event_type" of a battle that revealed a friend's sea monster.
@@ -145,7 +133,6 @@ HGHList* listIn(TDNode* holder, const tide::TDSize& size)
     list->setContentSize(size);
     list->setItemSpacing(0);
     list->setClipEnabled(true);
-    list->setHandlerPriority(kListPriority);
     holder->addChild(list);
     return list;
 }
@@ -154,7 +141,13 @@ HGHList* listIn(TDNode* holder, const tide::TDSize& size)
 
 void BattleResultLayer::bindings(Bindings<BattleResultLayer>& b)
 {
-    b.touch(TouchPriority::kBattleResult);
+    b.path("VictoryGroup", {0});
+    b.path("GradeStars", {0, 0});
+    b.path("DefeatGroup", {1});
+    b.path("DefeatAdvice", {1, 0});
+    b.path("ShareGroup", {3});
+    b.path("CardHolder", {4});
+    b.path("DropHolder", {5});
     b.member("CloseButton", &BattleResultLayer::closeButton);
     b.member("ShareButton", &BattleResultLayer::shareButton);
     b.member("TeamUpExpLabel", &BattleResultLayer::teamUpExpLabel);
@@ -167,15 +160,13 @@ void BattleResultLayer::bindings(Bindings<BattleResultLayer>& b)
 
 void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(closeButton, kBattleResultButtonPriority);
-    setNodeTouchPriority(shareButton, kBattleResultButtonPriority);
-    setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kShareGroupTag}), sharingSwitchedOn());
-    cardList = listIn(requiredNodeAtPath(kBattleResultView, this, {kCardHolderTag}), tide::TDSize(805, 160));
-    dropList = listIn(requiredNodeAtPath(kBattleResultView, this, {kDropHolderTag}), tide::TDSize(770, 150));
+    setNodeVisible(pathNode("ShareGroup"), sharingSwitchedOn());
+    cardList = listIn(pathNode("CardHolder"), tide::TDSize(805, 160));
+    dropList = listIn(pathNode("DropHolder"), tide::TDSize(770, 150));
 
     const JsonCore::Value& record = battleRecord();
     if (record.getType() != JsonCore::kObject) {
-        tide::logMessage("%s: no battle record is stored; the result shows nothing", kBattleResultView);
+        tide::logMessage("%s: no battle record is stored; the result shows nothing", kView);
     }
     const BattleOutcome outcome = battleOutcomeOf(record);
     showOutcome(outcome, intOf(record, "type"));
@@ -191,11 +182,11 @@ void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader
 void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
 {
     const bool chapterFight = type == kBattleTypeMission;
-    setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kVictoryTag}), outcome.won());
-    setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kDefeatTag}), !outcome.won());
+    setNodeVisible(pathNode("VictoryGroup"), outcome.won());
+    setNodeVisible(pathNode("DefeatGroup"), !outcome.won());
     if (outcome.won()) {
         playSoundEffect("sound_013.mp3", false);
-        TDNode* grade = requiredNodeAtPath(kBattleResultView, this, {kVictoryTag, kGradeTag});
+        TDNode* grade = pathNode("GradeStars");
         if (!chapterFight || missionShowsNoGrade()) {
             setNodeVisible(grade, false);
         } else {
@@ -203,8 +194,7 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
             for (int star = 1; star <= outcome.rank && grade != nullptr; ++star) {
                 TDNode* lit = nodeAtPath(grade, {star, 0});
                 if (lit == nullptr) {
-                    tide::logMessage("%s: rank %d, but the grade has %d stars", kBattleResultView, outcome.rank,
-                                     star - 1);
+                    tide::logMessage("%s: rank %d, but the grade has %d stars", kView, outcome.rank, star - 1);
                     break;
                 }
                 lit->setVisible(true);
@@ -218,7 +208,7 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
     playSoundEffect("sound_014.mp3", false);
     screenGlobals().session.pendingClearMissionKey.clear();
     if (!chapterFight || missionShowsNoGrade()) {
-        setNodeVisible(requiredNodeAtPath(kBattleResultView, this, {kDefeatTag, kDefeatExtraTag}), false);
+        setNodeVisible(pathNode("DefeatAdvice"), false);
     }
     if (chapterFight) {
         DeviceModule::sharedDeviceModule()->trackMissionFail(screenGlobals().session.selectedMissionKey,
@@ -267,7 +257,7 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
     const CardRow* row = CardTable.find(card.cardKey);
     const float modulus = row != nullptr ? row->exp_modulus : 0.0f;
 
-    TDNode* smallCard = requiredNodeAtPath(kBattleResultView, entry, {kEntryCardTag});
+    TDNode* smallCard = requiredNodeAtPath(kView, entry, {kEntryCardTag});
     std::string key = card.cardKey;
     fillSmallCardView(smallCard, 0, key);
     setNodeText(nodeAtPath(smallCard, {0, 1, 1}), std::to_string(card.nowLevel));
@@ -280,10 +270,10 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
             setNodeVisible(marks->getChildByTag(kMainCardMark), true);
         }
     }
-    setNodeText(requiredNodeAtPath(kBattleResultView, entry, {kEntryExpTag}), "EXP+" + std::to_string(card.addExp));
+    setNodeText(requiredNodeAtPath(kView, entry, {kEntryExpTag}), "EXP+" + std::to_string(card.addExp));
 
     tide::TDProgressTimer* bar = nullptr;
-    auto* barSprite = dynamic_cast<tide::TDSprite*>(requiredNodeAtPath(kBattleResultView, entry, {kEntryBarTag}));
+    auto* barSprite = dynamic_cast<tide::TDSprite*>(requiredNodeAtPath(kView, entry, {kEntryBarTag}));
     if (barSprite != nullptr) {
         barSprite->retain();
         barSprite->removeFromParentAndCleanup(false);
@@ -303,7 +293,7 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
     CardProgress progress;
     const long long gained = static_cast<long long>(card.nowLevel) - card.oldLevel;
     progress.upLevel = gained < 1 ? 0 : saturateToInt(gained);
-    setNodeVisible(requiredNodeAtPath(kBattleResultView, entry, {kEntryLevelUpTag}), progress.upLevel > 0);
+    setNodeVisible(requiredNodeAtPath(kView, entry, {kEntryLevelUpTag}), progress.upLevel > 0);
     progress.maxExp = levelExpCap(card.nowLevel, modulus);
     progress.curExp = card.nowExp;
     cardProgress[index] = progress;
@@ -312,7 +302,7 @@ void BattleResultLayer::showCardEntry(int index, const BattleCardExp& card)
         if (bar != nullptr) {
             bar->setPercentage(100);
         }
-        TDNode* maxMark = requiredNodeAtPath(kBattleResultView, entry, {kEntryMaxLevelTag});
+        TDNode* maxMark = requiredNodeAtPath(kView, entry, {kEntryMaxLevelTag});
         if (maxMark != nullptr) {
             maxMark->setVisible(true);
             entry->reorderChild(maxMark, kMaxLevelZOrder);
@@ -370,9 +360,9 @@ void BattleResultLayer::showDrops(const JsonCore::Array& drops)
             // The others keep their indexes: a button's tag is its drop's place in shownDrops.
             continue;
         }
-        fillItemCell(kBattleResultView, entry, drop, item_cell_styles::kBattleDrop);
+        fillItemCell(kView, entry, drop, item_cell_styles::kBattleDrop);
         if (intOf(drop, "holiday") == 1) {
-            setNodeVisible(requiredNodeAtPath(kBattleResultView, entry, {2}), true);
+            setNodeVisible(requiredNodeAtPath(kView, entry, {2}), true);
         }
         if (TDNode* button = nodeAtPath(entry, {0, 2, 0})) {
             button->setTag(static_cast<int>(i));
@@ -388,8 +378,9 @@ void BattleResultLayer::onEnterTransitionDidFinish()
     if (playerRecord().levelGain < 1) {
         return;
     }
-    screenGlobals().mainCity.promotedBuildingKey = "castle";
-    openNamed("BuildingPromotionLayer", this);
+    JsonCore::Object args;
+    args["buildingKey"] = "castle";
+    openNamed("BuildingPromotionLayer", this, JsonCore::Value(args));
 }
 
 bool BattleResultLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -448,8 +439,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
                 switchScene(kSceneKindMainCity, 0, screenGlobals().session.currentChapterKey);
             } else {
                 // Without a way back the player would be held here for good.
-                tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kBattleResultView,
-                                 parent.c_str());
+                tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kView, parent.c_str());
                 switchScene(kSceneKindMainCity, -1, "");
             }
             break;
@@ -459,7 +449,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             switchScene(kSceneKindHighLadder, -1, "");
             break;
         default:
-            tide::logMessage("%s: battle type %d has no way back; back to the city", kBattleResultView, battleType);
+            tide::logMessage("%s: battle type %d has no way back; back to the city", kView, battleType);
             switchScene(kSceneKindMainCity, -1, "");
             break;
     }
@@ -469,7 +459,7 @@ void BattleResultLayer::showChapterOutcome(bool refreshSeaMonster)
 {
     ChapterInterface* chapter = findScreenFacet<ChapterInterface>();
     if (chapter == nullptr) {
-        tide::logMessage("%s: no chapter screen to show the battle's outcome on", kBattleResultView);
+        tide::logMessage("%s: no chapter screen to show the battle's outcome on", kView);
         return;
     }
     chapter->showBattleOutcome();
@@ -501,7 +491,7 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
             startFight(battleData, kBattleTypeSeaMonster, extras);
             return;
         }
-        tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kBattleResultView);
+        tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kView);
         showRequestErrorTip(response, 0);
     }
     scheduleOnce(schedule_selector(BattleResultLayer::leaveAfterFollowUpFailure), kFollowUpFailureDelay);
@@ -519,12 +509,12 @@ void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
 
 void BattleResultLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    shareScreenPicture(kBattleResultView, this);
+    shareScreenPicture(kView, this);
 }
 
 void BattleResultLayer::onViewItem(tide::TDObject* sender)
 {
-    openAwardDetail(kBattleResultView, this, sender, shownDrops);
+    openAwardDetail(kView, this, sender, shownDrops);
 }
 
 namespace {

@@ -14,16 +14,14 @@
 
 using record_reading::intOf;
 
-namespace {
-
-constexpr char kBattleRewardsView[] = "BattleRewardsLayer";
-
-}  // namespace
-
 void BattleRewardsLayer::bindings(Bindings<BattleRewardsLayer>& b)
 {
-    b.touch(TouchPriority::kModule);
     b.member("RewardsIcon", &BattleRewardsLayer::rewardsIcon);
+    b.member("AwardGroup", &BattleRewardsLayer::awardGroup);
+    b.member("AwardNameLabel", &BattleRewardsLayer::awardNameLabel);
+    b.member("AwardCountLabel", &BattleRewardsLayer::awardCountLabel);
+    b.member("ExtraAwardRow", &BattleRewardsLayer::extraAwardRow);
+    b.member("AwardDescLabel", &BattleRewardsLayer::awardDescLabel);
 }
 
 BattleRewardsLayer::~BattleRewardsLayer()
@@ -31,29 +29,18 @@ BattleRewardsLayer::~BattleRewardsLayer()
     BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.setNull();
 }
 
-void BattleRewardsLayer::setRewards(const JsonCore::Value& award)
-{
-    reward = award;
-}
-
 void BattleRewardsLayer::onEnterTransitionDidFinish()
 {
     PopBaseLayer::onEnterTransitionDidFinish();
-    // Opened by name, the award comes with the open arguments.
-    const RecordView handed = RecordView(openArgs())["award"];
-    if (reward.isNull() && !handed.isNull()) {
-        reward = JsonCore::Value(handed.asObject());
-    }
-    const AwardLook look = awardLookOf(kBattleRewardsView, reward);
-    showAwardLook(kBattleRewardsView, rewardsIcon != nullptr ? rewardsIcon->getParent() : nullptr, look,
-                  AwardFallback::ItemNothing);
-    setNodeVisible(requiredNodeAtPath(kBattleRewardsView, this, {0, 0}), true);
-    tide::TDNode* name = requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 0});
-    setNodeText(name, lookUpText(look.nameKey));
-    setNodeColor(name, qualityColor(look.quality));
-    setNodeText(requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 1}), "x" + std::to_string(intOf(reward, "num")));
-    setNodeVisible(requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 3}), false);
-    setNodeText(requiredNodeAtPath(kBattleRewardsView, this, {0, 0, 5}), lookUpText(look.descKey));
+    const JsonCore::Value reward(args().award);
+    const AwardLook look = awardLookOf(kView, reward);
+    showAwardLook(kView, rewardsIcon != nullptr ? rewardsIcon->getParent() : nullptr, look, AwardFallback::ItemNothing);
+    setNodeVisible(awardGroup, true);
+    setNodeText(awardNameLabel, lookUpText(look.nameKey));
+    setNodeColor(awardNameLabel, qualityColor(look.quality));
+    setNodeText(awardCountLabel, "x" + std::to_string(intOf(reward, "num")));
+    setNodeVisible(extraAwardRow, false);
+    setNodeText(awardDescLabel, lookUpText(look.descKey));
 }
 
 namespace {
@@ -61,16 +48,10 @@ namespace {
 // The copper of a beaten sea monster, as the chapter screen shows it.
 tide::TDNode* openBattleRewardsFixture(tide::TDNode* parent)
 {
-    BattleRewardsLayer* rewards = loadScreen<BattleRewardsLayer>(parent);
-    if (rewards == nullptr) {
-        return nullptr;
-    }
-    JsonCore::Value award;
+    JsonCore::Object award;
     award["type"] = "copper";
     award["num"] = 500;
-    rewards->setRewards(award);
-    parent->addChild(rewards);
-    return rewards;
+    return openScreen<BattleRewardsLayer>(parent, BattleRewardsLayer::Args{award});
 }
 
 }  // namespace

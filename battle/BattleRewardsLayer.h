@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
@@ -7,23 +8,30 @@
 
 // The small pop-up of one award ("99_zhandou_jiangli"): its picture in its quality frame, its
 // name in the quality colour, its count and its description. The chapter screen opens it once
-// the award of a beaten sea monster is collected, on its interface layer, after setRewards.
+// the award of a beaten sea monster is collected, on its interface layer, handing it the award.
 // Any tap closes it; when it goes, the battle record goes with it. Main thread.
 class BattleRewardsLayer : public GameLayer<BattleRewardsLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "99_zhandou_jiangli";
+    struct Args {
+        // {"type", "key", "num"}
+        JsonCore::Object award;
+        static void fields(ArgFields<Args>& f) { f.field("award", &Args::award); }
+    };
     static void bindings(Bindings<BattleRewardsLayer>& b);
 
     // Empties the battle load data's record.
     ~BattleRewardsLayer() override;
 
-    // A copy of the award {"type", "key", "num"}; call it before the pop-up is added.
-    void setRewards(const JsonCore::Value& award);
     // Fills the view from the award once the pop-up is on its running parent.
     void onEnterTransitionDidFinish() override;
 
 private:
-    JsonCore::Value reward;
     Retained<tide::TDSprite> rewardsIcon;
+    Retained<tide::TDNode> awardGroup;
+    Retained<tide::TDLabelTTF> awardNameLabel;
+    Retained<tide::TDLabelTTF> awardCountLabel;
+    Retained<tide::TDNode> extraAwardRow;
+    Retained<tide::TDLabelTTF> awardDescLabel;
 };
 DEFINE_LAYER_LOADER(BattleRewardsLayer);

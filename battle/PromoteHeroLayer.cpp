@@ -9,7 +9,6 @@
 #include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -20,24 +19,19 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kPromoteHeroView[] = "PromoteHeroLayer";
-constexpr int kPromoteHeroButtonPriority = -129;
-
-// The entry shows its open or its locked form (the other keeps the layout's visibility), and
-// the shown form's button is served before the screens below.
+// The entry shows its open or its locked form (the other keeps the layout's visibility).
 void showForm(const char* entryName, TDNode* entry, bool open)
 {
     if (entry == nullptr) {
-        tide::logMessage("%s: the layout has no %s", kPromoteHeroView, entryName);
+        tide::logMessage("%s: the layout has no %s", PromoteHeroLayer::kView, entryName);
         return;
     }
     TDNode* form = entry->getChildByTag(open ? PromoteHeroLayer::kOpenForm : PromoteHeroLayer::kLockedForm);
     if (form == nullptr) {
-        tide::logMessage("%s: %s has no %s form", kPromoteHeroView, entryName, open ? "open" : "locked");
+        tide::logMessage("%s: %s has no %s form", PromoteHeroLayer::kView, entryName, open ? "open" : "locked");
         return;
     }
     form->setVisible(true);
-    setNodeTouchPriority(form->getChildByTag(PromoteHeroLayer::kFormButton), kPromoteHeroButtonPriority);
 }
 
 }  // namespace
@@ -48,46 +42,40 @@ struct PromoteHeroLayer::Feature {
     const char* screen;
     const char* tipKey;
     int (*unlockLevel)();
-    // Before the screen loads and once it has replaced the pop-up.
-    void (*before)();
+    // The page the screen opens on: its argument's key ("" for none) and value.
+    const char* pageKey;
+    int page;
+    // Once the screen has replaced the pop-up.
     void (*after)();
 };
 
 namespace {
 
-const PromoteHeroLayer::Feature kCardSummon{"card summoning", "CardsGroupLayer",
-                                            "@castle_unlock", [] { return buildingUnlockLevel("tower"); },
-                                            nullptr,          nullptr};
+const PromoteHeroLayer::Feature kCardSummon{
+    "card summoning", "CardsGroupLayer", "@castle_unlock", [] { return buildingUnlockLevel("tower"); }, "", 0, nullptr};
 
 const PromoteHeroLayer::Feature kCardDevelop{"card development",
                                              "CardsDevelopBGLayer",
                                              "@castle_unlock",
                                              [] { return menuUnlockLevel("train"); },
-                                             nullptr,
+                                             "",
+                                             0,
                                              [] { showGuideStepIfArmed(GuideKind::kCardEvolution); }};
 
-const PromoteHeroLayer::Feature kSmithy{"smithy",
-                                        "SmithyBGLayer",
-                                        "@castle_unlock2",
-                                        [] { return buildingUnlockLevel("smithy"); },
-                                        [] { screenGlobals().mainCity.smithyOpensOnCombineTab = 0; },
-                                        nullptr};
+const PromoteHeroLayer::Feature kSmithy{
+    "smithy", "SmithyBGLayer", "@castle_unlock2", [] { return buildingUnlockLevel("smithy"); }, "combineTab",
+    0,        nullptr};
 
-const PromoteHeroLayer::Feature kTroops{"troops",
-                                        "HeroBGLayer",
-                                        "@castle_unlock14",
-                                        [] { return menuUnlockLevel("troop_lvup"); },
-                                        [] { screenGlobals().mainCity.heroStartTab = 2; },
-                                        nullptr};
+const PromoteHeroLayer::Feature kTroops{
+    "troops", "HeroBGLayer", "@castle_unlock14", [] { return menuUnlockLevel("troop_lvup"); }, "startTab", 2, nullptr};
 
 const PromoteHeroLayer::Feature kLab{
-    "laboratory", "LabLayer", "@castle_unlock5", [] { return buildingUnlockLevel("lab"); }, nullptr, nullptr};
+    "laboratory", "LabLayer", "@castle_unlock5", [] { return buildingUnlockLevel("lab"); }, "", 0, nullptr};
 
 }  // namespace
 
 void PromoteHeroLayer::bindings(Bindings<PromoteHeroLayer>& b)
 {
-    b.touch(TouchPriority::kModule);
     b.member("ConjureTowerNode", &PromoteHeroLayer::summonEntry);
     b.member("CardsDevelopNode", &PromoteHeroLayer::developEntry);
     b.member("SmithyNode", &PromoteHeroLayer::smithyEntry);
@@ -114,7 +102,6 @@ void PromoteHeroLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader*
     showForm(kSmithy.name, smithyEntry, record.hasSmithy);
     showForm(kTroops.name, troopEntry, kTroops.unlockLevel() <= record.level);
     showForm(kLab.name, labEntry, record.hasLab);
-    setNodeTouchPriority(requiredNodeAtPath(kPromoteHeroView, this, {0, 10}), kPromoteHeroButtonPriority);
 }
 
 bool PromoteHeroLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -161,20 +148,18 @@ void PromoteHeroLayer::openFeature(TDNode* entry, const Feature& feature)
         refuse({RefusalShow::Tip, feature.tipKey}, {std::to_string(feature.unlockLevel())});
         return;
     }
-    if (feature.before != nullptr) {
-        feature.before();
-    }
     auto* chapter = dynamic_cast<TDNode*>(findScreenFacet<ChapterInterface>());
     if (chapter == nullptr) {
         // Leaving now would take the advice away and show nothing in its place.
-        tide::logMessage("%s: no chapter screen to open the %s on; the advice stays", kPromoteHeroView, feature.name);
+        tide::logMessage("%s: no chapter screen to open the %s on; the advice stays", kView, feature.name);
         return;
     }
-    TDNode* screen = loadNamed(feature.screen, chapter);
-    if (screen == nullptr) {
-        return;
+    JsonCore::Object args;
+    if (*feature.pageKey != '\0') {
+        args[feature.pageKey] = feature.page;
     }
-    if (!placeScreen(screen, chapter, OpenOptions().on(ScreenPlace::ReplacingCaller, this))) {
+    if (openNamed(feature.screen, chapter, JsonCore::Value(args),
+                  OpenOptions().on(ScreenPlace::ReplacingCaller, this)) == nullptr) {
         return;
     }
     if (feature.after != nullptr) {

@@ -10,12 +10,12 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/cards/ChooseCardLayer.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/ChooseCardLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -32,15 +32,12 @@ using tide::TDPoint;
 
 namespace {
 
-constexpr char kAffectionView[] = "AffectionLayer";
 constexpr char kFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
-constexpr int kAffectionControlPriority = -130;
 constexpr int kAffectionPickerMode = 3;
 // The server's answer for a slot that is not open yet.
 constexpr int kSlotClosed = 3;
 constexpr int kLovePairs = 8;
 
-constexpr int kSlots = 0;
 constexpr int kActive = 2;
 constexpr int kInactive = 1;
 
@@ -85,7 +82,8 @@ tide::TDLabelTTF* makeLabel(const std::string& text, float size, const TDPoint& 
 
 void AffectionLayer::bindings(Bindings<AffectionLayer>& b)
 {
-    b.touch(TouchPriority::kLinkPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.member("SlotsNode", &AffectionLayer::m_slots);
     b.member("CloseButton", &AffectionLayer::m_closeButton);
     b.member("UpdateButton", &AffectionLayer::m_updateButton);
     b.member("DebusButton", &AffectionLayer::m_debusButton);
@@ -97,10 +95,6 @@ void AffectionLayer::bindings(Bindings<AffectionLayer>& b)
 
 void AffectionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (TDNode* button : {static_cast<TDNode*>(m_closeButton), static_cast<TDNode*>(m_updateButton),
-                           static_cast<TDNode*>(m_debusButton)}) {
-        setNodeTouchPriority(button, kAffectionControlPriority);
-    }
     m_list = HGVList::create();
     if (m_list != nullptr) {
         m_list->setPosition(kListPosition);
@@ -108,7 +102,6 @@ void AffectionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
         m_list->setClipEnabled(true);
         m_list->setScrollBar(nullptr);
         m_list->setItemSpacing(10.0f);
-        m_list->setHandlerPriority(kAffectionControlPriority);
         addChild(m_list);
     }
     drawSlots();
@@ -128,9 +121,9 @@ void AffectionLayer::drawSlots()
     const JsonCore::Object& slots = friendship().asObject();
     for (auto it = slots.getBegin(); it != slots.getEnd(); ++it) {
         const int s = std::atoi(it->first.c_str());
-        TDNode* slot = nodeAtPath(this, {kSlots, s});
+        TDNode* slot = nodeAtPath(m_slots, {s});
         if (slot == nullptr) {
-            tide::logMessage("%s: no node for slot %s; skipped", kAffectionView, it->first.c_str());
+            tide::logMessage("%s: no node for slot %s; skipped", kView, it->first.c_str());
             continue;
         }
         const RecordView entry(it->second);
@@ -149,7 +142,6 @@ void AffectionLayer::drawSlots()
             continue;
         }
         setVisibleAtPath(slot, {3}, false);
-        setNodeTouchPriority(menu, kAffectionControlPriority);
         const int cardId = entry["card_id"].asInt();
         if (cardId < 1) {
             setVisibleAtPath(slot, {1}, false);
@@ -168,7 +160,7 @@ void AffectionLayer::setSlotHighlight(int slot, bool visible)
     if (slot == 0) {
         return;
     }
-    setVisibleAtPath(nodeAtPath(this, {kSlots, slot}), {1, 0, 0, 3}, visible);
+    setVisibleAtPath(nodeAtPath(m_slots, {slot}), {1, 0, 0, 3}, visible);
 }
 
 // ---- the affections ----
@@ -188,7 +180,7 @@ void AffectionLayer::collectAffections()
     m_affections = JsonCore::Object();
     for (unsigned i = 0; i < m_heroIds.getSize(); ++i) {
         const RecordView card = RecordView(player.cards)[std::to_string(RecordView(m_heroIds).at(i).asInt())];
-        const CardRow& row = cardRowOrEmpty(kAffectionView, card["key"].asText());
+        const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
         JsonCore::Array entries;
         for (int pair = 0; pair < kLovePairs; ++pair) {
             if (row.loves[pair].key.empty()) {
@@ -246,7 +238,7 @@ void AffectionLayer::drawAffections()
     const PlayerRecord& player = playerRecord();
     for (unsigned i = 0; i < m_heroIds.getSize(); ++i) {
         const RecordView card = RecordView(player.cards)[std::to_string(RecordView(m_heroIds).at(i).asInt())];
-        const CardRow& row = cardRowOrEmpty(kAffectionView, card["key"].asText());
+        const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
         TDNode* block = TDNode::create();
         block->setContentSize(kHeroBlock);
         block->setTag(static_cast<int>(i));
@@ -353,8 +345,7 @@ void AffectionLayer::onDebus(tide::TDObject* sender, tide::extension::TDControlE
 
 void AffectionLayer::openCardPicker()
 {
-    screenGlobals().mainCity.chooseCardMode = kAffectionPickerMode;
-    openScreen<ChooseCardLayer>(this);
+    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{kAffectionPickerMode});
 }
 
 void AffectionLayer::onCardChosen(int cardId)
@@ -404,11 +395,6 @@ void AffectionLayer::onSlotClosed(const RefusedReply& reply)
 
 void AffectionLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (auto* lineup = dynamic_cast<LineupCardsHost*>(getParent())) {
-        lineup->collectHeroCards();
-        lineup->sortHeroCards(-1);
-        lineup->updateHintMarks();
-    }
     closeNow();
 }
 

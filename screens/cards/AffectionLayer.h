@@ -14,8 +14,7 @@ class HGVList;
 // affection's and one of its partner heroes stands in the line-up or a slot. After a slot
 // changes, the affections that switched on or off pop up, those switched on first. A hero
 // goes into a slot through the card picker ("ChooseCardLayer", mode 3); no two heroes of one
-// role stand in the line-up and the slots together. Closing refreshes the line-up's card list
-// and hint mark. Modal. Main thread.
+// role stand in the line-up and the slots together. Modal. Main thread.
 class AffectionLayer : public GameLayer<AffectionLayer>, public ChosenCardTaker {
 public:
     static constexpr char kLayout[] = "33_qingyi";
@@ -59,6 +58,7 @@ private:
     int m_selectedSlot = 0;
     HGVList* m_list = nullptr;  // a child
 
+    Retained<tide::TDNode> m_slots;
     Retained<tide::extension::TDControlButton> m_closeButton;
     Retained<tide::extension::TDControlButton> m_updateButton;
     Retained<tide::extension::TDControlButton> m_debusButton;

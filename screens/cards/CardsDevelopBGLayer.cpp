@@ -6,12 +6,11 @@
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/common/CardDevelopmentDoor.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "shell/common/CardDevelopmentDoor.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -27,7 +26,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kCardsDevelopBGView[] = "CardsDevelopBGLayer";
 constexpr int kCardsDevelopBGHeroType = 1;
 
 int indexOf(CardsDevelopBGLayer::Tab tab)
@@ -176,11 +174,7 @@ void CardsDevelopBGLayer::openTab(Tab tab)
     }
     screenGlobals().mainCity.selectedCardId = -1;
 
-    TDNode* page = loadNamed(spec.page, this);
-    m_pages[indexOf(tab)] = tide::TDWeakRef(page);
-    if (page != nullptr) {
-        placeScreen(page, this, OpenOptions().at(page->getZOrder()).on(ScreenPlace::PageOfParent));
-    }
+    openPage(tab);
     if (tab == Tab::Evolution && canGuideEvolution() && door<GuideDoor>()->isUnfinished(develop_guides::kEvolution)) {
         door<GuideDoor>()->continueGuide(develop_guides::kEvolution, true);
     }
@@ -196,7 +190,7 @@ void CardsDevelopBGLayer::replacePageLater(TDNode* page)
             return;
         }
     }
-    tide::logMessage("%s: a page it does not hold asked to be rebuilt; left alone", kCardsDevelopBGView);
+    tide::logMessage("%s: a page it does not hold asked to be rebuilt; left alone", kView);
 }
 
 void CardsDevelopBGLayer::rebuildPendingPage(float dt)
@@ -206,8 +200,14 @@ void CardsDevelopBGLayer::rebuildPendingPage(float dt)
     if (index < 0 || index != currentTab() || pageOf(static_cast<Tab>(index)) != nullptr) {
         return;
     }
-    TDNode* page = loadNamed(specOf(static_cast<Tab>(index)).page, this);
-    m_pages[index] = tide::TDWeakRef(page);
+    openPage(static_cast<Tab>(index));
+}
+
+void CardsDevelopBGLayer::openPage(Tab tab)
+{
+    // Loaded first: the page keeps the z-order its layout gives it.
+    TDNode* page = loadNamed(specOf(tab).page, this);
+    m_pages[indexOf(tab)] = tide::TDWeakRef(page);
     if (page != nullptr) {
         placeScreen(page, this, OpenOptions().at(page->getZOrder()).on(ScreenPlace::PageOfParent));
     }
@@ -234,7 +234,7 @@ void CardsDevelopBGLayer::markEvolutionGuideDone()
     }
     const std::string name = guide->name(develop_guides::kEvolution);
     if (name.empty()) {
-        tide::logMessage("%s: the evolution guide has no name; its progress stays", kCardsDevelopBGView);
+        tide::logMessage("%s: the evolution guide has no name; its progress stays", kView);
         return;
     }
     const int steps = static_cast<int>(RecordView(GuideTable)[name]["steps"].size());
@@ -245,17 +245,10 @@ void CardsDevelopBGLayer::onClose(tide::TDObject* sender, tide::extension::TDCon
 {
     continueGuideIfArmed(develop_guides::kComposition);
     continueGuideIfArmed(develop_guides::kEvolution);
+    // The city's menu badges and the chapter's menu hints refresh once uncovered.
     const int sceneKind = runningSceneClassKind();
-    if (sceneKind == kSceneKindMainCity) {
+    if (sceneKind == kSceneKindMainCity || sceneKind == kSceneKindChapter) {
         markEvolutionGuideDone();
-        if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
-            menu->refreshLineupBadges();
-        }
-    } else if (sceneKind == kSceneKindChapter) {
-        markEvolutionGuideDone();
-        if (auto* hints = findScreenFacet<ChapterMenuHints>()) {
-            hints->updateMenuHints();
-        }
     }
     closeNow();
 }

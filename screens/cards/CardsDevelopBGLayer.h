@@ -62,6 +62,8 @@ private:
     void openTab(Tab tab);
     tide::TDSprite* markOf(Tab tab) const;
     void rebuildPendingPage(float dt);
+    // Loads the tab's page and places it as a page of the frame.
+    void openPage(Tab tab);
     // The evolution guide, still running when the frame closes over a scene, counts as done
     // on this device.
     static void markEvolutionGuideDone();

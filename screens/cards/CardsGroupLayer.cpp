@@ -3,19 +3,18 @@
 #include "data/GuideTables.h"
 #include "data/SummonTables.h"
 #include "engine/base/TDLog.h"
-#include "net/GameServiceRequest.h"
-#include "screens/cards/LotteryCardShowLayer.h"
-#include "screens/cards/LotteryCardsAnimationLayer.h"
-#include "screens/cards/LotteryCardsTypeSelectLayer.h"
-#include "screens/cards/SummonSlots.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "net/GameServiceRequest.h"
+#include "screens/cards/LotteryCardShowLayer.h"
+#include "screens/cards/LotteryCardsAnimationLayer.h"
+#include "screens/cards/LotteryCardsTypeSelectLayer.h"
+#include "screens/cards/SummonSlots.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
@@ -25,6 +24,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
+#include "shell/kit/TimeBinders.h"
 #include "state/player/PlayerRecord.h"
 
 namespace {
@@ -32,7 +32,6 @@ namespace {
 constexpr int kOneCount = 1;
 constexpr int kCardsGroupTenCount = 10;
 constexpr float kBusyReset = 0.05f;
-constexpr int kCardsGroupMainCitySceneKind = 4;
 
 // Panel nodes by tag.
 constexpr int kFreeMarker = 4;
@@ -70,6 +69,7 @@ RecordView firstCost(const SummonRow& row)
 
 void CardsGroupLayer::bindings(Bindings<CardsGroupLayer>& b)
 {
+    b.member("PanelsNode", &CardsGroupLayer::m_panels);
     b.member("CardCapacityLabel", &CardsGroupLayer::m_cardCapacity);
     b.member("TopCashNumLabel", &CardsGroupLayer::m_cash);
     b.member("TopMedalNumLabel", &CardsGroupLayer::m_medals);
@@ -83,12 +83,7 @@ void CardsGroupLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
 {
     refreshCounters();
     fillSlotCosts();
-}
-
-void CardsGroupLayer::onEnter()
-{
-    GameLayer::onEnter();
-    schedule(schedule_selector(CardsGroupLayer::refreshFreeSlots), 1.0f);
+    RefreshBinder::attach(this, [this] { refreshFreeSlots(0.0f); });
 }
 
 std::string CardsGroupLayer::panelSlotKey(int panel) const
@@ -105,7 +100,7 @@ void CardsGroupLayer::refreshCounters()
     setNodeText(m_cash, std::to_string(record.cash));
     setNodeText(m_medals, std::to_string(ownedItemCount(summon_slots::kMedalKey)));
 
-    tide::TDNode* panels = nodeAtPath(this, {0});
+    tide::TDNode* panels = m_panels;
     static const char* const kBadgeSlots[] = {summon_slots::kItemSlot, "slot_3", summon_slots::kCountedSlot};
     for (int panel = 0; panel < 3; ++panel) {
         const std::string slot = kBadgeSlots[panel];
@@ -137,7 +132,7 @@ void CardsGroupLayer::refreshCounters()
 
 void CardsGroupLayer::fillSlotCosts()
 {
-    tide::TDNode* panels = nodeAtPath(this, {0});
+    tide::TDNode* panels = m_panels;
     int panel = 0;
     for (const auto& [key, row] : SummonTable) {
         const RecordView cost = firstCost(*row);
@@ -163,7 +158,7 @@ void CardsGroupLayer::fillSlotCosts()
 
 void CardsGroupLayer::refreshFreeSlots(float /*dt*/)
 {
-    tide::TDNode* panels = nodeAtPath(this, {0});
+    tide::TDNode* panels = m_panels;
     int index = 0;
     for (const auto& [key, row] : SummonTable) {
         tide::TDNode* panel = nodeAtPath(panels, {index++});
@@ -202,7 +197,7 @@ void CardsGroupLayer::applyGuideSlotStates()
     } else if (progress <= second) {
         guided = {2};
     }
-    tide::TDNode* panels = nodeAtPath(this, {0});
+    tide::TDNode* panels = m_panels;
     for (int panel : guided) {
         setVisibleAtPath(panels, {panel, kFreeMarker}, true);
         setVisibleAtPath(panels, {panel, kCoolingGroup}, false);
@@ -238,9 +233,8 @@ void CardsGroupLayer::onDrawButton(tide::TDObject* sender, tide::extension::TDCo
         requestDraw(kOneCount);
     } else if (tag == kChoiceTag) {
         screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
-        if (auto* choice = loadScreen<LotteryCardsTypeSelectLayer>(this)) {
+        if (openScreen<LotteryCardsTypeSelectLayer>(this, OpenOptions().at(kChoiceZ, kChoiceNodeTag)) != nullptr) {
             continueGuideIfUnfinished(GuideKind::kNewMain);
-            addChild(choice, kChoiceZ, kChoiceNodeTag);
         }
     } else if (tag == kTenCardTag) {
         screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
@@ -395,7 +389,9 @@ tide::TDNode* CardsGroupLayer::openDrawAnimation(int count, int nodeTag)
     } else {
         layer->setTenAnimationManager(manager);
     }
-    addChild(layer, kAnimationZ, nodeTag);
+    if (!placeScreen(layer, this, OpenOptions().at(kAnimationZ, nodeTag))) {
+        return nullptr;
+    }
     layer->setSoundId(static_cast<int>(playSoundEffect(one ? kOneCardSound : kTenCardSound, false)));
     return layer;
 }
@@ -408,10 +404,7 @@ void CardsGroupLayer::onPreview(tide::TDObject* sender)
     startBusy();
     auto* button = dynamic_cast<tide::TDNode*>(sender);
     screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(button != nullptr ? button->getTag() : 0);
-    if (auto* preview = loadScreen<LotteryCardShowLayer>(this)) {
-        preview->showDeck(0, screenGlobals().mainCity.selectedSummonSlotKey);
-        addChild(preview);
-    }
+    openScreen<LotteryCardShowLayer>(this, LotteryCardShowLayer::Args{screenGlobals().mainCity.selectedSummonSlotKey});
 }
 
 void CardsGroupLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -422,14 +415,8 @@ void CardsGroupLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDCon
     if (m_busy) {
         return;
     }
-    const bool inCity = door<SceneFlowDoor>()->currentSceneKind() == kCardsGroupMainCitySceneKind;
+    // The city's summon mark follows what is left to draw once the city is uncovered.
     closeNow();
-    // The city's summon mark follows what is left to draw.
-    if (inCity) {
-        if (auto* map = findScreenFacet<CityMapView>()) {
-            map->refreshBuildingStates();
-        }
-    }
 }
 
 namespace {

@@ -33,7 +33,6 @@ public:
     static constexpr int kAnimationNodeTag = 1000;
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    void onEnter() override;
 
     // The top labels and the free-draw badges; after every draw reply too.
     void refreshCounters();
@@ -77,6 +76,7 @@ private:
     void onShortageAnswered(tide::TDObject* dialog);
     std::string panelSlotKey(int panel) const;
 
+    Retained<tide::TDNode> m_panels;
     Retained<tide::TDLabelTTF> m_cardCapacity;
     Retained<tide::TDLabelTTF> m_cash;
     Retained<tide::TDLabelTTF> m_medals;

@@ -7,12 +7,12 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/cards/DevelopPages.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/DevelopPages.h"
+#include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -29,21 +29,13 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kChooseCardView[] = "ChooseCardLayer";
 constexpr int kChooseCardHeroType = 1;
-constexpr int kChooseCardButtonPriority = -139;
-constexpr int kChooseCardListPriority = -140;
 constexpr int kChooseCardSortMenuZOrder = 10;
 const tide::TDSize kPageSize(730, 440);
 constexpr float kChooseCardColumnGap = 5.0f;
 constexpr float kCardScale = 0.5f;
 
 enum Mode { kComposeTarget = 0, kEvolveCard = 1, kTransferTarget = 2, kAffectionCard = 3, kSellCard = 4 };
-
-int& chooseCardMode()
-{
-    return screenGlobals().mainCity.chooseCardMode;
-}
 
 // Whether the card fits the mode's list.
 bool fitsMode(int mode, const RecordView& card)
@@ -58,7 +50,7 @@ bool fitsMode(int mode, const RecordView& card)
             return card["level"].asInt() < cardLevelCap() && status != 4;
         }
         case kEvolveCard: {
-            const CardRow& row = cardRowOrEmpty(kChooseCardView, card["key"].asText());
+            const CardRow& row = cardRowOrEmpty(ChooseCardLayer::kView, card["key"].asText());
             return card["level"].asInt() >= row.can_evo_lv && row.can_evo == 1;
         }
         case kAffectionCard:
@@ -74,7 +66,7 @@ bool fitsMode(int mode, const RecordView& card)
 
 void ChooseCardLayer::bindings(Bindings<ChooseCardLayer>& b)
 {
-    b.touch(TouchPriority::kChooseCard);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("ZeroCardNode", &ChooseCardLayer::m_zeroCardNode);
     b.member("OpenSortMenuButton", &ChooseCardLayer::m_sortButton);
     b.member("CloseButton", &ChooseCardLayer::m_closeButton);
@@ -86,25 +78,21 @@ void ChooseCardLayer::bindings(Bindings<ChooseCardLayer>& b)
 
 void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_closeButton, kChooseCardButtonPriority);
-    setNodeTouchPriority(m_sortButton, kChooseCardButtonPriority);
-
     m_list = HGHList::create();
     if (m_list == nullptr) {
-        tide::logMessage("%s: the card list cannot be made", kChooseCardView);
+        tide::logMessage("%s: the card list cannot be made", kView);
         return;
     }
     m_list->setContentSize(kPageSize);
     m_list->setPosition(tide::TDPoint(115, 110));
     m_list->setClipEnabled(true);
     m_list->setItemSpacing(10);
-    m_list->setHandlerPriority(kChooseCardListPriority);
     addChild(m_list);
 
     filterCards();
-    const int mode = chooseCardMode();
+    const int mode = args().mode;
     if (m_cards.getSize() == 0 && (mode == kComposeTarget || mode == kEvolveCard || mode == kTransferTarget)) {
-        setNodeVisible(requiredNodeAtPath(kChooseCardView, m_zeroCardNode, {mode == kComposeTarget ? 0 : 1}), true);
+        setNodeVisible(requiredNodeAtPath(kView, m_zeroCardNode, {mode == kComposeTarget ? 0 : 1}), true);
     }
 
     m_pages = IncrementalBuilder::attach(
@@ -127,7 +115,7 @@ bool ChooseCardLayer::isBuilding() const
 void ChooseCardLayer::filterCards()
 {
     m_cards = JsonCore::Array();
-    const int mode = chooseCardMode();
+    const int mode = args().mode;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         if (fitsMode(mode, RecordView(it->second))) {
@@ -148,7 +136,7 @@ void ChooseCardLayer::applySort(tide::TDObject* sender)
     if (m_sortMenu->getList() != nullptr && m_sortMenu->getList()->hasMoved()) {
         return;
     }
-    const int mode = chooseCardMode();
+    const int mode = args().mode;
     m_sortMenu->setCards(&m_cards);
     m_sortMenu->sortCards(mode == kComposeTarget || mode == kEvolveCard ? 4 : -1);
     if (mode == kEvolveCard) {
@@ -231,8 +219,7 @@ TDNode* ChooseCardLayer::makeCardView(int index)
     view->setPosition(tide::TDPoint(left + kChooseCardColumnGap * column + column * width + width * anchor.x,
                                     bottom + height - row * height + height * anchor.y));
 
-    TDNode* menu = requiredNodeAtPath(kChooseCardView, view, {0, 4});
-    setNodeTouchPriority(menu, kChooseCardButtonPriority);
+    TDNode* menu = requiredNodeAtPath(kView, view, {0, 4});
     if (TDNode* button = nodeAtPath(menu, {0})) {
         button->setTag(index);
     }
@@ -260,13 +247,13 @@ void ChooseCardLayer::onCardTapped(tide::TDObject* sender)
     auto* button = dynamic_cast<TDNode*>(sender);
     const int index = button != nullptr ? button->getTag() : -1;
     if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-        tide::logMessage("%s: a card of index %d, with %u cards listed", kChooseCardView, index, m_cards.getSize());
+        tide::logMessage("%s: a card of index %d, with %u cards listed", kView, index, m_cards.getSize());
         return;
     }
     const RecordView card(m_cards[static_cast<unsigned>(index)]);
     const int cardId = card["id"].asInt();
     screenGlobals().mainCity.selectedCardId = cardId;
-    const int mode = chooseCardMode();
+    const int mode = args().mode;
     if (mode == kSellCard) {
         showConfirm(lookUpText("@magic_2_desc", {std::to_string(card["sale_mana"].asInt())}), this,
                     callfuncO_selector(ChooseCardLayer::onSellConfirmed));
@@ -286,7 +273,7 @@ void ChooseCardLayer::handToParent(int mode, int cardId)
         case kEvolveCard: {
             auto* page = dynamic_cast<RebuildingPage*>(parent);
             if (page == nullptr) {
-                tide::logMessage("%s: mode %d on a parent that does not rebuild; nothing done", kChooseCardView, mode);
+                tide::logMessage("%s: mode %d on a parent that does not rebuild; nothing done", kView, mode);
                 return;
             }
             page->setReloadOnExit(true);
@@ -298,7 +285,7 @@ void ChooseCardLayer::handToParent(int mode, int cardId)
         case kTransferTarget: {
             auto* page = dynamic_cast<TransferTargetPage*>(parent);
             if (page == nullptr) {
-                tide::logMessage("%s: mode 2 on a parent that takes no transfer target; nothing done", kChooseCardView);
+                tide::logMessage("%s: mode 2 on a parent that takes no transfer target; nothing done", kView);
                 return;
             }
             page->setMaterialCardId(-1);
@@ -309,7 +296,7 @@ void ChooseCardLayer::handToParent(int mode, int cardId)
         case kAffectionCard: {
             auto* taker = dynamic_cast<ChosenCardTaker*>(parent);
             if (taker == nullptr) {
-                tide::logMessage("%s: mode 3 on a parent that takes no card; nothing done", kChooseCardView);
+                tide::logMessage("%s: mode 3 on a parent that takes no card; nothing done", kView);
                 return;
             }
             taker->onCardChosen(cardId);
@@ -335,7 +322,7 @@ void ChooseCardLayer::toggleSortMenu(tide::TDObject* sender, tide::extension::TD
 
 void ChooseCardLayer::onSellConfirmed(tide::TDObject* dialog)
 {
-    if (chooseCardMode() != kSellCard) {
+    if (args().mode != kSellCard) {
         return;
     }
     const PlayerRecord& player = playerRecord();
@@ -371,8 +358,7 @@ namespace {
 // The composition's target list over the demo player's heroes.
 TDNode* openChooseCardFixture(TDNode* parent)
 {
-    chooseCardMode() = kComposeTarget;
-    return openScreen<ChooseCardLayer>(parent);
+    return openScreen<ChooseCardLayer>(parent, ChooseCardLayer::Args{kComposeTarget});
 }
 
 }  // namespace

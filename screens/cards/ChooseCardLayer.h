@@ -10,8 +10,8 @@ class SortCardsLayerModule;
 
 // The card picker: the player's hero cards that fit a mode, as big cards in pages of eight
 // (two rows of four) built one page a frame, re-sortable, over whatever opened it. The opener
-// sets ScreenGlobals::MainCity::chooseCardMode, then opens the picker ("ChooseCardLayer") as
-// its own child; a tap publishes the card's id in selectedCardId and acts on that parent:
+// opens the picker ("ChooseCardLayer") as its own child with the mode in its Args; a tap
+// publishes the card's id in selectedCardId and acts on that parent:
 //
 // | mode | lists | a tap |
 // |---|---|---|
@@ -26,6 +26,11 @@ class SortCardsLayerModule;
 class ChooseCardLayer : public GameLayer<ChooseCardLayer> {
 public:
     static constexpr char kLayout[] = "15_hecheng_kapai";
+    struct Args {
+        // Which cards are listed and what a tap does (the table above).
+        int mode = 0;
+        static void fields(ArgFields<Args>& f) { f.field("mode", &Args::mode); }
+    };
     static void bindings(Bindings<ChooseCardLayer>& b);
 
     // Big cards on a page, and pages built per frame.

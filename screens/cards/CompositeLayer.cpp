@@ -7,12 +7,12 @@
 
 #include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/cards/ChooseCardLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/ChooseCardLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -30,7 +30,6 @@ namespace preview = composition_preview;
 
 namespace {
 
-constexpr char kCompositeView[] = "CompositeLayer";
 constexpr char kCompositeEffectLayout[] = "15_hecheng_hecheng_newfx";
 constexpr char kResultLayout[] = "15_hecheng_tishi";
 constexpr char kMergeSound[] = "sound_006.mp3";
@@ -38,8 +37,6 @@ constexpr int kCompositeHeroType = 1;
 constexpr int kExperienceType = 3;
 // Heroes of this quality or better are worth a second thought as material.
 constexpr int kCompositeValuableQuality = 4;
-constexpr int kMenuPriority = -1;
-constexpr int kResultMenuPriority = -2;
 constexpr int kCompositeSortMenuZOrder = 10;
 constexpr int kPercentZOrder = 100;
 
@@ -52,7 +49,7 @@ std::string labelText(tide::TDLabelTTF* label)
 
 void CompositeLayer::bindings(Bindings<CompositeLayer>& b)
 {
-    b.touch(TouchPriority::kComposite);
+    b.touch(TouchPriority::kLooksAtTouches);
     b.member("CompositeMaterialMenu", &CompositeLayer::m_materialMenu);
     b.member("OpenSortMenuButton", &CompositeLayer::m_sortButton);
     b.member("ConvenientChooseButton", &CompositeLayer::m_quickChooseButton);
@@ -88,13 +85,7 @@ void CompositeLayer::bindings(Bindings<CompositeLayer>& b)
 
 void CompositeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_materialMenu, kMenuPriority);
-    if (m_chooseTargetButton != nullptr) {
-        setNodeTouchPriority(m_chooseTargetButton->getParent(), kMenuPriority);
-    }
-
-    m_pool = CardStrip::attachTo(
-        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kMenuPriority, TouchPriority::kMenu.priority});
+    m_pool = CardStrip::attachTo(this, CardStripLook{{160, 0}, {800, 120}, 5.0f});
     if (m_pool != nullptr) {
         m_pool->setOnCardTapped([this](int index) { addMaterial(index, true); });
         m_pool->setOnSorted([this] { showChosenMarks(); });
@@ -126,7 +117,7 @@ void CompositeLayer::wrapProgressBar()
 {
     TDNode* holder = m_levelPercent != nullptr ? m_levelPercent->getParent() : nullptr;
     if (m_levelBar == nullptr || holder == nullptr) {
-        tide::logMessage("%s: no level bar or percentage label; the progress is not drawn", kCompositeView);
+        tide::logMessage("%s: no level bar or percentage label; the progress is not drawn", kView);
         return;
     }
     m_levelBar->removeFromParentAndCleanup(false);
@@ -174,14 +165,14 @@ void CompositeLayer::showTarget()
         return;
     }
     std::string key;
-    m_target = playerEntryOf(kCompositeView, playerRecord().cards, "card", targetId, key);
+    m_target = playerEntryOf(kView, playerRecord().cards, "card", targetId, key);
     if (m_target.isNull()) {
         // A target sold or spent meanwhile: the page starts as without one.
         showEmptyTarget();
         return;
     }
     m_hasTarget = true;
-    m_targetRow = cardRowOrEmpty(kCompositeView, key);
+    m_targetRow = cardRowOrEmpty(kView, key);
     const RecordView target(m_target);
     m_targetLevel = target["level"].asInt();
 
@@ -280,7 +271,7 @@ void CompositeLayer::addMaterial(int poolIndex, bool tapped)
     }
     const JsonCore::Array& cards = pool();
     if (poolIndex < 0 || poolIndex >= static_cast<int>(cards.getSize())) {
-        tide::logMessage("%s: no spare card at %d (%s)", kCompositeView, poolIndex, tapped ? "tapped" : "quick choose");
+        tide::logMessage("%s: no spare card at %d (%s)", kView, poolIndex, tapped ? "tapped" : "quick choose");
         return;
     }
     const auto empty = std::find(std::begin(m_slots), std::end(m_slots), -1);
@@ -297,9 +288,9 @@ void CompositeLayer::addMaterial(int poolIndex, bool tapped)
         TDNode* slotView = m_materialViews != nullptr ? m_materialViews->getChildByTag(slot) : nullptr;
         setNodeVisible(slotView, true);
         std::string key;
-        fillSmallCardView(requiredNodeAtPath(kCompositeView, slotView, {0}), cardId, key);
+        fillSmallCardView(requiredNodeAtPath(kView, slotView, {0}), cardId, key);
 
-        const CardRow& row = cardRowOrEmpty(kCompositeView, RecordView(card)["key"].asText());
+        const CardRow& row = cardRowOrEmpty(kView, RecordView(card)["key"].asText());
         m_slots[slot] = cardId;
         m_slotExp[slot] = preview::materialValue(card, row, CardLevelupTable);
         m_slotCopper[slot] = preview::materialCopper(card, m_targetLevel, m_targetRow);
@@ -406,8 +397,7 @@ void CompositeLayer::toggleSortMenu(tide::TDObject* sender, tide::extension::TDC
 
 void CompositeLayer::openCardPicker(tide::TDObject* sender)
 {
-    screenGlobals().mainCity.chooseCardMode = 0;
-    openScreen<ChooseCardLayer>(this);
+    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{0});
     continueGuideIfUnfinished(develop_guides::kComposition);
 }
 
@@ -494,7 +484,7 @@ void CompositeLayer::onMergeEffectDone()
     setControlsEnabled(true);
     std::string key;
     const JsonCore::Value result =
-        playerEntryOf(kCompositeView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
+        playerEntryOf(kView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
     const RecordView after(result);
     const int gainedLevels = after["level"].asInt() - m_targetLevel;
     if (gainedLevels < 1) {
@@ -512,14 +502,13 @@ void CompositeLayer::onMergeEffectDone()
         guide->continueGuide(develop_guides::kComposition, true);
     }
     const RecordView before(m_target);
-    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 0, 0}), std::to_string(gainedLevels));
-    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 1, 0}),
+    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 0, 0}), std::to_string(gainedLevels));
+    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 0}),
                 "+" + std::to_string(after["attack"].asInt() - before["attack"].asInt()));
-    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 1, 1}),
+    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 1}),
                 "+" + std::to_string(after["defence"].asInt() - before["defence"].asInt()));
-    setNodeText(requiredNodeAtPath(kCompositeView, popup, {0, 0, 1, 2}),
+    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 2}),
                 "+" + std::to_string(after["max_hp"].asInt() - before["max_hp"].asInt()));
-    setNodeTouchPriority(popup->getChildByTag(1), kResultMenuPriority);
     addChild(popup);
 }
 

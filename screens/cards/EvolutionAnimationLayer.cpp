@@ -5,11 +5,11 @@
 #include "data/TroopTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/render/TDSprite.h"
-#include "screens/cards/EvolutionLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/EvolutionLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -21,8 +21,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kEvolutionAnimationView[] = "EvolutionAnimationLayer";
-constexpr int kEnsurePriority = -33;
 constexpr int kRankMarks = 5;
 
 // What a number shows as: its digits; any other value its JSON text.
@@ -40,16 +38,12 @@ std::string jsonText(const JsonCore::Value* value)
 
 void EvolutionAnimationLayer::bindings(Bindings<EvolutionAnimationLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("OriginalCardNode", &EvolutionAnimationLayer::m_originalCard);
     b.member("MaterialCardNode", &EvolutionAnimationLayer::m_materialCard);
+    b.member("EvolvedCardNode", &EvolutionAnimationLayer::m_evolvedCard);
     b.member("EnsureButton", &EvolutionAnimationLayer::m_ensureButton);
     b.control("EnsureBtn", &EvolutionAnimationLayer::onEnsure);
-}
-
-void EvolutionAnimationLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
-{
-    setNodeTouchPriority(m_ensureButton, kEnsurePriority);
 }
 
 void EvolutionAnimationLayer::onEnterTransitionDidFinish()
@@ -57,7 +51,7 @@ void EvolutionAnimationLayer::onEnterTransitionDidFinish()
     GameLayer<EvolutionAnimationLayer>::onEnterTransitionDidFinish();
     auto* page = dynamic_cast<EvolutionLayer*>(getParent());
     if (page == nullptr) {
-        tide::logMessage("%s: not over an evolution page; only the evolved card is shown", kEvolutionAnimationView);
+        tide::logMessage("%s: not over an evolution page; only the evolved card is shown", kView);
         showResultCard(
             RecordView(playerRecord().cards)[std::to_string(screenGlobals().mainCity.selectedCardId)]["level"].asInt());
     } else {
@@ -72,38 +66,37 @@ void EvolutionAnimationLayer::onEnterTransitionDidFinish()
 
 void EvolutionAnimationLayer::showResultCard(int keptLevel)
 {
-    TDNode* view = getChildByTag(0);
+    TDNode* view = m_evolvedCard;
     if (view == nullptr) {
-        tide::logMessage("%s: no big card (tag 0) for the evolved card", kEvolutionAnimationView);
+        tide::logMessage("%s: no big card for the evolved card", kView);
         return;
     }
     const int cardId = screenGlobals().mainCity.selectedCardId;
     std::string key;
-    const JsonCore::Value card = playerEntryOf(kEvolutionAnimationView, playerRecord().cards, "card", cardId, key);
+    const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardId, key);
     if (card.isNull()) {
         // The card left the record: the view keeps its empty look.
         return;
     }
-    const CardRow& row = cardRowOrEmpty(kEvolutionAnimationView, key);
-    showPictureOn(requiredNodeAtPath(kEvolutionAnimationView, view, {10}), resolveResourcePath(row.pic_big, "char/"),
+    const CardRow& row = cardRowOrEmpty(kView, key);
+    showPictureOn(requiredNodeAtPath(kView, view, {10}), resolveResourcePath(row.pic_big, "char/"),
                   resolveResourcePath("nothing_big_card.jpg", "char/"));
     setVisibleAtPath(view, {11, row.quality}, true);
     for (int rank = 1; rank <= kRankMarks; ++rank) {
         setVisibleAtPath(view, {rank}, rank <= row.rank);
     }
     const std::string name = lookUpText(row.name);
-    setNodeText(requiredNodeAtPath(kEvolutionAnimationView, view, {12, 3}), name);
-    setNodeText(requiredNodeAtPath(kEvolutionAnimationView, view, {12, 4}), name);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 3}), name);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 4}), name);
     const std::string level = "Lv." + std::to_string(keptLevel);
-    setNodeText(requiredNodeAtPath(kEvolutionAnimationView, view, {12, 5}), level);
-    setNodeText(requiredNodeAtPath(kEvolutionAnimationView, view, {12, 6}), level);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 5}), level);
+    setNodeText(requiredNodeAtPath(kView, view, {12, 6}), level);
 
     const JsonCore::Object& fields = card.getObject();
     const auto troop = fields.find("tp");
     if (troop != fields.getEnd()) {
         const TroopRow* troopRow = TroopTable.find(RecordView(troop->second).asText());
-        setNodeText(requiredNodeAtPath(kEvolutionAnimationView, view, {12, 7}),
-                    troopRow != nullptr ? lookUpText(troopRow->name) : "");
+        setNodeText(requiredNodeAtPath(kView, view, {12, 7}), troopRow != nullptr ? lookUpText(troopRow->name) : "");
     } else {
         setVisibleAtPath(view, {12, 7}, false);
     }
@@ -112,7 +105,7 @@ void EvolutionAnimationLayer::showResultCard(int keptLevel)
     int tag = 0;
     for (const char* field : {"might", "leadership", "wisdom"}) {
         const auto value = fields.find(field);
-        setNodeText(requiredNodeAtPath(kEvolutionAnimationView, view, {12, tag++}),
+        setNodeText(requiredNodeAtPath(kView, view, {12, tag++}),
                     jsonText(value != fields.getEnd() ? &value->second : nullptr));
     }
 }

@@ -12,7 +12,6 @@ public:
     static constexpr char kLayout[] = "15_hecheng_jinghua_fx";
     static void bindings(Bindings<EvolutionAnimationLayer>& b);
 
-    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     void onEnterTransitionDidFinish() override;
 
     void onEnsure(tide::TDObject* sender, tide::extension::TDControlEvent event);
@@ -22,6 +21,7 @@ private:
 
     Retained<tide::TDNode> m_originalCard;
     Retained<tide::TDNode> m_materialCard;
+    Retained<tide::TDNode> m_evolvedCard;
     Retained<tide::extension::TDControlButton> m_ensureButton;
 };
 DEFINE_LAYER_LOADER(EvolutionAnimationLayer);

@@ -5,12 +5,12 @@
 
 #include "data/VipFunctionLevel.h"
 #include "engine/base/TDLog.h"
-#include "screens/cards/ChooseCardLayer.h"
-#include "screens/cards/EvolutionAnimationLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/ChooseCardLayer.h"
+#include "screens/cards/EvolutionAnimationLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -26,12 +26,9 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kEvolutionView[] = "EvolutionLayer";
 constexpr char kEvolveSound[] = "sound_006.mp3";
 constexpr char kNormal[] = "0";
 constexpr char kPerfect[] = "1";
-constexpr int kEvolutionChooseMenuPriority = -1;
-constexpr int kEvolutionListPriority = -18;
 constexpr int kEvolutionSortMenuZOrder = 10;
 constexpr int kQualityMarks = 6;
 const tide::TDSize kSkillListSize(300, 180);
@@ -83,7 +80,7 @@ tide::TDLabelTTF* skillLabel(const std::string& text, const tide::tdColor3B& col
 
 void EvolutionLayer::bindings(Bindings<EvolutionLayer>& b)
 {
-    b.touch(TouchPriority::kBaseLayer);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("MengBenNode", &EvolutionLayer::m_cardMask);
     b.member("MaterialeMengBenNode", &EvolutionLayer::m_materialMask);
     b.member("QualityHeadNode", &EvolutionLayer::m_qualityHead);
@@ -112,11 +109,7 @@ void EvolutionLayer::bindings(Bindings<EvolutionLayer>& b)
 
 void EvolutionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    if (m_chooseCardButton != nullptr) {
-        setNodeTouchPriority(m_chooseCardButton->getParent(), kEvolutionChooseMenuPriority);
-    }
-    m_materials = CardStrip::attachTo(
-        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kEvolutionListPriority, TouchPriority::kMenu.priority});
+    m_materials = CardStrip::attachTo(this, CardStripLook{{160, 0}, {800, 120}, 5.0f});
     if (m_materials != nullptr) {
         m_materials->setOnCardTapped([this](int index) { chooseMaterial(index); });
     }
@@ -127,11 +120,10 @@ void EvolutionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
         m_skillList->setClipEnabled(true);
         m_skillList->setScrollBar(nullptr);
         m_skillList->setItemSpacing(10.0f);
-        m_skillList->setHandlerPriority(kEvolutionListPriority);
         if (m_skillListNode != nullptr) {
             m_skillListNode->addChild(m_skillList);
         } else {
-            tide::logMessage("%s: no node for the skill list; the skills are not shown", kEvolutionView);
+            tide::logMessage("%s: no node for the skill list; the skills are not shown", kView);
             m_skillList = nullptr;
         }
     }
@@ -197,7 +189,7 @@ void EvolutionLayer::refresh()
         return;
     }
     std::string key;
-    const JsonCore::Value card = playerEntryOf(kEvolutionView, playerRecord().cards, "card", cardId, key);
+    const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardId, key);
     if (card.isNull()) {
         // A card spent meanwhile: the page shows none.
         showNoCard();
@@ -214,7 +206,7 @@ void EvolutionLayer::refresh()
         setVisibleAtPath(m_voidCard, {0}, false);
     }
     m_cardKey = key;
-    const CardRow& row = cardRowOrEmpty(kEvolutionView, m_cardKey);
+    const CardRow& row = cardRowOrEmpty(kView, m_cardKey);
     if (m_materials != nullptr) {
         m_materials->setCards(eligibleMaterials(row));
     }
@@ -231,7 +223,7 @@ void EvolutionLayer::refresh()
     fillBigCardView(m_targetView, 0, targetKey);
     // The evolution keeps the level.
     setBigCardLevel(m_targetView, RecordView(card)["level"].asInt());
-    const CardRow& targetRow = cardRowOrEmpty(kEvolutionView, m_targetCardKey);
+    const CardRow& targetRow = cardRowOrEmpty(kView, m_targetCardKey);
     setNodeText(m_targetName, lookUpText(targetRow.name));
     for (int quality = 1; quality <= std::min(targetRow.quality, kQualityMarks); ++quality) {
         setVisibleAtPath(m_qualityHead, {quality}, true);
@@ -259,8 +251,8 @@ void EvolutionLayer::showSkillPreview()
         return;
     }
     // From the rows alone: skills the card has learned go with it either way.
-    const CardRow& beforeRow = cardRowOrEmpty(kEvolutionView, m_cardKey);
-    const CardRow& targetRow = cardRowOrEmpty(kEvolutionView, m_targetCardKey);
+    const CardRow& beforeRow = cardRowOrEmpty(kView, m_cardKey);
+    const CardRow& targetRow = cardRowOrEmpty(kView, m_targetCardKey);
     std::vector<std::string> lostSkills = skillKeys(beforeRow);
     std::vector<std::string> lostLoves = loveKeys(beforeRow);
     std::vector<std::string> gainedSkills = skillKeys(targetRow);
@@ -300,7 +292,7 @@ void EvolutionLayer::chooseMaterial(int index)
 {
     const JsonCore::Array& materials = materialCards();
     if (index < 0 || index >= static_cast<int>(materials.getSize())) {
-        tide::logMessage("%s: material %d tapped, with %u listed", kEvolutionView, index, materials.getSize());
+        tide::logMessage("%s: material %d tapped, with %u listed", kView, index, materials.getSize());
         return;
     }
     setNodeVisible(m_cardMask, false);
@@ -309,7 +301,7 @@ void EvolutionLayer::chooseMaterial(int index)
     m_materialCardId = material["id"].asInt();
     m_materialCardKey = material["key"].asText();
 
-    const CardRow& row = cardRowOrEmpty(kEvolutionView, m_cardKey);
+    const CardRow& row = cardRowOrEmpty(kView, m_cardKey);
     const int level = RecordView(playerRecord().cards)[std::to_string(m_materialCardId)]["level"].asInt();
     const long long cost =
         static_cast<long long>(row.evo_basic_cost) - static_cast<long long>(level) * row.evo_add_cost;
@@ -332,8 +324,7 @@ void EvolutionLayer::onOpenSortMenu(tide::TDObject* sender, tide::extension::TDC
 
 void EvolutionLayer::onChooseEvolutionCard(tide::TDObject* sender)
 {
-    screenGlobals().mainCity.chooseCardMode = 1;
-    openScreen<ChooseCardLayer>(this);
+    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{1});
     continueGuideIfUnfinished(develop_guides::kEvolution);
 }
 
@@ -375,7 +366,7 @@ void EvolutionLayer::onPerfectEvolution(tide::TDObject* sender, tide::extension:
     if (!checkChosen(false)) {
         return;
     }
-    const CardRow& row = cardRowOrEmpty(kEvolutionView, m_cardKey);
+    const CardRow& row = cardRowOrEmpty(kView, m_cardKey);
     const int vipLevel = getVipLevelForFunction("vip_evo_" + std::to_string(row.quality));
     if (playerRecord().vip < vipLevel) {
         showTip(lookUpText("@pop_pay_5", {std::to_string(vipLevel)}));
@@ -401,9 +392,8 @@ void EvolutionLayer::sendEvolve(const char* kind, void (EvolutionLayer::*handler
 void EvolutionLayer::takeSnapshots()
 {
     std::string key;
-    m_cardSnapshot =
-        playerEntryOf(kEvolutionView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
-    m_materialSnapshot = playerEntryOf(kEvolutionView, playerRecord().cards, "card", m_materialCardId, key);
+    m_cardSnapshot = playerEntryOf(kView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
+    m_materialSnapshot = playerEntryOf(kView, playerRecord().cards, "card", m_materialCardId, key);
 }
 
 void EvolutionLayer::onEvolveResponse(GameServiceResponse* response)

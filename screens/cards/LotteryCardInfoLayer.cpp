@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr char kLotteryCardInfoView[] = "LotteryCardInfoLayer";
-constexpr int kLotteryCardInfoControlPriority = -138;
 constexpr int kDefaultMarkTag = 10;
 constexpr int kHighlightTag = 6;
 constexpr int kSkillNameTag = 7;
@@ -30,16 +28,20 @@ const tide::tdColor3B kOpenSkill = {0, 241, 255};
 const tide::tdColor3B kLockedSkill = {255, 0, 0};
 constexpr char kDefaultMark[] = "programmable_box_selected.png";
 
-tide::TDNode* content(tide::TDNode* root)
-{
-    return nodeAtPath(root, {0});
-}
-
 }  // namespace
 
 void LotteryCardInfoLayer::bindings(Bindings<LotteryCardInfoLayer>& b)
 {
-    b.touch(TouchPriority::kLotteryCardInfo);
+    b.path("BigCard", {0, 3, 3});
+    b.member("HitPointsLabel", &LotteryCardInfoLayer::m_hitPoints);
+    b.member("MaxLevelLabel", &LotteryCardInfoLayer::m_maxLevel);
+    b.member("TroopNameLabel", &LotteryCardInfoLayer::m_troopName);
+    b.member("TroopAttackLabel", &LotteryCardInfoLayer::m_troopAttack);
+    b.member("TroopDefenceLabel", &LotteryCardInfoLayer::m_troopDefence);
+    b.member("TroopSpeedLabel", &LotteryCardInfoLayer::m_troopSpeed);
+    b.member("CardLevelLabel", &LotteryCardInfoLayer::m_cardLevel);
+    b.member("CardNameLabel", &LotteryCardInfoLayer::m_cardName);
+    b.member("AptitudeLabel", &LotteryCardInfoLayer::m_aptitude);
     b.member("SkillNode", &LotteryCardInfoLayer::m_skillNode);
     b.member("SkillDescNode", &LotteryCardInfoLayer::m_skillDescNode);
     b.member("SkillUnLockTextLabel", &LotteryCardInfoLayer::m_skillUnlockText);
@@ -50,15 +52,16 @@ void LotteryCardInfoLayer::bindings(Bindings<LotteryCardInfoLayer>& b)
 
 void LotteryCardInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(nodeAtPath(content(this), {2, 0}), kLotteryCardInfoControlPriority);
+    if (!args().cardKey.empty()) {
+        setCard(args().cardKey, args().level);
+    }
 }
 
 void LotteryCardInfoLayer::setCard(const std::string& cardKey, int level)
 {
-    tide::TDNode* root = content(this);
-    const CardRow& card = cardRowOrEmpty(kLotteryCardInfoView, cardKey);
+    const CardRow& card = cardRowOrEmpty(kView, cardKey);
     std::string key = cardKey;
-    tide::TDNode* bigCard = nodeAtPath(root, {3, 3});
+    tide::TDNode* bigCard = pathNode("BigCard");
     // A key the table lacks keeps the card as laid out.
     if (CardTable.find(cardKey) != nullptr) {
         fillBigCardView(bigCard, 0, key);
@@ -68,21 +71,21 @@ void LotteryCardInfoLayer::setCard(const std::string& cardKey, int level)
     if (level != 0) {
         setBigCardLevel(bigCard, level);
     }
-    setNodeText(nodeAtPath(root, {4, 0}), std::to_string(card.hp_basic));
-    setNodeText(nodeAtPath(root, {4, 1}), std::to_string(card.max_level));
+    setNodeText(m_hitPoints, std::to_string(card.hp_basic));
+    setNodeText(m_maxLevel, std::to_string(card.max_level));
 
     if (const TroopRow* troop = TroopTable.find(card.troop_default)) {
-        setNodeText(nodeAtPath(root, {5, 1}), lookUpText(troop->name));
-        setNodeText(nodeAtPath(root, {5, 5, 1}), std::to_string(troop->troop_atk));
-        setNodeText(nodeAtPath(root, {5, 6, 1}), std::to_string(troop->troop_def));
-        setNodeText(nodeAtPath(root, {5, 7, 1}), std::to_string(troop->troop_spd));
+        setNodeText(m_troopName, lookUpText(troop->name));
+        setNodeText(m_troopAttack, std::to_string(troop->troop_atk));
+        setNodeText(m_troopDefence, std::to_string(troop->troop_def));
+        setNodeText(m_troopSpeed, std::to_string(troop->troop_spd));
     } else {
-        tide::logMessage("%s: card \"%s\" leads no known troop \"%s\"", kLotteryCardInfoView, cardKey.c_str(),
+        tide::logMessage("%s: card \"%s\" leads no known troop \"%s\"", kView, cardKey.c_str(),
                          card.troop_default.c_str());
     }
-    setNodeText(nodeAtPath(root, {5, 2}), "Lv.0");
-    setNodeText(nodeAtPath(root, {5, 3}), card.name.empty() ? std::string() : lookUpText(card.name));
-    setNodeText(nodeAtPath(root, {5, 4}), std::to_string(card.aptitude));
+    setNodeText(m_cardLevel, "Lv.0");
+    setNodeText(m_cardName, card.name.empty() ? std::string() : lookUpText(card.name));
+    setNodeText(m_aptitude, std::to_string(card.aptitude));
 
     showTroops(card.troop_list, card.troop_default);
     showSkills();
@@ -102,8 +105,8 @@ void LotteryCardInfoLayer::showTroops(const std::string& troopList, const std::s
     }
     const RecordView order = list["troop_sort_list"];
     if (order.size() > static_cast<unsigned>(kSlots)) {
-        tide::logMessage("%s: troop list \"%s\" names %u troops; the first %d are shown", kLotteryCardInfoView,
-                         troopList.c_str(), order.size(), kSlots);
+        tide::logMessage("%s: troop list \"%s\" names %u troops; the first %d are shown", kView, troopList.c_str(),
+                         order.size(), kSlots);
     }
     for (unsigned k = 0; k < order.size() && k < static_cast<unsigned>(kSlots); ++k) {
         const int slot = static_cast<int>(k) + 1;
@@ -132,7 +135,6 @@ void LotteryCardInfoLayer::resetSkillSlots()
 {
     for (int tab = 1; tab <= kSlots; ++tab) {
         tide::TDNode* node = nodeAtPath(m_skillNode, {tab});
-        setNodeTouchPriority(nodeAtPath(node, {tab}), kLotteryCardInfoControlPriority);
         if (auto* button = nodeAtPath<tide::TDMenuItem>(node, {tab, tab})) {
             button->setTarget(this, menu_selector(LotteryCardInfoLayer::onSkillSelected));
         }
@@ -218,11 +220,8 @@ namespace {
 
 tide::TDNode* openCardInfoFixture(tide::TDNode* parent)
 {
-    LotteryCardInfoLayer* info = openScreen<LotteryCardInfoLayer>(parent);
-    if (info != nullptr && !CardTable.empty()) {
-        info->setCard(CardTable.begin()->first, 1);
-    }
-    return info;
+    const std::string key = CardTable.empty() ? std::string() : CardTable.begin()->first;
+    return openScreen<LotteryCardInfoLayer>(parent, LotteryCardInfoLayer::Args{key, 1});
 }
 
 }  // namespace

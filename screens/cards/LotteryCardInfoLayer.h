@@ -14,12 +14,19 @@ class LotteryCardInfoLayer : public GameLayer<LotteryCardInfoLayer, SecondZOrder
 public:
     static constexpr char kLayout[] = "06_zhaohuanta_kapaixinxi_new";
     static constexpr int kSlots = 5;
+    struct Args {
+        // The card shown (none when empty) and its level (0 shows no level).
+        std::string cardKey;
+        int level = 0;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("cardKey", &Args::cardKey);
+            f.field("level", &Args::level);
+        }
+    };
     static void bindings(Bindings<LotteryCardInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-
-    // Fills the pop-up with the card of that key; level 0 shows no level.
-    void setCard(const std::string& cardKey, int level);
     const std::string& getCardKey() const { return m_cardKey; }
 
     // A skill tab's button; null shows the first tab.
@@ -27,6 +34,8 @@ public:
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
 
 private:
+    // Fills the pop-up with the card of that key; level 0 shows no level.
+    void setCard(const std::string& cardKey, int level);
     void showTroops(const std::string& troopList, const std::string& defaultTroop);
     void resetSkillSlots();
     void showSkills();
@@ -42,5 +51,14 @@ private:
     Retained<tide::TDLabelTTF> m_skillUnlockText;
     Retained<tide::TDLabelTTF> m_skillDesc;
     Retained<tide::TDNode> m_troopNode;
+    Retained<tide::TDLabelTTF> m_hitPoints;
+    Retained<tide::TDLabelTTF> m_maxLevel;
+    Retained<tide::TDLabelTTF> m_troopName;
+    Retained<tide::TDLabelTTF> m_troopAttack;
+    Retained<tide::TDLabelTTF> m_troopDefence;
+    Retained<tide::TDLabelTTF> m_troopSpeed;
+    Retained<tide::TDLabelTTF> m_cardLevel;
+    Retained<tide::TDLabelTTF> m_cardName;
+    Retained<tide::TDLabelTTF> m_aptitude;
 };
 DEFINE_LAYER_LOADER(LotteryCardInfoLayer);

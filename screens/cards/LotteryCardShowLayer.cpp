@@ -7,10 +7,10 @@
 #include "data/CardTables.h"
 #include "data/SummonTables.h"
 #include "engine/base/TDLog.h"
-#include "screens/cards/LotteryCardInfoLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/LotteryCardInfoLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr char kLotteryCardShowView[] = "LotteryCardShowLayer";
-constexpr int kLotteryCardShowListPriority = -130;
-constexpr int kLotteryCardShowControlPriority = -129;
 constexpr float kListWidth = 760.0f;
 constexpr float kListHeight = 415.0f;
 constexpr float kRowHeight = 145.0f;
@@ -33,21 +30,21 @@ const tide::tdColor3B kNameColor = {255, 255, 0};
 
 void LotteryCardShowLayer::bindings(Bindings<LotteryCardShowLayer>& b)
 {
-    b.touch(TouchPriority::kModule);
     b.control("CloseBtn", &LotteryCardShowLayer::onClose);
     b.cellMenu("ViewItemBtn", &LotteryCardShowLayer::onDeckItem);
 }
 
 void LotteryCardShowLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(nodeAtPath(this, {0, 1}), kLotteryCardShowControlPriority);
     m_deckList = HGVList::create();
     m_deckList->setContentSize(tide::TDSize(kListWidth, kListHeight));
     m_deckList->setPosition(100, 68);
     m_deckList->setClipEnabled(true);
     m_deckList->setScrollBar(nullptr);
-    m_deckList->setHandlerPriority(kLotteryCardShowListPriority);
     addChild(m_deckList);
+    if (!args().slotKey.empty()) {
+        showDeck(0, args().slotKey);
+    }
 }
 
 void LotteryCardShowLayer::showDeck(int mode, const std::string& slotKey)
@@ -77,8 +74,7 @@ void LotteryCardShowLayer::showDeck(int mode, const std::string& slotKey)
             continue;
         }
         const std::string& key = deck[index].first;
-        fillDeckItem(item, cardRowOrEmpty(kLotteryCardShowView, key));
-        setNodeTouchPriority(nodeAtPath(item, {0, 2}), kLotteryCardShowControlPriority);
+        fillDeckItem(item, cardRowOrEmpty(kView, key));
         if (tide::TDNode* button = nodeAtPath(item, {0, 2, 0})) {
             button->setTag(static_cast<int>(index));
         }
@@ -116,10 +112,7 @@ void LotteryCardShowLayer::onDeckItem(tide::TDObject* sender)
     if (found == m_cardKeys.end()) {
         return;
     }
-    if (auto* info = loadScreen<LotteryCardInfoLayer>(this)) {
-        info->setCard(found->second, 0);
-        addChild(info);
-    }
+    openScreen<LotteryCardInfoLayer>(this, LotteryCardInfoLayer::Args{found->second, 0});
 }
 
 void LotteryCardShowLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -131,11 +124,7 @@ namespace {
 
 tide::TDNode* openPreviewFixture(tide::TDNode* parent)
 {
-    LotteryCardShowLayer* preview = openScreen<LotteryCardShowLayer>(parent);
-    if (preview != nullptr) {
-        preview->showDeck(0, "slot_3");
-    }
-    return preview;
+    return openScreen<LotteryCardShowLayer>(parent, LotteryCardShowLayer::Args{"slot_3"});
 }
 
 }  // namespace

@@ -17,13 +17,15 @@ public:
     static constexpr char kLayout[] = "06_xinzhaohuan_yulan";
     static constexpr char kItemLayout[] = "99_item_small_no_drag";
     static constexpr int kCardsPerRow = 5;
+    struct Args {
+        // The summon slot whose deck is shown (none when empty).
+        std::string slotKey;
+        static void fields(ArgFields<Args>& f) { f.field("slotKey", &Args::slotKey); }
+    };
     static void bindings(Bindings<LotteryCardShowLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
 
-    // Fills the list with the deck of the slot; mode 0 is the only one (any other leaves it
-    // empty).
-    void showDeck(int mode, const std::string& slotKey);
     static void fillDeckItem(tide::TDNode* item, const CardRow& row);
 
     HGVList* getDeckList() const { return m_deckList; }
@@ -34,6 +36,9 @@ public:
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
 
 private:
+    // Fills the list with the deck of the slot; mode 0 is the only one (any other leaves it
+    // empty).
+    void showDeck(int mode, const std::string& slotKey);
     HGVList* m_deckList = nullptr;  // a child
     std::map<int, std::string> m_cardKeys;
 };

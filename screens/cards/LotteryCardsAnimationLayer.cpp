@@ -13,9 +13,6 @@
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/cards/CardsGroupLayer.h"
-#include "screens/cards/LotteryCardInfoLayer.h"
-#include "screens/cards/SummonSlots.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -23,6 +20,9 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/CardsGroupLayer.h"
+#include "screens/cards/LotteryCardInfoLayer.h"
+#include "screens/cards/SummonSlots.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr char kLotteryCardsAnimationView[] = "LotteryCardsAnimationLayer";
-constexpr int kLotteryCardsAnimationControlPriority = -33;
 constexpr int kEffectChildren = 5;  // children 0 to 4: the effect's nodes
 constexpr int kResultPanel = 5;
 constexpr int kLotteryCardsAnimationTenCount = 10;
@@ -82,7 +80,7 @@ std::string guideCardId()
 
 void LotteryCardsAnimationLayer::bindings(Bindings<LotteryCardsAnimationLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("EnsureLotteryCardButton", &LotteryCardsAnimationLayer::m_ensureButton);
     b.member("EnsureLotteryCardSprite", &LotteryCardsAnimationLayer::m_ensureSprite);
     b.member("LotteryMultipleCardButton", &LotteryCardsAnimationLayer::m_multipleButton);
@@ -95,8 +93,6 @@ void LotteryCardsAnimationLayer::bindings(Bindings<LotteryCardsAnimationLayer>& 
 
 void LotteryCardsAnimationLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(m_ensureButton, kLotteryCardsAnimationControlPriority);
-    setNodeTouchPriority(m_multipleButton, kLotteryCardsAnimationControlPriority);
     setNodeVisible(m_ensureButton, false);
     setNodeVisible(m_ensureSprite, false);
 }
@@ -107,8 +103,7 @@ std::vector<std::string> LotteryCardsAnimationLayer::newCardIds() const
     const RecordView list(playerRecord().newCardIds);
     for (unsigned i = 0; i < list.size(); ++i) {
         if (ids.size() == static_cast<std::size_t>(kMaxCards)) {
-            tide::logMessage("%s: %u new cards; the first %d are shown", kLotteryCardsAnimationView, list.size(),
-                             kMaxCards);
+            tide::logMessage("%s: %u new cards; the first %d are shown", kView, list.size(), kMaxCards);
             break;
         }
         ids.push_back(list.at(i).asText());
@@ -156,7 +151,7 @@ tide::TDNode* LotteryCardsAnimationLayer::makeEffect(const char* animationName, 
     auto* effect = new tide::extension::TDHierarchiesSprite();
     if (!effect->initWithFiles(sheet.c_str(), animation.c_str(), nullptr, "res/anim/")) {
         effect->release();
-        tide::logMessage("%s: the summoning effect %s cannot be shown", kLotteryCardsAnimationView, sheet.c_str());
+        tide::logMessage("%s: the summoning effect %s cannot be shown", kView, sheet.c_str());
         return nullptr;
     }
     effect->autorelease();
@@ -230,9 +225,6 @@ void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
     if (panel == nullptr) {
         return;
     }
-    for (std::initializer_list<int> path : {std::initializer_list<int>{20}, {15, 0}, {16, 1}, {14, 0}}) {
-        setNodeTouchPriority(nodeAtPath(panel, path), kLotteryCardsAnimationControlPriority);
-    }
     std::string id;
     if (drawGuideArmed()) {
         id = guideCardId();
@@ -247,7 +239,7 @@ void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
         return;
     }
     const RecordView card = playerCard(id);
-    const CardRow& row = cardRowOrEmpty(kLotteryCardsAnimationView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
     showPictureOn(nodeAtPath(panel, {10}), resolveResourcePath(row.pic_big, "char/"),
                   resolveResourcePath("nothing_big_card.jpg", "char/"));
     setVisibleAtPath(panel, {11, row.quality}, true);
@@ -331,7 +323,6 @@ void LotteryCardsAnimationLayer::layoutTenCards()
         setVisibleAtPath(this, {0, 2, i}, true);
         setVisibleAtPath(this, {0, 1, i}, true);
         tide::TDNode* view = nodeAtPath(this, {0, 1, i, i});
-        setNodeTouchPriority(nodeAtPath(view, {0, 4}), kLotteryCardsAnimationControlPriority);
         if (auto* item = nodeAtPath<tide::TDMenuItem>(view, {0, 4, 0})) {
             item->setTag(i - 1);
             item->setTarget(this, menu_selector(LotteryCardsAnimationLayer::onViewCard));
@@ -368,15 +359,12 @@ void LotteryCardsAnimationLayer::onViewCard(tide::TDObject* sender)
     if (key.empty()) {
         return;
     }
-    if (auto* info = loadScreen<LotteryCardInfoLayer>(this)) {
-        info->setCard(key, 1);
-        addChild(info);
-    }
+    openScreen<LotteryCardInfoLayer>(this, LotteryCardInfoLayer::Args{key, 1});
 }
 
 void LotteryCardsAnimationLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    shareScreenPicture(kLotteryCardsAnimationView, this);
+    shareScreenPicture(kView, this);
 }
 
 void LotteryCardsAnimationLayer::drawAgain(bool ten)
@@ -426,8 +414,7 @@ tide::TDNode* openDrawAnimationFixture(tide::TDNode* parent)
         return nullptr;
     }
     layer->setSingleAnimationManager(layoutTimelines(layer));
-    parent->addChild(layer);
-    return layer;
+    return placeScreen(layer, parent, OpenOptions()) ? layer : nullptr;
 }
 
 }  // namespace

@@ -1,26 +1,33 @@
 #include "screens/cards/LotteryCardsTypeSelectLayer.h"
 
 #include "data/SummonTables.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/SummonSlots.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
 
-constexpr int kLotteryCardsTypeSelectButtonPriority = -17;
 constexpr int kLotteryCardsTypeSelectTenCount = 10;
 
 }  // namespace
 
 void LotteryCardsTypeSelectLayer::bindings(Bindings<LotteryCardsTypeSelectLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("CloseBtn", &LotteryCardsTypeSelectLayer::m_closeButton);
     b.member("LotteryOneCardButton", &LotteryCardsTypeSelectLayer::m_oneCardButton);
     b.member("LotteryTenCardButton", &LotteryCardsTypeSelectLayer::m_tenCardButton);
+    b.member("OneCardCostNode", &LotteryCardsTypeSelectLayer::m_oneCardCost);
+    b.member("OneCardCostIcon", &LotteryCardsTypeSelectLayer::m_oneCardCostIcon);
+    b.member("OneCardCostLabel", &LotteryCardsTypeSelectLayer::m_oneCardCostLabel);
+    b.member("OneCardFreeNode", &LotteryCardsTypeSelectLayer::m_oneCardFree);
+    b.member("TenCardCostNode", &LotteryCardsTypeSelectLayer::m_tenCardCost);
+    b.member("TenCardCostIcon", &LotteryCardsTypeSelectLayer::m_tenCardCostIcon);
+    b.member("TenCardCostLabel", &LotteryCardsTypeSelectLayer::m_tenCardCostLabel);
+    b.member("MarkedDrawBadge", &LotteryCardsTypeSelectLayer::m_markedDrawBadge);
+    b.member("DrawCounterNode", &LotteryCardsTypeSelectLayer::m_drawCounter);
     b.control("CloseBtn", &LotteryCardsTypeSelectLayer::onClose);
     b.control("LotteryOneCardBtn", &LotteryCardsTypeSelectLayer::onOneCard);
     b.control("LotteryTenCardBtn", &LotteryCardsTypeSelectLayer::onTenCards);
@@ -28,10 +35,6 @@ void LotteryCardsTypeSelectLayer::bindings(Bindings<LotteryCardsTypeSelectLayer>
 
 void LotteryCardsTypeSelectLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    for (tide::TDNode* button : {static_cast<tide::TDNode*>(m_closeButton), static_cast<tide::TDNode*>(m_oneCardButton),
-                                 static_cast<tide::TDNode*>(m_tenCardButton)}) {
-        setNodeTouchPriority(button, kLotteryCardsTypeSelectButtonPriority);
-    }
     fillCosts();
     refreshState();
 }
@@ -44,10 +47,10 @@ void LotteryCardsTypeSelectLayer::fillCosts()
     }
     const RecordView cost = RecordView(row->choose_cost).at(0);
     const int num = cost["num"].asInt();
-    setNodeText(nodeAtPath(this, {0, 2, 1}), "x" + std::to_string(num));
-    summon_slots::showCostIcon(nodeAtPath(this, {0, 2, 0}), cost["type"].asText(), false);
-    setNodeText(nodeAtPath(this, {1, 2, 1}), "x" + std::to_string(num * kLotteryCardsTypeSelectTenCount));
-    summon_slots::showCostIcon(nodeAtPath(this, {1, 2, 0}), cost["type"].asText(), false);
+    setNodeText(m_oneCardCostLabel, "x" + std::to_string(num));
+    summon_slots::showCostIcon(m_oneCardCostIcon, cost["type"].asText(), false);
+    setNodeText(m_tenCardCostLabel, "x" + std::to_string(num * kLotteryCardsTypeSelectTenCount));
+    summon_slots::showCostIcon(m_tenCardCostIcon, cost["type"].asText(), false);
 }
 
 int LotteryCardsTypeSelectLayer::freeDrawsLeft()
@@ -62,12 +65,12 @@ int LotteryCardsTypeSelectLayer::freeDrawsLeft()
 void LotteryCardsTypeSelectLayer::refreshState()
 {
     if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
-        summon_slots::showDrawCounter(nodeAtPath(this, {2, 0}), nodeAtPath(this, {2, 1}),
+        summon_slots::showDrawCounter(m_markedDrawBadge, m_drawCounter,
                                       summon_slots::freeStateOf(summon_slots::kCountedSlot).times);
     }
     const bool free = freeDrawsLeft() > 0;
-    setVisibleAtPath(this, {0, 2}, !free);
-    setVisibleAtPath(this, {0, 4}, free);
+    setNodeVisible(m_oneCardCost, !free);
+    setNodeVisible(m_oneCardFree, free);
 }
 
 void LotteryCardsTypeSelectLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 
@@ -30,5 +31,14 @@ private:
     Retained<tide::extension::TDControlButton> m_closeButton;
     Retained<tide::extension::TDControlButton> m_oneCardButton;
     Retained<tide::extension::TDControlButton> m_tenCardButton;
+    Retained<tide::TDNode> m_oneCardCost;
+    Retained<tide::TDNode> m_oneCardCostIcon;
+    Retained<tide::TDLabelTTF> m_oneCardCostLabel;
+    Retained<tide::TDNode> m_oneCardFree;
+    Retained<tide::TDNode> m_tenCardCost;
+    Retained<tide::TDNode> m_tenCardCostIcon;
+    Retained<tide::TDLabelTTF> m_tenCardCostLabel;
+    Retained<tide::TDNode> m_markedDrawBadge;
+    Retained<tide::TDNode> m_drawCounter;
 };
 DEFINE_LAYER_LOADER(LotteryCardsTypeSelectLayer);

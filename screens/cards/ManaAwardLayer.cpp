@@ -29,9 +29,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kManaAwardView[] = "ManaAwardLayer";
-constexpr int kManaAwardButtonPriority = -33;
-constexpr int kManaAwardListPriority = -34;
 constexpr int kPerRow = 4;
 constexpr int kRenewalCash = 10;
 constexpr char kExchangeSound[] = "sound_017.mp3";
@@ -67,7 +64,7 @@ unsigned groupSize(int group)
 
 void ManaAwardLayer::bindings(Bindings<ManaAwardLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("ManaValueLabel", &ManaAwardLayer::m_manaValueLabel);
     b.member("CostCashLabel", &ManaAwardLayer::m_costCashLabel);
     b.member("LeftTimeLabel", &ManaAwardLayer::m_leftTimeLabel);
@@ -92,12 +89,7 @@ void ManaAwardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
         m_awardList->setPosition(tide::TDPoint(140, 150));
         m_awardList->setClipEnabled(true);
         m_awardList->setScrollBar(nullptr);
-        m_awardList->setHandlerPriority(kManaAwardListPriority);
         addChild(m_awardList);
-    }
-    // The renewal button must be reachable above the screen's own claim on every touch.
-    for (auto* button : {m_closeButton.get(), m_manaExchangeButton.get(), m_manaRefreshButton.get()}) {
-        setNodeTouchPriority(button, kManaAwardButtonPriority);
     }
     fillExchangeList();
     onChooseItem(nullptr);
@@ -123,7 +115,7 @@ void ManaAwardLayer::fillExchangeList()
     const int count = all != nullptr ? static_cast<int>(all->getSize()) : 0;
     if (count < 1) {
         if (groups > 0) {
-            tide::logMessage("%s: no exchange group \"%d\"; the list stays empty", kManaAwardView, groups);
+            tide::logMessage("%s: no exchange group \"%d\"; the list stays empty", kView, groups);
         }
         return;
     }
@@ -161,8 +153,7 @@ TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int grou
     const ManaAwardRow* row = ManaAwardTable.find(key);
     const CardRow* card = row != nullptr ? CardTable.find(row->card_key) : nullptr;
     if (card == nullptr) {
-        tide::logMessage("%s: exchange row \"%s\" or its card is missing; the item stays empty", kManaAwardView,
-                         key.c_str());
+        tide::logMessage("%s: exchange row \"%s\" or its card is missing; the item stays empty", kView, key.c_str());
         return item;
     }
     setNodeText(nodeAtPath(item, {0, kInfoTag, 2}), lookUpText(card->name));
@@ -173,7 +164,6 @@ TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int grou
         button->setTag(index);
     }
     m_itemKeys[std::to_string(index)] = key;
-    setNodeTouchPriority(nodeAtPath(item, {0, kMenuTag}), kManaAwardButtonPriority);
     return item;
 }
 
@@ -249,8 +239,7 @@ void ManaAwardLayer::onExchangeReply(GameServiceResponse* response)
     }
     showMana();
     const ManaAwardRow* row = ManaAwardTable.find(m_exchangedKey);
-    const std::string name =
-        row != nullptr ? lookUpText(cardRowOrEmpty(kManaAwardView, row->card_key).name) : std::string();
+    const std::string name = row != nullptr ? lookUpText(cardRowOrEmpty(kView, row->card_key).name) : std::string();
     showTip(name + " x 1");
     playSoundEffect(kExchangeSound, false);
 }

@@ -4,14 +4,13 @@
 
 #include "data/SummonTables.h"
 #include "engine/base/TDLog.h"
-#include "screens/cards/ChooseCardLayer.h"
-#include "screens/cards/ManaAwardLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/ChooseCardLayer.h"
+#include "screens/cards/ManaAwardLayer.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -27,13 +26,8 @@ using tide::extension::TDControlButton;
 
 namespace {
 
-constexpr char kManaFosterView[] = "ManaFosterLayer";
-constexpr int kManaFosterMainCitySceneKind = 4;
-constexpr int kManaFosterButtonPriority = -17;
 constexpr int kHourOptions = 4;
 constexpr int kFosteringTag = 10;
-constexpr int kRestingTag = 11;
-constexpr int kRiteRunningTag = 12;
 constexpr int kStartMarkTag = 0;
 constexpr int kCollectMarkTag = 1;
 constexpr int kChildZ = 10;
@@ -65,7 +59,7 @@ std::string optionMinimum(const char* row, const char* key)
 
 void ManaFosterLayer::bindings(Bindings<ManaFosterLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("CloseButton", &ManaFosterLayer::m_closeButton);
     b.member("ExchangeMagicButton", &ManaFosterLayer::m_exchangeMagicButton);
     b.member("OpenButton", &ManaFosterLayer::m_openButton);
@@ -76,6 +70,8 @@ void ManaFosterLayer::bindings(Bindings<ManaFosterLayer>& b)
     b.member("TATimeLabel", &ManaFosterLayer::m_cdTimeLabel);
     b.member("TimeNumLabel", &ManaFosterLayer::m_timeNumLabel);
     b.member("ManaNumLabel", &ManaFosterLayer::m_manaNumLabel);
+    b.member("RestingNode", &ManaFosterLayer::m_restingNode);
+    b.member("RiteRunningNode", &ManaFosterLayer::m_riteRunningNode);
     b.control("CloseBtn", &ManaFosterLayer::onClose);
     b.control("ExchangeMagicBtn", &ManaFosterLayer::onExchangeMagic);
     b.control("OpenBtn", &ManaFosterLayer::onOpen);
@@ -86,10 +82,6 @@ void ManaFosterLayer::bindings(Bindings<ManaFosterLayer>& b)
 
 void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (TDControlButton* button :
-         {m_closeButton.get(), m_exchangeMagicButton.get(), m_openButton.get(), m_offerButton.get()}) {
-        setNodeTouchPriority(button, kManaFosterButtonPriority);
-    }
     for (int tag = 1; tag <= kHourOptions; ++tag) {
         TDNode* slot = getChildByTag(tag);
         const tide::TDPoint at = slot != nullptr ? slot->getPosition() : tide::TDPoint(0, 0);
@@ -99,13 +91,12 @@ void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
         TDNode* option = loadTdbiNode(kOptionLayout, this,
                                       tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
         if (option == nullptr) {
-            tide::logMessage("%s: the hour option %d did not load", kManaFosterView, tag);
+            tide::logMessage("%s: the hour option %d did not load", kView, tag);
             continue;
         }
         option->setPosition(at);
         addChild(option, 1, tag);
         setVisibleAtPath(option, {0, tag}, true);
-        setNodeTouchPriority(nodeAtPath(option, {0, 0}), kManaFosterButtonPriority);
     }
 
     // The rite's countdown; its end brings the ready state, once, while it is on show.
@@ -118,8 +109,7 @@ void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
     m_countdown = CountdownBinder::attach(
         this, m_cdTimeLabel, [] { return getManaModule()["cd"].asInt(); }, countdown);
     // The mana follows the record: a sale in the picker or a collect shows within a second.
-    schedule(schedule_selector(ManaFosterLayer::updateManaDisplay), 1.0f);
-    updateManaDisplay();
+    RefreshBinder::attach(this, [this] { updateManaDisplay(); });
 
     armAndShowGuideIfUnfinished(GuideKind::kMagic);
 
@@ -159,7 +149,7 @@ void ManaFosterLayer::refreshRiteState()
     const int remaining = secondsUntil(rite["cd"].asInt());
     int index = rite["index"].isNull() ? -1 : rite["index"].asInt();
     if (index >= kHourOptions) {
-        tide::logMessage("%s: the rite's option %d is none of the four; taken as no option", kManaFosterView, index);
+        tide::logMessage("%s: the rite's option %d is none of the four; taken as no option", kView, index);
         index = -1;
     }
     // Whatever option was lit goes back to its idle look before the server's one is lit.
@@ -189,8 +179,8 @@ void ManaFosterLayer::refreshRiteState()
         setVisibleAtPath(openGroup, {kCollectMarkTag}, ready);
         setNodeText(m_fosterMessLabel, lookUpText(ready ? "@guide_2104_text" : "@guide_1501_text"));
     }
-    setVisibleAtPath(this, {kRestingTag}, !fostering);
-    setVisibleAtPath(this, {kRiteRunningTag}, fostering);
+    setNodeVisible(m_restingNode, !fostering);
+    setNodeVisible(m_riteRunningNode, fostering);
     for (int tag = 1; tag <= kHourOptions; ++tag) {
         setVisibleAtPath(this, {tag}, m_state == kManaRiteIdle);
     }
@@ -232,7 +222,7 @@ void ManaFosterLayer::onHourButton(tide::TDObject* sender, tide::extension::TDCo
     TDNode* option = button != nullptr && button->getParent() != nullptr ? button->getParent()->getParent() : nullptr;
     const int index = option != nullptr ? option->getTag() - 1 : -1;
     if (index < 0 || index >= kHourOptions) {
-        tide::logMessage("%s: an hour button outside the four options", kManaFosterView);
+        tide::logMessage("%s: an hour button outside the four options", kView);
         return;
     }
     if (index == 0) {
@@ -304,8 +294,7 @@ void ManaFosterLayer::onOffer(tide::TDObject* /*sender*/, tide::extension::TDCon
         showTip(lookUpText("@magic_4_desc"));
         return;
     }
-    screenGlobals().mainCity.chooseCardMode = kSellForMana;
-    openScreen<ChooseCardLayer>(this, OpenOptions().at(kChildZ));
+    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{kSellForMana}, OpenOptions().at(kChildZ));
 }
 
 void ManaFosterLayer::onExchangeMagic(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -320,14 +309,8 @@ void ManaFosterLayer::onExchangeMagic(tide::TDObject* /*sender*/, tide::extensio
 
 void ManaFosterLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const bool inCity = door<SceneFlowDoor>()->currentSceneKind() == kManaFosterMainCitySceneKind;
+    // The city's tower marks follow the rite left behind once the city is uncovered.
     closeNow();
-    // The tower's marks follow the rite left behind.
-    if (inCity) {
-        if (auto* map = findScreenFacet<CityMapView>()) {
-            map->refreshBuildingStates();
-        }
-    }
 }
 
 REGISTER_SCREEN(ManaFosterLayer, nullptr);

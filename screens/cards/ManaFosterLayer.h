@@ -51,6 +51,8 @@ private:
     Retained<tide::TDSprite> m_magicValueBarSprite;
     Retained<tide::TDLabelTTF> m_fosterMessLabel;
     Retained<tide::TDLabelTTF> m_cdTimeLabel;
+    Retained<tide::TDNode> m_restingNode;
+    Retained<tide::TDNode> m_riteRunningNode;
     Retained<tide::TDLabelTTF> m_timeNumLabel;
     Retained<tide::TDLabelTTF> m_manaNumLabel;
 

@@ -23,7 +23,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kStarPowerView[] = "StarPowerLayer";
 constexpr int kLines = 6;
 constexpr float kStarStep = 0.05f;
 constexpr float kFlight = 1.0f;
@@ -196,7 +195,7 @@ void StarPowerLayer::showNextLevel()
     }
     const RecordView row = levelRow(level + 1);
     if (row.isNull()) {
-        tide::logMessage("%s: no star power row for level %d", kStarPowerView, level + 1);
+        tide::logMessage("%s: no star power row for level %d", kView, level + 1);
         return;
     }
     m_nextStarCost = row["starconsume"].asInt();

@@ -8,10 +8,10 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/cards/ChooseCardLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/cards/ChooseCardLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -27,7 +27,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kTransferExperienceView[] = "TransferExperienceLayer";
 constexpr char kTransferExperienceEffectLayout[] = "15_hecheng_chuangongxiaoguo";
 constexpr char kEffectTimeline[] = "play";
 constexpr char kTransferSound[] = "sound_006.mp3";
@@ -36,9 +35,6 @@ constexpr int kGoneStatus = 4;
 // Heroes of this quality or better are worth a second thought as material.
 constexpr int kTransferExperienceValuableQuality = 4;
 constexpr int kTransferExperienceSortMenuZOrder = 10;
-constexpr int kStripPriority = -1;
-// The picker's button lies under the target's big card, whose own menu would take the tap.
-constexpr int kTransferExperienceChooseMenuPriority = -1;
 
 // The experience gathered before the level; 0 for a level the table lacks.
 double accumulatedBefore(int level)
@@ -65,7 +61,7 @@ int priceOf(const std::string& text)
 
 void TransferExperienceLayer::bindings(Bindings<TransferExperienceLayer>& b)
 {
-    b.touch(TouchPriority::kBaseLayer);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("ChooseCardNode", &TransferExperienceLayer::m_chooseCardNode);
     b.member("ShowCardNode", &TransferExperienceLayer::m_showCardNode);
     b.member("TargetCardNode", &TransferExperienceLayer::m_targetCardNode);
@@ -86,10 +82,7 @@ void TransferExperienceLayer::bindings(Bindings<TransferExperienceLayer>& b)
 
 void TransferExperienceLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(requiredNodeAtPath(kTransferExperienceView, this, {20, 0}),
-                         kTransferExperienceChooseMenuPriority);
-    m_materials = CardStrip::attachTo(
-        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kStripPriority, TouchPriority::kMenu.priority});
+    m_materials = CardStrip::attachTo(this, CardStripLook{{160, 0}, {800, 120}, 5.0f});
     if (m_materials != nullptr) {
         m_materials->setOnCardTapped([this](int index) { chooseMaterial(index); });
         // A chosen material stays marked across sorting.
@@ -127,8 +120,8 @@ void TransferExperienceLayer::refresh()
 {
     const int targetId = screenGlobals().mainCity.selectedCardId;
     std::string key;
-    m_targetCard = targetId >= 1 ? playerEntryOf(kTransferExperienceView, playerRecord().cards, "card", targetId, key)
-                                 : JsonCore::Value();
+    m_targetCard =
+        targetId >= 1 ? playerEntryOf(kView, playerRecord().cards, "card", targetId, key) : JsonCore::Value();
     m_hasTarget = !m_targetCard.isNull();
     if (!m_hasTarget) {
         setNodeVisible(m_chooseCardNode, true);
@@ -150,7 +143,7 @@ void TransferExperienceLayer::refresh()
     }
     std::string shownKey;
     fillBigCardView(m_targetCardNode, targetId, shownKey);
-    m_targetRow = cardRowOrEmpty(kTransferExperienceView, key);
+    m_targetRow = cardRowOrEmpty(kView, key);
     const RecordView target(m_targetCard);
     setNodeText(m_initLevel, std::to_string(target["level"].asInt()) + "(" + std::to_string(cardLevelCap()) + ")");
     setNodeText(m_initHp, std::to_string(target["max_hp"].asInt()));
@@ -177,7 +170,7 @@ void TransferExperienceLayer::chooseMaterial(int index)
     }
     const JsonCore::Array& materials = materialCards();
     if (index < 0 || index >= static_cast<int>(materials.getSize())) {
-        tide::logMessage("%s: material %d tapped, with %u listed", kTransferExperienceView, index, materials.getSize());
+        tide::logMessage("%s: material %d tapped, with %u listed", kView, index, materials.getSize());
         return;
     }
     if (m_materials != nullptr) {
@@ -185,7 +178,7 @@ void TransferExperienceLayer::chooseMaterial(int index)
     }
     const RecordView material(materials[static_cast<unsigned>(index)]);
     m_materialCardId = material["id"].asInt();
-    const CardRow& materialRow = cardRowOrEmpty(kTransferExperienceView, material["key"].asText());
+    const CardRow& materialRow = cardRowOrEmpty(kView, material["key"].asText());
     setNodeVisible(m_materialCardNode, true);
     std::string key;
     fillBigCardView(m_materialCardNode, m_materialCardId, key);
@@ -252,15 +245,13 @@ void TransferExperienceLayer::onEnsureTransferExp(tide::TDObject* sender, tide::
         }
         const RecordView material = RecordView(playerRecord().cards)[std::to_string(m_materialCardId)];
         if (material.isNull()) {
-            tide::logMessage("%s: material %d is no longer the player's; nothing sent", kTransferExperienceView,
-                             m_materialCardId);
+            tide::logMessage("%s: material %d is no longer the player's; nothing sent", kView, m_materialCardId);
             return;
         }
         // A record without its quality is judged by its row, so a rare hero is never spent
         // unasked.
-        const int quality = material["quality"].isNull()
-                                ? cardRowOrEmpty(kTransferExperienceView, material["key"].asText()).quality
-                                : material["quality"].asInt();
+        const int quality = material["quality"].isNull() ? cardRowOrEmpty(kView, material["key"].asText()).quality
+                                                         : material["quality"].asInt();
         if (quality < kTransferExperienceValuableQuality) {
             sendEntrust(nullptr);
         } else {
@@ -293,7 +284,7 @@ void TransferExperienceLayer::onEntrustResponse(GameServiceResponse* response)
     playSoundEffect(kTransferSound, false);
     if (effect == nullptr || timelines == nullptr || timelines->getSequenceId(kEffectTimeline) < 0) {
         // Nothing would ever end the effect: the page comes back at once.
-        tide::logMessage("%s: the transfer effect did not load; the page refreshes at once", kTransferExperienceView);
+        tide::logMessage("%s: the transfer effect did not load; the page refreshes at once", kView);
         onEffectFinished();
         return;
     }
@@ -343,8 +334,7 @@ void TransferExperienceLayer::onOpenSortMenu(tide::TDObject* sender, tide::exten
 
 void TransferExperienceLayer::onChooseCardItem(tide::TDObject* sender)
 {
-    screenGlobals().mainCity.chooseCardMode = 2;
-    openScreen<ChooseCardLayer>(this);
+    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{2});
 }
 
 namespace {

@@ -27,9 +27,9 @@
 #include "engine/render/TDProgressTimer.h"
 #include "engine/render/TDTextureCache.h"
 #include "engine/render/TDTransitionScene.h"
-#include "net/GameService.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
+#include "net/GameService.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -141,18 +141,18 @@ TEST_F(BattleResultLayerTest, TheOutcomeShowsItsGroupStarsAndCountsAndChapterFig
         ASSERT_NE(layer, nullptr);
 
         const bool won = c.result == 1;
-        EXPECT_EQ(won, visibleAt(layer, {0}));
-        EXPECT_EQ(!won, visibleAt(layer, {1}));
+        EXPECT_EQ(won, named("VictoryGroup")->isVisible());
+        EXPECT_EQ(!won, named("DefeatGroup")->isVisible());
         if (won) {
-            EXPECT_EQ(c.litStars >= 0, visibleAt(layer, {0, 0}));
+            EXPECT_EQ(c.litStars >= 0, named("GradeStars")->isVisible());
             int lit = 0;
             for (int star = 1; star <= 3; ++star) {
-                lit += visibleAt(layer, {0, 0, star, 0}) ? 1 : 0;
+                lit += visibleAt(named("GradeStars"), {star, 0}) ? 1 : 0;
             }
             EXPECT_EQ(std::max(c.litStars, 0), lit);
             EXPECT_EQ("mission_graded", screenGlobals().session.pendingClearMissionKey);
         } else {
-            EXPECT_EQ(c.defeatExtra, visibleAt(layer, {1, 0}));
+            EXPECT_EQ(c.defeatExtra, named("DefeatAdvice")->isVisible());
             EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
         }
         EXPECT_EQ(c.rank == 7, log.contains("rank 7, but the grade has 3 stars"));
@@ -171,7 +171,7 @@ TEST_F(BattleResultLayerTest, SharingShowsOnlyWhenSwitchedOnAndAMissingRecordSho
         ConfigTable["shares_switch"] = setting;
         BattleResultLayer* layer = openResult(battleRecordOfType(1));
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(std::string(setting) == "1", visibleAt(layer, {3}));
+        EXPECT_EQ(std::string(setting) == "1", named("ShareGroup")->isVisible());
         layer->removeFromParentAndCleanup(true);
     }
     ConfigTable.clear();
@@ -180,8 +180,8 @@ TEST_F(BattleResultLayerTest, SharingShowsOnlyWhenSwitchedOnAndAMissingRecordSho
     log.text();  // the capture ends: what fails below is seen
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(log.contains("no battle record is stored")) << log.text();
-    EXPECT_FALSE(visibleAt(layer, {3}));
-    EXPECT_TRUE(visibleAt(layer, {1}));
+    EXPECT_FALSE(named("ShareGroup")->isVisible());
+    EXPECT_TRUE(named("DefeatGroup")->isVisible());
     EXPECT_TRUE(entriesOf(layer->getCardList()).empty());
     EXPECT_TRUE(entriesOf(layer->getDropList()).empty());
     EXPECT_TRUE(record().isNull());
@@ -269,7 +269,6 @@ TEST_F(BattleResultLayerTest, CopperDropsBecomeOneEntryAndHolidayDropsFollowWith
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(1u, menu->getChildrenCount());
         EXPECT_EQ(static_cast<int>(i), static_cast<TDNode*>(menu->getChildren()->objectAtIndex(0))->getTag());
-        EXPECT_EQ(-127, menu->getTouchPriority());
     }
 }
 
@@ -518,7 +517,9 @@ TEST_F(BattleResultLayerTest, AGainedLevelOpensTheCastlePromotionWithItsTimeline
     ASSERT_NE(layer, nullptr);
     auto* promotion = dynamic_cast<StandInScreen*>(layer->getChildByTag(42));
     ASSERT_NE(promotion, nullptr);
-    EXPECT_EQ("castle", screenGlobals().mainCity.promotedBuildingKey);
+    JsonCore::Object castle;
+    castle["buildingKey"] = "castle";
+    EXPECT_EQ(JsonCore::Value(castle), promotion->args);
     EXPECT_NE(dynamic_cast<extension::TDBAnimationManager*>(promotion->getUserObject()), nullptr);
     EXPECT_EQ(2, player().levelGain);
 }
@@ -697,7 +698,7 @@ TEST_F(BattleToResultTest, AStoredBattleEndsOnTheResultScreenWhoseCloseGoesWhere
         auto* layer = dynamic_cast<BattleResultLayer*>(hud->getChildByTag(2));
         ASSERT_NE(layer, nullptr);
         const BattleOutcome outcome = battleOutcomeOf(stored);
-        EXPECT_EQ(outcome.won(), visibleAt(layer, {0}));
+        EXPECT_EQ(outcome.won(), named("VictoryGroup")->isVisible());
         EXPECT_EQ(std::to_string(outcome.kill), shownText("FoeArmsCountLabel"));
         EXPECT_EQ(outcome.cards.size(), entriesOf(layer->getCardList()).size());
         EXPECT_FLOAT_EQ(1.0f, director->getScheduler()->getTimeScale());

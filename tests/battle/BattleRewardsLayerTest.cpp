@@ -41,15 +41,13 @@ protected:
         const std::string key = card->key;
         CardTable.insert(key, std::move(card));
     }
-    // As the chapter screen opens it: loaded, given its award, added.
+    // As the chapter screen opens it: by name, handing it the award.
     BattleRewardsLayer* openRewards(const JsonCore::Value& award)
     {
-        BattleRewardsLayer* rewards = loadScreen<BattleRewardsLayer>(scene);
-        if (rewards != nullptr) {
-            rewards->setRewards(award);
-            scene->addChild(rewards);
-            frame();
-        }
+        JsonCore::Value args;
+        args["award"] = award;
+        auto* rewards = dynamic_cast<BattleRewardsLayer*>(openNamed("BattleRewardsLayer", scene, args));
+        frame();
         return rewards;
     }
 };
@@ -127,15 +125,15 @@ TEST_F(BattleRewardsLayerTest, EachKindOfAwardShowsItsPictureNameCountAndDescrip
         for (int quality = 1; quality <= 6; ++quality) {
             EXPECT_EQ(quality == c.frame, visibleAt(icon->getParent(), {quality})) << "frame " << quality;
         }
-        EXPECT_TRUE(visibleAt(rewards, {0, 0}));
-        EXPECT_FALSE(visibleAt(rewards, {0, 0, 3}));
-        EXPECT_EQ(c.name, textAt(rewards, {0, 0, 0}));
-        const tdColor3B colour = static_cast<TDLabelTTF*>(nodeAtPath(rewards, {0, 0, 0}))->getColor();
+        EXPECT_TRUE(named("AwardGroup")->isVisible());
+        EXPECT_FALSE(named("ExtraAwardRow")->isVisible());
+        EXPECT_EQ(c.name, shownText("AwardNameLabel"));
+        const tdColor3B colour = static_cast<TDLabelTTF*>(named("AwardNameLabel"))->getColor();
         EXPECT_EQ(c.colour.r, colour.r);
         EXPECT_EQ(c.colour.g, colour.g);
         EXPECT_EQ(c.colour.b, colour.b);
-        EXPECT_EQ(c.count, textAt(rewards, {0, 0, 1}));
-        EXPECT_EQ(c.name[0] != '\0' ? std::string(c.name) + "_desc" : "", textAt(rewards, {0, 0, 5}));
+        EXPECT_EQ(c.count, shownText("AwardCountLabel"));
+        EXPECT_EQ(c.name[0] != '\0' ? std::string(c.name) + "_desc" : "", shownText("AwardDescLabel"));
         rewards->removeFromParentAndCleanup(true);
     }
 }

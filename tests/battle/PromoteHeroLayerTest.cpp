@@ -4,9 +4,7 @@
 
 #include "data/GuideTables.h"
 #include "engine/core/TDWeakRef.h"
-#include "engine/layouts/TDControl.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "foundation/ScreenGlobals.h"
 #include "tests/battle/ResultScreenTestSupport.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -31,12 +29,6 @@ const Entry kEntries[] = {
     {"troops", "ArmTpyeNode", "HeroBGLayer", "08_yingxiong", 604},
     {"lab", "LabNode", "LabLayer", "13_yanjiusuo_mianban_new", 605},
 };
-
-int priorityOf(TDNode* node)
-{
-    auto* control = dynamic_cast<extension::TDControl*>(node);
-    return control != nullptr ? control->getTouchPriority() : 0;
-}
 
 class PromoteHeroLayerTest : public ResultScreenTest {
 protected:
@@ -108,9 +100,9 @@ TEST_F(PromoteHeroLayerTest, EachEntryShowsItsOpenOrLockedFormByThePlayersBuildi
             const int shownForm = c.open[i] ? PromoteHeroLayer::kOpenForm : PromoteHeroLayer::kLockedForm;
             EXPECT_TRUE(visibleAt(entry, {shownForm}));
             EXPECT_FALSE(visibleAt(entry, {1 - shownForm}));
-            EXPECT_EQ(-129, priorityOf(nodeAtPath(entry, {shownForm, PromoteHeroLayer::kFormButton})));
         }
-        EXPECT_EQ(-129, priorityOf(nodeAtPath(advice, {0, 10})));
+        // The shown forms' buttons and the close button answer a tap ahead of the pop-up.
+        EXPECT_EQ(Names{}, deadControls(advice));
         advice->removeFromParentAndCleanup(true);
     }
 }
@@ -146,7 +138,6 @@ TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdvic
         frame();
     }
     EXPECT_TRUE(standIns.loaded.empty());
-    EXPECT_EQ(0, screenGlobals().mainCity.heroStartTab);
 }
 
 TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapterScreen)
@@ -156,8 +147,6 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
     for (int i = 0; i < static_cast<int>(std::size(kEntries)); ++i) {
         const Entry& entry = kEntries[i];
         SCOPED_TRACE(entry.name);
-        screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
-        screenGlobals().mainCity.heroStartTab = 0;
         standIns.loaded.clear();
         record() = battleRecordOfType(0, 0);
         PromoteHeroLayer* advice = openAdvice();
@@ -172,10 +161,15 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
         EXPECT_EQ(Names{entry.screen}, standIns.loaded);
         auto* screen = dynamic_cast<StandInScreen*>(chapterLayer->getChildByTag(entry.screenTag));
         ASSERT_NE(screen, nullptr);
-        const bool hero = std::string(entry.screen) == "HeroBGLayer";
-        EXPECT_EQ(hero ? 2 : 0, screenGlobals().mainCity.heroStartTab);
-        EXPECT_EQ(std::string(entry.screen) == "SmithyBGLayer" ? 0 : 1,
-                  screenGlobals().mainCity.smithyOpensOnCombineTab);
+        // The troops open the hero frame on its troop page, the smithy on its forge.
+        const std::string screenName = entry.screen;
+        JsonCore::Object expected;
+        if (screenName == "HeroBGLayer") {
+            expected["startTab"] = 2;
+        } else if (screenName == "SmithyBGLayer") {
+            expected["combineTab"] = 0;
+        }
+        EXPECT_EQ(JsonCore::Value(expected), screen->args);
         screen->removeFromParentAndCleanup(true);
     }
     EXPECT_TRUE(guides.shownSteps.empty());

@@ -17,9 +17,9 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDTransitionScene.h"
-#include "net/GameService.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "net/GameService.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -41,9 +41,6 @@ TIDE_TEST_RESET(resultScreens)
     clearObjectTable(BuildingUnlockTable);
     MenuUnlockTable = JsonCore::Value();
     screenGlobals().session.pendingClearMissionKey.clear();
-    screenGlobals().mainCity.promotedBuildingKey.clear();
-    screenGlobals().mainCity.heroStartTab = 0;
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
     currentSceneKind = -1;
     previousSceneKind = -1;
     setTextLookup(nullptr);

@@ -2,6 +2,7 @@
 // record, the affections collected and lit, the picker and the role rule, the pop-up of the
 // affections a change switched, the refusals, and what closing does for the line-up under it.
 #include "screens/cards/AffectionLayer.h"
+#include "screens/cards/ChooseCardLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,8 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItem.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/cards/CardsTestSupport.h"
@@ -28,22 +28,6 @@ namespace cards_test {
 namespace {
 
 using tide::TDNode;
-
-// The line-up under the screen: what closing asked of it.
-class FakeLineup : public tide::TDLayer, public LineupCardsHost {
-public:
-    static FakeLineup* create()
-    {
-        auto* lineup = new FakeLineup();
-        lineup->init();
-        lineup->autorelease();
-        return lineup;
-    }
-    void collectHeroCards() override { calls.push_back("collect"); }
-    void sortHeroCards(int kind) override { calls.push_back("sort " + std::to_string(kind)); }
-    void updateHintMarks() override { calls.push_back("hints"); }
-    Names calls;
-};
 
 void addLove(const std::string& key, const std::string& type, const std::string& partners)
 {
@@ -171,7 +155,7 @@ protected:
         frame();
         return layer;
     }
-    static TDNode* slot(AffectionLayer* layer, int s) { return nodeAtPath(layer, {0, s}); }
+    static TDNode* slot(int s) { return nodeAtPath(named("AffectionLayer.SlotsNode"), {s}); }
     // Each affection drawn as "hero/key state".
     static Names affections(AffectionLayer* layer)
     {
@@ -211,15 +195,15 @@ TEST_F(AffectionTest, SlotsShowTheirHeroTheirLockOrNothing)
 {
     AffectionLayer* layer = open();
     ASSERT_NE(nullptr, layer);
-    EXPECT_FALSE(visibleAt(slot(layer, 1), {1})) << "empty";
-    EXPECT_FALSE(visibleAt(slot(layer, 1), {3}));
-    EXPECT_TRUE(visibleAt(slot(layer, 2), {1})) << "Dora's";
-    EXPECT_EQ("12", textAt(slot(layer, 2), {1, 0, 0, 1, 1}));
-    EXPECT_FALSE(visibleAt(slot(layer, 2), {1, 0, 0, 1, 3, 5}));
-    EXPECT_TRUE(visibleAt(slot(layer, 3), {3}));
-    EXPECT_EQ("30", textAt(slot(layer, 3), {3, 1}));
-    EXPECT_FALSE(static_cast<tide::TDMenu*>(nodeAtPath(slot(layer, 3), {0}))->isEnabled());
-    EXPECT_FALSE(static_cast<tide::TDMenuItem*>(nodeAtPath(slot(layer, 3), {0, 3}))->isEnabled());
+    EXPECT_FALSE(visibleAt(slot(1), {1})) << "empty";
+    EXPECT_FALSE(visibleAt(slot(1), {3}));
+    EXPECT_TRUE(visibleAt(slot(2), {1})) << "Dora's";
+    EXPECT_EQ("12", textAt(slot(2), {1, 0, 0, 1, 1}));
+    EXPECT_FALSE(visibleAt(slot(2), {1, 0, 0, 1, 3, 5}));
+    EXPECT_TRUE(visibleAt(slot(3), {3}));
+    EXPECT_EQ("30", textAt(slot(3), {3, 1}));
+    EXPECT_FALSE(static_cast<tide::TDMenu*>(nodeAtPath(slot(3), {0}))->isEnabled());
+    EXPECT_FALSE(static_cast<tide::TDMenuItem*>(nodeAtPath(slot(3), {0, 3}))->isEnabled());
     EXPECT_EQ(Names{}, popup(layer)) << "opening never pops up";
 }
 
@@ -257,7 +241,7 @@ TEST_F(AffectionTest, ThePopupListsTheSwitchedOnBeforeTheSwitchedOff)
     ASSERT_NE(nullptr, layer);
     ASSERT_TRUE(press("CheckItemBtn#2"));
     EXPECT_EQ(nullptr, findOpenScreen("ChooseCardLayer", layer)) << "a filled slot is only chosen";
-    EXPECT_TRUE(visibleAt(slot(layer, 2), {1, 0, 0, 3}));
+    EXPECT_TRUE(visibleAt(slot(2), {1, 0, 0, 3}));
     replyPutting(2, 5);  // Emil for Dora
     layer->onCardChosen(5);
     ASSERT_TRUE(settle());
@@ -272,8 +256,9 @@ TEST_F(AffectionTest, AHeroOfARoleAlreadyServingIsRefused)
     AffectionLayer* layer = open();
     ASSERT_NE(nullptr, layer);
     ASSERT_TRUE(press("CheckItemBtn#1"));
-    EXPECT_NE(nullptr, findOpenScreen("ChooseCardLayer", layer)) << "an empty slot opens the picker";
-    EXPECT_EQ(3, screenGlobals().mainCity.chooseCardMode);
+    auto* picker = dynamic_cast<ChooseCardLayer*>(findOpenScreen("ChooseCardLayer", layer));
+    ASSERT_NE(nullptr, picker) << "an empty slot opens the picker";
+    EXPECT_EQ(3, picker->args().mode);
     findOpenScreen("ChooseCardLayer", layer)->removeFromParentAndCleanup(true);
     for (int refused : {6, 7}) {  // Gus shares Bert's role; Hal Dora's, in the very slot he would take
         SCOPED_TRACE(refused);
@@ -303,7 +288,7 @@ TEST_F(AffectionTest, TakingOutNeedsAChosenSlotAndAClosedSlotTellsItsLevel)
     ASSERT_TRUE(settle());
     frame();
     EXPECT_EQ(Names{"[2,0]"}, callsOf("rcard.friendship"));
-    EXPECT_FALSE(visibleAt(slot(layer, 2), {1}));
+    EXPECT_FALSE(visibleAt(slot(2), {1}));
     EXPECT_EQ((Names{"D:", "d"}), popup(layer)) << "Dora's affection went out with her";
 
     setReply("rcard.friendship", R"({"code":0,"data":{"error":3}})");
@@ -312,18 +297,12 @@ TEST_F(AffectionTest, TakingOutNeedsAChosenSlotAndAClosedSlotTellsItsLevel)
     EXPECT_EQ("Opens at 20", tip());
 }
 
-TEST_F(AffectionTest, ClosingRefreshesTheLineupUnderIt)
+TEST_F(AffectionTest, TheCloseButtonClosesIt)
 {
-    FakeLineup* lineup = FakeLineup::create();
-    scene->addChild(lineup);
-    AffectionLayer* layer = open(lineup);
+    // What lies under it (the line-up) refreshes itself once uncovered.
+    AffectionLayer* layer = open();
     ASSERT_NE(nullptr, layer);
-    ASSERT_TRUE(press("CloseBtn"));
-    EXPECT_EQ(nullptr, layer->getParent());
-    EXPECT_EQ((Names{"collect", "sort -1", "hints"}), lineup->calls);
-
-    // Over anything else it only closes.
-    layer = open();
+    EXPECT_EQ(Names{}, deadControls(layer));
     ASSERT_TRUE(press("CloseBtn"));
     EXPECT_EQ(nullptr, layer->getParent());
 }

@@ -7,13 +7,12 @@
 
 #include "data/GuideTables.h"
 #include "engine/core/TDWeakRef.h"
+#include "foundation/Door.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/CompositeLayer.h"
 #include "shell/common/CardDevelopmentDoor.h"
-#include "foundation/Door.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -24,22 +23,6 @@ namespace cards_test {
 namespace {
 
 using Tab = CardsDevelopBGLayer::Tab;
-
-// The city's function menu and the chapter's hints, as the closing frame finds them.
-class MenuAndHints : public tide::TDLayer, public FunctionMenuBadges, public ChapterMenuHints {
-public:
-    static MenuAndHints* create()
-    {
-        auto* layer = new MenuAndHints();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void refreshBadges() override { calls.push_back("all badges"); }
-    void refreshLineupBadges() override { calls.push_back("badges"); }
-    void updateMenuHints() override { calls.push_back("hints"); }
-    Names calls;
-};
 
 std::string nameOf(tide::TDNode* page)
 {
@@ -195,7 +178,7 @@ TEST_F(CardsDevelopBGLayerTest, TheTransferGuideGoesOnBeforeItsTabAndTheEvolutio
     }
 }
 
-TEST_F(CardsDevelopBGLayerTest, ClosingOverTheCityOrAChapterRefreshesItAndCountsAnArmedEvolutionGuideDone)
+TEST_F(CardsDevelopBGLayerTest, ClosingOverTheCityOrAChapterCountsAnArmedEvolutionGuideDone)
 {
     GuideTable["guide_10"]["steps"]["1"] = 1;
     GuideTable["guide_10"]["steps"]["2"] = 1;
@@ -207,13 +190,12 @@ TEST_F(CardsDevelopBGLayerTest, ClosingOverTheCityOrAChapterRefreshesItAndCounts
         int sceneKind;
         bool armed;
         Names guideCalls;
-        Names refreshes;
         int progress;  // -1: none written
     } cases[] = {
-        {"city, guide armed", kSceneKindMainCity, true, {"continue 3", "continue 10"}, {"badges"}, 3},
-        {"city, guide not armed", kSceneKindMainCity, false, {}, {"badges"}, -1},
-        {"chapter, guide armed", kSceneKindChapter, true, {"continue 3", "continue 10"}, {"hints"}, 3},
-        {"arena", kSceneKindArena, true, {"continue 3", "continue 10"}, {}, -1},
+        {"city, guide armed", kSceneKindMainCity, true, {"continue 3", "continue 10"}, 3},
+        {"city, guide not armed", kSceneKindMainCity, false, {}, -1},
+        {"chapter, guide armed", kSceneKindChapter, true, {"continue 3", "continue 10"}, 3},
+        {"arena", kSceneKindArena, true, {"continue 3", "continue 10"}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,15 +204,12 @@ TEST_F(CardsDevelopBGLayerTest, ClosingOverTheCityOrAChapterRefreshesItAndCounts
         guides.unfinished = {3, 10};
         guides.armed = c.armed ? std::set<int>{3, 10} : std::set<int>{};
         guides.calls.clear();
-        MenuAndHints* host = MenuAndHints::create();
-        scene->addChild(host);
         CardsDevelopBGLayer* frame = openFrame();
         tide::TDWeakRef alive(frame);
 
         ASSERT_TRUE(press("CardsDevelopBGLayer.CloseBtn"));
         EXPECT_EQ(nullptr, frame->getParent());
         EXPECT_EQ(c.guideCalls, guides.calls);
-        EXPECT_EQ(c.refreshes, host->calls);
         const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
         if (c.progress < 0) {
             EXPECT_EQ(0u, progress.getSize());
@@ -238,7 +217,6 @@ TEST_F(CardsDevelopBGLayerTest, ClosingOverTheCityOrAChapterRefreshesItAndCounts
             ASSERT_NE(progress.getEnd(), progress.find("guide_10"));
             EXPECT_EQ(c.progress, progress.find("guide_10")->second.getInt());
         }
-        host->removeFromParentAndCleanup(true);
         drainPool();
         EXPECT_TRUE(alive.expired());
     }

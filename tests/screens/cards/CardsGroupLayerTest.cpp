@@ -6,14 +6,13 @@
 
 #include "data/GuideTables.h"
 #include "engine/core/TDWeakRef.h"
+#include "foundation/Door.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/cards/LotteryCardShowLayer.h"
 #include "screens/cards/LotteryCardsAnimationLayer.h"
 #include "screens/cards/LotteryCardsTypeSelectLayer.h"
-#include "foundation/Door.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
-#include "shell/kit/StartupDoors.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/StartupDoors.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/SummonTestSupport.h"
@@ -21,18 +20,6 @@
 
 namespace cards_test {
 namespace {
-
-// The city's map as the summon screen calls it back, in a scene flow of the kind a test says.
-class CityMapProbe : public tide::TDNode, public CityMapView {
-public:
-    void refreshBuildingStates() override { ++refreshes; }
-    int refreshes = 0;
-};
-class SceneKindProbe : public SceneFlowDoor {
-public:
-    int currentSceneKind() override { return kind; }
-    int kind = 0;
-};
 
 JsonCore::Value slots(const JsonCore::Value& medal, const JsonCore::Value& cash, const JsonCore::Value& great)
 {
@@ -64,9 +51,11 @@ TEST_F(CardsGroupLayerTest, TheTopShowsTheBagCashAndMedalsAndTheBadgesFollowTheF
     const Case cases[] = {
         {"all ready", slot(2, 5), slot(0, 2), slot(0, 1, 0, 0), true, true, true, "2", "Free today 3/5", true},
         {"used up", slot(5, 5), slot(1, 1), slot(1, 1, 0, 4), false, false, false, "", "Free today 0/5", false},
-        {"cooling", slot(0, 5, 600), slot(0, 1, 600), slot(0, 1, 600, 1), false, false, false, "", "Free today 5/5", false},
+        {"cooling", slot(0, 5, 600), slot(0, 1, 600), slot(0, 1, 600, 1), false, false, false, "", "Free today 5/5",
+         false},
         // More used than granted never reads below zero.
-        {"over-used", slot(7, 5), JsonCore::Value(), JsonCore::Value(), false, false, false, "", "Free today 0/5", true},
+        {"over-used", slot(7, 5), JsonCore::Value(), JsonCore::Value(), false, false, false, "", "Free today 0/5",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,20 +133,28 @@ TEST_F(CardsGroupLayerTest, ADrawButtonChecksWhatTheDrawNeedsAndSendsIt)
         JsonCore::Value info;
         int cash, medals, cards;
         const char* button;
-        const char* sent;      // the params, or "" for no request
-        const char* dialog;    // the dialog shown, or ""
+        const char* sent;    // the params, or "" for no request
+        const char* dialog;  // the dialog shown, or ""
     };
     const Case cases[] = {
-        {"a free draw", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 0, 0, 2, "ChooseCardsGroupBtn#1", R"(["slot_3",1,1])", ""},
-        {"a paid draw", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 30, 0, 2, "ChooseCardsGroupBtn#1", R"(["slot_3",0,1])", ""},
-        {"no entry pays", slots(slot(0, 5), JsonCore::Value(), slot(0, 1)), 30, 0, 2, "ChooseCardsGroupBtn#1", R"(["slot_3",0,1])", ""},
-        {"too little cash", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 29, 0, 2, "ChooseCardsGroupBtn#1", "", "No cash"},
-        {"a medal", slots(slot(5, 5), slot(1, 1), slot(0, 1)), 0, 1, 2, "ChooseCardsGroupBtn#0", R"(["slot_2",0,1])", ""},
+        {"a free draw", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 0, 0, 2, "ChooseCardsGroupBtn#1",
+         R"(["slot_3",1,1])", ""},
+        {"a paid draw", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 30, 0, 2, "ChooseCardsGroupBtn#1",
+         R"(["slot_3",0,1])", ""},
+        {"no entry pays", slots(slot(0, 5), JsonCore::Value(), slot(0, 1)), 30, 0, 2, "ChooseCardsGroupBtn#1",
+         R"(["slot_3",0,1])", ""},
+        {"too little cash", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 29, 0, 2, "ChooseCardsGroupBtn#1", "",
+         "No cash"},
+        {"a medal", slots(slot(5, 5), slot(1, 1), slot(0, 1)), 0, 1, 2, "ChooseCardsGroupBtn#0", R"(["slot_2",0,1])",
+         ""},
         {"no medal", slots(slot(5, 5), slot(1, 1), slot(0, 1)), 999, 0, 2, "ChooseCardsGroupBtn#0", "", "No medal"},
-        {"ten cards", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 280, 0, 30, "ChooseCardsGroupBtn#3", R"(["slot_4",0,10])", ""},
+        {"ten cards", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 280, 0, 30, "ChooseCardsGroupBtn#3",
+         R"(["slot_4",0,10])", ""},
         {"cash for nine", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 279, 0, 2, "ChooseCardsGroupBtn#3", "", "No cash"},
-        {"a full bag", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 999, 0, 40, "ChooseCardsGroupBtn#1", "", "Barracks full"},
-        {"room for one, not ten", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 999, 0, 31, "ChooseCardsGroupBtn#3", "", "Barracks full"},
+        {"a full bag", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 999, 0, 40, "ChooseCardsGroupBtn#1", "",
+         "Barracks full"},
+        {"room for one, not ten", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 999, 0, 31, "ChooseCardsGroupBtn#3", "",
+         "Barracks full"},
     };
     std::size_t sentBefore = 0;
     for (const Case& c : cases) {
@@ -223,7 +220,7 @@ TEST_F(CardsGroupLayerTest, AReplyLaysTheAnimationOfItsCount)
         const char* button;
         std::string reply;
         bool ten;
-        };
+    };
     const Case cases[] = {
         {"ChooseCardsGroupBtn#1", drawReply({101}), false},
         {"ChooseCardsGroupBtn#3", drawReply({101, 102, 103, 104, 105, 106, 107, 108, 109, 110}), true},
@@ -236,7 +233,8 @@ TEST_F(CardsGroupLayerTest, AReplyLaysTheAnimationOfItsCount)
         ASSERT_TRUE(press(c.button));
         ASSERT_TRUE(settle());
         frame();
-        auto* layer = dynamic_cast<LotteryCardsAnimationLayer*>(screen->getChildByTag(CardsGroupLayer::kAnimationNodeTag));
+        auto* layer =
+            dynamic_cast<LotteryCardsAnimationLayer*>(screen->getChildByTag(CardsGroupLayer::kAnimationNodeTag));
         ASSERT_NE(nullptr, layer);
         EXPECT_EQ(c.ten ? 10u : 0u, layer->getDrawnCardKeys().size());
         EXPECT_EQ(c.ten, nodeAtPath(layer, {0, 1, 10}) != nullptr);
@@ -273,7 +271,8 @@ TEST_F(CardsGroupLayerTest, PanelTwoOffersTheChoiceAndThePreviewListsTheSlot)
     CardsGroupLayer* screen = openSummon();
     ASSERT_TRUE(press("ChooseCardsGroupBtn#2"));
     frame();
-    EXPECT_NE(nullptr, dynamic_cast<LotteryCardsTypeSelectLayer*>(screen->getChildByTag(CardsGroupLayer::kChoiceNodeTag)));
+    EXPECT_NE(nullptr,
+              dynamic_cast<LotteryCardsTypeSelectLayer*>(screen->getChildByTag(CardsGroupLayer::kChoiceNodeTag)));
     EXPECT_EQ("slot_4", screenGlobals().mainCity.selectedSummonSlotKey);
     ASSERT_TRUE(press("LotteryCardsTypeSelectLayer.CloseBtn"));
     frame();
@@ -304,26 +303,6 @@ TEST_F(CardsGroupLayerTest, ClosingWhileTheGuideIsArmedGoesOnWithTheGuideEvenWhe
     frame();
     EXPECT_EQ(nullptr, findOpenScreen("CardsGroupLayer"));
     EXPECT_EQ(Names{"continue 2"}, guides.calls);
-}
-
-TEST_F(CardsGroupLayerTest, ClosingInTheCityLetsTheMapRedrawItsSummonMark)
-{
-    installSummoner(slots(slot(0, 5), slot(1, 1), slot(0, 1)));
-    auto* map = new CityMapProbe();
-    map->autorelease();
-    scene->addChild(map);
-    SceneKindProbe flow;
-    installDoor<SceneFlowDoor>(&flow);
-    for (const auto& [kind, refreshes] : {std::pair<int, int>{3, 0}, {4, 1}}) {
-        flow.kind = kind;
-        openSummon();
-        ASSERT_TRUE(press("CloseBtn"));
-        frame();
-        EXPECT_EQ(nullptr, findOpenScreen("CardsGroupLayer"));
-        EXPECT_EQ(refreshes, map->refreshes) << "scene kind " << kind;
-    }
-    installDoor<SceneFlowDoor>(nullptr);
-    map->removeFromParent();
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TDWeakRef.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
@@ -100,8 +100,8 @@ protected:
     // frame starts the build's timer, the next builds the page).
     ChooseCardLayer* openPicker(int mode, tide::TDNode* parent = nullptr)
     {
-        screenGlobals().mainCity.chooseCardMode = mode;
-        ChooseCardLayer* picker = openScreen<ChooseCardLayer>(parent != nullptr ? parent : scene);
+        ChooseCardLayer* picker =
+            openScreen<ChooseCardLayer>(parent != nullptr ? parent : scene, ChooseCardLayer::Args{mode});
         frames(2);
         return picker;
     }
@@ -176,8 +176,7 @@ TEST_F(ChooseCardLayerTest, AnEmptyListShowsTheHintOfItsModeOnlyWhereThereIsOne)
 TEST_F(ChooseCardLayerTest, PagesOfEightAreBuiltOneAFrameInTwoRowsOfFour)
 {
     installTwelveHeroes();
-    screenGlobals().mainCity.chooseCardMode = 0;
-    ChooseCardLayer* picker = openScreen<ChooseCardLayer>(scene);
+    ChooseCardLayer* picker = openScreen<ChooseCardLayer>(scene, ChooseCardLayer::Args{0});
     ASSERT_NE(nullptr, picker);
     EXPECT_TRUE(pageLevels(picker).empty());
     frame();  // the build's timer starts
@@ -394,8 +393,7 @@ protected:
     {
         installPlayer({cardObject(3, "hero", 1, 4, {{"sale_mana", 40}}), cardObject(8, "hero", 1, 9)}, 12, 1000, mana,
                       maxMana);
-        screenGlobals().mainCity.chooseCardMode = 4;
-        ChooseCardLayer* picker = openScreen<ChooseCardLayer>(scene);
+        ChooseCardLayer* picker = openScreen<ChooseCardLayer>(scene, ChooseCardLayer::Args{4});
         frames(2);
         return picker;
     }

@@ -10,15 +10,15 @@
 #include "data/TroopTables.h"
 #include "data/VipTables.h"
 #include "engine/core/TDWeakRef.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
 #include "screens/cards/EvolutionAnimationLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardStrip.h"
 #include "state/scene/PlayerLoadData.h"
-#include "tests/shell/OverlayReading.h"
 #include "tests/screens/cards/CardsTestSupport.h"
+#include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
@@ -140,10 +140,12 @@ protected:
     static Names skillRows(EvolutionLayer* page)
     {
         Names rows;
-        tide::TDNode* list = named("beforeSkillListNode")->getChildren()->count() != 0
-                                 ? static_cast<tide::TDNode*>(named("beforeSkillListNode")->getChildren()->objectAtIndex(0))
-                                 : nullptr;
-        auto* container = dynamic_cast<HGVList*>(list) != nullptr ? static_cast<HGVList*>(list)->getContainer() : nullptr;
+        tide::TDNode* list =
+            named("beforeSkillListNode")->getChildren()->count() != 0
+                ? static_cast<tide::TDNode*>(named("beforeSkillListNode")->getChildren()->objectAtIndex(0))
+                : nullptr;
+        auto* container =
+            dynamic_cast<HGVList*>(list) != nullptr ? static_cast<HGVList*>(list)->getContainer() : nullptr;
         if (container == nullptr || container->getChildren() == nullptr) {
             return rows;
         }
@@ -274,7 +276,7 @@ TEST_F(EvolutionLayerTest, BothButtonsRefuseInOrder)
     ASSERT_NE(nullptr, page);
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
     EXPECT_EQ("No material", tip());  // listed but none tapped
-    page->chooseMaterial(1);           // no such cell
+    page->chooseMaterial(1);          // no such cell
     EXPECT_EQ(-1, page->materialCardId());
     EXPECT_TRUE(named("MengBenNode")->isVisible());
     ASSERT_TRUE(tapMaterial(page, 2));
@@ -328,7 +330,7 @@ TEST_F(EvolutionLayerTest, ASuccessShowsTheSnapshotsAndTheEvolvedCardThenAFreshE
 
     EvolutionAnimationLayer* result = resultOver(page);
     ASSERT_NE(nullptr, result);
-    tide::TDNode* evolved = result->getChildByTag(0);
+    tide::TDNode* evolved = named("EvolvedCardNode");
     EXPECT_EQ("Lv.12", textAt(evolved, {12, 5}));
     EXPECT_EQ("Marines", textAt(evolved, {12, 7}));
     EXPECT_EQ("70", textAt(evolved, {12, 0}));
@@ -370,8 +372,8 @@ TEST_F(EvolutionLayerTest, TheResultHidesTheTroopOfACardWithoutOne)
     frame();
     EvolutionAnimationLayer* result = resultOver(page);
     ASSERT_NE(nullptr, result);
-    EXPECT_FALSE(visibleAt(result->getChildByTag(0), {12, 7}));
-    EXPECT_EQ("Lv.12", textAt(result->getChildByTag(0), {12, 6}));
+    EXPECT_FALSE(visibleAt(named("EvolvedCardNode"), {12, 7}));
+    EXPECT_EQ("Lv.12", textAt(named("EvolvedCardNode"), {12, 6}));
 }
 
 }  // namespace

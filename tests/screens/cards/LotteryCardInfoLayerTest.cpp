@@ -45,9 +45,14 @@ protected:
             row["desc"] = std::string("@") + skill + "_desc";
             SkillTable[skill] = row;
         }
-        tide::test::addTexts({{"@s1", "Tide Slash"}, {"@s2", "Volley"}, {"@s3", "Ram"},
-                              {"@s1_desc", "Slashes"}, {"@s2_desc", "Shoots"}, {"@s3_desc", "Rams"},
-                              {"@troop_t2", "Marines"}, {"@hero_unlock", "From level {0}"}});
+        tide::test::addTexts({{"@s1", "Tide Slash"},
+                              {"@s2", "Volley"},
+                              {"@s3", "Ram"},
+                              {"@s1_desc", "Slashes"},
+                              {"@s2_desc", "Shoots"},
+                              {"@s3_desc", "Rams"},
+                              {"@troop_t2", "Marines"},
+                              {"@hero_unlock", "From level {0}"}});
         card("two", "t2", "three", {{"s1", 5}, {"s2", 10}, {"", 0}});
         card("open", "t2", "seven", {{"s1", 0}, {"s2", 0}, {"s3", 0}});
         card("gap", "t9", "none", {{"s1", 0}, {"", 0}, {"s3", 20}});
@@ -83,10 +88,7 @@ protected:
     }
     LotteryCardInfoLayer* open(const std::string& key, int level)
     {
-        LotteryCardInfoLayer* info = openScreen<LotteryCardInfoLayer>(scene);
-        if (info != nullptr) {
-            info->setCard(key, level);
-        }
+        LotteryCardInfoLayer* info = openScreen<LotteryCardInfoLayer>(scene, LotteryCardInfoLayer::Args{key, level});
         frame();
         return info;
     }
@@ -103,13 +105,13 @@ TEST_F(LotteryCardInfoLayerTest, TroopSlotsShowTheListWithTheDefaultTroopMarked)
         EXPECT_EQ(slot == 2, visibleAt(troops, {slot, 10})) << slot;
     }
     EXPECT_GT(nodeAtPath(troops, {2, 10})->numberOfRunningActions(), 0u);
-    EXPECT_EQ("Marines", textAt(info, {0, 5, 1}));
-    EXPECT_EQ("Lv.0", textAt(info, {0, 5, 2}));
-    EXPECT_EQ("20", textAt(info, {0, 5, 5, 1}));
-    EXPECT_EQ("10", textAt(info, {0, 5, 6, 1}));
-    EXPECT_EQ("2", textAt(info, {0, 5, 7, 1}));
-    EXPECT_EQ("640", textAt(info, {0, 4, 0}));
-    EXPECT_EQ("7", textAt(info, {0, 5, 4}));
+    EXPECT_EQ("Marines", shownText("TroopNameLabel"));
+    EXPECT_EQ("Lv.0", shownText("CardLevelLabel"));
+    EXPECT_EQ("20", shownText("TroopAttackLabel"));
+    EXPECT_EQ("10", shownText("TroopDefenceLabel"));
+    EXPECT_EQ("2", shownText("TroopSpeedLabel"));
+    EXPECT_EQ("640", shownText("HitPointsLabel"));
+    EXPECT_EQ("7", shownText("AptitudeLabel"));
     info->closeNow();
 
     // More troops than slots fill the five; a list the table lacks shows none.
@@ -172,17 +174,17 @@ TEST_F(LotteryCardInfoLayerTest, SkillTabsChooseTheSkillTheyNameWithItsUnlockLin
 
 TEST_F(LotteryCardInfoLayerTest, LevelZeroKeepsTheCardsOwnLevelLabelsAndOthersAreWritten)
 {
-    tide::TDNode* reference =
-        loadTdbiNode(kBigCardLayout, nullptr, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    tide::TDNode* reference = loadTdbiNode(kBigCardLayout, nullptr,
+                                           tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     ASSERT_NE(nullptr, reference);
     std::string key = "two";
     fillBigCardView(reference, 0, key);
     LotteryCardInfoLayer* info = open("two", 0);
-    EXPECT_EQ(textAt(reference, {0, 12, 5}), textAt(info, {0, 3, 3, 0, 12, 5}));
+    EXPECT_EQ(textAt(reference, {0, 12, 5}), textAt(named("BigCard"), {0, 12, 5}));
     info->closeNow();
     info = open("two", 1);
-    EXPECT_EQ("Lv.1", textAt(info, {0, 3, 3, 0, 12, 5}));
-    EXPECT_EQ("Lv.1", textAt(info, {0, 3, 3, 0, 12, 6}));
+    EXPECT_EQ("Lv.1", textAt(named("BigCard"), {0, 12, 5}));
+    EXPECT_EQ("Lv.1", textAt(named("BigCard"), {0, 12, 6}));
 }
 
 TEST_F(LotteryCardInfoLayerTest, AnUnknownCardLeavesTheLayoutAndOnlyTheCloseButtonCloses)

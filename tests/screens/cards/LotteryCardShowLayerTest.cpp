@@ -17,10 +17,7 @@ protected:
     LotteryCardShowLayer* openPreview(const std::string& slot)
     {
         installSummoner(JsonCore::Value(JsonCore::Object()));
-        LotteryCardShowLayer* preview = openScreen<LotteryCardShowLayer>(scene);
-        if (preview != nullptr) {
-            preview->showDeck(0, slot);
-        }
+        LotteryCardShowLayer* preview = openScreen<LotteryCardShowLayer>(scene, LotteryCardShowLayer::Args{slot});
         frame();
         return preview;
     }
@@ -31,7 +28,8 @@ TEST_F(LotteryCardShowLayerTest, TheDeckStandsRarestFirstFiveToARow)
     LotteryCardShowLayer* preview = openPreview("slot_4");
     ASSERT_NE(nullptr, preview);
     // Rates 1, 5, 5, 20, 20, 40, 60; equal rates as the deck lists them.
-    const std::map<int, std::string> expected{{0, "c5"}, {1, "c2"}, {2, "c7"}, {3, "c1"}, {4, "c4"}, {5, "c3"}, {6, "c6"}};
+    const std::map<int, std::string> expected{{0, "c5"}, {1, "c2"}, {2, "c7"}, {3, "c1"},
+                                              {4, "c4"}, {5, "c3"}, {6, "c6"}};
     EXPECT_EQ(expected, preview->getCardKeys());
     tide::TDNode* rows = preview->getDeckList()->getContainer();
     ASSERT_EQ(2u, rows->getChildrenCount());

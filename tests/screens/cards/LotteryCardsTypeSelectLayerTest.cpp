@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TDWeakRef.h"
-#include "screens/cards/CardsGroupLayer.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/cards/CardsGroupLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/cards/SummonTestSupport.h"
 
@@ -24,17 +24,17 @@ protected:
         installSummoner(info, 999);
     }
     // The counter as shown: "badge", the digit shown, or "" for nothing.
-    static std::string counterOf(tide::TDNode* layer)
+    static std::string counterOf()
     {
-        if (visibleAt(layer, {2, 0})) {
+        if (named("MarkedDrawBadge")->isVisible()) {
             return "badge";
         }
-        if (!visibleAt(layer, {2, 1})) {
+        if (!named("DrawCounterNode")->isVisible()) {
             return "";
         }
         std::string digits;
         for (int d = 1; d <= 9; ++d) {
-            if (visibleAt(layer, {2, 1, d})) {
+            if (visibleAt(named("DrawCounterNode"), {d})) {
                 digits += std::to_string(d);
             }
         }
@@ -45,33 +45,36 @@ protected:
 TEST_F(LotteryCardsTypeSelectLayerTest, TheCounterTellsTheDrawsToTheNextMarkedOne)
 {
     screenGlobals().mainCity.selectedSummonSlotKey = "slot_4";
-    const std::pair<int, const char*> cases[] = {{0, "badge"}, {1, "2"}, {3, "badge"}, {4, "5"},
-                                                 {9, "badge"}, {19, "badge"}, {20, "9"}, {27, "2"}};
+    const std::pair<int, const char*> cases[] = {{0, "badge"}, {1, "2"},      {3, "badge"}, {4, "5"},
+                                                 {9, "badge"}, {19, "badge"}, {20, "9"},    {27, "2"}};
     for (const auto& [times, shown] : cases) {
         install(slot(1, 1, 0, times));
         LotteryCardsTypeSelectLayer* layer = openScreen<LotteryCardsTypeSelectLayer>(scene);
-        EXPECT_EQ(shown, counterOf(layer)) << "times " << times;
+        EXPECT_EQ(shown, counterOf()) << "times " << times;
         layer->closeNow();
     }
     // Another slot leaves the counter as laid out.
     screenGlobals().mainCity.selectedSummonSlotKey = "slot_3";
     install(slot(1, 1, 0, 3));
     LotteryCardsTypeSelectLayer* layer = openScreen<LotteryCardsTypeSelectLayer>(scene);
-    EXPECT_EQ("", counterOf(layer));
+    ASSERT_NE(nullptr, layer);
+    EXPECT_EQ("", counterOf());
 }
 
 TEST_F(LotteryCardsTypeSelectLayerTest, AReadyFreeDrawReplacesTheOneCardPriceOnly)
 {
     screenGlobals().mainCity.selectedSummonSlotKey = "slot_4";
-    for (const auto& [state, free] : {std::pair<JsonCore::Value, bool>{slot(0, 1), true}, {slot(0, 1, 60), false},
-                                      {slot(1, 1), false}, {JsonCore::Value(), false}}) {
+    for (const auto& [state, free] : {std::pair<JsonCore::Value, bool>{slot(0, 1), true},
+                                      {slot(0, 1, 60), false},
+                                      {slot(1, 1), false},
+                                      {JsonCore::Value(), false}}) {
         install(state);
         LotteryCardsTypeSelectLayer* layer = openScreen<LotteryCardsTypeSelectLayer>(scene);
-        EXPECT_EQ(free, visibleAt(layer, {0, 4}));
-        EXPECT_EQ(!free, visibleAt(layer, {0, 2}));
-        EXPECT_TRUE(visibleAt(layer, {1, 2}));
-        EXPECT_EQ("x28", textAt(layer, {0, 2, 1}));
-        EXPECT_EQ("x280", textAt(layer, {1, 2, 1}));
+        EXPECT_EQ(free, named("OneCardFreeNode")->isVisible());
+        EXPECT_EQ(!free, named("OneCardCostNode")->isVisible());
+        EXPECT_TRUE(named("TenCardCostNode")->isVisible());
+        EXPECT_EQ("x28", textAt(named("OneCardCostLabel"), {}));  // hidden under a free draw
+        EXPECT_EQ("x280", shownText("TenCardCostLabel"));
         layer->closeNow();
     }
 }

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/layouts/TDControlButton.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/ManaAwardLayer.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/StartupDoors.h"
 #include "tests/screens/cards/ManaTestSupport.h"
@@ -23,17 +22,6 @@ namespace {
 
 using tide::TDNode;
 using tide::extension::TDControlButton;
-
-class CityMapProbe : public tide::TDNode, public CityMapView {
-public:
-    void refreshBuildingStates() override { ++refreshes; }
-    int refreshes = 0;
-};
-class SceneKindProbe : public SceneFlowDoor {
-public:
-    int currentSceneKind() override { return kind; }
-    int kind = 0;
-};
 
 template <class Base>
 class FosterFixture : public Base {
@@ -116,8 +104,8 @@ TEST_F(ManaFosterTest, TheRiteStateComesFromTheModule)
             EXPECT_EQ(c.collectMark, shown(openGroup, {1}));
             EXPECT_EQ(!c.collectMark, shown(openGroup, {0}));
         }
-        EXPECT_EQ(c.state != kManaRiteFostering, shown(layer, {11}));
-        EXPECT_EQ(c.state == kManaRiteFostering, shown(layer, {12}));
+        EXPECT_EQ(c.state != kManaRiteFostering, named("RestingNode")->isVisible());
+        EXPECT_EQ(c.state == kManaRiteFostering, named("RiteRunningNode")->isVisible());
         for (int tag = 1; tag <= 4; ++tag) {
             EXPECT_EQ(c.options, shown(layer, {tag}));
         }
@@ -217,8 +205,9 @@ TEST_F(ManaFosterTest, RefusalsAtTheCeilingAndWithoutAnOptionSendNothing)
     player.mana = 199;
     layer = open(player);
     ASSERT_TRUE(press("OfferBtn"));
-    EXPECT_NE(nullptr, findChild<ChooseCardLayer>(layer));
-    EXPECT_EQ(4, screenGlobals().mainCity.chooseCardMode);
+    auto* picker = findChild<ChooseCardLayer>(layer);
+    ASSERT_NE(nullptr, picker);
+    EXPECT_EQ(4, picker->args().mode);
 }
 
 TEST_F(ManaFosterTest, TheGuideIsShownAndMovedOnByOptionAAndTheExchange)
@@ -233,29 +222,11 @@ TEST_F(ManaFosterTest, TheGuideIsShownAndMovedOnByOptionAAndTheExchange)
     EXPECT_NE(nullptr, findChild<ManaAwardLayer>(layer));
 }
 
-TEST_F(ManaFosterTest, ClosingInTheCityRefreshesTheMapsMarks)
-{
-    auto* map = new CityMapProbe();
-    map->autorelease();
-    scene->addChild(map);
-    SceneKindProbe flow;
-    installDoor<SceneFlowDoor>(&flow);
-    for (const auto& [kind, refreshes] : {std::pair<int, int>{3, 0}, {4, 1}}) {
-        flow.kind = kind;
-        open(TowerPlayer());
-        ASSERT_TRUE(press("CloseBtn"));
-        frames(1);
-        EXPECT_EQ(refreshes, map->refreshes);
-        EXPECT_EQ(nullptr, findChild<ManaFosterLayer>(scene));
-    }
-    installDoor<SceneFlowDoor>(nullptr);
-    map->removeFromParent();
-}
-
 TEST_F(ManaFosterReplyTest, StartAndCollectSendTheirRequestsAndFollowTheNotices)
 {
     guides.unfinished = {15};
-    setReply("rtower.start_rite", R"({"code":0,"data":{"error":0},"notice":{"module":{"get_mana":{"status":0,"cd":60,"index":1}}}})");
+    setReply("rtower.start_rite",
+             R"({"code":0,"data":{"error":0},"notice":{"module":{"get_mana":{"status":0,"cd":60,"index":1}}}})");
     TowerPlayer player;
     ManaFosterLayer* layer = open(player);
     ASSERT_TRUE(press(hour(layer, 1)));
@@ -268,7 +239,8 @@ TEST_F(ManaFosterReplyTest, StartAndCollectSendTheirRequestsAndFollowTheNotices)
     layer->removeFromParentAndCleanup(true);
 
     // The tip tells what the notice added, whatever the rite's yield.
-    setReply("rtower.get_mana", R"({"code":0,"data":{"error":0},"notice":{"base":{"mana":173},"module":{"get_mana":{"status":1}}}})");
+    setReply("rtower.get_mana",
+             R"({"code":0,"data":{"error":0},"notice":{"base":{"mana":173},"module":{"get_mana":{"status":1}}}})");
     player.mana = 150;
     player.index = 1;
     layer = open(player);

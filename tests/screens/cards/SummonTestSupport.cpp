@@ -123,7 +123,7 @@ void SummonTest::alignClock()
 
 tide::TDNode* SummonTest::panel(CardsGroupLayer* screen, int i) const
 {
-    return nodeAtPath(screen, {0, i});
+    return nodeAtPath(named("CardsGroupLayer.PanelsNode"), {i});
 }
 
 }  // namespace cards_test

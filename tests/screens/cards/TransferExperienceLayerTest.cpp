@@ -6,8 +6,10 @@
 
 #include "engine/core/TDFileUtils.h"
 #include "engine/layouts/TDControlButton.h"
-#include "screens/cards/CardsDevelopBGLayer.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/cards/CardsDevelopBGLayer.h"
+#include "screens/cards/ChooseCardLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/CardStrip.h"
 #include "tests/screens/cards/CardsTestSupport.h"
@@ -105,7 +107,9 @@ TEST_F(TransferExperienceLayerTest, OnlyOtherHeroesWithExperienceArePassedOn)
 
     // The target's card opens the picker again.
     ASSERT_TRUE(press(named("TargetCardNode")));
-    EXPECT_EQ(2, screenGlobals().mainCity.chooseCardMode);
+    auto* picker = dynamic_cast<ChooseCardLayer*>(findOpenScreen("ChooseCardLayer", page));
+    ASSERT_NE(nullptr, picker);
+    EXPECT_EQ(2, picker->args().mode);
 }
 
 TEST_F(TransferExperienceLayerTest, ThePreviewShowsTheExperienceLevelHitPointsAndPrice)
