@@ -9,7 +9,6 @@
 #include "screens/chapters/ChapterDialogLayer.h"
 #include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "battle/BattleHandOff.h"
 #include "shell/kit/LayoutLoading.h"
 #include "state/scene/SceneKind.h"
@@ -73,17 +72,14 @@ void BeginCartoonScene::onExit()
 void BeginCartoonScene::showText(const char* key, void (BeginCartoonScene::*then)())
 {
     setBackground("");
-    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
-    globals.chapterDialogTextKey = key;
-    globals.chapterDialogMode = ChapterDialogLayer::kTallMode;
-    ChapterDialogLayer* box = ChapterDialogLayer::create();
+    ChapterDialogLayer* box = ChapterDialogLayer::create({key, ChapterDialogLayer::kTallMode});
     if (box == nullptr) {
         tide::logMessage("%s: no story box for %s", kView, key);
         (this->*then)();
         return;
     }
     box->setEndCallback([this, then] { (this->*then)(); });
-    addChild(box, kDialogZ, kDialogTag);
+    placeScreen(box, this, OpenOptions().at(kDialogZ, kDialogTag));
 }
 
 void BeginCartoonScene::showIntroText()

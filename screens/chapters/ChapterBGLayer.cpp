@@ -20,6 +20,7 @@
 #include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/chapters/MissionBoxLayer.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
@@ -401,9 +402,7 @@ void ChapterBGLayer::onMissionTapped(tide::TDObject* sender)
     if (playerChapter()["missions"][key]["status"].asInt() == 0) {
         session.pendingClearMissionKey = key;
     }
-    if (tide::TDNode* info = loadNamed(kMissionInfo, this)) {
-        placeScreen(info, sceneInterfaceLayer(), OpenOptions());
-    }
+    openNamed(kMissionInfo, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
 
     GuideDoor* guide = door<GuideDoor>();
     continueGuideIfArmed(GuideKind::kNewMain);
@@ -434,14 +433,8 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
     }
     const bool openable = state["attack_times"].asInt() < std::atoi(missionRows()[key]["limit"].asText().c_str());
     // The box pop-up's mode (0: a mission's box), the box and whether it can still be opened.
-    JsonCore::Value args;
-    args["mode"] = JsonCore::Value(0);
-    screenGlobals().session.missionBoxMode = 0;
-    args["box_index"] = JsonCore::Value(0);
-    args["status"] = JsonCore::Value(openable ? 0 : 1);
-    if (tide::TDNode* box = loadNamed(kChapterBGMissionBox, this, args)) {
-        placeScreen(box, sceneInterfaceLayer(), OpenOptions());
-    }
+    const MissionBoxLayer::Args box{MissionBoxLayer::kBoxPanelMode, 0, openable ? 0 : 1};
+    openNamed(kChapterBGMissionBox, nullptr, argsToJson(box), OpenOptions().on(ScreenPlace::OnSceneInterface));
 }
 
 // ---- after a battle ----
@@ -588,8 +581,8 @@ tide::TDNode* openChapterMapFixture(tide::TDNode* parent)
         screenGlobals().session.currentChapterKey = "chapter_1";
     }
     ChapterBGLayer* map = ChapterBGLayer::create();
-    if (map != nullptr && parent != nullptr) {
-        parent->addChild(map);
+    if (map == nullptr || !placeScreen(map, parent, OpenOptions())) {
+        return nullptr;
     }
     return map;
 }

@@ -23,7 +23,6 @@ class TDBAnimationManager;
 // path drawn a dot every 0.1 s. Drawn in code; only the icons come from layouts. Main thread.
 class ChapterBGLayer : public GameLayer<ChapterBGLayer, DragLayer> {
 public:
-    static constexpr const char* kView = "ChapterBGLayer";
     static constexpr char kRegularIconLayout[] = "12_guanka_zhuxian_tubiao";
     static constexpr char kBoxIconLayout[] = "12_guanka_zhuxian_tubiao_2";
     static constexpr char kPathDotPicture[] = "game_common/12_guanka_xianlu.png";

@@ -9,6 +9,7 @@
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/MissionDialogLayer.h"
 #include "screens/chapters/OverPassLayer.h"
 #include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -23,16 +24,14 @@
 namespace {
 
 constexpr char kDefeatAdvice[] = "PromoteHeroLayer";
-constexpr char kChapterBattleOutcomeDialogue[] = "MissionDialogLayer";
 constexpr int kWon = 1;
 constexpr float kFirstEncounterTipDelay = 0.3f;
 
 void showClearResult(ChapterInterfaceLayer* host, bool afterBattle)
 {
-    if (OverPassLayer* popup = loadScreen<OverPassLayer>(host)) {
+    if (OverPassLayer* popup = openScreen<OverPassLayer>(host)) {
         playSoundEffect("sound_018.mp3", false);
         popup->playClearAnimation(popup->getAnimationManager(), afterBattle);
-        placeScreen(popup, host, OpenOptions());
     }
 }
 
@@ -73,15 +72,10 @@ void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& res
     if (eventType < 1 || eventType > 3) {
         return;
     }
-    ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
-    chapter.missionDialogScriptKey = kScripts[eventType - 1];
-    chapter.missionDialogMode = 2;
-    if (tide::TDNode* dialogue = loadNamed(kChapterBattleOutcomeDialogue, host)) {
+    const MissionDialogLayer::Args story{kScripts[eventType - 1], MissionDialogLayer::kEncounterMode};
+    if (MissionDialogLayer* dialogue = openScreen<MissionDialogLayer>(host, story)) {
         // The story's end asks for the encounter's detail; the dialogue is the interface's child.
-        if (auto* story = dynamic_cast<StoryDialogue*>(dialogue)) {
-            story->setDialogEndCallback([host] { host->requestEncounterDetail(); });
-        }
-        placeScreen(dialogue, host, OpenOptions());
+        dialogue->setDialogEndCallback([host] { host->requestEncounterDetail(); });
     }
 }
 

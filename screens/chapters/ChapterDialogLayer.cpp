@@ -12,7 +12,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/ScreenRegistration.h"
 
@@ -26,9 +25,10 @@ constexpr int kMaxParagraphs = 100;
 
 }  // namespace
 
-ChapterDialogLayer* ChapterDialogLayer::create()
+ChapterDialogLayer* ChapterDialogLayer::create(const Args& args)
 {
     auto* layer = new ChapterDialogLayer();
+    layer->m_args = args;
     if (!layer->init()) {
         layer->release();
         return nullptr;
@@ -54,7 +54,6 @@ bool ChapterDialogLayer::init()
 
 void ChapterDialogLayer::buildBox()
 {
-    const ScreenGlobals::Chapter& globals = screenGlobals().chapter;
     const float scale = tide::TDDirector::sharedDirector()->getContentScaleFactor();
     lineStep = static_cast<int>(40 / scale);
     textHeight = 0;
@@ -65,7 +64,7 @@ void ChapterDialogLayer::buildBox()
     const tide::TDLabelTTF* line =
         tide::TDLabelTTF::createWithString("A", kChapterDialogFont, static_cast<float>(lineStep - 2));
     lineHeight = line != nullptr ? std::max(1, static_cast<int>(line->getContentSize().height)) : lineStep;
-    const int boxHeight = static_cast<int>((globals.chapterDialogMode == kTallMode ? 180 : 80) / scale);
+    const int boxHeight = static_cast<int>((m_args.mode == kTallMode ? 180 : 80) / scale);
     const int height = std::max(1, boxHeight / lineHeight) * lineHeight;
 
     textList = HGVList::create();
@@ -80,11 +79,10 @@ void ChapterDialogLayer::buildBox()
     textList->setClipEnabled(true);
     textList->setTouchEnabled(false);
     textList->setScrollBar(nullptr);
-    textList->setHandlerPriority(-34);
     addChild(textList);
 
     for (int i = 1; i <= kMaxParagraphs; ++i) {
-        std::string text = lookUpText(globals.chapterDialogTextKey + "_" + std::to_string(i));
+        std::string text = lookUpText(m_args.textKey + "_" + std::to_string(i));
         if (text.empty()) {
             break;
         }
@@ -142,7 +140,7 @@ void ChapterDialogLayer::finish()
         textList->getContainer()->stopAllActions();
     }
     // The hand-over may replace the scene: keep what it needs before the box goes.
-    const int mode = screenGlobals().chapter.chapterDialogMode;
+    const int mode = m_args.mode;
     std::function<void()> callback = std::move(ended);
     ended = nullptr;
     retain();
@@ -151,7 +149,7 @@ void ChapterDialogLayer::finish()
         if (callback) {
             callback();
         }
-    } else if (mode == 0) {
+    } else if (mode == kShortMode) {
         continueGuideIfUnfinished(GuideKind::kNewMain);
     }
     autorelease();
@@ -161,12 +159,9 @@ namespace {
 
 tide::TDNode* openChapterDialogFixture(tide::TDNode* parent)
 {
-    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
-    globals.chapterDialogTextKey = "@yd1_desc";
-    globals.chapterDialogMode = ChapterDialogLayer::kTallMode;
-    ChapterDialogLayer* layer = ChapterDialogLayer::create();
-    if (layer != nullptr) {
-        parent->addChild(layer, 100, 1);
+    ChapterDialogLayer* layer = ChapterDialogLayer::create({"@yd1_desc", ChapterDialogLayer::kTallMode});
+    if (layer == nullptr || !placeScreen(layer, parent, OpenOptions().at(100, 1))) {
+        return nullptr;
     }
     return layer;
 }

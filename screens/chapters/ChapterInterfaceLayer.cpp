@@ -9,6 +9,7 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "screens/chapters/ChapterBattleOutcome.h"
+#include "screens/chapters/MissionBoxLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -33,7 +34,8 @@
 
 namespace {
 
-// The bar's groups by tag.
+// The bar's groups by tag (each with its button 99, the hero, line-up and training ones with a
+// hint mark 200): the button's callback tells them apart by its group.
 enum BarGroup {
     kToggle = 0,
     kHero = 1,
@@ -52,11 +54,10 @@ const char* const kBarScreens[] = {"HeroBGLayer",        "LineupLayer", "CardsDe
                                    "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"};
 constexpr char kChapterInterfaceMissionBox[] = "MissionBoxLayer";
 
-// Under BoxNode: the boxes 0 to 3 and their labels 5 to 7 in child 0, two more menus in 4, 5.
+// Under TaskBoxes: the boxes 0 to 3 and their labels 5 to 7.
 constexpr int kBoxCount = 4;
 constexpr int kBoxClosed = 0;
 constexpr int kBoxOpened = 1;
-constexpr int kBoxMenu = 2;
 constexpr int kBoxHighlight = 3;
 constexpr int kBoxHighlight2 = 4;
 constexpr int kFirstTaskLabel = 5;
@@ -66,11 +67,9 @@ constexpr int kLastRegularIconType = 99;
 constexpr float kValueRefresh = 3.0f;
 constexpr int kStampZ = 10000;
 
-// The encounter icons: the mark shown from three icons on, the icon cell and its ended mark.
-constexpr int kEncounterMarkTag = 5;
+// The encounter icons: the icon cell and its ended mark.
 constexpr char kEncounterIconLayout[] = "40_qiyu_icon";
 constexpr int kEncounterEndedMarkTag = 10;
-constexpr int kEncounterIconPriority = 128;
 constexpr int kHiddenEncounterType = 4;
 
 // Switches to another chapter, or to the city (kind 4) with -1.
@@ -83,11 +82,29 @@ void switchToChapter(const std::string& key)
 
 void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
 {
+    b.path("ToggleBtn", {0, kToggle, 99});
+    b.path("HeroBtn", {0, kHero, 99});
+    b.path("LineupBtn", {0, kFormation, 99});
+    b.path("TrainBtn", {0, kTrain, 99});
+    b.path("BagBtn", {0, kBag, 99});
+    b.path("ShopBtn", {0, kShop, 99});
+    b.path("ChapterPagesBtn", {0, kChapterPages, 99});
+    b.path("SeaMonsterFightBtn", {0, kSeaMonsterFight, 99});
+    b.path("SeaMonsterAwardBtn", {0, kSeaMonsterAward, 99});
+    b.path("SeaMonsterFightGroup", {0, kSeaMonsterFight});
+    b.path("SeaMonsterAwardGroup", {0, kSeaMonsterAward});
+    b.path("HeroHint", {0, kHero, 200});
+    b.path("LineupHint", {0, kFormation, 200});
+    b.path("TrainHint", {0, kTrain, 200});
+    // Shown from three encounter icons on.
+    b.path("EncounterMark", {5});
+    b.path("ClearStamp", {10});
     b.member("ChapterTitleLabel", &ChapterInterfaceLayer::m_chapterTitleLabel);
     b.member("CompassValueLabel", &ChapterInterfaceLayer::m_compassValueLabel);
     b.member("BattleValLabel", &ChapterInterfaceLayer::m_battleValLabel);
     b.member("CurrPowerValueLabel", &ChapterInterfaceLayer::m_currPowerValueLabel);
     b.member("BoxNode", &ChapterInterfaceLayer::m_boxNode);
+    b.member("TaskBoxes", &ChapterInterfaceLayer::m_taskBoxes);
     b.member("LeftButton", &ChapterInterfaceLayer::m_leftButton);
     b.member("RightButton", &ChapterInterfaceLayer::m_rightButton);
     b.menu("BoxAwardMenu", &ChapterInterfaceLayer::onBoxAward);
@@ -107,20 +124,6 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
                          screenGlobals().session.currentChapterKey.c_str());
     }
     setNodeText(m_chapterTitleLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
-
-    constexpr int kControls = TouchPriority::kChapterControls;
-    setNodeTouchPriority(requiredNodeAtPath(kView, this, {kBarBackingTag}), kControls);
-    tide::TDNode* bar = requiredNodeAtPath(kView, this, {kButtonBarTag});
-    for (int group = kToggle; group <= kSeaMonsterAward; ++group) {
-        setNodeTouchPriority(requiredNodeAtPath(kView, bar, {group, kButtonTag}), kControls);
-    }
-    setNodeTouchPriority(m_leftButton.get(), kControls);
-    setNodeTouchPriority(m_rightButton.get(), kControls);
-    for (int box = 0; box < 3; ++box) {
-        setNodeTouchPriority(requiredNodeAtPath(kView, m_boxNode.get(), {0, box, kBoxMenu}), kControls);
-    }
-    setNodeTouchPriority(requiredNodeAtPath(kView, m_boxNode.get(), {4, 2}), kControls);
-    setNodeTouchPriority(requiredNodeAtPath(kView, m_boxNode.get(), {5, 2}), kControls);
 
     updateTaskBoxes();
     updateValueLabels();
@@ -146,7 +149,6 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
         encounterList->setItemSpacing(0);
         encounterList->setClipEnabled(true);
         encounterList->setScrollBar(nullptr);
-        encounterList->setHandlerPriority(127);
         addChild(encounterList);
         refreshEncounterIcons();
     }
@@ -162,6 +164,12 @@ void ChapterInterfaceLayer::onEnter()
 
 void ChapterInterfaceLayer::onValueTimer(float /*dt*/)
 {
+    updateValueLabels();
+}
+
+void ChapterInterfaceLayer::onUncovered()
+{
+    updateMenuHints();
     updateValueLabels();
 }
 
@@ -182,7 +190,7 @@ void ChapterInterfaceLayer::updateValueLabels()
 void ChapterInterfaceLayer::updateTaskBoxes()
 {
     taskBoxStatuses = JsonCore::Array();
-    tide::TDNode* boxes = nodeAtPath(m_boxNode.get(), {0});
+    tide::TDNode* boxes = m_taskBoxes.get();
     const auto tasks = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
     if (tasks == ChapterTaskTable.getEnd()) {
         setNodeVisible(boxes, false);
@@ -229,30 +237,29 @@ void ChapterInterfaceLayer::updateTaskBoxes()
 
 void ChapterInterfaceLayer::updateMenuHints()
 {
-    tide::TDNode* bar = getChildByTag(kButtonBarTag);
     GuideDoor* guide = door<GuideDoor>();
     if (guide->isUnfinished(GuideKind::kNewMain) || guide->isUnfinished(GuideKind::kPackMission) ||
         guide->isUnfinished(GuideKind::kPassMission)) {
-        for (int group : {kFormation, kHero, kTrain}) {
-            setVisibleAtPath(bar, {group, kHintTag}, false);
+        for (const char* hint : {"LineupHint", "HeroHint", "TrainHint"}) {
+            setNodeVisible(pathNode(hint), false);
         }
         return;
     }
     const LineupHints hints = lineupHintsOf(playerRecord());
-    setVisibleAtPath(bar, {kFormation, kHintTag}, hints.formation);
-    setVisibleAtPath(bar, {kHero, kHintTag}, hints.hero);
-    setVisibleAtPath(bar, {kTrain, kHintTag}, false);
+    setNodeVisible(pathNode("LineupHint"), hints.formation);
+    setNodeVisible(pathNode("HeroHint"), hints.hero);
+    setNodeVisible(pathNode("TrainHint"), false);
     if (hints.train) {
         guide->arm(GuideKind::kCardEvolution);
-        setVisibleAtPath(bar, {kTrain, kHintTag}, true);
+        setNodeVisible(pathNode("TrainHint"), true);
     }
 }
 
 void ChapterInterfaceLayer::playClearStamp()
 {
-    tide::TDNode* stamp = getChildByTag(kClearStampTag);
+    tide::TDNode* stamp = pathNode("ClearStamp");
     if (stamp == nullptr) {
-        tide::logMessage("%s: no chapter-clear stamp (child %d)", kView, kClearStampTag);
+        tide::logMessage("%s: no chapter-clear stamp", kView);
         return;
     }
     stamp->setZOrder(kStampZ);
@@ -279,8 +286,8 @@ void ChapterInterfaceLayer::showBattleOutcome()
 
 void ChapterInterfaceLayer::refreshEncounterIcons()
 {
-    setNodeVisible(getChildByTag(kEncounterMarkTag), false);
-    unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+    setNodeVisible(pathNode("EncounterMark"), false);
+    stopEncounterTimer();
     if (encounterList == nullptr) {
         return;
     }
@@ -306,7 +313,6 @@ void ChapterInterfaceLayer::refreshEncounterIcons()
             setVisibleAtPath(icon, {0, picture}, picture == type);
         }
         tide::TDNode* menu = nodeAtPath(icon, {0, 0});
-        setNodeTouchPriority(menu, kEncounterIconPriority);
         if (tide::TDNode* button = nodeAtPath(menu, {0})) {
             button->setTag(n);
         }
@@ -323,10 +329,9 @@ void ChapterInterfaceLayer::refreshEncounterIcons()
         encounterList->addItem(icon);
         ++n;
         if (n >= 3) {
-            setNodeVisible(getChildByTag(kEncounterMarkTag), true);
+            setNodeVisible(pathNode("EncounterMark"), true);
         }
     }
-    updateEncounterTimers();
     if (encounterTimers.getSize() > 0) {
         startEncounterTimer();
     }
@@ -334,10 +339,20 @@ void ChapterInterfaceLayer::refreshEncounterIcons()
 
 void ChapterInterfaceLayer::startEncounterTimer()
 {
-    schedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers), 1.0f);
+    stopEncounterTimer();
+    encounterTicker = RefreshBinder::attach(this, [this] { updateEncounterTimers(); });
 }
 
-void ChapterInterfaceLayer::updateEncounterTimers(float /*dt*/)
+void ChapterInterfaceLayer::stopEncounterTimer()
+{
+    if (encounterTicker != nullptr) {
+        encounterTicker->stop();
+        encounterTicker->removeFromParentAndCleanup(true);
+        encounterTicker = nullptr;
+    }
+}
+
+void ChapterInterfaceLayer::updateEncounterTimers()
 {
     const int now = getCurrentSeconds();
     for (auto it = encounterTimers.getBegin(); it != encounterTimers.getEnd(); ++it) {
@@ -351,7 +366,7 @@ void ChapterInterfaceLayer::updateEncounterTimers(float /*dt*/)
                                  true);
             }
         } else if ((type == 1 || type == 2) && left < -1) {
-            unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+            stopEncounterTimer();
             requestHappyEncounterList();
         }
     }
@@ -433,7 +448,7 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
     if (screen != nullptr) {
         openNamed(screen, this, args);
     }
-    unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+    stopEncounterTimer();
 }
 
 void ChapterInterfaceLayer::requestSeaMonster()
@@ -447,9 +462,8 @@ void ChapterInterfaceLayer::requestSeaMonster()
 void ChapterInterfaceLayer::applySeaMonsterButtons()
 {
     const RecordView state(ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo);
-    tide::TDNode* bar = getChildByTag(kButtonBarTag);
-    tide::TDNode* fight = nodeAtPath(bar, {kSeaMonsterFight});
-    tide::TDNode* award = nodeAtPath(bar, {kSeaMonsterAward});
+    tide::TDNode* fight = pathNode("SeaMonsterFightGroup");
+    tide::TDNode* award = pathNode("SeaMonsterAwardGroup");
     const int error = state["error"].asInt();
     if (error == 1) {
         setNodeVisible(fight, false);
@@ -527,7 +541,7 @@ void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
     args["award"] = JsonCore::Value(RecordView(replyData(response))["award_list"].at(0).asObject());
     openNamed("BattleRewardsLayer", this, args);
     // Taken: the button goes whether or not the pop-up could show it.
-    setNodeVisible(nodeAtPath(getChildByTag(kButtonBarTag), {kSeaMonsterAward}), false);
+    setNodeVisible(pathNode("SeaMonsterAwardGroup"), false);
 }
 
 // ---- the buttons ----
@@ -559,19 +573,16 @@ void ChapterInterfaceLayer::openBarScreen(int tag)
     if (!checkUnlocked(menuUnlockLevel(kUnlockKeys[tag - 1]))) {
         return;
     }
-    ScreenGlobals::MainCity& handOff = screenGlobals().mainCity;
+    // The hero frame on its first tab, the line-up and the bag in their plain modes.
+    JsonCore::Value args;
     if (tag == kHero) {
-        handOff.heroStartTab = 0;
-    } else if (tag == kFormation) {
-        handOff.lineupMode = 0;
-    } else if (tag == kBag) {
-        handOff.bagFrameMode = 0;
+        args["startTab"] = JsonCore::Value(0);
+    } else if (tag == kFormation || tag == kBag) {
+        args["mode"] = JsonCore::Value(0);
     }
-    tide::TDNode* screen = loadNamed(kBarScreens[tag - 1], this);
-    if (screen == nullptr) {
+    if (openNamed(kBarScreens[tag - 1], this, args) == nullptr) {
         return;
     }
-    placeScreen(screen, this, OpenOptions());
     if (tag == kHero) {
         continueGuideIfArmed(GuideKind::kEquip);
     } else if (tag == kTrain) {
@@ -627,15 +638,8 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
                                static_cast<unsigned>(selectedBoxIndex) < taskBoxStatuses.getSize()
                            ? taskBoxStatuses[static_cast<unsigned>(selectedBoxIndex)].getInt()
                            : 0;
-    // The box pop-up's mode (1: a chapter task's box), the box and its status.
-    JsonCore::Value args;
-    args["mode"] = JsonCore::Value(1);
-    screenGlobals().session.missionBoxMode = 1;
-    args["box_index"] = JsonCore::Value(selectedBoxIndex);
-    args["status"] = JsonCore::Value(status);
-    if (tide::TDNode* popup = loadNamed(kChapterInterfaceMissionBox, this, args)) {
-        placeScreen(popup, this, OpenOptions());
-    }
+    const MissionBoxLayer::Args award{MissionBoxLayer::kAwardPanelMode, selectedBoxIndex, status};
+    openNamed(kChapterInterfaceMissionBox, this, argsToJson(award));
 }
 
 namespace {

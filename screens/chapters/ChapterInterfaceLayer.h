@@ -7,6 +7,7 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/TimeBinders.h"
 
 // The chapter's heads-up layer over its map ("12_zhuxian_jiemian"): the chapter's title, the
 // player's compass and battle value (every 3 s), the stars won in the chapter, the chapter's
@@ -14,21 +15,9 @@
 // development, bag, shop and chapter pages (each once its level is reached), the arrows to the
 // neighbouring chapters and the way back to the city. It takes no touch itself, so the map
 // below is dragged through it. Every screen it opens is its child. Main thread.
-class ChapterInterfaceLayer : public GameLayer<ChapterInterfaceLayer>,
-                              public ChapterInterface,
-                              public ChapterMenuHints,
-                              public ChapterValueLabels {
+class ChapterInterfaceLayer : public GameLayer<ChapterInterfaceLayer>, public ChapterInterface {
 public:
     static constexpr char kLayout[] = "12_zhuxian_jiemian";
-    static constexpr const char* kView = "ChapterInterfaceLayer";
-    // Tags under the layer: the button bar, the node over it that takes touches, the stamp.
-    static constexpr int kButtonBarTag = 0;
-    static constexpr int kBarBackingTag = 1;
-    static constexpr int kClearStampTag = 10;
-    // Under the bar: the groups 0 (the toggle) to 8, each with its button 99 and, for the
-    // hero, line-up and training groups, a hint mark 200.
-    static constexpr int kButtonTag = 99;
-    static constexpr int kHintTag = 200;
 
     static void bindings(Bindings<ChapterInterfaceLayer>& b);
 
@@ -38,9 +27,8 @@ public:
 
     // The compass and the battle value.
     void updateValueLabels();
-    void refreshValueLabels() override { updateValueLabels(); }
     // The hint marks of the hero, line-up and training buttons.
-    void updateMenuHints() override;
+    void updateMenuHints();
     // The chapter's task boxes: closed, ready or opened, four at most.
     void updateTaskBoxes();
     // The chapter-clear stamp, grown in and gone after 2 s.
@@ -65,10 +53,11 @@ public:
     void onValueTimer(float dt);
     void hideClearStamp(tide::TDNode* stamp);
     // Happy encounters: the icon list from the kept encounters, the one-second check of their
-    // time, the list and detail requests.
+    // time (stopped while an encounter's screen is open), the list and detail requests.
     void refreshEncounterIcons();
-    void updateEncounterTimers(float dt = 0.0f);
+    void updateEncounterTimers();
     void startEncounterTimer();
+    void stopEncounterTimer();
     void requestHappyEncounterList();
     void requestEncounterDetail();
     // The encounter the next detail request asks for, and whether a battle has just revealed it.
@@ -83,6 +72,8 @@ public:
 protected:
     // Touches go through to the map: only the buttons take them.
     std::optional<TouchRegistration> touchRegistration() const override { return std::nullopt; }
+    // A screen opened over it may have changed the cards, the compass or the battle value.
+    void onUncovered() override;
 
 private:
     void openBarScreen(int tag);
@@ -97,6 +88,7 @@ private:
     std::string pendingEncounterId;
     bool pendingAfterBattle = true;
     JsonCore::Object encounterTimers;
+    RefreshBinder* encounterTicker = nullptr;  // a child while it runs
 
     JsonCore::Array taskBoxStatuses;
     int selectedBoxIndex = 0;
@@ -107,6 +99,9 @@ private:
     Retained<tide::TDLabelTTF> m_battleValLabel;
     Retained<tide::TDLabelTTF> m_currPowerValueLabel;
     Retained<tide::TDNode> m_boxNode;
+    // The task boxes 0 to 3 (closed 0, opened 1, the menu 2, highlights 3 and 4) and their labels
+    // 5 to 7.
+    Retained<tide::TDNode> m_taskBoxes;
     Retained<tide::extension::TDControlButton> m_leftButton;
     Retained<tide::extension::TDControlButton> m_rightButton;
 };

@@ -75,13 +75,10 @@ bool ChapterScene::initWithChapter(const std::string& key)
     screenGlobals().session.currentChapterKey = key;
     screenGlobals().session.selectedChapterKey = key;
     mapLayer = ChapterBGLayer::create();
-    if (mapLayer != nullptr) {
-        addChild(mapLayer, 0);
+    if (mapLayer != nullptr && !placeScreen(mapLayer, this, OpenOptions())) {
+        mapLayer = nullptr;
     }
-    m_interfaceLayer = loadScreen<ChapterInterfaceLayer>(this);
-    if (m_interfaceLayer != nullptr) {
-        addChild(m_interfaceLayer, 0);
-    }
+    m_interfaceLayer = openScreen<ChapterInterfaceLayer>(this);
     return true;
 }
 

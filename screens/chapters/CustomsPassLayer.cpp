@@ -26,16 +26,7 @@
 
 namespace {
 
-// Under the book (child 0): the decorations of earlier and later pages, the new-chapter mark,
-// the stamps, the opened mark and the spine, which moves onto the layer.
-constexpr int kBookTag = 0;
-constexpr int kPreviousEdge = 1;
-constexpr int kNextEdge = 2;
-constexpr int kEdgeMarks = 3;
-constexpr int kNewMark = 4;
-constexpr int kStamps = 5;
-constexpr int kOpenedMarks = 6;
-constexpr int kSpine = 10;
+constexpr int kSpineTag = 10;
 
 constexpr char kCustomsPassFont[] = "tdbResources/font/DFFangYuanGB-W7.ttf";
 constexpr float kListGap = 10.0f;
@@ -63,6 +54,15 @@ bool guideArmed(int kind)
 
 void CustomsPassLayer::bindings(Bindings<CustomsPassLayer>& b)
 {
+    b.member("PreviousEdge", &CustomsPassLayer::m_previousEdge);
+    b.member("NextEdge", &CustomsPassLayer::m_nextEdge);
+    b.member("PreviousEdgeMark", &CustomsPassLayer::m_previousEdgeMark);
+    b.member("NextEdgeMark", &CustomsPassLayer::m_nextEdgeMark);
+    b.member("NewChapterMark", &CustomsPassLayer::m_newChapterMark);
+    b.member("PassedStamp", &CustomsPassLayer::m_passedStamp);
+    b.member("PerfectStamp", &CustomsPassLayer::m_perfectStamp);
+    b.member("OpenedMark", &CustomsPassLayer::m_openedMark);
+    b.member("Spine", &CustomsPassLayer::m_spine);
     b.member("CloseButton", &CustomsPassLayer::m_closeButton);
     b.member("EnterChapterButton", &CustomsPassLayer::m_enterChapterButton);
     b.member("MenuLeftButton", &CustomsPassLayer::m_menuLeftButton);
@@ -78,11 +78,6 @@ void CustomsPassLayer::bindings(Bindings<CustomsPassLayer>& b)
     b.menu("EnterChapterBtn", &CustomsPassLayer::onEnterChapter);
     b.menu("MenuLeftBtn", &CustomsPassLayer::onPreviousPage);
     b.menu("MenuRightBtn", &CustomsPassLayer::onNextPage);
-}
-
-tide::TDNode* CustomsPassLayer::book()
-{
-    return requiredNodeAtPath(kView, this, {kBookTag});
 }
 
 void CustomsPassLayer::buildChapters()
@@ -138,11 +133,11 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
 {
     buildChapters();
 
-    if (tide::TDNode* spine = nodeAtPath(book(), {kSpine})) {
+    if (tide::TDNode* spine = m_spine.get()) {
         spine->retain();
         spine->removeFromParentAndCleanup(false);
         spine->setPosition(tide::TDPoint(480, 390));
-        addChild(spine, 10, kSpine);
+        addChild(spine, 10, kSpineTag);
         spine->release();
     }
 
@@ -321,20 +316,19 @@ void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
             synopsisList->addItem(m_chapterMessLabel.get());
         }
     }
-    tide::TDNode* pages = book();
-    setVisibleAtPath(pages, {kOpenedMarks, 1}, isPlayersChapter(row.key));
-    setVisibleAtPath(pages, {kNewMark}, false);
+    setNodeVisible(m_openedMark.get(), isPlayersChapter(row.key));
+    setNodeVisible(m_newChapterMark.get(), false);
     if (row.index < static_cast<int>(chapters.getSize())) {
-        setVisibleAtPath(pages, {kNextEdge}, true);
-        setVisibleAtPath(pages, {kEdgeMarks, 1}, true);
+        setNodeVisible(m_nextEdge.get(), true);
+        setNodeVisible(m_nextEdgeMark.get(), true);
         bool& newChapter = PlayerLoadData::sharedPlayerLoadData()->record.newChapterOpened;
         if (newChapter) {
             newChapter = false;
-            setVisibleAtPath(pages, {kNewMark}, true);
+            setNodeVisible(m_newChapterMark.get(), true);
         }
     } else {
-        setVisibleAtPath(pages, {kEdgeMarks, 1}, false);
-        setVisibleAtPath(pages, {kNextEdge}, false);
+        setNodeVisible(m_nextEdgeMark.get(), false);
+        setNodeVisible(m_nextEdge.get(), false);
     }
 }
 
@@ -354,9 +348,8 @@ void CustomsPassLayer::fillPage(const ChapterRow& row)
         }
     }
     setNodeText(m_completePerLabel.get(), "");
-    tide::TDNode* pages = book();
-    setVisibleAtPath(pages, {kStamps, 0}, false);
-    setVisibleAtPath(pages, {kStamps, 1}, false);
+    setNodeVisible(m_passedStamp.get(), false);
+    setNodeVisible(m_perfectStamp.get(), false);
     if (isPlayersChapter(row.key)) {
         const RecordView held = RecordView(playerRecord().chapters)[row.key];
         const auto missionRows = ChapterMissionTable.find(row.key);
@@ -378,12 +371,12 @@ void CustomsPassLayer::fillPage(const ChapterRow& row)
         setNodeText(m_completePerLabel.get(), std::to_string(total > 0 ? done * 100 / total : 0) + "%");
         const bool passed = held["status"].asInt() == 1;
         const bool perfect = held["perfect"].asInt() == 1;
-        setVisibleAtPath(pages, {kStamps, 0}, passed && !perfect);
-        setVisibleAtPath(pages, {kStamps, 1}, passed && perfect);
+        setNodeVisible(m_passedStamp.get(), passed && !perfect);
+        setNodeVisible(m_perfectStamp.get(), passed && perfect);
     }
     const bool hasPrevious = row.index > 1;
-    setVisibleAtPath(pages, {kEdgeMarks, 0}, hasPrevious);
-    setVisibleAtPath(pages, {kPreviousEdge}, hasPrevious);
+    setNodeVisible(m_previousEdgeMark.get(), hasPrevious);
+    setNodeVisible(m_previousEdge.get(), hasPrevious);
 }
 
 void CustomsPassLayer::toggleChapterList()

@@ -20,7 +20,6 @@ struct ChapterRow;
 class CustomsPassLayer : public GameLayer<CustomsPassLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_guanka_xuanzejuqing_new";
-    static constexpr const char* kView = "CustomsPassLayer";
     // The show-all test mode of the debug switch: every chapter of the table has a page.
     static constexpr int kShowAllChapters = 110;
     // The drop-down list's tag under ChapterListBgNode.
@@ -54,7 +53,6 @@ private:
     void fillPendingSynopsis();
     const ChapterRow* rowOfPage(int i) const;
     void markListItem(int i, bool current);
-    tide::TDNode* book();
 
     JsonCore::Array chapters;
     HGVList* chapterList = nullptr;   // a child of ChapterListBgNode
@@ -64,6 +62,17 @@ private:
     int pendingPage = -1;
     tide::TDPoint touchStart;
 
+    // The book's page edges and their marks, the new-chapter mark, the stamps, the opened mark
+    // and the spine, which moves onto the layer.
+    Retained<tide::TDNode> m_previousEdge;
+    Retained<tide::TDNode> m_nextEdge;
+    Retained<tide::TDNode> m_previousEdgeMark;
+    Retained<tide::TDNode> m_nextEdgeMark;
+    Retained<tide::TDNode> m_newChapterMark;
+    Retained<tide::TDNode> m_passedStamp;
+    Retained<tide::TDNode> m_perfectStamp;
+    Retained<tide::TDNode> m_openedMark;
+    Retained<tide::TDNode> m_spine;
     Retained<tide::TDMenuItemImage> m_closeButton;
     Retained<tide::TDMenuItemImage> m_enterChapterButton;
     Retained<tide::TDMenuItemImage> m_menuLeftButton;

@@ -25,10 +25,8 @@
 
 namespace {
 
-// Under the root: the cards 1 (card c at 1/c) and the shuffle button's menu 2. Under a card: its
-// back 0, its face 1 (icon group 1: picture 0, quality frames, name 10) and its menu 2.
-constexpr int kCards = 1;
-constexpr int kShuffleMenu = 2;
+// Under a card: its back 0, its face 1 (icon group 1: picture 0, quality frames, name 10) and its
+// menu 2.
 constexpr int kBack = 0;
 constexpr int kFace = 1;
 constexpr int kCardMenu = 2;
@@ -65,25 +63,14 @@ const JsonCore::Object* entryObject(const JsonCore::Value& entry)
     return entry.getType() == JsonCore::kObject && entry.getObject().getSize() == 1 ? &entry.getObject() : nullptr;
 }
 
-// A flag of the open arguments: true or false, or a number (non-zero is true).
-bool flagOf(const JsonCore::Value& args, const char* key, bool fallback)
-{
-    if (args.getType() != JsonCore::kObject) {
-        return fallback;
-    }
-    const auto found = args.getObject().find(key);
-    if (found == args.getObject().getEnd() || found->second.isNull()) {
-        return fallback;
-    }
-    return found->second.getType() == JsonCore::kBoolean ? found->second.getBoolean()
-                                                         : RecordView(found->second).asInt() != 0;
-}
-
 }  // namespace
 
 void EncounterBoxLayer::bindings(Bindings<EncounterBoxLayer>& b)
 {
-    b.touch(TouchPriority::kLinkPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.member("Cards", &EncounterBoxLayer::m_cards);
+    b.member("ShuffleMenu", &EncounterBoxLayer::m_shuffleMenu);
+    b.member("ShuffleButton", &EncounterBoxLayer::m_shuffleButton);
     b.member("BoxDisappearTimeLabel", &EncounterBoxLayer::m_boxDisappearTimeLabel);
     b.member("ConsumeNumberLabel", &EncounterBoxLayer::m_consumeNumberLabel);
     b.member("ConsumeLabel", &EncounterBoxLayer::m_consumeLabel);
@@ -94,24 +81,11 @@ void EncounterBoxLayer::bindings(Bindings<EncounterBoxLayer>& b)
     b.control("CloseBtn", &EncounterBoxLayer::onClose);
 }
 
-void EncounterBoxLayer::setEncounter(const JsonCore::Object& encounterData, bool found)
-{
-    encounter = encounterData;
-    justFound = found;
-}
-
 void EncounterBoxLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const RecordView args(openArgs());
-    if (!args["encounter"].isNull()) {
-        setEncounter(args["encounter"].asObject(), flagOf(openArgs(), "just_found", true));
-    }
+    encounter = args().encounter;
+    justFound = args().justFound;
     armAndShowGuideIfUnfinished(GuideKind::kGuide20);
-    setNodeTouchPriority(m_closeButton, TouchPriority::kEncounterControls);
-    for (int card = 1; card <= kCardCount; ++card) {
-        setNodeTouchPriority(nodeAtPath(this, {kCards, card, kCardMenu}), TouchPriority::kEncounterControls);
-    }
-    setNodeTouchPriority(nodeAtPath(this, {kShuffleMenu}), TouchPriority::kEncounterControls);
 
     CountdownOptions options;
     options.threshold = 1;
@@ -138,7 +112,7 @@ void EncounterBoxLayer::onEnterTransitionDidFinish()
         remainingSeconds = countdown->remaining();
     }
     for (int card = 1; card <= kCardCount; ++card) {
-        setVisibleAtPath(this, {kCards, card, kFace}, true);
+        setVisibleAtPath(m_cards.get(), {card, kFace}, true);
         showCardFace(card, boxKeyOf(card));
     }
     updateCostAndTurnedCard();
@@ -161,7 +135,7 @@ std::string EncounterBoxLayer::boxKeyOf(int card) const
 
 void EncounterBoxLayer::showCardFace(int card, const std::string& boxKey)
 {
-    tide::TDNode* icons = nodeAtPath(this, {kCards, card, kFace, kEncounterBoxIconGroup});
+    tide::TDNode* icons = nodeAtPath(m_cards.get(), {card, kFace, kEncounterBoxIconGroup});
     if (icons == nullptr) {
         tide::logMessage("%s: card %d has no face", kView, card);
         return;
@@ -202,7 +176,7 @@ void EncounterBoxLayer::updateCostAndTurnedCard()
         setNodeText(m_consumeNumberLabel, amount);
     }
     if (turnedCard != 0) {
-        setVisibleAtPath(this, {kCards, turnedCard, kFace}, true);
+        setVisibleAtPath(m_cards.get(), {turnedCard, kFace}, true);
         showCardFace(turnedCard, turnedBoxKey);
         cardTurned[turnedCard] = 1;
         turnedCard = 0;
@@ -217,8 +191,8 @@ void EncounterBoxLayer::onShuffle(tide::TDObject* /*sender*/)
     }
     shuffled = true;
     scheduleOnce(schedule_selector(EncounterBoxLayer::playShuffle), 0.0f);
-    if (auto* button = nodeAtPath<tide::TDMenuItem>(this, {kShuffleMenu, 0})) {
-        button->setEnabled(false);
+    if (m_shuffleButton != nullptr) {
+        m_shuffleButton->setEnabled(false);
     }
 }
 
@@ -229,7 +203,7 @@ void EncounterBoxLayer::playShuffle(float /*dt*/)
         return;
     }
     for (int card = 1; card <= kCardCount; ++card) {
-        setVisibleAtPath(this, {kCards, card, kFace}, false);
+        setVisibleAtPath(m_cards.get(), {card, kFace}, false);
     }
     runTimeline(kShuffleTimeline, &EncounterBoxLayer::onShuffleDone);
 }
@@ -240,7 +214,7 @@ void EncounterBoxLayer::onShuffleDone()
         manager->setAnimationCompletedCallback(nullptr, nullptr);
     }
     ready = true;
-    setVisibleAtPath(this, {kShuffleMenu}, false);
+    setNodeVisible(m_shuffleMenu.get(), false);
     // Reopened encounters count the boxes already turned.
     turnCount = 0;
     const JsonCore::Array& list = RecordView(encounter)["list"].asArray();
@@ -255,12 +229,12 @@ void EncounterBoxLayer::onShuffleDone()
             continue;
         }
         if (RecordView(entry->getBegin()->second).asInt() == 0) {
-            setVisibleAtPath(this, {kCards, card, kBack}, true);
-            if (auto* button = nodeAtPath<tide::TDMenuItem>(this, {kCards, card, kCardMenu, 0})) {
+            setVisibleAtPath(m_cards.get(), {card, kBack}, true);
+            if (auto* button = nodeAtPath<tide::TDMenuItem>(m_cards.get(), {card, kCardMenu, 0})) {
                 button->setEnabled(true);
             }
         } else {
-            setVisibleAtPath(this, {kCards, card, kFace}, true);
+            setVisibleAtPath(m_cards.get(), {card, kFace}, true);
             showCardFace(card, entry->getBegin()->first);
             ++turnCount;
             cardTurned[card] = 1;
@@ -388,19 +362,18 @@ namespace {
 // The demo's card box, one box already turned, as the chapter interface opens it.
 tide::TDNode* openEncounterBoxFixture(tide::TDNode* parent)
 {
-    JsonCore::Value args;
-    JsonCore::Value& encounter = args["encounter"];
-    encounter["event_id"] = JsonCore::Value("9001");
-    encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + 5400);
+    EncounterBoxLayer::Args args;
+    args.encounter["event_id"] = JsonCore::Value("9001");
+    args.encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + 5400);
     JsonCore::Array list;
     for (const char* key : {"1", "2", "3", "1", "2"}) {
         JsonCore::Value entry;
         entry[key] = JsonCore::Value(std::string(key) == "3" ? 1 : 0);
         list.pushBack(entry);
     }
-    encounter["list"] = JsonCore::Value(list);
-    args["just_found"] = JsonCore::Value(false);
-    return openScreen<EncounterBoxLayer>(parent, OpenOptions(), args);
+    args.encounter["list"] = JsonCore::Value(list);
+    args.justFound = false;
+    return openScreen<EncounterBoxLayer>(parent, args);
 }
 }  // namespace
 

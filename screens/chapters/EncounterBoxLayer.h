@@ -4,6 +4,7 @@
 
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
@@ -15,18 +16,23 @@ class ChapterInterfaceLayer;
 // The card box encounter ("40_qiyu_kapai"): five boxes shown face up, shuffled face down by the
 // "donghua" timeline, then turned one at a time, each turn paid at the next price of the
 // encounter box table and decided by the server. A countdown closes it when the encounter
-// leaves. The chapter interface opens it as its child with the open arguments "encounter"
-// ({"event_id", "cd_end", "list"}) and "just_found" (met right after a battle). Main thread.
+// leaves. The chapter interface opens it as its child with the encounter ({"event_id", "cd_end",
+// "list"}) and whether it was met right after a battle. Main thread.
 class EncounterBoxLayer : public GameLayer<EncounterBoxLayer> {
 public:
     static constexpr char kLayout[] = "40_qiyu_kapai";
-    static constexpr const char* kView = "EncounterBoxLayer";
     static constexpr int kCardCount = 5;
+    struct Args {
+        JsonCore::Object encounter;
+        bool justFound = true;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("encounter", &Args::encounter);
+            f.field("just_found", &Args::justFound);
+        }
+    };
 
     static void bindings(Bindings<EncounterBoxLayer>& b);
-
-    // Copies the encounter and whether it was met right after a battle.
-    void setEncounter(const JsonCore::Object& encounterData, bool found);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     void onEnterTransitionDidFinish() override;
@@ -64,6 +70,11 @@ private:
     bool previewed = false;
     CountdownBinder* countdown = nullptr;  // a hidden child of the screen
 
+    // The cards 1 to 5: each its back 0, its face 1 (icon group 1: picture 0, quality frames,
+    // name 10) and its menu 2.
+    Retained<tide::TDNode> m_cards;
+    Retained<tide::TDNode> m_shuffleMenu;
+    Retained<tide::TDMenuItem> m_shuffleButton;
     Retained<tide::TDLabelTTF> m_boxDisappearTimeLabel;
     Retained<tide::TDLabelTTF> m_consumeNumberLabel;
     Retained<tide::TDLabelTTF> m_consumeLabel;

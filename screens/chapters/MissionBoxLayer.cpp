@@ -12,6 +12,7 @@
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/ShowPackGoodsLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
@@ -29,18 +30,11 @@
 
 namespace {
 
-// Under the root: the frame 0/10 (its size is the tap area), the box panel 1, the award panel 2.
-// Under a panel: the slots 2, 3, 4 (name 1, cell 2), the action group 5 (button 0, marks 1-3),
-// the task title 0 (number 2) and the pass and perfect titles 1/0 (mission number 1) and 1/1.
-constexpr int kBoxPanel = 1;
-constexpr int kAwardPanel = 2;
+// Under a panel: the action group 5 (button 0, marks 1-3).
 constexpr int kActionGroup = 5;
 constexpr int kReadyMark = 1;
 constexpr int kTakenMark = 2;
 constexpr int kUsedUpMark = 3;
-constexpr int kTaskTitle = 0;
-constexpr int kAwardTitles = 1;
-constexpr int kCellMenuPriority = -17;
 
 RecordView chapterMissions()
 {
@@ -79,38 +73,32 @@ ChapterScene* runningChapterScene()
 
 void MissionBoxLayer::bindings(Bindings<MissionBoxLayer>& b)
 {
+    b.member("TapArea", &MissionBoxLayer::m_tapArea);
+    b.member("BoxPanel", &MissionBoxLayer::m_boxPanel);
+    b.member("AwardPanel", &MissionBoxLayer::m_awardPanel);
+    b.member("TaskTitle", &MissionBoxLayer::m_taskTitle);
+    b.member("TaskNumberLabel", &MissionBoxLayer::m_taskNumberLabel);
+    b.member("AwardTitles", &MissionBoxLayer::m_awardTitles);
+    b.member("PassTitle", &MissionBoxLayer::m_passTitle);
+    b.member("PassMissionLabel", &MissionBoxLayer::m_passMissionLabel);
+    b.member("PerfectTitle", &MissionBoxLayer::m_perfectTitle);
     b.control("CloseBtn", &MissionBoxLayer::onClose);
     b.control("OpenBattleBtn", &MissionBoxLayer::onOpenBox);
     b.control("GetAwardBtn", &MissionBoxLayer::onGetAward);
     b.menu("AwardItemBtn", &MissionBoxLayer::onAwardItem);
 }
 
-void MissionBoxLayer::setBoxState(int index, int status)
+void MissionBoxLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    boxIndex = index;
-    boxStatus = status;
-}
-
-void MissionBoxLayer::onEnter()
-{
-    GameLayer::onEnter();
-    if (built) {
-        return;
-    }
-    built = true;
-    const RecordView args(openArgs());
-    if (!args["box_index"].isNull()) {
-        setBoxState(args["box_index"].asInt(), args["status"].asInt());
-    }
-    tide::TDNode* boxPanel = requiredNodeAtPath(kView, this, {kBoxPanel});
-    tide::TDNode* awardPanel = requiredNodeAtPath(kView, this, {kAwardPanel});
-    setNodeVisible(boxPanel, false);
-    setNodeVisible(awardPanel, false);
-    const int mode = screenGlobals().session.missionBoxMode;
+    boxIndex = args().boxIndex;
+    boxStatus = args().status;
+    setNodeVisible(m_boxPanel.get(), false);
+    setNodeVisible(m_awardPanel.get(), false);
+    const int mode = args().mode;
     if (mode == kBoxPanelMode) {
-        fillBoxPanel(boxPanel);
+        fillBoxPanel(m_boxPanel.get());
     } else if (mode == kAwardPanelMode) {
-        fillAwardPanel(awardPanel);
+        fillAwardPanel(m_awardPanel.get());
     } else {
         tide::logMessage("%s: no panel for box mode %d", kView, mode);
     }
@@ -146,17 +134,17 @@ void MissionBoxLayer::fillBoxPanel(tide::TDNode* panel)
 void MissionBoxLayer::fillAwardPanel(tide::TDNode* panel)
 {
     setNodeVisible(panel, true);
-    setVisibleAtPath(panel, {kTaskTitle}, false);
-    setVisibleAtPath(panel, {kAwardTitles}, false);
+    setNodeVisible(m_taskTitle.get(), false);
+    setNodeVisible(m_awardTitles.get(), false);
     if (boxIndex >= 0 && boxIndex <= 2) {
         if (boxStatus == 0) {
             setButtonEnabled(panel, false);
         } else if (boxStatus == 2) {
             markTaken(panel, kTakenMark);
         }
-        setVisibleAtPath(panel, {kTaskTitle}, true);
+        setNodeVisible(m_taskTitle.get(), true);
         const RecordView task = taskAt(boxIndex);
-        setNodeText(nodeAtPath(panel, {kTaskTitle, 2}), std::to_string(std::atoi(task["var3"].asText().c_str())));
+        setNodeText(m_taskNumberLabel.get(), std::to_string(std::atoi(task["var3"].asText().c_str())));
         if (!task.isNull()) {
             taskKey = task["key"].asText();
             awardList = task["award_list"].asArray();
@@ -170,15 +158,15 @@ void MissionBoxLayer::fillAwardPanel(tide::TDNode* panel)
     }
     const bool pass = boxIndex == kPassAward;
     const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
-    setVisibleAtPath(panel, {kAwardTitles}, true);
-    setVisibleAtPath(panel, {kAwardTitles, 0}, pass);
-    setVisibleAtPath(panel, {kAwardTitles, 1}, !pass);
+    setNodeVisible(m_awardTitles.get(), true);
+    setNodeVisible(m_passTitle.get(), pass);
+    setNodeVisible(m_perfectTitle.get(), !pass);
     if (pass) {
         const JsonCore::Object& missions = chapterMissions().asObject();
         for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
             const std::string opens = RecordView(it->second)["open_chapter"].asText();
             if (!opens.empty() && opens != "0") {
-                setNodeText(nodeAtPath(panel, {kAwardTitles, 0, 1}), RecordView(it->second)["index"].asText());
+                setNodeText(m_passMissionLabel.get(), RecordView(it->second)["index"].asText());
                 break;
             }
         }
@@ -228,7 +216,6 @@ void MissionBoxLayer::fillAwardSlot(tide::TDNode* cell, const JsonCore::Value& a
     if (tide::TDNode* decoration = nodeAtPath(cell, {0, 0, 0})) {
         decoration->setPositionX(decoration->getPositionX() + 5);
     }
-    setNodeTouchPriority(nodeAtPath(cell, {0, 2}), kCellMenuPriority);
 }
 
 void MissionBoxLayer::onAwardItem(tide::TDObject* sender)
@@ -254,9 +241,8 @@ void MissionBoxLayer::onAwardItem(tide::TDObject* sender)
 
 bool MissionBoxLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event*/)
 {
-    tide::TDNode* frame = nodeAtPath(this, {0, 10});
-    if (frame != nullptr) {
-        const tide::TDSize size = frame->boundingBox().size;
+    if (m_tapArea != nullptr) {
+        const tide::TDSize size = m_tapArea->boundingBox().size;
         const tide::TDRect area(480 - size.width / 2, 320 - size.height / 2, size.width, size.height);
         if (!area.containsPoint(touch->getLocation())) {
             dismiss();
@@ -315,10 +301,10 @@ void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
     PlayerLoadData::sharedPlayerLoadData()->record.lastAwards = RecordView(replyData(response))["award_list"].asArray();
     DeviceModule::sharedDeviceModule()->trackMissionComplete(screenGlobals().session.selectedMissionKey);
-    screenGlobals().session.boxContentsMode = 1;
     ChapterScene* scene = runningChapterScene();
     tide::TDNode* place = scene != nullptr ? scene->interfaceLayer() : getParent();
-    openNamed("ShowPackGoodsLayer", place, ScreenArgs(), OpenOptions().at(2, 2).withTimeline("in"));
+    openScreen<ShowPackGoodsLayer>(place, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},
+                                   OpenOptions().at(2, 2).withTimeline("in"));
     if (scene != nullptr) {
         if (ChapterInterfaceLayer* interface = scene->chapterInterfaceLayer()) {
             interface->updateValueLabels();
@@ -420,11 +406,8 @@ tide::TDNode* openMissionBoxFixture(tide::TDNode* parent)
     if (screenGlobals().session.currentChapterKey.empty()) {
         screenGlobals().session.currentChapterKey = "chapter_1";
     }
-    screenGlobals().session.missionBoxMode = MissionBoxLayer::kAwardPanelMode;
-    JsonCore::Value args;
-    args["box_index"] = JsonCore::Value(MissionBoxLayer::kPassAward);
-    args["status"] = JsonCore::Value(0);
-    return openScreen<MissionBoxLayer>(parent, OpenOptions(), args);
+    return openScreen<MissionBoxLayer>(
+        parent, MissionBoxLayer::Args{MissionBoxLayer::kAwardPanelMode, MissionBoxLayer::kPassAward, 0});
 }
 }  // namespace
 

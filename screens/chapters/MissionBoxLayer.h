@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
@@ -10,22 +11,32 @@
 // One pop-up, two panels ("12_guanka_baoxiang"): the box panel of a box mission on the chapter
 // map, which shows what the box may hold and opens it, and the award panel of the chapter
 // interface's award buttons: the chapter's task boxes and its pass and perfect awards. The
-// opener sets screenGlobals().session.missionBoxMode (0 the box, 1 an award) and hands the box
-// index and status as the open arguments "box_index" and "status". Main thread.
+// opener hands the panel (mode 0 the box, 1 an award), the box index and its status. Main thread.
 class MissionBoxLayer : public GameLayer<MissionBoxLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_guanka_baoxiang";
-    static constexpr const char* kView = "MissionBoxLayer";
     static constexpr int kBoxPanelMode = 0;
     static constexpr int kAwardPanelMode = 1;
     // Award panel indexes past the three task boxes.
     static constexpr int kPassAward = 4;
     static constexpr int kPerfectAward = 5;
+    struct Args {
+        int mode = kBoxPanelMode;
+        // The award panel's box (0-2 a task box, kPassAward, kPerfectAward); the box panel's is 0.
+        int boxIndex = 0;
+        // A task box: 0 closed, 1 ready, 2 taken; a mission's box: 1 when it can no longer open.
+        int status = 0;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("mode", &Args::mode);
+            f.field("box_index", &Args::boxIndex);
+            f.field("status", &Args::status);
+        }
+    };
 
     static void bindings(Bindings<MissionBoxLayer>& b);
 
-    void setBoxState(int index, int status);
-    void onEnter() override;
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
@@ -46,10 +57,20 @@ private:
     void onChapterAwardReply(GameServiceResponse* response);
     void afterOpenBox(GameServiceResponse* response);
 
+    // Its size is where a tap keeps the pop-up open.
+    Retained<tide::TDNode> m_tapArea;
+    // Each panel: the slots 2, 3, 4 (name 1, cell 2) and the action group 5 (button 0, marks 1-3).
+    Retained<tide::TDNode> m_boxPanel;
+    Retained<tide::TDNode> m_awardPanel;
+    Retained<tide::TDNode> m_taskTitle;
+    Retained<tide::TDLabelTTF> m_taskNumberLabel;
+    Retained<tide::TDNode> m_awardTitles;
+    Retained<tide::TDNode> m_passTitle;
+    Retained<tide::TDLabelTTF> m_passMissionLabel;
+    Retained<tide::TDNode> m_perfectTitle;
     JsonCore::Array awardList;
     int boxIndex = 0;
     int boxStatus = 0;
     std::string taskKey;
-    bool built = false;
 };
 DEFINE_LAYER_LOADER(MissionBoxLayer);

@@ -22,26 +22,11 @@
 
 namespace {
 
-constexpr int kAttackMode = 0;
-constexpr int kGuideMode = 1;
-constexpr int kEncounterMode = 2;
 constexpr int kMissionDialogAnalyticsLevel = 2;
 
-// The drawn speaker's parts.
-constexpr int kLeftHead = 0;
-constexpr int kRightHead = 1;
-constexpr int kPictureName = 2;
-constexpr int kPictureWords = 3;
-
-const ScreenGlobals::Chapter& chapter()
-{
-    return screenGlobals().chapter;
-}
-
-const JsonCore::Array& scriptLines()
+const JsonCore::Array& scriptLines(const std::string& key)
 {
     static const JsonCore::Array kNone;
-    const std::string& key = chapter().missionDialogScriptKey;
     if (key.empty() || key == "0") {
         return kNone;
     }
@@ -58,6 +43,13 @@ const JsonCore::Array& scriptLines()
 void MissionDialogLayer::bindings(Bindings<MissionDialogLayer>& b)
 {
     b.touch(TouchPriority::kStoryDialogue);
+    b.member("LeftPanel", &MissionDialogLayer::LeftPanel);
+    b.member("RightPanel", &MissionDialogLayer::RightPanel);
+    b.member("PicturePanel", &MissionDialogLayer::PicturePanel);
+    b.member("PictureLeftHead", &MissionDialogLayer::PictureLeftHead);
+    b.member("PictureRightHead", &MissionDialogLayer::PictureRightHead);
+    b.member("PictureNameLabel", &MissionDialogLayer::PictureNameLabel);
+    b.member("PictureWordsLabel", &MissionDialogLayer::PictureWordsLabel);
     b.member("LeftIconSprite", &MissionDialogLayer::LeftIconSprite);
     b.member("RightIconSprite", &MissionDialogLayer::RightIconSprite);
     b.member("LeftNameLabel", &MissionDialogLayer::LeftNameLabel);
@@ -80,11 +72,10 @@ void MissionDialogLayer::setDialogEndCallback(std::function<void()> callback)
 
 void MissionDialogLayer::showLine()
 {
-    tide::TDNode* panels = nodeAtPath(this, {kPanelsTag});
-    for (int panel : {kLeftPanel, kRightPanel, kPicturePanel}) {
-        setVisibleAtPath(panels, {panel}, false);
+    for (tide::TDNode* panel : {LeftPanel.get(), RightPanel.get(), PicturePanel.get()}) {
+        setNodeVisible(panel, false);
     }
-    const JsonCore::Array& lines = scriptLines();
+    const JsonCore::Array& lines = scriptLines(args().scriptKey);
     lineCount = static_cast<int>(lines.getSize());
     if (lineIndex < 0 || lineIndex >= lineCount) {
         return;
@@ -103,7 +94,7 @@ void MissionDialogLayer::showLine()
             return;
         }
         const CardRow& card = cardRowOrEmpty(kView, line["headicon"].asText());
-        tide::TDNode* panel = nodeAtPath(panels, {left ? kLeftPanel : kRightPanel});
+        tide::TDNode* panel = left ? LeftPanel.get() : RightPanel.get();
         for (int quality = 1; quality <= 6; ++quality) {
             setVisibleAtPath(panel, {quality}, quality == card.quality);
         }
@@ -113,18 +104,17 @@ void MissionDialogLayer::showLine()
         setNodeText(left ? LeftMessLabel.get() : RightMessLabel.get(), words);
         setNodeVisible(panel, true);
     } else if (type == "1") {
-        tide::TDNode* panel = nodeAtPath(panels, {kPicturePanel});
-        setNodeText(nodeAtPath(panel, {kPictureName}), name);
-        setNodeText(nodeAtPath(panel, {kPictureWords}), words);
+        setNodeText(PictureNameLabel.get(), name);
+        setNodeText(PictureWordsLabel.get(), words);
         const bool left = pos == "0";
         const bool right = pos == "1";
-        tide::TDNode* head = nodeAtPath(panel, {left ? kLeftHead : kRightHead});
-        setVisibleAtPath(panel, {kLeftHead}, left);
-        setVisibleAtPath(panel, {kRightHead}, right);
+        setNodeVisible(PictureLeftHead.get(), left);
+        setNodeVisible(PictureRightHead.get(), right);
         if (left || right) {
-            showPictureOn(head, resolveResourcePath(line["headicon"].asText(), "dialog/"), fallback);
+            showPictureOn(left ? PictureLeftHead.get() : PictureRightHead.get(),
+                          resolveResourcePath(line["headicon"].asText(), "dialog/"), fallback);
         }
-        setNodeVisible(panel, true);
+        setNodeVisible(PicturePanel.get(), true);
     }
 }
 
@@ -138,7 +128,7 @@ bool MissionDialogLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /
         showLine();
         return true;
     }
-    const int mode = chapter().missionDialogMode;
+    const int mode = args().mode;
     if (mode == kAttackMode) {
         attackSent = true;
         JsonCore::Array params;
@@ -180,10 +170,7 @@ namespace {
 
 tide::TDNode* openMissionDialogFixture(tide::TDNode* parent)
 {
-    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
-    globals.missionDialogScriptKey = "dialog_1001";
-    globals.missionDialogMode = kEncounterMode;
-    return openScreen<MissionDialogLayer>(parent);
+    return openScreen<MissionDialogLayer>(parent, MissionDialogLayer::Args{"dialog_1001", MissionDialogLayer::kEncounterMode});
 }
 
 }  // namespace

@@ -11,20 +11,25 @@
 
 class GameServiceResponse;
 
-// A scripted conversation (ScreenGlobals::Chapter's missionDialogScriptKey), a line per tap: a
-// card speaker on the left or the right, or a drawn speaker. After the last line the mode
-// decides: 0 sends the chosen mission's attack, whose battle replaces the chapter; 1 (a guide)
+// A scripted conversation (its script key), a line per tap: a card speaker on the left or the
+// right, or a drawn speaker. After the last line the mode decides: 0 sends the chosen mission's attack, whose battle replaces the chapter; 1 (a guide)
 // and 2 (an encounter's story) close and call the opener back. Every touch stays here, above
 // the pop-ups and below the message box. Main thread only.
 class MissionDialogLayer : public GameLayer<MissionDialogLayer, PopBaseLayer>, public StoryDialogue {
 public:
     static constexpr char kLayout[] = "12_guanka_juqingduihua";
-    static constexpr char kView[] = "MissionDialogLayer";
-    // Tags: the panels under the root; card speakers left 0 and right 1, the drawn speaker 2.
-    static constexpr int kPanelsTag = 0;
-    static constexpr int kLeftPanel = 0;
-    static constexpr int kRightPanel = 1;
-    static constexpr int kPicturePanel = 2;
+    static constexpr int kAttackMode = 0;
+    static constexpr int kGuideMode = 1;
+    static constexpr int kEncounterMode = 2;
+    struct Args {
+        std::string scriptKey;
+        int mode = kAttackMode;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("scriptKey", &Args::scriptKey);
+            f.field("mode", &Args::mode);
+        }
+    };
 
     static void bindings(Bindings<MissionDialogLayer>& b);
 
@@ -43,6 +48,14 @@ private:
     // Set from the attack's sending to its error: a tap then would pay twice.
     bool attackSent = false;
     std::function<void()> ended;
+    // The card speakers' panels (their quality frames tagged 1 to 6) and the drawn speaker's.
+    Retained<tide::TDNode> LeftPanel;
+    Retained<tide::TDNode> RightPanel;
+    Retained<tide::TDNode> PicturePanel;
+    Retained<tide::TDSprite> PictureLeftHead;
+    Retained<tide::TDSprite> PictureRightHead;
+    Retained<tide::TDLabelTTF> PictureNameLabel;
+    Retained<tide::TDLabelTTF> PictureWordsLabel;
     Retained<tide::TDSprite> LeftIconSprite;
     Retained<tide::TDSprite> RightIconSprite;
     Retained<tide::TDLabelTTF> LeftNameLabel;

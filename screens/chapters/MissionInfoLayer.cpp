@@ -15,11 +15,11 @@
 #include "net/GameService.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/MissionDialogLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "battle/BattleHandOff.h"
@@ -41,7 +41,6 @@ namespace {
 constexpr int kMaxShownRewards = 2;
 constexpr int kMaxSweeps = 10;
 constexpr int kMissionInfoAnalyticsLevel = 2;
-constexpr char kMissionInfoDialogue[] = "MissionDialogLayer";
 constexpr char kShopScreen[] = "ShoppeLayer";
 constexpr char kBattleResult[] = "BattleResultLayer";
 constexpr int kBattleResultZ = 2;
@@ -101,6 +100,9 @@ void keepEncounterOf(const JsonCore::Value& data)
 
 void MissionInfoLayer::bindings(Bindings<MissionInfoLayer>& b)
 {
+    b.member("Board", &MissionInfoLayer::Board);
+    b.member("FirstRewardSlot", &MissionInfoLayer::FirstRewardSlot);
+    b.member("SecondRewardSlot", &MissionInfoLayer::SecondRewardSlot);
     b.member("MissionNameLabel", &MissionInfoLayer::MissionNameLabel);
     b.member("MissionLevelLabel", &MissionInfoLayer::MissionLevelLabel);
     b.member("MIssionIcon", &MissionInfoLayer::MIssionIcon);
@@ -145,14 +147,14 @@ void MissionInfoLayer::fillLeader(const std::string& cardKey)
 
 void MissionInfoLayer::fillRewards(const JsonCore::Value& row)
 {
-    tide::TDNode* panel = nodeAtPath(this, {kPanelTag});
-    for (int i = 0; i < kMaxShownRewards; ++i) {
-        setVisibleAtPath(panel, {i}, false);
+    tide::TDNode* const slots[kMaxShownRewards] = {FirstRewardSlot.get(), SecondRewardSlot.get()};
+    for (tide::TDNode* slot : slots) {
+        setNodeVisible(slot, false);
     }
     const JsonCore::Array& rewardList = record_reading::arrayOf(row, "show_reward");
     const int shown = std::min(static_cast<int>(rewardList.getSize()), kMaxShownRewards);
     for (int i = 0; i < shown; ++i) {
-        tide::TDNode* slot = nodeAtPath(panel, {i});
+        tide::TDNode* slot = slots[i];
         const AwardLook look = awardLookOf(kView, rewardList[static_cast<unsigned>(i)], UnknownAward::FirstFrame);
         showAwardLook(kView, nodeAtPath(slot, {0}), look, AwardFallback::ItemNothing);
         setNodeText(nodeAtPath(slot, {1}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
@@ -179,11 +181,10 @@ void MissionInfoLayer::fillAttackInfo()
 
 bool MissionInfoLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event*/)
 {
-    tide::TDNode* board = nodeAtPath(this, {kPanelTag, kBoardTag});
-    if (board == nullptr) {
+    if (Board == nullptr) {
         return true;
     }
-    const tide::TDSize size = board->boundingBox().size;
+    const tide::TDSize size = Board->boundingBox().size;
     const tide::TDRect panel(480.0f - size.width / 2.0f, 320.0f - size.height / 2.0f, size.width, size.height);
     if (!panel.containsPoint(touch->getLocation())) {
         screenGlobals().session.pendingClearMissionKey.clear();
@@ -246,21 +247,14 @@ void MissionInfoLayer::proceedToBattle()
         sendMissionRequest();
         return;
     }
-    ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
-    chapter.missionDialogScriptKey = dialog;
-    chapter.missionDialogMode = 0;
-    tide::TDNode* dialogue = loadNamed(kMissionInfoDialogue, this);
-    if (dialogue == nullptr) {
+    // The story takes this pop-up's place; its end sends the attack.
+    const MissionDialogLayer::Args story{dialog, MissionDialogLayer::kAttackMode};
+    if (openScreen<MissionDialogLayer>(nullptr, story, OpenOptions().on(ScreenPlace::ReplacingCaller, this)) ==
+        nullptr) {
         // Without its story the attack still goes.
         tide::logMessage("%s: the story \"%s\" did not open; attacking at once", kView, dialog.c_str());
         sendMissionRequest();
-        return;
     }
-    tide::TDNode* host = sceneInterfaceLayer();
-    retain();
-    closeNow();
-    placeScreen(dialogue, host, OpenOptions());
-    release();
 }
 
 void MissionInfoLayer::sendMissionRequest()
@@ -388,9 +382,6 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
     tide::TDNode* host = sceneInterfaceLayer();
     if (tide::TDNode* result = loadNamed(kBattleResult, host)) {
         placeScreen(result, host, OpenOptions().at(kBattleResultZ, kBattleResultTag));
-    }
-    if (auto* labels = findScreenFacet<ChapterValueLabels>()) {
-        labels->refreshValueLabels();
     }
     auto* scene = dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
     if (scene != nullptr && scene->mapLayer != nullptr) {

@@ -21,10 +21,6 @@ class GameServiceResponse;
 class MissionInfoLayer : public GameLayer<MissionInfoLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_guanka_zhandoutanchumianban";
-    static constexpr char kView[] = "MissionInfoLayer";
-    // Tags in the layout: the panel under the root, its board, its reward slots 0 and 1.
-    static constexpr int kPanelTag = 0;
-    static constexpr int kBoardTag = 10;
     // The test switch (ScreenGlobals::Session::debugMode) under which sweeps skip the star and
     // VIP rules.
     static constexpr int kSkipAllMode = 111;
@@ -58,6 +54,11 @@ private:
 
     bool sweeping = false;
     bool sweepTen = false;
+    // Its size is where a tap keeps the pop-up open.
+    Retained<tide::TDNode> Board;
+    // A reward slot: the award's icon group 0 and name 1.
+    Retained<tide::TDNode> FirstRewardSlot;
+    Retained<tide::TDNode> SecondRewardSlot;
     Retained<tide::TDLabelTTF> MissionNameLabel;
     Retained<tide::TDLabelTTF> MissionLevelLabel;
     Retained<tide::TDSprite> MIssionIcon;

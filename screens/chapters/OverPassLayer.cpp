@@ -24,7 +24,6 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/ScreenShare.h"
-#include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
@@ -32,7 +31,6 @@
 
 namespace {
 
-constexpr int kButtonPriority = -129;
 constexpr int kPagesZ = 9999;
 constexpr char kPages[] = "CustomsPassLayer";
 
@@ -45,7 +43,17 @@ ChapterScene* runningChapter()
 
 void OverPassLayer::bindings(Bindings<OverPassLayer>& b)
 {
-    b.touch(TouchPriority::kModule);
+    b.member("ClearTextLabel", &OverPassLayer::ClearTextLabel);
+    b.member("PerfectTextLabel", &OverPassLayer::PerfectTextLabel);
+    b.member("ChapterNumberLabel", &OverPassLayer::ChapterNumberLabel);
+    b.member("ChapterNameLabel", &OverPassLayer::ChapterNameLabel);
+    b.member("ChapterPicture", &OverPassLayer::ChapterPicture);
+    b.member("SilverMark", &OverPassLayer::SilverMark);
+    b.member("GoldMark", &OverPassLayer::GoldMark);
+    b.member("AwardCell", &OverPassLayer::AwardCell);
+    b.member("ClearedTitle", &OverPassLayer::ClearedTitle);
+    b.member("PerfectTitle", &OverPassLayer::PerfectTitle);
+    b.member("ShareGroup", &OverPassLayer::ShareGroup);
     b.member("ShareButton", &OverPassLayer::ShareButton);
     b.control("ClearingAwardBtn", &OverPassLayer::onClaimAward);
     b.control("CloseBtn", &OverPassLayer::onClose);
@@ -54,16 +62,14 @@ void OverPassLayer::bindings(Bindings<OverPassLayer>& b)
 
 void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    tide::TDNode* c0 = nodeAtPath(this, {0});
     const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
     if (row == nullptr) {
         tide::logMessage("%s: no chapter row for %s", kView, screenGlobals().session.currentChapterKey.c_str());
     }
-    tide::TDNode* title = nodeAtPath(c0, {1});
-    setNodeText(nodeAtPath(title, {0}), std::to_string(row != nullptr ? row->index : 0));
-    setNodeText(nodeAtPath(title, {1}), row != nullptr ? lookUpText(row->name) : std::string());
+    setNodeText(ChapterNumberLabel.get(), std::to_string(row != nullptr ? row->index : 0));
+    setNodeText(ChapterNameLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
     if (row != nullptr) {
-        showPictureOn(nodeAtPath(title, {2}), resolveResourcePath(row->background, "chapter/"),
+        showPictureOn(ChapterPicture.get(), resolveResourcePath(row->background, "chapter/"),
                       resolveResourcePath("item_nothing.jpg", "item/"));
     }
 
@@ -80,26 +86,23 @@ void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNode
         if (awards != nullptr && awards->getSize() > 0) {
             clearAward = (*awards)[0];
         }
-        setVisibleAtPath(c0, {11, 0}, !perfect);
-        setVisibleAtPath(c0, {11, 1}, perfect);
-        setVisibleAtPath(c0, {0}, !perfect);
-        setVisibleAtPath(c0, {10}, perfect);
-        setVisibleAtPath(title, {perfect ? 4 : 3}, true);
+        setNodeVisible(ClearedTitle.get(), !perfect);
+        setNodeVisible(PerfectTitle.get(), perfect);
+        setNodeVisible(ClearTextLabel.get(), !perfect);
+        setNodeVisible(PerfectTextLabel.get(), perfect);
+        setNodeVisible(perfect ? GoldMark.get() : SilverMark.get(), true);
     } else {
-        setVisibleAtPath(c0, {10}, false);
+        setNodeVisible(PerfectTextLabel.get(), false);
     }
-    setNodeText(nodeAtPath(c0, {0}), text);
+    setNodeText(ClearTextLabel.get(), text);
 
-    tide::TDNode* cell = nodeAtPath(c0, {3});
+    tide::TDNode* cell = AwardCell.get();
     const AwardLook look = awardLookOf(kView, clearAward);
     showAwardLook(kView, nodeAtPath(cell, {1}), look, AwardFallback::ItemNothing);
     setNodeText(nodeAtPath(cell, {0, 0}), RecordView(clearAward)["num"].asText());
     setNodeText(nodeAtPath(cell, {0, 1}), look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
 
-    setNodeTouchPriority(nodeAtPath(c0, {2, 0}), kButtonPriority);
-    setNodeTouchPriority(nodeAtPath(c0, {14}), kButtonPriority);
-    setNodeTouchPriority(ShareButton.get(), kButtonPriority);
-    setVisibleAtPath(c0, {20}, RecordView(ConfigTable)["shares_switch"].asText() == "1");
+    setNodeVisible(ShareGroup.get(), RecordView(ConfigTable)["shares_switch"].asText() == "1");
 }
 
 bool OverPassLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
@@ -116,7 +119,7 @@ void OverPassLayer::playClearAnimation(tide::extension::TDBAnimationManager* man
     if (grade == 1) {
         manager->runAnimationsForSequenceNamed("yin");
     } else if (afterBattle) {
-        setVisibleAtPath(this, {0, 1, 3}, true);
+        setNodeVisible(SilverMark.get(), true);
         manager->runAnimationsForSequenceNamed("yintojin");
     } else {
         manager->runAnimationsForSequenceNamed("jin");
@@ -173,9 +176,7 @@ void OverPassLayer::openNewChapterPages()
     tide::TDNode* host = sceneInterfaceLayer();
     if (!door<GuideDoor>()->isShown()) {
         // The pages outlive this result: the interface owns them.
-        if (tide::TDNode* pages = loadNamed(kPages, host)) {
-            placeScreen(pages, host, OpenOptions().at(kPagesZ, pages->getTag()));
-        }
+        openNamed(kPages, host, ScreenArgs(), OpenOptions().at(kPagesZ));
     }
     if (auto* chapterInterface = dynamic_cast<ChapterInterfaceLayer*>(host)) {
         chapterInterface->playClearStamp();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
@@ -18,7 +20,6 @@ class TDBAnimationManager;
 class OverPassLayer : public GameLayer<OverPassLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_tongguan_jiangli";
-    static constexpr char kView[] = "OverPassLayer";
 
     static void bindings(Bindings<OverPassLayer>& b);
 
@@ -39,6 +40,18 @@ private:
 
     JsonCore::Value clearAward;
     int grade = 0;  // 1 cleared, 2 perfect, 0 neither
+    Retained<tide::TDLabelTTF> ClearTextLabel;
+    Retained<tide::TDNode> PerfectTextLabel;
+    Retained<tide::TDLabelTTF> ChapterNumberLabel;
+    Retained<tide::TDLabelTTF> ChapterNameLabel;
+    Retained<tide::TDSprite> ChapterPicture;
+    Retained<tide::TDNode> SilverMark;
+    Retained<tide::TDNode> GoldMark;
+    // The grade's award: its icon 1, its number 0/0 and name 0/1.
+    Retained<tide::TDNode> AwardCell;
+    Retained<tide::TDNode> ClearedTitle;
+    Retained<tide::TDNode> PerfectTitle;
+    Retained<tide::TDNode> ShareGroup;
     Retained<tide::extension::TDControlButton> ShareButton;
 };
 DEFINE_LAYER_LOADER(OverPassLayer);

@@ -6,7 +6,6 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
@@ -18,12 +17,6 @@
 
 namespace {
 
-// Under the panel (root's child 0): the captions 0/0 (large cells) and 0/1 (list), the castle
-// experience line 2 with its number 1.
-constexpr int kPanel = 0;
-constexpr int kCastleExpLine = 2;
-constexpr int kCloseButtonPriority = -18;
-constexpr int kLargeCellMenuPriority = -18;
 
 // A large cell: icon group 1, name 2, count 3, menu 4.
 constexpr int kShowPackGoodsIconGroup = 1;
@@ -46,7 +39,12 @@ JsonCore::Array& lastAwards()
 
 void ShowPackGoodsLayer::bindings(Bindings<ShowPackGoodsLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.member("Panel", &ShowPackGoodsLayer::m_panel);
+    b.member("FewAwardsCaption", &ShowPackGoodsLayer::m_fewAwardsCaption);
+    b.member("ManyAwardsCaption", &ShowPackGoodsLayer::m_manyAwardsCaption);
+    b.member("CastleExpLine", &ShowPackGoodsLayer::m_castleExpLine);
+    b.member("CastleExpLabel", &ShowPackGoodsLayer::m_castleExpLabel);
     b.member("LessThanTreeGoodsNode", &ShowPackGoodsLayer::m_lessThanTreeGoodsNode);
     b.member("CloseButton", &ShowPackGoodsLayer::m_closeButton);
     b.menu("ViewItemBtn", &ShowPackGoodsLayer::onViewItem);
@@ -55,19 +53,17 @@ void ShowPackGoodsLayer::bindings(Bindings<ShowPackGoodsLayer>& b)
 
 void ShowPackGoodsLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    tide::TDNode* panel = requiredNodeAtPath(kView, this, {kPanel});
-    setNodeTouchPriority(m_closeButton.get(), kCloseButtonPriority);
-    setVisibleAtPath(panel, {kCastleExpLine}, false);
+    setNodeVisible(m_castleExpLine.get(), false);
 
-    if (screenGlobals().session.boxContentsMode == kMissionBoxMode) {
+    if (args().mode == kMissionBoxMode) {
         // A tap anywhere closes it; the castle experience gets its own line, never a cell.
         setNodeVisible(m_closeButton.get(), false);
-        setVisibleAtPath(panel, {kCastleExpLine}, true);
+        setNodeVisible(m_castleExpLine.get(), true);
         JsonCore::Array kept;
         for (unsigned i = 0; i < lastAwards().getSize(); ++i) {
             const JsonCore::Value& award = lastAwards()[i];
             if (RecordView(award)["type"].asText() == "castle_exp") {
-                setNodeText(nodeAtPath(panel, {kCastleExpLine, 1}), std::to_string(RecordView(award)["num"].asInt()));
+                setNodeText(m_castleExpLabel.get(), std::to_string(RecordView(award)["num"].asInt()));
             } else {
                 kept.pushBack(award);
             }
@@ -77,8 +73,8 @@ void ShowPackGoodsLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::T
 
     const bool few = lastAwards().getSize() < 4;
     setNodeVisible(m_lessThanTreeGoodsNode.get(), few);
-    setVisibleAtPath(panel, {0, 0}, few);
-    setVisibleAtPath(panel, {0, 1}, !few);
+    setNodeVisible(m_fewAwardsCaption.get(), few);
+    setNodeVisible(m_manyAwardsCaption.get(), !few);
     if (few) {
         showFewAwards();
     } else {
@@ -117,7 +113,6 @@ void ShowPackGoodsLayer::fillLargeCell(int cell, int award)
                 look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
     setNodeText(nodeAtPath(node, {kCountLabel}), "x" + std::to_string(RecordView(entry)["num"].asInt()));
     tide::TDNode* menu = nodeAtPath(node, {kCellMenu});
-    setNodeTouchPriority(menu, kLargeCellMenuPriority);
     if (tide::TDNode* button = nodeAtPath(menu, {cell - 1})) {
         button->setTag(award + 1);
     }
@@ -126,9 +121,8 @@ void ShowPackGoodsLayer::fillLargeCell(int cell, int award)
 
 void ShowPackGoodsLayer::buildAwardList()
 {
-    tide::TDNode* panel = requiredNodeAtPath(kView, this, {kPanel});
     awardListView = HGVList::create();
-    if (awardListView == nullptr || panel == nullptr) {
+    if (awardListView == nullptr || m_panel == nullptr) {
         tide::logMessage("%s: no list for the awards", kView);
         return;
     }
@@ -136,8 +130,7 @@ void ShowPackGoodsLayer::buildAwardList()
     awardListView->setPosition(tide::TDPoint(-190, -163));
     awardListView->setClipEnabled(true);
     awardListView->setScrollBar(nullptr);
-    awardListView->setHandlerPriority(kCloseButtonPriority);
-    panel->addChild(awardListView);
+    m_panel->addChild(awardListView);
 
     const unsigned count = lastAwards().getSize();
     for (unsigned first = 0; first < count; first += kPerRow) {
@@ -166,7 +159,7 @@ void ShowPackGoodsLayer::buildAwardList()
 
 bool ShowPackGoodsLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
 {
-    if (screenGlobals().session.boxContentsMode == kMissionBoxMode) {
+    if (args().mode == kMissionBoxMode) {
         continueGuideIfUnfinished(GuideKind::kPackMission);
         closeNow();
     }
@@ -188,7 +181,6 @@ void ShowPackGoodsLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TD
 namespace {
 tide::TDNode* openShowPackGoodsFixture(tide::TDNode* parent)
 {
-    screenGlobals().session.boxContentsMode = ShowPackGoodsLayer::kStorehouseMode;
     JsonCore::Array awards;
     for (const char* key : {"copper", "gold"}) {
         JsonCore::Object award;
@@ -198,7 +190,7 @@ tide::TDNode* openShowPackGoodsFixture(tide::TDNode* parent)
         awards.pushBack(award);
     }
     lastAwards() = awards;
-    return openScreen<ShowPackGoodsLayer>(parent);
+    return openScreen<ShowPackGoodsLayer>(parent, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kStorehouseMode});
 }
 }  // namespace
 

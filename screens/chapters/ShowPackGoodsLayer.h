@@ -2,6 +2,7 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "shell/kit/GameLayer.h"
 
 // What an opened box held ("10_beibao_baoxiangneirong"): the player's last awards, up to three
@@ -12,10 +13,13 @@
 class ShowPackGoodsLayer : public GameLayer<ShowPackGoodsLayer> {
 public:
     static constexpr char kLayout[] = "10_beibao_baoxiangneirong";
-    static constexpr const char* kView = "ShowPackGoodsLayer";
-    // Who opened it (screenGlobals().session.boxContentsMode).
+    // Who opened it.
     static constexpr int kStorehouseMode = 0;
     static constexpr int kMissionBoxMode = 1;
+    struct Args {
+        int mode = kStorehouseMode;
+        static void fields(ArgFields<Args>& f) { f.field("mode", &Args::mode); }
+    };
 
     static void bindings(Bindings<ShowPackGoodsLayer>& b);
 
@@ -31,6 +35,13 @@ private:
     void fillLargeCell(int cell, int award);
 
     HGVList* awardListView = nullptr;  // a child of the panel, for four awards or more
+    Retained<tide::TDNode> m_panel;
+    Retained<tide::TDNode> m_fewAwardsCaption;
+    Retained<tide::TDNode> m_manyAwardsCaption;
+    // The castle experience apart from the cells: the line and its number.
+    Retained<tide::TDNode> m_castleExpLine;
+    Retained<tide::TDLabelTTF> m_castleExpLabel;
+    // The three large cells, tagged 1 to 3.
     Retained<tide::TDNode> m_lessThanTreeGoodsNode;
     Retained<tide::extension::TDControlButton> m_closeButton;
 };

@@ -54,16 +54,12 @@ protected:
         frame();
         return layer;
     }
-    static tide::TDNode* barButton(ChapterInterfaceLayer* layer, int group)
-    {
-        return nodeAtPath(layer, {ChapterInterfaceLayer::kButtonBarTag, group, ChapterInterfaceLayer::kButtonTag});
-    }
-    static std::vector<bool> hints(ChapterInterfaceLayer* layer)
+    // The hero, line-up and training hint marks.
+    std::vector<bool> hints()
     {
         std::vector<bool> shown;
-        for (int group : {1, 2, 3}) {
-            shown.push_back(
-                visibleAt(layer, {ChapterInterfaceLayer::kButtonBarTag, group, ChapterInterfaceLayer::kHintTag}));
+        for (const char* hint : {"HeroHint", "LineupHint", "TrainHint"}) {
+            shown.push_back(named(hint)->isVisible());
         }
         return shown;
     }
@@ -79,7 +75,7 @@ protected:
     // Closed, opened and the two highlights of task box i.
     static std::vector<bool> box(ChapterInterfaceLayer* layer, int i)
     {
-        tide::TDNode* boxes = nodeAtPath(named("BoxNode"), {0, i});
+        tide::TDNode* boxes = nodeAtPath(named("TaskBoxes"), {i});
         return {visibleAt(boxes, {0}), visibleAt(boxes, {1}), visibleAt(boxes, {3}), visibleAt(boxes, {4})};
     }
 
@@ -195,7 +191,7 @@ TEST_F(ChapterInterfaceLayerTest, HintMarksWaitForTheChapterGuidesAndFollowTheLi
         installChapter("c_test", kMissions, false, "{}", c.level);
         ChapterInterfaceLayer* layer = openInterface();
         // The line-up's own rule is the city menu's; only its hiding is the chapter's.
-        const std::vector<bool> shown = hints(layer);
+        const std::vector<bool> shown = hints();
         EXPECT_EQ(c.hints[0], shown[0]);
         EXPECT_EQ(c.hints[2], shown[2]);
         if (c.unfinished.count(2) + c.unfinished.count(5) + c.unfinished.count(6) != 0) {
@@ -210,18 +206,18 @@ TEST_F(ChapterInterfaceLayerTest, HintMarksWaitForTheChapterGuidesAndFollowTheLi
 TEST_F(ChapterInterfaceLayerTest, EachBarButtonOpensItsScreenFromItsLevelOn)
 {
     struct Case {
-        int group;
+        const char* button;
         const char* screen;
         int level;  // the demo's menu unlock row
         Names guideCalls;
     };
     const Case cases[] = {
-        {1, "HeroBGLayer", 3, {"continue 4"}},
-        {2, "LineupLayer", 1, {}},
-        {3, "CardsDevelopBGLayer", 5, {"continue 3", "show 10"}},
-        {4, "PlayerGoodsBGLayer", 1, {}},
-        {5, "ShoppeLayer", 4, {}},
-        {6, "CustomsPassLayer", 6, {"continue 5"}},
+        {"HeroBtn", "HeroBGLayer", 3, {"continue 4"}},
+        {"LineupBtn", "LineupLayer", 1, {}},
+        {"TrainBtn", "CardsDevelopBGLayer", 5, {"continue 3", "show 10"}},
+        {"BagBtn", "PlayerGoodsBGLayer", 1, {}},
+        {"ShopBtn", "ShoppeLayer", 4, {}},
+        {"ChapterPagesBtn", "CustomsPassLayer", 6, {"continue 5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -232,7 +228,7 @@ TEST_F(ChapterInterfaceLayerTest, EachBarButtonOpensItsScreenFromItsLevelOn)
             guides.calls.clear();
             installChapter("c_test", kMissions, false, "{}", level);
             ChapterInterfaceLayer* layer = openInterface();
-            EXPECT_TRUE(press(barButton(layer, c.group)));
+            EXPECT_TRUE(press(c.button));
             frame();
             if (level < c.level) {
                 EXPECT_EQ(Names{}, standIns.loaded);
@@ -255,13 +251,13 @@ TEST_F(ChapterInterfaceLayerTest, TheToggleFoldsAndUnfoldsTheBar)
     ChapterInterfaceLayer* layer = openInterface();
     EXPECT_TRUE(layer->isMenuOpen());
     EXPECT_TRUE(visibleAt(layer, {0, 1}));
-    EXPECT_TRUE(press(barButton(layer, 0)));
+    EXPECT_TRUE(press("ToggleBtn"));
     seconds(0.5f);
     EXPECT_FALSE(layer->isMenuOpen());
     for (int group = 1; group <= 6; ++group) {
         EXPECT_FALSE(visibleAt(layer, {0, group})) << group;
     }
-    EXPECT_TRUE(press(barButton(layer, 0)));
+    EXPECT_TRUE(press("ToggleBtn"));
     seconds(0.5f);
     EXPECT_TRUE(layer->isMenuOpen());
     for (int group = 1; group <= 6; ++group) {
@@ -321,7 +317,7 @@ TEST_F(ChapterInterfaceLayerTest, TheClearStampGrowsInAndGoes)
 {
     installChapter("c_test", kMissions);
     ChapterInterfaceLayer* layer = openInterface();
-    tide::TDNode* stamp = layer->getChildByTag(ChapterInterfaceLayer::kClearStampTag);
+    tide::TDNode* stamp = named("ClearStamp");
     ASSERT_NE(nullptr, stamp);
     EXPECT_FALSE(stamp->isVisible());
     layer->playClearStamp();
@@ -339,7 +335,7 @@ TEST_F(ChapterInterfaceLayerTest, ATaskBoxOpensTheBoxPopupWithItsStatus)
                    R"({"chapters_task": {"c_test": {"tasks": [{"status": 2}, {"status": 1}]}}})");
     ChapterTaskTable["c_test"] = json(R"({"1": {"var3": "3"}, "2": {"var3": "6"}})");
     ChapterInterfaceLayer* layer = openInterface();
-    EXPECT_TRUE(press(nodeAtPath(named("BoxNode"), {0, 1, 2, 0})));
+    EXPECT_TRUE(press(nodeAtPath(named("TaskBoxes"), {1, 2, 0})));
     frame();
     EXPECT_EQ(Names{"MissionBoxLayer"}, standIns.loaded);
     EXPECT_EQ(1, layer->getSelectedBoxIndex());

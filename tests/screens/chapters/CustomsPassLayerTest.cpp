@@ -70,7 +70,7 @@ protected:
         return layer;
     }
 
-    tide::TDNode* book(CustomsPassLayer* layer) { return layer->getChildByTag(0); }
+    bool shown(const char* name) { return named(name) != nullptr && named(name)->isVisible(); }
 
     std::string switchedTo()
     {
@@ -128,14 +128,14 @@ TEST_F(CustomsPassLayerTest, TheLockedPageRefusesEntryAndAnOpenedOneIsEntered)
 {
     hold(R"({"c1": {"status": 1}, "c2": {"status": 1}, "c3": {"status": 0}})");
     guides.unfinished = {5};
-    CustomsPassLayer* layer = openPages();
-    EXPECT_TRUE(visibleAt(book(layer), {6, 1}));
+    openPages();
+    EXPECT_TRUE(shown("OpenedMark"));
     ASSERT_TRUE(press("MenuRightBtn"));
     seconds(0.5f);
     EXPECT_EQ("Chapter 4", shownText("ChapterIndexLabel"));
-    EXPECT_FALSE(visibleAt(book(layer), {6, 1}));
+    EXPECT_FALSE(shown("OpenedMark"));
     EXPECT_EQ("", shownText("CompletePerLabel"));
-    EXPECT_FALSE(visibleAt(book(layer), {2}));  // no page beyond
+    EXPECT_FALSE(shown("NextEdge"));  // no page beyond
     EXPECT_EQ(Names{"continue 5"}, guides.calls);
     guides.calls.clear();
 
@@ -218,18 +218,18 @@ TEST_F(CustomsPassLayerTest, CompletionCountsTheMainMissionsDoneAndStampsThePass
              "m3": {"key": "m3", "chapter_key": "c1", "status": 0},
              "box": {"key": "box", "chapter_key": "c1", "status": 1}})");
     screenGlobals().session.selectedChapterKey = "c1";
-    CustomsPassLayer* layer = openPages();
+    openPages();
     EXPECT_EQ("66%", shownText("CompletePerLabel"));
-    EXPECT_FALSE(visibleAt(book(layer), {5, 0}));
-    EXPECT_TRUE(visibleAt(book(layer), {5, 1}));
-    EXPECT_FALSE(visibleAt(book(layer), {1}));  // no page before the first
+    EXPECT_FALSE(shown("PassedStamp"));
+    EXPECT_TRUE(shown("PerfectStamp"));
+    EXPECT_FALSE(shown("PreviousEdge"));  // no page before the first
 
     ASSERT_TRUE(press("MenuRightBtn"));
     seconds(0.5f);
     EXPECT_EQ("0%", shownText("CompletePerLabel"));  // no main missions
-    EXPECT_TRUE(visibleAt(book(layer), {5, 0}));
-    EXPECT_FALSE(visibleAt(book(layer), {5, 1}));
-    EXPECT_TRUE(visibleAt(book(layer), {1}));
+    EXPECT_TRUE(shown("PassedStamp"));
+    EXPECT_FALSE(shown("PerfectStamp"));
+    EXPECT_TRUE(shown("PreviousEdge"));
 }
 
 TEST_F(CustomsPassLayerTest, TheDropDownListChoosesAPageAndClosesOnATapOutside)

@@ -67,12 +67,12 @@ protected:
             interface = openScreen<ChapterInterfaceLayer>(scene);
         }
         EXPECT_NE(nullptr, interface);
-        JsonCore::Value args;
-        args["encounter"]["event_id"] = JsonCore::Value("e9");
-        args["encounter"]["cd_end"] = JsonCore::Value(getCurrentSeconds() + secondsLeft);
-        args["encounter"]["list"] = json(listJson);
-        args["just_found"] = JsonCore::Value(justFound);
-        EncounterBoxLayer* box = openScreen<EncounterBoxLayer>(interface, OpenOptions(), args);
+        EncounterBoxLayer::Args args;
+        args.encounter["event_id"] = JsonCore::Value("e9");
+        args.encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + secondsLeft);
+        args.encounter["list"] = json(listJson);
+        args.justFound = justFound;
+        EncounterBoxLayer* box = openScreen<EncounterBoxLayer>(interface, args);
         EXPECT_NE(nullptr, box);
         frame();
         return box;
@@ -149,7 +149,7 @@ TEST_F(EncounterBoxLayerTest, ThePreviewShowsEveryBoxAndTheShuffleTurnsDownAllBu
 
     seconds(2.0f);
     EXPECT_TRUE(box->isReady());
-    EXPECT_FALSE(visibleAt(box, {2}));
+    EXPECT_FALSE(named("ShuffleMenu")->isVisible());
     // Two turned boxes: the third price is next; the sixth entry has no card.
     EXPECT_EQ("-|-|Drill Scroll|-|Captain's Chest", cards(box));
     EXPECT_EQ(2, box->getTurnCount());
@@ -296,7 +296,7 @@ TEST_F(EncounterBoxLayerTest, ClosingRestartsTheInterfacesEncounterTimer)
         json(R"({"e1": {"type": 2, "cd": 3}})").getObject();
     open(kAllDown);
     // As opening it from the encounter's detail does.
-    interface->unschedule(schedule_selector(ChapterInterfaceLayer::updateEncounterTimers));
+    interface->stopEncounterTimer();
     ASSERT_TRUE(press("CloseBtn"));
     settleRequests();
     EXPECT_EQ(0, calls("rencounter.get_happy_encounter_list"));

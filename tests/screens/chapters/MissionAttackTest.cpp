@@ -171,9 +171,8 @@ TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
         auto* layer = openScreen<MissionInfoLayer>(scene);
         ASSERT_NE(nullptr, layer);
         frame();
-        tide::TDNode* panel = nodeAtPath(layer, {MissionInfoLayer::kPanelTag});
-        EXPECT_EQ(c.firstShown, visibleAt(panel, {0}));
-        EXPECT_EQ(c.secondShown, visibleAt(panel, {1}));
+        EXPECT_EQ(c.firstShown, named("FirstRewardSlot")->isVisible());
+        EXPECT_EQ(c.secondShown, named("SecondRewardSlot")->isVisible());
         EXPECT_EQ("Smugglers' Cove", shownText("MissionNameLabel"));
         EXPECT_EQ("Drive them out", shownText("MissionDescLabel"));
         EXPECT_EQ("7", shownText("MissionLevelLabel"));
@@ -275,8 +274,8 @@ TEST_F(MissionAttackTest, AFirstAttackOfAStoryMissionPlaysTheStoryThatSendsTheAt
     EXPECT_EQ(nullptr, findScreen<MissionInfoLayer>(scene));
     auto* dialogue = findScreen<MissionDialogLayer>(scene);
     ASSERT_NE(nullptr, dialogue);
-    EXPECT_EQ(0, screenGlobals().chapter.missionDialogMode);
-    EXPECT_EQ("dialog_1001", screenGlobals().chapter.missionDialogScriptKey);
+    EXPECT_EQ(MissionDialogLayer::kAttackMode, dialogue->args().mode);
+    EXPECT_EQ("dialog_1001", dialogue->args().scriptKey);
 
     // Two lines; the tap past the last sends the attack, and taps meanwhile send nothing more.
     tap(480, 320);
@@ -452,37 +451,38 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
         {"pos": "7", "type": "0", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_a"},
         {"pos": "1", "type": "left", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_a"}])");
     tide::test::addTexts({{"@mt_a", "Maren{n}"}, {"@mt_b", "Hask"}, {"@mt_words", "Sail{n}now"}});
-    ScreenGlobals::Chapter& globals = screenGlobals().chapter;
-    globals.missionDialogScriptKey = "mt_script";
-    globals.missionDialogMode = 2;
     int ended = 0;
-    auto* dialogue = openScreen<MissionDialogLayer>(scene);
+    auto* dialogue =
+        openScreen<MissionDialogLayer>(scene, MissionDialogLayer::Args{"mt_script", MissionDialogLayer::kEncounterMode});
     ASSERT_NE(nullptr, dialogue);
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     dialogue->retain();
     frame();
-    tide::TDNode* panels = nodeAtPath(dialogue, {MissionDialogLayer::kPanelsTag});
+    auto shown = [this](const char* name) {
+        tide::TDNode* node = named(name);
+        return node != nullptr && node->isVisible();
+    };
 
     // Card speaker on the left: the words break at "{n}", the name keeps it.
-    EXPECT_TRUE(visibleAt(panels, {0}));
-    EXPECT_FALSE(visibleAt(panels, {1}));
+    EXPECT_TRUE(shown("LeftPanel"));
+    EXPECT_FALSE(shown("RightPanel"));
     EXPECT_EQ("Maren{n}", shownText("LeftNameLabel"));
     EXPECT_EQ("Sail\nnow", shownText("LeftMessLabel"));
 
     tap(480, 320);
     frame();
     // A drawn speaker on the right.
-    EXPECT_FALSE(visibleAt(panels, {0}));
-    EXPECT_TRUE(visibleAt(panels, {2}));
-    EXPECT_FALSE(visibleAt(panels, {2, 0}));
-    EXPECT_TRUE(visibleAt(panels, {2, 1}));
-    EXPECT_EQ("Hask", textAt(panels, {2, 2}));
+    EXPECT_FALSE(shown("LeftPanel"));
+    EXPECT_TRUE(shown("PicturePanel"));
+    EXPECT_FALSE(shown("PictureLeftHead"));
+    EXPECT_TRUE(shown("PictureRightHead"));
+    EXPECT_EQ("Hask", shownText("PictureNameLabel"));
 
     // An unknown side and an unknown kind show nothing.
     for (int line = 2; line < 4; ++line) {
         tap(480, 320);
         frame();
-        EXPECT_FALSE(visibleAt(panels, {0}) || visibleAt(panels, {1}) || visibleAt(panels, {2})) << line;
+        EXPECT_FALSE(shown("LeftPanel") || shown("RightPanel") || shown("PicturePanel")) << line;
     }
     EXPECT_EQ(0, ended);
     tap(480, 320);
@@ -492,9 +492,8 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
     dialogue->release();
 
     // A missing script: nothing shown, the first tap ends it.
-    globals.missionDialogScriptKey = "no_such_script";
-    globals.missionDialogMode = 1;
-    dialogue = openScreen<MissionDialogLayer>(scene);
+    dialogue =
+        openScreen<MissionDialogLayer>(scene, MissionDialogLayer::Args{"no_such_script", MissionDialogLayer::kGuideMode});
     ASSERT_NE(nullptr, dialogue);
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     frame();
@@ -554,9 +553,10 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
             opened.push_back("OverPassLayer");
         }
         EXPECT_EQ(c.opened, opened);
-        EXPECT_EQ(c.story, findScreen<MissionDialogLayer>(layer) != nullptr);
-        if (c.story) {
-            EXPECT_EQ(2, screenGlobals().chapter.missionDialogMode);
+        auto* story = findScreen<MissionDialogLayer>(layer);
+        EXPECT_EQ(c.story, story != nullptr);
+        if (story != nullptr) {
+            EXPECT_EQ(MissionDialogLayer::kEncounterMode, story->args().mode);
         }
         if (c.type >= 0) {
             // Handled once: the next entry is a plain one.
@@ -597,17 +597,20 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
         chapter["status"] = 1;
         chapter["perfect"] = c.perfect;
         ConfigTable["shares_switch"] = c.perfect == 1 ? "1" : "0";
-        auto* popup = loadScreen<OverPassLayer>(scene);
+        auto* popup = openScreen<OverPassLayer>(scene);
         ASSERT_NE(nullptr, popup);
         popup->playClearAnimation(popup->getAnimationManager(), c.afterBattle);
-        scene->addChild(popup);
         frame();
         tide::extension::TDBSequence* running = popup->getAnimationManager()->getRunningSequence();
         ASSERT_NE(nullptr, running);
         EXPECT_EQ(c.timeline, running->getName());
-        EXPECT_EQ(c.silver, visibleAt(popup, {0, 1, 3}));
-        EXPECT_EQ(c.gold, visibleAt(popup, {0, 1, 4}));
-        EXPECT_EQ(c.perfect == 1, visibleAt(popup, {0, 20}));  // sharing as configured
+        auto shown = [this](const char* name) {
+            tide::TDNode* node = named(name);
+            return node != nullptr && node->isVisible();
+        };
+        EXPECT_EQ(c.silver, shown("SilverMark"));
+        EXPECT_EQ(c.gold, shown("GoldMark"));
+        EXPECT_EQ(c.perfect == 1, shown("ShareGroup"));  // sharing as configured
         popup->removeFromParentAndCleanup(true);
     }
 

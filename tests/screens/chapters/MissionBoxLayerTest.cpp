@@ -1,6 +1,7 @@
 // The mission box pop-up on its built layout against the stand-in server: the box panel's
 // awards and open checks, its reply roads, the task boxes and the pass and perfect awards.
 #include "screens/chapters/MissionBoxLayer.h"
+#include "screens/chapters/ShowPackGoodsLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +43,12 @@ protected:
                               {"@pop_award_success", "Taken!"},
                               {"@pop_common_itemBar_full", "Items full."},
                               {"@pop_common_cardBar_full", "Cards full."}});
-        standIns.standIn("ShowPackGoodsLayer");
         standIns.standIn("ShoppeLayer");
         startServer({{"rmission.open_box",
                        R"([{"code": 0, "data": {"error": 2}},
                            {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 50}]}}])"},
                       {"rchapter.get_award", R"({"code": 0, "data": {"error": 0}})"},
                       {"rplayer.get_chapter_task_award", R"({"code": 0, "data": {"error": 0}})"}});
-    }
-    void TearDown() override
-    {
-        screenGlobals().session.missionBoxMode = -1;
-        screenGlobals().session.boxContentsMode = -1;
-        ChapterServerTest::TearDown();
     }
     // A box mission "box" of the test chapter with these awards; the player's attacks on it.
     void installBox(const std::string& rewardsJson, int attackTimes, int limit, const std::string& baseJson = "{}")
@@ -67,11 +61,7 @@ protected:
     }
     MissionBoxLayer* openBox(int mode, int index, int status)
     {
-        screenGlobals().session.missionBoxMode = mode;
-        JsonCore::Value args;
-        args["box_index"] = JsonCore::Value(index);
-        args["status"] = JsonCore::Value(status);
-        MissionBoxLayer* layer = openScreen<MissionBoxLayer>(scene, OpenOptions(), args);
+        MissionBoxLayer* layer = openScreen<MissionBoxLayer>(scene, MissionBoxLayer::Args{mode, index, status});
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;
@@ -80,16 +70,19 @@ protected:
     {
         return R"({"type": "copper", "key": "copper", "num": ")" + std::to_string(num) + "\"}";
     }
-    static std::string shownSlots(MissionBoxLayer* layer, int panel)
+    // The panel's award slots as shown: slot:number.
+    std::string shownSlots(const char* panelName)
     {
+        tide::TDNode* panel = named(panelName);
         std::string shown;
         for (int slot = 2; slot <= 4; ++slot) {
-            if (visibleAt(layer, {panel, slot})) {
-                shown += std::to_string(slot) + ":" + textAt(layer, {panel, slot, 2, 0, 0, 1}) + " ";
+            if (visibleAt(panel, {slot})) {
+                shown += std::to_string(slot) + ":" + textAt(panel, {slot, 2, 0, 0, 1}) + " ";
             }
         }
         return shown;
     }
+    bool shown(const char* name) { return named(name)->isVisible(); }
 };
 
 TEST_F(MissionBoxLayerTest, TheSlotsShowTheFirstAwardInTheMiddleAndNoneForFourOrMore)
@@ -109,9 +102,9 @@ TEST_F(MissionBoxLayerTest, TheSlotsShowTheFirstAwardInTheMiddleAndNoneForFourOr
         SCOPED_TRACE(c.rewards);
         installBox(c.rewards, 0, 3);
         MissionBoxLayer* layer = openBox(MissionBoxLayer::kBoxPanelMode, 0, 0);
-        EXPECT_TRUE(visibleAt(layer, {1}));
-        EXPECT_FALSE(visibleAt(layer, {2}));
-        EXPECT_EQ(c.slots, shownSlots(layer, 1));
+        EXPECT_TRUE(shown("BoxPanel"));
+        EXPECT_FALSE(shown("AwardPanel"));
+        EXPECT_EQ(c.slots, shownSlots("BoxPanel"));
         layer->removeFromParentAndCleanup(true);
         frame();
     }
@@ -176,8 +169,9 @@ TEST_F(MissionBoxLayerTest, TheServerRefusalKeepsThePopUpAndASuccessShowsTheCont
     settleRequests();
     EXPECT_EQ(nullptr, layer->getParent());
     layer->release();
-    EXPECT_EQ(Names{"ShowPackGoodsLayer"}, standIns.loaded);
-    EXPECT_EQ(1, screenGlobals().session.boxContentsMode);
+    auto* contents = dynamic_cast<ShowPackGoodsLayer*>(findOpenScreen("ShowPackGoodsLayer", scene));
+    ASSERT_NE(nullptr, contents);
+    EXPECT_EQ(ShowPackGoodsLayer::kMissionBoxMode, contents->args().mode);
     EXPECT_EQ("box", screenGlobals().session.pendingClearMissionKey);
     ASSERT_EQ(1u, record.lastAwards.getSize());
     EXPECT_EQ((Names{"continue 6", "continue 6"}), guides.calls);
@@ -188,8 +182,8 @@ TEST_F(MissionBoxLayerTest, ATapOutsideDismissesAndForgetsThePendingClear)
 {
     installBox("[" + award(1) + "]", 0, 3);
     MissionBoxLayer* layer = openBox(MissionBoxLayer::kBoxPanelMode, 0, 1);
-    EXPECT_TRUE(visibleAt(layer, {1, 5, 3}));  // used up
-    EXPECT_FALSE(visibleAt(layer, {1, 5, 1}));
+    EXPECT_TRUE(visibleAt(named("BoxPanel"), {5, 3}));  // used up
+    EXPECT_FALSE(visibleAt(named("BoxPanel"), {5, 1}));
     layer->retain();
     tap(480, 320);
     frame();
@@ -228,12 +222,12 @@ TEST_F(MissionBoxLayerTest, PassAndPerfectAwardsAreTakenOnlyOnceEarned)
         JsonCore::Value held = json(c.held);
         PlayerLoadData::sharedPlayerLoadData()->record.chapters["c_test"] = held;
         MissionBoxLayer* layer = openBox(MissionBoxLayer::kAwardPanelMode, c.index, 0);
-        EXPECT_EQ(c.index == MissionBoxLayer::kPassAward ? "3:100 " : "2:300 3:200 ", shownSlots(layer, 2));
-        EXPECT_EQ(c.index == MissionBoxLayer::kPassAward, visibleAt(layer, {2, 1, 0}));
-        auto* button = dynamic_cast<tide::extension::TDControlButton*>(nodeAtPath(layer, {2, 5, 0}));
+        EXPECT_EQ(c.index == MissionBoxLayer::kPassAward ? "3:100 " : "2:300 3:200 ", shownSlots("AwardPanel"));
+        EXPECT_EQ(c.index == MissionBoxLayer::kPassAward, shown("PassTitle"));
+        auto* button = dynamic_cast<tide::extension::TDControlButton*>(named("GetAwardBtn"));
         ASSERT_NE(nullptr, button);
         EXPECT_EQ(c.enabled, button->isEnabled());
-        EXPECT_EQ(c.takenMark, visibleAt(layer, {2, 5, 2}));
+        EXPECT_EQ(c.takenMark, visibleAt(named("AwardPanel"), {5, 2}));
         if (c.enabled) {
             ASSERT_TRUE(press("GetAwardBtn"));
             settleRequests();
@@ -256,7 +250,7 @@ TEST_F(MissionBoxLayerTest, ATaskBoxIsTakenWhenReadyAndWithRoom)
                                                 "award_list": []}})");
     PlayerLoadData::sharedPlayerLoadData()->record.maxItemCount = 60;
     MissionBoxLayer* layer = openBox(MissionBoxLayer::kAwardPanelMode, 1, 1);
-    EXPECT_EQ("12", textAt(layer, {2, 0, 2}));
+    EXPECT_EQ("12", shownText("TaskNumberLabel"));
     ASSERT_TRUE(press("GetAwardBtn"));
     frame();
     EXPECT_EQ("Items full.", tip());
@@ -264,8 +258,8 @@ TEST_F(MissionBoxLayerTest, ATaskBoxIsTakenWhenReadyAndWithRoom)
     seconds(3.0f);
 
     layer = openBox(MissionBoxLayer::kAwardPanelMode, 0, 0);
-    EXPECT_EQ("5", textAt(layer, {2, 0, 2}));
-    EXPECT_EQ("3:10 ", shownSlots(layer, 2));
+    EXPECT_EQ("5", shownText("TaskNumberLabel"));
+    EXPECT_EQ("3:10 ", shownSlots("AwardPanel"));
     layer->removeFromParentAndCleanup(true);
     seconds(3.0f);
 

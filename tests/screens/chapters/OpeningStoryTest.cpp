@@ -41,7 +41,7 @@ public:
     int touches = 0;
 
 protected:
-    std::optional<TouchRegistration> touchRegistration() const override { return TouchPriority::kPopUp; }
+    std::optional<TouchRegistration> touchRegistration() const override { return TouchPriority::kTakesTouches; }
 };
 
 template <typename Screen>
@@ -121,15 +121,13 @@ TEST_F(OpeningStoryTest, TheStoryBoxScrollsTwoLinesATapAndHandsOverByItsMode)
         SCOPED_TRACE(c.name);
         guides.calls.clear();
         guides.unfinished = c.guideUnfinished ? std::set<int>{2} : std::set<int>{};
-        screenGlobals().chapter.chapterDialogTextKey = c.key;
-        screenGlobals().chapter.chapterDialogMode = c.mode;
         TouchCounter* below = TouchCounter::create();
         scene->addChild(below);
-        ChapterDialogLayer* box = ChapterDialogLayer::create();
+        ChapterDialogLayer* box = ChapterDialogLayer::create({c.key, c.mode});
         ASSERT_NE(nullptr, box);
         int callbacks = 0;
         box->setEndCallback([&callbacks] { ++callbacks; });
-        scene->addChild(box, 100, 1);
+        ASSERT_TRUE(placeScreen(box, scene, OpenOptions().at(100, 1)));
         frame();
         EXPECT_EQ(40, box->lineStep);
         // The face's line at 38 pixels is taller than the step; the box shows whole lines only.
@@ -162,7 +160,7 @@ TEST_F(OpeningStoryTest, FromTheLoginTheFirstTextLeadsThroughTheFramesToTheDemon
     auto* box = childOf<ChapterDialogLayer>(cartoon, BeginCartoonScene::kDialogTag);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(BeginCartoonScene::kDialogZ, box->getZOrder());
-    EXPECT_EQ("@yd1_desc", screenGlobals().chapter.chapterDialogTextKey);
+    EXPECT_EQ("@yd1_desc", box->args().textKey);
     EXPECT_FALSE(tapThrough(box).empty()) << "the demo's first text runs over a page";
 
     // The shipped frames, one at a time, each for its timeline.
@@ -197,15 +195,15 @@ TEST_F(OpeningStoryTest, WhatTheSceneShowsFollowsThePreviousScene)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.previousKind);
-        screenGlobals().chapter.chapterDialogTextKey.clear();
         BeginCartoonScene* cartoon = enterFrom(c.previousKind);
         if (c.textKey == nullptr) {
             EXPECT_EQ(0u, cartoon->getChildrenCount());
             continue;
         }
-        ASSERT_NE(nullptr, childOf<ChapterDialogLayer>(cartoon, BeginCartoonScene::kDialogTag));
-        EXPECT_EQ(c.textKey, screenGlobals().chapter.chapterDialogTextKey);
-        EXPECT_EQ(1, screenGlobals().chapter.chapterDialogMode);
+        auto* box = childOf<ChapterDialogLayer>(cartoon, BeginCartoonScene::kDialogTag);
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(c.textKey, box->args().textKey);
+        EXPECT_EQ(ChapterDialogLayer::kTallMode, box->args().mode);
     }
 }
 
@@ -229,14 +227,13 @@ TEST_F(OpeningStoryTest, ADemonstrationRecordThatCannotBePlayedSkipsToTheSecondT
     for (const char* text : {"{\"data\": {\"battle_", "{\"data\": {\"battle_data\": []}}", "[]"}) {
         SCOPED_TRACE(text);
         sandbox.write(sandbox.dataPath() + "download/json/battle_show_model.json", text);
-        screenGlobals().chapter.chapterDialogTextKey.clear();
         BeginCartoonScene* cartoon = enterFrom(kSceneKindLogin);
         cartoon->playFrame(4);  // past the last frame
         EXPECT_EQ(kSceneKindLogin, previousSceneKind);
         EXPECT_TRUE(BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.isNull());
         auto* box = childOf<ChapterDialogLayer>(cartoon, BeginCartoonScene::kDialogTag);
         ASSERT_NE(nullptr, box);
-        EXPECT_EQ("@yd2_desc", screenGlobals().chapter.chapterDialogTextKey);
+        EXPECT_EQ("@yd2_desc", box->args().textKey);
         standIns.loaded.clear();
         tapThrough(box);
         EXPECT_EQ(Names{"CreatPlayerRoleLayer"}, standIns.loaded);

@@ -28,8 +28,8 @@ using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
 
-constexpr int kFight = 7;
-constexpr int kAward = 8;
+constexpr char kFight[] = "SeaMonsterFightGroup";
+constexpr char kAward[] = "SeaMonsterAwardGroup";
 
 class SeaMonsterButtonsTest : public ChapterServerTest {
 protected:
@@ -58,9 +58,10 @@ protected:
         frame();
         return layer;
     }
-    static bool shown(ChapterInterfaceLayer* layer, int group)
+    static bool shown(ChapterInterfaceLayer* layer, const char* group)
     {
-        return visibleAt(layer, {ChapterInterfaceLayer::kButtonBarTag, group});
+        tide::TDNode* node = layer->pathNode(group);
+        return node != nullptr && node->isVisible();
     }
 
 };
@@ -117,7 +118,7 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
     keepState(R"({"error": 0, "alive": 1})");
     ChapterInterfaceLayer* layer = openInterface();
     const std::string roleId = playerRecord().roleId;
-    ASSERT_TRUE(press(nodeAtPath(layer, {ChapterInterfaceLayer::kButtonBarTag, kFight, ChapterInterfaceLayer::kButtonTag})));
+    ASSERT_TRUE(press("SeaMonsterFightBtn"));
     settleRequests();
     settleRequests();  // the state asked again
     EXPECT_EQ("The sea monster has gone.", tip());
@@ -128,7 +129,7 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
     keepState(R"({"error": 0, "alive": 1})");
     layer->removeFromParentAndCleanup(true);
     layer = openInterface();
-    ASSERT_TRUE(press(nodeAtPath(layer, {ChapterInterfaceLayer::kButtonBarTag, kFight, ChapterInterfaceLayer::kButtonTag})));
+    ASSERT_TRUE(press("SeaMonsterFightBtn"));
     settleRequests();
     EXPECT_EQ(Names{"CrusadeMonsterLayer"}, standIns.loaded);
     EXPECT_EQ("Kraken", RecordView(screenGlobals().session.crusadeMonsterData)["monster_role_info"]["name"].asText());
@@ -142,13 +143,12 @@ TEST_F(SeaMonsterButtonsTest, CollectingTheRewardHidesTheAwardButtonEvenWithoutI
     standIns.withdraw("BattleRewardsLayer");
     keepState(R"({"error": 0, "alive": 0, "is_kill": 1, "is_award": 0})");
     ChapterInterfaceLayer* layer = openInterface();
-    tide::TDNode* button = nodeAtPath(layer, {ChapterInterfaceLayer::kButtonBarTag, kAward, ChapterInterfaceLayer::kButtonTag});
-    ASSERT_TRUE(press(button));
+    ASSERT_TRUE(press("SeaMonsterAwardBtn"));
     settleRequests();
     EXPECT_EQ("The sea monster has gone.", tip());
     EXPECT_TRUE(shown(layer, kAward));
 
-    ASSERT_TRUE(press(button));
+    ASSERT_TRUE(press("SeaMonsterAwardBtn"));
     settleRequests();
     EXPECT_FALSE(shown(layer, kAward));
     EXPECT_EQ(2, calls("monster.gain_award"));

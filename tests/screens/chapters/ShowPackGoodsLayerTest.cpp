@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/TDArray.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
@@ -28,8 +27,7 @@ protected:
 
     ShowPackGoodsLayer* openContents(int mode)
     {
-        screenGlobals().session.boxContentsMode = mode;
-        ShowPackGoodsLayer* layer = openScreen<ShowPackGoodsLayer>(scene);
+        ShowPackGoodsLayer* layer = openScreen<ShowPackGoodsLayer>(scene, ShowPackGoodsLayer::Args{mode});
         EXPECT_NE(nullptr, layer);
         seconds(0.5f);
         return layer;
@@ -75,9 +73,9 @@ TEST_F(ShowPackGoodsLayerTest, UpToThreeAwardsFillTheLargeCellsInTheirOrder)
 TEST_F(ShowPackGoodsLayerTest, FourAwardsOrMoreGoInRowsOfThree)
 {
     giveAwards("[" + copper(1) + "," + copper(2) + "," + copper(3) + "," + copper(4) + "]");
-    ShowPackGoodsLayer* layer = openContents(ShowPackGoodsLayer::kStorehouseMode);
+    openContents(ShowPackGoodsLayer::kStorehouseMode);
     EXPECT_FALSE(named("LessThanTreeGoodsNode")->isVisible());
-    tide::TDArray* panelChildren = layer->getChildByTag(0)->getChildren();
+    tide::TDArray* panelChildren = named("Panel")->getChildren();
     HGVList* list = dynamic_cast<HGVList*>(panelChildren->lastObject());
     ASSERT_NE(nullptr, list);
     tide::TDArray* rows = list->getContainer()->getChildren();
@@ -98,9 +96,8 @@ TEST_F(ShowPackGoodsLayerTest, AMissionBoxShowsItsCastleExperienceApartAndAnyTap
                R"(, {"type": "castle_exp", "key": "castle_exp", "num": 7}])");
     guides.unfinished = {6};
     ShowPackGoodsLayer* layer = openContents(ShowPackGoodsLayer::kMissionBoxMode);
-    tide::TDNode* panel = layer->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(panel, {2}));
-    EXPECT_EQ("7", textAt(panel, {2, 1}));  // the later one
+    EXPECT_TRUE(named("CastleExpLine")->isVisible());
+    EXPECT_EQ("7", shownText("CastleExpLabel"));  // the later one
     EXPECT_FALSE(named("CloseButton")->isVisible());
     const JsonCore::Array& left = PlayerLoadData::sharedPlayerLoadData()->record.lastAwards;
     ASSERT_EQ(1u, left.getSize());
@@ -119,7 +116,7 @@ TEST_F(ShowPackGoodsLayerTest, FromTheStorehouseOnlyTheCloseButtonCloses)
 {
     giveAwards("[" + copper(10) + "]");
     ShowPackGoodsLayer* layer = openContents(ShowPackGoodsLayer::kStorehouseMode);
-    EXPECT_FALSE(visibleAt(layer->getChildByTag(0), {2}));
+    EXPECT_FALSE(named("CastleExpLine")->isVisible());
     tap(100, 100);
     frame();
     EXPECT_NE(nullptr, layer->getParent());
