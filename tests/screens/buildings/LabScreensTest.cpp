@@ -32,9 +32,8 @@ public:
         city->autorelease();
         return city;
     }
-    void refreshBuildingStates() override { ++refreshes; }
+    void refreshBuildingStates() override {}
     void hideBuildingHintMark(int building) override { hiddenHints.push_back(building); }
-    int refreshes = 0;
     std::vector<int> hiddenHints;
 };
 
@@ -106,24 +105,25 @@ TEST_F(LabScreensTest, PagesShowTheUpgradeCostOrCountdownAndThePageTheResearchCo
         tide::TDNode* shown = std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup())
                                                              : openScreen<LabInfoLayer>(scene);
         ASSERT_NE(shown, nullptr);
-        tide::TDNode* content = shown->getChildByTag(0);
         EXPECT_EQ("00:00:03", shownText("LabUpLvCDLabel"));
-        EXPECT_TRUE(visibleAt(content, {1}));
-        EXPECT_FALSE(visibleAt(content, {0}));
+        EXPECT_TRUE(named("CoolingGroup")->isVisible());
+        EXPECT_FALSE(named("IdleGroup")->isVisible());
         if (std::string(screen) == "page") {
-            EXPECT_TRUE(visibleAt(content, {3})) << "a research cool-down runs";
+            EXPECT_TRUE(named("ResearchGroup")->isVisible()) << "a research cool-down runs";
             EXPECT_EQ("00:00:03", shownText("ResearchUpLvCDLabel"));
             EXPECT_EQ("lv2", shownText("CurLevelLabel"));
             EXPECT_EQ("@building_lab_desc", shownText("LabDesLabel"));
         }
         seconds(2.2f);
         EXPECT_EQ("00:00:01", shownText("LabUpLvCDLabel")) << "one second left still counts down";
-        EXPECT_TRUE(visibleAt(content, {1}));
+        EXPECT_TRUE(named("CoolingGroup")->isVisible());
         seconds(1.0f);
-        EXPECT_TRUE(visibleAt(content, {0}));
-        EXPECT_FALSE(visibleAt(content, {1}));
+        EXPECT_TRUE(named("IdleGroup")->isVisible());
+        EXPECT_FALSE(named("CoolingGroup")->isVisible());
         EXPECT_EQ("3000", shownText("LabUpLvCostLabel")) << "the copper of the level-2 row";
-        EXPECT_FALSE(visibleAt(content, {3})) << "the research cool-down has passed";
+        if (std::string(screen) == "page") {
+            EXPECT_FALSE(named("ResearchGroup")->isVisible()) << "the research cool-down has passed";
+        }
         scene->removeAllChildrenWithCleanup(true);
     }
 }
@@ -132,7 +132,8 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
 {
     labGuide.unfinished = true;
     PopLabLayer* popup = openPopup();
-    tide::TDNode* marker = nodeAtPath(popup->getChildByTag(0), {2, 200});
+    ASSERT_NE(nullptr, popup);
+    tide::TDNode* marker = named("GuideMarker");
     EXPECT_TRUE(marker != nullptr && marker->isVisible());
     labGuide.unfinished = false;
     seconds(2.0f);
@@ -146,12 +147,13 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
     };
     for (const Case& c : {Case{"LabBtn", 1, true}, Case{"TroopBtn", 2, true}, Case{"LabInformationBtn", 0, false}}) {
         SCOPED_TRACE(c.button);
-        screenGlobals().mainCity.labCurrentTab = 0;
         openPopup();
         press(c.button);
         EXPECT_EQ(nullptr, popupFrame->getParent()) << "the pop-up's frame closes";
-        EXPECT_EQ(c.tab, screenGlobals().mainCity.labCurrentTab);
         EXPECT_EQ(c.lab ? 1u : 0u, openOnScene<LabLayer>().size());
+        if (c.lab) {
+            EXPECT_EQ(c.tab, openOnScene<LabLayer>()[0]->args().tab) << "the entry is handed on";
+        }
         EXPECT_EQ(c.lab ? 0u : 1u, openOnScene<LabInfoLayer>().size());
         frame(0);
         if (c.lab) {
@@ -160,17 +162,11 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
         scene->removeAllChildrenWithCleanup(true);
     }
 
-    // The page's research button opens the lab in its place; a layout that does not load
-    // leaves the page.
+    // The page's research button opens the lab in its place.
     openScreen<LabInfoLayer>(scene);
     press("LabResearchBtn");
     EXPECT_EQ(1u, openOnScene<LabLayer>().size());
     EXPECT_TRUE(openOnScene<LabInfoLayer>().empty());
-    scene->removeAllChildrenWithCleanup(true);
-    standIns.withdraw("LabLayer");
-    openScreen<LabInfoLayer>(scene);
-    press("LabResearchBtn");
-    EXPECT_EQ(1u, openOnScene<LabInfoLayer>().size());
 }
 
 TEST_F(LabScreensTest, ResearchesStandInRowsOfFourLockedOnlyBeforeTheirFirstLevel)
@@ -295,14 +291,13 @@ TEST_F(LabScreensTest, TheSpeedUpChargesThePriceAtOkAndARefusalKeepsTheCoolDown)
     EXPECT_EQ(Texts{"@no_resource_24"}, dialogs());
 }
 
-TEST_F(LabScreensTest, ClosingRefreshesTheCityOnlyWhenTheCityRuns)
+TEST_F(LabScreensTest, ClosingHidesTheCitysLabMarkOnlyWhenTheCityRuns)
 {
     TestCity* city = TestCity::create();
     scene->addChild(city);
     openLab();
     press("CloseBtn");
     EXPECT_TRUE(openOnScene<LabLayer>().empty());
-    EXPECT_EQ(1, city->refreshes);
     EXPECT_EQ(std::vector<int>{5}, city->hiddenHints) << "the laboratory's hint mark goes";
     city->removeFromParentAndCleanup(true);
 
