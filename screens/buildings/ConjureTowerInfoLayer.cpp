@@ -7,6 +7,7 @@
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
 
 namespace {
 // Under the content (tag 0): idle, cool-down, mana open, mana locked.
@@ -45,11 +46,10 @@ void ConjureTowerInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kConjureTowerInfoIdleGroupTag}),
                                         requiredNodeAtPath(kView, content, {kConjureTowerInfoCoolingGroupTag}),
                                         m_coolDownLabel.get(), m_coolDownLabel.get()});
-    refreshManaGroups(0);
-    schedule(schedule_selector(ConjureTowerInfoLayer::refreshManaGroups), 1.0f);
+    RefreshBinder::attach(this, [this] { refreshManaGroups(); });
 }
 
-void ConjureTowerInfoLayer::refreshManaGroups(float /*dt*/)
+void ConjureTowerInfoLayer::refreshManaGroups()
 {
     tide::TDNode* content = getChildByTag(kConjureTowerInfoContentTag);
     const bool open = tower::isManaOpen();

@@ -8,6 +8,7 @@
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
 
 namespace {
 // Under the content (tag 0): the upgrade's idle and cool-down groups (the rum's are 2 and 3)
@@ -48,18 +49,19 @@ void MarketInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
                                         requiredNodeAtPath(kView, content, {kMarketInfoCoolingGroupTag}),
                                         m_costLabel.get(), m_coolDownLabel.get()});
     m_rumCooldown = market::attachRumCooldown(kView, this, content, m_rumCoolDownLabel.get());
-    hideRumNoteWhenReady(0);
-    schedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady), 1.0f);
+    m_rumNote = RefreshBinder::attach(this, [this] { hideRumNoteWhenReady(); });
 }
 
-void MarketInfoLayer::hideRumNoteWhenReady(float /*dt*/)
+void MarketInfoLayer::hideRumNoteWhenReady()
 {
     if (m_rumCooldown != nullptr) {
         m_rumCooldown->tickNow();
     }
     if (m_rumCooldown == nullptr || !m_rumCooldown->isCooling()) {
         setVisibleAtPath(getChildByTag(kMarketInfoContentTag), {kRumNoteTag}, false);
-        unschedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady));
+        if (m_rumNote != nullptr) {
+            m_rumNote->stop();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -97,17 +98,11 @@ void PopWarshipLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
         setVisibleAtPath(content, {kIslandOpenTag, kPopWarshipMarkerTag}, islandGuideWaits(*m_playerRecord));
     }
     setVisibleAtPath(content, {level < menuUnlockLevel("raid") ? kRaidLockedTag : kRaidSearchTag}, true);
-    refreshRaidState();
+    // Now, then every second while on the scene.
+    RefreshBinder::attach(this, [this] { refreshRaidState(); });
 }
 
-void PopWarshipLayer::onEnter()
-{
-    GameLayer::onEnter();
-    // Every second while on the scene, from the first.
-    schedule(schedule_selector(PopWarshipLayer::refreshRaidState), 1.0f);
-}
-
-void PopWarshipLayer::refreshRaidState(float /*dt*/)
+void PopWarshipLayer::refreshRaidState()
 {
     tide::TDNode* content = getChildByTag(kPopWarshipContentTag);
     for (int tag : {kRaidSearchTag, kRaidUnderWayTag, kRaidAwardTag, kRaidEncounterTag}) {

@@ -277,6 +277,33 @@ TEST_F(DockWarshipTest, TheRaidAwardChecksTheBagsThenTipsEachAwardAndClosesOnlyT
     EXPECT_EQ(Texts(5, "rdock.gain_raid[]"), calls());
 }
 
+// The page and the pop-up share one dock panel: both read the plunder's seconds every second
+// and keep the raid's groups hidden, whatever showed them meanwhile.
+TEST_F(DockWarshipTest, TheDockPanelReadsThePlunderEverySecondOnThePageAndThePopup)
+{
+    for (bool popup : {true, false}) {
+        SCOPED_TRACE(popup ? "popup" : "page");
+        setDock("plunder_cd_endtime", getCurrentSeconds() + 3);
+        tide::TDNode* screen = openDockScreen(popup);
+        ASSERT_NE(screen, nullptr);
+        auto remaining = [&] {
+            return popup ? static_cast<PopDockLayer*>(screen)->remainingPlunderSeconds
+                         : static_cast<DockInfoLayer*>(screen)->remainingPlunderSeconds;
+        };
+        EXPECT_EQ(3, remaining()) << "read at once";
+        tide::TDNode* content = screen->getChildByTag(0);
+        for (int tag : {4, 5, 6, 7}) {
+            setVisibleAtPath(content, {tag}, true);
+        }
+        seconds(1.0f);
+        EXPECT_EQ(2, remaining());
+        for (int tag : {4, 5, 6, 7}) {
+            EXPECT_FALSE(visibleAt(content, {tag})) << "raid group " << tag;
+        }
+        closeAll();
+    }
+}
+
 TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHidden)
 {
     recordingGuide.unfinished = {8};
@@ -285,11 +312,11 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     PopDockLayer* popup = openInFrame<PopDockLayer>();
     ASSERT_NE(popup, nullptr);
     tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(content, {0})) << "no upgrade under way: the cost";
-    EXPECT_FALSE(visibleAt(content, {1}));
+    EXPECT_TRUE(named("IdleGroup")->isVisible()) << "no upgrade under way: the cost";
+    EXPECT_FALSE(named("CoolingGroup")->isVisible());
     EXPECT_EQ("6000", shownText("DockUpLvCostLabel")) << "the copper of the level-3 row";
-    EXPECT_TRUE(visibleAt(content, {2}));
-    EXPECT_FALSE(visibleAt(content, {3}));
+    EXPECT_TRUE(named("PlunderCooling")->isVisible());
+    EXPECT_FALSE(named("PlunderReady")->isVisible());
     EXPECT_EQ("00:00:02", shownText("DockPlunderCDLabel"));
     setVisibleAtPath(content, {5}, true);
 
@@ -298,13 +325,13 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     EXPECT_FALSE(visibleAt(content, {5})) << "the raid groups are hidden every second";
 
     seconds(1.1f);
-    EXPECT_FALSE(visibleAt(content, {2}));
-    EXPECT_TRUE(visibleAt(content, {3}));
-    EXPECT_TRUE(visibleAt(content, {3, 200})) << "the dock guide waits";
+    EXPECT_FALSE(named("PlunderCooling")->isVisible());
+    EXPECT_TRUE(named("PlunderReady")->isVisible());
+    EXPECT_TRUE(named("PlunderMarker")->isVisible()) << "the dock guide waits";
     EXPECT_EQ("0", std::to_string(popup->remainingPlunderSeconds));
     recordingGuide.unfinished.clear();
     seconds(1.1f);
-    EXPECT_FALSE(visibleAt(content, {3, 200}));
+    EXPECT_FALSE(named("PlunderMarker")->isVisible());
     closeAll();
 
     // The page: the level, the plunder copper, the countdown down to zero.
