@@ -295,7 +295,7 @@ TEST_F(DockWarshipTest, TheDockPanelReadsThePlunderEverySecondOnThePageAndThePop
         for (int tag : {4, 5, 6, 7}) {
             setVisibleAtPath(content, {tag}, true);
         }
-        seconds(1.0f);
+        seconds(1.1f);
         EXPECT_EQ(2, remaining());
         for (int tag : {4, 5, 6, 7}) {
             EXPECT_FALSE(visibleAt(content, {tag})) << "raid group " << tag;
@@ -312,11 +312,11 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     PopDockLayer* popup = openInFrame<PopDockLayer>();
     ASSERT_NE(popup, nullptr);
     tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(named("IdleGroup")->isVisible()) << "no upgrade under way: the cost";
-    EXPECT_FALSE(named("CoolingGroup")->isVisible());
+    EXPECT_TRUE(shown("IdleGroup")) << "no upgrade under way: the cost";
+    EXPECT_FALSE(shown("CoolingGroup"));
     EXPECT_EQ("6000", shownText("DockUpLvCostLabel")) << "the copper of the level-3 row";
-    EXPECT_TRUE(named("PlunderCooling")->isVisible());
-    EXPECT_FALSE(named("PlunderReady")->isVisible());
+    EXPECT_TRUE(shown("PlunderCooling"));
+    EXPECT_FALSE(shown("PlunderReady"));
     EXPECT_EQ("00:00:02", shownText("DockPlunderCDLabel"));
     setVisibleAtPath(content, {5}, true);
 
@@ -325,13 +325,13 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     EXPECT_FALSE(visibleAt(content, {5})) << "the raid groups are hidden every second";
 
     seconds(1.1f);
-    EXPECT_FALSE(named("PlunderCooling")->isVisible());
-    EXPECT_TRUE(named("PlunderReady")->isVisible());
-    EXPECT_TRUE(named("PlunderMarker")->isVisible()) << "the dock guide waits";
+    EXPECT_FALSE(shown("PlunderCooling"));
+    EXPECT_TRUE(shown("PlunderReady"));
+    EXPECT_TRUE(shown("PlunderMarker")) << "the dock guide waits";
     EXPECT_EQ("0", std::to_string(popup->remainingPlunderSeconds));
     recordingGuide.unfinished.clear();
     seconds(1.1f);
-    EXPECT_FALSE(named("PlunderMarker")->isVisible());
+    EXPECT_FALSE(shown("PlunderMarker"));
     closeAll();
 
     // The page: the level, the plunder copper, the countdown down to zero.

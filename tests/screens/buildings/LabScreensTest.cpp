@@ -102,27 +102,27 @@ TEST_F(LabScreensTest, PagesShowTheUpgradeCostOrCountdownAndThePageTheResearchCo
         SCOPED_TRACE(screen);
         record().lab["lv_cd_endtime"] = getCurrentSeconds() + 3;
         setResearchEnd(std::string(screen) == "page" ? 3 : 0);
-        tide::TDNode* shown = std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup())
-                                                             : openScreen<LabInfoLayer>(scene);
-        ASSERT_NE(shown, nullptr);
+        tide::TDNode* opened = std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup())
+                                                              : openScreen<LabInfoLayer>(scene);
+        ASSERT_NE(opened, nullptr);
         EXPECT_EQ("00:00:03", shownText("LabUpLvCDLabel"));
-        EXPECT_TRUE(named("CoolingGroup")->isVisible());
-        EXPECT_FALSE(named("IdleGroup")->isVisible());
+        EXPECT_TRUE(shown("CoolingGroup"));
+        EXPECT_FALSE(shown("IdleGroup"));
         if (std::string(screen) == "page") {
-            EXPECT_TRUE(named("ResearchGroup")->isVisible()) << "a research cool-down runs";
+            EXPECT_TRUE(shown("ResearchGroup")) << "a research cool-down runs";
             EXPECT_EQ("00:00:03", shownText("ResearchUpLvCDLabel"));
             EXPECT_EQ("lv2", shownText("CurLevelLabel"));
             EXPECT_EQ("@building_lab_desc", shownText("LabDesLabel"));
         }
         seconds(2.2f);
         EXPECT_EQ("00:00:01", shownText("LabUpLvCDLabel")) << "one second left still counts down";
-        EXPECT_TRUE(named("CoolingGroup")->isVisible());
+        EXPECT_TRUE(shown("CoolingGroup"));
         seconds(1.0f);
-        EXPECT_TRUE(named("IdleGroup")->isVisible());
-        EXPECT_FALSE(named("CoolingGroup")->isVisible());
+        EXPECT_TRUE(shown("IdleGroup"));
+        EXPECT_FALSE(shown("CoolingGroup"));
         EXPECT_EQ("3000", shownText("LabUpLvCostLabel")) << "the copper of the level-2 row";
         if (std::string(screen) == "page") {
-            EXPECT_FALSE(named("ResearchGroup")->isVisible()) << "the research cool-down has passed";
+            EXPECT_FALSE(shown("ResearchGroup")) << "the research cool-down has passed";
         }
         scene->removeAllChildrenWithCleanup(true);
     }
@@ -157,7 +157,7 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
         EXPECT_EQ(c.lab ? 0u : 1u, openOnScene<LabInfoLayer>().size());
         frame(0);
         if (c.lab) {
-            EXPECT_TRUE(named("SkillResearchSelectSprite")->isVisible()) << "the lab opens on research either way";
+            EXPECT_TRUE(shown("SkillResearchSelectSprite")) << "the lab opens on research either way";
         }
         scene->removeAllChildrenWithCleanup(true);
     }
@@ -233,8 +233,8 @@ TEST_F(LabScreensTest, TheSpeedUpPriceFollowsTheCoolDownAtTheLabsRate)
         BuildingLabConfigTable["jumpcdcost"] = JsonCore::Value(std::to_string(c.rate));
         setResearchEnd(c.seconds);
         openLab();
-        EXPECT_TRUE(named("ResearchSpeedUpNode")->isVisible());
-        EXPECT_FALSE(named("ResearchNode")->isVisible());
+        EXPECT_TRUE(shown("ResearchSpeedUpNode"));
+        EXPECT_FALSE(shown("ResearchNode"));
         EXPECT_EQ(c.price, shownText("SpeedUpCostLabel"));
         scene->removeAllChildrenWithCleanup(true);
     }
@@ -261,7 +261,7 @@ TEST_F(LabScreensTest, ResearchChecksTheLabThenCopperAndTheReplyShowsTheCoolDown
     press("ResearchBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rlab.up_tech[3]"}, calls());
-    EXPECT_TRUE(named("ResearchSpeedUpNode")->isVisible()) << "the new cool-down shows at once";
+    EXPECT_TRUE(shown("ResearchSpeedUpNode")) << "the new cool-down shows at once";
     EXPECT_EQ("00:10:00", shownText("TATimeLabel"));
     EXPECT_EQ("LV.1", shownText("CurLevelLabel")) << "the detail follows the new level";
     EXPECT_EQ(4u, labGuide.continued.size()) << "two refusals, one tap and the reply continue the guide";
@@ -280,8 +280,8 @@ TEST_F(LabScreensTest, TheSpeedUpChargesThePriceAtOkAndARefusalKeepsTheCoolDown)
     overlay_test::pressDialog();
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rlab.clear_cd[]"}, calls());
-    EXPECT_FALSE(named("ResearchSpeedUpNode")->isVisible());
-    EXPECT_TRUE(named("ResearchNode")->isVisible());
+    EXPECT_FALSE(shown("ResearchSpeedUpNode"));
+    EXPECT_TRUE(shown("ResearchNode"));
 
     setResearchEnd(3599);
     record().cash = 58;

@@ -354,10 +354,10 @@ TEST_F(SmithyTest, ThePopupsEntriesAndMarkersFollowLevelsGuidesAndEquipment)
         smithyGuide.combination = c.combinationGuide;
         PopSmithyLayer* popup = openPopup();
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(c.combineOpen, named("CombineEntry")->isVisible());
-        EXPECT_EQ(!c.combineOpen, named("LockedCombine")->isVisible());
-        EXPECT_EQ(c.forgeMarker, named("ForgeMarker")->isVisible());
-        EXPECT_EQ(c.combineMarker, named("CombineMarker")->isVisible());
+        EXPECT_EQ(c.combineOpen, shown("CombineEntry"));
+        EXPECT_EQ(!c.combineOpen, shown("LockedCombine"));
+        EXPECT_EQ(c.forgeMarker, shown("ForgeMarker"));
+        EXPECT_EQ(c.combineMarker, shown("CombineMarker"));
         scene->removeAllChildrenWithCleanup(true);
     }
 }
@@ -460,7 +460,7 @@ TEST_F(SmithyTest, TheMergePopupCountsPartsAndRefusesWhatCannotBeMerged)
     EXPECT_EQ("2/5", textAt(named("FourthNode"), {2}));
     EXPECT_TRUE(visibleAt(named("FourthNode"), {3}));
     EXPECT_EQ("0/5", textAt(named("FifthNode"), {2}));
-    EXPECT_FALSE(named("FirstNode")->isVisible());
+    EXPECT_FALSE(shown("FirstNode"));
     EXPECT_EQ("@defense", shownText("BasePropertyLabel"));
     EXPECT_EQ("90", shownText("PropertyLabel"));
     EXPECT_EQ("@hp", shownText("SpecialPropertyLabel_1"));
