@@ -378,19 +378,18 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
         recordingGuide.unfinished = {17, 18, 21};
         PopWarshipLayer* popup = openInFrame<PopWarshipLayer>();
         ASSERT_NE(popup, nullptr);
-        tide::TDNode* content = popup->getChildByTag(0);
-        EXPECT_EQ(c.arena, visibleAt(content, {0}));
-        EXPECT_EQ(!c.arena, visibleAt(content, {1}));
-        EXPECT_EQ(c.island, visibleAt(content, {2}));
-        EXPECT_EQ(!c.island, visibleAt(content, {3}));
-        EXPECT_EQ(c.raid, visibleAt(content, {4})) << "searching";
-        EXPECT_EQ(!c.raid, visibleAt(content, {8}));
+        EXPECT_EQ(c.arena, shown("ArenaOpen"));
+        EXPECT_EQ(!c.arena, shown("ArenaLocked"));
+        EXPECT_EQ(c.island, shown("IslandOpen"));
+        EXPECT_EQ(!c.island, shown("IslandLocked"));
+        EXPECT_EQ(c.raid, shown("RaidSearch")) << "searching";
+        EXPECT_EQ(!c.raid, shown("RaidLocked"));
         if (c.arena) {
-            EXPECT_TRUE(visibleAt(content, {0, 200}));
-            EXPECT_TRUE(visibleAt(content, {2, 200})) << "copper is open and its guide unfinished";
+            EXPECT_TRUE(shown("ArenaMarker"));
+            EXPECT_TRUE(shown("IslandMarker")) << "copper is open and its guide unfinished";
         }
         if (c.raid) {
-            EXPECT_TRUE(visibleAt(content, {4, 200}));
+            EXPECT_TRUE(shown("RaidSearchMarker"));
         } else {
             press("DockRaidFreeCloseBtn");
             EXPECT_EQ("raid at 10", tip());
@@ -408,9 +407,8 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
     PopWarshipLayer* popup = openInFrame<PopWarshipLayer>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ((std::vector<int>{17, 20, 21, 18}), recordingGuide.asked);
-    tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(content, {2, 200}));
-    EXPECT_FALSE(visibleAt(content, {0, 200})) << "the arena's guide is done";
+    EXPECT_TRUE(shown("IslandMarker"));
+    EXPECT_FALSE(shown("ArenaMarker")) << "the arena's guide is done";
     closeAll();
 }
 
@@ -424,17 +422,16 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
     setDock("raid_battle_result", 0);
     PopWarshipLayer* popup = openInFrame<PopWarshipLayer>();
     ASSERT_NE(popup, nullptr);
-    tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(content, {5}));
-    EXPECT_FALSE(visibleAt(content, {4}));
+    EXPECT_TRUE(shown("RaidUnderWay"));
+    EXPECT_FALSE(shown("RaidSearch"));
     EXPECT_EQ("00:00:02", shownText("DockRaidCDLabel"));
     seconds(1.1f);
     EXPECT_EQ("00:00:01", shownText("DockRaidCDLabel"));
-    EXPECT_TRUE(visibleAt(content, {5}));
+    EXPECT_TRUE(shown("RaidUnderWay"));
     seconds(1.1f);
-    EXPECT_FALSE(visibleAt(content, {5}));
-    EXPECT_TRUE(visibleAt(content, {7})) << "the met player waits";
-    EXPECT_TRUE(visibleAt(content, {7, 200}));
+    EXPECT_FALSE(shown("RaidUnderWay"));
+    EXPECT_TRUE(shown("RaidEncounter")) << "the met player waits";
+    EXPECT_TRUE(shown("RaidEncounterMarker"));
 
     // The locked tips tell the levels and leave the pop-up open.
     press("ArenaCloseBtn");
