@@ -13,7 +13,6 @@ class GameServiceResponse;
 class BlackMarketLayer : public GameLayer<BlackMarketLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "14_heishi";
-    static constexpr char kView[] = "BlackMarketLayer";
     static void bindings(Bindings<BlackMarketLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

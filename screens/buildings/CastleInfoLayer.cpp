@@ -7,19 +7,15 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ScreenRegistration.h"
 
-namespace {
-// Under the content (tag 0): the idle group and the cool-down group.
-constexpr int kCastleInfoContentTag = 0;
-constexpr int kCastleInfoIdleGroupTag = 1;
-constexpr int kCastleInfoCoolingGroupTag = 2;
-}  // namespace
-
 void CastleInfoLayer::bindings(Bindings<CastleInfoLayer>& b)
 {
     b.member("LevelLabel", &CastleInfoLayer::m_levelLabel);
     b.member("CastleUpLvCostLabel", &CastleInfoLayer::m_costLabel);
     b.member("CastleUpLvCDLabel", &CastleInfoLayer::m_coolDownLabel);
     b.member("CastleBuildingDescLabel", &CastleInfoLayer::m_descLabel);
+    // Under the content: the upgrade's idle and cool-down groups.
+    b.path("IdleGroup", {0, 1});
+    b.path("CoolingGroup", {0, 2});
     bindUpgradeButtons(b, *findBuildingHost("CastleInfoLayer"));
     b.control("PositionBtn", &CastleInfoLayer::onPositionButton);
     b.control("CloseBtn", &CastleInfoLayer::onClose);
@@ -36,10 +32,8 @@ void CastleInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
     loadUpgradeInfo();
     setNodeText(m_levelLabel.get(), std::to_string(playerRecord->level));
     setNodeText(m_descLabel.get(), lookUpText("@castle_desc", {}));
-    tide::TDNode* content = getChildByTag(kCastleInfoContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kCastleInfoIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kCastleInfoCoolingGroupTag}),
-                                        m_costLabel.get(), m_coolDownLabel.get()});
+    attachUpgradeCooldown(
+        CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_costLabel.get(), m_coolDownLabel.get()});
 }
 
 void CastleInfoLayer::onPositionButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -11,7 +11,6 @@
 class CastleInfoLayer : public BuildingHostLayer<CastleInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "05_chuanzhangzhijia";
-    static constexpr char kView[] = "CastleInfoLayer";
     static void bindings(Bindings<CastleInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

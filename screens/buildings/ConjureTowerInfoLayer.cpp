@@ -7,15 +7,7 @@
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
-
-namespace {
-// Under the content (tag 0): idle, cool-down, mana open, mana locked.
-constexpr int kConjureTowerInfoContentTag = 0;
-constexpr int kConjureTowerInfoIdleGroupTag = 1;
-constexpr int kConjureTowerInfoCoolingGroupTag = 2;
-constexpr int kConjureTowerInfoManaOpenTag = 3;
-constexpr int kConjureTowerInfoManaLockedTag = 4;
-}  // namespace
+#include "shell/kit/TimeBinders.h"
 
 void ConjureTowerInfoLayer::bindings(Bindings<ConjureTowerInfoLayer>& b)
 {
@@ -23,6 +15,11 @@ void ConjureTowerInfoLayer::bindings(Bindings<ConjureTowerInfoLayer>& b)
     b.member("TowerUpLvCDLabel", &ConjureTowerInfoLayer::m_coolDownLabel);
     b.member("TowerUpLvCostLabel", &ConjureTowerInfoLayer::m_costLabel);
     b.member("TowerBuildingDescLabel", &ConjureTowerInfoLayer::m_descLabel);
+    // Under the content: the upgrade's idle and cool-down groups, the mana entry open or locked.
+    b.path("IdleGroup", {0, 1});
+    b.path("CoolingGroup", {0, 2});
+    b.path("ManaOpen", {0, 3});
+    b.path("ManaLocked", {0, 4});
     bindUpgradeButtons(b, *findBuildingHost("ConjureTowerInfoLayer"));
     b.control("ConjureInfoBtn", &ConjureTowerInfoLayer::openManaFoster);
     b.control("CloseBtn", &ConjureTowerInfoLayer::onClose);
@@ -40,21 +37,17 @@ void ConjureTowerInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     setNodeText(m_levelLabel.get(), std::to_string(RecordView(playerRecord->tower)["lv"].asInt()));
     setNodeText(m_costLabel.get(), copperCostText());
     setNodeText(m_descLabel.get(), lookUpText("@tower_desc", {}));
-    tide::TDNode* content = getChildByTag(kConjureTowerInfoContentTag);
     // One label shows the cost or the countdown.
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kConjureTowerInfoIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kConjureTowerInfoCoolingGroupTag}),
-                                        m_coolDownLabel.get(), m_coolDownLabel.get()});
-    refreshManaGroups(0);
-    schedule(schedule_selector(ConjureTowerInfoLayer::refreshManaGroups), 1.0f);
+    attachUpgradeCooldown(
+        CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_coolDownLabel.get(), m_coolDownLabel.get()});
+    RefreshBinder::attach(this, [this] { refreshManaGroups(); });
 }
 
-void ConjureTowerInfoLayer::refreshManaGroups(float /*dt*/)
+void ConjureTowerInfoLayer::refreshManaGroups()
 {
-    tide::TDNode* content = getChildByTag(kConjureTowerInfoContentTag);
     const bool open = tower::isManaOpen();
-    setVisibleAtPath(content, {kConjureTowerInfoManaOpenTag}, open);
-    setVisibleAtPath(content, {kConjureTowerInfoManaLockedTag}, !open);
+    setNodeVisible(pathNode("ManaOpen"), open);
+    setNodeVisible(pathNode("ManaLocked"), !open);
 }
 
 void ConjureTowerInfoLayer::openManaFoster(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -10,7 +10,6 @@
 class ConjureTowerInfoLayer : public BuildingHostLayer<ConjureTowerInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "06_zhaohuanta_xinxi";
-    static constexpr char kView[] = "ConjureTowerInfoLayer";
     static void bindings(Bindings<ConjureTowerInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -20,7 +19,7 @@ private:
     void openManaFoster(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     // The player's level may reach the unlock level while the page is open.
-    void refreshManaGroups(float dt);
+    void refreshManaGroups();
 
     Retained<tide::TDLabelTTF> m_levelLabel;
     Retained<tide::TDLabelTTF> m_coolDownLabel;

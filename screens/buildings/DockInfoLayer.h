@@ -1,35 +1,26 @@
 #pragma once
 
 #include "engine/render/TDLabelTTF.h"
-#include "screens/buildings/BuildingUpgrade.h"
+#include "screens/buildings/DockPanel.h"
 #include "shell/kit/BaseLayers.h"
 
 // The dock's full-window page over the city: its level and description, what the next level
 // costs in copper or the upgrade's time left, the plunder's copper and cool-down with its
 // collect button. Opened from the dock's pop-up and from task links. Main thread only.
-class DockInfoLayer : public BuildingHostLayer<DockInfoLayer, SecondZOrderBaseLayer> {
+class DockInfoLayer : public DockPanelLayer<DockInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "03_matou";
-    static constexpr char kView[] = "DockInfoLayer";
+    static constexpr DockFlowStyle kFlow = kDockPageFlow;
     static void bindings(Bindings<DockInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    void onEnter() override;
     const BuildingHostRow& hostRow() const override;
+    // The plunder's countdown, held at zero once it is in.
+    void showPlunder();
 
-    // The plunder's cool-down and the hidden raid groups, every second.
-    void refreshCooldowns(float dt = 0);
-
-    void gainPlunder(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    void onGainPlunderReply(GameServiceResponse* response);
-    void gainRaidAward(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    void onGainRaidReply(GameServiceResponse* response);
     void openRaidTargets(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onMeetEnemyButton(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onCloseButton(tide::TDObject* sender, tide::extension::TDControlEvent event);
-
-    int remainingPlunderSeconds = 0;
-    int copperBeforePlunder = 0;
 
 private:
     Retained<tide::TDLabelTTF> m_levelLabel;

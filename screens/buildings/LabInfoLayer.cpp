@@ -3,19 +3,11 @@
 #include <string>
 
 #include "data/BuildingTables.h"
-#include "shell/common/ScreenCatalogue.h"
+#include "screens/buildings/LabLayer.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
-
-namespace {
-// Under the content (tag 0): the idle group, the cool-down group and the research group.
-constexpr int kLabInfoContentTag = 0;
-constexpr int kLabInfoIdleGroupTag = 0;
-constexpr int kLabInfoCoolingGroupTag = 1;
-constexpr int kResearchGroupTag = 3;
-}  // namespace
 
 void LabInfoLayer::bindings(Bindings<LabInfoLayer>& b)
 {
@@ -24,6 +16,10 @@ void LabInfoLayer::bindings(Bindings<LabInfoLayer>& b)
     b.member("ResearchUpLvCDLabel", &LabInfoLayer::m_researchLabel);
     b.member("CurLevelLabel", &LabInfoLayer::m_levelLabel);
     b.member("LabDesLabel", &LabInfoLayer::m_descLabel);
+    // Under the content: the upgrade's idle and cool-down groups, the research's cool-down.
+    b.path("IdleGroup", {0, 0});
+    b.path("CoolingGroup", {0, 1});
+    b.path("ResearchGroup", {0, 3});
     bindUpgradeButtons(b, *findBuildingHost("LabInfoLayer"));
     b.control("CloseBtn", &LabInfoLayer::onCloseButton);
     b.control("LabResearchBtn", &LabInfoLayer::openLabResearch);
@@ -41,20 +37,17 @@ void LabInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
     const int level = building_upgrade::buildingLevel(kBuildingLab, *playerRecord);
     setNodeText(m_levelLabel.get(), "lv" + std::to_string(level));
     setNodeText(m_descLabel.get(), lookUpText(RecordView(BuildingLabConfigTable)["desc"].asText(), {}));
-    tide::TDNode* content = getChildByTag(kLabInfoContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kLabInfoIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kLabInfoCoolingGroupTag}),
-                                        m_costLabel.get(), m_coolDownLabel.get()});
+    attachUpgradeCooldown(
+        CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_costLabel.get(), m_coolDownLabel.get()});
     // The research cool-down: its group shows only while one runs.
     CooldownGroupBinder::attach(
-        this,
-        CooldownNodes{nullptr, requiredNodeAtPath(kView, content, {kResearchGroupTag}), nullptr, m_researchLabel.get()},
+        this, CooldownNodes{nullptr, pathNode("ResearchGroup"), nullptr, m_researchLabel.get()},
         [] { return ::playerRecord().labResearchEndTime; }, std::string());
 }
 
 void LabInfoLayer::openLabResearch(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openNamed("LabLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+    openScreen<LabLayer>(nullptr, OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 void LabInfoLayer::onCloseButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -11,7 +11,6 @@
 class LabInfoLayer : public BuildingHostLayer<LabInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "13_yanjiusuo";
-    static constexpr char kView[] = "LabInfoLayer";
     static void bindings(Bindings<LabInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

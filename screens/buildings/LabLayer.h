@@ -7,6 +7,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
+#include "screens/buildings/LabRules.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/TimeBinders.h"
 
@@ -17,11 +18,20 @@ class GameServiceResponse;
 // the research request, and the running research cool-down with its cash speed-up. Its troop
 // tab shows each initial troop as a figure over its family's tree, the chosen troop's values
 // now and next, and the level-up with its cost in a resource and spare cards or scrolls. It
-// takes every touch until closed. Main thread only.
+// takes every touch until closed. The rules both tabs follow are LabRules; the frame is here,
+// each tab's page in its own file (LabResearchTab.cpp, LabTroopTab.cpp) and the troop cost's
+// cell in LabTroopCostCell. Main thread only.
 class LabLayer : public GameLayer<LabLayer> {
 public:
     static constexpr char kLayout[] = "13_yanjiusuo_mianban_new";
-    static constexpr char kView[] = "LabLayer";
+    static constexpr int kResearchTab = 1;
+    static constexpr int kTroopTab = 2;
+    struct Args {
+        // The entry the player came by: kResearchTab or kTroopTab. The screen opens on its
+        // research tab whichever it was.
+        int tab = kResearchTab;
+        static void fields(ArgFields<Args>& f) { f.field("tab", &Args::tab); }
+    };
     static void bindings(Bindings<LabLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -43,6 +53,7 @@ private:
     void requestClearCooldown(tide::TDObject* dialog);
     void onClearCooldownResponse(GameServiceResponse* response);
     void onCloseClicked(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void makeLists();
 
     // ---- troop tab ----
     void showTroopTab(tide::TDObject* sender, tide::extension::TDControlEvent event);
@@ -59,15 +70,14 @@ private:
     void refreshAfterTroopLevelUp();
     void refreshNextTroopLocks(tide::TDNode* node);
     void refreshTroopCost(tide::TDObject* object);
+    void showTroopRequirement(const TroopRow& row);
     void requestTroopLevelUp(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onTroopLevelUpResponse(GameServiceResponse* response);
     void openItemSource(tide::TDObject* sender);
     // The selected troop's key ("" when none).
     std::string selectedTroopKey() const;
 
-    int researchCopperCost = 0;
     int speedUpCost = 0;
-    int researchNeedLabLevel = 0;
     int selectedResearchIndex = 0;
     int cooldownSeconds = 0;
     HGVList* researchList = nullptr;           // a child of the list holder
@@ -81,8 +91,6 @@ private:
     HGHList* initialTroopList = nullptr;                  // a child of its holder
     HGVList* troopTreeList = nullptr;                     // a child of its holder
     Retained<tide::TDArray> pendingTreeItems;             // tree items still to fill, first in front
-    bool cardsSufficient = false;
-    bool scrollsSufficient = false;
     std::string requiredItemKey;  // the card or scroll the panel shows, for the item source
 
     CooldownGroupBinder* m_cooldown = nullptr;  // a child; borrowed

@@ -4,29 +4,20 @@
 
 #include "data/BuildingTables.h"
 #include "engine/base/TDLog.h"
-#include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 
 namespace market {
-
-namespace {
-constexpr int kRumReadyGroupTag = 2;
-constexpr int kRumCoolingGroupTag = 3;
-}  // namespace
 
 int rumEndTime()
 {
     return RecordView(playerRecord().market)["rum_cd_endtime"].asInt();
 }
 
-CooldownGroupBinder* attachRumCooldown(const char* view, tide::TDNode* screen, tide::TDNode* content,
+CooldownGroupBinder* attachRumCooldown(tide::TDNode* screen, tide::TDNode* readyGroup, tide::TDNode* coolingGroup,
                                        tide::TDNode* countdownLabel)
 {
-    return CooldownGroupBinder::attach(screen,
-                                       CooldownNodes{requiredNodeAtPath(view, content, {kRumReadyGroupTag}),
-                                                     requiredNodeAtPath(view, content, {kRumCoolingGroupTag}),
-                                                     nullptr, countdownLabel},
+    return CooldownGroupBinder::attach(screen, CooldownNodes{readyGroup, coolingGroup, nullptr, countdownLabel},
                                        [] { return rumEndTime(); }, std::string());
 }
 

@@ -8,8 +8,8 @@ namespace market {
 
 // The market's rum cool-down end (0 without one).
 int rumEndTime();
-// Binds the rum-ready group and the rum cool-down group (with its countdown) under content.
-CooldownGroupBinder* attachRumCooldown(const char* view, tide::TDNode* screen, tide::TDNode* content,
+// Binds the rum-ready group and the rum cool-down group (with its countdown).
+CooldownGroupBinder* attachRumCooldown(tide::TDNode* screen, tide::TDNode* readyGroup, tide::TDNode* coolingGroup,
                                        tide::TDNode* countdownLabel);
 // The rum price of the market's current level: the level row's copper, 0 without a row (logged).
 int rumPrice();

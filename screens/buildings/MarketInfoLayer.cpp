@@ -8,15 +8,7 @@
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
-
-namespace {
-// Under the content (tag 0): the upgrade's idle and cool-down groups (the rum's are 2 and 3)
-// and the rum-waiting note.
-constexpr int kMarketInfoContentTag = 0;
-constexpr int kMarketInfoIdleGroupTag = 0;
-constexpr int kMarketInfoCoolingGroupTag = 1;
-constexpr int kRumNoteTag = 5;
-}  // namespace
+#include "shell/kit/TimeBinders.h"
 
 void MarketInfoLayer::bindings(Bindings<MarketInfoLayer>& b)
 {
@@ -25,6 +17,13 @@ void MarketInfoLayer::bindings(Bindings<MarketInfoLayer>& b)
     b.member("MarketUpLvCostLabel", &MarketInfoLayer::m_costLabel);
     b.member("MarketUpLvCDLabel", &MarketInfoLayer::m_coolDownLabel);
     b.member("MarketRumCDLabel", &MarketInfoLayer::m_rumCoolDownLabel);
+    // Under the content: the upgrade's idle and cool-down groups, the rum's ready and cooling
+    // groups and the note shown while it cools down.
+    b.path("IdleGroup", {0, 0});
+    b.path("CoolingGroup", {0, 1});
+    b.path("RumReadyGroup", {0, 2});
+    b.path("RumCoolingGroup", {0, 3});
+    b.path("RumNote", {0, 5});
     bindUpgradeButtons(b, *findBuildingHost("MarketInfoLayer"));
     b.control("MarketInfoBuyRumBtn", &MarketInfoLayer::openRumMarket);
     b.control("MarketGainInformationBtn", &MarketInfoLayer::onGainInformation);
@@ -43,23 +42,23 @@ void MarketInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
     const int level = RecordView(playerRecord->market)["lv"].asInt();
     setNodeText(m_levelLabel.get(), "lv" + std::to_string(level));
     setNodeText(m_descLabel.get(), lookUpText(RecordView(BuildingMarketConfigTable)["desc"].asText(), {}));
-    tide::TDNode* content = getChildByTag(kMarketInfoContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kMarketInfoIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kMarketInfoCoolingGroupTag}),
-                                        m_costLabel.get(), m_coolDownLabel.get()});
-    m_rumCooldown = market::attachRumCooldown(kView, this, content, m_rumCoolDownLabel.get());
-    hideRumNoteWhenReady(0);
-    schedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady), 1.0f);
+    attachUpgradeCooldown(
+        CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_costLabel.get(), m_coolDownLabel.get()});
+    m_rumCooldown =
+        market::attachRumCooldown(this, pathNode("RumReadyGroup"), pathNode("RumCoolingGroup"), m_rumCoolDownLabel.get());
+    m_rumNote = RefreshBinder::attach(this, [this] { hideRumNoteWhenReady(); });
 }
 
-void MarketInfoLayer::hideRumNoteWhenReady(float /*dt*/)
+void MarketInfoLayer::hideRumNoteWhenReady()
 {
     if (m_rumCooldown != nullptr) {
         m_rumCooldown->tickNow();
     }
     if (m_rumCooldown == nullptr || !m_rumCooldown->isCooling()) {
-        setVisibleAtPath(getChildByTag(kMarketInfoContentTag), {kRumNoteTag}, false);
-        unschedule(schedule_selector(MarketInfoLayer::hideRumNoteWhenReady));
+        setNodeVisible(pathNode("RumNote"), false);
+        if (m_rumNote != nullptr) {
+            m_rumNote->stop();
+        }
     }
 }
 

@@ -10,7 +10,6 @@
 class MarketInfoLayer : public BuildingHostLayer<MarketInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "14_heishi_xinxi";
-    static constexpr char kView[] = "MarketInfoLayer";
     static void bindings(Bindings<MarketInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -21,7 +20,7 @@ private:
     void onGainInformation(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     // Once rum can be bought the waiting note goes for good.
-    void hideRumNoteWhenReady(float dt);
+    void hideRumNoteWhenReady();
 
     Retained<tide::TDLabelTTF> m_levelLabel;
     Retained<tide::TDLabelTTF> m_descLabel;
@@ -29,5 +28,6 @@ private:
     Retained<tide::TDLabelTTF> m_coolDownLabel;
     Retained<tide::TDLabelTTF> m_rumCoolDownLabel;
     CooldownGroupBinder* m_rumCooldown = nullptr;  // a child; borrowed
+    RefreshBinder* m_rumNote = nullptr;            // a child; borrowed
 };
 DEFINE_LAYER_LOADER(MarketInfoLayer);

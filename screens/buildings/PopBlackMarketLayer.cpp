@@ -1,16 +1,12 @@
 #include "screens/buildings/PopBlackMarketLayer.h"
 
-#include "shell/common/ScreenCatalogue.h"
+#include "screens/buildings/BlackMarketLayer.h"
 #include "screens/buildings/MarketCooldowns.h"
+#include "screens/buildings/MarketInfoLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
-// Under the content (tag 0): the upgrade's idle and cool-down groups (the rum's are 2 and 3).
-constexpr int kPopBlackMarketContentTag = 0;
-constexpr int kPopBlackMarketIdleGroupTag = 0;
-constexpr int kPopBlackMarketCoolingGroupTag = 1;
-
 // On its own, as the map would show it beside the market: centred in the window.
 tide::TDNode* openPopBlackMarketFixture(tide::TDNode* parent)
 {
@@ -27,6 +23,11 @@ void PopBlackMarketLayer::bindings(Bindings<PopBlackMarketLayer>& b)
     b.member("MarketUpLvCostLabel", &PopBlackMarketLayer::m_costLabel);
     b.member("MarketUpLvCDLabel", &PopBlackMarketLayer::m_coolDownLabel);
     b.member("MarketRumCDLabel", &PopBlackMarketLayer::m_rumCoolDownLabel);
+    // Under the content: the upgrade's idle and cool-down groups, the rum's ready and cooling.
+    b.path("IdleGroup", {0, 0});
+    b.path("CoolingGroup", {0, 1});
+    b.path("RumReadyGroup", {0, 2});
+    b.path("RumCoolingGroup", {0, 3});
     bindUpgradeButtons(b, *findBuildingHost("PopBlackMarketLayer"));
     b.control("BlackBuyRumBtn", &PopBlackMarketLayer::openRumMarket);
     b.control("BlackMessagesBtn", &PopBlackMarketLayer::openMarketInfo);
@@ -42,21 +43,19 @@ const BuildingHostRow& PopBlackMarketLayer::hostRow() const
 void PopBlackMarketLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kPopBlackMarketContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopBlackMarketIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kPopBlackMarketCoolingGroupTag}),
+    attachUpgradeCooldown(CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"),
                                         m_costLabel.get(), m_coolDownLabel.get()});
-    market::attachRumCooldown(kView, this, content, m_rumCoolDownLabel.get());
+    market::attachRumCooldown(this, pathNode("RumReadyGroup"), pathNode("RumCoolingGroup"), m_rumCoolDownLabel.get());
 }
 
 void PopBlackMarketLayer::openRumMarket(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openNamed("BlackMarketLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
+    openScreen<BlackMarketLayer>(nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopBlackMarketLayer::openMarketInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openNamed("MarketInfoLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
+    openScreen<MarketInfoLayer>(nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopBlackMarketLayer::onGainInformation(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

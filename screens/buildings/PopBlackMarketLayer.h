@@ -9,7 +9,6 @@
 class PopBlackMarketLayer : public BuildingHostLayer<PopBlackMarketLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_heishi";
-    static constexpr char kView[] = "PopBlackMarketLayer";
     static void bindings(Bindings<PopBlackMarketLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -2,6 +2,7 @@
 
 #include "engine/base/TDLog.h"
 #include "foundation/Door.h"
+#include "screens/buildings/CastleInfoLayer.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
@@ -10,11 +11,6 @@
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
-// Under the content (tag 0): the idle group and the cool-down group.
-constexpr int kPopCastleContentTag = 0;
-constexpr int kPopCastleIdleGroupTag = 0;
-constexpr int kPopCastleCoolingGroupTag = 1;
-
 // On its own, as the map would show it beside the castle: centred in the window.
 tide::TDNode* openPopCastleFixture(tide::TDNode* parent)
 {
@@ -30,6 +26,9 @@ void PopCastleLayer::bindings(Bindings<PopCastleLayer>& b)
 {
     b.member("CastleUpLvCDLabel", &PopCastleLayer::m_coolDownLabel);
     b.member("CastleUpLvCostLabel", &PopCastleLayer::m_costLabel);
+    // Under the content: the upgrade's idle and cool-down groups.
+    b.path("IdleGroup", {0, 0});
+    b.path("CoolingGroup", {0, 1});
     bindUpgradeButtons(b, *findBuildingHost("PopCastleLayer"));
     b.control("CastleUserInformationBtn", &PopCastleLayer::openPlayerInfo);
     b.control("CastleInformationBtn", &PopCastleLayer::openCastleInfo);
@@ -45,10 +44,8 @@ const BuildingHostRow& PopCastleLayer::hostRow() const
 void PopCastleLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kPopCastleContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopCastleIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kPopCastleCoolingGroupTag}),
-                                        m_costLabel.get(), m_coolDownLabel.get()});
+    attachUpgradeCooldown(
+        CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_costLabel.get(), m_coolDownLabel.get()});
 }
 
 void PopCastleLayer::openPlayerInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -58,7 +55,9 @@ void PopCastleLayer::openPlayerInfo(tide::TDObject* /*sender*/, tide::extension:
 
 void PopCastleLayer::openCastleInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openPageInPlace("CastleInfoLayer");
+    if (!door<GuideDoor>()->isShown()) {
+        openScreen<CastleInfoLayer>(nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
+    }
 }
 
 void PopCastleLayer::openPageInPlace(const char* name)

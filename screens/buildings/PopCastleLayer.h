@@ -10,7 +10,6 @@
 class PopCastleLayer : public BuildingHostLayer<PopCastleLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_pop_chuanzhangzhijia";
-    static constexpr char kView[] = "PopCastleLayer";
     static void bindings(Bindings<PopCastleLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/buildings/ConjureTowerInfoLayer.h"
 #include "screens/buildings/TowerCommon.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
@@ -13,14 +14,6 @@
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
-// Under the content (tag 0): idle, cool-down, mana open (with its guide marker), mana locked.
-constexpr int kPopConjureTowerContentTag = 0;
-constexpr int kPopConjureTowerIdleGroupTag = 0;
-constexpr int kPopConjureTowerCoolingGroupTag = 1;
-constexpr int kPopConjureTowerManaOpenTag = 2;
-constexpr int kPopConjureTowerManaLockedTag = 3;
-constexpr int kPopConjureTowerGuideMarkerTag = 200;
-
 tide::TDNode* openPopConjureTowerFixture(tide::TDNode* parent)
 {
     PopConjureTowerLayer* popup = openScreen<PopConjureTowerLayer>(parent);
@@ -34,6 +27,13 @@ tide::TDNode* openPopConjureTowerFixture(tide::TDNode* parent)
 void PopConjureTowerLayer::bindings(Bindings<PopConjureTowerLayer>& b)
 {
     b.member("TowerUpLvCDLabel", &PopConjureTowerLayer::m_costOrCoolDownLabel);
+    // Under the content: the upgrade's idle and cool-down groups, the mana entry open (with the
+    // guide's marker) or locked.
+    b.path("IdleGroup", {0, 0});
+    b.path("CoolingGroup", {0, 1});
+    b.path("ManaOpen", {0, 2});
+    b.path("ManaMarker", {0, 2, 200});
+    b.path("ManaLocked", {0, 3});
     bindUpgradeButtons(b, *findBuildingHost("PopConjureTowerLayer"));
     b.control("ConjureInformationBtn", &PopConjureTowerLayer::openTowerInfo);
     b.control("ManaFosterBtn", &PopConjureTowerLayer::openManaFoster);
@@ -49,17 +49,14 @@ const BuildingHostRow& PopConjureTowerLayer::hostRow() const
 void PopConjureTowerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kPopConjureTowerContentTag);
     const bool open = tower::isManaOpen();
-    setVisibleAtPath(content, {kPopConjureTowerManaOpenTag}, open);
-    setVisibleAtPath(content, {kPopConjureTowerManaLockedTag}, !open);
+    setNodeVisible(pathNode("ManaOpen"), open);
+    setNodeVisible(pathNode("ManaLocked"), !open);
     if (open) {
-        setVisibleAtPath(content, {kPopConjureTowerManaOpenTag, kPopConjureTowerGuideMarkerTag},
-                         door<GuideDoor>()->isUnfinished(GuideKind::kMagic));
+        setNodeVisible(pathNode("ManaMarker"), door<GuideDoor>()->isUnfinished(GuideKind::kMagic));
     }
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopConjureTowerIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kPopConjureTowerCoolingGroupTag}),
-                                        m_costOrCoolDownLabel.get(), m_costOrCoolDownLabel.get()});
+    attachUpgradeCooldown(CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_costOrCoolDownLabel.get(),
+                                        m_costOrCoolDownLabel.get()});
 }
 
 void PopConjureTowerLayer::openTowerInfo(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -67,7 +64,7 @@ void PopConjureTowerLayer::openTowerInfo(tide::TDObject* /*sender*/, tide::exten
     if (door<GuideDoor>()->isShown()) {
         return;
     }
-    openNamed("ConjureTowerInfoLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
+    openScreen<ConjureTowerInfoLayer>(nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopConjureTowerLayer::openManaFoster(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -9,7 +9,6 @@
 class PopConjureTowerLayer : public BuildingHostLayer<PopConjureTowerLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_pop_zhaohuanta";
-    static constexpr char kView[] = "PopConjureTowerLayer";
     static void bindings(Bindings<PopConjureTowerLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

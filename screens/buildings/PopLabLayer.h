@@ -10,7 +10,6 @@
 class PopLabLayer : public BuildingHostLayer<PopLabLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_pop_yanjiusuo";
-    static constexpr char kView[] = "PopLabLayer";
     static void bindings(Bindings<PopLabLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -21,9 +20,8 @@ private:
     void openTroopLevelUp(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void openLabInfo(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onSpeedUpButton(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    // Loads the screen of that name and shows it on the main interface in place of the pop-up;
-    // outside a parent it is not shown.
-    void openInPlace(const char* name);
+    // Screens go on the main interface in place of the pop-up; outside a frame nothing opens.
+    OpenOptions inPlace();
 
     Retained<tide::TDLabelTTF> m_coolDownLabel;
     Retained<tide::TDLabelTTF> m_costLabel;

@@ -7,8 +7,9 @@
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/buildings/SmithyBGLayer.h"
+#include "screens/buildings/SmithyInfoLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
@@ -18,15 +19,6 @@
 #include "state/player/PlayerRecord.h"
 
 namespace {
-// Under the content (tag 0).
-constexpr int kPopSmithyContentTag = 0;
-constexpr int kPopSmithyIdleGroupTag = 0;
-constexpr int kPopSmithyCoolingGroupTag = 1;
-constexpr int kCombineEntryTag = 2;
-constexpr int kForgeEntryTag = 3;
-constexpr int kLockedCombineTag = 5;
-constexpr int kPopSmithyMarkerTag = 200;
-
 // On its own, as the map would show it beside the smithy: centred in the window.
 tide::TDNode* openPopSmithyFixture(tide::TDNode* parent)
 {
@@ -42,6 +34,14 @@ void PopSmithyLayer::bindings(Bindings<PopSmithyLayer>& b)
 {
     b.member("SmithyUpLvCDLabel", &PopSmithyLayer::m_coolDownLabel);
     b.member("SmithyUpLvCostLabel", &PopSmithyLayer::m_costLabel);
+    // Under the content: the upgrade's groups, the two entries with their guide markers.
+    b.path("IdleGroup", {0, 0});
+    b.path("CoolingGroup", {0, 1});
+    b.path("CombineEntry", {0, 2});
+    b.path("CombineMarker", {0, 2, 200});
+    b.path("ForgeEntry", {0, 3});
+    b.path("ForgeMarker", {0, 3, 200});
+    b.path("LockedCombine", {0, 5});
     bindUpgradeButtons(b, *findBuildingHost("PopSmithyLayer"));
     b.control("SmithyForgeBtn", &PopSmithyLayer::openForge);
     b.control("SmithyForgeCoolingBtn", &PopSmithyLayer::onForgeCoolingButton);
@@ -71,38 +71,33 @@ bool PopSmithyLayer::holdsEquipment()
 void PopSmithyLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     loadUpgradeInfo();
-    tide::TDNode* content = getChildByTag(kPopSmithyContentTag);
-    attachUpgradeCooldown(CooldownNodes{requiredNodeAtPath(kView, content, {kPopSmithyIdleGroupTag}),
-                                        requiredNodeAtPath(kView, content, {kPopSmithyCoolingGroupTag}),
-                                        m_costLabel.get(), m_coolDownLabel.get()});
+    attachUpgradeCooldown(
+        CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_costLabel.get(), m_coolDownLabel.get()});
 
     const int level = playerRecord->level;
     const bool artifactOpen = level >= menuUnlockLevel("artifact");
-    setVisibleAtPath(content, {kCombineEntryTag}, artifactOpen);
-    setVisibleAtPath(content, {kLockedCombineTag}, !artifactOpen);
-    setVisibleAtPath(content, {kCombineEntryTag, kPopSmithyMarkerTag}, false);
-    setVisibleAtPath(content, {kForgeEntryTag, kPopSmithyMarkerTag}, false);
+    setNodeVisible(pathNode("CombineEntry"), artifactOpen);
+    setNodeVisible(pathNode("LockedCombine"), !artifactOpen);
+    setNodeVisible(pathNode("CombineMarker"), false);
+    setNodeVisible(pathNode("ForgeMarker"), false);
 
     const bool equipment = holdsEquipment();
     // Both guides are asked whatever the levels, so a finished guide is disarmed here.
     GuideDoor* guide = door<GuideDoor>();
     const bool smithyGuide = guide->isUnfinished(GuideKind::kSmithy);
     const bool combinationGuide = guide->isUnfinished(GuideKind::kCombination);
-    setVisibleAtPath(content, {kForgeEntryTag, kPopSmithyMarkerTag},
-                     level >= buildingUnlockLevel("smithy") && equipment && smithyGuide);
-    setVisibleAtPath(content, {kCombineEntryTag, kPopSmithyMarkerTag}, artifactOpen && combinationGuide);
+    setNodeVisible(pathNode("ForgeMarker"), level >= buildingUnlockLevel("smithy") && equipment && smithyGuide);
+    setNodeVisible(pathNode("CombineMarker"), artifactOpen && combinationGuide);
 }
 
 void PopSmithyLayer::openForge(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
-    openInPlace("SmithyBGLayer");
+    openSmithyFrame(0);
 }
 
 void PopSmithyLayer::openCombine(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
-    openInPlace("SmithyBGLayer");
+    openSmithyFrame(1);
 }
 
 void PopSmithyLayer::onForgeCoolingButton(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/) {}
@@ -112,7 +107,7 @@ void PopSmithyLayer::openSmithyInfo(tide::TDObject* /*sender*/, tide::extension:
     if (door<GuideDoor>()->isShown()) {
         return;
     }
-    openInPlace("SmithyInfoLayer");
+    openScreen<SmithyInfoLayer>(nullptr, inPlace());
 }
 
 void PopSmithyLayer::showCombineLocked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -123,9 +118,16 @@ void PopSmithyLayer::showCombineLocked(tide::TDObject* /*sender*/, tide::extensi
     showTip(lookUpText("@castle_unlock15", {std::to_string(menuUnlockLevel("artifact"))}));
 }
 
-void PopSmithyLayer::openInPlace(const char* name)
+OpenOptions PopSmithyLayer::inPlace()
 {
-    openNamed(name, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
+    return OpenOptions().on(ScreenPlace::ClosingCallerFrame, this);
+}
+
+void PopSmithyLayer::openSmithyFrame(int combineTab)
+{
+    SmithyBGLayer::Args frame;
+    frame.combineTab = combineTab;
+    openScreen<SmithyBGLayer>(nullptr, frame, inPlace());
 }
 
 REGISTER_SCREEN(PopSmithyLayer, openPopSmithyFixture);

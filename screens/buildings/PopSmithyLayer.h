@@ -11,7 +11,6 @@
 class PopSmithyLayer : public BuildingHostLayer<PopSmithyLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_pop_tiejiangpu";
-    static constexpr char kView[] = "PopSmithyLayer";
     static void bindings(Bindings<PopSmithyLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -26,9 +25,9 @@ private:
     void onForgeCoolingButton(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void openSmithyInfo(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void showCombineLocked(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    // Loads the screen of that name and puts it on the main interface in place of the pop-up;
-    // nothing outside the pop-up frame.
-    void openInPlace(const char* name);
+    // Screens go on the main interface in place of the pop-up; nothing outside the pop-up frame.
+    OpenOptions inPlace();
+    void openSmithyFrame(int combineTab);
 
     Retained<tide::TDLabelTTF> m_coolDownLabel;
     Retained<tide::TDLabelTTF> m_costLabel;

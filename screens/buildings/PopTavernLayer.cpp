@@ -1,5 +1,6 @@
 #include "screens/buildings/PopTavernLayer.h"
 
+#include "screens/buildings/TavernInfoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
@@ -29,7 +30,7 @@ void PopTavernLayer::openTavernInfo(tide::TDObject* /*sender*/, tide::extension:
     if (door<GuideDoor>()->isShown()) {
         return;
     }
-    openNamed("TavernInfoLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
+    openScreen<TavernInfoLayer>(nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 void PopTavernLayer::openSummoning(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

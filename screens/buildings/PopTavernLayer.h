@@ -7,7 +7,6 @@
 class PopTavernLayer : public GameLayer<PopTavernLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_pop_jiuguan";
-    static constexpr char kView[] = "PopTavernLayer";
     static void bindings(Bindings<PopTavernLayer>& b);
 
 private:

@@ -13,23 +13,11 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
 namespace {
-// Under the content (tag 0), each group's guide marker is its child 200.
-constexpr int kPopWarshipContentTag = 0;
-constexpr int kArenaOpenTag = 0;
-constexpr int kArenaLockedTag = 1;
-constexpr int kIslandOpenTag = 2;
-constexpr int kIslandLockedTag = 3;
-constexpr int kRaidSearchTag = 4;
-constexpr int kRaidUnderWayTag = 5;
-constexpr int kRaidAwardTag = 6;
-constexpr int kRaidEncounterTag = 7;
-constexpr int kRaidLockedTag = 8;
-constexpr int kPopWarshipMarkerTag = 200;
-
 // The arena's entry mode for a player coming from the warship.
 constexpr int kArenaEntryMode = 4;
 
@@ -68,6 +56,20 @@ tide::TDNode* openPopWarshipFixture(tide::TDNode* parent)
 void PopWarshipLayer::bindings(Bindings<PopWarshipLayer>& b)
 {
     b.member("DockRaidCDLabel", &PopWarshipLayer::m_raidCooldownLabel);
+    // Under the content: a group per entry and state, the open ones with their guide markers.
+    b.path("ArenaOpen", {0, 0});
+    b.path("ArenaMarker", {0, 0, 200});
+    b.path("ArenaLocked", {0, 1});
+    b.path("IslandOpen", {0, 2});
+    b.path("IslandMarker", {0, 2, 200});
+    b.path("IslandLocked", {0, 3});
+    b.path("RaidSearch", {0, 4});
+    b.path("RaidSearchMarker", {0, 4, 200});
+    b.path("RaidUnderWay", {0, 5});
+    b.path("RaidAward", {0, 6});
+    b.path("RaidEncounter", {0, 7});
+    b.path("RaidEncounterMarker", {0, 7, 200});
+    b.path("RaidLocked", {0, 8});
     b.control("ArenaOpenBtn", &PopWarshipLayer::openArena);
     b.control("ArenaCloseBtn", &PopWarshipLayer::showArenaLocked);
     b.control("ContestIslandOpenBtn", &PopWarshipLayer::openExpCopperOffers);
@@ -83,35 +85,27 @@ void PopWarshipLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNo
 {
     m_playerRecord = &::playerRecord();
     const int level = m_playerRecord->level;
-    tide::TDNode* content = getChildByTag(kPopWarshipContentTag);
     if (level < menuUnlockLevel("pvp")) {
-        setVisibleAtPath(content, {kArenaLockedTag}, true);
+        setNodeVisible(pathNode("ArenaLocked"), true);
     } else {
-        setVisibleAtPath(content, {kArenaOpenTag}, true);
-        setVisibleAtPath(content, {kArenaOpenTag, kPopWarshipMarkerTag}, guideUnfinished(GuideKind::kEddy));
+        setNodeVisible(pathNode("ArenaOpen"), true);
+        setNodeVisible(pathNode("ArenaMarker"), guideUnfinished(GuideKind::kEddy));
     }
     if (level < menuUnlockLevel("contest_island")) {
-        setVisibleAtPath(content, {kIslandLockedTag}, true);
+        setNodeVisible(pathNode("IslandLocked"), true);
     } else {
-        setVisibleAtPath(content, {kIslandOpenTag}, true);
-        setVisibleAtPath(content, {kIslandOpenTag, kPopWarshipMarkerTag}, islandGuideWaits(*m_playerRecord));
+        setNodeVisible(pathNode("IslandOpen"), true);
+        setNodeVisible(pathNode("IslandMarker"), islandGuideWaits(*m_playerRecord));
     }
-    setVisibleAtPath(content, {level < menuUnlockLevel("raid") ? kRaidLockedTag : kRaidSearchTag}, true);
-    refreshRaidState();
+    setNodeVisible(pathNode(level < menuUnlockLevel("raid") ? "RaidLocked" : "RaidSearch"), true);
+    // Now, then every second while on the scene.
+    RefreshBinder::attach(this, [this] { refreshRaidState(); });
 }
 
-void PopWarshipLayer::onEnter()
+void PopWarshipLayer::refreshRaidState()
 {
-    GameLayer::onEnter();
-    // Every second while on the scene, from the first.
-    schedule(schedule_selector(PopWarshipLayer::refreshRaidState), 1.0f);
-}
-
-void PopWarshipLayer::refreshRaidState(float /*dt*/)
-{
-    tide::TDNode* content = getChildByTag(kPopWarshipContentTag);
-    for (int tag : {kRaidSearchTag, kRaidUnderWayTag, kRaidAwardTag, kRaidEncounterTag}) {
-        setVisibleAtPath(content, {tag}, false);
+    for (const char* group : {"RaidSearch", "RaidUnderWay", "RaidAward", "RaidEncounter"}) {
+        setNodeVisible(pathNode(group), false);
     }
     if (m_playerRecord == nullptr || m_playerRecord->level < menuUnlockLevel("raid")) {
         return;
@@ -119,20 +113,19 @@ void PopWarshipLayer::refreshRaidState(float /*dt*/)
     remainingRaidSeconds = dockRaidSecondsLeft(*m_playerRecord);
     switch (dockRaidState(*m_playerRecord, remainingRaidSeconds)) {
         case kDockRaidCoolingDown:
-            setVisibleAtPath(content, {kRaidUnderWayTag}, true);
+            setNodeVisible(pathNode("RaidUnderWay"), true);
             setNodeText(m_raidCooldownLabel.get(), formatCountdown(remainingRaidSeconds));
             break;
         case kDockRaidAward:
-            setVisibleAtPath(content, {kRaidAwardTag}, true);
+            setNodeVisible(pathNode("RaidAward"), true);
             break;
         case kDockRaidEncounter:
-            setVisibleAtPath(content, {kRaidEncounterTag}, true);
-            setVisibleAtPath(content, {kRaidEncounterTag, kPopWarshipMarkerTag},
-                             guideUnfinished(GuideKind::kRaidEvent));
+            setNodeVisible(pathNode("RaidEncounter"), true);
+            setNodeVisible(pathNode("RaidEncounterMarker"), guideUnfinished(GuideKind::kRaidEvent));
             break;
         case kDockRaidSearch:
-            setVisibleAtPath(content, {kRaidSearchTag}, true);
-            setVisibleAtPath(content, {kRaidSearchTag, kPopWarshipMarkerTag}, guideUnfinished(GuideKind::kRaid));
+            setNodeVisible(pathNode("RaidSearch"), true);
+            setNodeVisible(pathNode("RaidSearchMarker"), guideUnfinished(GuideKind::kRaid));
             break;
         case kDockRaidLocked:
         case kDockRaidNone:

@@ -12,14 +12,12 @@ class PlayerRecord;
 class PopWarshipLayer : public GameLayer<PopWarshipLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "00_pop_haidaochuan";
-    static constexpr char kView[] = "PopWarshipLayer";
     static void bindings(Bindings<PopWarshipLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    void onEnter() override;
 
     // The raid's group for the dock record now, every second.
-    void refreshRaidState(float dt = 0);
+    void refreshRaidState();
 
     void openArena(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void showArenaLocked(tide::TDObject* sender, tide::extension::TDControlEvent event);

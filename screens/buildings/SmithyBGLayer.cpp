@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "screens/buildings/SmithyCombineLayer.h"
 #include "screens/buildings/SmithyForgeLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LinkDataManager.h"
@@ -18,12 +17,11 @@
 #include "state/player/PlayerRecord.h"
 
 namespace {
-constexpr int kTabBarTag = 0;
 constexpr int kForgeTab = 0;
 constexpr int kCombineTab = 1;
+// In each tab: its selected look and its normal look.
 constexpr int kSelectedLook = 0;
 constexpr int kNormalLook = 1;
-constexpr int kSmithyBGGuideMarkerTag = 200;
 
 bool artifactUnlocked()
 {
@@ -35,6 +33,10 @@ void SmithyBGLayer::bindings(Bindings<SmithyBGLayer>& b)
 {
     b.member("CopperCountLabel", &SmithyBGLayer::m_copperLabel);
     b.member("CashCountLabel", &SmithyBGLayer::m_cashLabel);
+    // The tab bar: a tab per page, the combine tab with the combination guide's marker.
+    b.path("ForgeTab", {0, kForgeTab});
+    b.path("CombineTab", {0, kCombineTab});
+    b.path("CombineTabMarker", {0, kCombineTab, 200});
     b.menu("ForgeStrengthenBtn", &SmithyBGLayer::onForgeTab);
     b.menu("CombinateArtifactBtn", &SmithyBGLayer::onCombineTab);
     b.control("CloseBtn", &SmithyBGLayer::onClose);
@@ -43,7 +45,7 @@ void SmithyBGLayer::bindings(Bindings<SmithyBGLayer>& b)
 void SmithyBGLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     updateCurrencyLabels();
-    const bool combineFirst = screenGlobals().mainCity.smithyOpensOnCombineTab != 0;
+    const bool combineFirst = args().combineTab != 0;
     markTab(kForgeTab, !combineFirst);
     markTab(kCombineTab, combineFirst);
     LinkDataManager::sharedLinkDataManager()->beginLink(this);
@@ -53,7 +55,7 @@ void SmithyBGLayer::onEnterTransitionDidFinish()
 {
     GameLayer<SmithyBGLayer, SecondZOrderBaseLayer>::onEnterTransitionDidFinish();
     setNodeVisible(combineMarker(), false);
-    if (screenGlobals().mainCity.smithyOpensOnCombineTab != 0) {
+    if (args().combineTab != 0) {
         loadCombine();
         return;
     }
@@ -113,45 +115,37 @@ void SmithyBGLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDContr
     if (dynamic_cast<SmithyBGLayer*>(links->getSourceNode()) != nullptr) {
         links->clearIfBackAtOrigin();
     }
-    // Only the city's map has the smithy's guide hint; it recomputes it from the guides.
-    if (CityMapView* map = findScreenFacet<CityMapView>()) {
-        map->refreshBuildingStates();
-    }
     closeNow();
 }
 
 void SmithyBGLayer::markTab(int tab, bool selected)
 {
-    tide::TDNode* node = nodeAtPath(getChildByTag(kTabBarTag), {tab});
-    if (node == nullptr) {
-        return;
-    }
-    tide::TDNode* selectedLook = node->getChildByTag(kSelectedLook);
+    tide::TDNode* node = pathNode(tab == kCombineTab ? "CombineTab" : "ForgeTab");
+    tide::TDNode* selectedLook = nodeAtPath(node, {kSelectedLook});
     if (selected) {
         setNodeVisible(selectedLook, true);
-        setNodeVisible(node->getChildByTag(kNormalLook), false);
+        setVisibleAtPath(node, {kNormalLook}, false);
     } else if (selectedLook != nullptr && selectedLook->isVisible()) {
         selectedLook->setVisible(false);
-        setNodeVisible(node->getChildByTag(kNormalLook), true);
+        setVisibleAtPath(node, {kNormalLook}, true);
     }
 }
 
 tide::TDNode* SmithyBGLayer::combineMarker()
 {
-    return nodeAtPath(getChildByTag(kTabBarTag), {kCombineTab, kSmithyBGGuideMarkerTag});
+    return pathNode("CombineTabMarker");
 }
 
 void SmithyBGLayer::loadForge()
 {
     // A page that failed to load is tried again on the next tap of its tab.
-    m_forge = loadNamed("SmithyForgeLayer", this);
-    placeScreen(m_forge, this, OpenOptions().on(ScreenPlace::PageOfParent));
+    m_forge = openScreen<SmithyForgeLayer>(this, SmithyForgeLayer::Args{args().preselectedItemId},
+                                           OpenOptions().on(ScreenPlace::PageOfParent));
 }
 
 void SmithyBGLayer::loadCombine()
 {
-    m_combine = loadNamed("SmithyCombineLayer", this);
-    placeScreen(m_combine, this, OpenOptions().on(ScreenPlace::PageOfParent));
+    m_combine = openScreen<SmithyCombineLayer>(this, OpenOptions().on(ScreenPlace::PageOfParent));
 }
 
 REGISTER_SCREEN(SmithyBGLayer, nullptr);

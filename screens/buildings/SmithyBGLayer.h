@@ -7,12 +7,22 @@
 
 // The smithy's full-window frame: the forge and artifact-combine tabs, the player's copper and
 // cash, and its close button. Each tab's page is loaded the first time it is shown and then
-// kept, hidden while the other tab is up. Openers choose the first tab through
-// screenGlobals().mainCity.smithyOpensOnCombineTab just before loading it. Main thread only.
+// kept, hidden while the other tab is up. Openers choose the first tab and, for the forge, the
+// piece it shows first. Main thread only.
 class SmithyBGLayer : public GameLayer<SmithyBGLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_tiejiangpu_duanzao";
-    static constexpr char kView[] = "SmithyBGLayer";
+    struct Args {
+        // 1: the combine tab first, else the forge.
+        int combineTab = 0;
+        // The forge page's first piece of equipment; 0 lets the page choose.
+        int preselectedItemId = 0;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("combineTab", &Args::combineTab);
+            f.field("preselectedItemId", &Args::preselectedItemId);
+        }
+    };
     static void bindings(Bindings<SmithyBGLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -8,8 +8,8 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/buildings/SmithyWillCombineLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -147,10 +147,7 @@ void SmithyCombineLayer::onArtifactTapped(tide::TDObject* sender)
         guide->continueGuide(GuideKind::kCombination, true);
     }
     auto* button = dynamic_cast<TDNode*>(sender);
-    screenGlobals().mainCity.smithyChosenArtifactIndex = button != nullptr ? button->getTag() : 0;
-    if (TDNode* popup = loadNamed("SmithyWillCombineLayer", this)) {
-        addChild(popup);
-    }
+    openScreen<SmithyWillCombineLayer>(this, SmithyWillCombineLayer::Args{button != nullptr ? button->getTag() : 0});
 }
 
 REGISTER_SCREEN(SmithyCombineLayer, nullptr);

@@ -12,7 +12,6 @@ class HGVList;
 class SmithyCombineLayer : public GameLayer<SmithyCombineLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_shenqizuhe";
-    static constexpr char kView[] = "SmithyCombineLayer";
     static void bindings(Bindings<SmithyCombineLayer>& b);
 
     // Item type of an artifact part.

@@ -16,7 +16,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -108,6 +107,7 @@ void SmithyForgeLayer::bindings(Bindings<SmithyForgeLayer>& b)
     b.member("SelectSprite", &SmithyForgeLayer::m_selectSprite);
     b.member("EquipInfo", &SmithyForgeLayer::m_equipInfo);
     b.member("NormalForgeInfo", &SmithyForgeLayer::m_normalForgeInfo);
+    b.path("ListHolder", {0, 0});
     b.cellMenu("ViewItemBtn", &SmithyForgeLayer::showSelectedEquipment);
     b.control("ForgeBtn", &SmithyForgeLayer::onForge);
     b.control("BatchForgeBtn", &SmithyForgeLayer::onBatchForge);
@@ -160,13 +160,9 @@ JsonCore::Array SmithyForgeLayer::collectEquipment()
     return equipment;
 }
 
-SmithyForgeLayer::~SmithyForgeLayer()
-{
-    screenGlobals().mainCity.smithyPreselectedItemId = 0;
-}
-
 void SmithyForgeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
+    m_preselectedItemId = args().preselectedItemId;
     setNodeVisible(m_normalHigh.get(), true);
     setNodeVisible(m_perfectHigh.get(), false);
     m_list = HGVList::create();
@@ -176,7 +172,7 @@ void SmithyForgeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoa
         m_list->setClipEnabled(true);
         m_list->setScrollBar(nullptr);
         m_list->setItemSpacing(10);
-        if (TDNode* holder = requiredNodeAtPath(kView, this, {0, 0})) {
+        if (TDNode* holder = pathNode("ListHolder")) {
             holder->addChild(m_list);
         } else {
             addChild(m_list);
@@ -274,7 +270,7 @@ void SmithyForgeLayer::showSelectedEquipment(tide::TDObject* sender)
         m_selectedButton.set(dynamic_cast<TDNode*>(sender));
         continueSmithyGuide();
     }
-    int& preselected = screenGlobals().mainCity.smithyPreselectedItemId;
+    int& preselected = m_preselectedItemId;
     if (preselected > 0) {
         for (unsigned i = 0; i < m_entries.getSize(); ++i) {
             if (RecordView(m_entries[i])["id"].asInt() != preselected) {
@@ -342,6 +338,7 @@ TDNode* SmithyForgeLayer::entryOf(TDNode* button) const
 
 void SmithyForgeLayer::onNormalForgeRadio(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
+    m_preselectedItemId = args().preselectedItemId;
     setNodeVisible(m_normalHigh.get(), true);
     setNodeVisible(m_perfectHigh.get(), false);
 }

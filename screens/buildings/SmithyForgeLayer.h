@@ -20,7 +20,11 @@ class HGVList;
 class SmithyForgeLayer : public GameLayer<SmithyForgeLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_tiejiangpu_xinqianghua";
-    static constexpr char kView[] = "SmithyForgeLayer";
+    struct Args {
+        // The piece shown first, once; 0 (or a piece no longer held) shows the first entry.
+        int preselectedItemId = 0;
+        static void fields(ArgFields<Args>& f) { f.field("preselectedItemId", &Args::preselectedItemId); }
+    };
     static void bindings(Bindings<SmithyForgeLayer>& b);
 
     enum ForgeKind { kForgeNormal = 0, kForgePerfect = 1 };
@@ -35,7 +39,6 @@ public:
     // Items without a row are not equipment.
     static JsonCore::Array collectEquipment();
 
-    ~SmithyForgeLayer() override;
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     void cleanup() override;
 
@@ -99,5 +102,7 @@ private:
     int m_selectedLevel = -1;
     std::string m_propertyKey;
     int m_selectedEffect = -1;
+    // The opener's choice, until an entry shows it.
+    int m_preselectedItemId = 0;
 };
 DEFINE_LAYER_LOADER(SmithyForgeLayer);

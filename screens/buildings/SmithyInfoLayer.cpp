@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/ScreenGlobals.h"
+#include "screens/buildings/SmithyBGLayer.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
@@ -49,8 +49,7 @@ void SmithyInfoLayer::onCloseButton(tide::TDObject* /*sender*/, tide::extension:
 
 void SmithyInfoLayer::openForge(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
-    openFrame();
+    openFrame(0);
 }
 
 void SmithyInfoLayer::openCombine(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -60,13 +59,14 @@ void SmithyInfoLayer::openCombine(tide::TDObject* /*sender*/, tide::extension::T
         showTip(lookUpText("@castle_unlock15", {std::to_string(unlockLevel)}));
         return;
     }
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
-    openFrame();
+    openFrame(1);
 }
 
-void SmithyInfoLayer::openFrame()
+void SmithyInfoLayer::openFrame(int combineTab)
 {
-    openNamed("SmithyBGLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+    SmithyBGLayer::Args frame;
+    frame.combineTab = combineTab;
+    openScreen<SmithyBGLayer>(nullptr, frame, OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 REGISTER_SCREEN(SmithyInfoLayer, nullptr);

@@ -11,7 +11,6 @@
 class SmithyInfoLayer : public BuildingHostLayer<SmithyInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_tiejiangpu";
-    static constexpr char kView[] = "SmithyInfoLayer";
     static void bindings(Bindings<SmithyInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -22,7 +21,7 @@ private:
     void openForge(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void openCombine(tide::TDObject* sender, tide::extension::TDControlEvent event);
     // Opens the smithy frame on the main interface in place of this page.
-    void openFrame();
+    void openFrame(int combineTab);
 
     Retained<tide::TDLabelTTF> m_costLabel;
     Retained<tide::TDLabelTTF> m_coolDownLabel;

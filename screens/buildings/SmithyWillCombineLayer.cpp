@@ -11,7 +11,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -19,21 +18,16 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
 
 namespace {
 constexpr int kSlotCount = 5;
-// In each slot: the icon, the count, the shortage mask and the menu of its button.
+// In each slot: the icon, the count and the shortage mask.
 constexpr int kSlotIconTag = 0;
 constexpr int kSlotCountTag = 2;
 constexpr int kSlotMaskTag = 3;
-constexpr int kSlotMenuTag = 4;
-// Under the content (tag 0): the groups of the Merge and OK buttons.
-constexpr int kMergeGroupTag = 5;
-constexpr int kCertainGroupTag = 6;
 
 std::string itemPicture(const std::string& file)
 {
@@ -43,14 +37,12 @@ std::string itemPicture(const std::string& file)
 // Over the window, for the first artifact.
 TDNode* openWillCombineFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.smithyChosenArtifactIndex = 0;
-    return openScreen<SmithyWillCombineLayer>(parent);
+    return openScreen<SmithyWillCombineLayer>(parent, SmithyWillCombineLayer::Args{0});
 }
 }  // namespace
 
 void SmithyWillCombineLayer::bindings(Bindings<SmithyWillCombineLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("BasePropertyLabel", &SmithyWillCombineLayer::m_basePropertyLabel);
     b.member("PropertyLabel", &SmithyWillCombineLayer::m_propertyLabel);
     b.member("SpecialPropertyLabel_1", &SmithyWillCombineLayer::m_special1);
@@ -112,16 +104,7 @@ TDNode* SmithyWillCombineLayer::bottomNode(int slot) const
 
 void SmithyWillCombineLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    // The buttons are served before the pop-up, which takes every other touch.
-    const int buttons = TouchPriority::kSecondLevelPopUp.priority;
-    TDNode* content = getChildByTag(0);
-    setNodeTouchPriority(nodeAtPath(content, {kMergeGroupTag, 0}), buttons);
-    setNodeTouchPriority(nodeAtPath(content, {kCertainGroupTag, 0}), buttons);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        setNodeTouchPriority(nodeAtPath(slotNode(slot), {kSlotMenuTag}), buttons);
-    }
-
-    const int index = screenGlobals().mainCity.smithyChosenArtifactIndex;
+    const int index = args().artifactIndex;
     m_combination = SmithyCombineLayer::combinationAt(index);
     if (m_combination.isNull()) {
         tide::logMessage("%s: no artifact combination at %d", kView, index);
@@ -244,17 +227,15 @@ void SmithyWillCombineLayer::onPartItem(tide::TDObject* sender)
     if (part == m_partKeyBySlot.end()) {
         return;
     }
-    JsonCore::Value args{JsonCore::Object()};
-    args["item_key"] = JsonCore::Value(part->second);
-    TDNode* source = loadNamed("DropLinkLayer", this, args);
-    if (source == nullptr) {
+    JsonCore::Value where{JsonCore::Object()};
+    where["item_key"] = JsonCore::Value(part->second);
+    if (openNamed("DropLinkLayer", this, where) == nullptr) {
         return;
     }
     GuideDoor* guide = door<GuideDoor>();
     if (guide->isUnfinished(GuideKind::kCombination)) {
         guide->continueGuide(GuideKind::kCombination, true);
     }
-    addChild(source);
 }
 
 void SmithyWillCombineLayer::onCertain(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

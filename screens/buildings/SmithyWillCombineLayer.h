@@ -13,8 +13,7 @@
 
 class GameServiceResponse;
 
-// The merge pop-up over the smithy's artifact page: the chosen artifact
-// (screenGlobals().mainCity.smithyChosenArtifactIndex) with its properties and its parts, each
+// The merge pop-up over the smithy's artifact page: the chosen artifact with its properties and its parts, each
 // owned against needed; the merge ("ritem.merge_equip") once every part is there, the bag has
 // room and the copper suffices; a part's button opens where it can be found. It follows the
 // player's items. A tap outside its buttons closes it, except after a merge, when only its OK
@@ -22,7 +21,11 @@ class GameServiceResponse;
 class SmithyWillCombineLayer : public GameLayer<SmithyWillCombineLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_shenqi_hecheng";
-    static constexpr char kView[] = "SmithyWillCombineLayer";
+    struct Args {
+        // The artifact's place among the combinations.
+        int artifactIndex = 0;
+        static void fields(ArgFields<Args>& f) { f.field("artifactIndex", &Args::artifactIndex); }
+    };
     static void bindings(Bindings<SmithyWillCombineLayer>& b);
 
     // The slots the parts of a combination of that many parts take, in part order.

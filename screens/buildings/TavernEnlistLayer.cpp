@@ -34,7 +34,7 @@ tide::TDSprite* sliderSprite(const char* name)
 
 void TavernEnlistLayer::bindings(Bindings<TavernEnlistLayer>& b)
 {
-    b.touch(TouchPriority::kBaseLayer);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("CurrentSoldiersCountLabel", &TavernEnlistLayer::m_soldiersLabel);
     b.member("EnlistSoldiersCountLabel", &TavernEnlistLayer::m_countLabel);
     b.member("CostCopperLabel", &TavernEnlistLayer::m_costLabel);

@@ -12,7 +12,6 @@ class GameServiceResponse;
 class TavernEnlistLayer : public GameLayer<TavernEnlistLayer, ScreenLayer> {
 public:
     static constexpr char kLayout[] = "04_zhengzhaoshuishou";
-    static constexpr char kView[] = "TavernEnlistLayer";
     static void bindings(Bindings<TavernEnlistLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -6,6 +6,7 @@
 #include "data/BuildingTables.h"
 #include "json/JsonValue.h"
 #include "foundation/GameSound.h"
+#include "screens/buildings/TavernEnlistLayer.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -93,7 +94,7 @@ void TavernInfoLayer::onFreeEnlistReply(GameServiceResponse* response)
 
 void TavernInfoLayer::openPaidEnlist(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openNamed("TavernEnlistLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+    openScreen<TavernEnlistLayer>(nullptr, OpenOptions().on(ScreenPlace::ReplacingCaller, this));
 }
 
 void TavernInfoLayer::openSummoning(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -13,7 +13,6 @@ class GameServiceResponse;
 class TavernInfoLayer : public BuildingHostLayer<TavernInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "04_jiuguan";
-    static constexpr char kView[] = "TavernInfoLayer";
     static void bindings(Bindings<TavernInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

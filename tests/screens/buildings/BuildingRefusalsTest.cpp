@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/BuildingTables.h"
+#include "data/GuideTables.h"
 #include "data/JobTables.h"
 #include "screens/buildings/LabLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
@@ -78,8 +79,7 @@ TEST_F(BuildingRefusalsTest, ARefusedMergeTellsThePlayerAndThePopupStaysClosable
     startServer({{"ritem.merge_equip", "{'code':0,'data':{'error':6}}"}});
     MenuUnlockTable["artifact"] = 16;
     record().level = 16;
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
-    SmithyBGLayer* frame = openScreen<SmithyBGLayer>(scene);
+    SmithyBGLayer* frame = openScreen<SmithyBGLayer>(scene, SmithyBGLayer::Args{1, 0});
     frames(2);
     ASSERT_NE(nullptr, frame);
     auto* page = dynamic_cast<SmithyCombineLayer*>(frame->combinePage());

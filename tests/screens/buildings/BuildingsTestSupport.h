@@ -75,6 +75,13 @@ protected:
     std::vector<std::string> calls() const { return standin.calls(); }
     static std::vector<std::string> dialogs() { return overlay_test::dialogTexts(); }
     static std::string tip() { return overlay_test::tipText(); }
+    // Whether the node of that name on the topmost screen is shown (false, test failed, when
+    // there is none).
+    static bool shown(const std::string& name)
+    {
+        tide::TDNode* node = named(name);
+        return node != nullptr && node->isVisible();
+    }
     static std::vector<std::string> analytics() { return tide::test::analyticsCallsLogged(); }
     // Closes the open dialogs (Cancel where there is one).
     static void closeDialogs()

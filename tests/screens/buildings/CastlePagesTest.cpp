@@ -48,31 +48,25 @@ protected:
 
 TEST_F(CastlePagesTest, BothShowTheCountdownDownToOneSecondThenTheCopperCost)
 {
-    struct Case {
-        const char* screen;
-        int idleTag;
-        int coolingTag;
-    };
-    for (const Case& c : {Case{"popup", 0, 1}, Case{"page", 1, 2}}) {
-        SCOPED_TRACE(c.screen);
+    for (const char* which : {"popup", "page"}) {
+        SCOPED_TRACE(which);
         // Half a second into the clock's second, so each tick reads the second it means.
         ScreenTest::frame(0.5f);
         record().castle["lv_cd_endtime"] = getCurrentSeconds() + 3;
-        tide::TDNode* screen = c.screen == std::string("popup") ? static_cast<tide::TDNode*>(openPopup())
+        tide::TDNode* screen = which == std::string("popup") ? static_cast<tide::TDNode*>(openPopup())
                                                                 : openScreen<CastleInfoLayer>(scene);
         ASSERT_NE(screen, nullptr);
-        tide::TDNode* content = screen->getChildByTag(0);
         EXPECT_EQ("00:00:03", shownText("CastleUpLvCDLabel"));
-        EXPECT_TRUE(visibleAt(content, {c.coolingTag}));
-        EXPECT_FALSE(visibleAt(content, {c.idleTag}));
+        EXPECT_TRUE(shown("CoolingGroup"));
+        EXPECT_FALSE(shown("IdleGroup"));
 
         seconds(2.2f);
         EXPECT_EQ("00:00:01", shownText("CastleUpLvCDLabel")) << "one second left still counts down";
-        EXPECT_TRUE(visibleAt(content, {c.coolingTag}));
+        EXPECT_TRUE(shown("CoolingGroup"));
 
         seconds(1.0f);
-        EXPECT_FALSE(visibleAt(content, {c.coolingTag}));
-        EXPECT_TRUE(visibleAt(content, {c.idleTag}));
+        EXPECT_FALSE(shown("CoolingGroup"));
+        EXPECT_TRUE(shown("IdleGroup"));
         EXPECT_EQ("24000", shownText("CastleUpLvCostLabel")) << "the copper of the level-12 row";
         scene->removeAllChildrenWithCleanup(true);
     }

@@ -277,6 +277,33 @@ TEST_F(DockWarshipTest, TheRaidAwardChecksTheBagsThenTipsEachAwardAndClosesOnlyT
     EXPECT_EQ(Texts(5, "rdock.gain_raid[]"), calls());
 }
 
+// The page and the pop-up share one dock panel: both read the plunder's seconds every second
+// and keep the raid's groups hidden, whatever showed them meanwhile.
+TEST_F(DockWarshipTest, TheDockPanelReadsThePlunderEverySecondOnThePageAndThePopup)
+{
+    for (bool popup : {true, false}) {
+        SCOPED_TRACE(popup ? "popup" : "page");
+        setDock("plunder_cd_endtime", getCurrentSeconds() + 3);
+        tide::TDNode* screen = openDockScreen(popup);
+        ASSERT_NE(screen, nullptr);
+        auto remaining = [&] {
+            return popup ? static_cast<PopDockLayer*>(screen)->remainingPlunderSeconds
+                         : static_cast<DockInfoLayer*>(screen)->remainingPlunderSeconds;
+        };
+        EXPECT_EQ(3, remaining()) << "read at once";
+        tide::TDNode* content = screen->getChildByTag(0);
+        for (int tag : {4, 5, 6, 7}) {
+            setVisibleAtPath(content, {tag}, true);
+        }
+        seconds(1.1f);
+        EXPECT_EQ(2, remaining());
+        for (int tag : {4, 5, 6, 7}) {
+            EXPECT_FALSE(visibleAt(content, {tag})) << "raid group " << tag;
+        }
+        closeAll();
+    }
+}
+
 TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHidden)
 {
     recordingGuide.unfinished = {8};
@@ -285,11 +312,11 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     PopDockLayer* popup = openInFrame<PopDockLayer>();
     ASSERT_NE(popup, nullptr);
     tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(content, {0})) << "no upgrade under way: the cost";
-    EXPECT_FALSE(visibleAt(content, {1}));
+    EXPECT_TRUE(shown("IdleGroup")) << "no upgrade under way: the cost";
+    EXPECT_FALSE(shown("CoolingGroup"));
     EXPECT_EQ("6000", shownText("DockUpLvCostLabel")) << "the copper of the level-3 row";
-    EXPECT_TRUE(visibleAt(content, {2}));
-    EXPECT_FALSE(visibleAt(content, {3}));
+    EXPECT_TRUE(shown("PlunderCooling"));
+    EXPECT_FALSE(shown("PlunderReady"));
     EXPECT_EQ("00:00:02", shownText("DockPlunderCDLabel"));
     setVisibleAtPath(content, {5}, true);
 
@@ -298,13 +325,13 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     EXPECT_FALSE(visibleAt(content, {5})) << "the raid groups are hidden every second";
 
     seconds(1.1f);
-    EXPECT_FALSE(visibleAt(content, {2}));
-    EXPECT_TRUE(visibleAt(content, {3}));
-    EXPECT_TRUE(visibleAt(content, {3, 200})) << "the dock guide waits";
+    EXPECT_FALSE(shown("PlunderCooling"));
+    EXPECT_TRUE(shown("PlunderReady"));
+    EXPECT_TRUE(shown("PlunderMarker")) << "the dock guide waits";
     EXPECT_EQ("0", std::to_string(popup->remainingPlunderSeconds));
     recordingGuide.unfinished.clear();
     seconds(1.1f);
-    EXPECT_FALSE(visibleAt(content, {3, 200}));
+    EXPECT_FALSE(shown("PlunderMarker"));
     closeAll();
 
     // The page: the level, the plunder copper, the countdown down to zero.
@@ -351,19 +378,18 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
         recordingGuide.unfinished = {17, 18, 21};
         PopWarshipLayer* popup = openInFrame<PopWarshipLayer>();
         ASSERT_NE(popup, nullptr);
-        tide::TDNode* content = popup->getChildByTag(0);
-        EXPECT_EQ(c.arena, visibleAt(content, {0}));
-        EXPECT_EQ(!c.arena, visibleAt(content, {1}));
-        EXPECT_EQ(c.island, visibleAt(content, {2}));
-        EXPECT_EQ(!c.island, visibleAt(content, {3}));
-        EXPECT_EQ(c.raid, visibleAt(content, {4})) << "searching";
-        EXPECT_EQ(!c.raid, visibleAt(content, {8}));
+        EXPECT_EQ(c.arena, shown("ArenaOpen"));
+        EXPECT_EQ(!c.arena, shown("ArenaLocked"));
+        EXPECT_EQ(c.island, shown("IslandOpen"));
+        EXPECT_EQ(!c.island, shown("IslandLocked"));
+        EXPECT_EQ(c.raid, shown("RaidSearch")) << "searching";
+        EXPECT_EQ(!c.raid, shown("RaidLocked"));
         if (c.arena) {
-            EXPECT_TRUE(visibleAt(content, {0, 200}));
-            EXPECT_TRUE(visibleAt(content, {2, 200})) << "copper is open and its guide unfinished";
+            EXPECT_TRUE(shown("ArenaMarker"));
+            EXPECT_TRUE(shown("IslandMarker")) << "copper is open and its guide unfinished";
         }
         if (c.raid) {
-            EXPECT_TRUE(visibleAt(content, {4, 200}));
+            EXPECT_TRUE(shown("RaidSearchMarker"));
         } else {
             press("DockRaidFreeCloseBtn");
             EXPECT_EQ("raid at 10", tip());
@@ -381,9 +407,8 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
     PopWarshipLayer* popup = openInFrame<PopWarshipLayer>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ((std::vector<int>{17, 20, 21, 18}), recordingGuide.asked);
-    tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(content, {2, 200}));
-    EXPECT_FALSE(visibleAt(content, {0, 200})) << "the arena's guide is done";
+    EXPECT_TRUE(shown("IslandMarker"));
+    EXPECT_FALSE(shown("ArenaMarker")) << "the arena's guide is done";
     closeAll();
 }
 
@@ -397,17 +422,16 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
     setDock("raid_battle_result", 0);
     PopWarshipLayer* popup = openInFrame<PopWarshipLayer>();
     ASSERT_NE(popup, nullptr);
-    tide::TDNode* content = popup->getChildByTag(0);
-    EXPECT_TRUE(visibleAt(content, {5}));
-    EXPECT_FALSE(visibleAt(content, {4}));
+    EXPECT_TRUE(shown("RaidUnderWay"));
+    EXPECT_FALSE(shown("RaidSearch"));
     EXPECT_EQ("00:00:02", shownText("DockRaidCDLabel"));
     seconds(1.1f);
     EXPECT_EQ("00:00:01", shownText("DockRaidCDLabel"));
-    EXPECT_TRUE(visibleAt(content, {5}));
+    EXPECT_TRUE(shown("RaidUnderWay"));
     seconds(1.1f);
-    EXPECT_FALSE(visibleAt(content, {5}));
-    EXPECT_TRUE(visibleAt(content, {7})) << "the met player waits";
-    EXPECT_TRUE(visibleAt(content, {7, 200}));
+    EXPECT_FALSE(shown("RaidUnderWay"));
+    EXPECT_TRUE(shown("RaidEncounter")) << "the met player waits";
+    EXPECT_TRUE(shown("RaidEncounterMarker"));
 
     // The locked tips tell the levels and leave the pop-up open.
     press("ArenaCloseBtn");

@@ -32,9 +32,8 @@ public:
         city->autorelease();
         return city;
     }
-    void refreshBuildingStates() override { ++refreshes; }
+    void refreshBuildingStates() override {}
     void hideBuildingHintMark(int building) override { hiddenHints.push_back(building); }
-    int refreshes = 0;
     std::vector<int> hiddenHints;
 };
 
@@ -103,27 +102,28 @@ TEST_F(LabScreensTest, PagesShowTheUpgradeCostOrCountdownAndThePageTheResearchCo
         SCOPED_TRACE(screen);
         record().lab["lv_cd_endtime"] = getCurrentSeconds() + 3;
         setResearchEnd(std::string(screen) == "page" ? 3 : 0);
-        tide::TDNode* shown = std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup())
-                                                             : openScreen<LabInfoLayer>(scene);
-        ASSERT_NE(shown, nullptr);
-        tide::TDNode* content = shown->getChildByTag(0);
+        tide::TDNode* opened = std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup())
+                                                              : openScreen<LabInfoLayer>(scene);
+        ASSERT_NE(opened, nullptr);
         EXPECT_EQ("00:00:03", shownText("LabUpLvCDLabel"));
-        EXPECT_TRUE(visibleAt(content, {1}));
-        EXPECT_FALSE(visibleAt(content, {0}));
+        EXPECT_TRUE(shown("CoolingGroup"));
+        EXPECT_FALSE(shown("IdleGroup"));
         if (std::string(screen) == "page") {
-            EXPECT_TRUE(visibleAt(content, {3})) << "a research cool-down runs";
+            EXPECT_TRUE(shown("ResearchGroup")) << "a research cool-down runs";
             EXPECT_EQ("00:00:03", shownText("ResearchUpLvCDLabel"));
             EXPECT_EQ("lv2", shownText("CurLevelLabel"));
             EXPECT_EQ("@building_lab_desc", shownText("LabDesLabel"));
         }
         seconds(2.2f);
         EXPECT_EQ("00:00:01", shownText("LabUpLvCDLabel")) << "one second left still counts down";
-        EXPECT_TRUE(visibleAt(content, {1}));
+        EXPECT_TRUE(shown("CoolingGroup"));
         seconds(1.0f);
-        EXPECT_TRUE(visibleAt(content, {0}));
-        EXPECT_FALSE(visibleAt(content, {1}));
+        EXPECT_TRUE(shown("IdleGroup"));
+        EXPECT_FALSE(shown("CoolingGroup"));
         EXPECT_EQ("3000", shownText("LabUpLvCostLabel")) << "the copper of the level-2 row";
-        EXPECT_FALSE(visibleAt(content, {3})) << "the research cool-down has passed";
+        if (std::string(screen) == "page") {
+            EXPECT_FALSE(shown("ResearchGroup")) << "the research cool-down has passed";
+        }
         scene->removeAllChildrenWithCleanup(true);
     }
 }
@@ -132,7 +132,8 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
 {
     labGuide.unfinished = true;
     PopLabLayer* popup = openPopup();
-    tide::TDNode* marker = nodeAtPath(popup->getChildByTag(0), {2, 200});
+    ASSERT_NE(nullptr, popup);
+    tide::TDNode* marker = named("GuideMarker");
     EXPECT_TRUE(marker != nullptr && marker->isVisible());
     labGuide.unfinished = false;
     seconds(2.0f);
@@ -146,31 +147,26 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
     };
     for (const Case& c : {Case{"LabBtn", 1, true}, Case{"TroopBtn", 2, true}, Case{"LabInformationBtn", 0, false}}) {
         SCOPED_TRACE(c.button);
-        screenGlobals().mainCity.labCurrentTab = 0;
         openPopup();
         press(c.button);
         EXPECT_EQ(nullptr, popupFrame->getParent()) << "the pop-up's frame closes";
-        EXPECT_EQ(c.tab, screenGlobals().mainCity.labCurrentTab);
         EXPECT_EQ(c.lab ? 1u : 0u, openOnScene<LabLayer>().size());
+        if (c.lab) {
+            EXPECT_EQ(c.tab, openOnScene<LabLayer>()[0]->args().tab) << "the entry is handed on";
+        }
         EXPECT_EQ(c.lab ? 0u : 1u, openOnScene<LabInfoLayer>().size());
         frame(0);
         if (c.lab) {
-            EXPECT_TRUE(named("SkillResearchSelectSprite")->isVisible()) << "the lab opens on research either way";
+            EXPECT_TRUE(shown("SkillResearchSelectSprite")) << "the lab opens on research either way";
         }
         scene->removeAllChildrenWithCleanup(true);
     }
 
-    // The page's research button opens the lab in its place; a layout that does not load
-    // leaves the page.
+    // The page's research button opens the lab in its place.
     openScreen<LabInfoLayer>(scene);
     press("LabResearchBtn");
     EXPECT_EQ(1u, openOnScene<LabLayer>().size());
     EXPECT_TRUE(openOnScene<LabInfoLayer>().empty());
-    scene->removeAllChildrenWithCleanup(true);
-    standIns.withdraw("LabLayer");
-    openScreen<LabInfoLayer>(scene);
-    press("LabResearchBtn");
-    EXPECT_EQ(1u, openOnScene<LabInfoLayer>().size());
 }
 
 TEST_F(LabScreensTest, ResearchesStandInRowsOfFourLockedOnlyBeforeTheirFirstLevel)
@@ -237,8 +233,8 @@ TEST_F(LabScreensTest, TheSpeedUpPriceFollowsTheCoolDownAtTheLabsRate)
         BuildingLabConfigTable["jumpcdcost"] = JsonCore::Value(std::to_string(c.rate));
         setResearchEnd(c.seconds);
         openLab();
-        EXPECT_TRUE(named("ResearchSpeedUpNode")->isVisible());
-        EXPECT_FALSE(named("ResearchNode")->isVisible());
+        EXPECT_TRUE(shown("ResearchSpeedUpNode"));
+        EXPECT_FALSE(shown("ResearchNode"));
         EXPECT_EQ(c.price, shownText("SpeedUpCostLabel"));
         scene->removeAllChildrenWithCleanup(true);
     }
@@ -265,7 +261,7 @@ TEST_F(LabScreensTest, ResearchChecksTheLabThenCopperAndTheReplyShowsTheCoolDown
     press("ResearchBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rlab.up_tech[3]"}, calls());
-    EXPECT_TRUE(named("ResearchSpeedUpNode")->isVisible()) << "the new cool-down shows at once";
+    EXPECT_TRUE(shown("ResearchSpeedUpNode")) << "the new cool-down shows at once";
     EXPECT_EQ("00:10:00", shownText("TATimeLabel"));
     EXPECT_EQ("LV.1", shownText("CurLevelLabel")) << "the detail follows the new level";
     EXPECT_EQ(4u, labGuide.continued.size()) << "two refusals, one tap and the reply continue the guide";
@@ -284,8 +280,8 @@ TEST_F(LabScreensTest, TheSpeedUpChargesThePriceAtOkAndARefusalKeepsTheCoolDown)
     overlay_test::pressDialog();
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rlab.clear_cd[]"}, calls());
-    EXPECT_FALSE(named("ResearchSpeedUpNode")->isVisible());
-    EXPECT_TRUE(named("ResearchNode")->isVisible());
+    EXPECT_FALSE(shown("ResearchSpeedUpNode"));
+    EXPECT_TRUE(shown("ResearchNode"));
 
     setResearchEnd(3599);
     record().cash = 58;
@@ -295,14 +291,13 @@ TEST_F(LabScreensTest, TheSpeedUpChargesThePriceAtOkAndARefusalKeepsTheCoolDown)
     EXPECT_EQ(Texts{"@no_resource_24"}, dialogs());
 }
 
-TEST_F(LabScreensTest, ClosingRefreshesTheCityOnlyWhenTheCityRuns)
+TEST_F(LabScreensTest, ClosingHidesTheCitysLabMarkOnlyWhenTheCityRuns)
 {
     TestCity* city = TestCity::create();
     scene->addChild(city);
     openLab();
     press("CloseBtn");
     EXPECT_TRUE(openOnScene<LabLayer>().empty());
-    EXPECT_EQ(1, city->refreshes);
     EXPECT_EQ(std::vector<int>{5}, city->hiddenHints) << "the laboratory's hint mark goes";
     city->removeFromParentAndCleanup(true);
 

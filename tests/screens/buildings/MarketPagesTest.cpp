@@ -31,33 +31,32 @@ TEST_F(MarketPagesTest, TheUpgradeAndRumCooldownsRunIndependentlyOnBothScreens)
         tide::TDNode* screen = page ? static_cast<tide::TDNode*>(openScreen<MarketInfoLayer>(scene))
                                     : static_cast<tide::TDNode*>(openPopupInFrame<PopBlackMarketLayer>());
         ASSERT_NE(screen, nullptr);
-        tide::TDNode* content = screen->getChildByTag(0);
         EXPECT_EQ("00:00:03", shownText("MarketUpLvCDLabel"));
         EXPECT_EQ("00:00:05", shownText("MarketRumCDLabel"));
-        EXPECT_TRUE(visibleAt(content, {1}));
-        EXPECT_TRUE(visibleAt(content, {3}));
-        EXPECT_FALSE(visibleAt(content, {0}));
-        EXPECT_FALSE(visibleAt(content, {2}));
+        EXPECT_TRUE(shown("CoolingGroup"));
+        EXPECT_TRUE(shown("RumCoolingGroup"));
+        EXPECT_FALSE(shown("IdleGroup"));
+        EXPECT_FALSE(shown("RumReadyGroup"));
 
         seconds(3.2f);
-        EXPECT_TRUE(visibleAt(content, {0})) << "the upgrade is free again";
-        EXPECT_FALSE(visibleAt(content, {1}));
+        EXPECT_TRUE(shown("IdleGroup")) << "the upgrade is free again";
+        EXPECT_FALSE(shown("CoolingGroup"));
         EXPECT_EQ("3000", shownText("MarketUpLvCostLabel")) << "the copper of the level-2 row";
-        EXPECT_TRUE(visibleAt(content, {3})) << "while the rum still cools down";
+        EXPECT_TRUE(shown("RumCoolingGroup")) << "while the rum still cools down";
         EXPECT_EQ("00:00:02", shownText("MarketRumCDLabel"));
         if (page) {
-            EXPECT_TRUE(visibleAt(content, {5}));
+            EXPECT_TRUE(shown("RumNote"));
         }
 
         seconds(2.0f);
-        EXPECT_TRUE(visibleAt(content, {2}));
-        EXPECT_FALSE(visibleAt(content, {3}));
+        EXPECT_TRUE(shown("RumReadyGroup"));
+        EXPECT_FALSE(shown("RumCoolingGroup"));
         if (page) {
-            EXPECT_FALSE(visibleAt(content, {5})) << "the waiting note goes once rum is ready";
+            EXPECT_FALSE(shown("RumNote")) << "the waiting note goes once rum is ready";
             market()["rum_cd_endtime"] = getCurrentSeconds() + 60;
             seconds(1.5f);
-            EXPECT_TRUE(visibleAt(content, {3}));
-            EXPECT_FALSE(visibleAt(content, {5})) << "and does not come back";
+            EXPECT_TRUE(shown("RumCoolingGroup"));
+            EXPECT_FALSE(shown("RumNote")) << "and does not come back";
             EXPECT_EQ("lv2", shownText("CurLevelLabel"));
             EXPECT_EQ("@building_market_desc", shownText("MarketDesLabel"));
         }

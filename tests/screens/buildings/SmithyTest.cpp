@@ -66,10 +66,12 @@ protected:
             record().items[std::to_string(RecordView(item)["id"].asInt())] = item;
         }
     }
-    SmithyBGLayer* openFrame(int combineFirst = 0)
+    SmithyBGLayer* openFrame(int combineFirst = 0, int preselected = 0)
     {
-        screenGlobals().mainCity.smithyOpensOnCombineTab = combineFirst;
-        SmithyBGLayer* frame = openScreen<SmithyBGLayer>(scene);
+        SmithyBGLayer::Args args;
+        args.combineTab = combineFirst;
+        args.preselectedItemId = preselected;
+        SmithyBGLayer* frame = openScreen<SmithyBGLayer>(scene, args);
         frames(2);
         return frame;
     }
@@ -95,6 +97,17 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The page the smithy frame on the scene opened on: 1 combine, 0 forge, -1 no frame.
+    int openedTab()
+    {
+        frames(2);
+        auto* frame = onScene<SmithyBGLayer>();
+        if (frame == nullptr) {
+            return -1;
+        }
+        return frame->combinePage() != nullptr ? 1 : frame->forgePage() != nullptr ? 0 : -1;
     }
 
     SmithyGuide smithyGuide;
@@ -167,14 +180,13 @@ TEST_F(SmithyTest, TheForgeShowsTheBestPieceWithItsLevelsValuesAndPrices)
 
 TEST_F(SmithyTest, APreselectedPieceIsShownFirstWhenListed)
 {
-    screenGlobals().mainCity.smithyPreselectedItemId = 614;
-    SmithyBGLayer* frame = openFrame();
+    SmithyBGLayer* frame = openFrame(0, 614);
     EXPECT_EQ(614, forge(frame)->selectedItemId());
-    EXPECT_EQ(0, screenGlobals().mainCity.smithyPreselectedItemId);
+    frame->onForgeTab(nullptr);
+    EXPECT_EQ(610, forge(frame)->selectedItemId()) << "the choice is shown once, then the list's own";
     scene->removeAllChildrenWithCleanup(true);
 
-    screenGlobals().mainCity.smithyPreselectedItemId = 999;
-    frame = openFrame();
+    frame = openFrame(0, 999);
     EXPECT_EQ(610, forge(frame)->selectedItemId()) << "an id not listed leaves the first piece";
 }
 
@@ -278,7 +290,6 @@ TEST_F(SmithyTest, TheBatchWaitsForItsVipLevelAndAsksBeforeSpendingCash)
 
 TEST_F(SmithyTest, TheFrameOpensOnTheChosenTabAndGuardsTheArtifactTab)
 {
-    standIns.standIn("SmithyCombineLayer");
     SmithyBGLayer* frame = openFrame(1);
     EXPECT_EQ(nullptr, frame->forgePage()) << "only the combine page loads";
     EXPECT_NE(nullptr, frame->combinePage());
@@ -292,8 +303,8 @@ TEST_F(SmithyTest, TheFrameOpensOnTheChosenTabAndGuardsTheArtifactTab)
     frame->onCombineTab(nullptr);
     EXPECT_EQ("@castle_unlock15", tip());
     EXPECT_EQ(nullptr, frame->combinePage());
-    EXPECT_TRUE(visibleAt(frame, {0, 0, 0}));
-    EXPECT_FALSE(visibleAt(frame, {0, 1, 0}));
+    EXPECT_TRUE(visibleAt(named("SmithyBGLayer.ForgeTab"), {0})) << "the forge tab stays selected";
+    EXPECT_FALSE(visibleAt(named("SmithyBGLayer.CombineTab"), {0}));
 
     record().level = 16;
     frame->onCombineTab(nullptr);
@@ -308,12 +319,12 @@ TEST_F(SmithyTest, TheArtifactMarkerLeadsOnOnceTheForgeGuideIsDone)
     record().level = 16;
     smithyGuide.combination = true;
     smithyGuide.smithy = true;
-    SmithyBGLayer* frame = openFrame();
-    EXPECT_FALSE(visibleAt(frame, {0, 1, 200}));
+    openFrame();
+    EXPECT_FALSE(visibleAt(named("SmithyBGLayer.CombineTabMarker"), {}));
     scene->removeAllChildrenWithCleanup(true);
     smithyGuide.smithy = false;
-    frame = openFrame();
-    EXPECT_TRUE(visibleAt(frame, {0, 1, 200}));
+    openFrame();
+    EXPECT_TRUE(visibleAt(named("SmithyBGLayer.CombineTabMarker"), {}));
 }
 
 TEST_F(SmithyTest, ThePopupsEntriesAndMarkersFollowLevelsGuidesAndEquipment)
@@ -343,28 +354,26 @@ TEST_F(SmithyTest, ThePopupsEntriesAndMarkersFollowLevelsGuidesAndEquipment)
         smithyGuide.combination = c.combinationGuide;
         PopSmithyLayer* popup = openPopup();
         ASSERT_NE(popup, nullptr);
-        tide::TDNode* content = popup->getChildByTag(0);
-        EXPECT_EQ(c.combineOpen, visibleAt(content, {2}));
-        EXPECT_EQ(!c.combineOpen, visibleAt(content, {5}));
-        EXPECT_EQ(c.forgeMarker, visibleAt(content, {3, 200}));
-        EXPECT_EQ(c.combineMarker, visibleAt(content, {2, 200}));
+        EXPECT_EQ(c.combineOpen, shown("CombineEntry"));
+        EXPECT_EQ(!c.combineOpen, shown("LockedCombine"));
+        EXPECT_EQ(c.forgeMarker, shown("ForgeMarker"));
+        EXPECT_EQ(c.combineMarker, shown("CombineMarker"));
         scene->removeAllChildrenWithCleanup(true);
     }
 }
 
 TEST_F(SmithyTest, ThePopupOpensTheFrameOnEitherTabButItsPageWaitsForTheGuide)
 {
-    standIns.standIn("SmithyBGLayer");
     record().level = 16;
     openPopup();
     press("SmithyCombinateBtn");
     EXPECT_EQ(nullptr, popupFrame->getParent());
-    EXPECT_EQ(1, screenGlobals().mainCity.smithyOpensOnCombineTab);
-    EXPECT_EQ(Texts{"SmithyBGLayer"}, standIns.loaded);
+    EXPECT_EQ(1, openedTab());
+    scene->removeAllChildrenWithCleanup(true);
 
     openPopup();
     press("SmithyForgeBtn");
-    EXPECT_EQ(0, screenGlobals().mainCity.smithyOpensOnCombineTab);
+    EXPECT_EQ(0, openedTab());
     scene->removeAllChildrenWithCleanup(true);
 
     guide.shown = true;
@@ -387,7 +396,6 @@ TEST_F(SmithyTest, ThePopupOpensTheFrameOnEitherTabButItsPageWaitsForTheGuide)
 
 TEST_F(SmithyTest, ThePageShowsItsLevelAndCostAndGuardsTheArtifactEntry)
 {
-    standIns.standIn("SmithyBGLayer");
     record().smithy["lv_cd_endtime"] = 0;
     SmithyInfoLayer* page = openScreen<SmithyInfoLayer>(scene);
     ASSERT_NE(page, nullptr);
@@ -396,10 +404,10 @@ TEST_F(SmithyTest, ThePageShowsItsLevelAndCostAndGuardsTheArtifactEntry)
     EXPECT_EQ("3500", shownText("CoinLabel"));
     press("SmithyInfoCombinateBtn");
     EXPECT_EQ("@castle_unlock15", tip());
-    EXPECT_TRUE(standIns.loaded.empty());
+    EXPECT_EQ(nullptr, onScene<SmithyBGLayer>());
 
     press("SmithyInfoForgeBtn");
-    EXPECT_EQ(Texts{"SmithyBGLayer"}, standIns.loaded);
+    EXPECT_EQ(0, openedTab());
     EXPECT_EQ(nullptr, onScene<SmithyInfoLayer>());
 }
 
@@ -452,7 +460,7 @@ TEST_F(SmithyTest, TheMergePopupCountsPartsAndRefusesWhatCannotBeMerged)
     EXPECT_EQ("2/5", textAt(named("FourthNode"), {2}));
     EXPECT_TRUE(visibleAt(named("FourthNode"), {3}));
     EXPECT_EQ("0/5", textAt(named("FifthNode"), {2}));
-    EXPECT_FALSE(named("FirstNode")->isVisible());
+    EXPECT_FALSE(shown("FirstNode"));
     EXPECT_EQ("@defense", shownText("BasePropertyLabel"));
     EXPECT_EQ("90", shownText("PropertyLabel"));
     EXPECT_EQ("@hp", shownText("SpecialPropertyLabel_1"));

@@ -45,16 +45,15 @@ TEST_F(TowerPagesTest, ManaFosteringOpensAtItsUnlockLevelWithTheGuidesMarkerWhil
         }
         PopConjureTowerLayer* popup = openPopupInFrame<PopConjureTowerLayer>();
         ASSERT_NE(popup, nullptr);
-        tide::TDNode* content = popup->getChildByTag(0);
-        EXPECT_EQ(c.open, visibleAt(content, {2}));
-        EXPECT_EQ(!c.open, visibleAt(content, {3}));
-        EXPECT_EQ(c.marker, visibleAt(content, {2, 200}));
+        EXPECT_EQ(c.open, shown("ManaOpen"));
+        EXPECT_EQ(!c.open, shown("ManaLocked"));
+        EXPECT_EQ(c.marker, shown("ManaMarker"));
         scene->removeAllChildrenWithCleanup(true);
 
         ConjureTowerInfoLayer* page = openScreen<ConjureTowerInfoLayer>(scene);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(c.open, visibleAt(page->getChildByTag(0), {3}));
-        EXPECT_EQ(!c.open, visibleAt(page->getChildByTag(0), {4}));
+        EXPECT_EQ(c.open, shown("ManaOpen"));
+        EXPECT_EQ(!c.open, shown("ManaLocked"));
         scene->removeAllChildrenWithCleanup(true);
     }
 }
@@ -86,20 +85,19 @@ TEST_F(TowerPagesTest, ThePageKeepsItsCostWhileTheOtherLabelTurnsBetweenCostAndC
     record().tower["lv_cd_endtime"] = getCurrentSeconds() + 2;
     ConjureTowerInfoLayer* page = openScreen<ConjureTowerInfoLayer>(scene);
     ASSERT_NE(page, nullptr);
-    tide::TDNode* content = page->getChildByTag(0);
     const std::string cost = shownText("TowerUpLvCostLabel");
     EXPECT_NE("0", cost) << "the level-2 row's copper";
     EXPECT_EQ("00:00:02", shownText("TowerUpLvCDLabel"));
-    EXPECT_TRUE(visibleAt(content, {2}));
-    EXPECT_FALSE(visibleAt(content, {1}));
+    EXPECT_TRUE(shown("CoolingGroup"));
+    EXPECT_FALSE(shown("IdleGroup"));
     EXPECT_EQ("2", shownText("TowerLvLabel"));
     EXPECT_EQ("@tower_desc", shownText("TowerBuildingDescLabel"));
 
     seconds(2.2f);
     EXPECT_EQ(cost, shownText("TowerUpLvCDLabel"));
     EXPECT_EQ(cost, shownText("TowerUpLvCostLabel"));
-    EXPECT_TRUE(visibleAt(content, {1}));
-    EXPECT_FALSE(visibleAt(content, {2}));
+    EXPECT_TRUE(shown("IdleGroup"));
+    EXPECT_FALSE(shown("CoolingGroup"));
 
     press("ConjureInfoBtn");
     EXPECT_EQ(Texts{"ManaFosterLayer"}, standIns.loaded);

@@ -1,0 +1,69 @@
+#include "screens/buildings/LabTroopCostCell.h"
+
+#include <string>
+
+#include "data/CardTables.h"
+#include "data/ItemTables.h"
+#include "engine/render/TDMenuItem.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
+#include "shell/kit/GameResources.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "shell/views/CardViews.h"
+
+namespace {
+const tide::tdColor3B kCostEnoughColor{255, 255, 0};
+const tide::tdColor3B kCostShortColor{255, 0, 0};
+constexpr char kCostIconFolder[] = "tdb/tdbResources/resources/";
+
+void showHaveNeed(tide::TDNode* label, const LabRules::TroopCost& cost)
+{
+    setNodeText(label, std::to_string(cost.have) + "/" + std::to_string(cost.need));
+    setNodeColor(label, cost.extraSufficient() ? kCostEnoughColor : kCostShortColor);
+}
+
+void aimSource(tide::TDNode* menu, tide::TDObject* target, tide::extension::SEL_MenuHandler selector)
+{
+    if (auto* button = nodeAtPath<tide::TDMenuItem>(menu, {0})) {
+        button->setTarget(target, selector);
+    }
+}
+}  // namespace
+
+void LabTroopCostCell::show(const LabTroopCostNodes& nodes, const LabRules::TroopCost& cost, tide::TDObject* target,
+                            tide::extension::SEL_MenuHandler selector)
+{
+    setNodeVisible(nodes.base, true);
+    setNodeVisible(nodes.cards, cost.extra == LabRules::ExtraNeed::Cards);
+    setNodeVisible(nodes.scrolls, cost.extra == LabRules::ExtraNeed::Scrolls);
+    setNodeText(nodeAtPath(nodes.base, {0}), std::to_string(cost.amount));
+    if (!cost.icon.empty()) {
+        std::string icon;
+        getResFullPath(icon, cost.icon, kCostIconFolder);
+        showPictureOn(nodeAtPath(nodes.base, {1}), icon, "");
+    }
+
+    if (cost.extra == LabRules::ExtraNeed::Cards) {
+        std::string shownKey = cost.extraKey;
+        fillSmallCardView(nodeAtPath(nodes.cards, {0}), 0, shownKey);
+        showHaveNeed(nodeAtPath(nodes.cards, {0, 0, 1, 1}), cost);
+        setNodeText(nodeAtPath(nodes.cards, {1}), lookUpText(cardRowOrEmpty("LabLayer", cost.extraKey).name));
+        aimSource(nodeAtPath(nodes.cards, {0, 0, 2}), target, selector);
+        return;
+    }
+    if (cost.extra != LabRules::ExtraNeed::Scrolls) {
+        return;
+    }
+    tide::TDNode* cell = nodeAtPath(nodes.scrolls, {0, 0});
+    showHaveNeed(nodeAtPath(cell, {0, 0}), cost);
+    const RecordView item = RecordView(ItemTable)[cost.extraKey];
+    setNodeText(nodeAtPath(cell, {0, 1}), lookUpText(item["name"].asText()));
+    showPictureOn(nodeAtPath(cell, {1, 0}), resolveResourcePath(item["icon"].asText(), "item/"), "");
+    // Only qualities 1 to 6 have a frame.
+    const int quality = item["quality"].asInt();
+    for (int tag = 1; tag <= 6; ++tag) {
+        setVisibleAtPath(cell, {1, tag}, tag == quality);
+    }
+    aimSource(nodeAtPath(cell, {2}), target, selector);
+}
