@@ -22,9 +22,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kHeroAttributeView[] = "HeroAttributeLayer";
-constexpr int kTipPriority = -45;
-constexpr int kSkillPriority = -43;
 // In a skill slot: its selection mark and its name; in a troop cell: the current troop's mark.
 constexpr int kSkillMarkTag = 6;
 constexpr int kSkillNameTag = 7;
@@ -48,7 +45,7 @@ void showTroopMark(TDNode* mark)
 {
     auto* sprite = dynamic_cast<tide::TDSprite*>(mark);
     if (sprite == nullptr) {
-        tide::logMessage("%s: a troop cell has no mark", kHeroAttributeView);
+        tide::logMessage("%s: a troop cell has no mark", HeroAttributeLayer::kView);
         return;
     }
     showPictureOn(sprite, getFullPath("programmable_box_selected.png", "game_common/"), "");
@@ -63,7 +60,7 @@ void showTroopMark(TDNode* mark)
 
 void HeroAttributeLayer::bindings(Bindings<HeroAttributeLayer>& b)
 {
-    b.touch(TouchPriority::kHeroPage);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("MaxLvLabel", &HeroAttributeLayer::m_maxLvLabel);
     b.member("ArmTypeLabel", &HeroAttributeLayer::m_armTypeLabel);
     b.member("CurAttackLabel", &HeroAttributeLayer::m_curAttackLabel);
@@ -87,7 +84,6 @@ void HeroAttributeLayer::bindings(Bindings<HeroAttributeLayer>& b)
 
 void HeroAttributeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_hitPopButton, kTipPriority);
     if (m_levelProcessBar != nullptr) {
         m_expBarParent.set(m_levelProcessBar->getParent());
     }
@@ -112,7 +108,7 @@ void HeroAttributeLayer::showCard(int cardId)
     const auto found = playerRecord().cards.find(std::to_string(cardId));
     if (found == playerRecord().cards.getEnd()) {
         if (cardId != 0) {
-            tide::logMessage("%s: the player has no card %d to show", kHeroAttributeView, cardId);
+            tide::logMessage("%s: the player has no card %d to show", HeroAttributeLayer::kView, cardId);
         }
         m_card.setNull();
         clearPage();
@@ -120,7 +116,7 @@ void HeroAttributeLayer::showCard(int cardId)
     }
     m_card = found->second;
     const RecordView card(m_card);
-    const CardRow& row = cardRowOrEmpty(kHeroAttributeView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(HeroAttributeLayer::kView, card["key"].asText());
     const int level = card["level"].asInt();
 
     setNodeText(m_heroNameLabel, lookUpText(row.name));
@@ -134,7 +130,8 @@ void HeroAttributeLayer::showCard(int cardId)
     const std::string troopKey = card["tp"].asText();
     const TroopRow* troop = TroopTable.find(troopKey);
     if (troop == nullptr) {
-        tide::logMessage("%s: no troop row for key '%s' (card %d)", kHeroAttributeView, troopKey.c_str(), cardId);
+        tide::logMessage("%s: no troop row for key '%s' (card %d)", HeroAttributeLayer::kView, troopKey.c_str(),
+                         cardId);
     }
     setNodeText(m_armTypeLabel, " " + (troop != nullptr ? lookUpText(troop->name) : std::string()));
     if (m_armTypeLabel != nullptr) {
@@ -176,8 +173,8 @@ void HeroAttributeLayer::showExperience(const JsonCore::Value& cardValue, int mo
         percent = static_cast<int>(gathered / need / modulus);
     } else if (!cardValue.isNull()) {
         // Nothing to divide by: a level the table lacks, or a card row without a modulus.
-        tide::logMessage("%s: no experience share for level %d (needs %d, modulus %d); 0%% shows", kHeroAttributeView,
-                         level, need, modulus);
+        tide::logMessage("%s: no experience share for level %d (needs %d, modulus %d); 0%% shows",
+                         HeroAttributeLayer::kView, level, need, modulus);
     }
 
     if (m_expTimer == nullptr && m_levelProcessBar != nullptr && m_expBarParent != nullptr) {
@@ -217,7 +214,7 @@ void HeroAttributeLayer::showTroops(const std::string& troopList, const std::str
     }
     const RecordView line = RecordView(TroopListTable)[troopList];
     if (line.isNull()) {
-        tide::logMessage("%s: no troop line '%s'", kHeroAttributeView, troopList.c_str());
+        tide::logMessage("%s: no troop line '%s'", HeroAttributeLayer::kView, troopList.c_str());
         return;
     }
     const RecordView troops = line["troop_sort_list"];
@@ -225,7 +222,8 @@ void HeroAttributeLayer::showTroops(const std::string& troopList, const std::str
         const int tag = static_cast<int>(i) + 1;
         TDNode* cell = m_troopNode->getChildByTag(tag);
         if (cell == nullptr) {
-            tide::logMessage("%s: no troop cell %d for troop line '%s'", kHeroAttributeView, tag, troopList.c_str());
+            tide::logMessage("%s: no troop cell %d for troop line '%s'", HeroAttributeLayer::kView, tag,
+                             troopList.c_str());
             break;
         }
         cell->setVisible(true);
@@ -248,7 +246,6 @@ void HeroAttributeLayer::resetSkillSlots()
         m_slots[slot - 1] = SkillInSlot();
         TDNode* slotNode = m_skillNode != nullptr ? m_skillNode->getChildByTag(slot) : nullptr;
         TDNode* menu = nodeAtPath(slotNode, {slot});
-        setNodeTouchPriority(menu, kSkillPriority);
         if (auto* button = nodeAtPath<tide::TDMenuItem>(menu, {slot})) {
             button->setTarget(this, menu_selector(HeroAttributeLayer::onSkillTapped));
         }
@@ -265,7 +262,7 @@ void HeroAttributeLayer::showSkills(const JsonCore::Value& cardValue)
         return;
     }
     const RecordView card(cardValue);
-    const CardRow& row = cardRowOrEmpty(kHeroAttributeView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(HeroAttributeLayer::kView, card["key"].asText());
     // A fixed skill keeps its own slot, gaps included.
     for (int n = 1; n <= 3; ++n) {
         const CardSlot& fixed = row.skills[n - 1];
@@ -273,7 +270,7 @@ void HeroAttributeLayer::showSkills(const JsonCore::Value& cardValue)
             continue;
         }
         if (RecordView(SkillTable)[fixed.key].isNull()) {
-            tide::logMessage("%s: no skill row for key '%s'", kHeroAttributeView, fixed.key.c_str());
+            tide::logMessage("%s: no skill row for key '%s'", HeroAttributeLayer::kView, fixed.key.c_str());
             continue;
         }
         m_skillNode->setVisible(true);

@@ -6,43 +6,34 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGDroppableMenuItemImageLoader.h"
 #include "engine/layouts/HGMenuLoader.h"
+#include "foundation/Door.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "screens/heroes/HeroAttributeLayer.h"
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"
 #include "screens/heroes/HeroPage.h"
 #include "screens/heroes/HeroScreens.h"
-#include "screens/heroes/LineupScreen.h"
-#include "foundation/GameUtils.h"
-#include "foundation/GuideDoor.h"
-#include "foundation/GuideKind.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
-#include "shell/kit/RunningScene.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TabFrame.h"
 #include "shell/views/CardStrip.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/SceneKind.h"
 
 using tide::TDNode;
 
 namespace {
 
-constexpr char kHeroBGView[] = "HeroBGLayer";
-// The frame's menus, then its strip, are served before the pages (the hero pages' row).
-constexpr int kHeroBGButtonPriority = -45;
-constexpr int kHeroBGStripPriority = -46;
 constexpr int kHeroBGSortMenuZOrder = 100;
-// The troop button's "new" mark, in the troop button's group.
-constexpr int kHeroBGTroopMarkTag = 200;
 constexpr int kHeroBGLineupStatus = 2;
 constexpr int kHeroBGHeroType = 1;
 
@@ -78,9 +69,9 @@ tide::TDSprite* equippedItemIcon(int itemId, const tide::TDSize& slotSize)
     const std::string key = item["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
     if (item.isNull()) {
-        tide::logMessage("%s: the player has no item %d to show in a slot", kHeroBGView, itemId);
+        tide::logMessage("%s: the player has no item %d to show in a slot", HeroBGLayer::kView, itemId);
     } else if (row.isNull()) {
-        tide::logMessage("%s: no item row for key '%s' (item %d)", kHeroBGView, key.c_str(), itemId);
+        tide::logMessage("%s: no item row for key '%s' (item %d)", HeroBGLayer::kView, key.c_str(), itemId);
     }
     tide::TDSprite* icon = tide::TDSprite::create();
     showPictureOn(icon, resolveResourcePath(row["icon"].asText(), "item/"),
@@ -93,7 +84,7 @@ tide::TDSprite* equippedItemIcon(int itemId, const tide::TDSize& slotSize)
 
 void HeroBGLayer::bindings(Bindings<HeroBGLayer>& b)
 {
-    b.touch(TouchPriority::kHeroPage);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("CardIconNode", &HeroBGLayer::m_cardIcon);
     b.member("HeroEquipmentsMenu", &HeroBGLayer::m_equipmentsMenu);
     b.member("ArmamentDroppable", &HeroBGLayer::m_armamentSlot);
@@ -120,6 +111,7 @@ void HeroBGLayer::bindings(Bindings<HeroBGLayer>& b)
     b.member("SelectHeroSprite", &HeroBGLayer::m_selectHeroSprite);
     b.member("SelectEquipSprite", &HeroBGLayer::m_selectEquipSprite);
     b.member("SelectTroopSprite", &HeroBGLayer::m_selectTroopSprite);
+    b.member("TroopNewMark", &HeroBGLayer::m_troopNewMark);
     b.member("SelectSKillSprite", &HeroBGLayer::m_selectSkillSprite);
     b.member("SelectLoveSprite", &HeroBGLayer::m_selectLoveSprite);
     b.member("SelectBiographySprite", &HeroBGLayer::m_selectBiographySprite);
@@ -178,15 +170,7 @@ JsonCore::Array HeroBGLayer::collectCards()
 
 void HeroBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (tide::TDMenu* menu :
-         {m_sortButton.get(), m_closeButton.get(), m_attributeButton.get(), m_equipmentButton.get(),
-          m_troopButton.get(), m_skillButton.get(), m_biographyButton.get(), m_loveButton.get(), m_hitPopButton.get(),
-          m_showTipsButton.get()}) {
-        setNodeTouchPriority(menu, kHeroBGButtonPriority);
-    }
-
-    m_strip = CardStrip::attachTo(this, CardStripLook{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f,
-                                                      kHeroBGStripPriority, kHeroBGButtonPriority});
+    m_strip = CardStrip::attachTo(this, CardStripLook{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f});
     m_strip->attachSortMenu(kHeroBGSortMenuZOrder);
     m_strip->setCardSource([] { return collectCards(); });
     m_strip->setOnCardTapped([this](int index) { onCardTapped(index); });
@@ -213,7 +197,7 @@ void HeroBGLayer::moveTabButtons()
     TDNode* biography = m_selectBiographySprite != nullptr ? m_selectBiographySprite->getParent() : nullptr;
     TDNode* troop = m_selectTroopSprite != nullptr ? m_selectTroopSprite->getParent() : nullptr;
     if (skill == nullptr || love == nullptr || biography == nullptr || troop == nullptr) {
-        tide::logMessage("%s: a tab button's group is missing; the tabs stay as laid out", kHeroBGView);
+        tide::logMessage("%s: a tab button's group is missing; the tabs stay as laid out", HeroBGLayer::kView);
         setNodeVisible(skill, false);
         return;
     }
@@ -278,7 +262,7 @@ TDNode* HeroBGLayer::loadEquipmentPage()
 void HeroBGLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
-    const int startTab = screenGlobals().mainCity.heroStartTab;
+    const int startTab = args().startTab;
     if (startTab == tabId(HeroTab::Troop)) {
         m_tabs->choose(tabId(HeroTab::Troop));
         if (m_hitPopButton != nullptr) {
@@ -287,7 +271,7 @@ void HeroBGLayer::onEnterTransitionDidFinish()
         setTroopMarkVisible(false);
     } else {
         if (startTab != tabId(HeroTab::Attribute)) {
-            tide::logMessage("%s: no first page %d; the attributes show", kHeroBGView, startTab);
+            tide::logMessage("%s: no first page %d; the attributes show", HeroBGLayer::kView, startTab);
         }
         m_tabs->choose(tabId(HeroTab::Attribute));
         setTroopMarkVisible(playerRecord().level >= menuUnlockLevel("troop_lvup") &&
@@ -322,7 +306,7 @@ void HeroBGLayer::showCard(int cardId)
     const RecordView card = heroCardView(cardId);
     if (card.isNull()) {
         if (cardId != 0) {
-            tide::logMessage("%s: the player has no card %d to show", kHeroBGView, cardId);
+            tide::logMessage("%s: the player has no card %d to show", HeroBGLayer::kView, cardId);
         }
         setNodeVisible(m_cardIcon, false);
         showSlots(JsonCore::Value());
@@ -466,8 +450,7 @@ bool HeroBGLayer::isEquipmentDragging()
 
 void HeroBGLayer::setTroopMarkVisible(bool visible)
 {
-    TDNode* troopGroup = m_selectTroopSprite != nullptr ? m_selectTroopSprite->getParent() : nullptr;
-    setNodeVisible(requiredNodeAtPath(kHeroBGView, troopGroup, {kHeroBGTroopMarkTag}), visible);
+    setNodeVisible(m_troopNewMark, visible);
 }
 
 void HeroBGLayer::setEquipSlotsEnabled(bool enabled)
@@ -615,33 +598,9 @@ void HeroBGLayer::onClose(tide::TDObject* sender)
     if (dynamic_cast<HeroBGLayer*>(link->getSourceNode()) != nullptr) {
         link->clearIfBackAtOrigin();
     }
-    // Opened from the line-up: it shows again, with the hero it showed refreshed.
-    TDNode* lineupNode = getParent() != nullptr ? getParent()->getChildByTag(LineupScreen::kLineupScreenTag) : nullptr;
-    if (auto* lineup = dynamic_cast<LineupScreen*>(lineupNode)) {
-        lineupNode->setVisible(true);
-        lineup->showHeroDetail(lineup->getShownCardId(), lineup->isShownFromSlot());
-    }
-    askCloseDoors();
+    // The screen under the frame (the line-up, the function menu, the chapter interface)
+    // refreshes what a hero's changes may have changed when it is uncovered.
     closeNow();
-}
-
-void HeroBGLayer::askCloseDoors()
-{
-    // The screen under the frame counts what a hero's changes may have changed.
-    switch (runningSceneClassKind()) {
-        case kSceneKindMainCity:
-            if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
-                menu->refreshLineupBadges();
-            }
-            break;
-        case kSceneKindChapter:
-            if (auto* chapter = findScreenFacet<ChapterMenuHints>()) {
-                chapter->updateMenuHints();
-            }
-            break;
-        default:
-            break;
-    }
 }
 
 namespace {
@@ -649,8 +608,7 @@ namespace {
 // The frame as the function menu opens it, over the demo's returning player.
 TDNode* openHeroFrameFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.heroStartTab = 0;
-    return openScreen<HeroBGLayer>(parent);
+    return openScreen<HeroBGLayer>(parent, HeroBGLayer::Args{});
 }
 
 }  // namespace

@@ -23,12 +23,17 @@ enum class HeroTab : int { Attribute = 0, Equipment = 1, Troop = 2, Skill = 3, L
 // of the line-up first), the chosen hero as a big card with its five equipment slots, and its
 // pages behind the tab buttons, each loaded the first time its tab is chosen. The frame owns
 // which hero is current and publishes it as screenGlobals().mainCity.currentHeroCardId for the
-// pages; it opens on the page screenGlobals().mainCity.heroStartTab names (2 the troops, else
-// the attributes). The equipment and troop pages are other screens, opened by name and called
-// through HeroPage.h. Modal: it claims every touch that reaches its row. Main thread.
+// pages; it opens on the page its opener names (2 the troops, else the attributes). The
+// equipment and troop pages are other screens, opened by name and called through HeroPage.h.
+// Modal: it claims every touch that reaches it. Main thread.
 class HeroBGLayer : public GameLayer<HeroBGLayer> {
 public:
     static constexpr char kLayout[] = "08_yingxiong";
+    struct Args {
+        // The first page: HeroTab::Troop, else the attributes.
+        int startTab = 0;
+        static void fields(ArgFields<Args>& f) { f.field("startTab", &Args::startTab); }
+    };
     static void bindings(Bindings<HeroBGLayer>& b);
     // The frame's layout also holds the drag-and-drop menu of the slots.
     static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library);
@@ -98,7 +103,6 @@ private:
     void refreshPagesForNewCard();
     // An equipment drag under way on the equipment page: the tabs and close wait.
     bool isEquipmentDragging();
-    void askCloseDoors();
 
     HeroAttributeLayer* attributePage();
     HeroEquipmentPage* equipmentPage();
@@ -137,6 +141,8 @@ private:
     Retained<tide::TDSprite> m_selectHeroSprite;
     Retained<tide::TDSprite> m_selectEquipSprite;
     Retained<tide::TDSprite> m_selectTroopSprite;
+    // The troop button's "new" mark.
+    Retained<tide::TDSprite> m_troopNewMark;
     Retained<tide::TDSprite> m_selectSkillSprite;
     Retained<tide::TDSprite> m_selectLoveSprite;
     Retained<tide::TDSprite> m_selectBiographySprite;

@@ -16,8 +16,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kHeroBiographyView[] = "HeroBiographyLayer";
-
 }  // namespace
 
 void HeroBiographyLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
@@ -32,8 +30,8 @@ void HeroBiographyLayer::refresh()
     if (card.isNull()) {
         return;
     }
-    const CardRow& row = cardRowOrEmpty(kHeroBiographyView, card["key"].asText());
-    setNodeText(requiredNodeAtPath(kHeroBiographyView, this, {0, 0}), lookUpText(row.desc));
+    const CardRow& row = cardRowOrEmpty(HeroBiographyLayer::kView, card["key"].asText());
+    setNodeText(requiredNodeAtPath(HeroBiographyLayer::kView, this, {0, 0}), lookUpText(row.desc));
 }
 
 REGISTER_SCREEN(HeroBiographyLayer, openHeroPageFixture<HeroBiographyLayer>);

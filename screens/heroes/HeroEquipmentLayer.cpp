@@ -32,11 +32,8 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kHeroEquipmentView[] = "HeroEquipmentLayer";
 constexpr int kEquipmentItemType = 1;
 constexpr int kPerRow = 4;
-constexpr int kHeroEquipmentListPriority = -44;
-constexpr int kHeroEquipmentButtonPriority = -43;
 // The cell's parts, under its body 0.
 constexpr int kBodyTag = 0;
 constexpr int kLabelsTag = 0;
@@ -103,7 +100,7 @@ bool isDraggingIn(HGMenu* menu)
 
 void HeroEquipmentLayer::bindings(Bindings<HeroEquipmentLayer>& b)
 {
-    b.touch(TouchPriority::kHeroPage);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("EquipmentListAreaDroppable", &HeroEquipmentLayer::m_listArea);
     b.member("CancelFilterEquipmentButton", &HeroEquipmentLayer::m_cancelFilterButton);
     b.control("CancelFilterEquipmentBtn", &HeroEquipmentLayer::onCancelFilter);
@@ -121,16 +118,13 @@ void HeroEquipmentLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* l
 
 void HeroEquipmentLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    setNodeTouchPriority(m_cancelFilterButton, kHeroEquipmentButtonPriority);
-
     m_listView = HGVList::create();
     m_listView->setContentSize(tide::TDSize(550, 340));
     m_listView->setPosition(tide::TDPoint(40, 50));
     m_listView->setItemSpacing(20);
     m_listView->setClipEnabled(true);
     m_listView->setScrollBar(nullptr);
-    m_listView->setHandlerPriority(kHeroEquipmentListPriority);
-    if (TDNode* panel = requiredNodeAtPath(kHeroEquipmentView, this, {0, 1})) {
+    if (TDNode* panel = requiredNodeAtPath(HeroEquipmentLayer::kView, this, {0, 1})) {
         panel->addChild(m_listView);
     } else {
         addChild(m_listView);
@@ -183,8 +177,8 @@ void HeroEquipmentLayer::filterByType(int type)
         const std::string key = RecordView(it->second)["key"].asText();
         const auto row = ItemTable.find(key);
         if (row == ItemTable.getEnd()) {
-            tide::logMessage("%s: no item row for key '%s' (item %s); not listed", kHeroEquipmentView, key.c_str(),
-                             it->first.c_str());
+            tide::logMessage("%s: no item row for key '%s' (item %s); not listed", HeroEquipmentLayer::kView,
+                             key.c_str(), it->first.c_str());
             continue;
         }
         const RecordView rowView(row->second);
@@ -232,7 +226,7 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
     const std::string key = item["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
 
-    TDNode* labels = requiredNodeAtPath(kHeroEquipmentView, cell, {kBodyTag, kLabelsTag});
+    TDNode* labels = requiredNodeAtPath(HeroEquipmentLayer::kView, cell, {kBodyTag, kLabelsTag});
     TDNode* name = nodeAtPath(labels, {kHeroEquipmentNameTag});
     setNodeText(name, lookUpText(row["name"].asText()));
     fitNodeWidth(name, kCellTextWidth);
@@ -241,13 +235,13 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
     setNodeText(nodeAtPath(labels, {kLevelTag}), "Lv." + std::to_string(item["level"].asInt()));
     setVisibleAtPath(cell, {kBodyTag, kQualityTag, row["quality"].asInt()}, true);
 
-    TDNode* viewButton = requiredNodeAtPath(kHeroEquipmentView, cell, {kBodyTag, kViewMenuTag, 0});
+    TDNode* viewButton = requiredNodeAtPath(HeroEquipmentLayer::kView, cell, {kBodyTag, kViewMenuTag, 0});
     if (viewButton != nullptr) {
         viewButton->setTag(position);
-        setNodeTouchPriority(viewButton->getParent(), kHeroEquipmentButtonPriority);
     }
 
-    auto* holder = requiredNodeAtPath<HGDroppableMenuItemImage>(kHeroEquipmentView, cell, {kBodyTag, kDragMenuTag, 0});
+    auto* holder =
+        requiredNodeAtPath<HGDroppableMenuItemImage>(HeroEquipmentLayer::kView, cell, {kBodyTag, kDragMenuTag, 0});
     if (holder != nullptr) {
         const std::string fallback = resolveResourcePath("item_nothing.jpg", "item/");
         const std::string file = resolveResourcePath(row["icon"].asText(), "item/");
@@ -275,7 +269,7 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
         setNodeVisible(owner, true);
         setVisibleAtPath(labels, {kOwnerMarkTag}, true);
     } else {
-        tide::logMessage("%s: no card row for the owner %d of item %d", kHeroEquipmentView, ownerId,
+        tide::logMessage("%s: no card row for the owner %d of item %d", HeroEquipmentLayer::kView, ownerId,
                          item["id"].asInt());
     }
     if (holder != nullptr) {
@@ -303,7 +297,7 @@ void HeroEquipmentLayer::refreshCardValues()
     if (card == nullptr || heroFrame == nullptr) {
         return;
     }
-    TDNode* rows = requiredNodeAtPath(kHeroEquipmentView, heroFrame->getEquipDescNode(), {20});
+    TDNode* rows = requiredNodeAtPath(HeroEquipmentLayer::kView, heroFrame->getEquipDescNode(), {20});
     const RecordView values(*card);
     const char* fields[] = {"attack", "defence", "speed"};
     for (int row = 1; row <= 3; ++row) {
@@ -345,12 +339,12 @@ bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
 {
     const RecordView entry = RecordView(m_cellIndex)[std::to_string(position)];
     if (entry.isNull()) {
-        tide::logMessage("%s: no item at list position %d; nothing sent", kHeroEquipmentView, position);
+        tide::logMessage("%s: no item at list position %d; nothing sent", HeroEquipmentLayer::kView, position);
         return false;
     }
     const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d to equip; nothing sent", kHeroEquipmentView,
+        tide::logMessage("%s: the player has no card %d to equip; nothing sent", HeroEquipmentLayer::kView,
                          screenGlobals().mainCity.currentHeroCardId);
         return false;
     }
@@ -361,7 +355,7 @@ bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
         m_replacedItemId = RecordView(slots)[slotKey].asInt();
         slots[slotKey] = entry["id"].asInt();
     } else {
-        tide::logMessage("%s: item '%s' fits no slot (type %d); its slot map goes unchanged", kHeroEquipmentView,
+        tide::logMessage("%s: item '%s' fits no slot (type %d); its slot map goes unchanged", HeroEquipmentLayer::kView,
                          entry["key"].asText().c_str(), slot);
     }
     return true;
@@ -422,7 +416,7 @@ bool HeroEquipmentLayer::onDropOnList(HGDroppable* source, TDNode* node, HGDropp
     }
     const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
     if (slot == 0 || card == nullptr) {
-        tide::logMessage("%s: nothing to take off (slot %d, card %d)", kHeroEquipmentView, slot,
+        tide::logMessage("%s: nothing to take off (slot %d, card %d)", HeroEquipmentLayer::kView, slot,
                          screenGlobals().mainCity.currentHeroCardId);
         return false;
     }
@@ -503,7 +497,7 @@ void HeroEquipmentLayer::showOwnerOnCell(int cardId, TDNode* cell)
     }
     const CardRow* row = CardTable.find(RecordView(*card)["key"].asText());
     if (row == nullptr) {
-        tide::logMessage("%s: no card row for the owner %d", kHeroEquipmentView, cardId);
+        tide::logMessage("%s: no card row for the owner %d", HeroEquipmentLayer::kView, cardId);
         return;
     }
     formatPlaceholders(text, {lookUpText(row->name)});

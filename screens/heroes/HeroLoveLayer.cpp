@@ -19,8 +19,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kHeroLoveView[] = "HeroLoveLayer";
-constexpr int kHeroLoveListPriority = -44;
 // The parts of a cell's body.
 constexpr int kHeroLoveNameTag = 0;
 constexpr int kDescTag = 1;
@@ -35,7 +33,7 @@ const tide::tdColor3B kUnlockedDesc{255, 255, 0};
 
 void HeroLoveLayer::bindings(Bindings<HeroLoveLayer>& b)
 {
-    b.touch(TouchPriority::kHeroPage);
+    b.touch(TouchPriority::kTakesTouches);
 }
 
 void HeroLoveLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
@@ -45,8 +43,7 @@ void HeroLoveLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* lo
     m_list->setPosition(tide::TDPoint(10, 10));
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
-    m_list->setHandlerPriority(kHeroLoveListPriority);
-    if (TDNode* panel = requiredNodeAtPath(kHeroLoveView, this, {0, 0})) {
+    if (TDNode* panel = requiredNodeAtPath(HeroLoveLayer::kView, this, {0, 0})) {
         panel->addChild(m_list);
     } else {
         addChild(m_list);
@@ -69,7 +66,7 @@ void HeroLoveLayer::refresh()
     const auto found = playerRecord().cards.find(std::to_string(cardId));
     if (found == playerRecord().cards.getEnd()) {
         if (cardId != 0) {
-            tide::logMessage("%s: the player has no card %d to show", kHeroLoveView, cardId);
+            tide::logMessage("%s: the player has no card %d to show", HeroLoveLayer::kView, cardId);
         }
         m_card.setNull();
         m_cardLevel = 0;
@@ -77,7 +74,7 @@ void HeroLoveLayer::refresh()
     }
     m_card = found->second;
     m_cardLevel = RecordView(m_card)["level"].asInt();
-    const CardRow& row = cardRowOrEmpty(kHeroLoveView, RecordView(m_card)["key"].asText());
+    const CardRow& row = cardRowOrEmpty(HeroLoveLayer::kView, RecordView(m_card)["key"].asText());
     tide::extension::TDNodeLoaderLibrary* library = tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
     for (const CardSlot& love : row.loves) {
         if (love.key.empty()) {
@@ -91,7 +88,7 @@ void HeroLoveLayer::refresh()
 
 void HeroLoveLayer::addLoveCell(TDNode* cell, const std::string& loveKey, int unlockLevel)
 {
-    TDNode* body = requiredNodeAtPath(kHeroLoveView, cell, {0});
+    TDNode* body = requiredNodeAtPath(HeroLoveLayer::kView, cell, {0});
     TDNode* name = nodeAtPath(body, {kHeroLoveNameTag});
     TDNode* desc = nodeAtPath(body, {kDescTag});
     TDNode* level = nodeAtPath(body, {kUnlockLevelTag});
@@ -99,7 +96,7 @@ void HeroLoveLayer::addLoveCell(TDNode* cell, const std::string& loveKey, int un
     setNodeText(level, std::to_string(unlockLevel));
     const RecordView love = RecordView(LovesTable)[loveKey];
     if (love.isNull()) {
-        tide::logMessage("%s: no affection row for key '%s'", kHeroLoveView, loveKey.c_str());
+        tide::logMessage("%s: no affection row for key '%s'", HeroLoveLayer::kView, loveKey.c_str());
     } else {
         setNodeText(name, lookUpText(love["name"].asText()));
         setNodeText(desc, lookUpText(love["desc"].asText()));

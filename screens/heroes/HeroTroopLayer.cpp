@@ -31,8 +31,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kHeroTroopView[] = "HeroTroopLayer";
-constexpr int kHeroTroopButtonPriority = -43;
 constexpr int kReadyMarkTag = 1;
 constexpr int kBlinkTag = 1;
 constexpr int kBlinkActionTag = 0x7b1;
@@ -116,7 +114,7 @@ const TroopRow& troopRow(const std::string& key)
     if (const TroopRow* row = TroopTable.find(key)) {
         return *row;
     }
-    tide::logMessage("%s: no troop row for key '%s'", kHeroTroopView, key.c_str());
+    tide::logMessage("%s: no troop row for key '%s'", HeroTroopLayer::kView, key.c_str());
     return kNoTroop;
 }
 
@@ -124,7 +122,7 @@ RecordView levelRowOf(const std::string& troopKey)
 {
     const RecordView row = RecordView(TroopLvupTable)[troopKey];
     if (row.isNull()) {
-        tide::logMessage("%s: no troop level row for key '%s'", kHeroTroopView, troopKey.c_str());
+        tide::logMessage("%s: no troop level row for key '%s'", HeroTroopLayer::kView, troopKey.c_str());
     }
     return row;
 }
@@ -161,7 +159,7 @@ std::string levelText(int level)
 
 void HeroTroopLayer::bindings(Bindings<HeroTroopLayer>& b)
 {
-    b.touch(TouchPriority::kHeroPage);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("TroopNameLabel", &HeroTroopLayer::m_troopNameLabel);
     b.member("TroopSkillLabel", &HeroTroopLayer::m_troopSkillLabel);
     b.member("TroopDescLabel", &HeroTroopLayer::m_troopDescLabel);
@@ -202,13 +200,7 @@ void HeroTroopLayer::bindings(Bindings<HeroTroopLayer>& b)
     b.observe("items_value_change", &HeroTroopLayer::onItemsValueChange);
 }
 
-void HeroTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
-{
-    setNodeTouchPriority(m_evoluteButton, kHeroTroopButtonPriority);
-    setNodeTouchPriority(m_upLvButton, kHeroTroopButtonPriority);
-    setNodeTouchPriority(m_currTroopItem != nullptr ? m_currTroopItem->getParent() : nullptr, kHeroTroopButtonPriority);
-    setNodeTouchPriority(m_nextTroopItem != nullptr ? m_nextTroopItem->getParent() : nullptr, kHeroTroopButtonPriority);
-}
+void HeroTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader) {}
 
 void HeroTroopLayer::onEnterTransitionDidFinish()
 {
@@ -261,7 +253,7 @@ void HeroTroopLayer::refreshTroop()
 {
     const JsonCore::Value* card = troopHeroCard(screenGlobals().mainCity.currentHeroCardId);
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d; the troop stays as drawn", kHeroTroopView,
+        tide::logMessage("%s: the player has no card %d; the troop stays as drawn", HeroTroopLayer::kView,
                          screenGlobals().mainCity.currentHeroCardId);
         return;
     }
@@ -330,7 +322,7 @@ void HeroTroopLayer::updateNextTroop()
     const std::string cardKey = RecordView(m_heroCard)["key"].asText();
     const CardRow* cardRow = CardTable.find(cardKey);
     if (cardRow == nullptr) {
-        tide::logMessage("%s: no card row for key '%s'; no next troop", kHeroTroopView, cardKey.c_str());
+        tide::logMessage("%s: no card row for key '%s'; no next troop", HeroTroopLayer::kView, cardKey.c_str());
         setNodeVisible(m_noUpTroopHideNode, false);
         return;
     }
@@ -465,7 +457,7 @@ void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension
 {
     const JsonCore::Value* card = troopHeroCard(screenGlobals().mainCity.currentHeroCardId);
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d to train", kHeroTroopView,
+        tide::logMessage("%s: the player has no card %d to train", HeroTroopLayer::kView,
                          screenGlobals().mainCity.currentHeroCardId);
         return;
     }
@@ -492,7 +484,7 @@ void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension
 void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
     if (m_currentTroopKey.empty()) {
-        tide::logMessage("%s: no troop drawn yet; nothing to change", kHeroTroopView);
+        tide::logMessage("%s: no troop drawn yet; nothing to change", HeroTroopLayer::kView);
         return;
     }
     const int level = RecordView(m_heroCard)["troop_level"].asInt();
@@ -546,7 +538,7 @@ void HeroTroopLayer::onUpgradeLevelResponse(GameServiceResponse* response)
     playSoundEffect("sound_008.mp3", false);
     // Without the timeline the page would never redraw again: it redraws at once.
     if (m_animationManager == nullptr || m_animationManager->getSequenceId(kLevelUpTimeline) < 0) {
-        tide::logMessage("%s: no \"%s\" timeline; the troop redraws at once", kHeroTroopView, kLevelUpTimeline);
+        tide::logMessage("%s: no \"%s\" timeline; the troop redraws at once", HeroTroopLayer::kView, kLevelUpTimeline);
         m_refreshAllowed = true;
         refreshTroop();
         return;

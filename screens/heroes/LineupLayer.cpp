@@ -15,15 +15,14 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDSprite.h"
-#include "screens/heroes/HeroBGLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/heroes/HeroBGLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -32,7 +31,6 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/kit/TouchPriority.h"
 #include "shell/views/CardStrip.h"
 #include "shell/views/CardViews.h"
 #include "shell/views/SortCardsLayerModule.h"
@@ -42,22 +40,16 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kLineupView[] = "LineupLayer";
 constexpr char kCellLayout[] = "99_card_small";
 constexpr char kFormationCellLayout[] = "16_buzhen_zhenxing";
 constexpr char kAffectionScreen[] = "AffectionLayer";
 constexpr char kSaveSound[] = "sound_008.mp3";
 constexpr char kFormationGuideKey[] = "01_shi_zi_zhen";
 
-// The line-up's rows just ahead of its own handler.
-constexpr int kLineupButtonPriority = -28;
-constexpr int kLineupListPriority = -29;
-
 constexpr int kLineupHeroType = 1;
 constexpr int kLineupLineupStatus = 2;
+constexpr int kPlaces = FormationRules::kPlaces;
 constexpr int kLeaderMark = 99;
-constexpr int kPlaces = 9;
-constexpr int kHintMarkTag = 200;
 constexpr int kTroopLabelZOrder = 100;
 constexpr int kAffectionZOrder = 200;
 
@@ -102,7 +94,7 @@ TDNode* cardPictureFor(const std::string& cardKey, TDNode* slot)
     if (sprite == nullptr) {
         return nullptr;
     }
-    const CardRow& row = cardRowOrEmpty(kLineupView, cardKey);
+    const CardRow& row = cardRowOrEmpty(LineupLayer::kView, cardKey);
     showPictureOn(sprite, resolveResourcePath(row.pic_small, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));
     const tide::TDSize size = slot->getContentSize();
@@ -143,7 +135,7 @@ float nameFontSize(const std::string& name)
 
 void LineupLayer::bindings(Bindings<LineupLayer>& b)
 {
-    b.touch(TouchPriority::kLineup);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("LineupNode", &LineupLayer::m_lineupNode);
     b.member("HeroNameLabel", &LineupLayer::m_heroNameLabel);
     b.member("TroopNameLabel", &LineupLayer::m_troopNameLabel);
@@ -163,6 +155,7 @@ void LineupLayer::bindings(Bindings<LineupLayer>& b)
     b.member("EnsureButton", &LineupLayer::m_ensureButton);
     b.member("OpenSortButton", &LineupLayer::m_openSortButton);
     b.member("AffectionButton", &LineupLayer::m_affectionButton);
+    b.member("AffectionHintMark", &LineupLayer::m_affectionHintMark);
     b.member("RefreshButton", &LineupLayer::m_refreshButton);
     b.member("HeroCardsAreaDroppable", &LineupLayer::m_cardsAreaDroppable);
     b.member("Positions01Droppable", &LineupLayer::m_position1);
@@ -196,16 +189,9 @@ void LineupLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
 
 void LineupLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    m_lineups = playerRecord().lineups;
+    m_rules = FormationRules(playerRecord().lineups);
 
-    for (TDNode* button : {static_cast<TDNode*>(m_closeButton), static_cast<TDNode*>(m_setLeaderButton),
-                           static_cast<TDNode*>(m_heroDetailInfoButton), static_cast<TDNode*>(m_ensureButton),
-                           static_cast<TDNode*>(m_openSortButton), static_cast<TDNode*>(m_affectionButton),
-                           static_cast<TDNode*>(m_refreshButton)}) {
-        setNodeTouchPriority(button, kLineupButtonPriority);
-    }
-
-    CardStripLook look{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f, kLineupListPriority, kLineupButtonPriority};
+    CardStripLook look{tide::TDPoint(160, 0), tide::TDSize(800, 120), 5.0f};
     look.cellLayout = kCellLayout;
     m_strip = CardStrip::attachTo(this, look);
     if (m_strip != nullptr) {
@@ -219,7 +205,6 @@ void LineupLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
         m_formationList->setClipEnabled(true);
         m_formationList->setScrollBar(nullptr);
         m_formationList->setItemSpacing(0.0f);
-        m_formationList->setHandlerPriority(kLineupListPriority);
         addChild(m_formationList);
     }
 
@@ -231,7 +216,7 @@ void LineupLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
         if (HGDroppableMenuItemImage* droppable = placeDroppable(p)) {
             droppable->setAcceptHandler(this, dropaccept_selector(LineupLayer::onPositionDrop));
         } else {
-            tide::logMessage("%s: place %d has no droppable", kLineupView, p);
+            tide::logMessage("%s: place %d has no droppable", LineupLayer::kView, p);
         }
     }
 
@@ -305,7 +290,7 @@ void LineupLayer::onCellBuilt(TDNode* cell, int index)
     }
     auto* droppable = dynamic_cast<HGDroppableMenuItemImage*>(nodeAtPath(menu, {0}));
     if (droppable == nullptr) {
-        tide::logMessage("%s: card cell %d has no drag slot", kLineupView, index);
+        tide::logMessage("%s: card cell %d has no drag slot", LineupLayer::kView, index);
         return;
     }
     const RecordView card = RecordView(m_cards).at(static_cast<unsigned>(index));
@@ -356,7 +341,7 @@ void LineupLayer::onSortButton(tide::TDObject* sender)
     if (m_sortMenu != nullptr && m_sortMenu->getList() != nullptr && m_sortMenu->getList()->hasMoved()) {
         return;
     }
-    if (isFormationLocked()) {
+    if (m_rules.isLocked()) {
         showTip(lookUpText("@unlock_formation"));
         return;
     }
@@ -398,9 +383,9 @@ void LineupLayer::showHeroDetail(int cardId, bool fromSlot)
     m_shownCardId = cardId;
     m_shownFromSlot = fromSlot;
     std::string key;
-    const JsonCore::Value card = playerEntryOf(kLineupView, playerRecord().cards, "card", cardId, key);
+    const JsonCore::Value card = playerEntryOf(LineupLayer::kView, playerRecord().cards, "card", cardId, key);
     const RecordView view(card);
-    const CardRow& row = cardRowOrEmpty(kLineupView, key);
+    const CardRow& row = cardRowOrEmpty(LineupLayer::kView, key);
     const std::string name = lookUpText(row.name);
     setNodeText(m_heroNameLabel, name);
     if (m_heroNameLabel != nullptr) {
@@ -424,34 +409,6 @@ void LineupLayer::showHeroDetail(int cardId, bool fromSlot)
 
 // ---- formations ----
 
-bool LineupLayer::isFormationLocked() const
-{
-    return !m_formationKey.empty() && m_lineups.find(m_formationKey) == m_lineups.getEnd();
-}
-
-std::vector<LineupLayer::Box> LineupLayer::boxesOf(const std::string& key) const
-{
-    std::vector<Box> boxes;
-    const RecordView formation = RecordView(FormationTable)[key];
-    const RecordView places = formation["formbox"];
-    const RecordView levels = formation["unlocklevel"];
-    for (unsigned i = 0; i < places.size(); ++i) {
-        const int place = places.at(i).asInt();
-        if (place < 1 || place > kPlaces) {
-            tide::logMessage("%s: formation %s names place %d; left out", kLineupView, key.c_str(), place);
-            continue;
-        }
-        boxes.push_back(Box{place, i < levels.size() ? levels.at(i).asInt() : -1});
-    }
-    return boxes;
-}
-
-int LineupLayer::openBoxCount(const std::string& key, const std::vector<Box>& boxes) const
-{
-    const int unlock = RecordView(m_lineups)[key]["unlock_count"].asInt();
-    return std::clamp(unlock, 0, static_cast<int>(boxes.size()));
-}
-
 void LineupLayer::buildFormationList()
 {
     if (m_formationList == nullptr) {
@@ -468,7 +425,7 @@ void LineupLayer::buildFormationList()
         if (it->first == current) {
             continue;
         }
-        if (m_lineups.find(it->first) != m_lineups.getEnd()) {
+        if (playerRecord().lineups.find(it->first) != playerRecord().lineups.getEnd()) {
             unlocked.insert(unlocked.begin(), it->first);
         } else {
             locked.push_back(it->first);
@@ -482,17 +439,16 @@ void LineupLayer::buildFormationList()
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {
         TDNode* cell = loadTdbiNode(kFormationCellLayout, this, library, nullptr);
         if (cell == nullptr) {
-            tide::logMessage("%s: the cell of formation %s did not load; skipped", kLineupView, order[i].c_str());
+            tide::logMessage("%s: the cell of formation %s did not load; skipped", LineupLayer::kView,
+                             order[i].c_str());
             continue;
         }
         const RecordView formation = RecordView(FormationTable)[order[i]];
         showPictureOn(nodeAtPath(cell, {0, 0}), resolveResourcePath(formation["icon"].asText(), "common/"),
                       resolveResourcePath("item_nothing.jpg", "item/"));
         setNodeText(nodeAtPath(cell, {0, 3}), lookUpText(formation["name"].asText()));
-        setVisibleAtPath(cell, {0, 1}, m_lineups.find(order[i]) == m_lineups.getEnd());
-        TDNode* menu = requiredNodeAtPath(kLineupView, cell, {0, 4});
-        setNodeTouchPriority(menu, kLineupButtonPriority);
-        if (TDNode* item = nodeAtPath(menu, {0})) {
+        setVisibleAtPath(cell, {0, 1}, playerRecord().lineups.find(order[i]) == playerRecord().lineups.getEnd());
+        if (TDNode* item = nodeAtPath(requiredNodeAtPath(kView, cell, {0, 4}), {0})) {
             item->setTag(i);
         }
         m_formationIndex[std::to_string(i)] = JsonCore::Value(order[i]);
@@ -507,10 +463,11 @@ void LineupLayer::selectFormation(tide::TDObject* sender)
         return;
     }
     int index = 0;
+    std::string key;
     if (sender == nullptr) {
-        m_formationKey = playerRecord().baseLineupKey;
+        key = playerRecord().baseLineupKey;
         for (auto it = m_formationIndex.getBegin(); it != m_formationIndex.getEnd(); ++it) {
-            if (it->second.isString() && it->second.getString() == m_formationKey) {
+            if (it->second.isString() && it->second.getString() == key) {
                 index = std::stoi(it->first);
                 break;
             }
@@ -520,10 +477,10 @@ void LineupLayer::selectFormation(tide::TDObject* sender)
         index = item != nullptr ? item->getTag() : -1;
         auto found = m_formationIndex.find(std::to_string(index));
         if (found == m_formationIndex.getEnd() || !found->second.isString()) {
-            tide::logMessage("%s: no formation at index %d", kLineupView, index);
+            tide::logMessage("%s: no formation at index %d", LineupLayer::kView, index);
             return;
         }
-        m_formationKey = found->second.getString();
+        key = found->second.getString();
     }
     if (m_formationList != nullptr) {
         if (tide::TDArray* cells = m_formationList->getContainer()->getChildren()) {
@@ -534,45 +491,9 @@ void LineupLayer::selectFormation(tide::TDObject* sender)
         }
     }
 
-    const PlayerRecord& player = playerRecord();
-    const JsonCore::Array& base = player.baseLineupInfo;
-    const int n = static_cast<int>(base.getSize());
-    const std::vector<Box> boxes = boxesOf(m_formationKey);
-    const int unlock = openBoxCount(m_formationKey, boxes);
-    std::vector<int> ids;
-    if (unlock > 0 && unlock < n) {
-        ids.push_back(player.mainCardId);
-        for (int i = 0; i < n && static_cast<int>(ids.size()) < unlock; ++i) {
-            const int id = RecordView(base).at(static_cast<unsigned>(i)).asInt();
-            if (id != player.mainCardId) {
-                ids.push_back(id);
-            }
-        }
-    } else if (unlock >= n && unlock > 0) {
-        for (int i = 0; i < n; ++i) {
-            ids.push_back(RecordView(base).at(static_cast<unsigned>(i)).asInt());
-        }
-    }
-    m_lineup = JsonCore::Object();
-    for (int j = 0; j < unlock; ++j) {
-        m_lineup[std::to_string(boxes[j].place)] = JsonCore::Value(0);
-    }
-    for (int i = 0; i < static_cast<int>(ids.size()) && i < unlock; ++i) {
-        m_lineup[std::to_string(boxes[i].place)] = JsonCore::Value(ids[i]);
-    }
+    m_rules.choose(key);
     redrawLineup();
     refreshCardMarks();
-}
-
-JsonCore::Array LineupLayer::buildLineupParam() const
-{
-    JsonCore::Array ids;
-    const std::vector<Box> boxes = boxesOf(m_formationKey);
-    const int unlock = openBoxCount(m_formationKey, boxes);
-    for (int j = 0; j < unlock; ++j) {
-        ids.pushBack(JsonCore::Value(RecordView(m_lineup)[std::to_string(boxes[j].place)].asInt()));
-    }
-    return ids;
 }
 
 // ---- the board ----
@@ -641,18 +562,18 @@ void LineupLayer::redrawLineup()
         setVisibleAtPath(place(p), {2}, true);
         setVisibleAtPath(place(p), {3}, false);
     }
-    const std::vector<Box> boxes = boxesOf(m_formationKey);
+    const std::vector<FormationRules::Box>& boxes = m_rules.boxes();
     const std::string levelText = lookUpText("@op_formation_desc");
-    for (const Box& box : boxes) {
+    for (const FormationRules::Box& box : boxes) {
         setVisibleAtPath(place(box.place), {2}, false);
         setNodeText(nodeAtPath(place(box.place), {1, 0}), box.level >= 0 ? std::to_string(box.level) + levelText : "");
     }
-    const int unlock = openBoxCount(m_formationKey, boxes);
-    for (int j = 0; j < unlock; ++j) {
-        setVisibleAtPath(place(boxes[j].place), {1}, false);
+    for (int j = 0; j < m_rules.openBoxCount(); ++j) {
+        setVisibleAtPath(place(boxes[static_cast<unsigned>(j)].place), {1}, false);
     }
     const int mainCardId = playerRecord().mainCardId;
-    for (auto it = m_lineup.getBegin(); it != m_lineup.getEnd(); ++it) {
+    const JsonCore::Object& lineup = m_rules.lineup();
+    for (auto it = lineup.getBegin(); it != lineup.getEnd(); ++it) {
         const int id = RecordView(it->second).asInt();
         const int number = std::atoi(it->first.c_str());
         HGDroppableMenuItemImage* droppable = placeDroppable(number);
@@ -677,98 +598,63 @@ void LineupLayer::redrawLineupLater(float dt)
     redrawLineup();
 }
 
-int LineupLayer::roleOfCard(int cardId) const
-{
-    const std::string key = cardKeyOf(cardId);
-    if (key.empty()) {
-        return 0;
-    }
-    const CardRow* row = CardTable.find(key);
-    return row != nullptr ? row->role : 0;
-}
-
 bool LineupLayer::onPositionDrop(HGDroppable* source, TDNode* node, HGDroppable* target)
 {
     if (source == nullptr || target == nullptr || source == target) {
         return false;
     }
-    const int p = positionIndexOf(target);
-    const std::string at = std::to_string(p);
-    const int d = positionIndexOf(source);
-    if (d == 0) {
-        auto* item = dynamic_cast<TDNode*>(source);
-        const int index = item != nullptr ? item->getTag() : -1;
-        if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-            tide::logMessage("%s: a drop from card cell %d, with %u cards", kLineupView, index, m_cards.getSize());
-            return false;
+    const int to = positionIndexOf(target);
+    const int from = positionIndexOf(source);
+    if (from != 0) {
+        if (m_rules.swap(from, to)) {
+            scheduleOnce(schedule_selector(LineupLayer::redrawLineupLater), 0);
         }
-        if (p == 0 || m_lineup.find(at) == m_lineup.getEnd()) {
-            return false;
-        }
-        const int newId = RecordView(m_cards).at(static_cast<unsigned>(index))["id"].asInt();
-        const int oldId = RecordView(m_lineup)[at].asInt();
-        const int mainCardId = playerRecord().mainCardId;
-        if (oldId == mainCardId) {
-            return false;
-        }
-        const int role = roleOfCard(newId);
-        if (role != 0) {
-            bool clash = false;
-            for (auto it = m_lineup.getBegin(); it != m_lineup.getEnd() && !clash; ++it) {
-                const int id = RecordView(it->second).asInt();
-                clash = id > 0 && id != oldId && roleOfCard(id) == role;
-            }
-            const RecordView friendship = RecordView(playerRecord().modules)["friendship"];
-            for (auto it = friendship.asObject().getBegin(); it != friendship.asObject().getEnd() && !clash; ++it) {
-                const int id = RecordView(it->second)["card_id"].asInt();
-                clash = id > 0 && roleOfCard(id) == role;
-            }
-            if (clash) {
-                showTip(lookUpText("@pop_formation_1"));
-                return false;
-            }
-        }
-        m_lineup[at] = JsonCore::Value(newId);
-        markCell(index, kLineupLineupStatus);
-        if (oldId != 0) {
-            const int oldIndex = indexOfCard(oldId);
-            if (oldIndex >= 0) {
-                markCell(oldIndex, 0);
-            }
-        }
-        scheduleOnce(schedule_selector(LineupLayer::redrawLineupLater), 0);
-        continueGuideIfUnfinished(GuideKind::kNewMain);
-        continueGuideIfArmed(GuideKind::kFormation);
         return false;
     }
-    const std::string from = std::to_string(d);
-    if (p == 0 || m_lineup.find(at) == m_lineup.getEnd() || m_lineup.find(from) == m_lineup.getEnd()) {
+    auto* item = dynamic_cast<TDNode*>(source);
+    const int index = item != nullptr ? item->getTag() : -1;
+    if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
+        tide::logMessage("%s: a drop from card cell %d, with %u cards", kView, index, m_cards.getSize());
         return false;
     }
-    const JsonCore::Value moved = m_lineup[from];
-    m_lineup[from] = m_lineup[at];
-    m_lineup[at] = moved;
+    int replaced = 0;
+    const int cardId = RecordView(m_cards).at(static_cast<unsigned>(index))["id"].asInt();
+    switch (m_rules.placeCard(to, cardId, replaced)) {
+        case FormationRules::Placing::RoleTaken:
+            showTip(lookUpText("@pop_formation_1"));
+            return false;
+        case FormationRules::Placing::NoOpenBox:
+        case FormationRules::Placing::LeaderStays:
+            return false;
+        case FormationRules::Placing::Placed:
+            break;
+    }
+    markCell(index, kLineupLineupStatus);
+    if (replaced != 0) {
+        const int oldIndex = indexOfCard(replaced);
+        if (oldIndex >= 0) {
+            markCell(oldIndex, 0);
+        }
+    }
     scheduleOnce(schedule_selector(LineupLayer::redrawLineupLater), 0);
+    continueGuideIfUnfinished(GuideKind::kNewMain);
+    continueGuideIfArmed(GuideKind::kFormation);
     return false;
 }
 
 bool LineupLayer::onCardAreaDrop(HGDroppable* source, TDNode* node, HGDroppable* target)
 {
-    const int d = positionIndexOf(source);
-    const std::string from = std::to_string(d);
-    if (d == 0 || m_lineup.find(from) == m_lineup.getEnd()) {
-        return false;
+    int takenOff = 0;
+    switch (m_rules.takeOff(positionIndexOf(source), takenOff)) {
+        case FormationRules::TakingOff::LeaderStays:
+            showTip(lookUpText("@pop_formation_2"));
+            return false;
+        case FormationRules::TakingOff::Empty:
+            return false;
+        case FormationRules::TakingOff::TakenOff:
+            break;
     }
-    const int id = RecordView(m_lineup)[from].asInt();
-    if (id <= 0) {
-        return false;
-    }
-    if (id == playerRecord().mainCardId) {
-        showTip(lookUpText("@pop_formation_2"));
-        return false;
-    }
-    m_lineup[from] = JsonCore::Value(0);
-    const int index = indexOfCard(id);
+    const int index = indexOfCard(takenOff);
     if (index >= 0) {
         markCell(index, 0);
     }
@@ -802,11 +688,10 @@ void LineupLayer::onViewLineupHero(tide::TDObject* sender)
         return;
     }
     const int number = grandparent->getTag();
-    auto found = m_lineup.find(std::to_string(number));
-    if (found == m_lineup.getEnd()) {
+    if (m_rules.lineup().find(std::to_string(number)) == m_rules.lineup().getEnd()) {
         return;
     }
-    m_slotCardId = RecordView(found->second).asInt();
+    m_slotCardId = m_rules.cardAt(number);
     showHeroDetail(m_slotCardId, true);
     if (m_slotCardId > 0) {
         hideHighlights();
@@ -819,8 +704,8 @@ void LineupLayer::onViewLineupHero(tide::TDObject* sender)
 void LineupLayer::sendLineup(void (LineupLayer::*handler)(GameServiceResponse* response))
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(m_formationKey));
-    params.pushBack(JsonCore::Value(buildLineupParam()));
+    params.pushBack(JsonCore::Value(m_rules.formationKey()));
+    params.pushBack(JsonCore::Value(m_rules.lineupParam()));
     params.pushBack(JsonCore::Value("base"));
     sendRequest("rplayer.set_lineup", params, handler);
 }
@@ -834,7 +719,7 @@ void LineupLayer::ensure(bool fromButton)
 {
     m_closeAfterSave = fromButton ? 0 : 1;
     playSoundEffect(kSaveSound, false);
-    const JsonCore::Array ids = buildLineupParam();
+    const JsonCore::Array ids = m_rules.lineupParam();
     bool any = false;
     for (unsigned i = 0; i < ids.getSize(); ++i) {
         any = any || RecordView(ids).at(i).asInt() != 0;
@@ -887,16 +772,12 @@ void LineupLayer::onRefresh(tide::TDObject* sender, tide::extension::TDControlEv
 
 void LineupLayer::onSetLeader(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (isFormationLocked()) {
+    if (m_rules.isLocked()) {
         return;
     }
     playSoundEffect(kSaveSound, false);
     // Only a hero standing on the board now can lead.
-    bool onBoard = false;
-    for (auto it = m_lineup.getBegin(); it != m_lineup.getEnd(); ++it) {
-        onBoard = onBoard || (m_slotCardId > 0 && RecordView(it->second).asInt() == m_slotCardId);
-    }
-    if (!m_shownFromSlot || !onBoard) {
+    if (!m_shownFromSlot || !m_rules.stands(m_slotCardId)) {
         showTip(lookUpText("@pop_formation_3"));
         return;
     }
@@ -921,7 +802,7 @@ void LineupLayer::onMainCardReply(GameServiceResponse* response)
         return;
     }
     redrawLineup();
-    const JsonCore::Array ids = buildLineupParam();
+    const JsonCore::Array ids = m_rules.lineupParam();
     for (unsigned i = 0; i < m_cards.getSize(); ++i) {
         JsonCore::Value& card = m_cards[i];
         const int id = RecordView(card)["id"].asInt();
@@ -942,14 +823,17 @@ void LineupLayer::onHeroDetailInfo(tide::TDObject* sender, tide::extension::TDCo
     if (parent == nullptr) {
         return;
     }
-    screenGlobals().mainCity.heroStartTab = static_cast<int>(HeroTab::Attribute);
-    HeroBGLayer* frame = loadScreen<HeroBGLayer>(parent);
+    // The frame's pages read the hero as they load: it is chosen before the frame is placed.
+    HeroBGLayer* frame =
+        loadScreen<HeroBGLayer>(parent, argsToJson(HeroBGLayer::Args{static_cast<int>(HeroTab::Attribute)}));
     if (frame == nullptr) {
         return;
     }
-    setTag(LineupScreen::kLineupScreenTag);
     frame->selectCard(m_shownCardId);
-    parent->addChild(frame);
+    if (!placeScreen(frame, parent, OpenOptions())) {
+        return;
+    }
+    m_coveredBy = Cover::HeroFrame;
     setVisible(false);
 }
 
@@ -958,7 +842,7 @@ void LineupLayer::onAffection(tide::TDObject* sender, tide::extension::TDControl
     if (!checkUnlocked(menuUnlockLevel("love"), "@castle_unlock14")) {
         return;
     }
-    if (isFormationLocked()) {
+    if (m_rules.isLocked()) {
         openAffection();
         return;
     }
@@ -976,23 +860,35 @@ void LineupLayer::onAffectionSaveReply(GameServiceResponse* response)
 
 void LineupLayer::openAffection()
 {
-    TDNode* affection = loadNamed(kAffectionScreen, this);
-    if (affection == nullptr) {
+    // Above the panel's troop label, which stands over the rest of the screen.
+    if (openNamed(kAffectionScreen, this, ScreenArgs(), OpenOptions().at(kAffectionZOrder)) == nullptr) {
         return;
     }
+    m_coveredBy = Cover::Affection;
     continueGuideIfUnfinished(GuideKind::kLove);
-    // Above the panel's troop label, which stands over the rest of the screen.
-    addChild(affection, kAffectionZOrder);
+}
+
+void LineupLayer::onUncovered()
+{
+    const Cover cover = m_coveredBy;
+    m_coveredBy = Cover::Nothing;
+    if (cover == Cover::HeroFrame) {
+        // The hero shown may have changed in the frame.
+        setVisible(true);
+        showHeroDetail(m_shownCardId, m_shownFromSlot);
+    } else if (cover == Cover::Affection) {
+        // The affection slots change which heroes are free.
+        collectHeroCards();
+        sortHeroCards(-1);
+        updateHintMarks();
+    }
 }
 
 // ---- hints and guides ----
 
 void LineupLayer::updateHintMarks()
 {
-    TDNode* mark = m_affectionButton != nullptr && m_affectionButton->getParent() != nullptr
-                       ? m_affectionButton->getParent()->getChildByTag(kHintMarkTag)
-                       : nullptr;
-    if (mark == nullptr) {
+    if (m_affectionHintMark == nullptr) {
         return;
     }
     const PlayerRecord& player = playerRecord();
@@ -1008,8 +904,9 @@ void LineupLayer::updateHintMarks()
         heroes += RecordView(it->second)["type"].asInt() == kLineupHeroType ? 1 : 0;
     }
     const int unlocked = RecordView(player.lineups)[player.baseLineupKey]["unlock_count"].asInt();
-    mark->setVisible(!guide->isUnfinished(GuideKind::kNewMain) && !guide->isUnfinished(GuideKind::kFormation) &&
-                     player.level >= menuUnlockLevel("love") && freeSlot && heroes > unlocked);
+    m_affectionHintMark->setVisible(!guide->isUnfinished(GuideKind::kNewMain) &&
+                                    !guide->isUnfinished(GuideKind::kFormation) &&
+                                    player.level >= menuUnlockLevel("love") && freeSlot && heroes > unlocked);
 }
 
 void LineupLayer::checkFormationGuide()
@@ -1041,7 +938,7 @@ namespace {
 // The line-up as the function menu opens it, over the demo's returning player.
 TDNode* openLineupFixture(TDNode* parent)
 {
-    return openScreen<LineupLayer>(parent);
+    return openScreen<LineupLayer>(parent, LineupLayer::Args{});
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
-#include "screens/heroes/LineupScreen.h"
-#include "shell/common/ScreenFacets.h"
+#include "screens/heroes/FormationRules.h"
 #include "shell/kit/GameLayer.h"
 
 class CardStrip;
@@ -22,12 +21,18 @@ class SortCardsLayerModule;
 // some, and the panel of one hero. Heroes are dragged from the strip onto open places,
 // between places and back to the strip; no two heroes of one role stand on the board or in
 // the affection slots together, and the leader (the player's main card) never leaves it. The
-// working line-up lives on the screen until it is saved ("rplayer.set_lineup"), which every
-// way out does first. Opens the hero frame over itself (the frame shows it again on closing)
-// and the affection screen ("AffectionLayer") as its child. Modal. Main thread.
-class LineupLayer : public GameLayer<LineupLayer>, public LineupScreen, public LineupCardsHost {
+// working line-up (FormationRules) lives on the screen until it is saved ("rplayer.set_lineup"),
+// which every way out does first. Opens the hero frame over itself (hidden under it, shown
+// again with the hero refreshed when it closes) and the affection screen ("AffectionLayer") as
+// its child (the cards taken afresh when it closes). Modal. Main thread.
+class LineupLayer : public GameLayer<LineupLayer> {
 public:
     static constexpr char kLayout[] = "16_buzhen";
+    struct Args {
+        // How the opener came to the line-up; every opener hands 0.
+        int mode = 0;
+        static void fields(ArgFields<Args>& f) { f.field("mode", &Args::mode); }
+    };
     static void bindings(Bindings<LineupLayer>& b);
     // The board and the card cells are drag-and-drop menus.
     static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library);
@@ -36,15 +41,11 @@ public:
     // Claims every touch: nothing under the line-up reacts.
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
-    // ---- LineupScreen (the hero frame) ----
-    int getShownCardId() override { return m_shownCardId; }
-    bool isShownFromSlot() override { return m_shownFromSlot; }
-    void showHeroDetail(int cardId, bool fromSlot) override;
-
-    // ---- LineupCardsHost (the affection screen) ----
-    void collectHeroCards() override;
-    void sortHeroCards(int kind) override;
-    void updateHintMarks() override;
+    // The card whose details the panel shows, and whether it was chosen on the board.
+    int getShownCardId() const { return m_shownCardId; }
+    bool isShownFromSlot() const { return m_shownFromSlot; }
+    // Shows the details of the card (nothing for an id below 1).
+    void showHeroDetail(int cardId, bool fromSlot);
 
     // ---- the board ----
 
@@ -54,30 +55,31 @@ public:
     bool onCardAreaDrop(HGDroppable* source, tide::TDNode* node, HGDroppable* target);
     // 1 to 9 for the places' droppables, 0 for anything else.
     int positionIndexOf(HGDroppable* droppable) const;
-    // The ids sent with every save: the card on each open box of the formation, in box order
-    // (0 for an empty one); empty for a locked formation.
-    JsonCore::Array buildLineupParam() const;
     // Draws the board from the working line-up.
     void redrawLineup();
     // The cells' marks and drag slots from the cards' "status".
     void refreshCardMarks();
 
-    const std::string& getFormationKey() const { return m_formationKey; }
-    // Place number text -> card id (0 empty), one member per open box.
-    const JsonCore::Object& getWorkingLineup() const { return m_lineup; }
+    // The chosen formation and the working line-up on it.
+    const FormationRules& rules() const { return m_rules; }
     const JsonCore::Array& getCards() const { return m_cards; }
     CardStrip* getStrip() const { return m_strip; }
     HGVList* getFormationList() const { return m_formationList; }
     // Whether a drag is under way on the board, the card area or a card cell.
     bool isDragging();
 
-private:
-    // A box of a formation: its place (1 to 9) and the level on its lock cover (-1 unknown).
-    struct Box {
-        int place;
-        int level;
-    };
+protected:
+    void onUncovered() override;
 
+private:
+    // The screen this one opened over itself, which its return refreshes for.
+    enum class Cover { Nothing, HeroFrame, Affection };
+
+    void collectHeroCards();
+    // Sorts the card list by the kind (-1: the kind last chosen) and rebuilds its cells.
+    void sortHeroCards(int kind);
+    // The affection button's hint mark, from the player record.
+    void updateHintMarks();
     void onCardsChanged(tide::TDObject* object);
     void rebuildCardList(tide::TDNode* sortMenu);
     void onCellBuilt(tide::TDNode* cell, int index);
@@ -107,16 +109,8 @@ private:
     void checkFormationGuide();
     void redrawLineupLater(float dt);
 
-    // The formation key is one the player has not opened.
-    bool isFormationLocked() const;
-    // The boxes of a formation: places outside 1 to 9 are left out.
-    std::vector<Box> boxesOf(const std::string& key) const;
-    // The formation's open boxes: its "unlock_count", at most its boxes.
-    int openBoxCount(const std::string& key, const std::vector<Box>& boxes) const;
     // The card list's index of the card id; -1 when it is not listed.
     int indexOfCard(int cardId) const;
-    // The role of the player's card of that id: 0 when the player lacks it or its row.
-    int roleOfCard(int cardId) const;
     // A card cell's mark of the status (none for 0) and its drag slot (off while marked).
     void markCell(int index, int status);
     HGDroppableMenuItemImage* placeDroppable(int place) const;
@@ -132,10 +126,9 @@ private:
     bool m_shownFromSlot = false;
     int m_shownCardId = 0;
     int m_slotCardId = 0;
-    std::string m_formationKey;
-    JsonCore::Object m_lineup;
+    Cover m_coveredBy = Cover::Nothing;
+    FormationRules m_rules;
     JsonCore::Object m_formationIndex;
-    JsonCore::Object m_lineups;
     CardStrip* m_strip = nullptr;        // a child
     HGVList* m_formationList = nullptr;  // a child
 
@@ -158,6 +151,7 @@ private:
     Retained<tide::extension::TDControlButton> m_ensureButton;
     Retained<tide::extension::TDControlButton> m_openSortButton;
     Retained<tide::extension::TDControlButton> m_affectionButton;
+    Retained<tide::TDSprite> m_affectionHintMark;
     Retained<tide::extension::TDControlButton> m_refreshButton;
     Retained<HGDroppableMenuItemImage> m_cardsAreaDroppable;
     Retained<HGDroppableMenuItemImage> m_position1;

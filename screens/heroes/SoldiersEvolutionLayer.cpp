@@ -16,7 +16,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kSoldiersEvolutionView[] = "SoldiersEvolutionLayer";
 constexpr float kRevealInterval = 0.3f;
 
 void showValues(const TroopValues& values, TDNode* attack, TDNode* defence, TDNode* speed)
@@ -30,7 +29,7 @@ void showValues(const TroopValues& values, TDNode* attack, TDNode* defence, TDNo
 
 void SoldiersEvolutionLayer::bindings(Bindings<SoldiersEvolutionLayer>& b)
 {
-    b.touch(TouchPriority::kSoldierEvolution);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("EvolutionAfterSprite", &SoldiersEvolutionLayer::m_afterSprite);
     b.member("TroopAttackNumerical", &SoldiersEvolutionLayer::m_attackLabel);
     b.member("TroopDefenseNumerical", &SoldiersEvolutionLayer::m_defenseLabel);
@@ -52,7 +51,7 @@ bool SoldiersEvolutionLayer::init()
 
 void SoldiersEvolutionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    TDNode* rows = requiredNodeAtPath(kSoldiersEvolutionView, this, {1, 1});
+    TDNode* rows = requiredNodeAtPath(SoldiersEvolutionLayer::kView, this, {1, 1});
     for (int row = 1; row <= kRowCount; ++row) {
         setVisibleAtPath(rows, {row}, false);
     }
@@ -78,7 +77,7 @@ void SoldiersEvolutionLayer::revealStep(float dt)
         const int level = card["troop_level"].asInt();
         const TroopRow* now = TroopTable.find(m_troopKey);
         if (now == nullptr) {
-            tide::logMessage("%s: no troop row for key '%s'", kSoldiersEvolutionView, m_troopKey.c_str());
+            tide::logMessage("%s: no troop row for key '%s'", SoldiersEvolutionLayer::kView, m_troopKey.c_str());
         } else {
             showPictureOn(m_afterSprite, resolveResourcePath(now->pic, "char/"), "");
             if (m_afterSprite != nullptr) {
@@ -90,11 +89,12 @@ void SoldiersEvolutionLayer::revealStep(float dt)
                 showValues(troopValuesAt(now->beforeid_client, level), m_attackLabel, m_defenseLabel, m_speedLabel);
             } else if (m_revealCount == 1) {
                 tide::logMessage("%s: troop '%s' names no known previous troop ('%s'); the before column stays",
-                                 kSoldiersEvolutionView, m_troopKey.c_str(), now->beforeid_client.c_str());
+                                 SoldiersEvolutionLayer::kView, m_troopKey.c_str(), now->beforeid_client.c_str());
             }
         }
     } else if (m_revealCount == 1) {
-        tide::logMessage("%s: the player has no card %d; the pop-up shows its layout", kSoldiersEvolutionView, cardId);
+        tide::logMessage("%s: the player has no card %d; the pop-up shows its layout", SoldiersEvolutionLayer::kView,
+                         cardId);
     }
 
     TDNode* rows = nodeAtPath(this, {1, 1});

@@ -24,12 +24,10 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kTrainTroopView[] = "TrainTroopLayer";
 constexpr char kEffectLayout[] = "29_lianbingtexiao";
 constexpr char kEffectTimeline[] = "play";
 constexpr int kTrainTroopHeroType = 1;
 constexpr int kTrainTroopSortMenuZOrder = 10;
-constexpr int kTrainTroopStripPriority = -1;
 const tide::tdColor3B kShort = {255, 0, 0};
 const tide::tdColor3B kEnough = {255, 255, 0};
 
@@ -52,15 +50,33 @@ void showCount(TDNode* label, int owned, int needed)
 
 void TrainTroopLayer::bindings(Bindings<TrainTroopLayer>& b)
 {
-    b.touch(TouchPriority::kBaseLayer);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("HeroNameLabel", {0, 2, 0});
+    b.path("TroopLevelLabel", {0, 2, 1});
+    b.path("TroopNameLabel", {0, 2, 2});
+    b.path("TroopPicture", {0, 2, 3});
+    b.path("AttackLabel", {0, 2, 4});
+    b.path("DefenceLabel", {0, 2, 5});
+    b.path("SpeedLabel", {0, 2, 6});
+    b.path("TroopSkillLabel", {0, 2, 7});
+    b.path("TroopDescLabel", {0, 2, 8});
+    b.path("MaxLevelLabel", {0, 2, 9});
+    b.path("NextTroopNameLabel", {0, 0, 0});
+    b.path("NextTroopPicture", {0, 0, 1});
+    b.path("AttackGainLabel", {0, 0, 2});
+    b.path("DefenceGainLabel", {0, 0, 3});
+    b.path("SpeedGainLabel", {0, 0, 4});
+    b.path("CostLabel", {0, 1, 0, 0});
+    b.path("CostCurrencyLabel", {0, 1, 0, 1});
+    b.path("MaterialCardNode", {0, 1, 1});
+    b.path("ScrollNode", {0, 1, 2});
     b.control("OpenSortMenuBtn", &TrainTroopLayer::onOpenSortMenu);
     b.control("onTrainTroopBtn", &TrainTroopLayer::onTrainTroop);
 }
 
 void TrainTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    m_heroes = CardStrip::attachTo(
-        this, CardStripLook{{160, 0}, {800, 120}, 5.0f, kTrainTroopStripPriority, TouchPriority::kMenu.priority});
+    m_heroes = CardStrip::attachTo(this, CardStripLook{{160, 0}, {800, 120}, 5.0f});
     if (m_heroes == nullptr) {
         return;
     }
@@ -108,7 +124,7 @@ void TrainTroopLayer::rebuildHeroList()
 void TrainTroopLayer::selectHero(int index)
 {
     if (index < 0 || index >= static_cast<int>(heroCards().getSize())) {
-        tide::logMessage("%s: hero %d tapped, with %u listed", kTrainTroopView, index, heroCards().getSize());
+        tide::logMessage("%s: hero %d tapped, with %u listed", TrainTroopLayer::kView, index, heroCards().getSize());
         return;
     }
     m_selectedIndex = index;
@@ -146,7 +162,7 @@ void TrainTroopLayer::showSelectedHero()
     const std::string troopKey = card["tp"].asText();
     const TroopRow* troop = TroopTable.find(troopKey);
     if (troop == nullptr) {
-        tide::logMessage("%s: hero %d has a troop \"%s\" without a row; the panels stay", kTrainTroopView,
+        tide::logMessage("%s: hero %d has a troop \"%s\" without a row; the panels stay", TrainTroopLayer::kView,
                          m_selectedHeroId, troopKey.c_str());
         m_troopRow = nullptr;
         return;
@@ -155,22 +171,21 @@ void TrainTroopLayer::showSelectedHero()
     m_troopLevelRow =
         RecordView(TroopLvupTable)[troopKey].isNull() ? JsonCore::Value() : TroopLvupTable.find(troopKey)->second;
     if (m_troopLevelRow.isNull()) {
-        tide::logMessage("%s: troop \"%s\" has no training row", kTrainTroopView, troopKey.c_str());
+        tide::logMessage("%s: troop \"%s\" has no training row", TrainTroopLayer::kView, troopKey.c_str());
     }
 
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 0}),
-                lookUpText(cardRowOrEmpty(kTrainTroopView, card["key"].asText()).name));
+    setNodeText(pathNode("HeroNameLabel"),
+                lookUpText(cardRowOrEmpty(TrainTroopLayer::kView, card["key"].asText()).name));
     const std::string troopName = lookUpText(troop->name);
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 2}), troopName);
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 0, 0}), troopName);
+    setNodeText(pathNode("TroopNameLabel"), troopName);
+    setNodeText(pathNode("NextTroopNameLabel"), troopName);
     const std::string picture = resolveResourcePath(troop->pic, "char/");
     const std::string fallback = resolveResourcePath("nothing_big_card.jpg", "char/");
-    showPictureOn(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 3}), picture, fallback);
-    showPictureOn(requiredNodeAtPath(kTrainTroopView, this, {0, 0, 1}), picture, fallback);
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 7}),
-                lookUpText(RecordView(SkillTable)[troop->troop_skill]["desc"].asText()));
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 8}), lookUpText(troop->desc));
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 9}), std::to_string(maxLevel()));
+    showPictureOn(pathNode("TroopPicture"), picture, fallback);
+    showPictureOn(pathNode("NextTroopPicture"), picture, fallback);
+    setNodeText(pathNode("TroopSkillLabel"), lookUpText(RecordView(SkillTable)[troop->troop_skill]["desc"].asText()));
+    setNodeText(pathNode("TroopDescLabel"), lookUpText(troop->desc));
+    setNodeText(pathNode("MaxLevelLabel"), std::to_string(maxLevel()));
     showTroopValues();
     showUpgradeCosts();
 }
@@ -183,16 +198,16 @@ void TrainTroopLayer::showTroopValues()
     }
     const int level = troopLevel();
     const TroopValues values = troopValuesAt(RecordView(*selected)["tp"].asText(), level);
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 1}), std::to_string(level));
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 4}), std::to_string(values.attack));
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 5}), std::to_string(values.defence));
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 2, 6}), std::to_string(values.speed));
+    setNodeText(pathNode("TroopLevelLabel"), std::to_string(level));
+    setNodeText(pathNode("AttackLabel"), std::to_string(values.attack));
+    setNodeText(pathNode("DefenceLabel"), std::to_string(values.defence));
+    setNodeText(pathNode("SpeedLabel"), std::to_string(values.speed));
     const RecordView gains(m_troopLevelRow);
     const bool more = level < maxLevel();
     const char* fields[] = {"attackplus", "defenceplus", "speedplus"};
+    const char* gainLabels[] = {"AttackGainLabel", "DefenceGainLabel", "SpeedGainLabel"};
     for (int i = 0; i < 3; ++i) {
-        setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 0, 2 + i}),
-                    more ? "+" + std::to_string(gains[fields[i]].asInt()) : std::string("+0"));
+        setNodeText(pathNode(gainLabels[i]), more ? "+" + std::to_string(gains[fields[i]].asInt()) : std::string("+0"));
     }
 }
 
@@ -230,14 +245,14 @@ void TrainTroopLayer::showUpgradeCosts()
     }
     const int level = troopLevel();
     const LevelCost cost = costAt(level);
-    TDNode* cardNode = requiredNodeAtPath(kTrainTroopView, this, {0, 1, 1});
-    TDNode* scrollNode = requiredNodeAtPath(kTrainTroopView, this, {0, 1, 2});
+    TDNode* cardNode = pathNode("MaterialCardNode");
+    TDNode* scrollNode = pathNode("ScrollNode");
     if (level < maxLevel()) {
         m_materialCardsUsed = cost.cards != 0 && !cost.card.empty();
         setNodeVisible(cardNode, m_materialCardsUsed);
         if (m_materialCardsUsed) {
             showCount(nodeAtPath(cardNode, {1}), ownedMaterialCards(cost.card), cost.cards);
-            const CardRow& row = cardRowOrEmpty(kTrainTroopView, cost.card);
+            const CardRow& row = cardRowOrEmpty(TrainTroopLayer::kView, cost.card);
             const std::string fallback = resolveResourcePath("nothing_big_card.jpg", "char/");
             showPictureOn(nodeAtPath(cardNode, {0, 0}), resolveResourcePath(row.pic_big, "char/"), fallback);
             std::string frame;
@@ -252,13 +267,13 @@ void TrainTroopLayer::showUpgradeCosts()
                           resolveResourcePath(RecordView(ItemTable)[cost.scroll]["icon"].asText(), "item/"),
                           resolveResourcePath("nothing_small_card.jpg", "char/"));
         }
-        setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 1, 0, 0}), std::to_string(cost.amount));
+        setNodeText(pathNode("CostLabel"), std::to_string(cost.amount));
     } else {
         setNodeVisible(cardNode, false);
         setNodeVisible(scrollNode, false);
-        setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 1, 0, 0}), "0");
+        setNodeText(pathNode("CostLabel"), "0");
     }
-    setNodeText(requiredNodeAtPath(kTrainTroopView, this, {0, 1, 0, 1}), lookUpText("@" + cost.currency + "_name"));
+    setNodeText(pathNode("CostCurrencyLabel"), lookUpText("@" + cost.currency + "_name"));
 }
 
 // ---- training ----
@@ -270,7 +285,7 @@ void TrainTroopLayer::onTrainTroop(tide::TDObject* sender, tide::extension::TDCo
         return;
     }
     if (m_troopRow == nullptr || m_troopLevelRow.isNull()) {
-        tide::logMessage("%s: hero %d has no troop to train", kTrainTroopView, m_selectedHeroId);
+        tide::logMessage("%s: hero %d has no troop to train", TrainTroopLayer::kView, m_selectedHeroId);
         return;
     }
     const int level = troopLevel();
@@ -289,7 +304,7 @@ void TrainTroopLayer::onTrainTroop(tide::TDObject* sender, tide::extension::TDCo
         return;
     }
     if (!cost.card.empty() && ownedMaterialCards(cost.card) < cost.cards) {
-        showTip(lookUpText("@train_troop_pop_3", {lookUpText(cardRowOrEmpty(kTrainTroopView, cost.card).name)}));
+        showTip(lookUpText("@train_troop_pop_3", {lookUpText(cardRowOrEmpty(TrainTroopLayer::kView, cost.card).name)}));
         return;
     }
     JsonCore::Array params;
@@ -309,7 +324,7 @@ void TrainTroopLayer::onTrainResponse(GameServiceResponse* response)
                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
     if (effect == nullptr || timelines == nullptr || timelines->getSequenceId(kEffectTimeline) < 0) {
         // The troop has trained all the same: show it at once.
-        tide::logMessage("%s: the training effect did not load; the values are drawn at once", kTrainTroopView);
+        tide::logMessage("%s: the training effect did not load; the values are drawn at once", TrainTroopLayer::kView);
         m_effectNode = nullptr;
         m_effectTimelines = nullptr;
         m_trainEnabled = false;

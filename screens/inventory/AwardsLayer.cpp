@@ -28,7 +28,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kAwardsView[] = "AwardsLayer";
 const tide::TDSize kAwardsCellSize(100, 150);
 const GridShape kAwardsGrid{4, tide::TDSize(960, 150), kAwardsCellSize.width + 5};
 // Past the third row the grid keeps its place after a claim.
@@ -83,7 +82,7 @@ void AwardsLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
         m_list->setScrollBar(nullptr);
         addChild(m_list);
     } else {
-        tide::logMessage("%s: the award grid cannot be made", kAwardsView);
+        tide::logMessage("%s: the award grid cannot be made", kView);
     }
     buildAwardList();
     onViewAward(nullptr);
@@ -116,7 +115,7 @@ TDNode* AwardsLayer::makeAwardCell(const JsonCore::Value& award, int index)
         return nullptr;
     }
     cell->setContentSize(kAwardsCellSize);
-    const AwardLook look = fillItemCell(kAwardsView, cell, award, item_cell_styles::kAwardBox);
+    const AwardLook look = fillItemCell(kView, cell, award, item_cell_styles::kAwardBox);
     fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kAwardsCellSize.width);
     // A new card and a new piece of equipment come at level 1.
     const bool equipment =
@@ -126,7 +125,7 @@ TDNode* AwardsLayer::makeAwardCell(const JsonCore::Value& award, int index)
         setNodeText(nodeAtPath(cell, {0, 0, 2}), "Lv.1");
         setVisibleAtPath(cell, {0, 0, 2}, true);
     }
-    if (TDNode* button = requiredNodeAtPath(kAwardsView, cell, {0, 2, 0})) {
+    if (TDNode* button = requiredNodeAtPath(kView, cell, {0, 2, 0})) {
         button->setTag(index);
         if (index == m_selectedIndex) {
             m_selectedButton = tide::TDWeakRef(button);
@@ -164,7 +163,7 @@ void AwardsLayer::onViewAward(tide::TDObject* sender)
     std::string id;
     const JsonCore::Value* award = awardAt(m_awards, index, &id);
     if (award == nullptr) {
-        tide::logMessage("%s: no award at index %d", kAwardsView, index);
+        tide::logMessage("%s: no award at index %d", kView, index);
         return;
     }
     m_selectedAwardId = RecordView(JsonCore::Value(id)).asInt();
@@ -192,7 +191,7 @@ void AwardsLayer::describeAward(const JsonCore::Value& value)
     const std::string type = award["type"].asText();
     switch (classifyAwardType(type)) {
         case kAwardKindCard:
-            setNodeText(m_itemDesc, lookUpText(cardRowOrEmpty(kAwardsView, award["key"].asText()).desc));
+            setNodeText(m_itemDesc, lookUpText(cardRowOrEmpty(kView, award["key"].asText()).desc));
             return;
         case kAwardKindResource:
             setNodeText(m_itemDesc, lookUpText(RecordView(ItemResourcesTable)[type]["desc"].asText()));
@@ -215,7 +214,7 @@ void AwardsLayer::onClaimAward(tide::TDObject* sender, tide::extension::TDContro
     }
     const auto found = m_awards.find(std::to_string(m_selectedAwardId));
     if (found == m_awards.getEnd()) {
-        tide::logMessage("%s: award %d is not in the box", kAwardsView, m_selectedAwardId);
+        tide::logMessage("%s: award %d is not in the box", kView, m_selectedAwardId);
         return;
     }
     const RecordView award(found->second);
@@ -273,8 +272,7 @@ void AwardsLayer::showClaimedAwardTip()
             showTip(lookUpText("@pop_award_3", {lookUpText("@" + type + "_name"), num}));
             break;
         case kAwardKindCard:
-            showTip(
-                lookUpText("@pop_award_4", {lookUpText(cardRowOrEmpty(kAwardsView, award["key"].asText()).name), num}));
+            showTip(lookUpText("@pop_award_4", {lookUpText(cardRowOrEmpty(kView, award["key"].asText()).name), num}));
             break;
         case kAwardKindItem:
             showTip(lookUpText("@pop_award_4",

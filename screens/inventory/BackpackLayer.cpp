@@ -8,11 +8,10 @@
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/inventory/CardAttributeLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/inventory/CardAttributeLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -30,7 +29,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kBackpackView[] = "BackpackLayer";
 const tide::TDSize kPageSize(730, 440);
 constexpr float kColumnGap = 5.0f;
 constexpr float kCardScale = 0.5f;
@@ -70,7 +68,7 @@ void BackpackLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* lo
         m_list->setItemSpacing(10);
         addChild(m_list);
     } else {
-        tide::logMessage("%s: the card list cannot be made", kBackpackView);
+        tide::logMessage("%s: the card list cannot be made", kView);
     }
     m_pages = IncrementalBuilder::attach(
         this, [this](int index) { return makeCardView(index); },
@@ -147,7 +145,7 @@ TDNode* BackpackLayer::makeCardView(int index)
     const float height = size.height * kCardScale;
     view->setPosition(
         tide::TDPoint(column * width + kColumnGap * column + width * anchor.x, (1 - row) * height + height * anchor.y));
-    if (TDNode* button = requiredNodeAtPath(kBackpackView, view, {0, 4, 0})) {
+    if (TDNode* button = requiredNodeAtPath(kView, view, {0, 4, 0})) {
         button->setTag(index);
     }
     return view;
@@ -194,11 +192,11 @@ void BackpackLayer::onViewCard(tide::TDObject* sender)
     }
     const int index = button->getTag();
     if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-        tide::logMessage("%s: no card at index %d", kBackpackView, index);
+        tide::logMessage("%s: no card at index %d", kView, index);
         return;
     }
-    screenGlobals().mainCity.selectedBagCardId = RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt();
-    openScreen<CardAttributeLayer>(this);
+    openScreen<CardAttributeLayer>(
+        this, CardAttributeLayer::Args{RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt()});
 }
 
 void BackpackLayer::onUnlockBag(tide::TDObject* sender, tide::extension::TDControlEvent event)

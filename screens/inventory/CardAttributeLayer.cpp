@@ -4,10 +4,9 @@
 
 #include "data/CardTables.h"
 #include "engine/base/TDLog.h"
-#include "screens/inventory/BackpackLayer.h"
 #include "foundation/GameSound.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/inventory/BackpackLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -21,8 +20,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kCardAttributeView[] = "CardAttributeLayer";
-constexpr int kCardAttributeButtonPriority = TouchPriority::kPopUp.priority - 1;
 // Under the screen body: the unlock button's group shows for a locked card, the lock
 // button's for a free one.
 constexpr int kLockedGroup = 9;
@@ -31,16 +28,11 @@ constexpr int kLockMark = 2;
 constexpr int kStateMarks = 5;
 constexpr char kSaleSound[] = "sound_015.mp3";
 
-int& selectedBagCardId()
-{
-    return screenGlobals().mainCity.selectedBagCardId;
-}
-
 }  // namespace
 
 void CardAttributeLayer::bindings(Bindings<CardAttributeLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("CardNamelabel", &CardAttributeLayer::m_name);
     b.member("CardsCurLvLabel", &CardAttributeLayer::m_level);
     b.member("CardsMaxLvLabel", &CardAttributeLayer::m_maxLevel);
@@ -112,11 +104,7 @@ int CardAttributeLayer::stateMarkOf(const JsonCore::Value& value)
 
 void CardAttributeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (TDNode* button : {static_cast<TDNode*>(m_unlockButton), static_cast<TDNode*>(m_lockButton),
-                           static_cast<TDNode*>(m_sellButton), static_cast<TDNode*>(m_previousButton),
-                           static_cast<TDNode*>(m_nextButton), static_cast<TDNode*>(m_closeButton)}) {
-        setNodeTouchPriority(button, kCardAttributeButtonPriority);
-    }
+    m_cardId = args().cardId;
 }
 
 void CardAttributeLayer::onEnterTransitionDidFinish()
@@ -124,18 +112,18 @@ void CardAttributeLayer::onEnterTransitionDidFinish()
     GameLayer::onEnterTransitionDidFinish();
     BackpackLayer* owner = bag();
     if (owner == nullptr) {
-        tide::logMessage("%s: opened outside the card bag; nothing to show", kCardAttributeView);
+        tide::logMessage("%s: opened outside the card bag; nothing to show", kView);
         return;
     }
     const JsonCore::Array& cards = owner->cards();
     for (unsigned i = 0; i < cards.getSize(); ++i) {
-        if (RecordView(cards[i])["id"].asInt() == selectedBagCardId()) {
+        if (RecordView(cards[i])["id"].asInt() == m_cardId) {
             m_current = static_cast<int>(i);
             showCard();
             return;
         }
     }
-    tide::logMessage("%s: card %d is not in the bag", kCardAttributeView, selectedBagCardId());
+    tide::logMessage("%s: card %d is not in the bag", kView, m_cardId);
 }
 
 bool CardAttributeLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
@@ -172,7 +160,7 @@ void CardAttributeLayer::showCard()
         return;
     }
     const RecordView card(*value);
-    const CardRow& row = cardRowOrEmpty(kCardAttributeView, card["key"].asText());
+    const CardRow& row = cardRowOrEmpty(kView, card["key"].asText());
     showLockState(card["lock"].asInt() == 1);
 
     const int mark = stateMarkOf(*value);
@@ -202,7 +190,7 @@ void CardAttributeLayer::stepTo(int index)
         return;
     }
     m_current = index;
-    selectedBagCardId() = RecordView(owner->cards()[static_cast<unsigned>(index)])["id"].asInt();
+    m_cardId = RecordView(owner->cards()[static_cast<unsigned>(index)])["id"].asInt();
     showCard();
 }
 
@@ -235,7 +223,7 @@ void CardAttributeLayer::onLockCard(tide::TDObject* sender, tide::extension::TDC
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(selectedBagCardId()));
+    params.pushBack(JsonCore::Value(m_cardId));
     sendRequest("rcard.lock", params, &CardAttributeLayer::onLockReply);
 }
 
@@ -259,7 +247,7 @@ void CardAttributeLayer::onUnlockCard(tide::TDObject* sender, tide::extension::T
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(selectedBagCardId()));
+    params.pushBack(JsonCore::Value(m_cardId));
     sendRequest("rcard.unlock", params, &CardAttributeLayer::onUnlockReply);
 }
 
@@ -283,21 +271,20 @@ void CardAttributeLayer::onSellCard(tide::TDObject* sender, tide::extension::TDC
         return;
     }
     std::string key;
-    const JsonCore::Value held =
-        playerEntryOf(kCardAttributeView, playerRecord().cards, "card", selectedBagCardId(), key);
+    const JsonCore::Value held = playerEntryOf(kView, playerRecord().cards, "card", m_cardId, key);
     if (held.isNull()) {
         return;
     }
     const RecordView card(held);
     showConfirm(lookUpText("@pop_bag_1", {card["sale_copper"].asText(), card["level"].asText(),
-                                          lookUpText(cardRowOrEmpty(kCardAttributeView, key).name)}),
+                                          lookUpText(cardRowOrEmpty(kView, key).name)}),
                 this, callfuncO_selector(CardAttributeLayer::onSellConfirmed));
 }
 
 void CardAttributeLayer::onSellConfirmed(tide::TDObject* dialog)
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(selectedBagCardId()));
+    params.pushBack(JsonCore::Value(m_cardId));
     params.pushBack(JsonCore::Value("sale"));
     sendRequest("rcard.deal", params, &CardAttributeLayer::onSellReply);
 }
@@ -310,10 +297,9 @@ void CardAttributeLayer::onSellReply(GameServiceResponse* response)
     }
     if (const JsonCore::Value* value = currentCard()) {
         const RecordView card(*value);
-        showTip(lookUpText(
-            "@pop_pack_sale_text",
-            {card["level"].asText(), lookUpText(cardRowOrEmpty(kCardAttributeView, card["key"].asText()).name),
-             card["sale_copper"].asText()}));
+        showTip(lookUpText("@pop_pack_sale_text",
+                           {card["level"].asText(), lookUpText(cardRowOrEmpty(kView, card["key"].asText()).name),
+                            card["sale_copper"].asText()}));
     }
     playSoundEffect(kSaleSound, false);
     BackpackLayer* owner = bag();

@@ -7,8 +7,8 @@
 
 class BackpackLayer;
 
-// One card of the card bag in full ("10_beibao_kapian"), opened by the bag over itself once it
-// has set ScreenGlobals::MainCity::selectedBagCardId: the big card with its name, level, cap,
+// One card of the card bag in full ("10_beibao_kapian"), opened by the bag over itself on the
+// card its opener names: the big card with its name, level, cap,
 // description and state mark; stepping through the bag's order without wrapping; locking,
 // unlocking and selling for copper. A card held on an island, in an affection, in the arena
 // or the line-up, or a superior card refuses a lock or a sale with a tip and sends nothing.
@@ -17,6 +17,11 @@ class BackpackLayer;
 class CardAttributeLayer : public GameLayer<CardAttributeLayer> {
 public:
     static constexpr char kLayout[] = "10_beibao_kapian";
+    struct Args {
+        // The card shown first; the screen then keeps its own.
+        int cardId = 0;
+        static void fields(ArgFields<Args>& f) { f.field("cardId", &Args::cardId); }
+    };
     static void bindings(Bindings<CardAttributeLayer>& b);
 
     // What an action on a card is refused with, or nullptr when it is allowed.
@@ -66,6 +71,8 @@ private:
     Retained<tide::extension::TDControlButton> m_nextButton;
     Retained<tide::extension::TDControlButton> m_closeButton;
 
+    // The card shown: the opener's first, then the one stepped to.
+    int m_cardId = 0;
     int m_current = -1;
     int m_shownQuality = 1;
 };

@@ -26,15 +26,12 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kDropLinkView[] = "DropLinkLayer";
-constexpr int kDropLinkButtonPriority = TouchPriority::kLinkPopUp.priority - 1;
 constexpr int kNoShopSale = -1;
 constexpr int kLinkValue = 2;
 const tide::tdColor3B kLocked{255, 0, 0};
 const tide::tdColor3B kOpen{0, 0, 0};
 
-// Under a link row: its button, text and lock mark.
-constexpr int kDropLinkRowButton = 1;
+// Under a link row: its text and lock mark (its button is tagged 1).
 constexpr int kRowLabel = 2;
 constexpr int kRowLock = 3;
 
@@ -42,7 +39,7 @@ constexpr int kRowLock = 3;
 
 void DropLinkLayer::bindings(Bindings<DropLinkLayer>& b)
 {
-    b.touch(TouchPriority::kLinkPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("LinkListNode", &DropLinkLayer::m_linkListNode);
     b.member("NoLinkNode", &DropLinkLayer::m_noLinkNode);
     b.member("ItemResNode", &DropLinkLayer::m_itemResNode);
@@ -56,12 +53,7 @@ void DropLinkLayer::bindings(Bindings<DropLinkLayer>& b)
 
 void DropLinkLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    itemKey = RecordView(openArgs())["item_key"].asText();
-    setNodeTouchPriority(m_closeButton, kDropLinkButtonPriority);
-    setNodeTouchPriority(m_gotoShopButton, kDropLinkButtonPriority);
-    for (int row = 1; row <= kRows; ++row) {
-        setNodeTouchPriority(nodeAtPath(m_linkListNode, {row, kDropLinkRowButton}), kDropLinkButtonPriority);
-    }
+    itemKey = args().itemKey;
 }
 
 void DropLinkLayer::onEnterTransitionDidFinish()
@@ -87,8 +79,8 @@ void DropLinkLayer::showItem()
     const bool isItem = ItemTable.find(itemKey) != ItemTable.getEnd();
     award["type"] = JsonCore::Value(isItem || CardTable.find(itemKey) == nullptr ? "item" : "card");
     award["key"] = JsonCore::Value(itemKey);
-    const AwardLook look = awardLookOf(kDropLinkView, award);
-    showAwardLook(kDropLinkView, nodeAtPath(cell, {0, 1}), look, AwardFallback::CardNothing);
+    const AwardLook look = awardLookOf(kView, award);
+    showAwardLook(kView, nodeAtPath(cell, {0, 1}), look, AwardFallback::CardNothing);
     setVisibleAtPath(cell, {0, 0, 1}, false);
     // The item is missing: no count.
     setVisibleAtPath(cell, {0, 0, 0}, false);

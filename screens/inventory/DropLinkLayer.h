@@ -11,17 +11,17 @@
 // per story mission that drops it) or a panel saying that no mission drops it. A mission row
 // jumps to its chapter when the player has reached the mission; the shop row and button open
 // the shop from the level the shop sells it at. While open it follows the player's chapter
-// and mission changes. Openers of other areas hand the item key in the open arguments
-// ({"item_key": key}); openers here may call setItemKey after loading. Modal. Main thread.
+// and mission changes. Its opener names the item. Modal. Main thread.
 class DropLinkLayer : public GameLayer<DropLinkLayer> {
 public:
     static constexpr char kLayout[] = "ItemResDropLink";
+    struct Args {
+        std::string itemKey;
+        static void fields(ArgFields<Args>& f) { f.field("item_key", &Args::itemKey); }
+    };
     static void bindings(Bindings<DropLinkLayer>& b);
 
     static constexpr int kRows = 5;
-
-    // Before the pop-up enters the scene.
-    void setItemKey(const std::string& key) { itemKey = key; }
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     void onEnterTransitionDidFinish() override;

@@ -31,11 +31,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kGoodsTabView[] = "goods tab";
 constexpr char kGoodsCellLayout[] = "11_shangdian_wupin";
-// The goods list is offered touches first, then the cells' buttons, then the tab itself.
-constexpr int kListPriority = TouchPriority::kShopPage.priority - 2;
-constexpr int kCellPriority = TouchPriority::kShopPage.priority - 1;
 // The menu of the goods icon's button: its press also opens the detail box.
 constexpr int kIconMenuTag = 7;
 // The equipment goods whose price rises with every purchase.
@@ -100,7 +96,7 @@ std::string goodsIndexKey(int index)
 template <typename Screen>
 void GoodsTabLayer<Screen>::bindings(Bindings<Screen>& b)
 {
-    b.touch(TouchPriority::kShopPage);
+    b.touch(TouchPriority::kTakesTouches);
     b.template member<tide::TDLabelTTF>("DesLabel", &GoodsTabLayer::m_des);
     b.template member<tide::TDLabelTTF>("CopperLabel", &GoodsTabLayer::m_copper);
     b.template member<tide::TDLabelTTF>("RumLabel", &GoodsTabLayer::m_rum);
@@ -154,8 +150,7 @@ void GoodsTabLayer<Screen>::buildList()
     list->setItemSpacing(0);
     list->setClipEnabled(true);
     list->setScrollBar(nullptr);
-    list->setHandlerPriority(kListPriority);
-    TDNode* holder = requiredNodeAtPath(kGoodsTabView, this, {0});
+    TDNode* holder = requiredNodeAtPath(Screen::kView, this, {0});
     (holder != nullptr ? holder : this)->addChild(list);
     m_list = list;
 
@@ -181,19 +176,19 @@ TDNode* GoodsTabLayer<Screen>::makeCell(const ShopGoodsRow& row, int index)
         return nullptr;
     }
     const RecordView award(row.sale);
-    showPictureOn(requiredNodeAtPath(kGoodsTabView, goods, cell::kPicture), resolveResourcePath(row.icon, "item/"),
+    showPictureOn(requiredNodeAtPath(Screen::kView, goods, cell::kPicture), resolveResourcePath(row.icon, "item/"),
                   resolveResourcePath("item_nothing.jpg", "item/"));
     const int quality = RecordView(ItemTable)[award["key"].asText()]["quality"].asInt();
     if (quality >= 1 && quality <= kTopQuality) {
         setVisibleAtPath(goods, {0, 0, quality}, true);
     }
-    setNodeText(requiredNodeAtPath(kGoodsTabView, goods, cell::kAmount), award["num"].asText());
+    setNodeText(requiredNodeAtPath(Screen::kView, goods, cell::kAmount), award["num"].asText());
 
     // One of two faces: with a second description line or without.
     const int face = row.hasDesc2 ? 1 : 2;
     setVisibleAtPath(goods, {0, 1}, row.hasDesc2);
     setVisibleAtPath(goods, {0, 2}, !row.hasDesc2);
-    TDNode* lines = requiredNodeAtPath(kGoodsTabView, goods, {0, face, 0});
+    TDNode* lines = requiredNodeAtPath(Screen::kView, goods, {0, face, 0});
     setNodeText(nodeAtPath(lines, {0}), lookUpText(row.name));
     setNodeText(nodeAtPath(lines, {1}), RecordView(row.price)["num"].asText());
     if (row.hasDesc2) {
@@ -209,14 +204,11 @@ TDNode* GoodsTabLayer<Screen>::makeCell(const ShopGoodsRow& row, int index)
     m_awards.pushBack(row.sale);
     goods->setTag(index);
     for (std::initializer_list<int> path : {cell::kGoodsTabBuyButton, cell::kGoodsTabRowButton, cell::kIconButton}) {
-        TDNode* button = requiredNodeAtPath(kGoodsTabView, goods, path);
+        TDNode* button = requiredNodeAtPath(Screen::kView, goods, path);
         if (button == nullptr) {
             continue;
         }
         button->setTag(index);
-        // The buy button is a control; the two description buttons sit in menus.
-        setNodeTouchPriority(dynamic_cast<tide::TDMenuItem*>(button) != nullptr ? button->getParent() : button,
-                             kCellPriority);
     }
     return goods;
 }
@@ -248,7 +240,7 @@ std::string GoodsTabLayer<Screen>::goodsKeyOf(tide::TDObject* sender) const
     auto found =
         button != nullptr ? m_goodsKeyByIndex.find(goodsIndexKey(button->getTag())) : m_goodsKeyByIndex.getEnd();
     if (found == m_goodsKeyByIndex.getEnd()) {
-        tide::logMessage("%s: no goods listed at tag %d", kGoodsTabView, button != nullptr ? button->getTag() : -1);
+        tide::logMessage("%s: no goods listed at tag %d", Screen::kView, button != nullptr ? button->getTag() : -1);
         return "";
     }
     return found->second.getString();
@@ -277,7 +269,7 @@ void GoodsTabLayer<Screen>::onViewGoodsDescription(tide::TDObject* sender)
     describe(*row);
     auto* item = dynamic_cast<TDNode*>(sender);
     if (item != nullptr && item->getParent() != nullptr && item->getParent()->getTag() == kIconMenuTag) {
-        openAwardDetail(kGoodsTabView, this, sender, m_awards);
+        openAwardDetail(Screen::kView, this, sender, m_awards);
     }
 }
 

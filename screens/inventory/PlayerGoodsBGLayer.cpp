@@ -1,8 +1,6 @@
 #include "screens/inventory/PlayerGoodsBGLayer.h"
 
 #include "engine/render/TDSprite.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -21,6 +19,9 @@ void PlayerGoodsBGLayer::bindings(Bindings<PlayerGoodsBGLayer>& b)
     b.member("SelectPackSprite", &PlayerGoodsBGLayer::m_selectPack);
     b.member("SelectStorageSprite", &PlayerGoodsBGLayer::m_selectStorage);
     b.member("SelectAwardSprite", &PlayerGoodsBGLayer::m_selectAward);
+    b.member("BackpackButton", &PlayerGoodsBGLayer::m_backpackButton);
+    b.member("StorehouseButton", &PlayerGoodsBGLayer::m_storehouseButton);
+    b.member("AwardsButton", &PlayerGoodsBGLayer::m_awardsButton);
     b.menu("BackpackBtn", &PlayerGoodsBGLayer::showBackpackTab);
     b.menu("StorehouseBtn", &PlayerGoodsBGLayer::showStorehouseTab);
     b.menu("AwardsBtn", &PlayerGoodsBGLayer::showAwardsTab);
@@ -41,12 +42,12 @@ void PlayerGoodsBGLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNod
     m_tabs->addTab(
         kBagTabAwards, [this] { return loadNamed("AwardsLayer", this); }, m_selectAward);
 
-    const int mode = screenGlobals().mainCity.bagFrameMode;
+    const int mode = args().mode;
     m_tabs->choose(mode != 0 ? kBagTabAwards : kBagTabStorehouse);
     const bool awardsOnly = mode == kAwardBoxMode;
-    setVisibleAtPath(this, {0, 0}, !awardsOnly);
-    setVisibleAtPath(this, {0, 1}, !awardsOnly);
-    setVisibleAtPath(this, {0, 2}, awardsOnly);
+    setNodeVisible(m_backpackButton, !awardsOnly);
+    setNodeVisible(m_storehouseButton, !awardsOnly);
+    setNodeVisible(m_awardsButton, awardsOnly);
 }
 
 int PlayerGoodsBGLayer::currentTab() const
@@ -87,10 +88,6 @@ void PlayerGoodsBGLayer::onClose(tide::TDObject* sender, tide::extension::TDCont
     if (tide::TDNode* menu = findOpenScreen("FunctionMenuLayer")) {
         setVisibleAtPath(menu, {0, 7, 0}, playerRecord().awards.getSize() > 0);
     }
-    // Over a chapter: the chapter interface shows the values the bag may have changed.
-    if (auto* chapter = findScreenFacet<ChapterValueLabels>()) {
-        chapter->refreshValueLabels();
-    }
     closeNow();
 }
 
@@ -98,8 +95,7 @@ namespace {
 
 tide::TDNode* openBagFixture(tide::TDNode* parent)
 {
-    screenGlobals().mainCity.bagFrameMode = 0;
-    return openScreen<PlayerGoodsBGLayer>(parent);
+    return openScreen<PlayerGoodsBGLayer>(parent, PlayerGoodsBGLayer::Args{});
 }
 
 }  // namespace

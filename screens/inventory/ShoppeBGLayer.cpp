@@ -10,9 +10,6 @@
 
 namespace {
 
-// The frame's menus: just ahead of the frame and its tabs, behind the goods lists.
-constexpr int kMenuPriority = TouchPriority::kShopPage.priority - 1;
-
 // A tab's currency labels show what the player holds now.
 void refreshTab(tide::TDNode* page)
 {
@@ -27,7 +24,7 @@ void refreshTab(tide::TDNode* page)
 
 void ShoppeBGLayer::bindings(Bindings<ShoppeBGLayer>& b)
 {
-    b.touch(TouchPriority::kShopPage);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("SelectPropertySprite", &ShoppeBGLayer::m_selectProperty);
     b.member("SelectEquipSprite", &ShoppeBGLayer::m_selectEquip);
     b.member("CloseButton", &ShoppeBGLayer::m_closeButton);
@@ -40,13 +37,6 @@ void ShoppeBGLayer::bindings(Bindings<ShoppeBGLayer>& b)
 
 void ShoppeBGLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    for (tide::TDNode* button :
-         {static_cast<tide::TDNode*>(m_closeButton.get()), static_cast<tide::TDNode*>(m_propertyButton.get()),
-          static_cast<tide::TDNode*>(m_equipmentButton.get())}) {
-        if (button != nullptr) {
-            setNodeTouchPriority(button->getParent(), kMenuPriority);
-        }
-    }
     m_tabs = TabFrame::attach(this);
     if (m_tabs == nullptr) {
         return;
@@ -96,6 +86,4 @@ void ShoppeBGLayer::onEquipmentTab(tide::TDObject* sender)
     }
 }
 
-// The shop is entered by name ("ShoppeLayer", its layouts' class) from every area that sells.
-static const bool s_shopRegistered [[maybe_unused]] =
-    ScreenCatalogue::shared().add(screenEntry<ShoppeBGLayer>("ShoppeLayer", nullptr));
+REGISTER_SCREEN(ShoppeLayer, nullptr);

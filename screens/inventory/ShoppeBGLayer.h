@@ -40,3 +40,6 @@ private:
     TabFrame* m_tabs = nullptr;
 };
 DEFINE_NAMED_LAYER_LOADER(ShoppeBGLayer, "ShoppeLayer");
+// The shop frame's name for its layouts and every area that sells: the catalogue registers it
+// under this name.
+using ShoppeLayer = ShoppeBGLayer;

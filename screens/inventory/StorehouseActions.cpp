@@ -6,20 +6,18 @@
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
 #include "engine/base/TDLog.h"
-#include "engine/core/TDDirector.h"
-#include "engine/core/TDTouchDispatcher.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDLabelTTF.h"
+#include "foundation/GameSound.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "screens/inventory/PlayerGoodsBGLayer.h"
 #include "screens/inventory/ShoppeBGLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
-#include "foundation/GameSound.h"
-#include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
+#include "screens/inventory/StorehouseRules.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -32,18 +30,10 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kStorehouseActionsView[] = "storehouse";
-// Most key boxes one request opens.
-constexpr int kMaxOpenCount = 50;
 constexpr int kInitialOpenCount = 1;
-// The count pop-up holds every touch its buttons leave, ahead of the grid's cells.
-constexpr int kCountPopupPriority = 0;
-constexpr int kCountPopupButtonPriority = -1;
 // The quality marks of the count pop-up stand for qualities 3 to 5.
 constexpr int kFirstMarkedQuality = 3;
 constexpr int kLastMarkedQuality = 5;
-
-enum ItemType { kEquipment = 1, kMaterial = 2, kBox = 3, kScroll = 4, kPack = 5, kToken = 6, kKey = 7 };
 
 // The key that opens only the newcomer's box has a dialog of its own.
 constexpr char kNewcomerKey[] = "pack_key_1_1";
@@ -54,48 +44,9 @@ const std::vector<Shortfall> kUnlockShortfalls = {{"copper", {RefusalShow::Dialo
                                                   {"gold", {RefusalShow::Dialog, "@no_resource_23"}},
                                                   {"rum", {RefusalShow::Dialog, "@no_resource_26"}}};
 
-// What using an item that does nothing else says.
-const char* useTipOf(int itemType, const std::string& key)
-{
-    switch (itemType) {
-        case kEquipment:
-            return "@pop_wareroom_9";
-        case kMaterial:
-            return key == "windbottle" ? "@pop_wareroom_13"
-                   : key == "medal_4"  ? "@pop_wareroom_14"
-                                       : "@pop_wareroom_11";
-        case kScroll:
-            return "@pop_wareroom_10";
-        case kPack:
-            return "@pop_wareroom_8";
-        case kToken:
-            return "@pop_wareroom_15";
-        default:
-            return nullptr;
-    }
-}
-
 RecordView itemRow(const std::string& key)
 {
     return RecordView(ItemTable)[key];
-}
-
-// The sum of "num" over the entries of the list with that key.
-int heldCount(const JsonCore::Array& list, const std::string& key)
-{
-    int count = 0;
-    for (auto it = list.getBegin(); it != list.getEnd(); ++it) {
-        if (RecordView(*it)["key"].asText() == key) {
-            count += RecordView(*it)["num"].asInt();
-        }
-    }
-    return count;
-}
-
-tide::TDTouchDispatcher* touchDispatcher()
-{
-    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
-    return director != nullptr ? director->getTouchDispatcher() : nullptr;
 }
 
 void reportUse(const RecordView& row)
@@ -111,42 +62,40 @@ void reportUse(const RecordView& row)
 void StorehouseLayer::onUseItem(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
     const RecordView row = itemRow(m_selectedItemKey);
-    if (row.isNull()) {
-        return;
-    }
-    const int type = row["item_type"].asInt();
-    if (const char* tip = useTipOf(type, m_selectedItemKey)) {
-        showTip(lookUpText(tip));
-        return;
-    }
-    const std::string partnerKey = row["pack_key"].asText();
-    const bool withKey = type == kKey || (type == kBox && !partnerKey.empty());
-    // A box or key naming an item the tables lack cannot be opened: its room is unknown.
-    if (withKey && itemRow(partnerKey).isNull()) {
-        tide::logMessage("%s: %s names the item '%s', which the item table lacks", kStorehouseActionsView,
-                         m_selectedItemKey.c_str(), partnerKey.c_str());
-        showTip(lookUpText("@pop_wareroom_12"));
-        return;
+    const StorehouseRules::Use use = StorehouseRules::useOf(m_selectedItemKey);
+    switch (use) {
+        case StorehouseRules::Use::Nothing:
+            return;
+        case StorehouseRules::Use::Tip:
+            showTip(lookUpText(StorehouseRules::useTipOf(row["item_type"].asInt(), m_selectedItemKey)));
+            return;
+        case StorehouseRules::Use::UnknownPartner:
+            tide::logMessage("%s: %s names the item '%s', which the item table lacks", kView, m_selectedItemKey.c_str(),
+                             StorehouseRules::partnerOf(m_selectedItemKey).c_str());
+            showTip(lookUpText("@pop_wareroom_12"));
+            return;
+        case StorehouseRules::Use::OpenBox:
+        case StorehouseRules::Use::OpenWithPartner:
+            break;
     }
     // What the contents take: a key's are those of the box it opens.
-    const RecordView box = type == kKey ? itemRow(partnerKey) : row;
+    const RecordView box = row["item_type"].asInt() == StorehouseRules::kKey
+                               ? itemRow(StorehouseRules::partnerOf(m_selectedItemKey))
+                               : row;
     if (!checkBagRoom(Bag::Items, box["wareroom_num"].asInt(), {RefusalShow::Tip, "@pop_wareroom_12"}) ||
         !checkBagRoom(Bag::Cards, box["bag_num"].asInt(), {RefusalShow::Tip, "@pop_bag_10"})) {
         return;
     }
-    if (type == kBox && !withKey) {
+    m_openingItemKey = m_selectedItemKey;
+    if (use == StorehouseRules::Use::OpenBox) {
         keepScrollPosition();
-        m_openingItemKey = m_selectedItemKey;
         JsonCore::Array params;
         params.pushBack(JsonCore::Value(m_selectedItemId));
         sendRequest("ritem.open_box", params, &StorehouseLayer::onOpenBoxReply);
         return;
     }
-    if (!withKey) {
-        return;
-    }
-    m_openingItemKey = m_selectedItemKey;
-    m_openableCount = countOpenableKeyBoxes(row);
+    m_openableCount = StorehouseRules::openableKeyBoxes(m_selectedItemKey, m_typeLists[StorehouseRules::kBoxList],
+                                                        m_typeLists[StorehouseRules::kKeyList]);
     if (m_openableCount == 1) {
         sendOpenKeyBox(1);
     } else if (m_openableCount >= 2) {
@@ -154,17 +103,6 @@ void StorehouseLayer::onUseItem(tide::TDObject* sender, tide::extension::TDContr
     } else {
         showMissingPartner(row);
     }
-}
-
-int StorehouseLayer::countOpenableKeyBoxes(const RecordView& row) const
-{
-    const JsonCore::Array& boxes = m_typeLists[2];
-    const JsonCore::Array& keys = m_typeLists[5];
-    const std::string partnerKey = row["pack_key"].asText();
-    const bool isKey = row["item_type"].asInt() == kKey;
-    const int keyCount = heldCount(keys, isKey ? m_selectedItemKey : partnerKey);
-    const int boxCount = heldCount(boxes, isKey ? partnerKey : m_selectedItemKey);
-    return std::min({keyCount, boxCount, kMaxOpenCount});
 }
 
 void StorehouseLayer::sendOpenKeyBox(int count)
@@ -178,12 +116,12 @@ void StorehouseLayer::sendOpenKeyBox(int count)
 void StorehouseLayer::showMissingPartner(const RecordView& row)
 {
     const int type = row["item_type"].asInt();
-    if (type == kKey && m_selectedItemKey == kNewcomerKey) {
+    if (type == StorehouseRules::kKey && m_selectedItemKey == kNewcomerKey) {
         showDialog(lookUpText("@storehouse_0"), this);
         return;
     }
     const std::string quality = lookUpText("@storehouse_" + std::to_string(row["quality"].asInt()));
-    showConfirm(lookUpText(type == kBox ? "@storehouse_2" : "@storehouse_1", {quality}), this,
+    showConfirm(lookUpText(type == StorehouseRules::kBox ? "@storehouse_2" : "@storehouse_1", {quality}), this,
                 callfuncO_selector(StorehouseLayer::openShop));
 }
 
@@ -203,18 +141,12 @@ void StorehouseLayer::openCountPopup()
         return;
     }
     m_countPopup = tide::TDWeakRef(popup);
-    for (TDNode* button : {static_cast<TDNode*>(m_closePopButton.get()), static_cast<TDNode*>(m_ensureButton.get()),
-                           static_cast<TDNode*>(m_cancelButton.get())}) {
-        setNodeTouchPriority(button, kCountPopupButtonPriority);
-    }
     const int quality = itemRow(m_selectedItemKey)["quality"].asInt();
     if (quality >= kFirstMarkedQuality && quality <= kLastMarkedQuality) {
         setVisibleAtPath(popup, {0, 1, quality - kFirstMarkedQuality}, true);
     }
-    // Ahead of the grid and the tabs; the pop-up's own buttons come later and so go first.
-    if (tide::TDTouchDispatcher* dispatcher = touchDispatcher()) {
-        dispatcher->addTargetedDelegate(this, kCountPopupPriority, true);
-    }
+    // The grid, the tabs and the actions rest under the pop-up.
+    setStorehouseEnabled(false);
     m_openCount = kInitialOpenCount;
     setNodeText(m_goodsNum, std::to_string(m_openCount));
     setVisibleAtPath(popup, {0, 0}, false);
@@ -231,9 +163,7 @@ void StorehouseLayer::closeCountPopup()
     popup->removeFromParentAndCleanup(true);
     m_countPopup.reset();
     m_openCount = 0;
-    if (tide::TDTouchDispatcher* dispatcher = touchDispatcher()) {
-        dispatcher->removeDelegate(this);
-    }
+    setStorehouseEnabled(true);
 }
 
 void StorehouseLayer::onSetGoodsCount(tide::TDObject* sender)
@@ -242,26 +172,7 @@ void StorehouseLayer::onSetGoodsCount(tide::TDObject* sender)
     if (button == nullptr || countPopup() == nullptr) {
         return;
     }
-    switch (button->getTag()) {
-        case 0:
-            m_openCount = m_openCount < 11 ? 1 : m_openCount - 10;
-            break;
-        case 1:
-            if (m_openCount >= 2) {
-                --m_openCount;
-            }
-            break;
-        case 2:
-            if (m_openCount < m_openableCount) {
-                ++m_openCount;
-            }
-            break;
-        case 3:
-            m_openCount = std::min(m_openCount + 10, m_openableCount);
-            break;
-        default:
-            break;
-    }
+    m_openCount = StorehouseRules::steppedCount(m_openCount, button->getTag(), m_openableCount);
     setNodeText(m_goodsNum, std::to_string(m_openCount));
 }
 
@@ -323,8 +234,9 @@ void StorehouseLayer::onOpenKeyBoxReply(GameServiceResponse* response)
 
 void StorehouseLayer::showBoxContents()
 {
-    screenGlobals().session.boxContentsMode = 0;
-    openNamed("ShowPackGoodsLayer", this, ScreenArgs(), OpenOptions().withTimeline("in"));
+    JsonCore::Object args;
+    args["mode"] = 0;
+    openNamed("ShowPackGoodsLayer", this, JsonCore::Value(args), OpenOptions().withTimeline("in"));
 }
 
 // ---- sell ----
@@ -381,28 +293,22 @@ void StorehouseLayer::onStrengthenItem(tide::TDObject* sender, tide::extension::
         showDialog(lookUpText("@pop_wareroom_1"), this);
         return;
     }
-    if (itemRow(m_selectedItemKey)["item_type"].asInt() != kEquipment) {
+    if (itemRow(m_selectedItemKey)["item_type"].asInt() != StorehouseRules::kEquipment) {
         showTip(lookUpText("@pop_wareroom_7"));
         return;
     }
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
-    screenGlobals().mainCity.smithyPreselectedItemId = m_selectedItemId;
-    TDNode* smithy = loadNamed("SmithyBGLayer", this);
-    // The bag closes for the smithy, and this storehouse with it: held to the end.
-    retain();
-    if (smithy != nullptr) {
-        smithy->retain();
-    }
-    if (auto* frame = dynamic_cast<PlayerGoodsBGLayer*>(getParent())) {
-        frame->closeNow();
-    }
-    if (smithy != nullptr) {
-        if (currentSceneKind == kSceneKindMainCity || currentSceneKind == kSceneKindChapter) {
-            placeScreen(smithy, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface));
+    // The bag closes for the smithy, taking this storehouse with it; away from the city and
+    // the chapters there is no smithy to show.
+    if (currentSceneKind != kSceneKindMainCity && currentSceneKind != kSceneKindChapter) {
+        if (auto* frame = dynamic_cast<PlayerGoodsBGLayer*>(getParent())) {
+            frame->closeNow();
         }
-        smithy->release();
+        return;
     }
-    release();
+    JsonCore::Object args;
+    args["combineTab"] = 0;
+    args["preselectedItemId"] = m_selectedItemId;
+    openNamed("SmithyBGLayer", nullptr, JsonCore::Value(args), OpenOptions().on(ScreenPlace::ClosingCallerFrame, this));
 }
 
 // ---- more cells ----

@@ -5,15 +5,13 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "engine/base/TDLog.h"
-#include "engine/core/TDDirector.h"
-#include "engine/core/TDTouchDispatcher.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
-#include "screens/inventory/ItemDescriptionLines.h"
 #include "foundation/TextLookup.h"
+#include "screens/inventory/ItemDescriptionLines.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -25,7 +23,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kStorehouseView[] = "storehouse";
 // Four cells of 100 x 150 to a row, 5 points apart, on rows of 960 x 155.
 const GridShape kStorehouseGrid{4, tide::TDSize(960, 155), 105};
 const tide::TDSize kCellSize(100, 150);
@@ -44,44 +41,6 @@ constexpr std::initializer_list<int> kIcon = {0, 1};
 constexpr std::initializer_list<int> kButton = {0, 2, 0};
 constexpr std::initializer_list<int> kUnlockMark = {1};
 }  // namespace cell
-
-// The type list an item type goes into; -1 for none. Type 6 is listed with type 4 only: it is
-// no key.
-int typeListOf(int itemType)
-{
-    switch (itemType) {
-        case 1:
-            return 0;
-        case 2:
-            return 1;
-        case 3:
-            return 2;
-        case 4:
-        case 6:
-            return 3;
-        case 5:
-            return 4;
-        case 7:
-            return 5;
-        default:
-            return -1;
-    }
-}
-
-// The type lists each filter tab shows, in order.
-std::vector<int> listsOfTab(int tab)
-{
-    switch (tab) {
-        case StorehouseLayer::kTabEquipment:
-            return {0};
-        case StorehouseLayer::kTabProperty:
-            return {1, 2};
-        case StorehouseLayer::kTabOther:
-            return {3, 4, 5};
-        default:
-            return {0, 1, 2, 3, 4, 5};
-    }
-}
 
 std::string storeIndexKey(int index)
 {
@@ -110,6 +69,10 @@ void StorehouseLayer::bindings(Bindings<StorehouseLayer>& b)
     b.member("MiddleDesLabel_4", &StorehouseLayer::m_middleDes4);
     b.member("UnderDesLabel", &StorehouseLayer::m_underDes);
     b.member("EquipOwnDescNode", &StorehouseLayer::m_equipOwnDesc);
+    b.member("TabsMenu", &StorehouseLayer::m_tabsMenu);
+    b.member("UseItemButton", &StorehouseLayer::m_useButton);
+    b.member("SellItemButton", &StorehouseLayer::m_sellButton);
+    b.member("StrengthenItemButton", &StorehouseLayer::m_strengthenButton);
     b.member("GoodsNumLabel", &StorehouseLayer::m_goodsNum);
     b.member("ClosePopLayerButton", &StorehouseLayer::m_closePopButton);
     b.member("EnsureExchangeButton", &StorehouseLayer::m_ensureButton);
@@ -137,10 +100,24 @@ void StorehouseLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
         m_list->setPosition(tide::TDPoint(195, 200));
         m_list->setClipEnabled(true);
         m_list->setScrollBar(nullptr);
-        m_list->setHandlerPriority(-1);
         addChild(m_list);
     }
     onItemsChanged(nullptr);
+}
+
+void StorehouseLayer::setStorehouseEnabled(bool enabled)
+{
+    for (tide::extension::TDControlButton* button : {m_useButton.get(), m_sellButton.get(), m_strengthenButton.get()}) {
+        if (button != nullptr) {
+            button->setEnabled(enabled);
+        }
+    }
+    if (m_tabsMenu != nullptr) {
+        m_tabsMenu->setEnabled(enabled);
+    }
+    if (m_list != nullptr) {
+        m_list->setTouchEnabled(enabled);
+    }
 }
 
 void StorehouseLayer::onExit()
@@ -175,7 +152,7 @@ void StorehouseLayer::classifyItems()
         if (row.isNull()) {
             continue;
         }
-        const int list = typeListOf(row["item_type"].asInt());
+        const int list = StorehouseRules::typeListOf(row["item_type"].asInt());
         if (list >= 0) {
             m_typeLists[list].pushBack(it->second);
         }
@@ -222,7 +199,7 @@ void StorehouseLayer::showTab(int tab, tide::TDObject* sender)
     m_cellItemByIndex.clear();
 
     JsonCore::Array items;
-    for (int list : listsOfTab(tab)) {
+    for (int list : StorehouseRules::listsOfTab(tab)) {
         for (auto it = m_typeLists[list].getBegin(); it != m_typeLists[list].getEnd(); ++it) {
             items.pushBack(*it);
         }
@@ -282,7 +259,7 @@ void StorehouseLayer::buildAllItemsList(const JsonCore::Array& items)
             setVisibleAtPath(cell, cell::kBody, true);
             setVisibleAtPath(cell, cell::kLabels, false);
             setVisibleAtPath(cell, cell::kIcon, false);
-            if (TDNode* button = requiredNodeAtPath(kStorehouseView, cell, cell::kButton)) {
+            if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
                 button->setTag(capacity + 1);
             }
             setVisibleAtPath(cell, cell::kUnlockMark, true);
@@ -310,7 +287,7 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     const RecordView stored(item);
     const std::string key = stored["key"].asText();
     const RecordView row = RecordView(ItemTable)[key];
-    ::fillItemCell(kStorehouseView, cell, item, item_cell_styles::kStorehouse);
+    ::fillItemCell(kView, cell, item, item_cell_styles::kStorehouse);
     // A long name shrinks to its cell rather than run into the next.
     fitNodeWidth(nodeAtPath(cell, {0, 0, 1}), kCellSize.width);
 
@@ -331,7 +308,7 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
     }
     setVisibleAtPath(cell, cell::kStorehouseLevel, equipment);
 
-    if (TDNode* button = requiredNodeAtPath(kStorehouseView, cell, cell::kButton)) {
+    if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
         button->setTag(index);
         if (index == m_selectedIndex) {
             m_selectedButton = tide::TDWeakRef(button);
@@ -346,7 +323,8 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
 
 void StorehouseLayer::onViewItemButton(tide::TDObject* sender)
 {
-    if (m_list != nullptr && m_list->hasMoved()) {
+    // The grid's cells rest under the count pop-up.
+    if ((m_list != nullptr && m_list->hasMoved()) || countPopup() != nullptr) {
         return;
     }
     onViewItem(sender);

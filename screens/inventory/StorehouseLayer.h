@@ -6,8 +6,10 @@
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDMenu.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "screens/inventory/StorehouseRules.h"
 #include "shell/kit/GameLayer.h"
 
 class HGVList;
@@ -38,8 +40,7 @@ public:
     void onItemsChanged(tide::TDObject* object);
 
     // The count pop-up for opening key boxes of the selected item, at a count of 1; while it
-    // is up the storehouse takes every touch the pop-up's buttons leave. Nothing when the
-    // layout does not load.
+    // is up the grid, the tabs and the actions rest. Nothing when the layout does not load.
     void openCountPopup();
     // Closes it; nothing when none is up.
     void closeCountPopup();
@@ -82,8 +83,8 @@ private:
     void confirmOpenKeyBoxes(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onClosePopLayer(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onCancelExchange(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    // Key boxes that can be opened now with the keys held (at most kMaxOpenCount).
-    int countOpenableKeyBoxes(const RecordView& row) const;
+    // The grid, the filter tabs and the action buttons take taps, or rest under the count pop-up.
+    void setStorehouseEnabled(bool enabled);
     void showMissingPartner(const RecordView& row);
     void openShop(tide::TDObject* dialog);
     void confirmSellItem(tide::TDObject* dialog);
@@ -107,6 +108,10 @@ private:
     Retained<tide::TDLabelTTF> m_middleDes4;
     Retained<tide::TDLabelTTF> m_underDes;
     Retained<tide::TDNode> m_equipOwnDesc;
+    Retained<tide::TDMenu> m_tabsMenu;
+    Retained<tide::extension::TDControlButton> m_useButton;
+    Retained<tide::extension::TDControlButton> m_sellButton;
+    Retained<tide::extension::TDControlButton> m_strengthenButton;
     // Bound when the count pop-up loads.
     Retained<tide::TDLabelTTF> m_goodsNum;
     Retained<tide::extension::TDControlButton> m_closePopButton;
@@ -127,8 +132,8 @@ private:
     int m_currentTab = kTabAll;
     // A copy of the item of the last sale sent, for its reply.
     JsonCore::Value m_soldItem;
-    // The player's items by item type: equipment (1); 2; boxes (3); 4 and 6; 5; keys (7).
-    std::array<JsonCore::Array, 6> m_typeLists;
+    // The player's items by type list (StorehouseRules::typeListOf).
+    std::array<JsonCore::Array, StorehouseRules::kTypeLists> m_typeLists;
     int m_savedScrollY = 0;
     int m_selectedIndex = 0;
     tide::TDWeakRef m_countPopup;

@@ -12,8 +12,6 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
@@ -31,7 +29,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kVipView[] = "VipLayer";
 constexpr float kPageWidth = 960;
 constexpr int kBoughtState = 4;
 constexpr char kPrivilegeMark[] = "res/tdb/tdbResources/25_vip/25_viptubiao.png";
@@ -78,28 +75,17 @@ int ancestorTag(TDNode* node, int generations)
 void VipLayer::bindings(Bindings<VipLayer>& b)
 {
     b.member("CloseButton", &VipLayer::m_closeButton);
+    b.path("ToNextLevelLabel", {0, 2, 1});
+    b.path("ProgressBack", {0, 3, 0});
+    b.path("ProgressBar", {0, 3, 1});
+    b.path("VipLevelLabel", {0, 4, 0});
+    b.path("NextVipLevelLabel", {0, 5, 0});
+    b.path("RechargedLabel", {0, 6, 0});
+    b.path("NextLevelTotalLabel", {0, 6, 2});
+    b.path("CashLabel", {0, 21, 0});
     b.control("CloseBtn", &VipLayer::onClose);
     b.cellControl("BuyCashBtn", &VipLayer::onBuyGiftPack);
     b.cellMenu("ViewItemBtn", &VipLayer::onViewAward);
-}
-
-bool VipLayer::overPopup() const
-{
-    return screenGlobals().mainCity.vipOverPopup;
-}
-
-std::optional<TouchRegistration> VipLayer::touchRegistration() const
-{
-    if (overPopup()) {
-        return TouchPriority::kVipOverPopUp;
-    }
-    return GameLayer::touchRegistration();
-}
-
-void VipLayer::onExit()
-{
-    screenGlobals().mainCity.vipOverPopup = false;
-    GameLayer::onExit();
 }
 
 void VipLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
@@ -109,25 +95,22 @@ void VipLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
     const int total = player.rechargeCash;
     const bool hasNext = vip + 1 < levelCount();
     const int next = hasNext ? std::atoi(levelRow(vip + 1)["exp"].asText().c_str()) : 0;
-    setNodeText(nodeAtPath(this, {0, 2, 1}), std::to_string(hasNext ? next - total : 0));
+    setNodeText(pathNode("ToNextLevelLabel"), std::to_string(hasNext ? next - total : 0));
 
-    TDNode* barBack = nodeAtPath(this, {0, 3, 0});
-    auto* bar = nodeAtPath<tide::TDSprite>(this, {0, 3, 1});
+    TDNode* barBack = pathNode("ProgressBack");
+    auto* bar = pathNode<tide::TDSprite>("ProgressBar");
     if (barBack != nullptr && bar != nullptr) {
         const tide::TDSize size = barBack->getContentSize();
         const float width = next >= 1 ? size.width * static_cast<float>(total) / static_cast<float>(next) : size.width;
         bar->setTextureRect(tide::TDRect(0, 0, width, size.height));
     }
-    setNodeText(nodeAtPath(this, {0, 6, 0}), std::to_string(total));
-    setNodeText(nodeAtPath(this, {0, 6, 2}), std::to_string(next));
-    setNodeText(nodeAtPath(this, {0, 4, 0}), std::to_string(vip));
-    setNodeText(nodeAtPath(this, {0, 5, 0}), std::to_string(hasNext ? vip + 1 : vip));
+    setNodeText(pathNode("RechargedLabel"), std::to_string(total));
+    setNodeText(pathNode("NextLevelTotalLabel"), std::to_string(next));
+    setNodeText(pathNode("VipLevelLabel"), std::to_string(vip));
+    setNodeText(pathNode("NextVipLevelLabel"), std::to_string(hasNext ? vip + 1 : vip));
 
     buildPageList();
     updateCashLabel();
-    if (overPopup()) {
-        setNodeTouchPriority(m_closeButton, TouchPriority::kVipOverPopUpControls);
-    }
     const bool headerShown = RecordView(ConfigTable)["vip_switch"].asText() == "1";
     for (int tag : kSwitchedHeaderNodes) {
         setVisibleAtPath(this, {0, tag}, headerShown);
@@ -136,7 +119,7 @@ void VipLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 
 void VipLayer::updateCashLabel()
 {
-    setNodeText(nodeAtPath(this, {0, 21, 0}), std::to_string(playerRecord().cash));
+    setNodeText(pathNode("CashLabel"), std::to_string(playerRecord().cash));
 }
 
 int VipLayer::pagesBuilt() const
@@ -153,7 +136,7 @@ void VipLayer::buildPageList()
 {
     m_pageList = HGHList::create();
     if (m_pageList == nullptr) {
-        tide::logMessage("%s: the page list cannot be made", kVipView);
+        tide::logMessage("%s: the page list cannot be made", kView);
         return;
     }
     // One point short of the pages: the next level's page begins at the list's right edge, and
@@ -163,7 +146,6 @@ void VipLayer::buildPageList()
     m_pageList->setAnchorPoint(tide::TDPoint(0, 0));
     m_pageList->setClipEnabled(true);
     m_pageList->setItemSpacing(0);
-    m_pageList->setHandlerPriority(overPopup() ? TouchPriority::kVipOverPopUpList : 0);
     addChild(m_pageList);
     // The page of the player's own level comes into view first.
     m_pageList->getContainer()->setPosition(tide::TDPoint(-kPageWidth * playerRecord().vip, 150));
@@ -194,12 +176,9 @@ TDNode* VipLayer::buildPage(int level)
 
     if (packBought(level)) {
         showPackBought(built);
-    } else if (overPopup()) {
-        setNodeTouchPriority(nodeAtPath(built, page::kVipBuyButton), TouchPriority::kVipOverPopUpControls);
     }
 
-    AwardCellStyle style = award_cell_styles::kFirstRecharge;
-    style.menuTouchPriority = overPopup() ? TouchPriority::kVipOverPopUpControls : TouchPriority::kBaseLayer.priority;
+    const AwardCellStyle style = award_cell_styles::kFirstRecharge;
     for (int k = 1; k <= kAwardCells; ++k) {
         setVisibleAtPath(built, {k}, false);
     }
@@ -211,7 +190,7 @@ TDNode* VipLayer::buildPage(int level)
             continue;
         }
         cell->setVisible(true);
-        fillAwardCell(kVipView, cell, row["awards"].asArray()[k - 1], style);
+        fillAwardCell(kView, cell, row["awards"].asArray()[k - 1], style);
         if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
             button->setTag(level);
         }
@@ -230,7 +209,6 @@ void VipLayer::buildPrivilegeList(TDNode* page, const JsonCore::Array& keys)
     list->setPosition(tide::TDPoint(122, 100));
     list->setClipEnabled(true);
     list->setScrollBar(nullptr);
-    list->setHandlerPriority(overPopup() ? TouchPriority::kVipOverPopUpControls : TouchPriority::kBaseLayer.priority);
     page->addChild(list);
     for (unsigned i = 0; i < keys.getSize(); ++i) {
         TDNode* row = TDNode::create();
@@ -271,7 +249,7 @@ void VipLayer::onViewAward(tide::TDObject* sender)
     const int k = ancestorTag(button, 3);
     const RecordView award = levelRow(level)["awards"].at(static_cast<unsigned>(k - 1));
     if (k < 1 || award.isNull()) {
-        tide::logMessage("%s: no award %d at level %d", kVipView, k, level);
+        tide::logMessage("%s: no award %d at level %d", kView, k, level);
         return;
     }
     LongPressPopLayer* popup = LongPressPopLayer::show(this);
@@ -327,11 +305,7 @@ void VipLayer::refreshBoughtPage()
 
 void VipLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (overPopup()) {
-        if (auto* underlay = dynamic_cast<VipScreenUnderlay*>(getParent())) {
-            underlay->refreshAfterVip();
-        }
-    }
+    // A screen under it (a recharge activity) refreshes when it is uncovered.
     closeNow();
 }
 

@@ -12,20 +12,24 @@ class IncrementalBuilder;
 // the next, the recharged total against the next level's, as numbers and a bar, and the cash;
 // then a page per VIP level, built one a frame, with the level's required total, privileges and
 // gift pack (up to four awards, bought once with cash through "ract.buy_vip_bag"). Opened over
-// a pop-up (ScreenGlobals::MainCity::vipOverPopup set by the opener), every touch row of the
-// screen goes ahead of that pop-up's, and closing refreshes the screen under it. Main thread.
+// a pop-up, it stands ahead of that pop-up's touches as the screen placed after it, and the
+// screen under it refreshes when it closes. Main thread.
 class VipLayer : public GameLayer<VipLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "25_vip_tequandiban";
     static constexpr char kPageLayout[] = "25_vip_tequan";
+    struct Args {
+        // Opened over a pop-up (a recharge activity). The stack already puts the screen ahead
+        // of what it was opened over, so nothing reads it; openers still say it.
+        bool overPopup = false;
+        static void fields(ArgFields<Args>& f) { f.field("overPopup", &Args::overPopup); }
+    };
     static void bindings(Bindings<VipLayer>& b);
 
     // The gift pack's awards shown on a page; a level with more shows these.
     static constexpr int kAwardCells = 4;
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    void onExit() override;
-    std::optional<TouchRegistration> touchRegistration() const override;
 
     HGHList* pageList() const { return m_pageList; }
     int pagesBuilt() const;
@@ -43,7 +47,6 @@ private:
     void buildPrivilegeList(tide::TDNode* page, const JsonCore::Array& keys);
     void showPackBought(tide::TDNode* page);
     void refreshBoughtPage();
-    bool overPopup() const;
 
     Retained<tide::extension::TDControlButton> m_closeButton;
     HGHList* m_pageList = nullptr;         // a child

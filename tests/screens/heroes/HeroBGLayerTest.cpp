@@ -1,7 +1,7 @@
 // The hero frame from its built layout: the strip and its order, choosing heroes, the big card
 // and the slots, the pages behind the tabs (the equipment and troop pages stood in), the
 // troop unlock, the drag guard of the equipment page, the refresh after a card change,
-// sorting, the tips, and what closing does for the screens under the frame.
+// sorting, the tips, and closing.
 #include "screens/heroes/HeroBGLayer.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,11 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDTextureCache.h"
+#include "foundation/GameUtils.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/heroes/HeroAttributeLayer.h"
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"
-#include "screens/heroes/LineupScreen.h"
-#include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/CardStrip.h"
@@ -44,27 +43,6 @@ PlayerRecord& player()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
-
-// The line-up screen that opened the frame: hidden under it, tagged as the frame looks for it.
-class FakeLineup : public TDLayer, public LineupScreen {
-public:
-    static FakeLineup* create()
-    {
-        auto* lineup = new FakeLineup();
-        lineup->init();
-        lineup->autorelease();
-        lineup->setTag(kLineupScreenTag);
-        lineup->setVisible(false);
-        return lineup;
-    }
-    int getShownCardId() override { return 7; }
-    bool isShownFromSlot() override { return true; }
-    void showHeroDetail(int cardId, bool fromSlot) override
-    {
-        shown.push_back(std::to_string(cardId) + (fromSlot ? " from a slot" : ""));
-    }
-    std::vector<std::string> shown;
-};
 
 class HeroBGLayerTest : public HeroScreenTest {
 protected:
@@ -348,7 +326,7 @@ TEST_F(HeroBGLayerTest, OpeningOnTheTroopsShowsOnlyTheTroopPageAndAMissingPageSh
     EXPECT_EQ(nullptr, frame->pageOf(HeroTab::Attribute));
     EXPECT_TRUE(visible(member(frame, "SelectTroopSprite")));
     EXPECT_FALSE(dynamic_cast<TDMenu*>(member(frame, "HitPressPopLayerButton"))->isEnabled());
-    EXPECT_FALSE(visible(nodeAtPath(member(frame, "SelectTroopSprite")->getParent(), {200})));
+    EXPECT_FALSE(visible(member(frame, "TroopNewMark")));
     frame->removeFromParentAndCleanup(true);
 
     // Until the equipment and troop pages exist, their tabs show no page.
@@ -378,7 +356,7 @@ TEST_F(HeroBGLayerTest, TheTroopTabOpensFromItsUnlockLevelAndItsMarkShowsWhileTh
         player().level = c.level;
         guides.unfinished = c.guideToDo ? std::set<int>{11} : std::set<int>{};
         HeroBGLayer* frame = openFrame();
-        TDNode* mark = nodeAtPath(member(frame, "SelectTroopSprite")->getParent(), {200});
+        TDNode* mark = member(frame, "TroopNewMark");
         EXPECT_EQ(c.mark, visible(mark));
         pressNamed(frame, "ArmTypeLayerBtn");
         EXPECT_EQ(c.opens, troopPage(frame) != nullptr);
@@ -504,31 +482,15 @@ TEST_F(HeroBGLayerTest, TheIconsAndWornItemsExplainThemselvesAndSlotTapsFilterTh
     EXPECT_EQ(nullptr, frame->getChildByTag(1001));
 }
 
-TEST_F(HeroBGLayerTest, ClosingShowsTheLineUpAgainEndsTheJumpAndRefreshesTheScreenOfTheRunningScene)
+TEST_F(HeroBGLayerTest, ClosingEndsTheJumpAndGoesOnWithAnArmedEquipGuide)
 {
     addHero(1, "anna", 5, 2);
-    struct Case {
-        const char* what;
-        int sceneKind;
-        bool guideArmed;
-        int menuRefreshes;
-        int hintRefreshes;
-    };
-    const Case cases[] = {{"the city, guide armed", kSceneKindMainCity, true, 1, 0},
-                          {"a chapter", kSceneKindChapter, false, 0, 1},
-                          {"elsewhere", kSceneKindArena, false, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        sceneKind.kind = c.sceneKind;
+    sceneKind.kind = kSceneKindMainCity;
+    for (const bool armed : {true, false}) {
+        SCOPED_TRACE(armed ? "guide armed" : "guide not armed");
         guides.unfinished = {4};
-        guides.armed = c.guideArmed ? std::set<int>{4} : std::set<int>{};
+        guides.armed = armed ? std::set<int>{4} : std::set<int>{};
         guides.continued.clear();
-        auto* menu = RecordingFunctionMenu::create();
-        auto* hints = RecordingChapterHints::create();
-        FakeLineup* lineup = FakeLineup::create();
-        for (TDNode* node : std::vector<TDNode*>{menu, hints, lineup}) {
-            scene->addChild(node);
-        }
         HeroBGLayer* frame = openFrame();
         TDWeakRef alive(frame);
         EXPECT_EQ(frame, LinkDataManager::sharedLinkDataManager()->getSourceNode());
@@ -536,16 +498,9 @@ TEST_F(HeroBGLayerTest, ClosingShowsTheLineUpAgainEndsTheJumpAndRefreshesTheScre
         pressNamed(frame, "CloseBtn");
         drainPool();
         EXPECT_TRUE(alive.expired());
-        EXPECT_EQ(c.guideArmed ? std::vector<int>{4} : std::vector<int>{}, guides.continued);
-        EXPECT_TRUE(lineup->isVisible());
-        EXPECT_EQ(std::vector<std::string>{"7 from a slot"}, lineup->shown);
-        EXPECT_EQ(c.menuRefreshes, menu->refreshes);
-        EXPECT_EQ(c.hintRefreshes, hints->refreshes);
+        EXPECT_EQ(armed ? std::vector<int>{4} : std::vector<int>{}, guides.continued);
         // Closed where it began: the jump ends.
         EXPECT_EQ(nullptr, LinkDataManager::sharedLinkDataManager()->getSourceNode());
-        for (TDNode* node : std::vector<TDNode*>{menu, hints, lineup}) {
-            node->removeFromParentAndCleanup(true);
-        }
         LinkDataManager::sharedLinkDataManager()->clear();
     }
 }

@@ -115,8 +115,7 @@ protected:
     // The frame opened on its equipment page for Anna.
     HeroEquipmentLayer* openPage()
     {
-        screenGlobals().mainCity.heroStartTab = 0;
-        m_frame = openScreen<HeroBGLayer>(scene);
+        m_frame = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{});
         frame();
         if (m_frame == nullptr || !press("HeroBGLayer.EquipmentLayerBtn")) {
             return nullptr;

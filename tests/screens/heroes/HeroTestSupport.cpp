@@ -93,16 +93,6 @@ FakeTroopPage* FakeTroopPage::create()
     return made(new FakeTroopPage());
 }
 
-RecordingFunctionMenu* RecordingFunctionMenu::create()
-{
-    return made(new RecordingFunctionMenu());
-}
-
-RecordingChapterHints* RecordingChapterHints::create()
-{
-    return made(new RecordingChapterHints());
-}
-
 void HeroScreenTest::SetUp()
 {
     ScreenTest::SetUp();
@@ -178,8 +168,7 @@ void HeroScreenTest::addTroop(const std::string& key, const std::string& name)
 
 HeroBGLayer* HeroScreenTest::openFrame(int startTab)
 {
-    screenGlobals().mainCity.heroStartTab = startTab;
-    HeroBGLayer* frame = openScreen<HeroBGLayer>(scene);
+    HeroBGLayer* frame = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{startTab});
     ScreenTest::frame();
     return frame;
 }

@@ -7,12 +7,11 @@
 
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDBAnimationManager.h"
+#include "foundation/GuideDoor.h"
 #include "json/JsonValue.h"
 #include "screens/heroes/HeroBGLayer.h"
 #include "screens/heroes/HeroPage.h"
-#include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/RunningScene.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
@@ -70,21 +69,6 @@ class SceneKindStandIn : public RunningSceneDoor {
 public:
     int sceneClassKind(TDScene* scene) override { return kind; }
     int kind = -1;
-};
-
-// The screens under the frame that it refreshes when it closes: the calls they heard.
-class RecordingFunctionMenu : public TDLayer, public FunctionMenuBadges {
-public:
-    static RecordingFunctionMenu* create();
-    void refreshBadges() override {}
-    void refreshLineupBadges() override { ++refreshes; }
-    int refreshes = 0;
-};
-class RecordingChapterHints : public TDLayer, public ChapterMenuHints {
-public:
-    static RecordingChapterHints* create();
-    void updateMenuHints() override { ++refreshes; }
-    int refreshes = 0;
 };
 
 // The hero frame and its pages on the headless context, over the built bundle (a linked copy

@@ -3,6 +3,8 @@
 // the buttons and their saves, the hint mark and the formation guide.
 #include "screens/heroes/LineupLayer.h"
 
+#include "screens/heroes/HeroBGLayer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,7 +199,7 @@ protected:
     static Board board(LineupLayer* lineup)
     {
         Board placed;
-        const JsonCore::Object& working = lineup->getWorkingLineup();
+        const JsonCore::Object& working = lineup->rules().lineup();
         for (auto it = working.getBegin(); it != working.getEnd(); ++it) {
             placed[std::stoi(it->first)] = RecordView(it->second).asInt();
         }
@@ -206,7 +208,7 @@ protected:
     static std::vector<int> param(LineupLayer* lineup)
     {
         std::vector<int> ids;
-        const JsonCore::Array params = lineup->buildLineupParam();
+        const JsonCore::Array params = lineup->rules().lineupParam();
         for (unsigned i = 0; i < params.getSize(); ++i) {
             ids.push_back(RecordView(params).at(i).asInt());
         }
@@ -360,7 +362,7 @@ TEST_F(LineupTest, ALockedFormationShowsEveryBoxLockedAndTakesNoHero)
     ASSERT_NE(nullptr, lineup);
     ASSERT_TRUE(press("ViewFormationBtn#2"));  // the Crescent, last and locked
     frame();
-    EXPECT_EQ("f3", lineup->getFormationKey());
+    EXPECT_EQ("f3", lineup->rules().formationKey());
     for (int p : {1, 2, 3}) {
         SCOPED_TRACE(p);
         EXPECT_TRUE(visibleAt(place(lineup, p), {1}));
@@ -540,6 +542,27 @@ TEST_F(LineupTest, TheLeaderIsSetFromTheBoardOnly)
     EXPECT_EQ(1u, callsOf("rplayer.set_main_card").size());
 }
 
+TEST_F(LineupTest, TheHeroFrameOpensOverTheLineUpOnTheShownHeroWhichShowsAgainWhenItCloses)
+{
+    LineupLayer* lineup = open();
+    ASSERT_NE(nullptr, lineup);
+    ASSERT_TRUE(press("Positions04Droppable"));
+    ASSERT_TRUE(press("HeroDetailInfoButton"));
+    frames(2);
+    auto* heroFrame = dynamic_cast<HeroBGLayer*>(findOpenScreen("HeroBGLayer"));
+    ASSERT_NE(nullptr, heroFrame);
+    EXPECT_EQ(2, heroFrame->getCurrentCardId());
+    EXPECT_EQ(HeroTab::Attribute, heroFrame->getCurrentTab());
+    EXPECT_FALSE(lineup->isVisible());
+
+    ASSERT_TRUE(press("HeroBGLayer.CloseBtn"));
+    frames(2);
+    EXPECT_EQ(nullptr, findOpenScreen("HeroBGLayer"));
+    EXPECT_TRUE(lineup->isVisible());
+    EXPECT_EQ(2, lineup->getShownCardId());
+    EXPECT_TRUE(lineup->isShownFromSlot());
+}
+
 TEST_F(LineupTest, TheAffectionButtonSavesFirstAndBelowItsLevelOnlyTells)
 {
     LineupLayer* lineup = open(9);
@@ -602,7 +625,7 @@ TEST_F(LineupTest, TheHintMarkShowsOnlyWhenASlotWaitsForAFreeHero)
         lineups["f1"]["unlock_count"] = c.unlock;
         LineupLayer* lineup = open(c.level);
         ASSERT_NE(nullptr, lineup);
-        EXPECT_EQ(c.shown, visibleAt(named("AffectionButton")->getParent(), {200}));
+        EXPECT_EQ(c.shown, named("AffectionHintMark")->isVisible());
         lineup->removeFromParentAndCleanup(true);
     }
 }

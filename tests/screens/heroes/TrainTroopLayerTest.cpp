@@ -160,12 +160,12 @@ protected:
     {
         return press(nodeAtPath(page->getHeroStrip()->cellAt(index), {0, 2, index}));
     }
-    static std::string at(TrainTroopLayer* page, std::initializer_list<int> path) { return textAt(page, path); }
     // The values panel: level, attack, defence, speed, gains.
     static Names values(TrainTroopLayer* page)
     {
-        return {at(page, {0, 2, 1}), at(page, {0, 2, 4}), at(page, {0, 2, 5}), at(page, {0, 2, 6}),
-                at(page, {0, 0, 2}), at(page, {0, 0, 3}), at(page, {0, 0, 4})};
+        return {shownText("TroopLevelLabel"), shownText("AttackLabel"),     shownText("DefenceLabel"),
+                shownText("SpeedLabel"),      shownText("AttackGainLabel"), shownText("DefenceGainLabel"),
+                shownText("SpeedGainLabel")};
     }
 
     tide::test::FileSandbox sandbox;
@@ -180,10 +180,10 @@ TEST_F(TrainTroopLayerTest, TheFirstHeroIsShownAndTheSelectionFollowsItThroughAS
     TrainTroopLayer* page = openPage();
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(1, page->selectedHeroId());
-    EXPECT_EQ("Mara", at(page, {0, 2, 0}));
-    EXPECT_EQ("Marines", at(page, {0, 0, 0}));
-    EXPECT_EQ("Steady", at(page, {0, 2, 8}));
-    EXPECT_EQ("3", at(page, {0, 2, 9}));
+    EXPECT_EQ("Mara", shownText("HeroNameLabel"));
+    EXPECT_EQ("Marines", shownText("NextTroopNameLabel"));
+    EXPECT_EQ("Steady", shownText("TroopDescLabel"));
+    EXPECT_EQ("3", shownText("MaxLevelLabel"));
     EXPECT_EQ((Names{"0", "10", "5", "3", "+2", "+1", "+0"}), values(page));
 
     // By level, highest first: the other hero leads, the shown one stays.
@@ -195,7 +195,7 @@ TEST_F(TrainTroopLayerTest, TheFirstHeroIsShownAndTheSelectionFollowsItThroughAS
     EXPECT_EQ(Names{R"(["1"])"}, calls());
     ASSERT_TRUE(tapHero(page, 0));
     EXPECT_EQ(2, page->selectedHeroId());
-    EXPECT_EQ("Ione", at(page, {0, 2, 0}));
+    EXPECT_EQ("Ione", shownText("HeroNameLabel"));
 }
 
 TEST_F(TrainTroopLayerTest, WithoutHeroesNothingIsChosenAndTrainingDoesNothing)
@@ -217,19 +217,19 @@ TEST_F(TrainTroopLayerTest, TheCostCountsOnlyFreeLevelOneCopiesAndTheFirstScroll
             100, /*scrolls=*/1);
     TrainTroopLayer* page = openPage();
     ASSERT_NE(nullptr, page);
-    EXPECT_EQ("20", at(page, {0, 1, 0, 0}));
-    EXPECT_EQ("Rum", at(page, {0, 1, 0, 1}));
-    EXPECT_TRUE(visibleAt(page, {0, 1, 1}));
-    EXPECT_EQ("1/2", at(page, {0, 1, 1, 1}));
-    EXPECT_EQ("255,0,0", tide::test::colourOf(nodeAtPath(page, {0, 1, 1, 1})));
-    EXPECT_TRUE(visibleAt(page, {0, 1, 2}));
-    EXPECT_EQ("1/1", at(page, {0, 1, 2, 2}));
-    EXPECT_EQ("255,255,0", tide::test::colourOf(nodeAtPath(page, {0, 1, 2, 2})));
+    EXPECT_EQ("20", shownText("CostLabel"));
+    EXPECT_EQ("Rum", shownText("CostCurrencyLabel"));
+    EXPECT_TRUE(named("MaterialCardNode")->isVisible());
+    EXPECT_EQ("1/2", textAt(named("MaterialCardNode"), {1}));
+    EXPECT_EQ("255,0,0", tide::test::colourOf(nodeAtPath(named("MaterialCardNode"), {1})));
+    EXPECT_TRUE(named("ScrollNode")->isVisible());
+    EXPECT_EQ("1/1", textAt(named("ScrollNode"), {2}));
+    EXPECT_EQ("255,255,0", tide::test::colourOf(nodeAtPath(named("ScrollNode"), {2})));
 
     ASSERT_TRUE(tapHero(page, 4));
     EXPECT_EQ(5, page->selectedHeroId());
-    EXPECT_FALSE(visibleAt(page, {0, 1, 1}));  // level 0 asks for no card
-    EXPECT_EQ("10", at(page, {0, 1, 0, 0}));
+    EXPECT_FALSE(named("MaterialCardNode")->isVisible());  // level 0 asks for no card
+    EXPECT_EQ("10", shownText("CostLabel"));
 }
 
 TEST_F(TrainTroopLayerTest, TheChecksBeforeTrainingComeInOrder)
@@ -276,9 +276,9 @@ TEST_F(TrainTroopLayerTest, TheChecksBeforeTrainingComeInOrder)
     install({card(1, "hero", 5, 3)});
     TrainTroopLayer* page = openPage();
     EXPECT_EQ((Names{"3", "16", "8", "3", "+0", "+0", "+0"}), values(page));
-    EXPECT_EQ("0", at(page, {0, 1, 0, 0}));
-    EXPECT_FALSE(visibleAt(page, {0, 1, 1}));
-    EXPECT_FALSE(visibleAt(page, {0, 1, 2}));
+    EXPECT_EQ("0", shownText("CostLabel"));
+    EXPECT_FALSE(named("MaterialCardNode")->isVisible());
+    EXPECT_FALSE(named("ScrollNode")->isVisible());
 }
 
 TEST_F(TrainTroopLayerTest, TheServersRefusalsAreTold)
@@ -298,7 +298,7 @@ TEST_F(TrainTroopLayerTest, TheServersRefusalsAreTold)
         ASSERT_TRUE(settle());
         EXPECT_EQ(c.tip, overlay_test::tipText());
         EXPECT_TRUE(page->isTrainEnabled());
-        EXPECT_EQ("0", at(page, {0, 2, 1}));
+        EXPECT_EQ("0", shownText("TroopLevelLabel"));
         page->removeFromParentAndCleanup(true);
     }
 }
@@ -318,7 +318,7 @@ TEST_F(TrainTroopLayerTest, AfterTheEffectTheNextLevelShowsAndSpentCardsLeaveThe
     seconds(1.5f);
     EXPECT_TRUE(page->isTrainEnabled());
     EXPECT_EQ((Names{"1", "12", "6", "3", "+2", "+1", "+0"}), values(page));
-    EXPECT_EQ("2/2", at(page, {0, 1, 1, 1}));
+    EXPECT_EQ("2/2", textAt(named("MaterialCardNode"), {1}));
 
     // A level that used cards: the list is read again from the player's cards.
     setReply(R"({"code":0,"data":{"error":0},"notice":{"cards":{"1":{"troop_level":2},"2":null,"3":null}}})");
@@ -327,7 +327,7 @@ TEST_F(TrainTroopLayerTest, AfterTheEffectTheNextLevelShowsAndSpentCardsLeaveThe
     seconds(1.5f);
     EXPECT_EQ(1, page->getHeroStrip()->cardIdAt(0));
     EXPECT_EQ(0, page->getHeroStrip()->cardIdAt(1));
-    EXPECT_EQ("2", at(page, {0, 2, 1}));
+    EXPECT_EQ("2", shownText("TroopLevelLabel"));
     EXPECT_EQ(1, page->selectedHeroId());
 
     // A hero that left the record gives way to the first listed.
@@ -344,7 +344,7 @@ TEST_F(TrainTroopLayerTest, AfterTheEffectTheNextLevelShowsAndSpentCardsLeaveThe
     EXPECT_TRUE(RecordView(playerRecord().cards)["5"].isNull());
     EXPECT_EQ((Names{R"(["1"])", R"(["1"])", R"(["5"])"}), calls());
     EXPECT_EQ(1, page->selectedHeroId());
-    EXPECT_EQ("Mara", at(page, {0, 2, 0}));
+    EXPECT_EQ("Mara", shownText("HeroNameLabel"));
 }
 
 }  // namespace

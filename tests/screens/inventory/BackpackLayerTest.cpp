@@ -9,7 +9,7 @@
 #include "data/ItemUnlockTables.h"
 #include "engine/layouts/HGHList.h"
 #include "screens/inventory/BackpackLayer.h"
-#include "foundation/ScreenGlobals.h"
+#include "screens/inventory/CardAttributeLayer.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
@@ -139,8 +139,10 @@ TEST_F(BackpackLayerTest, ATapOutsideTheSortMenuHidesItAndADragOpensNoCard)
     EXPECT_EQ(nullptr, findOpenScreen("CardAttributeLayer"));
 
     press("ViewCardBtn#1");
-    EXPECT_NE(nullptr, findOpenScreen("CardAttributeLayer"));
-    EXPECT_EQ(RecordView(bag->cards()[1u])["id"].asInt(), screenGlobals().mainCity.selectedBagCardId);
+    frame();
+    auto* detail = dynamic_cast<CardAttributeLayer*>(findOpenScreen("CardAttributeLayer"));
+    ASSERT_NE(nullptr, detail);
+    EXPECT_EQ(1, detail->currentIndex()) << "on the card tapped";
 }
 
 TEST_F(BackpackLayerTest, ASlotIsBoughtOnlyWithAStepLeftAndTheBalanceAndTheServersYes)

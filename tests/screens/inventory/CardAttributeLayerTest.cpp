@@ -7,7 +7,6 @@
 
 #include "screens/inventory/BackpackLayer.h"
 #include "screens/inventory/CardAttributeLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/SortCardsLayerModule.h"
@@ -140,13 +139,11 @@ TEST_F(CardAttributeLayerTest, SteppingFollowsTheBagsOrderAndStopsAtBothEnds)
     press("PerviousCardButton");
     press("PerviousCardButton");
     EXPECT_EQ(0, detail->currentIndex());
-    EXPECT_EQ(1, screenGlobals().mainCity.selectedBagCardId);
     EXPECT_FALSE(lockedGroupShown());
     for (int i = 0; i < 3; ++i) {
         press("NextCardButton");
     }
     EXPECT_EQ(2, detail->currentIndex());
-    EXPECT_EQ(3, screenGlobals().mainCity.selectedBagCardId);
 }
 
 TEST_F(CardAttributeLayerTest, LockAndUnlockShowTheServersAnswerOnTheCardAndInTheBag)

@@ -1,32 +1,16 @@
-// The bag frame: its two modes, its tabs loaded once by name, and what closing refreshes below.
+// The bag frame: its two modes, its tabs loaded once by name, and the city menu's award badge
+// on closing.
 #include "screens/inventory/PlayerGoodsBGLayer.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 
 namespace {
 
 using inventory_test::InventoryTest;
-using inventory_test::shownAt;
 using Names = std::vector<std::string>;
-
-// The chapter interface's value labels, counting their refreshes.
-class CountingChapterLabels : public tide::TDLayer, public ChapterValueLabels {
-public:
-    static CountingChapterLabels* create()
-    {
-        auto* layer = new CountingChapterLabels();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void refreshValueLabels() override { ++refreshes; }
-    int refreshes = 0;
-};
 
 class PlayerGoodsBGLayerTest : public InventoryTest {
 protected:
@@ -41,15 +25,15 @@ protected:
 
     PlayerGoodsBGLayer* openBag(int mode)
     {
-        screenGlobals().mainCity.bagFrameMode = mode;
-        PlayerGoodsBGLayer* bag = openScreen<PlayerGoodsBGLayer>(scene);
+        PlayerGoodsBGLayer* bag = openScreen<PlayerGoodsBGLayer>(scene, PlayerGoodsBGLayer::Args{mode});
         frame();
         return bag;
     }
     // Which of the three tab buttons show.
-    static std::vector<bool> tabButtons(PlayerGoodsBGLayer* bag)
+    std::vector<bool> tabButtons()
     {
-        return {shownAt(bag, {0, 0}), shownAt(bag, {0, 1}), shownAt(bag, {0, 2})};
+        return {named("BackpackButton")->isVisible(), named("StorehouseButton")->isVisible(),
+                named("AwardsButton")->isVisible()};
     }
 };
 
@@ -72,7 +56,7 @@ TEST_F(PlayerGoodsBGLayerTest, TheBagOpensOnTheStorehouseAndTheAwardModeOnTheAwa
         PlayerGoodsBGLayer* bag = openBag(c.mode);
         ASSERT_NE(nullptr, bag);
         EXPECT_EQ(c.tab, bag->currentTab());
-        EXPECT_EQ(c.buttons, tabButtons(bag));
+        EXPECT_EQ(c.buttons, tabButtons());
         for (const char* mark : {"SelectPackSprite", "SelectStorageSprite", "SelectAwardSprite"}) {
             EXPECT_EQ(std::string(mark) == c.mark, named(mark)->isVisible()) << mark;
         }
@@ -108,7 +92,7 @@ TEST_F(PlayerGoodsBGLayerTest, EachTabLoadsOnceAndATabWithoutAScreenStaysEmptyUn
     EXPECT_EQ((Names{"StorehouseLayer", "BackpackLayer"}), standIns.loaded);
 }
 
-TEST_F(PlayerGoodsBGLayerTest, ClosingShowsTheCityMenusAwardBadgeWhileAwardsWaitAndRefreshesAChapter)
+TEST_F(PlayerGoodsBGLayerTest, ClosingShowsTheCityMenusAwardBadgeWhileAwardsWait)
 {
     standIns.standIn("FunctionMenuLayer");
     tide::TDNode* menu = openNamed("FunctionMenuLayer", scene);
@@ -119,8 +103,6 @@ TEST_F(PlayerGoodsBGLayerTest, ClosingShowsTheCityMenusAwardBadgeWhileAwardsWait
     panel->addChild(awardButton, 0, 7);
     tide::TDNode* badge = tide::TDNode::create();
     awardButton->addChild(badge, 0, 0);
-    CountingChapterLabels* chapter = CountingChapterLabels::create();
-    scene->addChild(chapter);
 
     for (const bool awardsLeft : {false, true}) {
         SCOPED_TRACE(awardsLeft);
@@ -134,7 +116,6 @@ TEST_F(PlayerGoodsBGLayerTest, ClosingShowsTheCityMenusAwardBadgeWhileAwardsWait
         EXPECT_EQ(nullptr, findOpenScreen("PlayerGoodsBGLayer"));
         EXPECT_EQ(awardsLeft, badge->isVisible());
     }
-    EXPECT_EQ(2, chapter->refreshes);
 }
 
 }  // namespace

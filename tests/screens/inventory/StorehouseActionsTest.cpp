@@ -6,13 +6,11 @@
 
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
-#include "engine/core/TDDirector.h"
-#include "engine/core/TDTouchDispatcher.h"
 #include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDControlButton.h"
 #include "screens/inventory/PlayerGoodsBGLayer.h"
 #include "screens/inventory/ShoppeBGLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
@@ -54,9 +52,11 @@ protected:
         }
         return storehouse;
     }
-    static bool holdsTouches(StorehouseLayer* storehouse)
+    // Whether the storehouse's actions take taps (they rest under the count pop-up).
+    static bool actionsEnabled()
     {
-        return tide::TDDirector::sharedDirector()->getTouchDispatcher()->findHandler(storehouse) != nullptr;
+        auto* use = dynamic_cast<tide::extension::TDControlButton*>(named("UseItemButton"));
+        return use != nullptr && use->isEnabled();
     }
     // Items of one kind held in filler stacks ids 1000...
     static std::vector<JsonCore::Value> fillers(int count)
@@ -159,8 +159,9 @@ TEST_F(StorehouseActionsTest, AnOpenedBoxShowsItsContentsOrTipsForAFewResources)
     press("UseItemBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{"ShowPackGoodsLayer"}, standIns.loaded);
-    EXPECT_EQ(0, screenGlobals().session.boxContentsMode);
-    EXPECT_NE(nullptr, findOpenScreen("ShowPackGoodsLayer", storehouse));
+    auto* contents = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("ShowPackGoodsLayer", storehouse));
+    ASSERT_NE(nullptr, contents);
+    EXPECT_EQ(0, contents->args["mode"].getInt());
     // The purse's resources: a tip each, the last first, so that the first is read last.
     press("ViewItemBtn#1");
     press("UseItemBtn");
@@ -191,8 +192,12 @@ TEST_F(StorehouseActionsTest, KeyBoxesOpenAtOnceForOnePairOrThroughTheCountPopup
     press("UseItemBtn");
     ASSERT_NE(nullptr, storehouse->countPopup());
     EXPECT_EQ(3, storehouse->openableCount());
-    EXPECT_TRUE(holdsTouches(storehouse));
+    EXPECT_FALSE(actionsEnabled());
     EXPECT_EQ("1", shownText("GoodsNumLabel"));
+    // The grid rests too: a tap on another cell selects nothing.
+    const int selected = storehouse->selectedIndex();
+    press("ViewItemBtn#1");
+    EXPECT_EQ(selected, storehouse->selectedIndex());
     EXPECT_TRUE(inventory_test::shownAt(storehouse->countPopup(), {0, 1, 1}));  // quality 4
     struct Step {
         int tag;
@@ -205,7 +210,7 @@ TEST_F(StorehouseActionsTest, KeyBoxesOpenAtOnceForOnePairOrThroughTheCountPopup
     }
     press("EnsureExchangeBtn");
     EXPECT_EQ(nullptr, storehouse->countPopup());
-    EXPECT_FALSE(holdsTouches(storehouse));
+    EXPECT_TRUE(actionsEnabled());
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{"[1,1]", "[2,3]"}), calls("ritem.open_key_box"));
     storehouse->removeFromParentAndCleanup(true);
@@ -317,7 +322,6 @@ TEST_F(StorehouseActionsTest, StrengtheningHandsTheEquipmentToTheSmithyInPlaceOf
 
     installPlayer({heldItem(1, "sword", 1), heldItem(2, "gem", 1)}, 20, "{}", R"({"building": {"smithy": {"lv": 3}}})");
     currentSceneKind = kSceneKindMainCity;
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
     PlayerGoodsBGLayer* bag = openScreen<PlayerGoodsBGLayer>(scene);
     ASSERT_NE(nullptr, bag);
     frame();
@@ -330,11 +334,12 @@ TEST_F(StorehouseActionsTest, StrengtheningHandsTheEquipmentToTheSmithyInPlaceOf
     frame();
     EXPECT_EQ(Names{"SmithyBGLayer"}, standIns.loaded);
     EXPECT_EQ(nullptr, findOpenScreen("PlayerGoodsBGLayer"));
-    EXPECT_NE(nullptr, findOpenScreen("SmithyBGLayer", scene));
-    EXPECT_EQ(0, screenGlobals().mainCity.smithyOpensOnCombineTab);
-    EXPECT_EQ(1, screenGlobals().mainCity.smithyPreselectedItemId);
+    auto* smithy = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("SmithyBGLayer", scene));
+    ASSERT_NE(nullptr, smithy);
+    EXPECT_EQ(0, smithy->args["combineTab"].getInt());
+    EXPECT_EQ(1, smithy->args["preselectedItemId"].getInt());
 
-    // Away from the city and the chapter the bag still closes, and no smithy shows.
+    // Away from the city and the chapter the bag still closes, and no smithy opens.
     findOpenScreen("SmithyBGLayer", scene)->removeFromParentAndCleanup(true);
     currentSceneKind = kSceneKindArena;
     bag = openScreen<PlayerGoodsBGLayer>(scene);
@@ -342,7 +347,7 @@ TEST_F(StorehouseActionsTest, StrengtheningHandsTheEquipmentToTheSmithyInPlaceOf
     frame();
     press("StrengthenItem");
     frame();
-    EXPECT_EQ((Names{"SmithyBGLayer", "SmithyBGLayer"}), standIns.loaded);
+    EXPECT_EQ(Names{"SmithyBGLayer"}, standIns.loaded);
     EXPECT_EQ(nullptr, findOpenScreen("PlayerGoodsBGLayer"));
     EXPECT_EQ(nullptr, findOpenScreen("SmithyBGLayer", scene));
 }

@@ -8,15 +8,12 @@
 #include "data/VipTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
-#include "engine/core/TDTouchDispatcher.h"
-#include "engine/core/TDTouchHandler.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDSprite.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/inventory/VipLayer.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
@@ -28,8 +25,8 @@ using inventory_test::InventoryTest;
 using inventory_test::shownAt;
 using Names = std::vector<std::string>;
 
-// A recharge screen the VIP screen stands over.
-class RechargeStandIn : public SecondZOrderBaseLayer, public VipScreenUnderlay {
+// A recharge screen the VIP screen stands over: a modal page that hears when it is uncovered.
+class RechargeStandIn : public SecondZOrderBaseLayer {
 public:
     static RechargeStandIn* create()
     {
@@ -38,8 +35,10 @@ public:
         layer->autorelease();
         return layer;
     }
-    void refreshAfterVip() override { ++refreshed; }
-    int refreshed = 0;
+    int uncovered = 0;
+
+protected:
+    void onUncovered() override { ++uncovered; }
 };
 
 class VipLayerTest : public InventoryTest {
@@ -109,14 +108,14 @@ TEST_F(VipLayerTest, TheHeaderShowsTheWayToTheNextLevelAndAFullBarAtTheTop)
         installVip(c.vip, c.total, 0);
         VipLayer* vip = openVip();
         ASSERT_NE(nullptr, vip);
-        EXPECT_EQ(c.needed, textAt(vip, {0, 2, 1}));
-        EXPECT_EQ(std::to_string(c.total), textAt(vip, {0, 6, 0}));
-        EXPECT_EQ(c.required, textAt(vip, {0, 6, 2}));
-        EXPECT_EQ(std::to_string(c.vip), textAt(vip, {0, 4, 0}));
-        EXPECT_EQ(c.next, textAt(vip, {0, 5, 0}));
-        auto* bar = nodeAtPath<tide::TDSprite>(vip, {0, 3, 1});
+        EXPECT_EQ(c.needed, shownText("ToNextLevelLabel"));
+        EXPECT_EQ(std::to_string(c.total), shownText("RechargedLabel"));
+        EXPECT_EQ(c.required, shownText("NextLevelTotalLabel"));
+        EXPECT_EQ(std::to_string(c.vip), shownText("VipLevelLabel"));
+        EXPECT_EQ(c.next, shownText("NextVipLevelLabel"));
+        auto* bar = dynamic_cast<tide::TDSprite*>(named("ProgressBar"));
         ASSERT_NE(nullptr, bar);
-        EXPECT_FLOAT_EQ(nodeAtPath(vip, {0, 3, 0})->getContentSize().width * c.barShare, bar->getTextureRect().size.width);
+        EXPECT_FLOAT_EQ(named("ProgressBack")->getContentSize().width * c.barShare, bar->getTextureRect().size.width);
         vip->removeFromParentAndCleanup(true);
     }
 }
@@ -192,7 +191,7 @@ TEST_F(VipLayerTest, APackIsBoughtOnlyAtItsLevelWithTheCashAndTheServersYes)
             EXPECT_EQ(c.tip, tip());
         }
         EXPECT_EQ(!c.bought, buyButton(vip, 2)->isEnabled());
-        EXPECT_EQ(c.bought ? "0" : std::to_string(c.cash), textAt(vip, {0, 21, 0}));
+        EXPECT_EQ(c.bought ? "0" : std::to_string(c.cash), shownText("CashLabel"));
         vip->removeFromParentAndCleanup(true);
         frames(150);
     }
@@ -200,41 +199,22 @@ TEST_F(VipLayerTest, APackIsBoughtOnlyAtItsLevelWithTheCashAndTheServersYes)
     EXPECT_EQ((Names{"onPurchase:vip_bag_2,1,150", "purchase:vip_bag_2,bag,1,150,cash"}), analyticsCalls());
 }
 
-TEST_F(VipLayerTest, OverAPopupEveryTouchRowGoesFirstAndClosingRefreshesThePopup)
+TEST_F(VipLayerTest, OverAPopupEveryControlAnswersAndThePopupIsUncoveredOnClosing)
 {
     installVip(1, 700, 500);
-    tide::TDTouchDispatcher* dispatcher = tide::TDDirector::sharedDirector()->getTouchDispatcher();
-    const auto servedAt = [dispatcher](tide::TDTouchDelegate* delegate) {
-        tide::TDTouchHandler* handler = dispatcher->findHandler(delegate);
-        return handler != nullptr ? handler->getPriority() : 1 << 30;
-    };
-    for (bool over : {false, true}) {
-        SCOPED_TRACE(over ? "over a pop-up" : "alone");
-        // The pop-up under it takes every touch that reaches it.
-        RechargeStandIn* recharge = RechargeStandIn::create();
-        scene->addChild(recharge);
-        screenGlobals().mainCity.vipOverPopup = over;
-        VipLayer* vip = openVip(recharge);
-        ASSERT_NE(nullptr, vip);
-        auto* close = dynamic_cast<tide::TDLayer*>(named("CloseButton"));
-        auto* awardMenu = dynamic_cast<tide::TDLayer*>(nodeAtPath(vip->pageOf(1), {1, 0, 2}));
-        ASSERT_NE(nullptr, close);
-        ASSERT_NE(nullptr, awardMenu);
-        // Placed over the pop-up, the screen is served first, its list, buttons and menus
-        // before it.
-        EXPECT_LT(servedAt(vip), servedAt(recharge));
-        EXPECT_LT(servedAt(vip->pageList()), servedAt(close));
-        EXPECT_LE(servedAt(close), servedAt(vip));
-        EXPECT_LE(servedAt(buyButton(vip, 2)), servedAt(vip));
-        EXPECT_LE(servedAt(awardMenu), servedAt(vip));
-        EXPECT_EQ(std::vector<std::string>{}, deadControls(vip));
+    // The pop-up under it takes every touch that reaches it.
+    RechargeStandIn* recharge = RechargeStandIn::create();
+    ASSERT_TRUE(placeScreen(recharge, scene, OpenOptions()));
+    VipLayer* vip = openScreen<VipLayer>(recharge, VipLayer::Args{true});
+    frames(4);  // a page a frame
+    ASSERT_NE(nullptr, vip);
+    EXPECT_EQ(std::vector<std::string>{}, deadControls(vip));
 
-        press("CloseBtn");
-        EXPECT_EQ(nullptr, findOpenScreen("VipLayer"));
-        EXPECT_EQ(over ? 1 : 0, recharge->refreshed);
-        EXPECT_FALSE(screenGlobals().mainCity.vipOverPopup);
-        recharge->removeFromParentAndCleanup(true);
-    }
+    press("CloseBtn");
+    frames(2);
+    EXPECT_EQ(nullptr, findOpenScreen("VipLayer"));
+    EXPECT_EQ(1, recharge->uncovered);
+    recharge->removeFromParentAndCleanup(true);
 }
 
 TEST_F(VipLayerTest, AnAwardTappedShowsItsDetailButNotAtTheEndOfADrag)
