@@ -169,6 +169,11 @@ void DockChooseTargetLayer::onEnterTransitionDidFinish()
     }
 }
 
+void DockChooseTargetLayer::onUncovered()
+{
+    refreshTargets();
+}
+
 void DockChooseTargetLayer::cleanup()
 {
     // The animation's timelines hold the screen for their callback: let go of it.

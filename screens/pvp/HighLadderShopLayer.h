@@ -24,7 +24,6 @@ class PopupSlot;
 class HighLadderShopLayer : public GameLayer<HighLadderShopLayer> {
 public:
     static constexpr char kLayout[] = "39_tianti_shangdian";
-    static constexpr char kView[] = "HighLadderShopLayer";
     static constexpr char kCellLayout[] = "39_tianti_wupinfudong";
     static constexpr char kExchangeLayout[] = "39_tianti_duihuan";
 
