@@ -127,7 +127,7 @@ TEST_F(EnsureBattleTypeLayerTest, TheFightWaitsForTheGuidesStepThenHandsTheBattl
     settle();
     EXPECT_EQ(Names{"continue 23 quietly"}, raidGuide.calls);
     EXPECT_EQ(Names{}, calls("rdock.attack_raid"));
-    raidGuide.confirmStep();
+    raidGuide.confirm();
     settle();
     EXPECT_EQ(Names{"[\"20417\"]"}, calls("rdock.attack_raid"));
     EXPECT_TRUE(battle().isNull()) << "no battle in the reply";

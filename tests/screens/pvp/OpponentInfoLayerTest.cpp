@@ -216,7 +216,7 @@ TEST_F(OpponentInfoLayerTest, AnArenaChallengeWaitsForTheArenaGuidesStep)
     settle();
     EXPECT_EQ(Names{"continue 17 quietly"}, guide.calls);
     EXPECT_EQ(Names{}, calls("rarena.fight"));
-    guide.confirmStep();
+    guide.confirm();
     settle();
     EXPECT_EQ(Names{"[1]"}, calls("rarena.fight"));
 
