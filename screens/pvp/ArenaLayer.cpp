@@ -7,7 +7,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -69,6 +68,8 @@ void ArenaLayer::bindings(Bindings<ArenaLayer>& b)
     b.member("IssueRankingLabel", &ArenaLayer::IssueRankingLabel);
     b.member("TimeLimitLabe", &ArenaLayer::TimeLimitLabe);
     b.member("RewardCDLabel", &ArenaLayer::RewardCDLabel);
+    // The rooms, each tagged with its order.
+    b.path("Rooms", {0});
     b.menu("EnterRoomBtn", &ArenaLayer::onEnterRoom);
     b.control("CloseBtn", &ArenaLayer::onClose);
     b.control("ViewRoomRewardBtn", &ArenaLayer::onViewRoomReward);
@@ -81,7 +82,7 @@ void ArenaLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoa
     fillRooms();
     refreshScoreLabels();
     fillSeason();
-    if (screenGlobals().arena.arenaEntryMode == kEntryFromBattle) {
+    if (args().entryMode == kEntryFromBattle) {
         const RecordView opArenas = arena_rules::arenaConfig()["op_arenas"];
         sendEnter(arena_rules::orderOfRoom(opArenas, arena_rules::roomKeyOfOrder(opArenas, arenaId)));
         setVisible(false);
@@ -93,7 +94,7 @@ void ArenaLayer::fillRooms()
 {
     const RecordView opArenas = arena_rules::arenaConfig()["op_arenas"];
     const RecordView rooms = arena_rules::arenaRooms();
-    tide::TDNode* holder = requiredNodeAtPath(kView, this, {kRoomsTag});
+    tide::TDNode* holder = pathNode("Rooms");
     int index = 0;
     for (auto it = opArenas.asObject().getBegin(); it != opArenas.asObject().getEnd(); ++it, ++index) {
         roomKeys[std::to_string(index)] = JsonCore::Value(it->first);
@@ -218,7 +219,7 @@ void ArenaLayer::onViewRoomReward(tide::TDObject* sender, tide::extension::TDCon
         return;
     }
     const std::string group = arena_rules::arenaRooms()[key]["group_key"].asText();
-    openScreen<ArenaRewardLayer>(this, OpenOptions(), ArenaRewardLayer::argsFor(group, arena_rules::kDailyAward, true));
+    openScreen<ArenaRewardLayer>(this, ArenaRewardLayer::Args{group, arena_rules::kDailyAward, true});
 }
 
 void ArenaLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -20,11 +20,13 @@ class GameServiceResponse;
 class ArenaLayer : public GameLayer<ArenaLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "18_jingjichang";
-    static constexpr char kView[] = "ArenaLayer";
     // The entry mode of a return from an arena battle.
     static constexpr int kEntryFromBattle = 6;
-    // The rooms stand under the root's child of this tag, each tagged with its order.
-    static constexpr int kRoomsTag = 0;
+    // How the player came in: the arena scene passes its switch's int argument on.
+    struct Args {
+        int entryMode = 0;
+        static void fields(ArgFields<Args>& f) { f.field("entryMode", &Args::entryMode); }
+    };
 
     static void bindings(Bindings<ArenaLayer>& b);
 

@@ -13,9 +13,7 @@
 
 namespace {
 
-// The close button, then the list: ahead of the screen's own handler.
-constexpr int kRankingCloseButtonPriority = -33;
-constexpr int kRankingListPriority = -34;
+// The list of ranked players.
 const tide::TDSize kRankingListSize(650, 280);
 const tide::TDPoint kRankingListPosition(180, 120);
 constexpr float kRankingRowSpacing = 10;
@@ -63,7 +61,7 @@ tide::TDNode* openArenaRandingFixture(tide::TDNode* parent)
 
 void ArenaRandingLayer::bindings(Bindings<ArenaRandingLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("CloseButton", &ArenaRandingLayer::CloseButton);
     b.member("MyRankingNode", &ArenaRandingLayer::MyRankingNode);
     b.control("CloseBtn", &ArenaRandingLayer::onClose);
@@ -71,7 +69,6 @@ void ArenaRandingLayer::bindings(Bindings<ArenaRandingLayer>& b)
 
 void ArenaRandingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(CloseButton.get(), kRankingCloseButtonPriority);
     fillHeader();
     m_rankList = RankList::create(kRowLayout, this, false, [](tide::TDNode* row, const JsonCore::Value& entry) {
         const RecordView ranked(entry);
@@ -85,7 +82,6 @@ void ArenaRandingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     m_rankList->setContentSize(kRankingListSize);
     m_rankList->setPosition(kRankingListPosition);
     m_rankList->setItemSpacing(kRankingRowSpacing);
-    m_rankList->setHandlerPriority(kRankingListPriority);
     addChild(m_rankList);
     m_rankList->show(RecordView(arena_rules::keptArenaData())["rank_list"].asArray());
 }

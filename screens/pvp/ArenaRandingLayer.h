@@ -12,7 +12,6 @@ class RankList;
 class ArenaRandingLayer : public GameLayer<ArenaRandingLayer> {
 public:
     static constexpr char kLayout[] = "18_jingjichang_paiming";
-    static constexpr char kView[] = "ArenaRandingLayer";
     static constexpr char kRowLayout[] = "18_jingjichang_paiming_item";
 
     static void bindings(Bindings<ArenaRandingLayer>& b);

@@ -3,7 +3,6 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaRules.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -17,19 +16,9 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
-constexpr char kRewardArgGroup[] = "group";
-constexpr char kRewardArgTable[] = "table";
-constexpr char kRewardArgViewOnly[] = "viewOnly";
-
-// The close button and the award slots, the list, then the claim buttons: ahead of the
-// screen's own handler.
-constexpr int kRewardButtonPriority = -33;
-constexpr int kRewardListPriority = -34;
-constexpr int kClaimButtonPriority = -35;
 const tide::TDSize kRewardListSize(480, 390);
 const tide::TDPoint kRewardListPosition(120, 130);
 constexpr float kRewardRowSpacing = 10;
@@ -45,7 +34,7 @@ constexpr int kClaimedMarkTag = 6;
 // A slot's award shows its "num" as the table writes it; an award of an unknown kind shows the
 // fallback in the first frame.
 constexpr AwardCellStyle kRewardSlots{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Text,
-                                      AwardNamePlace::None, kRewardButtonPriority};
+                                      AwardNamePlace::None, std::nullopt};
 
 constexpr char kClaimSound[] = "sound_015.mp3";
 const Refusal kItemsFull{RefusalShow::Tip, "@pop_common_itemBar_full"};
@@ -54,24 +43,14 @@ const Refusal kCardsFull{RefusalShow::Tip, "@pop_common_cardBar_full"};
 // The daily awards of the demo's first room, claimable.
 tide::TDNode* openArenaRewardFixture(tide::TDNode* parent)
 {
-    return openScreen<ArenaRewardLayer>(parent, OpenOptions(),
-                                        ArenaRewardLayer::argsFor("award_1", arena_rules::kDailyAward, false));
+    return openScreen<ArenaRewardLayer>(parent, ArenaRewardLayer::Args{"award_1", arena_rules::kDailyAward, false});
 }
 
 }  // namespace
 
-ScreenArgs ArenaRewardLayer::argsFor(const std::string& groupKey, const std::string& table, bool viewOnly)
-{
-    ScreenArgs args{JsonCore::Object()};
-    args[kRewardArgGroup] = groupKey;
-    args[kRewardArgTable] = table;
-    args[kRewardArgViewOnly] = viewOnly;
-    return args;
-}
-
 void ArenaRewardLayer::bindings(Bindings<ArenaRewardLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("TitleLabel", &ArenaRewardLayer::TitleLabel);
     b.member("AwardIcon", &ArenaRewardLayer::AwardIcon);
     b.member("AwardNameLabel", &ArenaRewardLayer::AwardNameLabel);
@@ -82,21 +61,20 @@ void ArenaRewardLayer::bindings(Bindings<ArenaRewardLayer>& b)
     b.cellControl("ArenaAwardItemBtn", &ArenaRewardLayer::onClaim);
 }
 
-std::string ArenaRewardLayer::table() const
+const std::string& ArenaRewardLayer::table() const
 {
-    return RecordView(openArgs())[kRewardArgTable].asText();
+    return args().table;
 }
 
 const JsonCore::Array& ArenaRewardLayer::tiers() const
 {
-    return arena_rules::tiersOf(table(), RecordView(openArgs())[kRewardArgGroup].asText());
+    return arena_rules::tiersOf(table(), args().group);
 }
 
 void ArenaRewardLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     setNodeText(TitleLabel.get(),
                 lookUpText(table() == arena_rules::kDailyAward ? "@daily_award_title" : "@top_award_title"));
-    setNodeTouchPriority(CloseButton.get(), kRewardButtonPriority);
     rewardList = HGVList::create();
     if (rewardList != nullptr) {
         rewardList->setContentSize(kRewardListSize);
@@ -104,7 +82,6 @@ void ArenaRewardLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         rewardList->setItemSpacing(kRewardRowSpacing);
         rewardList->setClipEnabled(true);
         rewardList->setScrollBar(nullptr);
-        rewardList->setHandlerPriority(kRewardListPriority);
         addChild(rewardList);
         fillRows();
     } else {
@@ -138,7 +115,7 @@ void ArenaRewardLayer::fillRow(tide::TDNode* row, const JsonCore::Value& tierVal
 {
     const RecordView tier(tierValue);
     const std::string shown = table();
-    if (shown == arena_rules::kDailyAward && !record_reading::memberOf(openArgs(), kRewardArgViewOnly).getBoolean()) {
+    if (shown == arena_rules::kDailyAward && !args().viewOnly) {
         const RecordView arena(playerRecord().arena);
         if (arena_rules::isTierReached(tier, arena["daily_score"].asInt())) {
             if (arena_rules::isTierClaimed(tier, arena["daily_award_info"])) {
@@ -146,7 +123,6 @@ void ArenaRewardLayer::fillRow(tide::TDNode* row, const JsonCore::Value& tierVal
             } else {
                 setVisibleAtPath(row, {kClaimHolderTag}, true);
                 tide::TDNode* claim = requiredNodeAtPath(kView, row, {kClaimHolderTag, 0});
-                setNodeTouchPriority(claim, kClaimButtonPriority);
                 // Named by its row, like the row itself.
                 if (claim != nullptr) {
                     claim->setTag(row->getTag());
@@ -255,9 +231,6 @@ void ArenaRewardLayer::markClaimed()
     tide::TDNode* row = rewardList != nullptr ? rewardList->getContainer()->getChildByTag(claimRowIndex) : nullptr;
     setVisibleAtPath(row, {kClaimedMarkTag}, true);
     setVisibleAtPath(row, {kClaimHolderTag}, false);
-    if (auto* room = dynamic_cast<ArenaRoomLayer*>(getParent())) {
-        room->updateDailyAwardBadge();
-    }
 }
 
 REGISTER_SCREEN(ArenaRewardLayer, openArenaRewardFixture);

@@ -22,13 +22,22 @@ class HGVList;
 class ArenaRewardLayer : public GameLayer<ArenaRewardLayer> {
 public:
     static constexpr char kLayout[] = "18_jingjichang_meirijifenjiangli";
-    static constexpr char kView[] = "ArenaRewardLayer";
     static constexpr char kRowLayout[] = "18_jingijchang_meirijifenjiangli_item";
 
-    // What an opener hands the screen, by name too: {"group": the room's award group ("" for the
-    // ladder), "table": "daily_award", "top_award" or "match_award", "viewOnly": true to show
-    // the daily tiers without their claims}.
-    static ScreenArgs argsFor(const std::string& groupKey, const std::string& table, bool viewOnly);
+    // What an opener hands the screen: the room's award group ("" for the ladder), the table
+    // ("daily_award", "top_award" or "match_award") and whether the daily tiers show without
+    // their claims.
+    struct Args {
+        std::string group;
+        std::string table;
+        bool viewOnly = false;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("group", &Args::group);
+            f.field("table", &Args::table);
+            f.field("viewOnly", &Args::viewOnly);
+        }
+    };
 
     static void bindings(Bindings<ArenaRewardLayer>& b);
 
@@ -44,11 +53,11 @@ private:
     void onClaim(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onClaimReply(GameServiceResponse* response);
 
-    std::string table() const;
+    const std::string& table() const;
     const JsonCore::Array& tiers() const;
     void fillRows();
     void fillRow(tide::TDNode* row, const JsonCore::Value& tier, int& sequence);
-    // The row of the last claim shows its claimed mark, and the room its badge afresh.
+    // The row of the last claim shows its claimed mark.
     void markClaimed();
 
     // A child of the screen.

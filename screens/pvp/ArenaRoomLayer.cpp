@@ -12,7 +12,6 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
@@ -25,10 +24,6 @@
 #include "state/player/PlayerRecord.h"
 
 namespace {
-
-// The room's buttons and its opponents' menus, then the list: ahead of the room's own handler.
-constexpr int kRoomButtonPriority = -17;
-constexpr int kRoomListPriority = -18;
 
 // The list: columns of two cells, one above the other.
 const tide::TDSize kRoomListSize(800, 400);
@@ -64,7 +59,7 @@ tide::TDNode* openArenaRoomFixture(tide::TDNode* parent)
 
 void ArenaRoomLayer::bindings(Bindings<ArenaRoomLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("BattleNameLabel", &ArenaRoomLayer::BattleNameLabel);
     b.member("TodayScoreLabel", &ArenaRoomLayer::TodayScoreLabel);
     b.member("IssueScoreLabel", &ArenaRoomLayer::IssueScoreLabel);
@@ -81,6 +76,7 @@ void ArenaRoomLayer::bindings(Bindings<ArenaRoomLayer>& b)
     b.member("RankingButton", &ArenaRoomLayer::RankingButton);
     b.member("CanncelBuyEnergyButton", &ArenaRoomLayer::CanncelBuyEnergyButton);
     b.member("EnsureBuyEnergyButton", &ArenaRoomLayer::EnsureBuyEnergyButton);
+    b.member("DailyAwardBadge", &ArenaRoomLayer::DailyAwardBadge);
     b.cellMenu("ViewOpponentBtn", &ArenaRoomLayer::onViewOpponent);
     b.control("CloseBtn", &ArenaRoomLayer::onClose);
     b.control("BuyEnergyBtn", &ArenaRoomLayer::onBuyEnergy);
@@ -96,19 +92,12 @@ void ArenaRoomLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNod
     const RecordView arena(playerRecord().arena);
     const RecordView config = arena_rules::arenaConfig();
     roomRow = arena_rules::roomRowOf(arena_rules::roomKeyOfOrder(config["op_arenas"], arena["arena_id"].asInt()));
-    for (tide::TDNode* button :
-         {CloseButton.get(), BuyEnergyButton.get(), RefurbishOpponentButton.get(), ArenaLineupButton.get(),
-          TodayRewardButton.get(), RankingRewardButton.get(), RankingButton.get()}) {
-        setNodeTouchPriority(button, kRoomButtonPriority);
-    }
-
     opponentList = HGHList::create();
     if (opponentList != nullptr) {
         opponentList->setContentSize(kRoomListSize);
         opponentList->setPosition(kRoomListPosition);
         opponentList->setClipEnabled(true);
         opponentList->setItemSpacing(kRoomColumnSpacing);
-        opponentList->setHandlerPriority(kRoomListPriority);
         addChild(opponentList);
     } else {
         tide::logMessage("%s: the opponent list cannot be made", kView);
@@ -132,6 +121,12 @@ void ArenaRoomLayer::onEnterTransitionDidFinish()
     if (tide::TDNode* hall = getParent()) {
         hall->setVisible(true);
     }
+}
+
+void ArenaRoomLayer::onUncovered()
+{
+    // A tier claimed over the room moves the badge.
+    updateDailyAwardBadge();
 }
 
 bool ArenaRoomLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
@@ -191,7 +186,6 @@ tide::TDNode* ArenaRoomLayer::makeOpponentCell(int index)
     fillCardHead(kView, requiredNodeAtPath(kView, body, {kCellHeadTag}), opponent["card_key"].asText(),
                  opponent["level"].asInt());
     tide::TDNode* menu = requiredNodeAtPath(kView, body, {kCellMenuTag});
-    setNodeTouchPriority(menu, kRoomButtonPriority);
     if (tide::TDNode* button = requiredNodeAtPath(kView, menu, {0})) {
         button->setTag(index);
     }
@@ -204,7 +198,7 @@ void ArenaRoomLayer::updateDailyAwardBadge()
     const RecordView arena(playerRecord().arena);
     const JsonCore::Array& tiers =
         arena_rules::tiersOf(arena_rules::kDailyAward, RecordView(roomRow)["group_key"].asText());
-    setNodeVisible(requiredNodeAtPath(kView, this, {0, 0, 1}),
+    setNodeVisible(DailyAwardBadge.get(),
                    arena_rules::dailyAwardWaits(tiers, arena["daily_score"].asInt(), arena["daily_award_info"]));
 }
 
@@ -219,8 +213,7 @@ void ArenaRoomLayer::onViewOpponent(tide::TDObject* sender)
         tide::logMessage("%s: an opponent button outside the list", kView);
         return;
     }
-    if (openScreen<OpponentInfoLayer>(this, OpenOptions(),
-                                      OpponentInfoLayer::argsFor(OpponentInfoLayer::kArenaMode, button->getTag()))) {
+    if (openScreen<OpponentInfoLayer>(this, OpponentInfoLayer::Args{OpponentInfoLayer::kArenaMode, button->getTag()})) {
         continueGuideIfUnfinished(GuideKind::kEddy);
     }
 }
@@ -285,14 +278,15 @@ void ArenaRoomLayer::onRefreshReply(GameServiceResponse* response)
 
 void ArenaRoomLayer::onLineup(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    screenGlobals().mainCity.lineupMode = 0;
-    openNamed(kLineupScreen, this);
+    JsonCore::Object lineup;
+    lineup["mode"] = 0;
+    openNamed(kLineupScreen, this, ScreenArgs(lineup));
 }
 
 void ArenaRoomLayer::openRewards(const char* table, bool viewOnly)
 {
-    openScreen<ArenaRewardLayer>(this, OpenOptions(),
-                                 ArenaRewardLayer::argsFor(RecordView(roomRow)["group_key"].asText(), table, viewOnly));
+    openScreen<ArenaRewardLayer>(this,
+                                 ArenaRewardLayer::Args{RecordView(roomRow)["group_key"].asText(), table, viewOnly});
 }
 
 void ArenaRoomLayer::onTodayReward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

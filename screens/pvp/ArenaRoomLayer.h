@@ -18,7 +18,6 @@ class HGHList;
 class ArenaRoomLayer : public GameLayer<ArenaRoomLayer> {
 public:
     static constexpr char kLayout[] = "18_jingjichang_zhanyi";
-    static constexpr char kView[] = "ArenaRoomLayer";
     // An opponent's cell, two to a column.
     static constexpr char kCellLayout[] = "18_jingjichang_item";
 
@@ -31,10 +30,13 @@ public:
 
     // The list of opponents, built afresh from the kept opponents.
     void fillOpponents();
+protected:
+    void onUncovered() override;
+
+private:
     // Shows the daily award badge exactly while more daily tiers are reached than claimed.
     void updateDailyAwardBadge();
 
-private:
     void onViewOpponent(tide::TDObject* sender);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onBuyEnergy(tide::TDObject* sender, tide::extension::TDControlEvent event);
@@ -78,5 +80,6 @@ private:
     Retained<tide::extension::TDControlButton> RankingButton;
     Retained<tide::TDNode> CanncelBuyEnergyButton;
     Retained<tide::TDNode> EnsureBuyEnergyButton;
+    Retained<tide::TDNode> DailyAwardBadge;
 };
 DEFINE_NAMED_LAYER_LOADER(ArenaRoomLayer, "ChallengeRoomLayer");

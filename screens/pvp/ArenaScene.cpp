@@ -3,13 +3,12 @@
 #include "screens/pvp/ArenaLayer.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "state/scene/SceneRegistry.h"
 
 ArenaScene* ArenaScene::create(int entryMode)
 {
-    screenGlobals().arena.arenaEntryMode = entryMode;
     auto* scene = new ArenaScene();
+    scene->m_entryMode = entryMode;
     if (!scene->init()) {
         delete scene;
         return nullptr;
@@ -23,7 +22,7 @@ bool ArenaScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    m_hall = openScreen<ArenaLayer>(this);
+    m_hall = openScreen<ArenaLayer>(this, ArenaLayer::Args{m_entryMode});
     return true;
 }
 

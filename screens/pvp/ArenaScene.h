@@ -8,7 +8,7 @@ class ArenaLayer;
 // The arena (scene kind 7), built once the arena load step has the season. It holds one
 // screen, the hall, on which every other arena screen stands (the room, the opponent card,
 // the ranking and the award tiers). The int argument of the switch into the scene is the
-// entry mode the hall reads (ScreenGlobals::Arena::arenaEntryMode): 6 when the player comes
+// entry mode the scene hands the hall: 6 when the player comes
 // back from an arena battle. Main thread only.
 class ArenaScene : public tide::TDScene, public KindedScene {
 public:
@@ -27,5 +27,7 @@ public:
 private:
     void startArenaGuide(float dt);
 
+    // The switch's int argument, handed to the hall.
+    int m_entryMode = 0;
     ArenaLayer* m_hall = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
@@ -164,9 +165,12 @@ void DockChooseTargetLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
     // After a raid battle the city waited hidden for this screen.
-    if (auto* city = findScreenFacet<CitySceneLayers>()) {
-        city->showCityLayers();
-    }
+    showRunningSceneLayers();
+}
+
+void DockChooseTargetLayer::onUncovered()
+{
+    refreshTargets();
 }
 
 void DockChooseTargetLayer::cleanup()

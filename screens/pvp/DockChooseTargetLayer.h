@@ -5,7 +5,6 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "screens/pvp/RaidRules.h"
-#include "screens/pvp/RaidTargetsHost.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 
@@ -21,10 +20,9 @@ class PopupSlot;
 // left the search asks to pay rum at the market. The city behind, hidden after a raid battle,
 // shows again when the screen comes in; closing refreshes the city's marks. Everything it shows
 // is read from the dock's record, which the replies move. Main thread only.
-class DockChooseTargetLayer : public GameLayer<DockChooseTargetLayer, SecondZOrderBaseLayer>, public RaidTargetsHost {
+class DockChooseTargetLayer : public GameLayer<DockChooseTargetLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "03_xiji_xuanzemubiao";
-    static constexpr char kView[] = "DockChooseTargetLayer";
     // The detail of a target, the question before a paid search and the search's animation:
     // read with the screen as owner.
     static constexpr char kDetailLayout[] = "03_xiji";
@@ -37,8 +35,13 @@ public:
     void onEnterTransitionDidFinish() override;
     void cleanup() override;
 
-    // RaidTargetsHost: the slots rebuilt from the dock's targets.
-    void refreshTargets() override;
+protected:
+    // An encounter settled over the screen (sped up, run from) moved the dock's targets.
+    void onUncovered() override;
+
+public:
+    // The slots rebuilt from the dock's targets.
+    void refreshTargets();
     // The three target buttons, the close button and the search button.
     void setButtonsEnabled(bool enabled);
 

@@ -4,7 +4,6 @@
 #include "data/DockTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDWeakRef.h"
-#include "screens/pvp/RaidTargetsHost.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
@@ -20,10 +19,6 @@
 
 namespace {
 
-// The confirm buttons: ahead of the pop-up's own row.
-constexpr int kDecisionButtonPriority = -33;
-constexpr char kDecisionChoiceArg[] = "choice";
-constexpr char kDecisionUidArg[] = "uid";
 // What speeds a raid up.
 constexpr char kDecisionWindBottle[] = "windbottle";
 
@@ -41,26 +36,24 @@ bool holdsAnyOf(const std::string& key)
 // The fight against the first enemy of the demo player's last encounter.
 tide::TDNode* openEnsureBattleTypeFixture(tide::TDNode* parent)
 {
-    return openScreen<EnsureBattleTypeLayer>(parent, OpenOptions(),
-                                             EnsureBattleTypeLayer::argsFor(RaidChoice::Fight, "20417"));
+    return openScreen<EnsureBattleTypeLayer>(parent, EnsureBattleTypeLayer::argsFor(RaidChoice::Fight, "20417"));
 }
 
 }  // namespace
 
-ScreenArgs EnsureBattleTypeLayer::argsFor(RaidChoice choice, const std::string& uid)
-{
-    ScreenArgs args{JsonCore::Object()};
-    args[kDecisionChoiceArg] = static_cast<int>(choice);
-    args[kDecisionUidArg] = uid;
-    return args;
-}
-
 void EnsureBattleTypeLayer::bindings(Bindings<EnsureBattleTypeLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
     b.member("SpeedUpNode", &EnsureBattleTypeLayer::SpeedUpNode);
     b.member("StartBattleNode", &EnsureBattleTypeLayer::StartBattleNode);
     b.member("RunAwayNode", &EnsureBattleTypeLayer::RunAwayNode);
+    b.member("SpeedUpCostLabel", &EnsureBattleTypeLayer::SpeedUpCostLabel);
+    b.member("SpeedUpGainLabel", &EnsureBattleTypeLayer::SpeedUpGainLabel);
+    b.member("SpeedUpNoteLabel", &EnsureBattleTypeLayer::SpeedUpNoteLabel);
+    b.member("FightLossLabel", &EnsureBattleTypeLayer::FightLossLabel);
+    b.member("FightNoteLabel", &EnsureBattleTypeLayer::FightNoteLabel);
+    b.member("RunAwayLabel", &EnsureBattleTypeLayer::RunAwayLabel);
+    b.member("RunAwayLossLabel", &EnsureBattleTypeLayer::RunAwayLossLabel);
+    b.member("RunAwayNoteLabel", &EnsureBattleTypeLayer::RunAwayNoteLabel);
     b.member("EnsureSpeedUpBattleButton", &EnsureBattleTypeLayer::EnsureSpeedUpBattleButton);
     b.member("EnsureStartBattleButton", &EnsureBattleTypeLayer::EnsureStartBattleButton);
     b.member("EnsureRunAwayButton", &EnsureBattleTypeLayer::EnsureRunAwayButton);
@@ -71,20 +64,12 @@ void EnsureBattleTypeLayer::bindings(Bindings<EnsureBattleTypeLayer>& b)
 
 RaidChoice EnsureBattleTypeLayer::choice() const
 {
-    return static_cast<RaidChoice>(RecordView(openArgs())[kDecisionChoiceArg].asInt());
+    return static_cast<RaidChoice>(args().choice);
 }
 
-std::string EnsureBattleTypeLayer::uid() const
+const std::string& EnsureBattleTypeLayer::uid() const
 {
-    return RecordView(openArgs())[kDecisionUidArg].asText();
-}
-
-void EnsureBattleTypeLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
-{
-    for (tide::TDNode* button :
-         {EnsureSpeedUpBattleButton.get(), EnsureStartBattleButton.get(), EnsureRunAwayButton.get()}) {
-        setNodeTouchPriority(button, kDecisionButtonPriority);
-    }
+    return args().uid;
 }
 
 void EnsureBattleTypeLayer::onEnterTransitionDidFinish()
@@ -99,26 +84,24 @@ void EnsureBattleTypeLayer::onEnterTransitionDidFinish()
             setNodeVisible(SpeedUpNode.get(), true);
             if (row != nullptr) {
                 const std::string cost = RecordView(row->retreat_cost).at(0)["num"].asText();
-                setNodeText(requiredNodeAtPath(kView, SpeedUpNode.get(), {1}), lookUpText("@raidspdup_1_desc", {cost}));
-                setNodeText(requiredNodeAtPath(kView, SpeedUpNode.get(), {2}), lookUpText("@raidspdup_2_desc"));
-                setNodeText(requiredNodeAtPath(kView, SpeedUpNode.get(), {3}), lookUpText("@raidspdup_3_desc"));
+                setNodeText(SpeedUpCostLabel.get(), lookUpText("@raidspdup_1_desc", {cost}));
+                setNodeText(SpeedUpGainLabel.get(), lookUpText("@raidspdup_2_desc"));
+                setNodeText(SpeedUpNoteLabel.get(), lookUpText("@raidspdup_3_desc"));
             }
             break;
         case RaidChoice::Fight:
             setNodeVisible(StartBattleNode.get(), true);
             if (row != nullptr) {
-                setNodeText(requiredNodeAtPath(kView, StartBattleNode.get(), {2}),
-                            lookUpText("@raidfight_2_desc", {lostRatio}));
-                setNodeText(requiredNodeAtPath(kView, StartBattleNode.get(), {3}), lookUpText("@raidfight_3_desc"));
+                setNodeText(FightLossLabel.get(), lookUpText("@raidfight_2_desc", {lostRatio}));
+                setNodeText(FightNoteLabel.get(), lookUpText("@raidfight_3_desc"));
             }
             break;
         case RaidChoice::RunAway:
             setNodeVisible(RunAwayNode.get(), true);
-            setNodeText(requiredNodeAtPath(kView, RunAwayNode.get(), {1}), lookUpText("@raidrunaway_1_desc"));
+            setNodeText(RunAwayLabel.get(), lookUpText("@raidrunaway_1_desc"));
             if (row != nullptr) {
-                setNodeText(requiredNodeAtPath(kView, RunAwayNode.get(), {2}),
-                            lookUpText("@raidrunaway_2_desc", {lostRatio}));
-                setNodeText(requiredNodeAtPath(kView, RunAwayNode.get(), {3}), lookUpText("@raidrunaway_3_desc"));
+                setNodeText(RunAwayLossLabel.get(), lookUpText("@raidrunaway_2_desc", {lostRatio}));
+                setNodeText(RunAwayNoteLabel.get(), lookUpText("@raidrunaway_3_desc"));
             }
             break;
         default:
@@ -204,9 +187,6 @@ void EnsureBattleTypeLayer::closeSettledEncounter()
     tide::TDNode* encounter = getParent();
     if (encounter == nullptr) {
         return;
-    }
-    if (auto* targets = dynamic_cast<RaidTargetsHost*>(encounter->getParent())) {
-        targets->refreshTargets();
     }
     // The encounter takes this pop-up with it.
     encounter->removeFromParentAndCleanup(true);

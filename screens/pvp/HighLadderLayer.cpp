@@ -15,7 +15,6 @@
 #include "screens/pvp/OpponentInfoLayer.h"
 #include "foundation/GameUtils.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
@@ -47,8 +46,6 @@ constexpr int kHeadLevelTag = 5;
 constexpr int kHeadMenuTag = 6;
 // The card head's own menu.
 constexpr int kCardHeadMenuTag = 2;
-// The message box's text.
-constexpr int kMessageBoxTextTag = 1;
 
 constexpr char kBubbleUnreadTimeline[] = "play";
 constexpr char kBubbleReadTimeline[] = "default";
@@ -87,6 +84,8 @@ void HighLadderLayer::bindings(Bindings<HighLadderLayer>& b)
     b.member("RewardCDLabel", &HighLadderLayer::RewardCDLabel);
     b.member("SurplusFightTimesPromptLabel", &HighLadderLayer::SurplusFightTimesPromptLabel);
     b.member("MessageNode", &HighLadderLayer::MessageNode);
+    b.member("MessageBox", &HighLadderLayer::MessageBox);
+    b.member("MessageTextLabel", &HighLadderLayer::MessageTextLabel);
     b.cellMenu("ViewHighLadderOpponentBtn", &HighLadderLayer::onViewOpponent);
     b.cellMenu("MessageBubbleBtn", &HighLadderLayer::onMessageBubbleTapped);
     b.control("HighLadderFunctionMenu", &HighLadderLayer::onFunctionMenu);
@@ -193,8 +192,7 @@ void HighLadderLayer::onViewOpponent(tide::TDObject* sender)
     if (button == nullptr) {
         return;
     }
-    openScreen<OpponentInfoLayer>(this, OpenOptions(),
-                                  OpponentInfoLayer::argsFor(OpponentInfoLayer::kLadderMode, button->getTag()));
+    openScreen<OpponentInfoLayer>(this, OpponentInfoLayer::Args{OpponentInfoLayer::kLadderMode, button->getTag()});
 }
 
 void HighLadderLayer::requestOpponents()
@@ -231,17 +229,12 @@ void HighLadderLayer::showMessageBubble()
         timelines->runAnimationsForSequenceNamed(bubble.unread ? kBubbleUnreadTimeline : kBubbleReadTimeline);
     }
     MessageNode->addChild(shown, kBubbleZOrder, kBubbleTag);
-    setNodeText(requiredNodeAtPath(kView, messageBox(), {kMessageBoxTextTag}), bubble.text);
-}
-
-tide::TDNode* HighLadderLayer::messageBox() const
-{
-    return MessageNode != nullptr ? MessageNode->getChildByTag(kMessageBoxTag) : nullptr;
+    setNodeText(MessageTextLabel.get(), bubble.text);
 }
 
 bool HighLadderLayer::hideMessageBox()
 {
-    tide::TDNode* box = messageBox();
+    tide::TDNode* box = MessageBox.get();
     if (box == nullptr || !box->isVisible()) {
         return false;
     }
@@ -252,7 +245,7 @@ bool HighLadderLayer::hideMessageBox()
 void HighLadderLayer::onMessageBubbleTapped(tide::TDObject* /*sender*/)
 {
     if (!hideMessageBox()) {
-        setNodeVisible(messageBox(), true);
+        setNodeVisible(MessageBox.get(), true);
         JsonCore::Array& messages = PlayerLoadData::sharedPlayerLoadData()->record.messages;
         for (unsigned index : m_shownMessages) {
             if (index < messages.getSize()) {
@@ -283,33 +276,24 @@ void HighLadderLayer::onFunctionMenu(tide::TDObject* sender, tide::extension::TD
             openScreen<HighRankingLayer>(this);
             return;
         case kHeroes:
-            screenGlobals().mainCity.heroStartTab = 0;
-            openFeature(kHallHeroFrame);
+            openFeature(kHallHeroFrame, "startTab");
             return;
         case kLineup:
-            screenGlobals().mainCity.lineupMode = 0;
-            openFeature(kHallLineup);
+            openFeature(kHallLineup, "mode");
             return;
         case kAwardTiers:
-            openScreen<ArenaRewardLayer>(this, OpenOptions(),
-                                         ArenaRewardLayer::argsFor(std::string(), arena_rules::kMatchAward, true));
+            openScreen<ArenaRewardLayer>(this, ArenaRewardLayer::Args{std::string(), arena_rules::kMatchAward, true});
             return;
         default:
             return;
     }
 }
 
-void HighLadderLayer::openFeature(const char* name)
+void HighLadderLayer::openFeature(const char* name, const char* firstPageKey)
 {
-    tide::TDNode* screen = loadNamed(name, this);
-    if (screen == nullptr) {
-        return;
-    }
-    OpenOptions options;
-    if (auto* taker = dynamic_cast<AnimationManagerTaker*>(screen)) {
-        options.handTimelinesTo(taker);
-    }
-    placeScreen(screen, this, options);
+    JsonCore::Object args;
+    args[firstPageKey] = 0;
+    openNamed(name, this, ScreenArgs(args));
 }
 
 void HighLadderLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

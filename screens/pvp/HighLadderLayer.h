@@ -22,14 +22,12 @@ class HGHList;
 class HighLadderLayer : public GameLayer<HighLadderLayer, SecondZOrderBaseLayer>, public LadderOpponents {
 public:
     static constexpr char kLayout[] = "39_tianti_zhujiemian";
-    static constexpr char kView[] = "HighLadderLayer";
     // One opponent's head, and the speech bubble.
     static constexpr char kHeadLayout[] = "39_tianti_touxiangfudong";
     static constexpr char kBubbleLayout[] = "39_tianti_duihuaqipao";
-    // The bubble's place on "MessageNode"; the message box is the node's child of this tag.
+    // The bubble's place on "MessageNode", beside the message box.
     static constexpr int kBubbleZOrder = 1000;
     static constexpr int kBubbleTag = 1000;
-    static constexpr int kMessageBoxTag = 0;
     // The function buttons ("HighLadderFunctionMenu"), by tag.
     enum FunctionButton { kHonourShop = 0, kRanking = 1, kHeroes = 2, kLineup = 3, kAwardTiers = 4 };
 
@@ -61,11 +59,11 @@ private:
     // did not load.
     tide::TDNode* makeHead(int index, bool isPlayer);
     void showMessageBubble();
-    tide::TDNode* messageBox() const;
     // Hides the message box; false when it was not shown.
     bool hideMessageBox();
-    // The screen of another area, opened on the hall as the city's function menu opens it.
-    void openFeature(const char* name);
+    // The screen of another area, opened on the hall on its first page (the argument of that
+    // key 0), as the city's function menu opens it.
+    void openFeature(const char* name, const char* firstPageKey);
 
     HGHList* m_opponentList = nullptr;
     // The positions, in the player's message list, of the messages the bubble shows.
@@ -76,5 +74,7 @@ private:
     Retained<tide::TDLabelTTF> RewardCDLabel;
     Retained<tide::TDLabelTTF> SurplusFightTimesPromptLabel;
     Retained<tide::TDNode> MessageNode;
+    Retained<tide::TDNode> MessageBox;
+    Retained<tide::TDLabelTTF> MessageTextLabel;
 };
 DEFINE_LAYER_LOADER(HighLadderLayer);

@@ -84,7 +84,7 @@ tide::TDNode* openHighLadderShopFixture(tide::TDNode* parent)
 
 void HighLadderShopLayer::bindings(Bindings<HighLadderShopLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("HonourCountLabel", &HighLadderShopLayer::HonourCountLabel);
     b.member("GoodsDesLabel", &HighLadderShopLayer::GoodsDesLabel);
     b.member("CloseButton", &HighLadderShopLayer::CloseButton);

@@ -24,7 +24,6 @@ class PopupSlot;
 class HighLadderShopLayer : public GameLayer<HighLadderShopLayer> {
 public:
     static constexpr char kLayout[] = "39_tianti_shangdian";
-    static constexpr char kView[] = "HighLadderShopLayer";
     static constexpr char kCellLayout[] = "39_tianti_wupinfudong";
     static constexpr char kExchangeLayout[] = "39_tianti_duihuan";
 
@@ -54,7 +53,7 @@ private:
     // Free room for the award's kind: a card in the card bag, an item in the storehouse.
     bool checkBagSpace(const std::string& awardType);
     void showExchangeCount();
-    // The shop's own handler's priority.
+    // The shop's buttons, list and goods: at rest under the exchange pop-up.
     void setShopEnabled(bool enabled);
 
     HGHList* goodsList = nullptr;

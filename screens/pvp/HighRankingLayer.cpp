@@ -14,22 +14,11 @@
 
 namespace {
 
-// The close button, then the list: ahead of the screen's own handler.
-constexpr int kLadderRankingCloseButtonPriority = -17;
-constexpr int kLadderRankingListPriority = -18;
+// The list of ranked players.
 const tide::TDSize kLadderRankingListSize(700, 280);
 const tide::TDPoint kLadderRankingListPosition(155, 120);
 constexpr float kLadderRankingRowSpacing = 10;
 
-// The header, the screen's child 0 then its child 2: the marker of a numbered rank, the rank,
-// name and level labels and the holder of the main card's head.
-constexpr int kLadderHeaderHolderTag = 0;
-constexpr int kLadderHeaderTag = 2;
-constexpr int kLadderHeaderMarkerTag = 1;
-constexpr int kLadderHeaderRankTag = 2;
-constexpr int kLadderHeaderNameTag = 3;
-constexpr int kLadderHeaderLevelTag = 4;
-constexpr int kLadderHeaderCardTag = 5;
 // A row, under its child 0: the name and level labels and the holder of the leading card's head.
 constexpr int kLadderRowBodyTag = 0;
 constexpr int kLadderRowNameTag = 10;
@@ -72,20 +61,23 @@ tide::TDNode* openHighRankingFixture(tide::TDNode* parent)
 
 void HighRankingLayer::bindings(Bindings<HighRankingLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("CloseButton", &HighRankingLayer::CloseButton);
+    b.member("MyRankMarker", &HighRankingLayer::MyRankMarker);
+    b.member("MyRankLabel", &HighRankingLayer::MyRankLabel);
+    b.member("MyNameLabel", &HighRankingLayer::MyNameLabel);
+    b.member("MyLevelLabel", &HighRankingLayer::MyLevelLabel);
+    b.member("MyCardHolder", &HighRankingLayer::MyCardHolder);
     b.control("CloseBtn", &HighRankingLayer::onClose);
 }
 
 void HighRankingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(CloseButton.get(), kLadderRankingCloseButtonPriority);
     m_rankList = RankList::create(kRowLayout, this, true, fillLadderRankRow);
     if (m_rankList != nullptr) {
         m_rankList->setContentSize(kLadderRankingListSize);
         m_rankList->setPosition(kLadderRankingListPosition);
         m_rankList->setItemSpacing(kLadderRankingRowSpacing);
-        m_rankList->setHandlerPriority(kLadderRankingListPriority);
         addChild(m_rankList);
     }
     fillHeader();
@@ -95,16 +87,14 @@ void HighRankingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
 void HighRankingLayer::fillHeader()
 {
     const PlayerRecord& record = playerRecord();
-    tide::TDNode* header = requiredNodeAtPath(kView, this, {kLadderHeaderHolderTag, kLadderHeaderTag});
     const int rank = RecordView(record.modules)["match"]["rank"].asInt();
     const bool numbered = ladder_rules::isRankNumbered(rank);
-    setVisibleAtPath(header, {kLadderHeaderMarkerTag}, numbered);
-    setNodeText(requiredNodeAtPath(kView, header, {kLadderHeaderRankTag}),
-                numbered ? std::to_string(rank) : lookUpText("@match_500_over"));
-    setNodeText(requiredNodeAtPath(kView, header, {kLadderHeaderNameTag}), record.name);
-    setNodeText(requiredNodeAtPath(kView, header, {kLadderHeaderLevelTag}), std::to_string(record.level));
+    setNodeVisible(MyRankMarker.get(), numbered);
+    setNodeText(MyRankLabel.get(), numbered ? std::to_string(rank) : lookUpText("@match_500_over"));
+    setNodeText(MyNameLabel.get(), record.name);
+    setNodeText(MyLevelLabel.get(), std::to_string(record.level));
     const std::string mainCard = RecordView(record.cards)[std::to_string(record.mainCardId)]["key"].asText();
-    showLadderLeadingCard(requiredNodeAtPath(kView, header, {kLadderHeaderCardTag}), mainCard, record.level);
+    showLadderLeadingCard(MyCardHolder.get(), mainCard, record.level);
 }
 
 void HighRankingLayer::onRankList(GameServiceResponse* response)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "shell/kit/GameLayer.h"
 
 class GameServiceResponse;
@@ -13,7 +14,6 @@ class RankList;
 class HighRankingLayer : public GameLayer<HighRankingLayer> {
 public:
     static constexpr char kLayout[] = "39_tianti_paiming";
-    static constexpr char kView[] = "HighRankingLayer";
     static constexpr char kRowLayout[] = "39_tianti_paiming_qiansan";
 
     static void bindings(Bindings<HighRankingLayer>& b);
@@ -31,5 +31,11 @@ private:
 
     RankList* m_rankList = nullptr;
     Retained<tide::extension::TDControlButton> CloseButton;
+    // The player's own header.
+    Retained<tide::TDNode> MyRankMarker;
+    Retained<tide::TDLabelTTF> MyRankLabel;
+    Retained<tide::TDLabelTTF> MyNameLabel;
+    Retained<tide::TDLabelTTF> MyLevelLabel;
+    Retained<tide::TDNode> MyCardHolder;
 };
 DEFINE_LAYER_LOADER(HighRankingLayer);

@@ -24,13 +24,9 @@
 
 namespace {
 
-// The buttons and the enemies' menus: ahead of the screen's own row.
-constexpr int kEncounterButtonPriority = -17;
-
-// The enemy slots are the children 0 to 2 of the screen's child 0. A slot shows its mark 2 from
-// the start and its card 1 once the opening has played: the card's selection marker 0, its
-// portrait holder 1 (the portrait 0), name 2, level 3 and the menu 4 of its "ChooseEnemyBtn".
-constexpr int kEncounterSlotsTag = 0;
+// The enemy slots, left to right. A slot shows its mark 2 from the start and its card 1 once
+// the opening has played: the card's selection marker 0, its portrait holder 1 (the portrait
+// 0), name 2, level 3 and the menu 4 of its "ChooseEnemyBtn".
 constexpr int kEncounterSlotCount = 3;
 constexpr int kEncounterCardTag = 1;
 constexpr int kEncounterShipTag = 2;
@@ -38,7 +34,6 @@ constexpr int kEncounterMarkerTag = 0;
 constexpr int kEncounterPortraitTag = 1;
 constexpr int kEncounterNameTag = 2;
 constexpr int kEncounterLevelTag = 3;
-constexpr int kEncounterMenuTag = 4;
 
 // The encounter guide, whose step 4 points at the raided target on the raid target screen.
 constexpr char kEncounterGuide[] = "guide_raid_event";
@@ -82,7 +77,6 @@ RecordView encounterDock()
 
 void MeatWithEnemyLayer::bindings(Bindings<MeatWithEnemyLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("LeftEmnemyNode", &MeatWithEnemyLayer::LeftEmnemyNode);
     b.member("MidEmnemyNode", &MeatWithEnemyLayer::MidEmnemyNode);
     b.member("RightEmnemyNode", &MeatWithEnemyLayer::RightEmnemyNode);
@@ -107,7 +101,8 @@ unsigned MeatWithEnemyLayer::enemyCount() const
 
 tide::TDNode* MeatWithEnemyLayer::enemySlot(int index)
 {
-    return nodeAtPath(this, {kEncounterSlotsTag, index});
+    const Retained<tide::TDNode>* slots[kEncounterSlotCount] = {&LeftEmnemyNode, &MidEmnemyNode, &RightEmnemyNode};
+    return index >= 0 && index < kEncounterSlotCount ? slots[index]->get() : nullptr;
 }
 
 tide::TDNode* MeatWithEnemyLayer::enemyCard(int index)
@@ -117,12 +112,8 @@ tide::TDNode* MeatWithEnemyLayer::enemyCard(int index)
 
 void MeatWithEnemyLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    for (tide::TDNode* button :
-         {CloseButton.get(), SpeedUpBattleButton.get(), StartBattleButton.get(), RunAwayButton.get()}) {
-        setNodeTouchPriority(button, kEncounterButtonPriority);
-    }
     for (int index = 0; index < kEncounterSlotCount; ++index) {
-        setNodeVisible(requiredNodeAtPath(kView, this, {kEncounterSlotsTag, index}), false);
+        setNodeVisible(enemySlot(index), false);
         setNodeVisible(enemyCard(index), false);
         setVisibleAtPath(enemySlot(index), {kEncounterShipTag}, false);
     }
@@ -142,7 +133,6 @@ void MeatWithEnemyLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::T
         setNodeText(requiredNodeAtPath(kView, card, {kEncounterNameTag}), enemy["name"].asText());
         // A level sent as a number reads as its decimal text.
         setNodeText(requiredNodeAtPath(kView, card, {kEncounterLevelTag}), "LV." + enemy["level"].asText());
-        setNodeTouchPriority(requiredNodeAtPath(kView, card, {kEncounterMenuTag}), kEncounterButtonPriority);
     }
 
     if (const DockRaidTargetRow* row = DockRaidTargetTable.find(encounterDock()["raid_target_key"].asText())) {
@@ -248,7 +238,7 @@ void MeatWithEnemyLayer::onRunAway(tide::TDObject* /*sender*/, tide::extension::
 
 void MeatWithEnemyLayer::openDecision(RaidChoice choice)
 {
-    openScreen<EnsureBattleTypeLayer>(this, OpenOptions(), EnsureBattleTypeLayer::argsFor(choice, chosenUid));
+    openScreen<EnsureBattleTypeLayer>(this, EnsureBattleTypeLayer::argsFor(choice, chosenUid));
 }
 
 // Its fixture leaves the opening's end to an opener: the warning tip shown there outlives the

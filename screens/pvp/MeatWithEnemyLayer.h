@@ -16,7 +16,6 @@
 class MeatWithEnemyLayer : public GameLayer<MeatWithEnemyLayer, SecondZOrderBaseLayer>, public RaidEncounterEntrance {
 public:
     static constexpr char kLayout[] = "03_xiji_zaoyu";
-    static constexpr char kView[] = "MeatWithEnemyLayer";
     // The layout's opening, which plays as it is read.
     static constexpr char kOpeningTimeline[] = "in";
 

@@ -30,10 +30,6 @@
 
 namespace {
 
-// The card's buttons: one step ahead of the card's own handler.
-constexpr int kCardButtonPriority = -33;
-constexpr char kCardArgMode[] = "mode";
-constexpr char kCardArgIndex[] = "index";
 
 const std::vector<Shortfall> kNoEnergy = {{"energy", {RefusalShow::Tip, "@no_resource_29"}}};
 const std::vector<Shortfall> kClearCash = {{"cash", {RefusalShow::Tip, "@no_resource_32"}}};
@@ -73,23 +69,14 @@ tide::TDNode* openOpponentInfoFixture(tide::TDNode* parent)
     opponents.loadFromString(R"([{"uid": "20417", "name": "Orla Vane", "vip": 3, "fight": 3120, "level": 14,
                                   "rank": 388, "win_rate": 61, "lineup_key": "f2", "card_key": "card_1003"}])");
     arena_rules::keptArenaData()["opp_list"] = opponents;
-    return openScreen<OpponentInfoLayer>(parent, OpenOptions(),
-                                         OpponentInfoLayer::argsFor(OpponentInfoLayer::kArenaMode, 0));
+    return openScreen<OpponentInfoLayer>(parent, OpponentInfoLayer::Args{OpponentInfoLayer::kArenaMode, 0});
 }
 
 }  // namespace
 
-ScreenArgs OpponentInfoLayer::argsFor(int mode, int index)
-{
-    ScreenArgs args{JsonCore::Object()};
-    args[kCardArgMode] = mode;
-    args[kCardArgIndex] = index;
-    return args;
-}
-
 void OpponentInfoLayer::bindings(Bindings<OpponentInfoLayer>& b)
 {
-    b.touch(TouchPriority::kSecondLevelPopUp);
+    b.touch(TouchPriority::kTakesTouches);
     b.member("NameLabel", &OpponentInfoLayer::NameLabel);
     b.member("LevelLabel", &OpponentInfoLayer::LevelLabel);
     b.member("RankingLabel", &OpponentInfoLayer::RankingLabel);
@@ -115,12 +102,12 @@ void OpponentInfoLayer::bindings(Bindings<OpponentInfoLayer>& b)
 
 int OpponentInfoLayer::mode() const
 {
-    return RecordView(openArgs())[kCardArgMode].asInt();
+    return args().mode;
 }
 
 int OpponentInfoLayer::index() const
 {
-    return RecordView(openArgs())[kCardArgIndex].asInt();
+    return args().index;
 }
 
 JsonCore::Value OpponentInfoLayer::opponent() const
@@ -153,10 +140,6 @@ int OpponentInfoLayer::cooldownEnd() const
 
 void OpponentInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    for (tide::TDNode* button :
-         {CloseButton.get(), AppendFriendButton.get(), ChallengeButton.get(), UnChallengeButton.get()}) {
-        setNodeTouchPriority(button, kCardButtonPriority);
-    }
     const JsonCore::Value shown = opponent();
     const RecordView entry(shown);
     isSelf = !entry.isNull() && entry["uid"].asText() == playerRecord().roleId;

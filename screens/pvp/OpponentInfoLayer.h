@@ -23,16 +23,22 @@ struct RefusedReply;
 class OpponentInfoLayer : public GameLayer<OpponentInfoLayer> {
 public:
     static constexpr char kLayout[] = "18_jingjichang_wanjiaxinxi";
-    static constexpr char kView[] = "OpponentInfoLayer";
     // Whose opponent: the arena's ("opp_list" of the arena load data) or the ladder's ("opp_list"
     // of the ladder load data).
     static constexpr int kArenaMode = 0;
     static constexpr int kLadderMode = 1;
 
-    // What an opener hands the card, by name too: {"mode": kArenaMode or kLadderMode, "index":
-    // the opponent's position in that mode's list}. The arena's index is also what the
-    // challenge sends.
-    static ScreenArgs argsFor(int mode, int index);
+    // What an opener hands the card: kArenaMode or kLadderMode, and the opponent's position in
+    // that mode's list. The arena's index is also what the challenge sends.
+    struct Args {
+        int mode = kArenaMode;
+        int index = 0;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("mode", &Args::mode);
+            f.field("index", &Args::index);
+        }
+    };
 
     static void bindings(Bindings<OpponentInfoLayer>& b);
 

@@ -25,14 +25,14 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kAllyAwardsView[] = "AllyAwardsLookLayer";
 constexpr char kLevelTab[] = "level";
 constexpr char kVipTab[] = "vip";
 
-// The heading panel 0/0 (its level heading 3, VIP heading 4 and node 1, which the award table
-// hides) and the node 0/2 the gift packs move to the left edge.
-constexpr std::initializer_list<int> kHeadingPanel = {0, 0};
-constexpr std::initializer_list<int> kPackShifted = {0, 2};
+// Under the heading panel: its level heading 3, VIP heading 4 and node 1, which the award table
+// hides.
+constexpr int kHeadingLevel = 3;
+constexpr int kHeadingVip = 4;
+constexpr int kHeadingPackColumn = 1;
 
 // A row of the award table: the VIP variant 0/0 (its unlock level 2), the level variant 0/1
 // (its unlock level 1) and the count 0/2/0.
@@ -63,8 +63,6 @@ constexpr std::initializer_list<int> kCount = {0, 6, 2};
 constexpr int kButtonDepth = 3;
 }  // namespace pack_row
 
-constexpr int kAwardButtonPriority = TouchPriority::kPopUp.priority - 1;
-
 const JsonCore::Array& awardRows(const std::string& shownTab)
 {
     return RecordView(AllyTable)[shownTab == kVipTab ? "vip_awards" : "lv_awards"].asArray();
@@ -79,20 +77,18 @@ void showClaimed(TDNode* made)
 
 TDNode* openAwardTableFixture(TDNode* parent)
 {
-    JsonCore::Value args;
-    args["mode"] = static_cast<int>(kAllyAwardTable);
-    args["uid"] = "";
-    return openScreen<AllyAwardsLookLayer>(parent, OpenOptions(), args);
+    return openScreen<AllyAwardsLookLayer>(parent, AllyAwardsLookLayer::Args{kAllyAwardTable, ""});
 }
 
 }  // namespace
 
 void AllyAwardsLookLayer::bindings(Bindings<AllyAwardsLookLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("CloseButton", &AllyAwardsLookLayer::m_closeButton);
     b.member("LvAwardsButton", &AllyAwardsLookLayer::m_lvAwardsButton);
     b.member("VipAwardsButton", &AllyAwardsLookLayer::m_vipAwardsButton);
+    b.member("HeadingPanel", &AllyAwardsLookLayer::m_headingPanel);
+    b.member("PackShiftedNode", &AllyAwardsLookLayer::m_packShiftedNode);
     b.menu("LvAwardsBtn", &AllyAwardsLookLayer::showLevelAwards);
     b.menu("VipAwardsBtn", &AllyAwardsLookLayer::showVipAwards);
     b.control("CloseBtn", &AllyAwardsLookLayer::close);
@@ -101,13 +97,8 @@ void AllyAwardsLookLayer::bindings(Bindings<AllyAwardsLookLayer>& b)
 
 void AllyAwardsLookLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(m_closeButton, kAwardButtonPriority);
-    for (tide::TDMenuItemImage* tabButton : {m_lvAwardsButton.get(), m_vipAwardsButton.get()}) {
-        setNodeTouchPriority(tabButton != nullptr ? tabButton->getParent() : nullptr, kAwardButtonPriority);
-    }
     claimedFlag = false;
-    const RecordView args(openArgs());
-    setupList(args["mode"].asInt(), args["uid"].asText());
+    setupList(args().mode, args().uid);
 }
 
 void AllyAwardsLookLayer::setupList(int listMode, const std::string& uid)
@@ -122,16 +113,16 @@ void AllyAwardsLookLayer::setupList(int listMode, const std::string& uid)
     list->setItemSpacing(10);
     list->setClipEnabled(true);
     list->setScrollBar(nullptr);
-    list->setHandlerPriority(kAwardButtonPriority);
     addChild(list);
     if (mode == kAllyMemberPacks) {
         list->setContentSize(tide::TDSize(720, 350));
-        if (TDNode* shifted = nodeAtPath(this, kPackShifted)) {
-            shifted->setPositionX(0);
+        // The gift packs take the width from the left edge.
+        if (m_packShiftedNode != nullptr) {
+            m_packShiftedNode->setPositionX(0);
         }
     } else {
         list->setContentSize(tide::TDSize(375, 350));
-        setVisibleAtPath(this, {0, 0, 1}, false);
+        setVisibleAtPath(m_headingPanel, {kHeadingPackColumn}, false);
     }
     showLevelAwards(nullptr);
 }
@@ -174,9 +165,8 @@ void AllyAwardsLookLayer::fillAwardTable(const std::string& shownTab)
     }
     list->removeAllItems();
     const bool vip = shownTab == kVipTab;
-    TDNode* heading = nodeAtPath(this, kHeadingPanel);
-    setVisibleAtPath(heading, {3}, !vip);
-    setVisibleAtPath(heading, {4}, vip);
+    setVisibleAtPath(m_headingPanel, {kHeadingLevel}, !vip);
+    setVisibleAtPath(m_headingPanel, {kHeadingVip}, vip);
     const RecordView rows(awardRows(shownTab));
     for (unsigned i = 0; i < rows.size(); ++i) {
         TDNode* made = loadTdbiNode(kTableRowLayout, this,
@@ -204,7 +194,7 @@ void AllyAwardsLookLayer::fillMemberPacks(const std::string& shownTab, const std
     const int index = friend_rules::indexOfUid(friends, uid);
     if (index < 0) {
         // A gift box of nobody, or an ally gone from the list: no packs to show.
-        tide::logMessage("%s: no ally of uid '%s' in the friend list; no packs shown", kAllyAwardsView, uid.c_str());
+        tide::logMessage("%s: no ally of uid '%s' in the friend list; no packs shown", kView, uid.c_str());
         return;
     }
     const JsonCore::Value& member = friends[static_cast<unsigned>(index)];
@@ -226,7 +216,7 @@ TDNode* AllyAwardsLookLayer::makePackRow(const JsonCore::Value& member, const Js
         return nullptr;
     }
     const RecordView ally(member);
-    showPortraitOf(kAllyAwardsView, nodeAtPath(made, pack_row::kPortrait), ally["card_key"].asText());
+    showPortraitOf(kView, nodeAtPath(made, pack_row::kPortrait), ally["card_key"].asText());
     const int vip = ally["vip"].asInt();
     if (vip == 0) {
         setVisibleAtPath(made, pack_row::kVipBadge, false);
@@ -246,7 +236,6 @@ TDNode* AllyAwardsLookLayer::makePackRow(const JsonCore::Value& member, const Js
     setNodeText(nodeAtPath(made, pack_row::kCurrent), std::to_string(progress.current));
     setNodeText(nodeAtPath(made, pack_row::kCount), RecordView(awardRow)["award"]["num"].asText());
     auto* claim = nodeAtPath<tide::extension::TDControlButton>(made, pack_row::kClaimButton);
-    setNodeTouchPriority(claim, kAwardButtonPriority);
     const int awardIndex = RecordView(awardRow)["index"].asInt();
     made->setTag(awardIndex);
     if (progress.claimed) {
@@ -262,7 +251,7 @@ void AllyAwardsLookLayer::claimAward(tide::TDObject* sender, tide::extension::TD
 {
     const int index = ancestorTag(dynamic_cast<TDNode*>(sender), pack_row::kButtonDepth);
     if (index < 0) {
-        tide::logMessage("%s: a claim button outside an award row; nothing claimed", kAllyAwardsView);
+        tide::logMessage("%s: a claim button outside an award row; nothing claimed", kView);
         return;
     }
     pendingIndex = index;

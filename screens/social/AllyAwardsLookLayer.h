@@ -18,7 +18,7 @@ enum AllyAwardMode {
 };
 
 // The ally awards ("27_mengyou_jiangli", registered as "AllyAwardsLookLayer"), a pop-up of the
-// friends screen's ally tab, opened with ScreenArgs {"mode": 1 or 2, "uid": the ally's}: the
+// friends screen's ally tab, opened in mode 1 or 2 with the ally's uid: the
 // award table, or one ally's gift packs with a bar towards each award and a claim button
 // ("rfriend.gain_union_award"), on a level tab and a VIP tab; it opens on the level tab.
 // Closing after a claim redraws the friends screen's ally tab. Main thread.
@@ -27,9 +27,19 @@ public:
     static constexpr char kLayout[] = "27_mengyou_jiangli";
     static constexpr char kTableRowLayout[] = "27_mengyou_jianglifudong";
     static constexpr char kPackRowLayout[] = "27_mengyou_libaofudong";
+    // The mode (AllyAwardMode) and, in mode 2, the ally's uid.
+    struct Args {
+        int mode = kAllyAwardTable;
+        std::string uid;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("mode", &Args::mode);
+            f.field("uid", &Args::uid);
+        }
+    };
     static void bindings(Bindings<AllyAwardsLookLayer>& b);
 
-    // The buttons come before the pop-up; then the list the opener asked for.
+    // The list the opener asked for.
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
 
     // Makes the list for the mode and the ally's uid (empty in mode 1), then shows the level tab.
@@ -58,5 +68,7 @@ private:
     Retained<tide::extension::TDControlButton> m_closeButton;
     Retained<tide::TDMenuItemImage> m_lvAwardsButton;
     Retained<tide::TDMenuItemImage> m_vipAwardsButton;
+    Retained<tide::TDNode> m_headingPanel;
+    Retained<tide::TDNode> m_packShiftedNode;
 };
 DEFINE_LAYER_LOADER(AllyAwardsLookLayer);

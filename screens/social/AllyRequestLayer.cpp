@@ -27,13 +27,9 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kAllyRequestView[] = "AllyRequestLayer";
 
 // The heading 0/0 (its node 0 shown for the invitations, node 1 for the candidates), the
 // allies label 0/1 and the friends label 0/2.
-constexpr std::initializer_list<int> kHeading = {0, 0};
-constexpr std::initializer_list<int> kAlliesLabel = {0, 1};
-constexpr std::initializer_list<int> kFriendsLabel = {0, 2};
 
 // The request row: under its child 0, the portrait 0/0 and VIP 0/1, the name 1, the level 3,
 // the last login 4, the invited mark 5, the accept and refuse groups 6 and 7 (their button 0)
@@ -54,9 +50,6 @@ constexpr int kButtonDepth = 3;
 
 constexpr int kAnswerAccept = 1;
 constexpr int kAnswerRefuse = 2;
-// The row buttons come before the list, the list before the pop-up.
-constexpr int kRequestButtonPriority = TouchPriority::kPopUp.priority - 2;
-constexpr int kRequestListPriority = TouchPriority::kPopUp.priority - 1;
 
 // The buttons and marks of a row for its friend's alliance status.
 void showRequestState(TDNode* made, int allyStatus)
@@ -76,17 +69,17 @@ void showRequestState(TDNode* made, int allyStatus)
 TDNode* openAllyCandidatesFixture(TDNode* parent)
 {
     addFixtureFriends();
-    JsonCore::Value args;
-    args["mode"] = static_cast<int>(ally_rules::kAllyRequestCandidates);
-    return openScreen<AllyRequestLayer>(parent, OpenOptions(), args);
+    return openScreen<AllyRequestLayer>(parent, AllyRequestLayer::Args{ally_rules::kAllyRequestCandidates});
 }
 
 }  // namespace
 
 void AllyRequestLayer::bindings(Bindings<AllyRequestLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("CloseButton", &AllyRequestLayer::m_closeButton);
+    b.member("HeadingNode", &AllyRequestLayer::m_headingNode);
+    b.member("AlliesCountLabel", &AllyRequestLayer::m_alliesCountLabel);
+    b.member("FriendsCountLabel", &AllyRequestLayer::m_friendsCountLabel);
     b.control("CloseBtn", &AllyRequestLayer::close);
     b.cellControl("TongyiBtn", &AllyRequestLayer::confirmAccept);
     b.cellControl("JujueBtn", &AllyRequestLayer::refuse);
@@ -95,7 +88,6 @@ void AllyRequestLayer::bindings(Bindings<AllyRequestLayer>& b)
 
 void AllyRequestLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(m_closeButton, TouchPriority::kPopUp.priority - 1);
     list = HGVList::create();
     if (list != nullptr) {
         list->setContentSize(tide::TDSize(710, 360));
@@ -103,7 +95,6 @@ void AllyRequestLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoa
         list->setItemSpacing(10);
         list->setClipEnabled(true);
         list->setScrollBar(nullptr);
-        list->setHandlerPriority(kRequestListPriority);
         addChild(list);
     }
     m_rowBuilder = IncrementalBuilder::attach(
@@ -115,24 +106,23 @@ void AllyRequestLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoa
         },
         BuildPace{1, 0.0f, false});
     refreshCounts();
-    setMode(RecordView(openArgs())["mode"].asInt());
+    setMode(args().mode);
 }
 
 void AllyRequestLayer::refreshCounts()
 {
     const PlayerRecord& player = playerRecord();
     const friend_rules::FriendCounts counts = friend_rules::countFriends(player.friends);
-    setNodeText(nodeAtPath(this, kAlliesLabel),
+    setNodeText(m_alliesCountLabel,
                 std::to_string(counts.allies) + "/" + std::to_string(player.maxUnionNum));
-    setNodeText(nodeAtPath(this, kFriendsLabel),
+    setNodeText(m_friendsCountLabel,
                 std::to_string(counts.friends) + "/" + std::to_string(player.maxFriendNum));
 }
 
 void AllyRequestLayer::setMode(int mode)
 {
-    TDNode* heading = nodeAtPath(this, kHeading);
-    setVisibleAtPath(heading, {0}, mode == ally_rules::kAllyRequestInvitations);
-    setVisibleAtPath(heading, {1}, mode == ally_rules::kAllyRequestCandidates);
+    setVisibleAtPath(m_headingNode, {0}, mode == ally_rules::kAllyRequestInvitations);
+    setVisibleAtPath(m_headingNode, {1}, mode == ally_rules::kAllyRequestCandidates);
     rows = ally_rules::requestRows(playerRecord().friends, mode);
     if (list != nullptr) {
         list->removeAllItems();
@@ -153,11 +143,8 @@ TDNode* AllyRequestLayer::makeRow(int index)
         return nullptr;
     }
     made->setTag(index);
-    for (const auto& group : {request_row::kAcceptGroup, request_row::kRefuseGroup, request_row::kInviteGroup}) {
-        setNodeTouchPriority(nodeAtPath(nodeAtPath(made, group), {0}), kRequestButtonPriority);
-    }
     const RecordView entry(rows[static_cast<unsigned>(index)]);
-    showPortraitOf(kAllyRequestView, nodeAtPath(made, request_row::kPortrait), entry["card_key"].asText());
+    showPortraitOf(kView, nodeAtPath(made, request_row::kPortrait), entry["card_key"].asText());
     const int vip = entry["vip"].asInt();
     setNodeText(nodeAtPath(made, request_row::kVip), vip >= 1 ? "VIP" + std::to_string(vip) : std::string());
     setNodeText(nodeAtPath(made, request_row::kName), entry["name"].asText());
@@ -182,7 +169,7 @@ int AllyRequestLayer::selectRow(tide::TDObject* sender)
 {
     const int index = ancestorTag(dynamic_cast<TDNode*>(sender), request_row::kButtonDepth);
     if (index < 0 || index >= static_cast<int>(rows.getSize())) {
-        tide::logMessage("%s: no row %d of %u", kAllyRequestView, index, rows.getSize());
+        tide::logMessage("%s: no row %d of %u", kView, index, rows.getSize());
         return -1;
     }
     selectedRow = index;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
@@ -9,7 +10,7 @@ class HGVList;
 class IncrementalBuilder;
 
 // The alliance requests ("27_mengyou_qingqiu", registered as "AllyRequestLayer"), a pop-up of
-// the friends screen's ally tab, opened with ScreenArgs {"mode": 1 or 2}: mode 1 lists the
+// the friends screen's ally tab, opened in mode 1 or 2: mode 1 lists the
 // friends the player may invite (an invitation after a question, "rfriend.invite_union", taken
 // back at once, "rfriend.remove_union_invite"; allies marked), mode 2 the friends who invited
 // the player (accepted after a question or refused at once, "rfriend.operate_union"). A row a
@@ -20,6 +21,11 @@ class AllyRequestLayer : public GameLayer<AllyRequestLayer, SecondZOrderBaseLaye
 public:
     static constexpr char kLayout[] = "27_mengyou_qingqiu";
     static constexpr char kRowLayout[] = "27_mengyou_qingqiufudong";
+    // The list the pop-up opens on (ally_rules::kAllyRequestCandidates or the invitations).
+    struct Args {
+        int mode = 0;
+        static void fields(ArgFields<Args>& f) { f.field("mode", &Args::mode); }
+    };
     static void bindings(Bindings<AllyRequestLayer>& b);
 
     // The list and the heading, then the mode the opener asked for.
@@ -56,5 +62,9 @@ private:
     int selectedRow = -1;
     bool acceptChosen = false;
     Retained<tide::extension::TDControlButton> m_closeButton;
+    // The heading of each mode (0 invitations, 1 candidates) and the counts against the limits.
+    Retained<tide::TDNode> m_headingNode;
+    Retained<tide::TDLabelTTF> m_alliesCountLabel;
+    Retained<tide::TDLabelTTF> m_friendsCountLabel;
 };
 DEFINE_LAYER_LOADER(AllyRequestLayer);

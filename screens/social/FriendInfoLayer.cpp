@@ -28,14 +28,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kFriendInfoView[] = "FriendInfoLayer";
-
-// Under the pop-up's child 0: the answer panel (accept, refuse) and the friend panel (remove,
-// and the holders of the compare and help buttons).
-constexpr std::initializer_list<int> kAnswerPanel = {0, 1};
-constexpr std::initializer_list<int> kFriendPanel = {0, 2};
-constexpr std::initializer_list<int> kCompareChild = {0, 2, 1};
-constexpr std::initializer_list<int> kHelpChild = {0, 2, 2};
 
 constexpr int kAccept = 1;
 constexpr int kRefuse = 2;
@@ -60,14 +52,13 @@ TDNode* openFriendInfoFixture(TDNode* parent)
     entry["issue_score"] = 480;
     entry["win_rate"] = 62;
     entry["issue_rank"] = 37;
-    return openScreen<FriendInfoLayer>(parent, OpenOptions(), entry);
+    return openScreen<FriendInfoLayer>(parent, FriendInfoLayer::Args{entry});
 }
 
 }  // namespace
 
 void FriendInfoLayer::bindings(Bindings<FriendInfoLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("CloseButton", &FriendInfoLayer::m_closeButton);
     b.member("AppendFriendButton", &FriendInfoLayer::m_appendFriendButton);
     b.member("RefuseButton", &FriendInfoLayer::m_refuseButton);
@@ -85,6 +76,10 @@ void FriendInfoLayer::bindings(Bindings<FriendInfoLayer>& b)
     b.member("VIPGrayNode", &FriendInfoLayer::m_vipGrayNode);
     b.member("VIPBrightNode", &FriendInfoLayer::m_vipBrightNode);
     b.member("VIPValueFont", &FriendInfoLayer::m_vipValueFont);
+    b.member("AnswerPanel", &FriendInfoLayer::m_answerPanel);
+    b.member("FriendPanel", &FriendInfoLayer::m_friendPanel);
+    b.member("CompareHolder", &FriendInfoLayer::m_compareHolder);
+    b.member("HelpHolder", &FriendInfoLayer::m_helpHolder);
     b.control("CloseBtn", &FriendInfoLayer::close);
     b.control("AppendFriendBtn", &FriendInfoLayer::onAccept);
     b.control("RefuseBtn", &FriendInfoLayer::onRefuse);
@@ -95,13 +90,7 @@ void FriendInfoLayer::bindings(Bindings<FriendInfoLayer>& b)
 
 void FriendInfoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const int buttons = TouchPriority::kPopUp.priority - 1;
-    for (TDNode* button : {static_cast<TDNode*>(m_closeButton.get()), static_cast<TDNode*>(m_appendFriendButton.get()),
-                           static_cast<TDNode*>(m_refuseButton.get()), static_cast<TDNode*>(m_clearButton.get()),
-                           static_cast<TDNode*>(m_compareButton.get()), static_cast<TDNode*>(m_helpButton.get())}) {
-        setNodeTouchPriority(button, buttons);
-    }
-    setFriend(openArgs());
+    setFriend(args().entry);
 }
 
 void FriendInfoLayer::setFriend(const JsonCore::Value& entry)
@@ -109,18 +98,18 @@ void FriendInfoLayer::setFriend(const JsonCore::Value& entry)
     friendEntry = entry;
     const RecordView shown(friendEntry);
     const int status = shown["status"].asInt();
-    setVisibleAtPath(this, kAnswerPanel, status == kFriendStatusAskedByOther);
+    setNodeVisible(m_answerPanel, status == kFriendStatusAskedByOther);
     const bool friendPanel = status == kFriendStatusFriend || status == kFriendStatusAskedByPlayer;
-    setVisibleAtPath(this, kFriendPanel, friendPanel);
+    setNodeVisible(m_friendPanel, friendPanel);
     if (status == kFriendStatusAskedByPlayer) {
-        setVisibleAtPath(this, kCompareChild, false);
-        setVisibleAtPath(this, kHelpChild, false);
+        setNodeVisible(m_compareHolder, false);
+        setNodeVisible(m_helpHolder, false);
     } else if (status == kFriendStatusFriend) {
-        setVisibleAtPath(this, kHelpChild, shown["is_help"].asInt() == 0);
-        setVisibleAtPath(this, kCompareChild, shown["is_try"].asInt() == 0);
+        setNodeVisible(m_helpHolder, shown["is_help"].asInt() == 0);
+        setNodeVisible(m_compareHolder, shown["is_try"].asInt() == 0);
     }
 
-    showPortraitOf(kFriendInfoView, m_iconSprite, shown["card_key"].asText());
+    showPortraitOf(kView, m_iconSprite, shown["card_key"].asText());
     const std::string formation = RecordView(FormationTable)[shown["base_lineup_key"].asText()]["icon"].asText();
     showPictureOn(m_lineupSprite, formation.empty() ? std::string() : resolveResourcePath(formation, "common/"),
                   resolveResourcePath("item_nothing.jpg", "item/"));
@@ -243,7 +232,7 @@ void FriendInfoLayer::onCompareReply(GameServiceResponse* response)
         return;
     }
     updateFriendEntry("is_try", 1, false);
-    setVisibleAtPath(this, kCompareChild, false);
+    setNodeVisible(m_compareHolder, false);
     JsonCore::Object extras;
     extras["defendeName"] = RecordView(friendEntry)["name"].asText();
     // Without a battle nothing switches and the pop-up stays.
@@ -269,7 +258,7 @@ void FriendInfoLayer::onHelpReply(GameServiceResponse* response)
     }
     showTip(lookUpText("@pop_friend_3", {"1", RecordView(friend_rules::helpRule("award"))["num"].asText()}));
     updateFriendEntry("is_help", 1, false);
-    setVisibleAtPath(this, kHelpChild, false);
+    setNodeVisible(m_helpHolder, false);
 }
 
 REGISTER_SCREEN(FriendInfoLayer, openFriendInfoFixture);

@@ -9,8 +9,8 @@
 #include "shell/kit/GameLayer.h"
 
 // The player card of one entry of the friend list ("20_haoyou_wanjiaxinxi", registered as
-// "FriendInfoLayer"), a pop-up of the friends screen, which opens it with a copy of the entry
-// as its ScreenArgs: portrait, formation, name, VIP, fighting power, level, win rate,
+// "FriendInfoLayer"), a pop-up of the friends screen, which opens it with a copy of the entry:
+// portrait, formation, name, VIP, fighting power, level, win rate,
 // reputation and rank, and the actions the entry's state allows: accept or refuse a request
 // ("rfriend.operate"), remove a friend after a question ("rfriend.remove"; never an ally), help
 // ("rfriend.help", its copper price checked first) and the compare battle ("rfriend.match"),
@@ -19,9 +19,14 @@
 class FriendInfoLayer : public GameLayer<FriendInfoLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "20_haoyou_wanjiaxinxi";
+    // The entry of the friend list shown.
+    struct Args {
+        JsonCore::Value entry;
+        static void fields(ArgFields<Args>& f) { f.field("friend", &Args::entry); }
+    };
     static void bindings(Bindings<FriendInfoLayer>& b);
 
-    // The buttons come before the pop-up; then the entry it was opened with is shown.
+    // Shows the entry it was opened with.
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
 
     // Keeps a copy of the entry and shows it: the panels its "status" allows, the portrait,
@@ -69,5 +74,11 @@ private:
     Retained<tide::TDNode> m_vipGrayNode;
     Retained<tide::TDNode> m_vipBrightNode;
     Retained<tide::TDLabelBMFont> m_vipValueFont;
+    // The answer panel (accept, refuse) and the friend panel (remove, and the holders of the
+    // compare and help buttons).
+    Retained<tide::TDNode> m_answerPanel;
+    Retained<tide::TDNode> m_friendPanel;
+    Retained<tide::TDNode> m_compareHolder;
+    Retained<tide::TDNode> m_helpHolder;
 };
 DEFINE_LAYER_LOADER(FriendInfoLayer);

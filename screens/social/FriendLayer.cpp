@@ -19,7 +19,6 @@
 #include "screens/social/SocialFixtures.h"
 #include "screens/social/SocialNodes.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
@@ -37,19 +36,11 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kFriendView[] = "FriendLayer";
 
 // The frame node's children by tag: tab holders 1 to 3 (their menu item at 0/0, their
-// highlight 2), each tab's badge (its count label 1) and page at tab x 10 and tab x 10 + 1.
+// highlight 2) and each tab's page at tab x 10 + 1. A badge's count label is its child 1; the
+// ally page holds its count label at 0/3 and the invitations' mark and count at 1/0 and 1/1.
 constexpr int kTabCount = 3;
-constexpr int kFriendsBadge = 10;
-constexpr int kFriendsPage = 11;
-constexpr int kEmptyFriendsHint = 12;
-constexpr int kAllyBadge = 20;
-// The ally page: its count label 0/3, the invitations' mark 1/0 and count 1/1.
-constexpr int kAllyPage = 21;
-constexpr int kSeaMonsterBadge = 30;
-constexpr int kEmptyMonstersHint = 32;
 constexpr int kTabHighlight = 2;
 
 // The friend card: under its child 0, the small card view 0 (its head 0), the name 1 and the
@@ -124,6 +115,14 @@ TDNode* openFriendsFixture(TDNode* parent)
 void FriendLayer::bindings(Bindings<FriendLayer>& b)
 {
     b.member("FriendCountLabel", &FriendLayer::friendCountLabel);
+    b.member("FrameNode", &FriendLayer::m_frameNode);
+    b.member("FriendsBadge", &FriendLayer::m_friendsBadge);
+    b.member("FriendsPage", &FriendLayer::m_friendsPage);
+    b.member("EmptyFriendsHint", &FriendLayer::m_emptyFriendsHint);
+    b.member("AllyBadge", &FriendLayer::m_allyBadge);
+    b.member("AllyPage", &FriendLayer::m_allyPage);
+    b.member("SeaMonsterBadge", &FriendLayer::m_seaMonsterBadge);
+    b.member("EmptyMonstersHint", &FriendLayer::m_emptyMonstersHint);
     b.menu("CompositeBtn", &FriendLayer::switchTab);
     b.menu("GiftShowBtn", &FriendLayer::openAllyAwardTable);
     b.menu("AllySendBtn", &FriendLayer::openAllyInvitations);
@@ -141,7 +140,7 @@ void FriendLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* 
 {
     // An opener may ask for a tab (the sea-monster tab of a task's link); a battle's way back
     // still decides over it.
-    currentTab = RecordView(openArgs())["tab"].asInt();
+    currentTab = args().tab;
 
     pageList = HGHList::create();
     if (pageList != nullptr) {
@@ -180,10 +179,8 @@ void FriendLayer::onEnterTransitionDidFinish()
 void FriendLayer::showCityAgain()
 {
     // After a friend duel or a sea-monster fight the city opens this screen on its hidden main
-    // interface, with its map and background hidden too. Until the scenes offer a way to show
-    // them, this screen shows what it can reach by name: the interface it stands on and the map.
-    setNodeVisible(sceneInterfaceLayer(), true);
-    setNodeVisible(findOpenScreen("CityBGLayer"), true);
+    // interface, with its map and background hidden too.
+    showRunningSceneLayers();
 }
 
 void FriendLayer::onFriendListReply(GameServiceResponse* response)
@@ -215,11 +212,6 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
     refreshMonsterBadge();
 }
 
-TDNode* FriendLayer::frameNode()
-{
-    return requiredNodeAtPath(kFriendView, this, {0});
-}
-
 void FriendLayer::switchTab(tide::TDObject* sender)
 {
     int tab = currentTab;
@@ -230,7 +222,7 @@ void FriendLayer::switchTab(tide::TDObject* sender)
     if (tab == kFriendTabAlly && !checkUnlocked(menuUnlockLevel("ally"), "@castle_unlock13")) {
         return;
     }
-    TDNode* frame = frameNode();
+    TDNode* frame = m_frameNode.get();
     for (int i = 1; i <= kTabCount; ++i) {
         if (auto* item = nodeAtPath<tide::TDMenuItem>(frame, {i, 0, 0})) {
             if (i == tab) {
@@ -251,8 +243,8 @@ void FriendLayer::switchTab(tide::TDObject* sender)
     if (monsterList != nullptr) {
         monsterList->removeAllItems();
     }
-    setVisibleAtPath(frame, {kEmptyFriendsHint}, false);
-    setVisibleAtPath(frame, {kEmptyMonstersHint}, false);
+    setNodeVisible(m_emptyFriendsHint, false);
+    setNodeVisible(m_emptyMonstersHint, false);
     switch (tab) {
         case kFriendTabSeaMonster:
             showMonsterTab();
@@ -264,7 +256,7 @@ void FriendLayer::switchTab(tide::TDObject* sender)
             showFriendTab();
             break;
         default:
-            tide::logMessage("%s: no tab %d to show", kFriendView, tab);
+            tide::logMessage("%s: no tab %d to show", kView, tab);
             break;
     }
 }
@@ -326,7 +318,7 @@ TDNode* FriendLayer::createFriendCard(int index)
         button->setTag(index);
     }
     // A card the table lacks leaves the portrait, level and VIP parts as the layout has them.
-    fillFriendHead(kFriendView, nodeAtPath(cardNode, card::kHead), entry, {7, 8});
+    fillFriendHead(kView, nodeAtPath(cardNode, card::kHead), entry, {7, 8});
     return cardNode;
 }
 
@@ -335,18 +327,16 @@ void FriendLayer::refreshFriendCount()
     const JsonCore::Array& friends = playerRecord().friends;
     const friend_rules::FriendCounts counts = friend_rules::countFriends(friends);
     setNodeText(friendCountLabel, std::to_string(counts.friends) + "/" + std::to_string(playerRecord().maxFriendNum));
-    TDNode* frame = frameNode();
-    setVisibleAtPath(frame, {kFriendsPage}, !friends.isEmpty());
-    setVisibleAtPath(frame, {kEmptyFriendsHint}, friends.isEmpty());
+    setNodeVisible(m_friendsPage, !friends.isEmpty());
+    setNodeVisible(m_emptyFriendsHint, friends.isEmpty());
     refreshRequestBadges();
 }
 
 void FriendLayer::refreshRequestBadges()
 {
     const friend_rules::FriendCounts counts = friend_rules::countFriends(playerRecord().friends);
-    TDNode* frame = frameNode();
-    showBadge(nodeAtPath(frame, {kFriendsBadge}), counts.requests);
-    showBadge(nodeAtPath(frame, {kAllyBadge}), counts.allyInvitations);
+    showBadge(m_friendsBadge, counts.requests);
+    showBadge(m_allyBadge, counts.allyInvitations);
 }
 
 void FriendLayer::refreshFriendCard(bool rebuild)
@@ -374,11 +364,11 @@ void FriendLayer::openFriendInfo(tide::TDObject* sender)
     const int index = ancestorTag(dynamic_cast<TDNode*>(sender), 3);
     const JsonCore::Array& friends = playerRecord().friends;
     if (index < 0 || index >= static_cast<int>(friends.getSize())) {
-        tide::logMessage("%s: no friend %d of %u to show", kFriendView, index, friends.getSize());
+        tide::logMessage("%s: no friend %d of %u to show", kView, index, friends.getSize());
         return;
     }
     selectedFriendIndex = index;
-    openScreen<FriendInfoLayer>(this, OpenOptions(), friends[static_cast<unsigned>(index)]);
+    openScreen<FriendInfoLayer>(this, FriendInfoLayer::Args{friends[static_cast<unsigned>(index)]});
 }
 
 void FriendLayer::openPlayerSearch(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -428,10 +418,6 @@ void FriendLayer::onBatchHelpReply(GameServiceResponse* response)
 
 void FriendLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    // The city menu's friend badge reads the friend list.
-    if (FunctionMenuBadges* menu = findScreenFacet<FunctionMenuBadges>()) {
-        menu->refreshBadges();
-    }
     closeNow();
 }
 
@@ -446,14 +432,14 @@ void FriendLayer::refreshAllyList()
     pageList->setPosition(kSlotPageAt);
     const PlayerRecord& player = playerRecord();
     const friend_rules::FriendCounts counts = friend_rules::countFriends(player.friends);
-    TDNode* page = nodeAtPath(frameNode(), {kAllyPage});
+    TDNode* page = m_allyPage.get();
     setNodeText(nodeAtPath(page, {0, 3}), std::to_string(counts.allies) + "/" + std::to_string(player.maxUnionNum));
     // The invitations waiting for an answer: the page's mark and count, and the tab's badge.
     const bool invited = counts.allyInvitations >= 1;
     setVisibleAtPath(page, {1, 0}, invited);
     setVisibleAtPath(page, {1, 1}, invited);
     setNodeText(nodeAtPath(page, {1, 1}), std::to_string(counts.allyInvitations));
-    showBadge(nodeAtPath(frameNode(), {kAllyBadge}), counts.allyInvitations);
+    showBadge(m_allyBadge, counts.allyInvitations);
 
     pageList->addItem(buildAllySlotPage(this, allySlotUids));
 }
@@ -488,17 +474,12 @@ void FriendLayer::openAllyCandidates(tide::TDObject* /*sender*/)
 
 void FriendLayer::openAllyAwards(int mode, const std::string& uid)
 {
-    JsonCore::Value args;
-    args["mode"] = mode;
-    args["uid"] = uid;
-    openScreen<AllyAwardsLookLayer>(this, OpenOptions(), args);
+    openScreen<AllyAwardsLookLayer>(this, AllyAwardsLookLayer::Args{mode, uid});
 }
 
 void FriendLayer::openAllyRequests(int mode)
 {
-    JsonCore::Value args;
-    args["mode"] = mode;
-    openScreen<AllyRequestLayer>(this, OpenOptions(), args);
+    openScreen<AllyRequestLayer>(this, AllyRequestLayer::Args{mode});
 }
 
 // ---- the sea-monster tab ----
@@ -508,7 +489,7 @@ void FriendLayer::showMonsterTab()
     // The rows are the tab's own to build into monsterList; until they come, the hint stands
     // for an empty list.
     monsterRowsAdded = 0;
-    setVisibleAtPath(frameNode(), {kEmptyMonstersHint}, playerRecord().seaMonsters.isEmpty());
+    setNodeVisible(m_emptyMonstersHint, playerRecord().seaMonsters.isEmpty());
 }
 
 void FriendLayer::refreshMonsterBadge()
@@ -521,7 +502,7 @@ void FriendLayer::refreshMonsterBadge()
            monsters.at(static_cast<unsigned>(waiting))["monster_alive"].asInt() == 0) {
         ++waiting;
     }
-    showBadge(nodeAtPath(frameNode(), {kSeaMonsterBadge}), waiting);
+    showBadge(m_seaMonsterBadge, waiting);
 }
 
 REGISTER_SCREEN(FriendLayer, openFriendsFixture);

@@ -17,14 +17,18 @@ class IncrementalBuilder;
 // level and the alliance pop-ups; it opens at the "ally" unlock level) and 3 the friends' sea
 // monsters. Opening asks for the friend list and then the monster list ("rfriend.get_list",
 // "rfriend.get_monster_list"); the tab is built once both are in: the one the opener asked for
-// (ScreenArgs {"tab": 3}), unless the player comes back from a friend duel (the friends tab) or
+// (its Args), unless the player comes back from a friend duel (the friends tab) or
 // a sea-monster fight (the sea-monster tab). Its pop-ups (friend info, the search, the ally
-// requests and awards) are its children and call it back as their FriendHub. Closing refreshes
-// the city menu's badges. Main thread.
+// requests and awards) are its children and call it back as their FriendHub. Main thread.
 class FriendLayer : public GameLayer<FriendLayer, SecondZOrderBaseLayer>, public FriendHub {
 public:
     static constexpr char kLayout[] = "20_haoyou";
     static constexpr char kCardLayout[] = "20_haoyou_item";
+    // The tab asked for (1 friends, 2 alliance, 3 sea monsters; 0 the first).
+    struct Args {
+        int tab = 0;
+        static void fields(ArgFields<Args>& f) { f.field("tab", &Args::tab); }
+    };
     static void bindings(Bindings<FriendLayer>& b);
 
     // Friend cards on a page of the friends tab.
@@ -49,8 +53,6 @@ private:
     void onFriendListReply(GameServiceResponse* response);
     void onMonsterListReply(GameServiceResponse* response);
     void switchTab(tide::TDObject* sender);
-    // The frame node (the layout root's child 0), or null.
-    tide::TDNode* frameNode();
     void showCityAgain();
 
     // ---- the friends tab ----
@@ -89,6 +91,15 @@ private:
     // The index in the friend list of the friend whose card was used last.
     int selectedFriendIndex = 0;
     Retained<tide::TDLabelTTF> friendCountLabel;
+    // The frame: the tab strip, each tab's badge and page, and the empty lists' hints.
+    Retained<tide::TDNode> m_frameNode;
+    Retained<tide::TDNode> m_friendsBadge;
+    Retained<tide::TDNode> m_friendsPage;
+    Retained<tide::TDNode> m_emptyFriendsHint;
+    Retained<tide::TDNode> m_allyBadge;
+    Retained<tide::TDNode> m_allyPage;
+    Retained<tide::TDNode> m_seaMonsterBadge;
+    Retained<tide::TDNode> m_emptyMonstersHint;
     // Builds the friend pages, one every 0.2 s; a child.
     IncrementalBuilder* m_friendPages = nullptr;
 };

@@ -27,7 +27,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kSearchView[] = "FriendSousuoLayer";
 
 // The result row (its child 0, R; R's child 0, M): the invite group M/0 with its button 1, the
 // pending mark M/1 and the friend mark M/2; the portrait R/1/0, the name R/2, the level R/3 and
@@ -45,9 +44,6 @@ constexpr int kButtonDepth = 4;
 }  // namespace row
 
 constexpr float kRowPace = 0.1f;
-// The invite buttons come before the list and the pop-up's own buttons.
-constexpr int kSearchListPriority = TouchPriority::kPopUp.priority - 2;
-constexpr int kInvitePriority = TouchPriority::kSecondLevelPopUp.priority - 1;
 
 JsonCore::Array& storedResults()
 {
@@ -58,7 +54,6 @@ JsonCore::Array& storedResults()
 
 void FriendSousuoLayer::bindings(Bindings<FriendSousuoLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
     b.member("CloseButton", &FriendSousuoLayer::m_closeButton);
     b.member("SearchButton", &FriendSousuoLayer::m_searchButton);
     b.member("RandSearchButton", &FriendSousuoLayer::m_randSearchButton);
@@ -70,11 +65,6 @@ void FriendSousuoLayer::bindings(Bindings<FriendSousuoLayer>& b)
 
 void FriendSousuoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const int buttons = TouchPriority::kPopUp.priority - 1;
-    setNodeTouchPriority(m_closeButton, buttons);
-    setNodeTouchPriority(m_searchButton, buttons);
-    setNodeTouchPriority(m_randSearchButton, buttons);
-
     searchBox = GameEditBox::create(tide::TDSize(370, 40), tide::TDPoint(60, 580));
     if (searchBox != nullptr) {
         searchBox->setDelegate(this);
@@ -87,7 +77,6 @@ void FriendSousuoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLo
         resultList->setPosition(tide::TDPoint(50, 38));
         resultList->setClipEnabled(true);
         resultList->setScrollBar(nullptr);
-        resultList->setHandlerPriority(kSearchListPriority);
         addChild(resultList);
     }
     m_rows = IncrementalBuilder::attach(
@@ -178,12 +167,11 @@ TDNode* FriendSousuoLayer::makeResultRow(int index)
             break;
         case player_search::RowMark::Invite:
             setVisibleAtPath(made, row::kInviteGroup, true);
-            setNodeTouchPriority(nodeAtPath(made, row::kInviteButton), kInvitePriority);
             break;
         case player_search::RowMark::None:
             break;
     }
-    showPortraitOf(kSearchView, nodeAtPath(made, row::kPortrait), result["card_key"].asText());
+    showPortraitOf(kView, nodeAtPath(made, row::kPortrait), result["card_key"].asText());
     setNodeText(nodeAtPath(made, row::kName), result["name"].asText());
     setNodeText(nodeAtPath(made, row::kLevel), std::to_string(result["level"].asInt()));
     setNodeText(nodeAtPath(made, row::kLastLogin), friend_rules::lastLoginText(result["last_login_time"].asInt()));
@@ -195,7 +183,7 @@ void FriendSousuoLayer::onInvite(tide::TDObject* sender, tide::extension::TDCont
     const int index = ancestorTag(dynamic_cast<TDNode*>(sender), row::kButtonDepth);
     const JsonCore::Array& results = storedResults();
     if (index < 0 || index >= static_cast<int>(results.getSize())) {
-        tide::logMessage("%s: no result %d of %u to invite", kSearchView, index, results.getSize());
+        tide::logMessage("%s: no result %d of %u to invite", kView, index, results.getSize());
         return;
     }
     invitedIndex = index;

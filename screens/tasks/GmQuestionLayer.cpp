@@ -22,7 +22,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kGmQuestionView[] = "GmQuestionLayer";
 constexpr char kSettingsPage[] = "SettingLayer";
 constexpr int kAskPage = 0;
 constexpr int kListPage = 1;
@@ -47,6 +46,8 @@ void GmQuestionLayer::bindings(Bindings<GmQuestionLayer>& b)
     b.member("BugButton", &GmQuestionLayer::m_bugButton);
     b.member("JianyiButton", &GmQuestionLayer::m_suggestionButton);
     b.member("SubminButton", &GmQuestionLayer::m_submitButton);
+    b.member("AskPage", &GmQuestionLayer::m_askPage);
+    b.member("ListPage", &GmQuestionLayer::m_listPage);
     b.control("CloseBtn", &GmQuestionLayer::onClose);
     b.control("TiwenBtn", &GmQuestionLayer::onAskTab);
     b.control("SelectBtn", &GmQuestionLayer::onListTab);
@@ -57,9 +58,8 @@ void GmQuestionLayer::bindings(Bindings<GmQuestionLayer>& b)
 
 void GmQuestionLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    TDNode* body = requiredNodeAtPath(kGmQuestionView, this, {0});
-    TDNode* askPage = requiredNodeAtPath(kGmQuestionView, body, {kAskPage});
-    TDNode* listPage = requiredNodeAtPath(kGmQuestionView, body, {kListPage});
+    TDNode* askPage = m_askPage.get();
+    TDNode* listPage = m_listPage.get();
     m_pages = TabFrame::attach(this);
     if (m_pages != nullptr) {
         m_pages->addTab(kAskPage, [askPage] { return askPage; });
@@ -230,11 +230,9 @@ void GmQuestionLayer::onCloseAnimationDone()
     if (tide::extension::TDBAnimationManager* manager = getAnimationManager()) {
         manager->setAnimationCompletedCallback(nullptr, nullptr);
     }
-    // The settings page is read before this screen goes, with it as owner.
+    // Kept until the end: this runs from its own timeline's callback.
     retain();
-    if (TDNode* settings = loadNamed(kSettingsPage, this)) {
-        placeScreen(settings, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface));
-    }
+    openNamed(kSettingsPage, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
     closeNow();
     release();
 }

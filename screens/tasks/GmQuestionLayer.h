@@ -56,6 +56,9 @@ private:
     Retained<tide::extension::TDControlButton> m_bugButton;
     Retained<tide::extension::TDControlButton> m_suggestionButton;
     Retained<tide::extension::TDControlButton> m_submitButton;
+    // The two tabs' pages.
+    Retained<tide::TDNode> m_askPage;
+    Retained<tide::TDNode> m_listPage;
     TabFrame* m_pages = nullptr;       // a child
     GameEditBox* m_editBox = nullptr;  // a child, made once
     HGVList* m_list = nullptr;         // a child of the list page, made once

@@ -26,23 +26,14 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kPlayerInfoView[] = "PlayerInfoLayer";
 constexpr char kSettings[] = "SettingLayer";
 constexpr char kVip[] = "VipLayer";
 constexpr int kSummonSlots = 3;
 
-// Under the card (its child 0): info 0 and the VIP entry 2 with its two nodes.
-constexpr int kInfo = 0;
-constexpr int kVipEntry = 2;
-// Under info: the slots 1 to 3 (name 0, cost icon 1, count 2) and the value lines.
+// A summon slot: name 0, cost icon 1, count 2.
 constexpr int kSlotName = 0;
 constexpr int kSlotIcon = 1;
 constexpr int kSlotCount = 2;
-constexpr int kFightLine = 6;
-constexpr int kLevelLine = 7;
-constexpr int kExperienceLine = 8;
-constexpr int kCardCapLine = 9;
-constexpr int kUserIdLine = 10;
 
 std::string compassText()
 {
@@ -74,6 +65,15 @@ void PlayerInfoLayer::bindings(Bindings<PlayerInfoLayer>& b)
     b.member("WinRateLabel", &PlayerInfoLayer::m_winRateLabel);
     b.member("RankingLabel", &PlayerInfoLayer::m_rankingLabel);
     b.member("BattleNameLabel", &PlayerInfoLayer::m_battleNameLabel);
+    b.member("FightValueLabel", &PlayerInfoLayer::m_fightValueLabel);
+    b.member("LevelValueLabel", &PlayerInfoLayer::m_levelValueLabel);
+    b.member("ExperienceLabel", &PlayerInfoLayer::m_experienceLabel);
+    b.member("CardLevelCapLabel", &PlayerInfoLayer::m_cardLevelCapLabel);
+    b.member("UserIdLabel", &PlayerInfoLayer::m_userIdLabel);
+    b.member("SummonSlot1", &PlayerInfoLayer::m_summonSlot1);
+    b.member("SummonSlot2", &PlayerInfoLayer::m_summonSlot2);
+    b.member("SummonSlot3", &PlayerInfoLayer::m_summonSlot3);
+    b.member("VipEntryNode", &PlayerInfoLayer::m_vipEntryNode);
     b.control("CloseBtn", &PlayerInfoLayer::onClose);
     b.control("SettingBtn", &PlayerInfoLayer::openSettings);
     b.control("ViewVipGiftsBtn", &PlayerInfoLayer::openVip);
@@ -95,19 +95,17 @@ void PlayerInfoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoad
     setNodeText(m_energyLabel, std::to_string(record.energy) + "/" + std::to_string(record.maxEnergy));
     setNodeText(m_compassLabel, compassText());
 
-    TDNode* card = requiredNodeAtPath(kPlayerInfoView, this, {0});
-    TDNode* info = requiredNodeAtPath(kPlayerInfoView, card, {kInfo});
-    showInfoLines(info);
+    showInfoLines();
     const RecordView match = RecordView(record.modules)["match"];
     setNodeText(m_winRateLabel, std::to_string(match["win_rate"].asInt()) + "%");
     setNodeText(m_rankingLabel, lookUpText("@info_3", {std::to_string(match["rank"].asInt())}));
-    showSummonSlots(info);
+    showSummonSlots();
     showCompass();
 
     const bool vip = RecordView(ConfigTable)["vip_switch"].asText() == "1";
     setNodeVisible(m_vipLevelLabel, vip);
-    setVisibleAtPath(card, {kVipEntry, 0}, vip);
-    setVisibleAtPath(card, {kVipEntry, 1}, vip);
+    setVisibleAtPath(m_vipEntryNode, {0}, vip);
+    setVisibleAtPath(m_vipEntryNode, {1}, vip);
 }
 
 void PlayerInfoLayer::showHead()
@@ -117,32 +115,34 @@ void PlayerInfoLayer::showHead()
     JsonCore::Object award;
     award["type"] = JsonCore::Value("card");
     award["key"] = JsonCore::Value(mainCard["key"].asText());
-    AwardLook look = mainCard.isNull() ? AwardLook() : awardLookOf(kPlayerInfoView, JsonCore::Value(award));
+    AwardLook look = mainCard.isNull() ? AwardLook() : awardLookOf(kView, JsonCore::Value(award));
     look.quality = mainCard["quality"].asInt();
     for (int quality = 1; quality <= kTopQuality; ++quality) {
         setVisibleAtPath(m_headNode, {quality}, false);
     }
-    showAwardLook(kPlayerInfoView, m_headNode, look, AwardFallback::CardNothing);
+    showAwardLook(kView, m_headNode, look, AwardFallback::CardNothing);
 }
 
-void PlayerInfoLayer::showInfoLines(TDNode* info)
+void PlayerInfoLayer::showInfoLines()
 {
     const PlayerRecord& record = playerRecord();
-    setNodeText(requiredNodeAtPath(kPlayerInfoView, info, {kFightLine, 0}), std::to_string(record.fight));
-    setNodeText(requiredNodeAtPath(kPlayerInfoView, info, {kLevelLine, 0}), std::to_string(record.level));
-    setNodeText(requiredNodeAtPath(kPlayerInfoView, info, {kExperienceLine, 0}),
-                player_card::experienceText(record.exp, record.level));
-    setNodeText(requiredNodeAtPath(kPlayerInfoView, info, {kCardCapLine, 0}),
-                std::to_string(player_card::cardLevelCap(record.level, record.cardMaxLevel)));
-    setNodeText(requiredNodeAtPath(kPlayerInfoView, info, {kUserIdLine, 0}), loginState()->uid);
+    setNodeText(m_fightValueLabel, std::to_string(record.fight));
+    setNodeText(m_levelValueLabel, std::to_string(record.level));
+    setNodeText(m_experienceLabel, player_card::experienceText(record.exp, record.level));
+    setNodeText(m_cardLevelCapLabel, std::to_string(player_card::cardLevelCap(record.level, record.cardMaxLevel)));
+    setNodeText(m_userIdLabel, loginState()->uid);
 }
 
-void PlayerInfoLayer::showSummonSlots(TDNode* info)
+void PlayerInfoLayer::showSummonSlots()
 {
-    int k = 1;
-    for (auto it = SummonTable.begin(); it != SummonTable.end() && k <= kSummonSlots; ++it, ++k) {
+    TDNode* const slots[kSummonSlots] = {m_summonSlot1.get(), m_summonSlot2.get(), m_summonSlot3.get()};
+    int k = 0;
+    for (auto it = SummonTable.begin(); it != SummonTable.end() && k < kSummonSlots; ++it, ++k) {
         SummonRow* row = it->second.get();
-        TDNode* slot = requiredNodeAtPath(kPlayerInfoView, info, {k});
+        TDNode* slot = slots[k];
+        if (slot == nullptr) {
+            continue;
+        }
         setNodeText(nodeAtPath(slot, {kSlotName}), lookUpText(row->name));
         const std::string costKey = RecordView(row->choose_cost).at(0)["key"].asText();
         showPictureOn(nodeAtPath(slot, {kSlotIcon}),
@@ -183,16 +183,14 @@ void PlayerInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDCon
 
 void PlayerInfoLayer::openSettings(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (TDNode* settings = loadNamed(kSettings, this)) {
-        placeScreen(settings, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface));
-    }
+    openNamed(kSettings, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
     closeNow();
 }
 
 void PlayerInfoLayer::openVip(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (TDNode* vip = loadNamed(kVip, this)) {
-        placeScreen(vip, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface));
+    // Without the VIP screen the card stays.
+    if (openNamed(kVip, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface)) != nullptr) {
         closeNow();
     }
 }

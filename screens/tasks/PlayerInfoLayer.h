@@ -26,8 +26,8 @@ private:
     void onCompassRefreshResponse(GameServiceResponse* response);
 
     void showHead();
-    void showInfoLines(tide::TDNode* info);
-    void showSummonSlots(tide::TDNode* info);
+    void showInfoLines();
+    void showSummonSlots();
     void showCompass();
 
     Retained<tide::TDNode> m_headNode;
@@ -50,5 +50,15 @@ private:
     Retained<tide::TDLabelTTF> m_winRateLabel;
     Retained<tide::TDLabelTTF> m_rankingLabel;
     Retained<tide::TDLabelTTF> m_battleNameLabel;
+    Retained<tide::TDLabelTTF> m_fightValueLabel;
+    Retained<tide::TDLabelTTF> m_levelValueLabel;
+    Retained<tide::TDLabelTTF> m_experienceLabel;
+    Retained<tide::TDLabelTTF> m_cardLevelCapLabel;
+    Retained<tide::TDLabelTTF> m_userIdLabel;
+    Retained<tide::TDNode> m_summonSlot1;
+    Retained<tide::TDNode> m_summonSlot2;
+    Retained<tide::TDNode> m_summonSlot3;
+    // Its two nodes show with the VIP switch.
+    Retained<tide::TDNode> m_vipEntryNode;
 };
 DEFINE_LAYER_LOADER(PlayerInfoLayer);

@@ -12,7 +12,6 @@
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
@@ -85,7 +84,7 @@ TEST_F(ArenaLayerTest, TheOpenRoomsShowInKeyOrderWithTheirPicturesOrTheFirstRoom
 {
     ArenaLayer* hall = openHall();
     ASSERT_NE(nullptr, hall);
-    tide::TDNode* rooms = hall->getChildByTag(ArenaLayer::kRoomsTag);
+    tide::TDNode* rooms = named("Rooms");
     struct Case {
         int order;
         const char* name;
@@ -112,7 +111,7 @@ TEST_F(ArenaLayerTest, TheOpenRoomsShowInKeyOrderWithTheirPicturesOrTheFirstRoom
     // A room the configuration does not open keeps the layout's look: hidden.
     installArenaConfig(R"({"op_arenas": {"r1": 1}})", kHallRooms);
     hall = openHall();
-    rooms = hall->getChildByTag(ArenaLayer::kRoomsTag);
+    rooms = named("Rooms");
     EXPECT_TRUE(visibleAt(rooms, {1}));
     EXPECT_FALSE(visibleAt(rooms, {2}));
     EXPECT_FALSE(visibleAt(rooms, {3}));
@@ -250,8 +249,7 @@ TEST_F(ArenaLayerTest, BackFromABattleTheHallReopensTheRoomByItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reply("rarena.enter", c.reply);
-        screenGlobals().arena.arenaEntryMode = c.mode;
-        ArenaLayer* hall = openScreen<ArenaLayer>(scene);
+        ArenaLayer* hall = openScreen<ArenaLayer>(scene, ArenaLayer::Args{c.mode});
         ASSERT_NE(nullptr, hall);
         EXPECT_EQ(c.mode != 6, hall->isVisible());
         settle();
@@ -295,7 +293,7 @@ TEST_F(ArenaLayerTest, ARoomsAwardButtonShowsItsDailyTiersToReadAndCloseLeavesFo
     ASSERT_TRUE(press("ViewRoomRewardBtn#2"));  // Storm Deck
     auto* rewards = openOf<ArenaRewardLayer>(hall);
     ASSERT_NE(nullptr, rewards);
-    EXPECT_EQ(ArenaRewardLayer::argsFor("award_2", "daily_award", true), rewards->openArgs());
+    EXPECT_EQ(argsToJson(ArenaRewardLayer::Args{"award_2", "daily_award", true}), argsToJson(rewards->args()));
     rewards->removeFromParentAndCleanup(true);
 
     hall->retain();

@@ -54,8 +54,8 @@ protected:
 
     ArenaRewardLayer* openRewards(const char* table, bool viewOnly, tide::TDNode* parent = nullptr)
     {
-        ArenaRewardLayer* rewards = openScreen<ArenaRewardLayer>(parent != nullptr ? parent : scene, OpenOptions(),
-                                                                 ArenaRewardLayer::argsFor("award_t", table, viewOnly));
+        ArenaRewardLayer* rewards = openScreen<ArenaRewardLayer>(parent != nullptr ? parent : scene,
+                                                                 ArenaRewardLayer::Args{"award_t", table, viewOnly});
         EXPECT_NE(nullptr, rewards);
         frame();
         return rewards;
@@ -109,7 +109,7 @@ TEST_F(ArenaRewardLayerTest, ReachedDailyTiersAreClaimableOnlyOverTheRoom)
     // The ladder's tiers, whatever the group: nothing to claim.
     MatchAwardTable = json(R"([{"upper_top_limit": 1, "lower_top_limit": 1, "index": "1", "awards": []}])").getArray();
     ArenaRewardLayer* ladder =
-        openScreen<ArenaRewardLayer>(scene, OpenOptions(), ArenaRewardLayer::argsFor("", "match_award", false));
+        openScreen<ArenaRewardLayer>(scene, ArenaRewardLayer::Args{"", "match_award", false});
     EXPECT_EQ("Ranking awards", shownText("TitleLabel"));
     EXPECT_EQ(Names{""}, marks(ladder, 1));
     EXPECT_EQ("First place", textAt(row(ladder, 0), {4}));
@@ -196,21 +196,23 @@ TEST_F(ArenaRewardLayerTest, AClaimedTierIsMarkedAndTheRoomsBadgeFollows)
           R"({"code": 0, "data": {"error": 0}, "notice": {"arena": {"daily_award_info": [1, 2]}}})");
     ArenaRoomLayer* room = openScreen<ArenaRoomLayer>(scene);
     ASSERT_NE(nullptr, room);
-    EXPECT_TRUE(visibleAt(room, {0, 0, 1})) << "the badge: one tier waits";
+    EXPECT_TRUE(named("DailyAwardBadge")->isVisible()) << "the badge: one tier waits";
     press("TodayRewardBtn");
     auto* rewards = openOf<ArenaRewardLayer>(room);
     ASSERT_NE(nullptr, rewards);
     press("ArenaAwardItemBtn#1");
     settle();
     EXPECT_EQ((Names{"claimed", "claimed", ""}), marks(rewards, 3));
-    EXPECT_FALSE(visibleAt(room, {0, 0, 1}));
     // The tip tells the pressed tier's awards, every one of them.
     const std::string told = tip();
     for (const char* award : {"Gold", "Copper", "Wind Bottle", "Brann Saltwick"}) {
         EXPECT_NE(std::string::npos, told.find(award)) << award << " in " << told;
     }
-    // Opened again, the tier reads claimed from the record.
+    // Back on the room, the badge has followed.
     rewards->removeFromParentAndCleanup(true);
+    frames(2);
+    EXPECT_FALSE(named("DailyAwardBadge")->isVisible());
+    // Opened again, the tier reads claimed from the record.
     press("TodayRewardBtn");
     EXPECT_EQ((Names{"claimed", "claimed", ""}), marks(openOf<ArenaRewardLayer>(room), 3));
 }

@@ -10,7 +10,6 @@
 #include "screens/pvp/ArenaRandingLayer.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/OpponentInfoLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
@@ -147,7 +146,8 @@ TEST_F(ArenaRoomLayerTest, AnOpponentsButtonOpensHisCardUnlessTheListWasDragged)
     ASSERT_TRUE(press("ViewOpponentBtn#2"));
     auto* card = openOf<OpponentInfoLayer>(room);
     ASSERT_NE(nullptr, card);
-    EXPECT_EQ(OpponentInfoLayer::argsFor(OpponentInfoLayer::kArenaMode, 2), card->openArgs());
+    EXPECT_EQ(OpponentInfoLayer::kArenaMode, card->args().mode);
+    EXPECT_EQ(2, card->args().index);
     EXPECT_EQ("Cy", shownText("NameLabel"));
     EXPECT_EQ(Names{"continue 17"}, guide.calls);
 }
@@ -249,22 +249,25 @@ TEST_F(ArenaRoomLayerTest, TheAwardButtonsAndTheLineupOpenOverTheRoom)
     ArenaRoomLayer* room = openRoom();
     struct Case {
         const char* button;
-        ScreenArgs args;
+        ArenaRewardLayer::Args args;
     };
-    const Case cases[] = {{"TodayRewardBtn", ArenaRewardLayer::argsFor("award_2", "daily_award", false)},
-                          {"RankingRewardBtn", ArenaRewardLayer::argsFor("award_2", "top_award", false)}};
+    const Case cases[] = {{"TodayRewardBtn", {"award_2", "daily_award", false}},
+                          {"RankingRewardBtn", {"award_2", "top_award", false}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         press(c.button);
         auto* rewards = openOf<ArenaRewardLayer>(room);
         ASSERT_NE(nullptr, rewards);
-        EXPECT_EQ(c.args, rewards->openArgs());
+        EXPECT_EQ(argsToJson(c.args), argsToJson(rewards->args()));
         rewards->removeFromParentAndCleanup(true);
     }
-    screenGlobals().mainCity.lineupMode = 3;
     press("ArenaLineupBtn");
     EXPECT_EQ(Names{"LineupLayer"}, standIns.loaded);
-    EXPECT_EQ(0, screenGlobals().mainCity.lineupMode);
+    auto* lineup = openOf<tide::test::StandInScreen>(room);
+    ASSERT_NE(nullptr, lineup);
+    JsonCore::Object mode;
+    mode["mode"] = 0;
+    EXPECT_EQ(ScreenArgs(mode), lineup->args) << "the line-up's own mode";
 }
 
 TEST_F(ArenaRoomLayerTest, TheDailyBadgeShowsWhileAReachedTierWaits)
@@ -281,7 +284,7 @@ TEST_F(ArenaRoomLayerTest, TheDailyBadgeShowsWhileAReachedTierWaits)
         installPlayer(std::string(R"({"arena_id": 2, "daily_score": )") + std::to_string(c.score) +
                       R"(, "daily_award_info": )" + c.claimed + "}");
         ArenaRoomLayer* room = openRoom();
-        EXPECT_EQ(c.badge, visibleAt(room, {0, 0, 1}));
+        EXPECT_EQ(c.badge, named("DailyAwardBadge")->isVisible());
         room->removeFromParentAndCleanup(true);
     }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "screens/pvp/ArenaLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneRegistry.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
@@ -28,11 +27,8 @@ TEST_F(ArenaSceneTest, TheRegistryMakesAnArenaSceneOfKindSevenHoldingTheHall)
         ASSERT_NE(nullptr, arena);
         ASSERT_NE(nullptr, arena->hall());
         EXPECT_EQ(arena, arena->hall()->getParent());
-        EXPECT_EQ(mode, screenGlobals().arena.arenaEntryMode);
+        EXPECT_EQ(mode != ArenaLayer::kEntryFromBattle, arena->hall()->isVisible()) << "the hall has the entry mode";
     }
-    // The arena's reset forgets the entry mode.
-    resetScreenGlobals(ScreenGlobalsGroup::Arena);
-    EXPECT_EQ(0, screenGlobals().arena.arenaEntryMode);
 }
 
 TEST_F(ArenaSceneTest, EnteringShowsTheArenaGuideWhileItIsUnfinished)

@@ -35,37 +35,6 @@ TIDE_TEST_RESET(arenaScreens)
 
 namespace arena_test {
 
-void RecordingGuide::arm(int kind)
-{
-    armed.insert(kind);
-    calls.push_back("arm " + std::to_string(kind));
-}
-
-void RecordingGuide::armAndShow(int kind)
-{
-    arm(kind);
-    showStep(kind);
-}
-
-void RecordingGuide::showStep(int kind)
-{
-    calls.push_back("show " + std::to_string(kind));
-}
-
-void RecordingGuide::continueGuide(int kind, bool playVoice)
-{
-    calls.push_back("continue " + std::to_string(kind) + (playVoice ? "" : " quietly"));
-}
-
-void RecordingGuide::confirmStep()
-{
-    std::function<void()> done = std::move(waiting);
-    waiting = nullptr;
-    if (done) {
-        done();
-    }
-}
-
 void ArenaScreenTest::SetUp()
 {
     ScreenTest::SetUp();

@@ -7,6 +7,7 @@
 
 #include "json/JsonValue.h"
 #include "foundation/GuideDoor.h"
+#include "tests/support/RecordingGuide.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
@@ -17,25 +18,16 @@ namespace arena_test {
 
 using Names = std::vector<std::string>;
 
-// The newbie guide as the arena screens meet it: kinds unfinished and armed as a test sets
-// them, what is asked noted in order ("arm 17", "show 17", "continue 17"), and the server's
-// confirmation of a step held until the test gives it.
-class RecordingGuide : public GuideDoor {
+// The newbie guide as the arena and raid screens meet it: the recording guide, with the
+// server's confirmation of a step held until the test gives it (confirm), and a step continued
+// without its voice noted so ("continue 17 quietly").
+class ArenaGuide : public tide::test::RecordingGuide {
 public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void arm(int kind) override;
-    void armAndShow(int kind) override;
-    void showStep(int kind) override;
-    void continueGuide(int kind, bool playVoice) override;
-    void runAfterStep(std::function<void()> done) override { waiting = std::move(done); }
-    // The server confirms the step: what waited for it runs.
-    void confirmStep();
-
-    std::set<int> unfinished;
-    std::set<int> armed;
-    Names calls;
-    std::function<void()> waiting;
+    ArenaGuide() { holdSteps = true; }
+    void continueGuide(int kind, bool playVoice) override
+    {
+        calls.push_back("continue " + std::to_string(kind) + (playVoice ? "" : " quietly"));
+    }
 };
 
 // The arena screens over the built bundle: the demo's tables and texts, the demo's returning
@@ -62,7 +54,7 @@ protected:
     template <typename Screen>
     static Screen* openOf(tide::TDNode* root = nullptr);
 
-    RecordingGuide guide;
+    ArenaGuide guide;
     tide::test::CatalogueStandIns standIns;
 };
 

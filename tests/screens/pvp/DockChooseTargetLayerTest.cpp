@@ -32,12 +32,20 @@ std::string threeTargets(int status1, int status2, int status3)
 
 class DockChooseTargetLayerTest : public raid_test::RaidScreenTest {
 protected:
-    DockChooseTargetLayer* openTargets()
+    DockChooseTargetLayer* openTargets(tide::TDNode* parent = nullptr)
     {
-        auto* targets = openScreen<DockChooseTargetLayer>(scene);
+        auto* targets = openScreen<DockChooseTargetLayer>(parent != nullptr ? parent : scene);
         EXPECT_NE(nullptr, targets);
         frame();
         return targets;
+    }
+    // The city scene, running, its calls noted in calls.
+    tide::TDScene* enterCity(Names& calls)
+    {
+        tide::TDScene* city = raid_test::StandInCityScene::create(calls);
+        director->replaceScene(city);
+        frame();
+        return city;
     }
     static tide::TDNode* slot(int index) { return nodeAtPath(named("TargetsNode"), {index}); }
     static tide::TDMenuItem* targetButton(int index) { return nodeAtPath<tide::TDMenuItem>(slot(index), {1, 0}); }
@@ -506,23 +514,22 @@ TEST_F(DockChooseTargetLayerTest, ClosingRefreshesTheCityAndShowsItsRaidMarkerWh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Names city;
-        scene->addChild(raid_test::StandInCity::create(city));
+        tide::TDScene* cityScene = enterCity(city);
         raidGuide.unfinished = c.unfinished;
         installDock(c.dock, R"({"level": )" + std::to_string(c.level) + "}");
-        openTargets();
+        openTargets(cityScene);
         press("CloseChooseTargetBtn");
         EXPECT_EQ(nullptr, openOf<DockChooseTargetLayer>());
         EXPECT_EQ((Names{"show layers", "refresh", c.mark}), city);
-        scene->removeAllChildrenWithCleanup(true);
     }
 }
 
 TEST_F(DockChooseTargetLayerTest, ComingInShowsTheCityThatWaitedHiddenAfterARaidBattle)
 {
     Names city;
-    scene->addChild(raid_test::StandInCity::create(city));
+    tide::TDScene* cityScene = enterCity(city);
     installDock(R"({"raid_cd": -1})");
-    openTargets();
+    openTargets(cityScene);
     EXPECT_EQ(Names{"show layers"}, city);
 }
 

@@ -44,13 +44,12 @@ protected:
     {
         encounter = openScreen<MeatWithEnemyLayer>(parent != nullptr ? parent : scene);
         EXPECT_NE(nullptr, encounter);
-        auto* decision = openScreen<EnsureBattleTypeLayer>(encounter, OpenOptions(),
+        auto* decision = openScreen<EnsureBattleTypeLayer>(encounter,
                                                            EnsureBattleTypeLayer::argsFor(choice, "20417"));
         EXPECT_NE(nullptr, decision);
         frame();
         return decision;
     }
-    static std::string line(const char* node, int tag) { return textAt(named(node), {tag}); }
     static JsonCore::Value& battle() { return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord; }
 
     MeatWithEnemyLayer* encounter = nullptr;
@@ -61,30 +60,30 @@ TEST_F(EnsureBattleTypeLayerTest, EachChoiceExplainsItsCostFromTheRaidedTarget)
     openDecision(RaidChoice::SpeedUp);
     EXPECT_TRUE(named("SpeedUpNode")->isVisible());
     EXPECT_FALSE(named("StartBattleNode")->isVisible());
-    EXPECT_EQ("Costs 20 gold.", line("SpeedUpNode", 1));
-    EXPECT_EQ("Spoils kept.", line("SpeedUpNode", 2));
-    EXPECT_EQ("No battle.", line("SpeedUpNode", 3));
+    EXPECT_EQ("Costs 20 gold.", shownText("SpeedUpCostLabel"));
+    EXPECT_EQ("Spoils kept.", shownText("SpeedUpGainLabel"));
+    EXPECT_EQ("No battle.", shownText("SpeedUpNoteLabel"));
     encounter->removeFromParentAndCleanup(true);
 
     // The fight and the run-away both tell the row's lost_ratio.
     openDecision(RaidChoice::Fight);
     EXPECT_TRUE(named("StartBattleNode")->isVisible());
-    EXPECT_EQ("Lose 10% if beaten.", line("StartBattleNode", 2));
-    EXPECT_EQ("Keep all if you win.", line("StartBattleNode", 3));
+    EXPECT_EQ("Lose 10% if beaten.", shownText("FightLossLabel"));
+    EXPECT_EQ("Keep all if you win.", shownText("FightNoteLabel"));
     encounter->removeFromParentAndCleanup(true);
 
     openDecision(RaidChoice::RunAway);
     EXPECT_TRUE(named("RunAwayNode")->isVisible());
-    EXPECT_EQ("Flee.", line("RunAwayNode", 1));
-    EXPECT_EQ("Lose 10%.", line("RunAwayNode", 2));
-    EXPECT_EQ("No bottle spent.", line("RunAwayNode", 3));
+    EXPECT_EQ("Flee.", shownText("RunAwayLabel"));
+    EXPECT_EQ("Lose 10%.", shownText("RunAwayLossLabel"));
+    EXPECT_EQ("No bottle spent.", shownText("RunAwayNoteLabel"));
     encounter->removeFromParentAndCleanup(true);
 
     // Without the target's row the layout's lines stay, but for the run-away's first.
     installDock(R"({"raid_cd": -1, "meet_player": 1, "raid_target_key": "no_such_ship"})");
     openDecision(RaidChoice::RunAway);
-    EXPECT_EQ("Flee.", line("RunAwayNode", 1));
-    EXPECT_EQ("Part of the spoils goes overboard.", line("RunAwayNode", 2));
+    EXPECT_EQ("Flee.", shownText("RunAwayLabel"));
+    EXPECT_EQ("Part of the spoils goes overboard.", shownText("RunAwayLossLabel"));
 }
 
 TEST_F(EnsureBattleTypeLayerTest, SpeedingUpNeedsAWindBottleOfAnyCount)
@@ -128,7 +127,7 @@ TEST_F(EnsureBattleTypeLayerTest, TheFightWaitsForTheGuidesStepThenHandsTheBattl
     settle();
     EXPECT_EQ(Names{"continue 23 quietly"}, raidGuide.calls);
     EXPECT_EQ(Names{}, calls("rdock.attack_raid"));
-    raidGuide.confirmStep();
+    raidGuide.confirm();
     settle();
     EXPECT_EQ(Names{"[\"20417\"]"}, calls("rdock.attack_raid"));
     EXPECT_TRUE(battle().isNull()) << "no battle in the reply";
@@ -172,6 +171,7 @@ TEST_F(EnsureBattleTypeLayerTest, ASettledEncounterClosesAndTheTargetsBelowShowI
         press(c.button);
         settle();
         EXPECT_EQ(nullptr, openOf<MeatWithEnemyLayer>());
+        frames(2);  // uncovered, the targets read the dock afresh
         EXPECT_TRUE(visibleAt(named("TargetsNode"), {1, 0, 2})) << "the award's marker";
         targets->removeFromParentAndCleanup(true);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/ScreenProbe.h"
 #include "data/CardTables.h"
 #include "data/MessageTable.h"
@@ -17,7 +19,7 @@
 #include "screens/pvp/LadderRules.h"
 #include "screens/pvp/OpponentInfoLayer.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
+#include "tests/support/CatalogueStandIns.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
@@ -93,7 +95,7 @@ protected:
         return list != nullptr ? list->getContainer()->getChildByTag(index) : nullptr;
     }
     static tide::TDNode* bubble() { return named("MessageNode")->getChildByTag(HighLadderLayer::kBubbleTag); }
-    static tide::TDNode* messageBox() { return named("MessageNode")->getChildByTag(HighLadderLayer::kMessageBoxTag); }
+    static tide::TDNode* messageBox() { return named("MessageBox"); }
     // Whether the bubble pulses ("play") rather than holding still ("default"): half-way through
     // a pulse, and still a second later.
     bool bubblePulses()
@@ -184,14 +186,14 @@ TEST_F(HighLadderLayerTest, TheBubbleShowsTheLatestTwoLadderMessagesAndPlaysWhil
     EXPECT_EQ(HighLadderLayer::kBubbleZOrder, bubble()->getZOrder());
     EXPECT_TRUE(bubblePulses());
     EXPECT_FALSE(messageBox()->isVisible());
-    EXPECT_EQ("Orla beat you 2 h ago.\nRhea took rank 31.", textAt(messageBox(), {1}));
+    EXPECT_EQ("Orla beat you 2 h ago.\nRhea took rank 31.", textAt(named("MessageTextLabel"), {})) << "the hidden box";
     hall->removeFromParentAndCleanup(true);
 
     // Read messages hold it still.
     messages(R"([{"type_id": 19, "status": "1", "data": {"name": "Rhea", "rank": 31}}])");
     openHall();
     EXPECT_FALSE(bubblePulses());
-    EXPECT_EQ("Rhea took rank 31.\n", textAt(messageBox(), {1}));
+    EXPECT_EQ("Rhea took rank 31.\n", textAt(named("MessageTextLabel"), {}));
 }
 
 TEST_F(HighLadderLayerTest, NoLadderMessageNoBubble)
@@ -233,7 +235,8 @@ TEST_F(HighLadderLayerTest, AHeadOpensItsOpponentsCardUnlessTheHeadsWereDragged)
     auto* card = openOf<OpponentInfoLayer>(hall);
     ASSERT_NE(nullptr, card);
     EXPECT_EQ(hall, card->getParent());
-    EXPECT_EQ(OpponentInfoLayer::argsFor(OpponentInfoLayer::kLadderMode, 8), card->openArgs());
+    EXPECT_EQ(OpponentInfoLayer::kLadderMode, card->args().mode);
+    EXPECT_EQ(8, card->args().index);
     EXPECT_EQ("Rival 8", shownText("NameLabel"));
     card->removeFromParentAndCleanup(true);
 
@@ -267,24 +270,25 @@ TEST_F(HighLadderLayerTest, TheFunctionButtonsOpenTheLaddersScreens)
     settle();
     ranking->removeFromParentAndCleanup(true);
 
-    screenGlobals().mainCity.heroStartTab = 2;
-    screenGlobals().mainCity.lineupMode = 3;
     press("HighLadderFunctionMenu#2");
     press("HighLadderFunctionMenu#3");
     EXPECT_EQ((Names{"HeroBGLayer", "LineupLayer"}), standIns.loaded);
-    EXPECT_EQ(0, screenGlobals().mainCity.heroStartTab) << "the attributes first";
-    EXPECT_EQ(0, screenGlobals().mainCity.lineupMode);
-    for (const char* name : {"HeroBGLayer", "LineupLayer"}) {
-        tide::TDNode* opened = findOpenScreen(name, hall);
+    // The hero frame on its attributes, the line-up in its own mode.
+    const std::pair<const char*, const char*> opens[] = {{"HeroBGLayer", "startTab"}, {"LineupLayer", "mode"}};
+    for (const auto& [name, key] : opens) {
+        auto* opened = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen(name, hall));
         ASSERT_NE(nullptr, opened) << name;
         EXPECT_EQ(hall, opened->getParent()) << name;
+        JsonCore::Object args;
+        args[key] = 0;
+        EXPECT_EQ(ScreenArgs(args), opened->args) << name;
         opened->removeFromParentAndCleanup(true);
     }
 
     press("HighLadderFunctionMenu#4");
     auto* tiers = openOf<ArenaRewardLayer>(hall);
     ASSERT_NE(nullptr, tiers);
-    EXPECT_EQ(ArenaRewardLayer::argsFor("", "match_award", true), tiers->openArgs());
+    EXPECT_EQ(argsToJson(ArenaRewardLayer::Args{"", "match_award", true}), argsToJson(tiers->args()));
 }
 
 TEST_F(HighLadderLayerTest, AskingForTheOpponentsAgainShowsTheNewList)

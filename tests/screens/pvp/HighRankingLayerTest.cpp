@@ -52,7 +52,6 @@ protected:
         settle();
         return ranking;
     }
-    static tide::TDNode* header(HighRankingLayer* ranking) { return nodeAtPath(ranking, {0, 2}); }
     static int rows(HighRankingLayer* ranking)
     {
         return static_cast<int>(ranking->rankList()->getContainer()->getChildrenCount());
@@ -80,21 +79,21 @@ TEST_F(HighRankingLayerTest, TheHeaderNumbersTheRankWithItsMarkerOnlyBelowFiveHu
         SCOPED_TRACE(c.rank);
         player(c.rank);
         HighRankingLayer* ranking = openRanking();
-        EXPECT_EQ(c.text, textAt(header(ranking), {2}));
-        EXPECT_EQ(c.marker, visibleAt(header(ranking), {1}));
+        EXPECT_EQ(c.text, shownText("MyRankLabel"));
+        EXPECT_EQ(c.marker, named("MyRankMarker")->isVisible());
         ranking->removeFromParentAndCleanup(true);
     }
     HighRankingLayer* ranking = openRanking();
-    EXPECT_EQ("Captain Mara", textAt(header(ranking), {3}));
-    EXPECT_EQ("12", textAt(header(ranking), {4}));
+    EXPECT_EQ("Captain Mara", shownText("MyNameLabel"));
+    EXPECT_EQ("12", shownText("MyLevelLabel"));
     // The main card of the demo's player.
     const std::string mainCard = record().cards[std::to_string(record().mainCardId)]["key"].getString();
     const CardRow* card = CardTable.find(mainCard);
     ASSERT_NE(nullptr, card);
-    auto* portrait = nodeAtPath<tide::TDSprite>(header(ranking), {5, 0, 0, 0});
+    auto* portrait = nodeAtPath<tide::TDSprite>(named("MyCardHolder"), {0, 0, 0});
     ASSERT_NE(nullptr, portrait);
     EXPECT_EQ(picture(card->pic_small), portrait->getTexture());
-    EXPECT_TRUE(visibleAt(header(ranking), {5, 0, 0, card->quality}));
+    EXPECT_TRUE(visibleAt(named("MyCardHolder"), {0, 0, card->quality}));
     EXPECT_EQ(Names(5, "[]"), calls("rmatch.rank_list")) << "one request at each opening";
     EXPECT_EQ(Names{}, deadControls(ranking));
 }

@@ -82,8 +82,8 @@ protected:
     static void ArenaConfigTableClearCost(int cost);
     OpponentInfoLayer* openCard(int mode, int index, tide::TDNode* parent = nullptr)
     {
-        OpponentInfoLayer* card = openScreen<OpponentInfoLayer>(parent != nullptr ? parent : scene, OpenOptions(),
-                                                                OpponentInfoLayer::argsFor(mode, index));
+        OpponentInfoLayer* card = openScreen<OpponentInfoLayer>(parent != nullptr ? parent : scene,
+                                                                OpponentInfoLayer::Args{mode, index});
         EXPECT_NE(nullptr, card);
         frame();
         return card;
@@ -216,7 +216,7 @@ TEST_F(OpponentInfoLayerTest, AnArenaChallengeWaitsForTheArenaGuidesStep)
     settle();
     EXPECT_EQ(Names{"continue 17 quietly"}, guide.calls);
     EXPECT_EQ(Names{}, calls("rarena.fight"));
-    guide.confirmStep();
+    guide.confirm();
     settle();
     EXPECT_EQ(Names{"[1]"}, calls("rarena.fight"));
 

@@ -14,6 +14,15 @@ StandInCity* StandInCity::create(Names& calls)
     return city;
 }
 
+StandInCityScene* StandInCityScene::create(Names& calls)
+{
+    auto* scene = new StandInCityScene(calls);
+    scene->init();
+    scene->addChild(StandInCity::create(calls));
+    scene->autorelease();
+    return scene;
+}
+
 void RaidScreenTest::SetUp()
 {
     ArenaServerTest::SetUp();

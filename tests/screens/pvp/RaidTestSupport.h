@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/TDLayer.h"
+#include "engine/core/TDScene.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 
@@ -10,28 +12,30 @@ namespace raid_test {
 
 using arena_test::Names;
 
-// The guide as the raid screens meet it: the arena's, with its layer shown or not as the test
-// says and the enabling of its buttons noted ("buttons off", "buttons on").
-class RaidGuide : public arena_test::RecordingGuide {
-public:
-    bool isShown() override { return shown; }
-    void setButtonsEnabled(bool enabled) override { calls.push_back(enabled ? "buttons on" : "buttons off"); }
-
-    bool shown = false;
-};
-
-// The city scene's parts the raid screens call back, on the running scene: its map's marks
-// and its hidden layers, noted in order ("refresh", "show mark 7", "hide mark 7", "show layers").
-class StandInCity : public tide::TDLayer, public CityMapView, public CitySceneLayers {
+// The city's map as the raid screens call it back: its marks, noted in order ("refresh",
+// "show mark 7", "hide mark 7").
+class StandInCity : public tide::TDLayer, public CityMapView {
 public:
     static StandInCity* create(Names& calls);
     void refreshBuildingStates() override { m_calls.push_back("refresh"); }
     void hideBuildingHintMark(int building) override { m_calls.push_back("hide mark " + std::to_string(building)); }
     void showBuildingHintMark(int building) override { m_calls.push_back("show mark " + std::to_string(building)); }
-    void showCityLayers() override { m_calls.push_back("show layers"); }
 
 private:
     explicit StandInCity(Names& calls) : m_calls(calls) {}
+    Names& m_calls;
+};
+
+// The city scene holding that map, its hidden layers shown again as the raid screens ask
+// ("show layers", in the same notes).
+class StandInCityScene : public tide::TDScene, public SceneInterfaceHost {
+public:
+    static StandInCityScene* create(Names& calls);
+    tide::TDNode* interfaceLayer() override { return this; }
+    void showSceneLayers() override { m_calls.push_back("show layers"); }
+
+private:
+    explicit StandInCityScene(Names& calls) : m_calls(calls) {}
     Names& m_calls;
 };
 
@@ -52,7 +56,8 @@ protected:
     // The player's bags full (items, cards, or both) at the demo's sizes.
     static void fillBags(bool items, bool cards);
 
-    RaidGuide raidGuide;
+    // Its layer shown or not as the test says, the enabling of its buttons noted.
+    arena_test::ArenaGuide raidGuide;
 };
 
 }  // namespace raid_test

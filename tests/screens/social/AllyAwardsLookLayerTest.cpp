@@ -39,10 +39,7 @@ protected:
     {
         tide::test::PlayerRecordBuilder::demoPlayer(true).base("union_award_info", json(taken)).install();
         installFriends({{"a", "Ann", 1, 1, 20, 0, "card_1001"}, {"b", "Bo", 1, 1, 30, 3}});
-        JsonCore::Value args;
-        args["mode"] = mode;
-        args["uid"] = uid;
-        auto* awards = openScreen<AllyAwardsLookLayer>(hub, OpenOptions(), args);
+        auto* awards = openScreen<AllyAwardsLookLayer>(hub, AllyAwardsLookLayer::Args{mode, uid});
         EXPECT_NE(nullptr, awards);
         return awards;
     }
@@ -94,8 +91,8 @@ protected:
 TEST_F(AllyAwardsLookLayerTest, TheAwardTableListsEachTabsUnlockLevelsAndCounts)
 {
     AllyAwardsLookLayer* awards = openAwards(kAllyAwardTable, "");
-    EXPECT_FALSE(visibleAt(awards, {0, 0, 1}));
-    EXPECT_TRUE(visibleAt(awards, {0, 0, 3}));
+    EXPECT_FALSE(visibleAt(named("HeadingPanel"), {1}));
+    EXPECT_TRUE(visibleAt(named("HeadingPanel"), {3}));
     ASSERT_EQ(3u, rows(awards).size());
     EXPECT_TRUE(visibleAt(rows(awards)[1], {0, 1}));
     EXPECT_FALSE(visibleAt(rows(awards)[1], {0, 0}));
@@ -103,8 +100,8 @@ TEST_F(AllyAwardsLookLayerTest, TheAwardTableListsEachTabsUnlockLevelsAndCounts)
     EXPECT_EQ("20", textAt(rows(awards)[1], {0, 2, 0}));
 
     ASSERT_TRUE(press("VipAwardsBtn"));
-    EXPECT_TRUE(visibleAt(awards, {0, 0, 4}));
-    EXPECT_FALSE(visibleAt(awards, {0, 0, 3}));
+    EXPECT_TRUE(visibleAt(named("HeadingPanel"), {4}));
+    EXPECT_FALSE(visibleAt(named("HeadingPanel"), {3}));
     ASSERT_EQ(2u, rows(awards).size());
     EXPECT_TRUE(visibleAt(rows(awards)[0], {0, 0}));
     EXPECT_EQ("2", textAt(rows(awards)[0], {0, 0, 2}));

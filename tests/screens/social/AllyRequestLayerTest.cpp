@@ -36,9 +36,7 @@ protected:
     }
     AllyRequestLayer* openRequests(int mode)
     {
-        JsonCore::Value args;
-        args["mode"] = mode;
-        auto* requests = openScreen<AllyRequestLayer>(hub, OpenOptions(), args);
+        auto* requests = openScreen<AllyRequestLayer>(hub, AllyRequestLayer::Args{mode});
         EXPECT_NE(nullptr, requests);
         frames(8);  // a row a frame
         return requests;
@@ -80,10 +78,10 @@ TEST_F(AllyRequestLayerTest, EachModeListsItsFriendsUnderItsHeadingWithTheCounts
 {
     AllyRequestLayer* requests = openRequests(1);
     EXPECT_EQ((Names{"Ann:invite", "Bo:ally", "Dee:withdraw"}), looks(requests));
-    EXPECT_TRUE(visibleAt(requests, {0, 0, 1}));
-    EXPECT_FALSE(visibleAt(requests, {0, 0, 0}));
-    EXPECT_EQ("1/20", textAt(requests, {0, 1}));
-    EXPECT_EQ("5/30", textAt(requests, {0, 2}));
+    EXPECT_TRUE(visibleAt(named("HeadingNode"), {1}));
+    EXPECT_FALSE(visibleAt(named("HeadingNode"), {0}));
+    EXPECT_EQ("1/20", shownText("AlliesCountLabel"));
+    EXPECT_EQ("5/30", shownText("FriendsCountLabel"));
     TDNode* ann = childrenOf(listOf(requests)->getContainer())[0];
     EXPECT_EQ("VIP2", textAt(ann, {0, 0, 1}));
     EXPECT_EQ("12", textAt(ann, {0, 3}));
@@ -93,8 +91,8 @@ TEST_F(AllyRequestLayerTest, EachModeListsItsFriendsUnderItsHeadingWithTheCounts
 
     requests = openRequests(2);
     EXPECT_EQ((Names{"Cy:answer", "Fay:answer"}), looks(requests));
-    EXPECT_TRUE(visibleAt(requests, {0, 0, 0}));
-    EXPECT_FALSE(visibleAt(requests, {0, 0, 1}));
+    EXPECT_TRUE(visibleAt(named("HeadingNode"), {0}));
+    EXPECT_FALSE(visibleAt(named("HeadingNode"), {1}));
 }
 
 TEST_F(AllyRequestLayerTest, AnInvitationWaitsForTheQuestionAndIsTakenBackWithoutOne)
@@ -145,7 +143,7 @@ TEST_F(AllyRequestLayerTest, AnswersChangeTheFriendRebuildTheInvitationsAndRedra
     ASSERT_TRUE(settle());
     frames(4);
     EXPECT_EQ("@ally_3", overlay_test::tipText());
-    EXPECT_EQ("2/20", textAt(requests, {0, 1}));
+    EXPECT_EQ("2/20", shownText("AlliesCountLabel"));
     EXPECT_EQ((Names{"Fay:answer"}), looks(requests));
     EXPECT_EQ(1, RecordView(playerRecord().friends).at(2)["ustatus"].asInt());
     EXPECT_EQ(Names{"ally list"}, hub->calls);
@@ -155,7 +153,7 @@ TEST_F(AllyRequestLayerTest, AnswersChangeTheFriendRebuildTheInvitationsAndRedra
     EXPECT_EQ(Names{}, overlay_test::dialogTexts());
     ASSERT_TRUE(settle());
     frames(4);
-    EXPECT_EQ("2/20", textAt(requests, {0, 1}));
+    EXPECT_EQ("2/20", shownText("AlliesCountLabel"));
     EXPECT_EQ(Names{}, looks(requests));
     EXPECT_EQ(0, RecordView(playerRecord().friends).at(5)["ustatus"].asInt());
     EXPECT_EQ((Names{"ally list", "ally list"}), hub->calls);
@@ -167,8 +165,8 @@ TEST_F(AllyRequestLayerTest, AnEmptyListStillShowsTheCounts)
     installFriends({{"a", "Ann", 2}});
     AllyRequestLayer* requests = openRequests(2);
     EXPECT_EQ(Names{}, looks(requests));
-    EXPECT_EQ("0/20", textAt(requests, {0, 1}));
-    EXPECT_EQ("0/30", textAt(requests, {0, 2}));
+    EXPECT_EQ("0/20", shownText("AlliesCountLabel"));
+    EXPECT_EQ("0/30", shownText("FriendsCountLabel"));
 }
 
 }  // namespace

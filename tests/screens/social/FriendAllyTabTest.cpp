@@ -49,9 +49,7 @@ protected:
             .base("union_award_info", json(awardsTaken))
             .install();
         replyFriendList(friends);
-        JsonCore::Value args;
-        args["tab"] = 2;
-        auto* layer = openScreen<FriendLayer>(scene, OpenOptions(), args);
+        auto* layer = openScreen<FriendLayer>(scene, FriendLayer::Args{2});
         EXPECT_TRUE(settle());
         return layer;
     }
@@ -99,7 +97,7 @@ TEST_F(FriendAllyTabTest, SlotsAreLockedByVipOpenOrHoldAnAllyWithHisGiftBox)
     FriendLayer* layer = openAllyTab(friends, 0, R"({"a": {"level": [1]}})");
     EXPECT_EQ(2, layer->getCurrentTab());
     EXPECT_EQ((std::vector<std::string>{"O:Ann:2", "O:Bo:", "E", "L3", "L5", "L7"}), looks(layer));
-    EXPECT_EQ("2/20", textAt(nodeAtPath(layer, {0}), {21, 0, 3}));
+    EXPECT_EQ("2/20", textAt(named("FriendLayer.AllyPage"), {0, 3}));
     // Two rows of three, a slot's height apart.
     const std::vector<TDNode*> placed = slots(layer);
     EXPECT_FLOAT_EQ(100.0f, placed[0]->getPositionX());
@@ -113,11 +111,10 @@ TEST_F(FriendAllyTabTest, AnInvitationMarksThePageAndTheTabButTakesNoSlot)
     startServer();
     setAllyTable({0, 0, 0, 0, 0, 0});
     FriendLayer* layer = openAllyTab({{"a", "Ann", 1, 2}, {"b", "Bo", 1, 1}}, 9);
-    TDNode* frame = nodeAtPath(layer, {0});
-    EXPECT_TRUE(visibleAt(frame, {21, 1, 0}));
-    EXPECT_EQ("1", textAt(frame, {21, 1, 1}));
-    EXPECT_TRUE(visibleAt(frame, {20}));
-    EXPECT_EQ("1", textAt(frame, {20, 1}));
+    EXPECT_TRUE(visibleAt(named("FriendLayer.AllyPage"), {1, 0}));
+    EXPECT_EQ("1", textAt(named("FriendLayer.AllyPage"), {1, 1}));
+    EXPECT_TRUE(named("FriendLayer.AllyBadge")->isVisible());
+    EXPECT_EQ("1", textAt(named("FriendLayer.AllyBadge"), {1}));
     EXPECT_EQ((std::vector<std::string>{"O:Bo:", "E", "E", "E", "E", "E"}), looks(layer));
 }
 
@@ -163,12 +160,11 @@ TEST_F(FriendAllyTabTest, TheTabsButtonsOpenTheAlliancePopUpsInTheirModes)
         TDNode* popup = findOpenScreen(c.screen);
         ASSERT_NE(nullptr, popup);
         EXPECT_EQ(layer, popup->getParent());
-        const ScreenArgs& args = std::string(c.screen) == "AllyRequestLayer"
-                                     ? static_cast<AllyRequestLayer*>(popup)->openArgs()
-                                     : static_cast<AllyAwardsLookLayer*>(popup)->openArgs();
-        EXPECT_EQ(c.mode, RecordView(args)["mode"].asInt());
-        if (c.uid != nullptr) {
-            EXPECT_EQ(c.uid, RecordView(args)["uid"].asText());
+        if (std::string(c.screen) == "AllyRequestLayer") {
+            EXPECT_EQ(c.mode, static_cast<AllyRequestLayer*>(popup)->args().mode);
+        } else {
+            EXPECT_EQ(c.mode, static_cast<AllyAwardsLookLayer*>(popup)->args().mode);
+            EXPECT_EQ(c.uid, static_cast<AllyAwardsLookLayer*>(popup)->args().uid);
         }
         popup->removeFromParentAndCleanup(true);
         frame();

@@ -43,7 +43,7 @@ protected:
         entry["win_rate"] = 62;
         entry["issue_rank"] = 37;
         entry["base_lineup_key"] = "f1";
-        auto* card = openScreen<FriendInfoLayer>(hub, OpenOptions(), entry);
+        auto* card = openScreen<FriendInfoLayer>(hub, FriendInfoLayer::Args{entry});
         EXPECT_NE(nullptr, card);
         return card;
     }
@@ -86,11 +86,11 @@ TEST_F(FriendInfoLayerTest, TheEntrysStateChoosesItsPanelsAndButtons)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FriendInfoLayer* card = openCard({"u1", "Brann", c.status, 0, 14, 0, "card_1001", c.isHelp, c.isTry}, {});
-        EXPECT_EQ(c.answers, visibleAt(card, {0, 1}));
-        EXPECT_EQ(c.friendPanel, visibleAt(card, {0, 2}));
+        EXPECT_EQ(c.answers, named("AnswerPanel")->isVisible());
+        EXPECT_EQ(c.friendPanel, named("FriendPanel")->isVisible());
         if (c.friendPanel) {
-            EXPECT_EQ(c.compare, visibleAt(card, {0, 2, 1}));
-            EXPECT_EQ(c.help, visibleAt(card, {0, 2, 2}));
+            EXPECT_EQ(c.compare, named("CompareHolder")->isVisible());
+            EXPECT_EQ(c.help, named("HelpHolder")->isVisible());
         }
         card->removeFromParentAndCleanup(true);
     }
@@ -237,8 +237,8 @@ TEST_F(FriendInfoLayerTest, HelpChecksOneHelpsCopperThenMarksTheFriendAndStaysOp
     EXPECT_EQ("status 1 help 1 try 0", recordOf("u1"));
     EXPECT_EQ(Names{"card"}, hub->calls);
     ASSERT_NE(nullptr, findOpenScreen("FriendInfoLayer"));
-    EXPECT_FALSE(visibleAt(findOpenScreen("FriendInfoLayer"), {0, 2, 2}));
-    EXPECT_TRUE(visibleAt(findOpenScreen("FriendInfoLayer"), {0, 2, 1}));
+    EXPECT_FALSE(named("HelpHolder")->isVisible());
+    EXPECT_TRUE(named("CompareHolder")->isVisible());
 }
 
 TEST_F(FriendInfoLayerTest, TheCompareBattleIsHandedOverAsAFriendDuelAgainstTheFriend)

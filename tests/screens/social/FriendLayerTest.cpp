@@ -14,20 +14,17 @@
 #include "engine/layouts/HGVList.h"
 #include "screens/social/FriendInfoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
-#include "tests/support/MenuBadgesStandIn.h"
 
 namespace social_test {
 namespace {
 
 using tide::TDNode;
-using tide::test::MenuBadgesStandIn;
 
 // A city: its interface layer holds the screens, and the city's map stands beside it.
 class CityStandInScene : public tide::TDScene, public SceneInterfaceHost {
@@ -42,6 +39,13 @@ public:
         return scene;
     }
     TDNode* interfaceLayer() override { return interface; }
+    // The city's layers: every child of the scene.
+    void showSceneLayers() override
+    {
+        for (TDNode* layer : childrenOf(this)) {
+            layer->setVisible(true);
+        }
+    }
     TDNode* interface = nullptr;
 };
 
@@ -62,14 +66,14 @@ protected:
         texts["@connect_error_7"] = "refused";
     }
 
-    FriendLayer* openFriends(const ScreenArgs& args = ScreenArgs(), TDNode* parent = nullptr)
+    FriendLayer* openFriends(int tab = 0, TDNode* parent = nullptr)
     {
-        auto* layer = openScreen<FriendLayer>(parent != nullptr ? parent : scene, OpenOptions(), args);
+        auto* layer = openScreen<FriendLayer>(parent != nullptr ? parent : scene, FriendLayer::Args{tab});
         EXPECT_NE(nullptr, layer);
         EXPECT_TRUE(settle());
         return layer;
     }
-    static TDNode* frameOf(FriendLayer* layer) { return nodeAtPath(layer, {0}); }
+    static TDNode* frameOf(FriendLayer* /*layer*/) { return named("FriendLayer.FrameNode"); }
     static std::vector<TDNode*> pages(FriendLayer* layer) { return childrenOf(layer->getPageList()->getContainer()); }
     static int shownTab(FriendLayer* layer)
     {
@@ -161,15 +165,11 @@ TEST_F(FriendLayerTest, TheOpenersTabHoldsUnlessABattleBroughtThePlayerBackAndTh
         if (c.battleType >= 0) {
             battle["type"] = c.battleType;
         }
-        ScreenArgs args;
-        if (c.askedTab != 0) {
-            args["tab"] = c.askedTab;
-        }
-        FriendLayer* layer = openFriends(args);
+        FriendLayer* layer = openFriends(c.askedTab);
         EXPECT_EQ(c.tab, layer->getCurrentTab());
         EXPECT_EQ(c.tab, shownTab(layer));
         EXPECT_TRUE(battle.isNull());
-        EXPECT_EQ(c.tab == 3, visibleAt(frameOf(layer), {32})) << "no sea monster: the hint";
+        EXPECT_EQ(c.tab == 3, named("FriendLayer.EmptyMonstersHint")->isVisible()) << "no sea monster: the hint";
         layer->removeFromParentAndCleanup(true);
     }
 }
@@ -188,7 +188,7 @@ TEST_F(FriendLayerTest, TheCityShowsItsInterfaceAndMapAgainWhenTheScreenEntersAf
     city->interface->setVisible(false);
     BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord["type"] = 3;
 
-    FriendLayer* layer = openFriends(ScreenArgs(), city->interface);
+    FriendLayer* layer = openFriends(0, city->interface);
     ASSERT_NE(nullptr, layer);
     EXPECT_TRUE(city->interface->isVisible());
     EXPECT_TRUE(map->isVisible());
@@ -229,7 +229,7 @@ TEST_F(FriendLayerTest, SwitchingTabsStopsThePagesAndSwitchingBackBuildsThemFrom
     EXPECT_EQ(2, shownTab(layer));
     seconds(1.0f);
     ASSERT_EQ(1u, pages(layer).size()) << "only the ally page";
-    EXPECT_FALSE(visibleAt(frameOf(layer), {11}));
+    EXPECT_FALSE(named("FriendLayer.FriendsPage")->isVisible());
 
     ASSERT_TRUE(pressTab(layer, 1));
     EXPECT_EQ(1, shownTab(layer));
@@ -258,15 +258,15 @@ TEST_F(FriendLayerTest, TheCountAndTheBadgesFollowTheList)
         replyFriendList(c.friends);
         FriendLayer* layer = openFriends();
         EXPECT_EQ(c.count, shownText("FriendCountLabel"));
-        EXPECT_EQ(!c.friends.empty(), visibleAt(frameOf(layer), {11}));
-        EXPECT_EQ(c.friends.empty(), visibleAt(frameOf(layer), {12})) << "the empty hint";
-        EXPECT_EQ(c.requests > 0, visibleAt(frameOf(layer), {10}));
-        EXPECT_EQ(c.invitations > 0, visibleAt(frameOf(layer), {20}));
+        EXPECT_EQ(!c.friends.empty(), named("FriendLayer.FriendsPage")->isVisible());
+        EXPECT_EQ(c.friends.empty(), named("FriendLayer.EmptyFriendsHint")->isVisible()) << "the empty hint";
+        EXPECT_EQ(c.requests > 0, named("FriendLayer.FriendsBadge")->isVisible());
+        EXPECT_EQ(c.invitations > 0, named("FriendLayer.AllyBadge")->isVisible());
         if (c.requests > 0) {
-            EXPECT_EQ(std::to_string(c.requests), textAt(frameOf(layer), {10, 1}));
+            EXPECT_EQ(std::to_string(c.requests), textAt(named("FriendLayer.FriendsBadge"), {1}));
         }
         if (c.invitations > 0) {
-            EXPECT_EQ(std::to_string(c.invitations), textAt(frameOf(layer), {20, 1}));
+            EXPECT_EQ(std::to_string(c.invitations), textAt(named("FriendLayer.AllyBadge"), {1}));
         }
         seconds(0.25f);
         EXPECT_EQ(c.friends.empty() ? 0u : 1u, pages(layer).size()) << "an empty list makes no page";
@@ -396,17 +396,6 @@ TEST_F(FriendLayerTest, BatchHelpRepliesMarkTheHelpedCardsOrSayWhyNot)
     EXPECT_EQ(5u, calls("rfriend.batch_help").size());
 }
 
-TEST_F(FriendLayerTest, ClosingRefreshesTheCityMenusBadges)
-{
-    startServer({{"u1", "Brann", 2}});
-    MenuBadgesStandIn* menu = MenuBadgesStandIn::create();
-    scene->addChild(menu);
-    openFriends();
-    ASSERT_TRUE(press("CloseBtn"));
-    EXPECT_EQ(1, menu->refreshed);
-    EXPECT_EQ(nullptr, findOpenScreen("FriendLayer"));
-}
-
 TEST_F(FriendLayerTest, ACardOpensItsFriendsCardButADragEndingOnItOpensNothing)
 {
     startServer({{"u1", "Brann"}, {"u2", "Odile"}});
@@ -428,7 +417,7 @@ TEST_F(FriendLayerTest, ACardOpensItsFriendsCardButADragEndingOnItOpensNothing)
     ASSERT_TRUE(press("ViewOpponentBtn#1"));
     auto* info = dynamic_cast<FriendInfoLayer*>(findOpenScreen("FriendInfoLayer"));
     ASSERT_NE(nullptr, info);
-    EXPECT_EQ("u2", RecordView(info->openArgs())["uid"].asText());
+    EXPECT_EQ("u2", RecordView(info->args().entry)["uid"].asText());
     EXPECT_EQ(layer, info->getParent());
 }
 

@@ -97,16 +97,16 @@ TEST_F(GmQuestionLayerTest, TabsAndKindsAndTheOneEditBox)
     // The list tab is chosen at once; the page changes with the reply.
     press("SelectBtn");
     EXPECT_EQ((Texts{"offered", "chosen"}), (Texts{stateOf("TiwenButton"), stateOf("SelectButton")}));
-    EXPECT_TRUE(visibleAt(feedback, {0, 0}));
+    EXPECT_TRUE(named("AskPage")->isVisible());
     ASSERT_TRUE(settle());
     frame();
-    EXPECT_FALSE(visibleAt(feedback, {0, 0}));
-    EXPECT_TRUE(visibleAt(feedback, {0, 1}));
+    EXPECT_FALSE(named("AskPage")->isVisible());
+    EXPECT_TRUE(named("ListPage")->isVisible());
     EXPECT_FALSE(editBoxes(feedback)[0]->isVisible());
 
     press("TiwenBtn");
     EXPECT_EQ("bug", feedback->kind()) << "the ask page starts on bug again";
-    EXPECT_TRUE(visibleAt(feedback, {0, 0}));
+    EXPECT_TRUE(named("AskPage")->isVisible());
     ASSERT_EQ(1u, editBoxes(feedback).size()) << "the box is made once";
     EXPECT_TRUE(editBoxes(feedback)[0]->isVisible());
 }
@@ -134,7 +134,7 @@ TEST_F(GmQuestionLayerTest, AQuestionIsSentWithItsKindAndClearedOnlyWhenTaken)
               calls());
     EXPECT_EQ("", shownText("CentextLabel"));
     EXPECT_EQ("", editBoxes(feedback)[0]->getInputText());
-    EXPECT_TRUE(visibleAt(feedback, {0, 0})) << "no list is fetched after a send";
+    EXPECT_TRUE(named("AskPage")->isVisible()) << "no list is fetched after a send";
 }
 
 TEST_F(GmQuestionLayerTest, TheListShowsEachQuestionWithItsAnswer)
@@ -162,7 +162,7 @@ TEST_F(GmQuestionLayerTest, TheListShowsEachQuestionWithItsAnswer)
     ASSERT_TRUE(settle());
     frame();
     EXPECT_EQ(Texts{}, rows(feedback));
-    EXPECT_TRUE(visibleAt(feedback, {0, 1}));
+    EXPECT_TRUE(named("ListPage")->isVisible());
 }
 
 TEST_F(GmQuestionLayerTest, ClosingPlaysOutAndOpensTheSettings)

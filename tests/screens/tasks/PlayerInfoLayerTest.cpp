@@ -118,7 +118,7 @@ protected:
         frame();
         return card;
     }
-    static tide::TDNode* info(PlayerInfoLayer* card) { return nodeAtPath(card, {0, 0}); }
+    static tide::TDNode* summonSlot(int slot) { return named(("SummonSlot" + std::to_string(slot)).c_str()); }
     static bool headFrameShown(int quality) { return visibleAt(named("HeadNode"), {quality}); }
     void closeCard()
     {
@@ -148,8 +148,8 @@ TEST_F(PlayerInfoLayerTest, TheCardShowsTheRecord)
     EXPECT_EQ("40/60", shownText("EnergyLabel"));
     EXPECT_EQ("61%", shownText("WinRateLabel"));
     EXPECT_EQ("Rank 7", shownText("RankingLabel"));
-    EXPECT_EQ("50", textAt(info(card), {9, 0}));
-    EXPECT_EQ("30", textAt(info(card), {7, 0}));
+    EXPECT_EQ("50", shownText("CardLevelCapLabel"));
+    EXPECT_EQ("30", shownText("LevelValueLabel"));
     EXPECT_EQ(std::to_string(player_card::lineupHitPoints(record())), shownText("HPLabel"));
     EXPECT_EQ("01:01:01", shownText("CompassFullLabel"));
     EXPECT_EQ("00:10:00", shownText("CompassRecoverLabel"));
@@ -186,27 +186,27 @@ TEST_F(PlayerInfoLayerTest, SummonSlotsFollowTheClock)
                                 "'slot_3':{'free':1,'num':1,'cd':" +
                                 std::to_string(now + 2) + "}}")
                                 .getObject();
-    PlayerInfoLayer* card = openCard();
+    openCard();
     const struct {
         int slot;
         bool free;
         const char* text;
     } before[] = {{1, true, "2 free"}, {2, false, "0d 00:00:02"}, {3, true, "1 free"}};
     for (const auto& c : before) {
-        EXPECT_EQ(c.free, visibleAt(info(card), {c.slot, 3})) << c.slot;
-        EXPECT_EQ(!c.free, visibleAt(info(card), {c.slot, 4})) << c.slot;
-        EXPECT_EQ(c.text, textAt(info(card), {c.slot, c.free ? 3 : 4, 0})) << c.slot;
+        EXPECT_EQ(c.free, visibleAt(summonSlot(c.slot), {3})) << c.slot;
+        EXPECT_EQ(!c.free, visibleAt(summonSlot(c.slot), {4})) << c.slot;
+        EXPECT_EQ(c.text, textAt(summonSlot(c.slot), {c.free ? 3 : 4, 0})) << c.slot;
     }
-    EXPECT_EQ("@summon_name_2", textAt(info(card), {1, 0}));
+    EXPECT_EQ("@summon_name_2", textAt(summonSlot(1), {0}));
     EXPECT_EQ(3, SummonTable.find("slot_2")->free) << "the player's free count goes into the table's row";
 
     // The wait ends, but slot_3's one free summon is used: it waits on; another free comes.
     seconds(3.0f);
-    EXPECT_EQ("0d 0:0:0", textAt(info(card), {2, 4, 0})) << "the day countdown's zero";
+    EXPECT_EQ("0d 0:0:0", textAt(summonSlot(2), {4, 0})) << "the day countdown's zero";
     record().freeSlotInfo["slot_3"] = json("{'free':2,'num':1,'cd':0}");
     seconds(1.0f);
-    EXPECT_TRUE(visibleAt(info(card), {2, 3}));
-    EXPECT_EQ("1 free", textAt(info(card), {2, 3, 0}));
+    EXPECT_TRUE(visibleAt(summonSlot(2), {3}));
+    EXPECT_EQ("1 free", textAt(summonSlot(2), {3, 0}));
 }
 
 TEST_F(PlayerInfoLayerTest, ADueCompassPointAsksForFreshValuesWhileItStaysDue)
@@ -253,11 +253,11 @@ TEST_F(PlayerInfoLayerTest, TheVipSwitchShowsOrHidesTheVipEntry)
 {
     for (const char* value : {"1", "0", "", "yes"}) {
         ConfigTable["vip_switch"] = JsonCore::Value(value);
-        PlayerInfoLayer* card = openCard();
+        openCard();
         const bool shown = std::string(value) == "1";
         EXPECT_EQ(shown, named("VipLevelLabel")->isVisible()) << value;
-        EXPECT_EQ(shown, visibleAt(card, {0, 2, 0})) << value;
-        EXPECT_EQ(shown, visibleAt(card, {0, 2, 1})) << value;
+        EXPECT_EQ(shown, visibleAt(named("VipEntryNode"), {0})) << value;
+        EXPECT_EQ(shown, visibleAt(named("VipEntryNode"), {1})) << value;
         closeCard();
     }
 }
