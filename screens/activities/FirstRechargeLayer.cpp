@@ -19,8 +19,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kFirstRechargeView[] = "FirstRechargeLayer";
-
 // The awards' cells are a little taller than the list: they are shown at this scale.
 constexpr float kRewardCellScale = 110.0f / 130.0f;
 
@@ -49,24 +47,23 @@ void FirstRechargeLayer::bindings(Bindings<FirstRechargeLayer>& b)
 
 void FirstRechargeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    TDNode* holder = requiredNodeAtPath(kFirstRechargeView, this, kRewardListHolder);
+    TDNode* holder = requiredNodeAtPath(FirstRechargeLayer::kView, this, kRewardListHolder);
     m_rewardList = holder != nullptr ? HGHList::create() : nullptr;
     if (m_rewardList != nullptr) {
         m_rewardList->setContentSize(tide::TDSize(370, 110));
         m_rewardList->setPosition(tide::TDPoint(-345, -155));
         m_rewardList->setClipEnabled(true);
         m_rewardList->setItemSpacing(10);
-        m_rewardList->setHandlerPriority(-1);
         holder->addChild(m_rewardList);
     }
-    recharge_header::refresh(kFirstRechargeView, this);
+    recharge_header::refresh(FirstRechargeLayer::kView, this);
     fillRewardList();
     recharge_header::showVipBlockBySwitch(this);
 }
 
 void FirstRechargeLayer::refresh()
 {
-    recharge_header::refresh(kFirstRechargeView, this);
+    recharge_header::refresh(FirstRechargeLayer::kView, this);
     fillRewardList();
 }
 
@@ -81,9 +78,8 @@ void FirstRechargeLayer::fillRewardList()
             if (cell == nullptr) {
                 continue;
             }
-            fillAwardCell(kFirstRechargeView, cell, awards[i], award_cell_styles::kFirstRecharge);
+            fillAwardCell(FirstRechargeLayer::kView, cell, awards[i], award_cell_styles::kFirstRecharge);
             setVisibleAtPath(cell, {0, 2}, true);
-            setNodeTouchPriority(nodeAtPath(cell, {0, 2}), 0);
             if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
                 button->setTag(static_cast<int>(i));
             }
@@ -113,7 +109,7 @@ void FirstRechargeLayer::fillRewardList()
 
 void FirstRechargeLayer::showClaimedLook()
 {
-    if (auto* button = requiredNodeAtPath<tide::extension::TDControlButton>(kFirstRechargeView, this, kRewardClaimButton)) {
+    if (auto* button = requiredNodeAtPath<tide::extension::TDControlButton>(FirstRechargeLayer::kView, this, kRewardClaimButton)) {
         button->setEnabled(false);
     }
     setVisibleAtPath(this, kRewardClaimCaption, false);
@@ -135,7 +131,7 @@ void FirstRechargeLayer::onClaimed(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    recharge_header::refresh(kFirstRechargeView, this);
+    recharge_header::refresh(FirstRechargeLayer::kView, this);
     showAwardsTip(firstAwards(), 0);
     showClaimedLook();
 }
@@ -147,7 +143,7 @@ void FirstRechargeLayer::onAlreadyClaimed(const RefusedReply& /*reply*/)
 
 void FirstRechargeLayer::onViewAward(tide::TDObject* sender)
 {
-    openAwardDetail(kFirstRechargeView, this, sender, firstAwards());
+    openAwardDetail(FirstRechargeLayer::kView, this, sender, firstAwards());
 }
 
 void FirstRechargeLayer::onShowVip(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -157,10 +153,8 @@ void FirstRechargeLayer::onShowVip(tide::TDObject* /*sender*/, tide::extension::
 
 void FirstRechargeLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    // The menu recounts from the record: a reward taken takes its entry off the menu.
-    if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
-        menu->refreshBadges();
-    }
+    // The menu under it recounts from the record once it is uncovered: a reward taken takes
+    // its entry off the menu.
     closeNow();
 }
 

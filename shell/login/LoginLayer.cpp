@@ -68,12 +68,10 @@ bool LoginScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    LoginLayer* layer = loadScreen<LoginLayer>(this);
-    if (layer != nullptr) {
+    if (LoginLayer* layer = openScreen<LoginLayer>(this)) {
         if (tide::extension::TDBAnimationManager* manager = layer->getAnimationManager()) {
             manager->setAnimationCompletedCallback(layer, callfunc_selector(LoginLayer::onIntroFinished));
         }
-        addChild(layer);
     }
     return true;
 }
@@ -261,10 +259,7 @@ void LoginLayer::startUpdate()
     if (updateLoader != nullptr) {
         return;  // one update per screen
     }
-    loadingLayer = loadNamed("BigLoadingLayer", this);
-    if (loadingLayer != nullptr) {
-        addChild(loadingLayer);
-    }
+    loadingLayer = openNamed("BigLoadingLayer", this);
     useSelectedGateway();
     updateLoader = new UpgradeDataLoader();
     updateLoader->startLoading();
@@ -333,9 +328,7 @@ void LoginLayer::onChooseServer(tide::TDObject* /*sender*/)
     if (!ready) {
         return;
     }
-    if (ChooseServerLayer* servers = loadScreen<ChooseServerLayer>(this)) {
-        addChild(servers);
-    }
+    openScreen<ChooseServerLayer>(this);
 }
 
 void LoginLayer::onIntroFinished()

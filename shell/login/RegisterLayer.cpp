@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kRegisterView[] = "RegisterLayer";
 const tide::TDSize kBoxSize(265, 30);
 const tide::TDPoint kEmailPosition(405, 380);
 const tide::TDPoint kPasswordPosition(405, 290);
@@ -34,7 +33,7 @@ void RegisterLayer::bindings(Bindings<RegisterLayer>& b)
 
 void RegisterLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    tide::TDNode* fields = requiredNodeAtPath(kRegisterView, this, {0, 0});
+    tide::TDNode* fields = requiredNodeAtPath(RegisterLayer::kView, this, {0, 0});
     auto makeBox = [this, fields](const tide::TDPoint& position, bool password) -> GameEditBox* {
         GameEditBox* box = fields != nullptr ? GameEditBox::create(kBoxSize, position) : nullptr;
         if (box != nullptr) {

@@ -21,9 +21,7 @@ class ExChangeLayerTest : public ActivitiesTest {
 protected:
     ExChangeLayer* openExchange(int mode, const OpenOptions& options = OpenOptions())
     {
-        JsonCore::Value args;
-        args["mode"] = mode;
-        ExChangeLayer* exchange = openScreen<ExChangeLayer>(scene, options, args);
+        ExChangeLayer* exchange = openScreen<ExChangeLayer>(scene, ExChangeLayer::Args{mode}, options);
         frame();
         return exchange;
     }

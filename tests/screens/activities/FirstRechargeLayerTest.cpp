@@ -170,6 +170,7 @@ TEST_F(FirstRechargeLayerTest, ClosingAfterTheClaimTakesTheMenusEntryAway)
         }
         press("FirstRechargeLayer.CloseBtn");
         EXPECT_EQ(nullptr, first->getParent());
+        frames(2);  // the menu under it is uncovered
         EXPECT_EQ(c.entryShown, visibleAt(menu, {8}));
         menu->removeFromParentAndCleanup(true);
     }

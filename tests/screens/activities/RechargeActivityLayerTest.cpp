@@ -279,7 +279,7 @@ TEST_F(RechargeActivityLayerTest, TheVipHeaderFollowsTheRecordWhenTheVipScreenCl
     record().vip = 2;
     record().rechargeCash = 600;
     press("VipLayer.CloseBtn");
-    frame();
+    frames(2);  // uncovered the frame after
     EXPECT_EQ("2 0 3 600/0", header()) << "past the table's top";
     EXPECT_EQ(scene, recharge->getParent());
 }
