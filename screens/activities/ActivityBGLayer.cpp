@@ -56,6 +56,7 @@ std::string tilePicture(const std::string& name, const char* suffix)
 
 void ActivityBGLayer::bindings(Bindings<ActivityBGLayer>& b)
 {
+    b.path("ListHolder", {0, 0});
     b.control("CloseBtn", &ActivityBGLayer::onClose);
     b.cellMenu("ActivityMenuItem", &ActivityBGLayer::onActivitySelected);
 }
@@ -69,7 +70,7 @@ int ActivityBGLayer::activityTypeOf(const std::string& name)
 void ActivityBGLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     m_list = HGVList::create();
-    TDNode* holder = requiredNodeAtPath(ActivityBGLayer::kView, this, {0, 0});
+    TDNode* holder = pathNode("ListHolder");
     if (m_list == nullptr || holder == nullptr) {
         m_list = nullptr;
         return;

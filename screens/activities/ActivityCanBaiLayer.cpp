@@ -59,6 +59,7 @@ std::string equipmentLine(const RecordView& row)
 void ActivityCanBaiLayer::bindings(Bindings<ActivityCanBaiLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("AwardPanel", {0, 10});
     b.member("DetialLabel", &ActivityCanBaiLayer::m_detailLabel);
     b.member("GoldNumLabel", &ActivityCanBaiLayer::m_goldLabel);
     b.member("DiamondNumLabel", &ActivityCanBaiLayer::m_cashLabel);
@@ -81,7 +82,7 @@ void ActivityCanBaiLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     const JsonCore::Array& items = worshipItems();
     if (items.getSize() >= static_cast<unsigned>(kShownAwards)) {
         for (int i = 0; i < kShownAwards; ++i) {
-            TDNode* cell = requiredNodeAtPath(ActivityCanBaiLayer::kView, this, {0, 10, kFirstAwardCell + i});
+            TDNode* cell = requiredNodeAtPath(kView, pathNode("AwardPanel"), {kFirstAwardCell + i});
             fillAwardCell(ActivityCanBaiLayer::kView, cell, items[static_cast<unsigned>(i)], award_cell_styles::kWorship);
             if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
                 button->setTag(i);

@@ -47,6 +47,7 @@ RecordView goalOf(const std::string& level)
 void ActivityGradeRewardLayer::bindings(Bindings<ActivityGradeRewardLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("ListHolder", {0, 9});
     b.member("GoldNumLabel", &ActivityGradeRewardLayer::m_goldLabel);
     b.member("DiamondNumLabel", &ActivityGradeRewardLayer::m_cashLabel);
     b.control("CloseBtn", &ActivityGradeRewardLayer::onClose);
@@ -58,7 +59,7 @@ void ActivityGradeRewardLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::T
 {
     setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
     setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
-    TDNode* holder = requiredNodeAtPath(ActivityGradeRewardLayer::kView, this, {0, 9});
+    TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;

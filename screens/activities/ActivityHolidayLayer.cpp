@@ -25,9 +25,6 @@ namespace {
 
 
 // The screen's nodes under its body (the screen's child 0).
-constexpr std::initializer_list<int> kPeriodLabel = {0, 1, 1};
-constexpr std::initializer_list<int> kTitlePicture = {0, 2};
-constexpr std::initializer_list<int> kRowListHolder = {0, 3};
 
 // A row's nodes under its body (the row's child 0): the award's name 0, the exchanges left 1,
 // the award cell 2/1, the cost slots 3 and 4 (name 0, amount 1), the exchange button 5/0.
@@ -74,6 +71,9 @@ int heldAmount(const RecordView& cost)
 void ActivityHolidayLayer::bindings(Bindings<ActivityHolidayLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("PeriodLabel", {0, 1, 1});
+    b.path("TitlePicture", {0, 2});
+    b.path("RowListHolder", {0, 3});
     b.control("CloseBtn", &ActivityHolidayLayer::onClose);
     b.cellControl("ObtainAwardsBtn", &ActivityHolidayLayer::onExchange);
     b.cellMenu("ViewItemBtn", &ActivityHolidayLayer::onViewAward);
@@ -91,18 +91,18 @@ bool ActivityHolidayLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent*
 
 void ActivityHolidayLayer::fillRows()
 {
-    auto* period = requiredNodeAtPath<tide::TDLabelTTF>(ActivityHolidayLayer::kView, this, kPeriodLabel);
+    auto* period = pathNode<tide::TDLabelTTF>("PeriodLabel");
     if (period != nullptr) {
         period->setString((holiday()["starttime"].asText() + "-" + holiday()["endtime"].asText()).c_str());
         period->setFontSize(16);
     }
     // A title the event has no picture for leaves the place empty.
     const std::string title = holiday()["nameicon"].asText();
-    TDNode* titlePicture = requiredNodeAtPath(ActivityHolidayLayer::kView, this, kTitlePicture);
+    TDNode* titlePicture = pathNode("TitlePicture");
     setNodeVisible(titlePicture,
                    !title.empty() && showPictureOn(titlePicture, resolveResourcePath(title, "common/"), ""));
 
-    TDNode* holder = requiredNodeAtPath(ActivityHolidayLayer::kView, this, kRowListHolder);
+    TDNode* holder = pathNode("RowListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;

@@ -38,6 +38,7 @@ void continueStartup()
 
 void ActivityNoticeLayer::bindings(Bindings<ActivityNoticeLayer>& b)
 {
+    b.path("ListHolder", {0, 2});
     b.control("CloseBtn", &ActivityNoticeLayer::onClose);
     b.cellMenu("ViewNoticeListItem", &ActivityNoticeLayer::onViewNotice);
 }
@@ -46,7 +47,7 @@ void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
 {
     m_atStartup = openArgs().getType() == JsonCore::kArray;
     m_notices = m_atStartup ? openArgs().getArray() : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
-    TDNode* holder = requiredNodeAtPath(ActivityNoticeLayer::kView, this, {0, 2});
+    TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;

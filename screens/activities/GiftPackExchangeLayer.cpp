@@ -22,6 +22,7 @@ const tide::TDPoint kCodeBoxPosition(8, 7);
 void GiftPackExchangeLayer::bindings(Bindings<GiftPackExchangeLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("CodeBoxHolder", {0, 0, 0});
     b.member("ExchangeCodeLabel", &GiftPackExchangeLayer::m_codeLabel);
     b.member("ExchangeButton", &GiftPackExchangeLayer::m_exchangeButton);
     b.member("CloseButton", &GiftPackExchangeLayer::m_closeButton);
@@ -33,7 +34,7 @@ void GiftPackExchangeLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
 {
     setNodeVisible(m_codeLabel, false);
     setNodeText(m_codeLabel, "");
-    tide::TDNode* holder = requiredNodeAtPath(GiftPackExchangeLayer::kView, this, {0, 0, 0});
+    tide::TDNode* holder = pathNode("CodeBoxHolder");
     m_codeBox = holder != nullptr ? GameEditBox::create(kCodeBoxSize, kCodeBoxPosition) : nullptr;
     if (m_codeBox != nullptr) {
         m_codeBox->setDelegate(this);

@@ -32,13 +32,15 @@ NoticeDetailLayer::Args NoticeDetailLayer::Args::of(const JsonCore::Value& notic
 void NoticeDetailLayer::bindings(Bindings<NoticeDetailLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("TitleLabel", {0, 1});
+    b.path("TextHolder", {0, 2});
     b.control("BackBtn", &NoticeDetailLayer::onBack);
 }
 
 void NoticeDetailLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeText(requiredNodeAtPath(NoticeDetailLayer::kView, this, {0, 1}), args().title);
-    TDNode* holder = requiredNodeAtPath(NoticeDetailLayer::kView, this, {0, 2});
+    setNodeText(pathNode("TitleLabel"), args().title);
+    TDNode* holder = pathNode("TextHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr float kRowSpacing = 10.0f;
 
-constexpr std::initializer_list<int> kBagDescription = {0, 1, 0};
 
 // A row's nodes under its body (the row's child 0): the claim group 0 (the button 0, the state
 // pictures 1 to 5), the day 2, the award slots from 3 on (each holding its award cell 0 and the
@@ -73,6 +72,7 @@ int dayState(int day)
 void OpenServerBaglayer::bindings(Bindings<OpenServerBaglayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("DescriptionLabel", {0, 1, 0});
     b.member("CloseButton", &OpenServerBaglayer::m_closeButton);
     b.control("CloseBtn", &OpenServerBaglayer::onClose);
     b.cellControl("RewardBtn", &OpenServerBaglayer::onClaim);
@@ -81,7 +81,7 @@ void OpenServerBaglayer::bindings(Bindings<OpenServerBaglayer>& b)
 
 void OpenServerBaglayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeText(requiredNodeAtPath(OpenServerBaglayer::kView, this, kBagDescription), lookUpText("@days_reward_1", {}));
+    setNodeText(pathNode("DescriptionLabel"), lookUpText("@days_reward_1", {}));
     m_list = HGVList::create();
     if (m_list == nullptr) {
         return;
