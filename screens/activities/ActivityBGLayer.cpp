@@ -107,7 +107,7 @@ TDNode* ActivityBGLayer::makeTile(int index)
     // A picture that does not load leaves the layout's.
     showPictureOn(nodeAtPath(tile, kTileBackground), tilePicture(name, "_bg.png"), "");
     showPictureOn(nodeAtPath(tile, kTileTitle), tilePicture(name, ".png"), "");
-    if (TDNode* button = requiredNodeAtPath(ActivityBGLayer::kView, tile, kTileButton)) {
+    if (TDNode* button = requiredNodeAtPath(kView, tile, kTileButton)) {
         button->setTag(activityTypeOf(name));
     }
     if (refreshTileBadge(tile, name)) {

@@ -83,7 +83,7 @@ void ActivityCanBaiLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     if (items.getSize() >= static_cast<unsigned>(kShownAwards)) {
         for (int i = 0; i < kShownAwards; ++i) {
             TDNode* cell = requiredNodeAtPath(kView, pathNode("AwardPanel"), {kFirstAwardCell + i});
-            fillAwardCell(ActivityCanBaiLayer::kView, cell, items[static_cast<unsigned>(i)], award_cell_styles::kWorship);
+            fillAwardCell(kView, cell, items[static_cast<unsigned>(i)], award_cell_styles::kWorship);
             if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
                 button->setTag(i);
             }
@@ -118,7 +118,7 @@ void ActivityCanBaiLayer::onItemSelected(tide::TDObject* sender)
     if (m_result == nullptr || m_result->isOpen() || worshipItems().getSize() < static_cast<unsigned>(kShownAwards)) {
         return;
     }
-    openAwardDetail(ActivityCanBaiLayer::kView, this, sender, worshipItems());
+    openAwardDetail(kView, this, sender, worshipItems());
 }
 
 void ActivityCanBaiLayer::onWorship(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -182,8 +182,8 @@ void ActivityCanBaiLayer::showReward(const JsonCore::Object& paid)
     }
     if (paid.getSize() != 0) {
         const JsonCore::Value& award = paid.getBegin()->second;
-        const AwardLook look = awardLookOf(ActivityCanBaiLayer::kView, award, UnknownAward::AsItem);
-        showAwardLook(ActivityCanBaiLayer::kView, nodeAtPath(popup, kRewardIcons), look, AwardFallback::ItemNothing);
+        const AwardLook look = awardLookOf(kView, award, UnknownAward::AsItem);
+        showAwardLook(kView, nodeAtPath(popup, kRewardIcons), look, AwardFallback::ItemNothing);
         TDNode* info = nodeAtPath(popup, kRewardInfo);
         setNodeVisible(info, true);
         setNodeText(nodeAtPath(info, {0}), lookUpText(look.nameKey));

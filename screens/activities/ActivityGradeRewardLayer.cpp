@@ -97,7 +97,7 @@ TDNode* ActivityGradeRewardLayer::makeLevelCell(int index)
 {
     TDNode* cell =
         loadTdbiNode(kCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-    TDNode* body = cell != nullptr ? requiredNodeAtPath(ActivityGradeRewardLayer::kView, cell, {0}) : nullptr;
+    TDNode* body = cell != nullptr ? requiredNodeAtPath(kView, cell, {0}) : nullptr;
     if (body == nullptr) {
         return cell;
     }
@@ -116,8 +116,8 @@ TDNode* ActivityGradeRewardLayer::makeLevelCell(int index)
     // Four awards or more have no group to show them.
     if (shown >= 1 && shown <= kMostAwards) {
         for (int k = 0; k < shown; ++k) {
-            TDNode* awardCell = requiredNodeAtPath(ActivityGradeRewardLayer::kView, body, {shown, k + 1});
-            fillAwardCell(ActivityGradeRewardLayer::kView, awardCell, awards.asArray()[static_cast<unsigned>(k)],
+            TDNode* awardCell = requiredNodeAtPath(kView, body, {shown, k + 1});
+            fillAwardCell(kView, awardCell, awards.asArray()[static_cast<unsigned>(k)],
                           award_cell_styles::kGradeReward);
             if (awardCell == nullptr) {
                 continue;
@@ -132,7 +132,7 @@ TDNode* ActivityGradeRewardLayer::makeLevelCell(int index)
     const bool reached = playerRecord().level >= record_reading::decimalOf(level);
     setVisibleAtPath(body, {kClaimGroup}, reached);
     setVisibleAtPath(body, {kNotReachedMark}, !reached);
-    if (TDNode* claim = requiredNodeAtPath(ActivityGradeRewardLayer::kView, body, {kClaimGroup, 0})) {
+    if (TDNode* claim = requiredNodeAtPath(kView, body, {kClaimGroup, 0})) {
         claim->setTag(record_reading::decimalOf(level));
     }
     return cell;
@@ -174,7 +174,7 @@ void ActivityGradeRewardLayer::onViewAward(tide::TDObject* sender)
     if (index < 0 || index >= static_cast<int>(m_levels.size())) {
         return;
     }
-    openAwardDetail(ActivityGradeRewardLayer::kView, this, sender,
+    openAwardDetail(kView, this, sender,
                     goalOf(m_levels[static_cast<std::size_t>(index)])["awards"].asArray());
 }
 

@@ -134,17 +134,17 @@ TDNode* ActivityHolidayLayer::makeRow(int index, const std::string& key)
         return nullptr;
     }
     // The row shows and details its first award; a row without one shows no cell.
-    TDNode* cell = requiredNodeAtPath(ActivityHolidayLayer::kView, row, kAwardCell);
+    TDNode* cell = requiredNodeAtPath(kView, row, kAwardCell);
     const JsonCore::Array& awards = exchangeOf(key)["award_list"].asArray();
     if (awards.isEmpty()) {
         setNodeVisible(cell, false);
     } else {
-        fillAwardCell(ActivityHolidayLayer::kView, cell, awards[0], award_cell_styles::kHoliday);
+        fillAwardCell(kView, cell, awards[0], award_cell_styles::kHoliday);
     }
     if (cell != nullptr) {
         cell->setTag(index);
     }
-    if (TDNode* button = requiredNodeAtPath(ActivityHolidayLayer::kView, row, kExchangeButton)) {
+    if (TDNode* button = requiredNodeAtPath(kView, row, kExchangeButton)) {
         button->setTag(index);
     }
     row->setTag(index);
@@ -158,10 +158,10 @@ void ActivityHolidayLayer::fillRowCosts(int index)
     if (row == nullptr || key == m_rowKeys.end()) {
         return;
     }
-    setNodeText(requiredNodeAtPath(ActivityHolidayLayer::kView, row, kLeftLabel), std::to_string(exchangesLeft(key->second)));
+    setNodeText(requiredNodeAtPath(kView, row, kLeftLabel), std::to_string(exchangesLeft(key->second)));
     const RecordView costs = exchangeOf(key->second)["cost_list"];
     for (int j = 0; j < kShownCosts; ++j) {
-        TDNode* slot = requiredNodeAtPath(ActivityHolidayLayer::kView, row, {0, kFirstCostSlot + j});
+        TDNode* slot = requiredNodeAtPath(kView, row, {0, kFirstCostSlot + j});
         const bool shown = static_cast<unsigned>(j) < costs.size();
         setNodeVisible(slot, shown);
         if (!shown || slot == nullptr) {
@@ -232,7 +232,7 @@ void ActivityHolidayLayer::onViewAward(tide::TDObject* sender)
     TDNode* cell = ancestorOf(button, kCellGenerations);
     const auto key = cell != nullptr ? m_rowKeys.find(cell->getTag()) : m_rowKeys.end();
     if (key != m_rowKeys.end()) {
-        openAwardDetail(ActivityHolidayLayer::kView, this, sender, exchangeOf(key->second)["award_list"].asArray());
+        openAwardDetail(kView, this, sender, exchangeOf(key->second)["award_list"].asArray());
     }
 }
 

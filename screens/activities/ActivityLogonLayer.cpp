@@ -55,6 +55,9 @@ void showMarks(TDNode* card, bool won, bool turned)
 void ActivityLogonLayer::bindings(Bindings<ActivityLogonLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    // The body holds the day markers 0 (one per day from 1) and the cards' places 1 to 9.
+    b.path("DayMarkers", {0, 0});
+    b.path("CardPlaces", {0});
     b.member("ActivityMessLabel", &ActivityLogonLayer::m_messageLabel);
     b.member("ActivityCountLabel", &ActivityLogonLayer::m_countLabel);
     b.control("CloseBtn", &ActivityLogonLayer::onClose);
@@ -65,7 +68,7 @@ void ActivityLogonLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
 {
     const int today = std::clamp(turnCardState()["login_day_count"].asInt(), 1, kLastDay);
     for (int day = 1; day <= kLastDay; ++day) {
-        TDNode* marker = requiredNodeAtPath(ActivityLogonLayer::kView, this, {0, 0, day});
+        TDNode* marker = requiredNodeAtPath(kView, pathNode("DayMarkers"), {day});
         setNodeVisible(marker, true);
         if (day != today) {
             setVisibleAtPath(marker, {1}, false);
@@ -125,7 +128,7 @@ void ActivityLogonLayer::buildCards()
 {
     const JsonCore::Object& earlier = turnCardState()["already_get_award"].asObject();
     for (int number = 1; number <= kCardCount; ++number) {
-        TDNode* place = requiredNodeAtPath(ActivityLogonLayer::kView, this, {0, number});
+        TDNode* place = requiredNodeAtPath(kView, pathNode("CardPlaces"), {number});
         setNodeVisible(place, false);
         TDNode* node =
             loadTdbiNode(kCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
@@ -164,7 +167,7 @@ void ActivityLogonLayer::revealCard(int number, const JsonCore::Value& award)
     if (card == nullptr || card->node == nullptr) {
         return;
     }
-    fillAwardCell(ActivityLogonLayer::kView, card->node, award, award_cell_styles::kLogon);
+    fillAwardCell(kView, card->node, award, award_cell_styles::kLogon);
     card->award = award;
 }
 

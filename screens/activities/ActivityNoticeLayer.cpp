@@ -87,7 +87,7 @@ TDNode* ActivityNoticeLayer::makeRow(int index)
         title->setDimensions(tide::TDSize(kTitleWidth, 0));
     }
     // Rows are numbered from 1.
-    if (TDNode* button = requiredNodeAtPath(ActivityNoticeLayer::kView, row, {0, 4, 0})) {
+    if (TDNode* button = requiredNodeAtPath(kView, row, {0, 4, 0})) {
         button->setTag(index + 1);
     }
     return row;

@@ -40,9 +40,10 @@ RecordView windowRow(int window)
     return RecordView(OperationsAction4Table)["actiontime"].at(static_cast<unsigned>(window));
 }
 
-TDNode* sectionOf(TDNode* screen, int window)
+// The named path of the window's section.
+const char* sectionOf(int window)
 {
-    return requiredNodeAtPath(ActivityTiaWitchLayer::kView, screen, {0, window + 1});
+    return window == 0 ? "NoonSection" : "NightSection";
 }
 
 // What a window shows in a phase: the claim panel (empty key), or the state panel's key.
@@ -65,6 +66,8 @@ bool windowClaimed(int window)
 void ActivityTiaWitchLayer::bindings(Bindings<ActivityTiaWitchLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("NoonSection", {0, 1});
+    b.path("NightSection", {0, 2});
     b.member("DetialLabel", &ActivityTiaWitchLayer::m_detailLabel);
     b.member("GoldNumLabel", &ActivityTiaWitchLayer::m_goldLabel);
     b.member("DiamondNumLabel", &ActivityTiaWitchLayer::m_cashLabel);
@@ -93,7 +96,7 @@ void ActivityTiaWitchLayer::fillWindows()
     const RecordView rows[2] = {windowRow(kNoon), windowRow(kNight)};
     for (int window : {kNoon, kNight}) {
         const RecordView& row = rows[window];
-        TDNode* section = sectionOf(this, window);
+        TDNode* section = pathNode(sectionOf(window));
         const std::string description =
             row.isNull() ? std::string()
                          : lookUpText(row["action_desc"].asText(),

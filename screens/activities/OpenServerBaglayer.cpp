@@ -115,16 +115,16 @@ TDNode* OpenServerBaglayer::makeRow(int index)
         return nullptr;
     }
     const RecordView day = RecordView(DaysRewardTable).at(static_cast<unsigned>(index));
-    setNodeText(requiredNodeAtPath(OpenServerBaglayer::kView, row, kDayLabel), day["day"].asText());
+    setNodeText(requiredNodeAtPath(kView, row, kDayLabel), day["day"].asText());
     const JsonCore::Array& awards = day["awardlist"].asArray();
     for (unsigned j = 0; j < awards.getSize(); ++j) {
-        TDNode* slot = requiredNodeAtPath(OpenServerBaglayer::kView, row, {0, kFirstAwardSlot + static_cast<int>(j)});
+        TDNode* slot = requiredNodeAtPath(kView, row, {0, kFirstAwardSlot + static_cast<int>(j)});
         if (slot == nullptr) {
             continue;  // more awards than the row has places for
         }
         slot->setVisible(true);
         TDNode* cell = nodeAtPath(slot, {0});
-        fillAwardCell(OpenServerBaglayer::kView, cell, awards[j], award_cell_styles::kOpenServerBag);
+        fillAwardCell(kView, cell, awards[j], award_cell_styles::kOpenServerBag);
         if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
             button->setTag(static_cast<int>(j));
         }
@@ -143,7 +143,7 @@ void OpenServerBaglayer::addRow(TDNode* row, int index)
 void OpenServerBaglayer::setRowState(int day, int state)
 {
     TDNode* row = m_list != nullptr ? m_list->getContainer()->getChildByTag(day) : nullptr;
-    TDNode* group = requiredNodeAtPath(OpenServerBaglayer::kView, row, kDayClaimGroup);
+    TDNode* group = requiredNodeAtPath(kView, row, kDayClaimGroup);
     if (group == nullptr || state < kNotYet || state > kTaken) {
         return;
     }
@@ -216,7 +216,7 @@ void OpenServerBaglayer::onViewAward(tide::TDObject* sender)
     if (row == nullptr || m_list->hasMoved()) {
         return;
     }
-    openAwardDetail(OpenServerBaglayer::kView, this, sender, dayRow(row->getTag())["awardlist"].asArray());
+    openAwardDetail(kView, this, sender, dayRow(row->getTag())["awardlist"].asArray());
 }
 
 void OpenServerBaglayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -28,8 +28,8 @@ constexpr const char* kTabButtonLayouts[] = {"25_xinchongzhi_dbcz", "25_xinchong
 // The record objects behind the tabs, in tab order.
 constexpr JsonCore::Object PlayerRecord::*kTabActivities[] = {&PlayerRecord::deposit, &PlayerRecord::recharge,
                                                               &PlayerRecord::consume};
-// The tabs' pages under the body.
-constexpr int kPageTags[] = {7, 8, 10};
+// The tabs' pages, by tab: named paths of the table.
+constexpr const char* kPageNames[] = {"SinglePage", "RechargePage", "ConsumePage"};
 
 constexpr char kSingleRowLayout[] = "25_xinchongzhi_01";
 constexpr int kSingleWindowLabel = 2;
@@ -106,15 +106,19 @@ void showClaimedLook(TDNode* row)
 
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kRechargeLevels{
     kRechargeTab,           &PlayerRecord::recharge, "25_xin_leijichongzhi", "@action_2_1_0_desc",
-    "@action_2_1_0_0_desc", kPageTags[kRechargeTab], "roperator.recharge"};
+    "@action_2_1_0_0_desc", kPageNames[kRechargeTab], "roperator.recharge"};
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kConsumeLevels{
     kConsumeTab,          &PlayerRecord::consume, "25_xin_leijixiaofei",
-    "@action_8_1_0_desc", "@action_8_1_0_0_desc", kPageTags[kConsumeTab],
+    "@action_8_1_0_desc", "@action_8_1_0_0_desc", kPageNames[kConsumeTab],
     "roperator.consume"};
 
 void RechargeActivityLayer::bindings(Bindings<RechargeActivityLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("TabStrip", {0, 6});
+    b.path("SinglePage", {0, 7});
+    b.path("RechargePage", {0, 8});
+    b.path("ConsumePage", {0, 10});
     b.member("CloseButton", &RechargeActivityLayer::m_closeButton);
     b.member("ShowVipButton", &RechargeActivityLayer::m_showVipButton);
     b.member("GraySingleRechargeButton", &RechargeActivityLayer::m_graySingle);
@@ -139,12 +143,12 @@ void RechargeActivityLayer::bindings(Bindings<RechargeActivityLayer>& b)
 void RechargeActivityLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     m_cashBeforeClaim = playerRecord().cash;
-    recharge_header::refresh(RechargeActivityLayer::kView, this);
-    m_singleList = makeList(requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, kPageTags[kSingleTab], kPageListHolder}),
+    recharge_header::refresh(kView, this);
+    m_singleList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kSingleTab]), {kPageListHolder}),
                             tide::TDSize(650, 300), tide::TDPoint(-410, -170));
-    m_rechargeList = makeList(requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, kPageTags[kRechargeTab], kPageListHolder}),
+    m_rechargeList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kRechargeTab]), {kPageListHolder}),
                               tide::TDSize(586, 256), tide::TDPoint(-376, -128));
-    m_consumeList = makeList(requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, kPageTags[kConsumeTab], kPageListHolder}),
+    m_consumeList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kConsumeTab]), {kPageListHolder}),
                              tide::TDSize(586, 256), tide::TDPoint(-376, -128));
     buildTabs();
     recharge_header::showVipBlockBySwitch(this);
@@ -159,14 +163,14 @@ bool RechargeActivityLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent
 
 void RechargeActivityLayer::buildTabs()
 {
-    m_tabStrip = makeList(requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, 6}), tide::TDSize(270, 90),
+    m_tabStrip = makeList(pathNode("TabStrip"), tide::TDSize(270, 90),
                           tide::TDPoint(-36, -48));
     m_tabs = TabFrame::attach(this);
     if (m_tabStrip == nullptr || m_tabs == nullptr) {
         return;
     }
     for (int tab = kSingleTab; tab <= kConsumeTab; ++tab) {
-        TDNode* page = requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, kPageTags[tab]});
+        TDNode* page = pathNode(kPageNames[tab]);
         setNodeVisible(page, false);
         if (activityOf(tab).getSize() == 0) {
             m_tabs->addTab(tab, [page] { return page; });
@@ -211,7 +215,7 @@ void RechargeActivityLayer::onTabShown(int tab)
 
 void RechargeActivityLayer::refreshCurrentTab()
 {
-    recharge_header::refresh(RechargeActivityLayer::kView, this);
+    recharge_header::refresh(kView, this);
     if (m_tabs != nullptr && m_tabs->current() >= 0) {
         onTabShown(m_tabs->current());
     }
@@ -264,8 +268,8 @@ void RechargeActivityLayer::fillSingleTab()
             continue;
         }
         const RecordView item(it->second);
-        setNodeText(requiredNodeAtPath(RechargeActivityLayer::kView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
-        setNodeText(requiredNodeAtPath(RechargeActivityLayer::kView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
+        setNodeText(requiredNodeAtPath(kView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
+        setNodeText(requiredNodeAtPath(kView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
         const int id = item["id"].asInt();
         const bool claimable = deposit["gain_info"][std::to_string(id)].asInt() >= 1;
         setVisibleAtPath(row, kSingleClaimGroup, claimable);
@@ -276,7 +280,7 @@ void RechargeActivityLayer::fillSingleTab()
         row->setTag(index);
         m_singleList->addItem(row);
     }
-    showWindow(requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, kPageTags[kSingleTab], kSingleWindowLabel}),
+    showWindow(requiredNodeAtPath(kView, pathNode(kPageNames[kSingleTab]), {kSingleWindowLabel}),
                playerRecord().deposit);
 }
 
@@ -303,7 +307,7 @@ void RechargeActivityLayer::onSingleClaimed(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    recharge_header::refresh(RechargeActivityLayer::kView, this);
+    recharge_header::refresh(kView, this);
     showTip(lookUpText("@pop_lootcash", {std::to_string(playerRecord().cash - m_cashBeforeClaim)}));
     const RecordView params(response->getRequest()->getParams());
     if (params.size() < 2) {
@@ -335,7 +339,7 @@ void RechargeActivityLayer::fillLevelTab(const LevelTab& tab)
             list->addItem(row);
         }
     }
-    showWindow(requiredNodeAtPath(RechargeActivityLayer::kView, this, {0, tab.pageTag, kLevelWindowLabel}), activity);
+    showWindow(requiredNodeAtPath(kView, pathNode(tab.page), {kLevelWindowLabel}), activity);
 }
 
 TDNode* RechargeActivityLayer::makeLevelRow(const LevelTab& tab, int index, const std::string& progress, int reached)
@@ -349,28 +353,28 @@ TDNode* RechargeActivityLayer::makeLevelRow(const LevelTab& tab, int index, cons
     const RecordView item = RecordView(playerRecord().*tab.activity)["item_list"][level.key];
     const JsonCore::Array& awards = item["award_list"].asArray();
     for (int k = 0; k < kLevelShownAwards; ++k) {
-        TDNode* cell = requiredNodeAtPath(RechargeActivityLayer::kView, row, {0, kAwardGroup, k + 1});
+        TDNode* cell = requiredNodeAtPath(kView, row, {0, kAwardGroup, k + 1});
         const bool shown = static_cast<unsigned>(k) < awards.getSize();
         setNodeVisible(cell, shown);
         if (!shown || cell == nullptr) {
             continue;
         }
-        fillAwardCell(RechargeActivityLayer::kView, cell, awards[static_cast<unsigned>(k)], award_cell_styles::kRechargeActivity);
+        fillAwardCell(kView, cell, awards[static_cast<unsigned>(k)], award_cell_styles::kRechargeActivity);
         setVisibleAtPath(cell, {0, 2}, true);
         if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
             button->setTag(k);
         }
     }
-    setNodeText(requiredNodeAtPath(RechargeActivityLayer::kView, row, kLevelKey), level.key);
+    setNodeText(requiredNodeAtPath(kView, row, kLevelKey), level.key);
     if (reached >= 0) {
-        setNodeText(requiredNodeAtPath(RechargeActivityLayer::kView, row, kLevelProgress), progress);
+        setNodeText(requiredNodeAtPath(kView, row, kLevelProgress), progress);
     }
-    setNodeText(requiredNodeAtPath(RechargeActivityLayer::kView, row, kLevelAmount), std::to_string(item["req_num"].asInt()));
+    setNodeText(requiredNodeAtPath(kView, row, kLevelAmount), std::to_string(item["req_num"].asInt()));
 
     const bool isReached = level.state != LevelState::NotReached;
     setVisibleAtPath(row, kLevelClaimGroup, isReached);
     setVisibleAtPath(row, kNotReachedGroup, !isReached);
-    TDNode* button = requiredNodeAtPath(RechargeActivityLayer::kView, row, isReached ? kLevelClaimButton : kNotReachedButton);
+    TDNode* button = requiredNodeAtPath(kView, row, isReached ? kLevelClaimButton : kNotReachedButton);
     if (button != nullptr) {
         button->setTag(index);
     }
@@ -448,7 +452,7 @@ void RechargeActivityLayer::showLevelAwards(const LevelTab& tab, GameServiceResp
     }
     showAwardsTip(RecordView(playerRecord().*tab.activity)["item_list"][level->key]["award_list"].asArray(), 0);
     markLevelClaimed(tab, response);
-    recharge_header::refresh(RechargeActivityLayer::kView, this);
+    recharge_header::refresh(kView, this);
 }
 
 void RechargeActivityLayer::onLevelAlreadyClaimed(const RefusedReply& reply)
@@ -515,7 +519,7 @@ void RechargeActivityLayer::onViewAward(tide::TDObject* sender)
         return;
     }
     const LevelTab& levels = tab == kRechargeTab ? kRechargeLevels : kConsumeLevels;
-    openAwardDetail(RechargeActivityLayer::kView, this, sender,
+    openAwardDetail(kView, this, sender,
                     RecordView(playerRecord().*levels.activity)["item_list"][level->key]["award_list"].asArray());
 }
 

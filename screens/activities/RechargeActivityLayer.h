@@ -48,7 +48,7 @@ private:
         const char* rowLayout;
         const char* progressKey;
         const char* allReachedKey;
-        int pageTag;  // the page under the body: its window label 3, its list's holder 4
+        const char* page;  // its page's named path: the window label 3, the list's holder 4
         const char* claimRequest;
     };
     static const LevelTab kRechargeLevels;

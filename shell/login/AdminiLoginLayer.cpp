@@ -44,7 +44,7 @@ void AdminiLoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
 
 GameEditBox* AdminiLoginLayer::makeBox(int templateTag, const std::string& text, bool password)
 {
-    auto* label = requiredNodeAtPath<tide::TDLabelTTF>(AdminiLoginLayer::kView, this, {0, templateTag});
+    auto* label = requiredNodeAtPath<tide::TDLabelTTF>(kView, this, {0, templateTag});
     if (label == nullptr) {
         return nullptr;
     }

@@ -49,6 +49,7 @@ void fillServerNode(tide::TDNode* node, const JsonCore::Value& server)
 void ChooseServerLayer::bindings(Bindings<ChooseServerLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    b.path("ListFrame", {0, 1});
     b.member("RecommendLoginTitle", &ChooseServerLayer::m_recommendTitle);
     b.member("LastLoginTitle", &ChooseServerLayer::m_lastTitle);
     b.member("CurServerNode", &ChooseServerLayer::m_curServerNode);
@@ -61,7 +62,7 @@ void ChooseServerLayer::bindings(Bindings<ChooseServerLayer>& b)
 
 void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    if (tide::TDNode* frame = requiredNodeAtPath(ChooseServerLayer::kView, this, {0, 1})) {
+    if (tide::TDNode* frame = pathNode("ListFrame")) {
         serverList = HGVList::create();
         serverList->setContentSize(kListSize);
         serverList->setItemSpacing(kListSpacing);

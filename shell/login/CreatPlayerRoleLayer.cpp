@@ -63,11 +63,11 @@ void CreatPlayerRoleLayer::loadChoiceData()
 void CreatPlayerRoleLayer::showRole(tide::TDNode* role, std::size_t index)
 {
     const CardRow& card =
-        cardRowOrEmpty(CreatPlayerRoleLayer::kView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
+        cardRowOrEmpty(kView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
     const std::string picture = card.pic_small.empty() ? std::string() : resolveResourcePath(card.pic_small, "char/");
-    showPictureOn(requiredNodeAtPath(CreatPlayerRoleLayer::kView, role, {kRoleMenuTag, 0}), picture,
+    showPictureOn(requiredNodeAtPath(kView, role, {kRoleMenuTag, 0}), picture,
                   resolveResourcePath("item_nothing.jpg", "item/"));
-    setNodeText(requiredNodeAtPath(CreatPlayerRoleLayer::kView, role, {kRoleNameTag}),
+    setNodeText(requiredNodeAtPath(kView, role, {kRoleNameTag}),
                 card.name.empty() ? "" : lookUpText(card.name));
 }
 

@@ -91,6 +91,8 @@ void LoginScene::onEnter()
 
 void LoginLayer::bindings(Bindings<LoginLayer>& b)
 {
+    b.path("ConnectingMark", {0, 10, 0});
+    b.path("ReadyMark", {0, 10, 1});
     b.member("CurServerNameLabel", &LoginLayer::m_serverNameLabel);
     b.member("GameVersionNumLabel", &LoginLayer::m_versionLabel);
     b.member("LoginStateLabel", &LoginLayer::m_loginStateLabel);
@@ -141,8 +143,8 @@ void LoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoa
             loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(), getDefaultRouterUrl()).c_str());
     }
     ready = false;
-    setVisibleAtPath(this, {0, 10, 0}, false);
-    setVisibleAtPath(this, {0, 10, 1}, true);
+    setNodeVisible(pathNode("ConnectingMark"), false);
+    setNodeVisible(pathNode("ReadyMark"), true);
 }
 
 void LoginLayer::refreshLoginState()
