@@ -23,9 +23,6 @@ using tide::TDNode;
 
 namespace {
 
-
-// The screen's nodes under its body (the screen's child 0).
-
 // A row's nodes under its body (the row's child 0): the award's name 0, the exchanges left 1,
 // the award cell 2/1, the cost slots 3 and 4 (name 0, amount 1), the exchange button 5/0.
 constexpr std::initializer_list<int> kLeftLabel = {0, 1};

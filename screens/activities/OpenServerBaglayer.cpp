@@ -28,7 +28,6 @@ namespace {
 
 constexpr float kRowSpacing = 10.0f;
 
-
 // A row's nodes under its body (the row's child 0): the claim group 0 (the button 0, the state
 // pictures 1 to 5), the day 2, the award slots from 3 on (each holding its award cell 0 and the
 // award's name 1).
