@@ -4,9 +4,8 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/activities/SecondTicker.h"
+#include "screens/activities/ExChangeLayer.h"
 #include "foundation/GameUtils.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
@@ -16,14 +15,13 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
 #include "state/player/ActivityClaims.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
 
 namespace {
-
-constexpr char kBoardView[] = "ActivityBGLayer";
 
 // The tile's nodes under its body (the tile's child 0).
 constexpr std::initializer_list<int> kTileBackground = {0, 0};
@@ -58,6 +56,7 @@ std::string tilePicture(const std::string& name, const char* suffix)
 
 void ActivityBGLayer::bindings(Bindings<ActivityBGLayer>& b)
 {
+    b.path("ListHolder", {0, 0});
     b.control("CloseBtn", &ActivityBGLayer::onClose);
     b.cellMenu("ActivityMenuItem", &ActivityBGLayer::onActivitySelected);
 }
@@ -71,7 +70,7 @@ int ActivityBGLayer::activityTypeOf(const std::string& name)
 void ActivityBGLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     m_list = HGVList::create();
-    TDNode* holder = requiredNodeAtPath(kBoardView, this, {0, 0});
+    TDNode* holder = pathNode("ListHolder");
     if (m_list == nullptr || holder == nullptr) {
         m_list = nullptr;
         return;
@@ -83,7 +82,8 @@ void ActivityBGLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoad
     m_list->setScrollBar(nullptr);
     holder->addChild(m_list);
     buildActivityList();
-    SecondTicker::attach(this, [this] { refreshBadges(); });
+    // The marks follow the clock (a window opening, a day turning).
+    RefreshBinder::attach(this, [this] { refreshBadges(); });
 }
 
 void ActivityBGLayer::buildActivityList()
@@ -107,7 +107,7 @@ TDNode* ActivityBGLayer::makeTile(int index)
     // A picture that does not load leaves the layout's.
     showPictureOn(nodeAtPath(tile, kTileBackground), tilePicture(name, "_bg.png"), "");
     showPictureOn(nodeAtPath(tile, kTileTitle), tilePicture(name, ".png"), "");
-    if (TDNode* button = requiredNodeAtPath(kBoardView, tile, kTileButton)) {
+    if (TDNode* button = requiredNodeAtPath(kView, tile, kTileButton)) {
         button->setTag(activityTypeOf(name));
     }
     if (refreshTileBadge(tile, name)) {
@@ -166,12 +166,9 @@ void ActivityBGLayer::openActivity(int type)
                 showTip(lookUpText("@action_4_3_pop_desc"));
             }
             return;
-        case kExchange: {
-            JsonCore::Value mode;
-            mode["mode"] = 1;
-            openNamed("ExChangeLayer", this, mode, withIn);
+        case kExchange:
+            openScreen<ExChangeLayer>(this, ExChangeLayer::Args{1}, withIn);
             return;
-        }
         case kGradeReward:
             openNamed("ActivityGradeRewardLayer", this, ScreenArgs(), withIn);
             return;
@@ -195,10 +192,7 @@ void ActivityBGLayer::openActivity(int type)
 
 void ActivityBGLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    // The menu counts by the board's own rules: its badge follows what the board marked.
-    if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
-        menu->refreshBadges();
-    }
+    // The menu under it takes its badge from the board's count once it is uncovered.
     closeNow();
 }
 

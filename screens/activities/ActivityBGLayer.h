@@ -12,8 +12,8 @@ class HGVList;
 // activity the player's "act" section holds, three to a row, each with its own pictures and a
 // red mark while the activity has something to take (state/player/ActivityClaims.h), the
 // marks refreshed every second. A tile opens its activity by name, on the board or in its place.
-// Closing the board hands the count of marked activities to the function menu's badge. Main
-// thread.
+// The count of marked activities is what the function menu's badge shows once the board closes.
+// Main thread.
 class ActivityBGLayer : public GameLayer<ActivityBGLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "02_zonghuodong";

@@ -22,7 +22,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kWorshipView[] = "ActivityCanBaiLayer";
 constexpr int kShownAwards = 3;
 constexpr int kFirstAwardCell = 4;
 constexpr int kAlreadyWorshipped = 1;
@@ -59,7 +58,8 @@ std::string equipmentLine(const RecordView& row)
 
 void ActivityCanBaiLayer::bindings(Bindings<ActivityCanBaiLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("AwardPanel", {0, 10});
     b.member("DetialLabel", &ActivityCanBaiLayer::m_detailLabel);
     b.member("GoldNumLabel", &ActivityCanBaiLayer::m_goldLabel);
     b.member("DiamondNumLabel", &ActivityCanBaiLayer::m_cashLabel);
@@ -77,16 +77,13 @@ void ActivityCanBaiLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     const RecordView action(OperationsAction5Table);
     setNodeText(m_detailLabel,
                 lookUpText(action["action_desc"].asText(), {std::to_string(action["visittimes"].asInt())}));
-    const int buttons = TouchPriority::kSecondLevelPopUp.priority;
-    setNodeTouchPriority(requiredNodeAtPath(kWorshipView, this, {0, 1}), buttons);
-    setNodeTouchPriority(requiredNodeAtPath(kWorshipView, this, {0, 2, 0}), buttons);
 
     // Three awards or none: the cells show the first three of the table's list.
     const JsonCore::Array& items = worshipItems();
     if (items.getSize() >= static_cast<unsigned>(kShownAwards)) {
         for (int i = 0; i < kShownAwards; ++i) {
-            TDNode* cell = requiredNodeAtPath(kWorshipView, this, {0, 10, kFirstAwardCell + i});
-            fillAwardCell(kWorshipView, cell, items[static_cast<unsigned>(i)], award_cell_styles::kWorship);
+            TDNode* cell = requiredNodeAtPath(kView, pathNode("AwardPanel"), {kFirstAwardCell + i});
+            fillAwardCell(kView, cell, items[static_cast<unsigned>(i)], award_cell_styles::kWorship);
             if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
                 button->setTag(i);
             }
@@ -121,7 +118,7 @@ void ActivityCanBaiLayer::onItemSelected(tide::TDObject* sender)
     if (m_result == nullptr || m_result->isOpen() || worshipItems().getSize() < static_cast<unsigned>(kShownAwards)) {
         return;
     }
-    openAwardDetail(kWorshipView, this, sender, worshipItems());
+    openAwardDetail(kView, this, sender, worshipItems());
 }
 
 void ActivityCanBaiLayer::onWorship(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -185,8 +182,8 @@ void ActivityCanBaiLayer::showReward(const JsonCore::Object& paid)
     }
     if (paid.getSize() != 0) {
         const JsonCore::Value& award = paid.getBegin()->second;
-        const AwardLook look = awardLookOf(kWorshipView, award, UnknownAward::AsItem);
-        showAwardLook(kWorshipView, nodeAtPath(popup, kRewardIcons), look, AwardFallback::ItemNothing);
+        const AwardLook look = awardLookOf(kView, award, UnknownAward::AsItem);
+        showAwardLook(kView, nodeAtPath(popup, kRewardIcons), look, AwardFallback::ItemNothing);
         TDNode* info = nodeAtPath(popup, kRewardInfo);
         setNodeVisible(info, true);
         setNodeText(nodeAtPath(info, {0}), lookUpText(look.nameKey));

@@ -23,12 +23,10 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kGradeRewardView[] = "ActivityGradeRewardLayer";
 constexpr int kPerRow = 2;
 // The cell layout's width and a gap of 20.
 constexpr float kCellStep = 425 + 20;
 constexpr int kMostAwards = 3;
-constexpr int kListPriority = TouchPriority::kPopUp.priority - 2;
 
 // Under the cell's body (its child 0).
 constexpr int kLevelLabel = 0;
@@ -48,7 +46,8 @@ RecordView goalOf(const std::string& level)
 
 void ActivityGradeRewardLayer::bindings(Bindings<ActivityGradeRewardLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("ListHolder", {0, 9});
     b.member("GoldNumLabel", &ActivityGradeRewardLayer::m_goldLabel);
     b.member("DiamondNumLabel", &ActivityGradeRewardLayer::m_cashLabel);
     b.control("CloseBtn", &ActivityGradeRewardLayer::onClose);
@@ -60,9 +59,7 @@ void ActivityGradeRewardLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::T
 {
     setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
     setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
-    setNodeTouchPriority(requiredNodeAtPath(kGradeRewardView, this, {0, 10}),
-                         TouchPriority::kSecondLevelPopUp.priority);
-    TDNode* holder = requiredNodeAtPath(kGradeRewardView, this, {0, 9});
+    TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;
@@ -72,7 +69,6 @@ void ActivityGradeRewardLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::T
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
     m_list->setItemSpacing(10);
-    m_list->setHandlerPriority(kListPriority);
     holder->addChild(m_list);
     buildLevelList();
 }
@@ -101,7 +97,7 @@ TDNode* ActivityGradeRewardLayer::makeLevelCell(int index)
 {
     TDNode* cell =
         loadTdbiNode(kCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-    TDNode* body = cell != nullptr ? requiredNodeAtPath(kGradeRewardView, cell, {0}) : nullptr;
+    TDNode* body = cell != nullptr ? requiredNodeAtPath(kView, cell, {0}) : nullptr;
     if (body == nullptr) {
         return cell;
     }
@@ -120,8 +116,8 @@ TDNode* ActivityGradeRewardLayer::makeLevelCell(int index)
     // Four awards or more have no group to show them.
     if (shown >= 1 && shown <= kMostAwards) {
         for (int k = 0; k < shown; ++k) {
-            TDNode* awardCell = requiredNodeAtPath(kGradeRewardView, body, {shown, k + 1});
-            fillAwardCell(kGradeRewardView, awardCell, awards.asArray()[static_cast<unsigned>(k)],
+            TDNode* awardCell = requiredNodeAtPath(kView, body, {shown, k + 1});
+            fillAwardCell(kView, awardCell, awards.asArray()[static_cast<unsigned>(k)],
                           award_cell_styles::kGradeReward);
             if (awardCell == nullptr) {
                 continue;
@@ -136,8 +132,7 @@ TDNode* ActivityGradeRewardLayer::makeLevelCell(int index)
     const bool reached = playerRecord().level >= record_reading::decimalOf(level);
     setVisibleAtPath(body, {kClaimGroup}, reached);
     setVisibleAtPath(body, {kNotReachedMark}, !reached);
-    if (TDNode* claim = requiredNodeAtPath(kGradeRewardView, body, {kClaimGroup, 0})) {
-        setNodeTouchPriority(claim, TouchPriority::kPopUp.priority - 1);
+    if (TDNode* claim = requiredNodeAtPath(kView, body, {kClaimGroup, 0})) {
         claim->setTag(record_reading::decimalOf(level));
     }
     return cell;
@@ -179,7 +174,7 @@ void ActivityGradeRewardLayer::onViewAward(tide::TDObject* sender)
     if (index < 0 || index >= static_cast<int>(m_levels.size())) {
         return;
     }
-    openAwardDetail(kGradeRewardView, this, sender,
+    openAwardDetail(kView, this, sender,
                     goalOf(m_levels[static_cast<std::size_t>(index)])["awards"].asArray());
 }
 

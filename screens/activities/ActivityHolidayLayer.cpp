@@ -23,17 +23,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kHolidayView[] = "ActivityHolidayLayer";
-
-constexpr int kRowButtonPriority = TouchPriority::kPopUp.priority - 1;
-constexpr int kRowListPriority = TouchPriority::kPopUp.priority - 2;
-
-// The screen's nodes under its body (the screen's child 0).
-constexpr std::initializer_list<int> kCloseButton = {0, 0};
-constexpr std::initializer_list<int> kPeriodLabel = {0, 1, 1};
-constexpr std::initializer_list<int> kTitlePicture = {0, 2};
-constexpr std::initializer_list<int> kRowListHolder = {0, 3};
-
 // A row's nodes under its body (the row's child 0): the award's name 0, the exchanges left 1,
 // the award cell 2/1, the cost slots 3 and 4 (name 0, amount 1), the exchange button 5/0.
 constexpr std::initializer_list<int> kLeftLabel = {0, 1};
@@ -65,7 +54,7 @@ std::string costName(const RecordView& cost)
     JsonCore::Value award;
     award["type"] = cost["type"].asText();
     award["key"] = cost["key"].asText();
-    const std::string nameKey = awardLookOf(kHolidayView, award).nameKey;
+    const std::string nameKey = awardLookOf(ActivityHolidayLayer::kView, award).nameKey;
     return nameKey.empty() ? std::string() : lookUpText(nameKey);
 }
 
@@ -78,7 +67,10 @@ int heldAmount(const RecordView& cost)
 
 void ActivityHolidayLayer::bindings(Bindings<ActivityHolidayLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("PeriodLabel", {0, 1, 1});
+    b.path("TitlePicture", {0, 2});
+    b.path("RowListHolder", {0, 3});
     b.control("CloseBtn", &ActivityHolidayLayer::onClose);
     b.cellControl("ObtainAwardsBtn", &ActivityHolidayLayer::onExchange);
     b.cellMenu("ViewItemBtn", &ActivityHolidayLayer::onViewAward);
@@ -86,7 +78,6 @@ void ActivityHolidayLayer::bindings(Bindings<ActivityHolidayLayer>& b)
 
 void ActivityHolidayLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(requiredNodeAtPath(kHolidayView, this, kCloseButton), kRowButtonPriority);
     fillRows();
 }
 
@@ -97,18 +88,18 @@ bool ActivityHolidayLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent*
 
 void ActivityHolidayLayer::fillRows()
 {
-    auto* period = requiredNodeAtPath<tide::TDLabelTTF>(kHolidayView, this, kPeriodLabel);
+    auto* period = pathNode<tide::TDLabelTTF>("PeriodLabel");
     if (period != nullptr) {
         period->setString((holiday()["starttime"].asText() + "-" + holiday()["endtime"].asText()).c_str());
         period->setFontSize(16);
     }
     // A title the event has no picture for leaves the place empty.
     const std::string title = holiday()["nameicon"].asText();
-    TDNode* titlePicture = requiredNodeAtPath(kHolidayView, this, kTitlePicture);
+    TDNode* titlePicture = pathNode("TitlePicture");
     setNodeVisible(titlePicture,
                    !title.empty() && showPictureOn(titlePicture, resolveResourcePath(title, "common/"), ""));
 
-    TDNode* holder = requiredNodeAtPath(kHolidayView, this, kRowListHolder);
+    TDNode* holder = pathNode("RowListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;
@@ -118,7 +109,6 @@ void ActivityHolidayLayer::fillRows()
     m_list->setItemSpacing(0);
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
-    m_list->setHandlerPriority(kRowListPriority);
     holder->addChild(m_list);
 
     // Object members come in the byte order of their keys: "10" between "1" and "2".
@@ -141,19 +131,18 @@ TDNode* ActivityHolidayLayer::makeRow(int index, const std::string& key)
         return nullptr;
     }
     // The row shows and details its first award; a row without one shows no cell.
-    TDNode* cell = requiredNodeAtPath(kHolidayView, row, kAwardCell);
+    TDNode* cell = requiredNodeAtPath(kView, row, kAwardCell);
     const JsonCore::Array& awards = exchangeOf(key)["award_list"].asArray();
     if (awards.isEmpty()) {
         setNodeVisible(cell, false);
     } else {
-        fillAwardCell(kHolidayView, cell, awards[0], award_cell_styles::kHoliday);
+        fillAwardCell(kView, cell, awards[0], award_cell_styles::kHoliday);
     }
     if (cell != nullptr) {
         cell->setTag(index);
     }
-    if (TDNode* button = requiredNodeAtPath(kHolidayView, row, kExchangeButton)) {
+    if (TDNode* button = requiredNodeAtPath(kView, row, kExchangeButton)) {
         button->setTag(index);
-        setNodeTouchPriority(button, kRowButtonPriority);
     }
     row->setTag(index);
     return row;
@@ -166,10 +155,10 @@ void ActivityHolidayLayer::fillRowCosts(int index)
     if (row == nullptr || key == m_rowKeys.end()) {
         return;
     }
-    setNodeText(requiredNodeAtPath(kHolidayView, row, kLeftLabel), std::to_string(exchangesLeft(key->second)));
+    setNodeText(requiredNodeAtPath(kView, row, kLeftLabel), std::to_string(exchangesLeft(key->second)));
     const RecordView costs = exchangeOf(key->second)["cost_list"];
     for (int j = 0; j < kShownCosts; ++j) {
-        TDNode* slot = requiredNodeAtPath(kHolidayView, row, {0, kFirstCostSlot + j});
+        TDNode* slot = requiredNodeAtPath(kView, row, {0, kFirstCostSlot + j});
         const bool shown = static_cast<unsigned>(j) < costs.size();
         setNodeVisible(slot, shown);
         if (!shown || slot == nullptr) {
@@ -240,7 +229,7 @@ void ActivityHolidayLayer::onViewAward(tide::TDObject* sender)
     TDNode* cell = ancestorOf(button, kCellGenerations);
     const auto key = cell != nullptr ? m_rowKeys.find(cell->getTag()) : m_rowKeys.end();
     if (key != m_rowKeys.end()) {
-        openAwardDetail(kHolidayView, this, sender, exchangeOf(key->second)["award_list"].asArray());
+        openAwardDetail(kView, this, sender, exchangeOf(key->second)["award_list"].asArray());
     }
 }
 

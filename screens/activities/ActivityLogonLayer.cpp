@@ -25,7 +25,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kLogonView[] = "ActivityLogonLayer";
 constexpr char kPlay[] = "play";
 constexpr int kLastDay = 3;
 // The cards stand at their places under the body, which the layout centres.
@@ -55,7 +54,10 @@ void showMarks(TDNode* card, bool won, bool turned)
 
 void ActivityLogonLayer::bindings(Bindings<ActivityLogonLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    // The body holds the day markers 0 (one per day from 1) and the cards' places 1 to 9.
+    b.path("DayMarkers", {0, 0});
+    b.path("CardPlaces", {0});
     b.member("ActivityMessLabel", &ActivityLogonLayer::m_messageLabel);
     b.member("ActivityCountLabel", &ActivityLogonLayer::m_countLabel);
     b.control("CloseBtn", &ActivityLogonLayer::onClose);
@@ -64,10 +66,9 @@ void ActivityLogonLayer::bindings(Bindings<ActivityLogonLayer>& b)
 
 void ActivityLogonLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(requiredNodeAtPath(kLogonView, this, {0, 10}), TouchPriority::kSecondLevelPopUp.priority);
     const int today = std::clamp(turnCardState()["login_day_count"].asInt(), 1, kLastDay);
     for (int day = 1; day <= kLastDay; ++day) {
-        TDNode* marker = requiredNodeAtPath(kLogonView, this, {0, 0, day});
+        TDNode* marker = requiredNodeAtPath(kView, pathNode("DayMarkers"), {day});
         setNodeVisible(marker, true);
         if (day != today) {
             setVisibleAtPath(marker, {1}, false);
@@ -127,7 +128,7 @@ void ActivityLogonLayer::buildCards()
 {
     const JsonCore::Object& earlier = turnCardState()["already_get_award"].asObject();
     for (int number = 1; number <= kCardCount; ++number) {
-        TDNode* place = requiredNodeAtPath(kLogonView, this, {0, number});
+        TDNode* place = requiredNodeAtPath(kView, pathNode("CardPlaces"), {number});
         setNodeVisible(place, false);
         TDNode* node =
             loadTdbiNode(kCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
@@ -150,7 +151,6 @@ void ActivityLogonLayer::buildCards()
                 break;
             }
         }
-        setNodeTouchPriority(nodeAtPath(node, {1}), TouchPriority::kPopUp.priority - 1);
         // The button carries the number too, so that a script can name the card.
         if (TDNode* button = nodeAtPath(node, {1, 0})) {
             button->setTag(number);
@@ -167,7 +167,7 @@ void ActivityLogonLayer::revealCard(int number, const JsonCore::Value& award)
     if (card == nullptr || card->node == nullptr) {
         return;
     }
-    fillAwardCell(kLogonView, card->node, award, award_cell_styles::kLogon);
+    fillAwardCell(kView, card->node, award, award_cell_styles::kLogon);
     card->award = award;
 }
 

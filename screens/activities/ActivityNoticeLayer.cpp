@@ -3,6 +3,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"
+#include "screens/activities/NoticeDetailLayer.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -14,7 +15,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kNoticeBoardView[] = "ActivityNoticeLayer";
 constexpr float kTitleWidth = 250;
 
 // After the start-up notices: the card turn while turns are left. The start-up is over once
@@ -38,6 +38,7 @@ void continueStartup()
 
 void ActivityNoticeLayer::bindings(Bindings<ActivityNoticeLayer>& b)
 {
+    b.path("ListHolder", {0, 2});
     b.control("CloseBtn", &ActivityNoticeLayer::onClose);
     b.cellMenu("ViewNoticeListItem", &ActivityNoticeLayer::onViewNotice);
 }
@@ -46,7 +47,7 @@ void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
 {
     m_atStartup = openArgs().getType() == JsonCore::kArray;
     m_notices = m_atStartup ? openArgs().getArray() : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
-    TDNode* holder = requiredNodeAtPath(kNoticeBoardView, this, {0, 2});
+    TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;
@@ -86,7 +87,7 @@ TDNode* ActivityNoticeLayer::makeRow(int index)
         title->setDimensions(tide::TDSize(kTitleWidth, 0));
     }
     // Rows are numbered from 1.
-    if (TDNode* button = requiredNodeAtPath(kNoticeBoardView, row, {0, 4, 0})) {
+    if (TDNode* button = requiredNodeAtPath(kView, row, {0, 4, 0})) {
         button->setTag(index + 1);
     }
     return row;
@@ -106,7 +107,8 @@ void ActivityNoticeLayer::onViewNotice(tide::TDObject* sender)
 
 void ActivityNoticeLayer::openNotice(int index)
 {
-    openNamed("NoticeDetailLayer", this, m_notices[static_cast<unsigned>(index)], OpenOptions().withTimeline("in"));
+    openScreen<NoticeDetailLayer>(this, NoticeDetailLayer::Args::of(m_notices[static_cast<unsigned>(index)]),
+                                  OpenOptions().withTimeline("in"));
 }
 
 void ActivityNoticeLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

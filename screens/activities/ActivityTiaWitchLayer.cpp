@@ -5,7 +5,6 @@
 #include "data/OperationsTables.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/render/TDLabelTTF.h"
-#include "screens/activities/SecondTicker.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
@@ -15,14 +14,13 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TimeBinders.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
 
 namespace {
-
-constexpr char kWitchView[] = "ActivityTiaWitchLayer";
 
 constexpr char kNotYetOpen[] = "@action_4_7_desc";
 constexpr char kOver[] = "@action_4_8_desc";
@@ -42,9 +40,10 @@ RecordView windowRow(int window)
     return RecordView(OperationsAction4Table)["actiontime"].at(static_cast<unsigned>(window));
 }
 
-TDNode* sectionOf(TDNode* screen, int window)
+// The named path of the window's section.
+const char* sectionOf(int window)
 {
-    return requiredNodeAtPath(kWitchView, screen, {0, window + 1});
+    return window == 0 ? "NoonSection" : "NightSection";
 }
 
 // What a window shows in a phase: the claim panel (empty key), or the state panel's key.
@@ -66,7 +65,9 @@ bool windowClaimed(int window)
 
 void ActivityTiaWitchLayer::bindings(Bindings<ActivityTiaWitchLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("NoonSection", {0, 1});
+    b.path("NightSection", {0, 2});
     b.member("DetialLabel", &ActivityTiaWitchLayer::m_detailLabel);
     b.member("GoldNumLabel", &ActivityTiaWitchLayer::m_goldLabel);
     b.member("DiamondNumLabel", &ActivityTiaWitchLayer::m_cashLabel);
@@ -79,16 +80,9 @@ void ActivityTiaWitchLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNo
 {
     setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
     setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
-    const int buttons = TouchPriority::kSecondLevelPopUp.priority;
-    setNodeTouchPriority(requiredNodeAtPath(kWitchView, this, {0, 10}), buttons);
-    for (int window : {kNoon, kNight}) {
-        TDNode* section = sectionOf(this, window);
-        setNodeTouchPriority(requiredNodeAtPath(kWitchView, section, {kClaimPanel, 2}), buttons);
-        setNodeTouchPriority(requiredNodeAtPath(kWitchView, section, {kStatePanel, 3}), buttons);
-    }
     m_answer = PopupSlot::attach(this);
-    refreshPhase();
-    SecondTicker::attach(this, [this] { refreshPhase(); });
+    // The windows open and close with the clock.
+    RefreshBinder::attach(this, [this] { refreshPhase(); });
 }
 
 void ActivityTiaWitchLayer::refreshPhase()
@@ -102,7 +96,7 @@ void ActivityTiaWitchLayer::fillWindows()
     const RecordView rows[2] = {windowRow(kNoon), windowRow(kNight)};
     for (int window : {kNoon, kNight}) {
         const RecordView& row = rows[window];
-        TDNode* section = sectionOf(this, window);
+        TDNode* section = pathNode(sectionOf(window));
         const std::string description =
             row.isNull() ? std::string()
                          : lookUpText(row["action_desc"].asText(),

@@ -15,17 +15,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kExchangeView[] = "ExChangeLayer";
-
-constexpr int kControlPriority = TouchPriority::kSecondLevelPopUp.priority;
-
-// Under the body (the screen's child 0): a control 0, the cash 1/1 and gold 2/1, the entries 3
-// to 8 (each a control 0), the second panel 9 and the award panel 10 (the description 1, the
-// award cells 2 to 4).
-constexpr int kFirstEntry = 3;
-constexpr int kLastEntry = 8;
-constexpr int kSecondPanel = 9;
-constexpr int kAwardPanel = 10;
+// The award panel holds the description 1 and the award cells 2 to 4.
 constexpr int kFirstPanelCell = 2;
 constexpr int kAwardCells = 3;
 
@@ -34,16 +24,18 @@ constexpr int kAwardMode = 1;
 // The board's opener with its mode.
 TDNode* openExChangeFixture(TDNode* parent)
 {
-    JsonCore::Value args;
-    args["mode"] = kAwardMode;
-    return openScreen<ExChangeLayer>(parent, OpenOptions(), args);
+    return openScreen<ExChangeLayer>(parent, ExChangeLayer::Args{kAwardMode});
 }
 
 }  // namespace
 
 void ExChangeLayer::bindings(Bindings<ExChangeLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("CashLabel", {0, 1, 1});
+    b.path("GoldLabel", {0, 2, 1});
+    b.path("SecondPanel", {0, 9});
+    b.path("AwardPanel", {0, 10});
     b.control("CloseBtn", &ExChangeLayer::onClose);
     b.control("ExChangeItemBtn", &ExChangeLayer::onExchangeItem);
     b.control("ExChangeAddRewardBtn", &ExChangeLayer::onAddReward);
@@ -51,14 +43,10 @@ void ExChangeLayer::bindings(Bindings<ExChangeLayer>& b)
 
 void ExChangeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, 0}), kControlPriority);
-    for (int entry = kFirstEntry; entry <= kLastEntry; ++entry) {
-        setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, entry, 0}), kControlPriority);
-    }
     // Shown as they are now: the labels do not follow later changes.
-    setNodeText(requiredNodeAtPath(kExchangeView, this, {0, 1, 1}), std::to_string(playerRecord().cash));
-    setNodeText(requiredNodeAtPath(kExchangeView, this, {0, 2, 1}), std::to_string(playerRecord().gold));
-    showMode(RecordView(openArgs())["mode"].asInt());
+    setNodeText(pathNode("CashLabel"), std::to_string(playerRecord().cash));
+    setNodeText(pathNode("GoldLabel"), std::to_string(playerRecord().gold));
+    showMode(args().mode);
 }
 
 bool ExChangeLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
@@ -69,25 +57,24 @@ bool ExChangeLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*even
 void ExChangeLayer::showMode(int mode)
 {
     const bool awards = mode == kAwardMode;
-    setVisibleAtPath(this, {0, kSecondPanel}, !awards);
-    setVisibleAtPath(this, {0, kAwardPanel}, awards);
+    TDNode* panel = pathNode("AwardPanel");
+    setNodeVisible(pathNode("SecondPanel"), !awards);
+    setNodeVisible(panel, awards);
     if (!awards) {
         // No table holds what the second panel would show: it keeps its layout's look, and its
-        // add button answers over the screen's own swallowing touch.
-        tide::logMessage("%s: mode %d has nothing to show; the second panel stays as laid out", kExchangeView, mode);
-        setNodeTouchPriority(requiredNodeAtPath(kExchangeView, this, {0, kSecondPanel, 2, 0}), kControlPriority);
+        // add button answers.
+        tide::logMessage("%s: mode %d has nothing to show; the second panel stays as laid out", kView, mode);
         return;
     }
-    TDNode* panel = requiredNodeAtPath(kExchangeView, this, {0, kAwardPanel});
     setNodeText(nodeAtPath(panel, {1}), lookUpText(RecordView(OperationsAction1Table)["action_1_desc"].asText()));
     const JsonCore::Array& first = RecordView(OperationsAction1Table)["action1"].asArray();
     for (int i = 0; i < kAwardCells; ++i) {
-        TDNode* cell = requiredNodeAtPath(kExchangeView, panel, {kFirstPanelCell + i});
+        TDNode* cell = requiredNodeAtPath(kView, panel, {kFirstPanelCell + i});
         // An action with fewer awards leaves the rest of the cells hidden.
         const bool shown = static_cast<unsigned>(i) < first.getSize();
         setNodeVisible(cell, shown);
         if (shown) {
-            fillAwardCell(kExchangeView, cell, first[static_cast<unsigned>(i)], award_cell_styles::kFirstRecharge);
+            fillAwardCell(kView, cell, first[static_cast<unsigned>(i)], award_cell_styles::kFirstRecharge);
         }
     }
 }

@@ -10,6 +10,10 @@
 class ExChangeLayer : public GameLayer<ExChangeLayer> {
 public:
     static constexpr char kLayout[] = "77_huodong_04";
+    struct Args {
+        int mode = 0;
+        static void fields(ArgFields<Args>& f) { f.field("mode", &Args::mode); }
+    };
     static void bindings(Bindings<ExChangeLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -19,18 +19,8 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kFirstRechargeView[] = "FirstRechargeLayer";
-
 // The awards' cells are a little taller than the list: they are shown at this scale.
 constexpr float kRewardCellScale = 110.0f / 130.0f;
-
-// Under the body (the screen's child 0): the list's holder 7 and the claim group 8 with the
-// button 0, the claim caption 1, the first look 2 and the claimed mark 3.
-constexpr std::initializer_list<int> kRewardListHolder = {0, 7};
-constexpr std::initializer_list<int> kRewardClaimButton = {0, 8, 0};
-constexpr std::initializer_list<int> kRewardClaimCaption = {0, 8, 1};
-constexpr std::initializer_list<int> kRewardFirstLook = {0, 8, 2};
-constexpr std::initializer_list<int> kRewardClaimedMark = {0, 8, 3};
 
 const JsonCore::Array& firstAwards()
 {
@@ -41,6 +31,12 @@ const JsonCore::Array& firstAwards()
 
 void FirstRechargeLayer::bindings(Bindings<FirstRechargeLayer>& b)
 {
+    // Under the body: the list's holder 7 and the claim group 8.
+    b.path("RewardListHolder", {0, 7});
+    b.path("ClaimButton", {0, 8, 0});
+    b.path("ClaimCaption", {0, 8, 1});
+    b.path("FirstLook", {0, 8, 2});
+    b.path("ClaimedMark", {0, 8, 3});
     b.control("ShowVipBtn", &FirstRechargeLayer::onShowVip);
     b.control("CloseBtn", &FirstRechargeLayer::onClose);
     b.control("RechargeAwardBtn", &FirstRechargeLayer::onClaim);
@@ -49,24 +45,23 @@ void FirstRechargeLayer::bindings(Bindings<FirstRechargeLayer>& b)
 
 void FirstRechargeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    TDNode* holder = requiredNodeAtPath(kFirstRechargeView, this, kRewardListHolder);
+    TDNode* holder = pathNode("RewardListHolder");
     m_rewardList = holder != nullptr ? HGHList::create() : nullptr;
     if (m_rewardList != nullptr) {
         m_rewardList->setContentSize(tide::TDSize(370, 110));
         m_rewardList->setPosition(tide::TDPoint(-345, -155));
         m_rewardList->setClipEnabled(true);
         m_rewardList->setItemSpacing(10);
-        m_rewardList->setHandlerPriority(-1);
         holder->addChild(m_rewardList);
     }
-    recharge_header::refresh(kFirstRechargeView, this);
+    recharge_header::refresh(kView, this);
     fillRewardList();
     recharge_header::showVipBlockBySwitch(this);
 }
 
 void FirstRechargeLayer::refresh()
 {
-    recharge_header::refresh(kFirstRechargeView, this);
+    recharge_header::refresh(kView, this);
     fillRewardList();
 }
 
@@ -81,9 +76,8 @@ void FirstRechargeLayer::fillRewardList()
             if (cell == nullptr) {
                 continue;
             }
-            fillAwardCell(kFirstRechargeView, cell, awards[i], award_cell_styles::kFirstRecharge);
+            fillAwardCell(kView, cell, awards[i], award_cell_styles::kFirstRecharge);
             setVisibleAtPath(cell, {0, 2}, true);
-            setNodeTouchPriority(nodeAtPath(cell, {0, 2}), 0);
             if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
                 button->setTag(static_cast<int>(i));
             }
@@ -96,15 +90,15 @@ void FirstRechargeLayer::fillRewardList()
     switch (firstRechargeStateOf(playerRecord().firstDeposit)) {
         case FirstRechargeState::Claimed:
             showClaimedLook();
-            setVisibleAtPath(this, kRewardFirstLook, false);
+            setNodeVisible(pathNode("FirstLook"), false);
             return;
         case FirstRechargeState::Claimable:
-            if (auto* button = nodeAtPath<tide::extension::TDControlButton>(this, kRewardClaimButton)) {
+            if (auto* button = pathNode<tide::extension::TDControlButton>("ClaimButton")) {
                 button->setEnabled(true);
             }
-            setVisibleAtPath(this, kRewardClaimCaption, true);
-            setVisibleAtPath(this, kRewardFirstLook, false);
-            setVisibleAtPath(this, kRewardClaimedMark, false);
+            setNodeVisible(pathNode("ClaimCaption"), true);
+            setNodeVisible(pathNode("FirstLook"), false);
+            setNodeVisible(pathNode("ClaimedMark"), false);
             return;
         case FirstRechargeState::AsLaidOut:
             return;
@@ -113,11 +107,11 @@ void FirstRechargeLayer::fillRewardList()
 
 void FirstRechargeLayer::showClaimedLook()
 {
-    if (auto* button = requiredNodeAtPath<tide::extension::TDControlButton>(kFirstRechargeView, this, kRewardClaimButton)) {
+    if (auto* button = pathNode<tide::extension::TDControlButton>("ClaimButton")) {
         button->setEnabled(false);
     }
-    setVisibleAtPath(this, kRewardClaimCaption, false);
-    setVisibleAtPath(this, kRewardClaimedMark, true);
+    setNodeVisible(pathNode("ClaimCaption"), false);
+    setNodeVisible(pathNode("ClaimedMark"), true);
 }
 
 void FirstRechargeLayer::onClaim(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -135,7 +129,7 @@ void FirstRechargeLayer::onClaimed(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    recharge_header::refresh(kFirstRechargeView, this);
+    recharge_header::refresh(kView, this);
     showAwardsTip(firstAwards(), 0);
     showClaimedLook();
 }
@@ -147,7 +141,7 @@ void FirstRechargeLayer::onAlreadyClaimed(const RefusedReply& /*reply*/)
 
 void FirstRechargeLayer::onViewAward(tide::TDObject* sender)
 {
-    openAwardDetail(kFirstRechargeView, this, sender, firstAwards());
+    openAwardDetail(kView, this, sender, firstAwards());
 }
 
 void FirstRechargeLayer::onShowVip(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -157,10 +151,8 @@ void FirstRechargeLayer::onShowVip(tide::TDObject* /*sender*/, tide::extension::
 
 void FirstRechargeLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    // The menu recounts from the record: a reward taken takes its entry off the menu.
-    if (auto* menu = findScreenFacet<FunctionMenuBadges>()) {
-        menu->refreshBadges();
-    }
+    // The menu under it recounts from the record once it is uncovered: a reward taken takes
+    // its entry off the menu.
     closeNow();
 }
 

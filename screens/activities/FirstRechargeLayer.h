@@ -1,18 +1,17 @@
 #pragma once
 
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ReplyTable.h"
 
 class HGHList;
 
 // The first-recharge reward ("25_xin_shouchong"), opened from the city's function menu: the
 // awards of the operations table's first action, claimed once when "first_deposit" says the
 // server has made them claimable, under the player's cash and the VIP header of the recharge
-// rewards. The claim checks that the awards fit the bags (the storehouse first). Closing hands
-// the menu its badges again, so the menu's entry leaves it once the reward is taken. The VIP
-// button opens the VIP screen over this one, which refreshes it when it closes. Main thread.
-class FirstRechargeLayer : public GameLayer<FirstRechargeLayer, SecondZOrderBaseLayer>, public VipScreenUnderlay {
+// rewards. The claim checks that the awards fit the bags (the storehouse first). The VIP
+// button opens the VIP screen over this one; a screen closing over it refreshes it. Main thread.
+class FirstRechargeLayer : public GameLayer<FirstRechargeLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "25_xin_shouchong";
     static void bindings(Bindings<FirstRechargeLayer>& b);
@@ -21,7 +20,10 @@ public:
 
     // The header, the awards and the claim's state afresh from the record.
     void refresh();
-    void refreshAfterVip() override { refresh(); }
+
+protected:
+    // A purchase on the VIP screen over it may change what it shows.
+    void onUncovered() override { refresh(); }
 
 private:
     void onShowVip(tide::TDObject* sender, tide::extension::TDControlEvent event);

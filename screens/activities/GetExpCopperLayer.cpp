@@ -18,12 +18,6 @@
 
 namespace {
 
-// The offers and their closed covers under the body (the screen's child 0).
-constexpr std::initializer_list<int> kExpOffer = {0, 0};
-constexpr std::initializer_list<int> kCopperOffer = {0, 2};
-constexpr std::initializer_list<int> kExpCover = {0, 1};
-constexpr std::initializer_list<int> kCopperCover = {0, 3};
-
 // The tip of a closed offer: "@week", the texts of the open days ("@" and the day) joined by
 // ",", then "@fight_tips".
 std::string closedOfferTip(const JsonCore::Array& openDays)
@@ -54,6 +48,10 @@ void showEnterMenu(tide::TDNode* offer, bool open)
 
 void GetExpCopperLayer::bindings(Bindings<GetExpCopperLayer>& b)
 {
+    b.path("ExpOffer", {0, 0});
+    b.path("ExpCover", {0, 1});
+    b.path("CopperOffer", {0, 2});
+    b.path("CopperCover", {0, 3});
     b.menu("OnGetExpCopperItem", &GetExpCopperLayer::onOfferItem);
     b.control("OnCloseBtn", &GetExpCopperLayer::onClose);
 }
@@ -61,17 +59,17 @@ void GetExpCopperLayer::bindings(Bindings<GetExpCopperLayer>& b)
 void GetExpCopperLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     const JsonCore::Array& openToday = playerRecord().islandOpenTypes;
-    showEnterMenu(nodeAtPath(this, kExpOffer), false);
-    showEnterMenu(nodeAtPath(this, kCopperOffer), false);
+    showEnterMenu(pathNode("ExpOffer"), false);
+    showEnterMenu(pathNode("CopperOffer"), false);
     for (unsigned i = 0; i < openToday.getSize(); ++i) {
         const std::string kind = RecordView(openToday).at(i).asText();
         if (kind == "exp") {
-            showEnterMenu(nodeAtPath(this, kExpOffer), true);
-            setVisibleAtPath(this, kExpCover, false);
+            showEnterMenu(pathNode("ExpOffer"), true);
+            setNodeVisible(pathNode("ExpCover"), false);
             armAndShowGuideIfUnfinished(GuideKind::kFightExp);
         } else if (kind == "copper") {
-            showEnterMenu(nodeAtPath(this, kCopperOffer), true);
-            setVisibleAtPath(this, kCopperCover, false);
+            showEnterMenu(pathNode("CopperOffer"), true);
+            setNodeVisible(pathNode("CopperCover"), false);
             armAndShowGuideIfUnfinished(GuideKind::kFightCoppers);
         }
     }

@@ -14,16 +14,15 @@
 
 namespace {
 
-constexpr char kGiftCodeView[] = "GiftPackExchangeLayer";
 const tide::TDSize kCodeBoxSize(416, 40);
 const tide::TDPoint kCodeBoxPosition(8, 7);
-constexpr int kGiftCodeButtonPriority = TouchPriority::kPopUp.priority - 1;
 
 }  // namespace
 
 void GiftPackExchangeLayer::bindings(Bindings<GiftPackExchangeLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("CodeBoxHolder", {0, 0, 0});
     b.member("ExchangeCodeLabel", &GiftPackExchangeLayer::m_codeLabel);
     b.member("ExchangeButton", &GiftPackExchangeLayer::m_exchangeButton);
     b.member("CloseButton", &GiftPackExchangeLayer::m_closeButton);
@@ -35,9 +34,7 @@ void GiftPackExchangeLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
 {
     setNodeVisible(m_codeLabel, false);
     setNodeText(m_codeLabel, "");
-    setNodeTouchPriority(m_exchangeButton, kGiftCodeButtonPriority);
-    setNodeTouchPriority(m_closeButton, kGiftCodeButtonPriority);
-    tide::TDNode* holder = requiredNodeAtPath(kGiftCodeView, this, {0, 0, 0});
+    tide::TDNode* holder = pathNode("CodeBoxHolder");
     m_codeBox = holder != nullptr ? GameEditBox::create(kCodeBoxSize, kCodeBoxPosition) : nullptr;
     if (m_codeBox != nullptr) {
         m_codeBox->setDelegate(this);

@@ -12,31 +12,35 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kNoticeDetailView[] = "NoticeDetailLayer";
 constexpr float kTextWidth = 520;
-constexpr int kControls = TouchPriority::kPopUp.priority - 1;
 
 // The first of the notices the player holds.
 tide::TDNode* openNoticeDetailFixture(TDNode* parent)
 {
     const JsonCore::Array& notices = RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
-    return openScreen<NoticeDetailLayer>(parent, OpenOptions(), notices.isEmpty() ? ScreenArgs() : notices[0]);
+    return openScreen<NoticeDetailLayer>(parent, notices.isEmpty() ? NoticeDetailLayer::Args()
+                                                                    : NoticeDetailLayer::Args::of(notices[0]));
 }
 
 }  // namespace
 
+NoticeDetailLayer::Args NoticeDetailLayer::Args::of(const JsonCore::Value& notice)
+{
+    return Args{RecordView(notice)["title_sc"].asText(), RecordView(notice)["board_sc"].asText()};
+}
+
 void NoticeDetailLayer::bindings(Bindings<NoticeDetailLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("TitleLabel", {0, 1});
+    b.path("TextHolder", {0, 2});
     b.control("BackBtn", &NoticeDetailLayer::onBack);
 }
 
 void NoticeDetailLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(requiredNodeAtPath(kNoticeDetailView, this, {0, 3, 0}), kControls);
-    const RecordView notice(openArgs());
-    setNodeText(requiredNodeAtPath(kNoticeDetailView, this, {0, 1}), notice["title_sc"].asText());
-    TDNode* holder = requiredNodeAtPath(kNoticeDetailView, this, {0, 2});
+    setNodeText(pathNode("TitleLabel"), args().title);
+    TDNode* holder = pathNode("TextHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
         return;
@@ -45,9 +49,8 @@ void NoticeDetailLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLo
     m_list->setPosition(tide::TDPoint(20, 5));
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
-    m_list->setHandlerPriority(kControls);
     holder->addChild(m_list);
-    tide::TDLabelTTF* text = tide::TDLabelTTF::createWithString(notice["board_sc"].asText().c_str(), "Helvetica", 22);
+    tide::TDLabelTTF* text = tide::TDLabelTTF::createWithString(args().text.c_str(), "Helvetica", 22);
     if (text != nullptr) {
         text->setColor(tide::tdColor3B{0, 0, 0});
         text->setDimensions(tide::TDSize(kTextWidth, 0));

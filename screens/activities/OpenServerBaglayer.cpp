@@ -26,13 +26,7 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kBagView[] = "OpenServerBaglayer";
-
-constexpr int kBagRowPriority = TouchPriority::kPopUp.priority;
-constexpr int kBagButtonPriority = TouchPriority::kPopUp.priority - 1;
 constexpr float kRowSpacing = 10.0f;
-
-constexpr std::initializer_list<int> kBagDescription = {0, 1, 0};
 
 // A row's nodes under its body (the row's child 0): the claim group 0 (the button 0, the state
 // pictures 1 to 5), the day 2, the award slots from 3 on (each holding its award cell 0 and the
@@ -76,7 +70,8 @@ int dayState(int day)
 
 void OpenServerBaglayer::bindings(Bindings<OpenServerBaglayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("DescriptionLabel", {0, 1, 0});
     b.member("CloseButton", &OpenServerBaglayer::m_closeButton);
     b.control("CloseBtn", &OpenServerBaglayer::onClose);
     b.cellControl("RewardBtn", &OpenServerBaglayer::onClaim);
@@ -85,8 +80,7 @@ void OpenServerBaglayer::bindings(Bindings<OpenServerBaglayer>& b)
 
 void OpenServerBaglayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(m_closeButton.get(), kBagButtonPriority);
-    setNodeText(requiredNodeAtPath(kBagView, this, kBagDescription), lookUpText("@days_reward_1", {}));
+    setNodeText(pathNode("DescriptionLabel"), lookUpText("@days_reward_1", {}));
     m_list = HGVList::create();
     if (m_list == nullptr) {
         return;
@@ -96,7 +90,6 @@ void OpenServerBaglayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
     m_list->setItemSpacing(kRowSpacing);
     m_list->setClipEnabled(true);
     m_list->setScrollBar(nullptr);
-    m_list->setHandlerPriority(kBagButtonPriority);
     addChild(m_list);
 
     IncrementalBuilder* rows = IncrementalBuilder::attach(
@@ -121,22 +114,20 @@ TDNode* OpenServerBaglayer::makeRow(int index)
         return nullptr;
     }
     const RecordView day = RecordView(DaysRewardTable).at(static_cast<unsigned>(index));
-    setNodeText(requiredNodeAtPath(kBagView, row, kDayLabel), day["day"].asText());
+    setNodeText(requiredNodeAtPath(kView, row, kDayLabel), day["day"].asText());
     const JsonCore::Array& awards = day["awardlist"].asArray();
     for (unsigned j = 0; j < awards.getSize(); ++j) {
-        TDNode* slot = requiredNodeAtPath(kBagView, row, {0, kFirstAwardSlot + static_cast<int>(j)});
+        TDNode* slot = requiredNodeAtPath(kView, row, {0, kFirstAwardSlot + static_cast<int>(j)});
         if (slot == nullptr) {
             continue;  // more awards than the row has places for
         }
         slot->setVisible(true);
         TDNode* cell = nodeAtPath(slot, {0});
-        fillAwardCell(kBagView, cell, awards[j], award_cell_styles::kOpenServerBag);
-        setNodeTouchPriority(nodeAtPath(cell, {0, 2}), kBagRowPriority);
+        fillAwardCell(kView, cell, awards[j], award_cell_styles::kOpenServerBag);
         if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
             button->setTag(static_cast<int>(j));
         }
     }
-    setNodeTouchPriority(requiredNodeAtPath(kBagView, row, {0, 0, 0}), kBagRowPriority);
     return row;
 }
 
@@ -151,7 +142,7 @@ void OpenServerBaglayer::addRow(TDNode* row, int index)
 void OpenServerBaglayer::setRowState(int day, int state)
 {
     TDNode* row = m_list != nullptr ? m_list->getContainer()->getChildByTag(day) : nullptr;
-    TDNode* group = requiredNodeAtPath(kBagView, row, kDayClaimGroup);
+    TDNode* group = requiredNodeAtPath(kView, row, kDayClaimGroup);
     if (group == nullptr || state < kNotYet || state > kTaken) {
         return;
     }
@@ -224,7 +215,7 @@ void OpenServerBaglayer::onViewAward(tide::TDObject* sender)
     if (row == nullptr || m_list->hasMoved()) {
         return;
     }
-    openAwardDetail(kBagView, this, sender, dayRow(row->getTag())["awardlist"].asArray());
+    openAwardDetail(kView, this, sender, dayRow(row->getTag())["awardlist"].asArray());
 }
 
 void OpenServerBaglayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

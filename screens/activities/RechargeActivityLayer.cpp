@@ -23,19 +23,13 @@ using tide::extension::TDControlButton;
 
 namespace {
 
-constexpr char kRechargeView[] = "RechargeActivityLayer";
-
-constexpr int kRechargeButtonPriority = TouchPriority::kPopUp.priority - 1;
-constexpr int kStripPriority = TouchPriority::kPopUp.priority - 2;
-constexpr int kLevelListPriority = TouchPriority::kPopUp.priority - 5;
-
 // The tab-button layouts, by tab: the gray button 0/0 and the highlight button 0/1.
 constexpr const char* kTabButtonLayouts[] = {"25_xinchongzhi_dbcz", "25_xinchongzhi_ljcz", "25_xinchongzhi_ljxf"};
 // The record objects behind the tabs, in tab order.
 constexpr JsonCore::Object PlayerRecord::*kTabActivities[] = {&PlayerRecord::deposit, &PlayerRecord::recharge,
                                                               &PlayerRecord::consume};
-// The tabs' pages under the body.
-constexpr int kPageTags[] = {7, 8, 10};
+// The tabs' pages, by tab: named paths of the table.
+constexpr const char* kPageNames[] = {"SinglePage", "RechargePage", "ConsumePage"};
 
 constexpr char kSingleRowLayout[] = "25_xinchongzhi_01";
 constexpr int kSingleWindowLabel = 2;
@@ -66,7 +60,7 @@ constexpr std::initializer_list<int> kNotReachedButton = {0, 7, 0};
 // From an award's button up to its row: menu, cell body, cell, award group, body, row.
 constexpr int kLevelOfAwardButton = 6;
 
-HGHList* makeList(TDNode* holder, const tide::TDSize& size, const tide::TDPoint& position, int priority)
+HGHList* makeList(TDNode* holder, const tide::TDSize& size, const tide::TDPoint& position)
 {
     HGHList* list = holder != nullptr ? HGHList::create() : nullptr;
     if (list == nullptr) {
@@ -76,7 +70,6 @@ HGHList* makeList(TDNode* holder, const tide::TDSize& size, const tide::TDPoint&
     list->setPosition(position);
     list->setClipEnabled(true);
     list->setItemSpacing(10);
-    list->setHandlerPriority(priority);
     holder->addChild(list);
     return list;
 }
@@ -113,15 +106,19 @@ void showClaimedLook(TDNode* row)
 
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kRechargeLevels{
     kRechargeTab,           &PlayerRecord::recharge, "25_xin_leijichongzhi", "@action_2_1_0_desc",
-    "@action_2_1_0_0_desc", kPageTags[kRechargeTab], "roperator.recharge"};
+    "@action_2_1_0_0_desc", kPageNames[kRechargeTab], "roperator.recharge"};
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kConsumeLevels{
     kConsumeTab,          &PlayerRecord::consume, "25_xin_leijixiaofei",
-    "@action_8_1_0_desc", "@action_8_1_0_0_desc", kPageTags[kConsumeTab],
+    "@action_8_1_0_desc", "@action_8_1_0_0_desc", kPageNames[kConsumeTab],
     "roperator.consume"};
 
 void RechargeActivityLayer::bindings(Bindings<RechargeActivityLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("TabStrip", {0, 6});
+    b.path("SinglePage", {0, 7});
+    b.path("RechargePage", {0, 8});
+    b.path("ConsumePage", {0, 10});
     b.member("CloseButton", &RechargeActivityLayer::m_closeButton);
     b.member("ShowVipButton", &RechargeActivityLayer::m_showVipButton);
     b.member("GraySingleRechargeButton", &RechargeActivityLayer::m_graySingle);
@@ -146,15 +143,13 @@ void RechargeActivityLayer::bindings(Bindings<RechargeActivityLayer>& b)
 void RechargeActivityLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     m_cashBeforeClaim = playerRecord().cash;
-    setNodeTouchPriority(m_closeButton.get(), kRechargeButtonPriority);
-    setNodeTouchPriority(m_showVipButton.get(), kRechargeButtonPriority);
-    recharge_header::refresh(kRechargeView, this);
-    m_singleList = makeList(requiredNodeAtPath(kRechargeView, this, {0, kPageTags[kSingleTab], kPageListHolder}),
-                            tide::TDSize(650, 300), tide::TDPoint(-410, -170), kStripPriority);
-    m_rechargeList = makeList(requiredNodeAtPath(kRechargeView, this, {0, kPageTags[kRechargeTab], kPageListHolder}),
-                              tide::TDSize(586, 256), tide::TDPoint(-376, -128), kLevelListPriority);
-    m_consumeList = makeList(requiredNodeAtPath(kRechargeView, this, {0, kPageTags[kConsumeTab], kPageListHolder}),
-                             tide::TDSize(586, 256), tide::TDPoint(-376, -128), kLevelListPriority);
+    recharge_header::refresh(kView, this);
+    m_singleList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kSingleTab]), {kPageListHolder}),
+                            tide::TDSize(650, 300), tide::TDPoint(-410, -170));
+    m_rechargeList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kRechargeTab]), {kPageListHolder}),
+                              tide::TDSize(586, 256), tide::TDPoint(-376, -128));
+    m_consumeList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kConsumeTab]), {kPageListHolder}),
+                             tide::TDSize(586, 256), tide::TDPoint(-376, -128));
     buildTabs();
     recharge_header::showVipBlockBySwitch(this);
 }
@@ -168,14 +163,14 @@ bool RechargeActivityLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent
 
 void RechargeActivityLayer::buildTabs()
 {
-    m_tabStrip = makeList(requiredNodeAtPath(kRechargeView, this, {0, 6}), tide::TDSize(270, 90),
-                          tide::TDPoint(-36, -48), kStripPriority);
+    m_tabStrip = makeList(pathNode("TabStrip"), tide::TDSize(270, 90),
+                          tide::TDPoint(-36, -48));
     m_tabs = TabFrame::attach(this);
     if (m_tabStrip == nullptr || m_tabs == nullptr) {
         return;
     }
     for (int tab = kSingleTab; tab <= kConsumeTab; ++tab) {
-        TDNode* page = requiredNodeAtPath(kRechargeView, this, {0, kPageTags[tab]});
+        TDNode* page = pathNode(kPageNames[tab]);
         setNodeVisible(page, false);
         if (activityOf(tab).getSize() == 0) {
             m_tabs->addTab(tab, [page] { return page; });
@@ -183,8 +178,6 @@ void RechargeActivityLayer::buildTabs()
         }
         TDNode* buttons = loadTdbiNode(kTabButtonLayouts[tab], this,
                                        tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-        setNodeTouchPriority(nodeAtPath(buttons, {0, 0}), kRechargeButtonPriority);
-        setNodeTouchPriority(nodeAtPath(buttons, {0, 1}), kRechargeButtonPriority);
         m_tabStrip->addItem(buttons);
         m_tabs->addTab(
             tab, [page] { return page; }, nodeAtPath(buttons, {0, 1}));
@@ -222,7 +215,7 @@ void RechargeActivityLayer::onTabShown(int tab)
 
 void RechargeActivityLayer::refreshCurrentTab()
 {
-    recharge_header::refresh(kRechargeView, this);
+    recharge_header::refresh(kView, this);
     if (m_tabs != nullptr && m_tabs->current() >= 0) {
         onTabShown(m_tabs->current());
     }
@@ -275,20 +268,19 @@ void RechargeActivityLayer::fillSingleTab()
             continue;
         }
         const RecordView item(it->second);
-        setNodeText(requiredNodeAtPath(kRechargeView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
-        setNodeText(requiredNodeAtPath(kRechargeView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
+        setNodeText(requiredNodeAtPath(kView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
+        setNodeText(requiredNodeAtPath(kView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
         const int id = item["id"].asInt();
         const bool claimable = deposit["gain_info"][std::to_string(id)].asInt() >= 1;
         setVisibleAtPath(row, kSingleClaimGroup, claimable);
         if (TDNode* button = nodeAtPath(row, {0, 4, 0}); claimable && button != nullptr) {
-            setNodeTouchPriority(button, kRechargeButtonPriority);
             button->setTag(index);
         }
         m_singleRowIds[index] = id;
         row->setTag(index);
         m_singleList->addItem(row);
     }
-    showWindow(requiredNodeAtPath(kRechargeView, this, {0, kPageTags[kSingleTab], kSingleWindowLabel}),
+    showWindow(requiredNodeAtPath(kView, pathNode(kPageNames[kSingleTab]), {kSingleWindowLabel}),
                playerRecord().deposit);
 }
 
@@ -315,7 +307,7 @@ void RechargeActivityLayer::onSingleClaimed(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    recharge_header::refresh(kRechargeView, this);
+    recharge_header::refresh(kView, this);
     showTip(lookUpText("@pop_lootcash", {std::to_string(playerRecord().cash - m_cashBeforeClaim)}));
     const RecordView params(response->getRequest()->getParams());
     if (params.size() < 2) {
@@ -347,7 +339,7 @@ void RechargeActivityLayer::fillLevelTab(const LevelTab& tab)
             list->addItem(row);
         }
     }
-    showWindow(requiredNodeAtPath(kRechargeView, this, {0, tab.pageTag, kLevelWindowLabel}), activity);
+    showWindow(requiredNodeAtPath(kView, pathNode(tab.page), {kLevelWindowLabel}), activity);
 }
 
 TDNode* RechargeActivityLayer::makeLevelRow(const LevelTab& tab, int index, const std::string& progress, int reached)
@@ -361,30 +353,28 @@ TDNode* RechargeActivityLayer::makeLevelRow(const LevelTab& tab, int index, cons
     const RecordView item = RecordView(playerRecord().*tab.activity)["item_list"][level.key];
     const JsonCore::Array& awards = item["award_list"].asArray();
     for (int k = 0; k < kLevelShownAwards; ++k) {
-        TDNode* cell = requiredNodeAtPath(kRechargeView, row, {0, kAwardGroup, k + 1});
+        TDNode* cell = requiredNodeAtPath(kView, row, {0, kAwardGroup, k + 1});
         const bool shown = static_cast<unsigned>(k) < awards.getSize();
         setNodeVisible(cell, shown);
         if (!shown || cell == nullptr) {
             continue;
         }
-        fillAwardCell(kRechargeView, cell, awards[static_cast<unsigned>(k)], award_cell_styles::kRechargeActivity);
+        fillAwardCell(kView, cell, awards[static_cast<unsigned>(k)], award_cell_styles::kRechargeActivity);
         setVisibleAtPath(cell, {0, 2}, true);
-        setNodeTouchPriority(nodeAtPath(cell, {0, 2}), kRechargeButtonPriority);
         if (TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
             button->setTag(k);
         }
     }
-    setNodeText(requiredNodeAtPath(kRechargeView, row, kLevelKey), level.key);
+    setNodeText(requiredNodeAtPath(kView, row, kLevelKey), level.key);
     if (reached >= 0) {
-        setNodeText(requiredNodeAtPath(kRechargeView, row, kLevelProgress), progress);
+        setNodeText(requiredNodeAtPath(kView, row, kLevelProgress), progress);
     }
-    setNodeText(requiredNodeAtPath(kRechargeView, row, kLevelAmount), std::to_string(item["req_num"].asInt()));
+    setNodeText(requiredNodeAtPath(kView, row, kLevelAmount), std::to_string(item["req_num"].asInt()));
 
     const bool isReached = level.state != LevelState::NotReached;
     setVisibleAtPath(row, kLevelClaimGroup, isReached);
     setVisibleAtPath(row, kNotReachedGroup, !isReached);
-    TDNode* button = requiredNodeAtPath(kRechargeView, row, isReached ? kLevelClaimButton : kNotReachedButton);
-    setNodeTouchPriority(button, kRechargeButtonPriority);
+    TDNode* button = requiredNodeAtPath(kView, row, isReached ? kLevelClaimButton : kNotReachedButton);
     if (button != nullptr) {
         button->setTag(index);
     }
@@ -462,7 +452,7 @@ void RechargeActivityLayer::showLevelAwards(const LevelTab& tab, GameServiceResp
     }
     showAwardsTip(RecordView(playerRecord().*tab.activity)["item_list"][level->key]["award_list"].asArray(), 0);
     markLevelClaimed(tab, response);
-    recharge_header::refresh(kRechargeView, this);
+    recharge_header::refresh(kView, this);
 }
 
 void RechargeActivityLayer::onLevelAlreadyClaimed(const RefusedReply& reply)
@@ -529,7 +519,7 @@ void RechargeActivityLayer::onViewAward(tide::TDObject* sender)
         return;
     }
     const LevelTab& levels = tab == kRechargeTab ? kRechargeLevels : kConsumeLevels;
-    openAwardDetail(kRechargeView, this, sender,
+    openAwardDetail(kView, this, sender,
                     RecordView(playerRecord().*levels.activity)["item_list"][level->key]["award_list"].asArray());
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "screens/activities/RechargeRules.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ReplyTable.h"
 
 class HGHList;
 class PlayerRecord;
@@ -20,9 +20,9 @@ class TDControlButton;
 // single recharge ("deposit": rows paying cash back, each claimable as often as the server's
 // count says), accumulated recharge ("recharge") and accumulated spending ("consume"): levels
 // of a running total in the order of their numbers, each with its first three awards, claimed
-// once when reached. The VIP button opens the VIP screen over this one, which refreshes it when
-// it closes. Main thread.
-class RechargeActivityLayer : public GameLayer<RechargeActivityLayer>, public VipScreenUnderlay {
+// once when reached. The VIP button opens the VIP screen over this one; a screen closing over it
+// refreshes it. Main thread.
+class RechargeActivityLayer : public GameLayer<RechargeActivityLayer> {
 public:
     static constexpr char kLayout[] = "25_xin_chongzhi";
     static void bindings(Bindings<RechargeActivityLayer>& b);
@@ -35,7 +35,10 @@ public:
 
     // The header and the open tab afresh from the record.
     void refreshCurrentTab();
-    void refreshAfterVip() override { refreshCurrentTab(); }
+
+protected:
+    // A purchase on the VIP screen over it may change what it shows.
+    void onUncovered() override { refreshCurrentTab(); }
 
 private:
     // What tells the two accumulated tabs apart.
@@ -45,7 +48,7 @@ private:
         const char* rowLayout;
         const char* progressKey;
         const char* allReachedKey;
-        int pageTag;  // the page under the body: its window label 3, its list's holder 4
+        const char* page;  // its page's named path: the window label 3, the list's holder 4
         const char* claimRequest;
     };
     static const LevelTab kRechargeLevels;

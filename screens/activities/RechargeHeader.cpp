@@ -7,7 +7,6 @@
 #include "engine/render/TDSprite.h"
 #include "screens/activities/RechargeRules.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
@@ -41,11 +40,10 @@ void showVipBlockBySwitch(tide::TDNode* screen)
 
 void openVipScreenOver(tide::TDNode* screen)
 {
-    // The VIP screen's rows go ahead of the recharge screen's, and its close refreshes it.
-    screenGlobals().mainCity.vipOverPopup = true;
-    if (openNamed("VipLayer", screen) == nullptr) {
-        screenGlobals().mainCity.vipOverPopup = false;
-    }
+    // The VIP screen stands over the recharge screen, which refreshes once it is uncovered.
+    JsonCore::Object args;
+    args["overPopup"] = true;
+    openNamed("VipLayer", screen, JsonCore::Value(args));
 }
 
 }  // namespace recharge_header

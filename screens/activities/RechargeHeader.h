@@ -15,8 +15,7 @@ namespace recharge_header {
 void refresh(const char* view, tide::TDNode* screen);
 // Shows the VIP block (0/2 and 0/3) only while the "vip_switch" of the config table is "1".
 void showVipBlockBySwitch(tide::TDNode* screen);
-// Opens the VIP screen over the recharge screen, which it refreshes on closing
-// (VipScreenUnderlay).
+// Opens the VIP screen over the recharge screen.
 void openVipScreenOver(tide::TDNode* screen);
 
 }  // namespace recharge_header

@@ -21,21 +21,24 @@ using tide::TDNode;
 
 namespace {
 
-constexpr char kShareView[] = "ShareLayer";
-constexpr int kShareMenuPriority = -258;
-constexpr int kShareListPriority = -259;
+// The pop-up opens over the building promotion, an overlay off the screens' stack, so it is one
+// too and keeps rows of its own: its menus, then its list, just ahead of its own row.
+constexpr int kShareMenuPriority = TouchPriority::kGuide.priority - 2;
+constexpr int kShareListPriority = TouchPriority::kGuide.priority - 3;
 const tide::TDSize kShareListSize(475, 232);
 const tide::TDPoint kShareListPosition(70, 0);
 const tide::TDSize kShareRowSize(475, 76);
 // A list of this many targets or fewer shows them all and is not dragged.
 constexpr unsigned kStillShareTargets = 2;
-constexpr int kShareCloseButton = 3;
 
 }  // namespace
 
 void ShareLayer::bindings(Bindings<ShareLayer>& b)
 {
     b.touch(TouchPriority::kGuide);
+    b.path("ShareMenu", {0, 1, 0});
+    b.path("ListHolder", {0, 2});
+    b.path("CloseButton", {0, 3});
     b.member("FirstShareValLabel", &ShareLayer::m_firstShareLabel);
     b.cellMenu("OnClickMenuItem", &ShareLayer::onShareTarget);
     b.control("CloseBtn", &ShareLayer::onClose);
@@ -43,7 +46,7 @@ void ShareLayer::bindings(Bindings<ShareLayer>& b)
 
 void ShareLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    TDNode* holder = requiredNodeAtPath(kShareView, this, {0, 2});
+    TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list != nullptr) {
         m_list->setContentSize(kShareListSize);
@@ -54,9 +57,9 @@ void ShareLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /
         holder->addChild(m_list);
         fillTargets();
     }
-    setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, 1, 0}), kShareMenuPriority);
+    setNodeTouchPriority(pathNode("ShareMenu"), kShareMenuPriority);
     // Ahead of the pop-up itself, which swallows every touch.
-    setNodeTouchPriority(requiredNodeAtPath(kShareView, this, {0, kShareCloseButton}), kShareMenuPriority);
+    setNodeTouchPriority(pathNode("CloseButton"), kShareMenuPriority);
     setNodeText(m_firstShareLabel, RecordView(SharesTable)["num"].asText());
 }
 

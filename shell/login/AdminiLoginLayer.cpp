@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kAdminiLoginView[] = "AdminiLoginLayer";
-
 std::string adminTextOf(GameEditBox* box)
 {
     return box != nullptr ? box->getInputText() : std::string();
@@ -24,6 +22,8 @@ std::string adminTextOf(GameEditBox* box)
 
 void AdminiLoginLayer::bindings(Bindings<AdminiLoginLayer>& b)
 {
+    b.path("EmailTemplate", {0, 0});
+    b.path("PasswordTemplate", {0, 1});
     b.control("LoginBtn", &AdminiLoginLayer::onLogin);
     b.control("RegisterNewNumberBtn", &AdminiLoginLayer::onRegister);
     b.control("ModifyPasswordBtn", &AdminiLoginLayer::onModifyPassword);
@@ -40,13 +40,13 @@ void AdminiLoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         email = lookUpText("@input_email");
         password = lookUpText("@input_password");
     }
-    emailBox = makeBox(0, email, false);
-    passwordBox = makeBox(1, password, true);
+    emailBox = makeBox("EmailTemplate", email, false);
+    passwordBox = makeBox("PasswordTemplate", password, true);
 }
 
-GameEditBox* AdminiLoginLayer::makeBox(int templateTag, const std::string& text, bool password)
+GameEditBox* AdminiLoginLayer::makeBox(const char* templateLabel, const std::string& text, bool password)
 {
-    auto* label = requiredNodeAtPath<tide::TDLabelTTF>(kAdminiLoginView, this, {0, templateTag});
+    auto* label = pathNode<tide::TDLabelTTF>(templateLabel);
     if (label == nullptr) {
         return nullptr;
     }

@@ -23,8 +23,8 @@ private:
     void onRegister(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onModifyPassword(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onBack(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    // A box over the template label at the tag path 0/templateTag, or null.
-    GameEditBox* makeBox(int templateTag, const std::string& text, bool password);
+    // A box over the template label of that named path, or null.
+    GameEditBox* makeBox(const char* templateLabel, const std::string& text, bool password);
 
     GameEditBox* emailBox = nullptr;     // a child of the layout
     GameEditBox* passwordBox = nullptr;  // a child of the layout

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr char kChooseServerView[] = "ChooseServerLayer";
-constexpr int kControlsPriority = -17;
-constexpr int kListPriority = -18;
 const tide::TDSize kListSize(700, 260);
 const tide::TDPoint kListPosition(110, 95);
 constexpr float kListSpacing = 7;
@@ -51,7 +48,8 @@ void fillServerNode(tide::TDNode* node, const JsonCore::Value& server)
 
 void ChooseServerLayer::bindings(Bindings<ChooseServerLayer>& b)
 {
-    b.touch(TouchPriority::kPopUp);
+    b.touch(TouchPriority::kTakesTouches);
+    b.path("ListFrame", {0, 1});
     b.member("RecommendLoginTitle", &ChooseServerLayer::m_recommendTitle);
     b.member("LastLoginTitle", &ChooseServerLayer::m_lastTitle);
     b.member("CurServerNode", &ChooseServerLayer::m_curServerNode);
@@ -64,19 +62,13 @@ void ChooseServerLayer::bindings(Bindings<ChooseServerLayer>& b)
 
 void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeTouchPriority(m_backButton, kControlsPriority);
-    if (m_curServerButton) {
-        setNodeTouchPriority(m_curServerButton->getParent(), kControlsPriority);
-    }
-
-    if (tide::TDNode* frame = requiredNodeAtPath(kChooseServerView, this, {0, 1})) {
+    if (tide::TDNode* frame = pathNode("ListFrame")) {
         serverList = HGVList::create();
         serverList->setContentSize(kListSize);
         serverList->setItemSpacing(kListSpacing);
         serverList->setPosition(kListPosition);
         serverList->setClipEnabled(true);
         serverList->setScrollBar(nullptr);
-        serverList->setHandlerPriority(kListPriority);
         frame->addChild(serverList);
     }
 
@@ -115,9 +107,7 @@ void ChooseServerLayer::fillServerList()
                       return cell;
                   }
                   fillServerNode(nodeAtPath(cell, {0}), servers[static_cast<unsigned>(i)]);
-                  auto* menu = nodeAtPath(cell, {0, 0});
-                  setNodeTouchPriority(menu, kControlsPriority);
-                  if (tide::TDNode* item = nodeAtPath(menu, {0})) {
+                  if (tide::TDNode* item = nodeAtPath(cell, {0, 0, 0})) {
                       item->setTag(i);
                   }
                   return cell;

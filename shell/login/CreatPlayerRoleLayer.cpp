@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char kCreatPlayerRoleView[] = "CreatPlayerRoleLayer";
 const tide::TDSize kNameBoxSize(265, 30);
 const tide::TDPoint kNameBoxPosition(470, 355);
 constexpr float kHeartbeatInterval = 300.0f;
@@ -64,11 +63,11 @@ void CreatPlayerRoleLayer::loadChoiceData()
 void CreatPlayerRoleLayer::showRole(tide::TDNode* role, std::size_t index)
 {
     const CardRow& card =
-        cardRowOrEmpty(kCreatPlayerRoleView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
+        cardRowOrEmpty(kView, index < choices.cardKeys.size() ? choices.cardKeys[index] : "");
     const std::string picture = card.pic_small.empty() ? std::string() : resolveResourcePath(card.pic_small, "char/");
-    showPictureOn(requiredNodeAtPath(kCreatPlayerRoleView, role, {kRoleMenuTag, 0}), picture,
+    showPictureOn(requiredNodeAtPath(kView, role, {kRoleMenuTag, 0}), picture,
                   resolveResourcePath("item_nothing.jpg", "item/"));
-    setNodeText(requiredNodeAtPath(kCreatPlayerRoleView, role, {kRoleNameTag}),
+    setNodeText(requiredNodeAtPath(kView, role, {kRoleNameTag}),
                 card.name.empty() ? "" : lookUpText(card.name));
 }
 

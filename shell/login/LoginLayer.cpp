@@ -68,12 +68,10 @@ bool LoginScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    LoginLayer* layer = loadScreen<LoginLayer>(this);
-    if (layer != nullptr) {
+    if (LoginLayer* layer = openScreen<LoginLayer>(this)) {
         if (tide::extension::TDBAnimationManager* manager = layer->getAnimationManager()) {
             manager->setAnimationCompletedCallback(layer, callfunc_selector(LoginLayer::onIntroFinished));
         }
-        addChild(layer);
     }
     return true;
 }
@@ -93,6 +91,8 @@ void LoginScene::onEnter()
 
 void LoginLayer::bindings(Bindings<LoginLayer>& b)
 {
+    b.path("ConnectingMark", {0, 10, 0});
+    b.path("ReadyMark", {0, 10, 1});
     b.member("CurServerNameLabel", &LoginLayer::m_serverNameLabel);
     b.member("GameVersionNumLabel", &LoginLayer::m_versionLabel);
     b.member("LoginStateLabel", &LoginLayer::m_loginStateLabel);
@@ -143,8 +143,8 @@ void LoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoa
             loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(), getDefaultRouterUrl()).c_str());
     }
     ready = false;
-    setVisibleAtPath(this, {0, 10, 0}, false);
-    setVisibleAtPath(this, {0, 10, 1}, true);
+    setNodeVisible(pathNode("ConnectingMark"), false);
+    setNodeVisible(pathNode("ReadyMark"), true);
 }
 
 void LoginLayer::refreshLoginState()
@@ -261,10 +261,7 @@ void LoginLayer::startUpdate()
     if (updateLoader != nullptr) {
         return;  // one update per screen
     }
-    loadingLayer = loadNamed("BigLoadingLayer", this);
-    if (loadingLayer != nullptr) {
-        addChild(loadingLayer);
-    }
+    loadingLayer = openNamed("BigLoadingLayer", this);
     useSelectedGateway();
     updateLoader = new UpgradeDataLoader();
     updateLoader->startLoading();
@@ -333,9 +330,7 @@ void LoginLayer::onChooseServer(tide::TDObject* /*sender*/)
     if (!ready) {
         return;
     }
-    if (ChooseServerLayer* servers = loadScreen<ChooseServerLayer>(this)) {
-        addChild(servers);
-    }
+    openScreen<ChooseServerLayer>(this);
 }
 
 void LoginLayer::onIntroFinished()

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kRegisterView[] = "RegisterLayer";
 const tide::TDSize kBoxSize(265, 30);
 const tide::TDPoint kEmailPosition(405, 380);
 const tide::TDPoint kPasswordPosition(405, 290);
@@ -28,13 +27,15 @@ std::string registerTextOf(GameEditBox* box)
 
 void RegisterLayer::bindings(Bindings<RegisterLayer>& b)
 {
+    b.path("FieldBoard", {0, 0});
+    b.path("FieldMarks", {0, 1});
     b.control("EnsureBtn", &RegisterLayer::onEnsure);
     b.control("BackBtn", &RegisterLayer::onBack);
 }
 
 void RegisterLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    tide::TDNode* fields = requiredNodeAtPath(kRegisterView, this, {0, 0});
+    tide::TDNode* fields = pathNode("FieldBoard");
     auto makeBox = [this, fields](const tide::TDPoint& position, bool password) -> GameEditBox* {
         GameEditBox* box = fields != nullptr ? GameEditBox::create(kBoxSize, position) : nullptr;
         if (box != nullptr) {
@@ -54,7 +55,7 @@ void RegisterLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNode
 
 void RegisterLayer::setFieldMark(int mark)
 {
-    tide::TDNode* marks = nodeAtPath(this, {0, 1});
+    tide::TDNode* marks = pathNode("FieldMarks");
     if (marks == nullptr) {
         return;
     }

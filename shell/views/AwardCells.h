@@ -108,7 +108,7 @@ inline constexpr AwardCellStyle kDailyTask{UnknownAward::AsItem, AwardFallback::
                                            AwardNamePlace::ParentLabel1, std::nullopt};
 // ActivityGradeRewardLayer.
 inline constexpr AwardCellStyle kGradeReward{UnknownAward::AsItem, AwardFallback::ItemNothing, AwardCount::Text,
-                                             AwardNamePlace::None, TouchPriority::kPopUp.priority - 1};
+                                             AwardNamePlace::None, std::nullopt};
 // ActivityLogonLayer: the count stays the layout's.
 inline constexpr AwardCellStyle kLogon{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Untouched,
                                        AwardNamePlace::IconGroupLabel7, std::nullopt};
@@ -120,14 +120,14 @@ inline constexpr AwardCellStyle kRechargeActivity{UnknownAward::FirstFrame, Awar
                                                   AwardCount::Integer, AwardNamePlace::None, std::nullopt};
 // ActivityHolidayLayer.
 inline constexpr AwardCellStyle kHoliday{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Hidden,
-                                         AwardNamePlace::GrandparentLabel0, TouchPriority::kPopUp.priority - 1};
+                                         AwardNamePlace::GrandparentLabel0, std::nullopt};
 // OpenServerBaglayer: its rows hold the cell as child 0 and the name label as child 1, so
 // the cell handed over is the row's child 0.
 inline constexpr AwardCellStyle kOpenServerBag{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Text,
                                                AwardNamePlace::ParentLabel1, std::nullopt};
 // ActivityCanBaiLayer, the worship screen.
 inline constexpr AwardCellStyle kWorship{UnknownAward::AsItem, AwardFallback::ItemNothing, AwardCount::Integer,
-                                         AwardNamePlace::None, TouchPriority::kSecondLevelPopUp.priority};
+                                         AwardNamePlace::None, std::nullopt};
 }  // namespace award_cell_styles
 
 // Fills a fresh award cell from the award in the style: the picture and its quality frame,

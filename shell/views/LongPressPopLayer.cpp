@@ -37,7 +37,9 @@ constexpr int kPopupTag = 1001;
 constexpr int kBackgroundTag = 1000;
 constexpr int kLastFillPanel = 6;
 constexpr int kLovePanel = 7;
-constexpr int kEquipmentButtonPriority = -257;
+// The box is an overlay off the screens' stack, looking at touches at its own row: the
+// equipment button answers just ahead of it.
+constexpr int kEquipmentButtonPriority = TouchPriority::kLongPressPopUp.priority - 1;
 constexpr float kGap = 5;
 constexpr float kEdgeMargin = 40;
 constexpr int kMaxExtras = 3;
@@ -87,11 +89,7 @@ LongPressPopLayer* LongPressPopLayer::show(TDNode* parent)
         tide::logMessage("%s: no parent to show on", kLongPressPopView);
         return nullptr;
     }
-    LongPressPopLayer* popup = loadScreen<LongPressPopLayer>(parent);
-    if (popup != nullptr) {
-        parent->addChild(popup, kPopupZOrder, kPopupTag);
-    }
-    return popup;
+    return openScreen<LongPressPopLayer>(parent, OpenOptions().at(kPopupZOrder, kPopupTag));
 }
 
 void LongPressPopLayer::placeBeside(TDNode* target, int corner)

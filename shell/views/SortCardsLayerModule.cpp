@@ -48,8 +48,7 @@ SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObj
     }
     module->setSortCallback(answerer, onSorted);
     module->setVisible(false);
-    screen->addChild(module);
-    return module;
+    return placeScreen(module, screen, OpenOptions()) ? module : nullptr;
 }
 
 void SortCardsLayerModule::setSortCallback(tide::TDObject* target, tide::SEL_CallFuncN selector)

@@ -33,8 +33,8 @@ TEST_F(AdminiLoginLayerTest, OnFirstStartTheFieldsHoldThePromptsAndLoginSendsThe
     EXPECT_EQ("@input_email", emailBox(layer)->getInputText());
     EXPECT_EQ("@input_password", passwordBox(layer)->getInputText());
     // Each box lies over its template label.
-    EXPECT_EQ(nodeAtPath(layer, {0, 0})->getPosition().x, emailBox(layer)->getPosition().x);
-    EXPECT_EQ(nodeAtPath(layer, {0, 1})->getPosition().y, passwordBox(layer)->getPosition().y);
+    EXPECT_EQ(named("EmailTemplate")->getPosition().x, emailBox(layer)->getPosition().x);
+    EXPECT_EQ(named("PasswordTemplate")->getPosition().y, passwordBox(layer)->getPosition().y);
     press(findButton(layer, "Log in"));
     ASSERT_TRUE(settle());
     ASSERT_EQ(1u, calls().size());

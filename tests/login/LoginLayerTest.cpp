@@ -73,8 +73,8 @@ TEST_F(LoginLayerTest, LoadsWithEveryMemberAndCallbackAndShowsTheStateServerAndV
     EXPECT_NE(nullptr, labelShowing(layer, "Saltmarsh Quay"));
     EXPECT_NE(nullptr, labelShowing(layer, loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(),
                                                             getDefaultRouterUrl())));
-    EXPECT_FALSE(nodeAtPath(layer, {0, 10, 0})->isVisible());
-    EXPECT_TRUE(nodeAtPath(layer, {0, 10, 1})->isVisible());
+    EXPECT_FALSE(named("ConnectingMark")->isVisible());
+    EXPECT_TRUE(named("ReadyMark")->isVisible());
 }
 
 TEST_F(LoginLayerTest, AKnownAccountShowsGreen)

@@ -88,7 +88,7 @@ TEST_F(RegisterLayerTest, OpensWithThreeBoxesAndNoMarks)
     EXPECT_TRUE(emailBox(layer)->getPosition().equals(tide::TDPoint(405, 380)));
     EXPECT_TRUE(passwordBox(layer)->getPosition().equals(tide::TDPoint(405, 290)));
     EXPECT_TRUE(confirmBox(layer)->getPosition().equals(tide::TDPoint(405, 210)));
-    EXPECT_EQ(nodeAtPath(layer, {0, 0}), emailBox(layer)->getParent());
+    EXPECT_EQ(named("FieldBoard"), emailBox(layer)->getParent());
     EXPECT_EQ((std::vector<int>{0, 0, 0}), marks(layer));
 }
 

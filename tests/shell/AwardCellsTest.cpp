@@ -169,8 +169,12 @@ TEST_F(AwardCellsTest, TheNameGoesWhereTheStylePutsItAndTheMenuTakesItsPriority)
         int priority;            // 0: the layout's
     } cases[] = {
         {"daily task", kDailyTask, {1, 1}, 0},   {"open server bag", kOpenServerBag, {1, 1}, 0},
-        {"holiday", kHoliday, {0}, -17},         {"logon", kLogon, {1, 0, 0, 1, 7}, 0},
-        {"grade reward", kGradeReward, {}, -17}, {"worship", kWorship, {}, -32},
+        {"holiday", kHoliday, {0}, 0},           {"logon", kLogon, {1, 0, 0, 1, 7}, 0},
+        {"grade reward", kGradeReward, {}, 0},   {"worship", kWorship, {}, 0},
+        {"a menu row of its own",
+         AwardCellStyle{UnknownAward::AsItem, AwardFallback::ItemNothing, AwardCount::Text, AwardNamePlace::None, -17},
+         {},
+         -17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);

@@ -9,17 +9,24 @@
 #include "data/GuideTables.h"
 #include "engine/core/TDLayer.h"
 #include "screens/activities/ActivityBGLayer.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/NodePaths.h"
 #include "state/player/ActivityClaims.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
-#include "tests/support/MenuBadgesStandIn.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
-using tide::test::MenuBadgesStandIn;
 using Types = std::vector<int>;
+
+// The function menu as the board finds it under itself: counts how often it is uncovered.
+class MenuUnderTheBoard : public GameLayer<MenuUnderTheBoard> {
+public:
+    static void bindings(Bindings<MenuUnderTheBoard>& /*b*/) {}
+    int uncovered = 0;
+
+protected:
+    void onUncovered() override { ++uncovered; }
+};
 
 class ActivityBGLayerTest : public ActivitiesTest {
 protected:
@@ -133,18 +140,18 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
     EXPECT_EQ(activityClaimCount(record()), screenGlobals().mainCity.activityBadgeCount) << "the menu's count";
 }
 
-TEST_F(ActivityBGLayerTest, ClosingHandsTheMenuItsBadge)
+TEST_F(ActivityBGLayerTest, ClosingUncoversTheMenuUnderIt)
 {
-    MenuBadgesStandIn* menu = MenuBadgesStandIn::create();
+    MenuUnderTheBoard* menu = MenuUnderTheBoard::create();
     scene->addChild(menu);
     ActivityBGLayer* board = openBoard();
     ASSERT_NE(nullptr, board);
-    EXPECT_EQ(0, menu->refreshed);
+    EXPECT_EQ(0, menu->uncovered);
     tide::TDWeakRef gone(board);
     press("CloseBtn");
-    frame();
+    frames(2);
     drainPool();
-    EXPECT_EQ(1, menu->refreshed);
+    EXPECT_EQ(1, menu->uncovered);
     EXPECT_EQ(nullptr, gone.get());
 }
 

@@ -60,9 +60,9 @@ TEST_F(ActivityLogonLayerTest, TheLoginDayIsOneToThree)
             openCardTurn("{'login_day_count':" + std::to_string(c.loginDays) + ",'award_count':1}");
         ASSERT_NE(nullptr, cards);
         for (int day = 1; day <= 3; ++day) {
-            EXPECT_TRUE(visibleAt(cards, {0, 0, day}));
-            EXPECT_EQ(day == c.today, visibleAt(cards, {0, 0, day, 1})) << "day " << day;
-            EXPECT_EQ(day == c.today, visibleAt(cards, {0, 0, day, 2})) << "day " << day;
+            EXPECT_TRUE(visibleAt(named("DayMarkers"), {day}));
+            EXPECT_EQ(day == c.today, visibleAt(named("DayMarkers"), {day, 1})) << "day " << day;
+            EXPECT_EQ(day == c.today, visibleAt(named("DayMarkers"), {day, 2})) << "day " << day;
         }
         EXPECT_EQ("Turns: 1", shownText("ActivityCountLabel"));
         cards->removeFromParentAndCleanup(true);

@@ -112,7 +112,7 @@ TEST_F(ActivityNoticeLayerTest, ALongNoticeScrollsInsideItsPage)
         text += "The harbour keeps its lanterns lit all night. ";
     }
     NoticeDetailLayer* detail =
-        openScreen<NoticeDetailLayer>(scene, OpenOptions(), json("{'title_sc':'Long','board_sc':'" + text + "'}"));
+        openScreen<NoticeDetailLayer>(scene, NoticeDetailLayer::Args{"Long", text});
     ASSERT_NE(nullptr, detail);
     frame();
     EXPECT_GT(detail->textList()->getContainer()->getContentSize().height, 260.0f);

@@ -21,9 +21,7 @@ class ExChangeLayerTest : public ActivitiesTest {
 protected:
     ExChangeLayer* openExchange(int mode, const OpenOptions& options = OpenOptions())
     {
-        JsonCore::Value args;
-        args["mode"] = mode;
-        ExChangeLayer* exchange = openScreen<ExChangeLayer>(scene, options, args);
+        ExChangeLayer* exchange = openScreen<ExChangeLayer>(scene, ExChangeLayer::Args{mode}, options);
         frame();
         return exchange;
     }
@@ -36,20 +34,20 @@ TEST_F(ExChangeLayerTest, ModeOneShowsTheFirstActionsAwardsUnderTheCurrenciesOfT
         json("[{'type':'gold','key':'gold','num':'100'},{'type':'item','key':'box_captain','num':'2'}]");
     ExChangeLayer* exchange = openExchange(1);
     ASSERT_NE(nullptr, exchange);
-    EXPECT_FALSE(visibleAt(exchange, {0, 9}));
-    EXPECT_TRUE(visibleAt(exchange, {0, 10}));
-    EXPECT_EQ("Three gifts", textAt(exchange, {0, 10, 1}));
-    EXPECT_EQ("100", textAt(exchange, {0, 10, 2, 0, 0, 1}));
-    EXPECT_EQ("2", textAt(exchange, {0, 10, 3, 0, 0, 1}));
-    EXPECT_FALSE(visibleAt(exchange, {0, 10, 4})) << "no third award";
-    EXPECT_EQ("1500", textAt(exchange, {0, 1, 1}));
-    EXPECT_EQ("180", textAt(exchange, {0, 2, 1}));
+    EXPECT_FALSE(named("SecondPanel")->isVisible());
+    EXPECT_TRUE(named("AwardPanel")->isVisible());
+    EXPECT_EQ("Three gifts", textAt(named("AwardPanel"), {1}));
+    EXPECT_EQ("100", textAt(named("AwardPanel"), {2, 0, 0, 1}));
+    EXPECT_EQ("2", textAt(named("AwardPanel"), {3, 0, 0, 1}));
+    EXPECT_FALSE(visibleAt(named("AwardPanel"), {4})) << "no third award";
+    EXPECT_EQ("1500", shownText("CashLabel"));
+    EXPECT_EQ("180", shownText("GoldLabel"));
 
     record().cash = 9;
     record().gold = 9;
     seconds(1.0f);
-    EXPECT_EQ("1500", textAt(exchange, {0, 1, 1})) << "as on opening";
-    EXPECT_EQ("180", textAt(exchange, {0, 2, 1}));
+    EXPECT_EQ("1500", shownText("CashLabel")) << "as on opening";
+    EXPECT_EQ("180", shownText("GoldLabel"));
 }
 
 TEST_F(ExChangeLayerTest, TheAddButtonTellsItsTipOnEveryPress)
@@ -57,8 +55,8 @@ TEST_F(ExChangeLayerTest, TheAddButtonTellsItsTipOnEveryPress)
     texts["@pop_wareroom_6"] = "No larger.";
     ExChangeLayer* exchange = openExchange(2);
     ASSERT_NE(nullptr, exchange);
-    EXPECT_TRUE(visibleAt(exchange, {0, 9}));
-    EXPECT_FALSE(visibleAt(exchange, {0, 10}));
+    EXPECT_TRUE(named("SecondPanel")->isVisible());
+    EXPECT_FALSE(named("AwardPanel")->isVisible());
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
         this->press("ExChangeAddRewardBtn");

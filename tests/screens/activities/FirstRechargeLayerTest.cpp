@@ -39,12 +39,14 @@ protected:
     }
     // The claim as it shows: "on" or "off" for the button, then the nodes of the group shown
     // (the claim caption 1, the first look 2, the claimed mark 3).
-    static std::string claimLook(FirstRechargeLayer* first)
+    std::string claimLook(FirstRechargeLayer* /*first*/)
     {
-        auto* button = nodeAtPath<tide::extension::TDControlButton>(first, {0, 8, 0});
+        auto* button = dynamic_cast<tide::extension::TDControlButton*>(named("FirstRechargeLayer.ClaimButton"));
         std::string look = button != nullptr && button->isEnabled() ? "on" : "off";
+        const char* nodes[] = {"ClaimCaption", "FirstLook", "ClaimedMark"};
         for (int node = 1; node <= 3; ++node) {
-            look += visibleAt(first, {0, 8, node}) ? " " + std::to_string(node) : "";
+            const bool shown = named((std::string("FirstRechargeLayer.") + nodes[node - 1]).c_str())->isVisible();
+            look += shown ? " " + std::to_string(node) : "";
         }
         return look;
     }
@@ -170,6 +172,7 @@ TEST_F(FirstRechargeLayerTest, ClosingAfterTheClaimTakesTheMenusEntryAway)
         }
         press("FirstRechargeLayer.CloseBtn");
         EXPECT_EQ(nullptr, first->getParent());
+        frames(2);  // the menu under it is uncovered
         EXPECT_EQ(c.entryShown, visibleAt(menu, {8}));
         menu->removeFromParentAndCleanup(true);
     }

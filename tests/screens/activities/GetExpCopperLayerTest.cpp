@@ -3,8 +3,6 @@
 // while its guide is on.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,28 +12,11 @@
 #include "foundation/GuideDoor.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/RecordingGuide.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
-
-// The newbie guide as the offers ask it.
-class OfferGuide : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void armAndShow(int kind) override
-    {
-        armed.insert(kind);
-        calls.push_back("show " + std::to_string(kind));
-    }
-    void continueGuide(int kind, bool /*playVoice*/) override { calls.push_back("continue " + std::to_string(kind)); }
-    void runAfterStep(std::function<void()> done) override { afterStep = std::move(done); }
-    std::set<int> unfinished;
-    std::set<int> armed;
-    std::vector<std::string> calls;
-    std::function<void()> afterStep;
-};
 
 class GetExpCopperLayerTest : public ActivitiesTest {
 protected:
@@ -63,7 +44,7 @@ protected:
         frame();
         return offers;
     }
-    OfferGuide guide;
+    tide::test::RecordingGuide guide;
 };
 
 TEST_F(GetExpCopperLayerTest, TheCoversFollowTheOffersOpenTodayAndTheirGuidesStart)
@@ -75,8 +56,8 @@ TEST_F(GetExpCopperLayerTest, TheCoversFollowTheOffersOpenTodayAndTheirGuidesSta
         std::vector<std::string> guides;
     } cases[] = {
         {{}, true, true, {}},
-        {{"exp"}, false, true, {"show 20"}},
-        {{"copper", "exp"}, false, false, {"show 21", "show 20"}},
+        {{"exp"}, false, true, {"arm 20", "show 20"}},
+        {{"copper", "exp"}, false, false, {"arm 21", "show 21", "arm 20", "show 20"}},
         {{"wood"}, true, true, {}},
     };
     for (const auto& c : cases) {
@@ -84,8 +65,8 @@ TEST_F(GetExpCopperLayerTest, TheCoversFollowTheOffersOpenTodayAndTheirGuidesSta
         guide.calls.clear();
         GetExpCopperLayer* offers = openOffers(c.open);
         ASSERT_NE(nullptr, offers);
-        EXPECT_EQ(c.expCover, visibleAt(offers, {0, 1}));
-        EXPECT_EQ(c.copperCover, visibleAt(offers, {0, 3}));
+        EXPECT_EQ(c.expCover, named("ExpCover")->isVisible());
+        EXPECT_EQ(c.copperCover, named("CopperCover")->isVisible());
         EXPECT_EQ(c.guides, guide.calls);
         offers->removeFromParentAndCleanup(true);
     }
@@ -118,14 +99,14 @@ TEST_F(GetExpCopperLayerTest, AnOpenOfferKeepsItsKindAndSwitchesToTheContestAtOn
 TEST_F(GetExpCopperLayerTest, WhileItsGuideIsOnTheSwitchWaitsForTheGuidesStep)
 {
     guide.unfinished = {20};
+    guide.holdSteps = true;
     GetExpCopperLayer* offers = openOffers({"exp"});
     ASSERT_NE(nullptr, offers);
     press("OnGetExpCopperItem#0");
     EXPECT_EQ("exp", screenGlobals().mainCity.contestIslandKind);
-    EXPECT_EQ((std::vector<std::string>{"show 20", "continue 20"}), guide.calls);
+    EXPECT_EQ((std::vector<std::string>{"arm 20", "show 20", "continue 20"}), guide.calls);
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind) << "not before the step is confirmed";
-    ASSERT_TRUE(guide.afterStep);
-    guide.afterStep();
+    guide.confirm();
     EXPECT_EQ(kSceneKindContestIsland, currentSceneKind);
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 using activities_test::ActivitiesTest;
 
-constexpr int kPages[] = {7, 8, 10};
+constexpr const char* kPages[] = {"RechargeActivityLayer.SinglePage", "RechargeActivityLayer.RechargePage",
+                                 "RechargeActivityLayer.ConsumePage"};
 
 // Twelve levels of a running total: level n asks n x 100, is worth n x 10 and pays n gold, the
 // fourth also three more awards.
@@ -55,10 +56,7 @@ protected:
         frame();
         return recharge;
     }
-    static tide::TDNode* page(RechargeActivityLayer* recharge, int tab)
-    {
-        return nodeAtPath(recharge, {0, kPages[tab]});
-    }
+    static tide::TDNode* page(RechargeActivityLayer* /*recharge*/, int tab) { return named(kPages[tab]); }
     // The tab whose page shows, -1 for none, -2 for more than one.
     static int shownTab(RechargeActivityLayer* recharge)
     {
@@ -72,7 +70,7 @@ protected:
     }
     static std::vector<tide::TDNode*> rowsOf(RechargeActivityLayer* recharge, int tab)
     {
-        return childrenOf(listUnder<HGHList>(nodeAtPath(recharge, {0, kPages[tab], 4}))->getContainer());
+        return childrenOf(listUnder<HGHList>(nodeAtPath(page(recharge, tab), {4}))->getContainer());
     }
     // Scrolls the row's list until the row stands at its left edge, as a drag would.
     void scrollTo(tide::TDNode* row)
@@ -106,7 +104,7 @@ TEST_F(RechargeActivityLayerTest, TheTabsFollowTheActivitiesHeld)
         SCOPED_TRACE(c.act);
         RechargeActivityLayer* recharge = openRecharge(c.act);
         ASSERT_NE(nullptr, recharge);
-        EXPECT_EQ(c.buttons, childrenOf(listUnder<HGHList>(nodeAtPath(recharge, {0, 6}))->getContainer()).size());
+        EXPECT_EQ(c.buttons, childrenOf(listUnder<HGHList>(named("RechargeActivityLayer.TabStrip"))->getContainer()).size());
         EXPECT_EQ(c.firstTab, shownTab(recharge));
         recharge->removeFromParentAndCleanup(true);
     }
@@ -279,7 +277,7 @@ TEST_F(RechargeActivityLayerTest, TheVipHeaderFollowsTheRecordWhenTheVipScreenCl
     record().vip = 2;
     record().rechargeCash = 600;
     press("VipLayer.CloseBtn");
-    frame();
+    frames(2);  // uncovered the frame after
     EXPECT_EQ("2 0 3 600/0", header()) << "past the table's top";
     EXPECT_EQ(scene, recharge->getParent());
 }
