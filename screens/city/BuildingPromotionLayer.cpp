@@ -19,7 +19,6 @@
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -32,8 +31,6 @@
 
 namespace {
 
-constexpr int kContentTag = 0;
-constexpr int kTitleTag = 11;
 constexpr int kShareTag = 6;
 constexpr int kStripCaptionTag = 4;
 constexpr int kStripTag = 5;
@@ -41,7 +38,6 @@ constexpr int kCardCells = 3;
 constexpr int kResearchCells = 4;
 constexpr char kMapEffectSound[] = "sound_001.mp3";
 
-const char* const kPanelKeys[] = {"castle", "tavern", "dock", "tower", "smithy", "lab", "market"};
 
 std::string level(int value)
 {
@@ -84,11 +80,20 @@ void setLabelAt(tide::TDNode* root, std::initializer_list<int> path, const std::
 
 tide::TDNode* openPromotionFixture(tide::TDNode* parent)
 {
-    screenGlobals().mainCity.promotedBuildingKey = "castle";
-    return openScreen<BuildingPromotionLayer>(parent);
+    return openScreen<BuildingPromotionLayer>(parent, BuildingPromotionLayer::Args{"castle"});
 }
 
 }  // namespace
+
+const BuildingPromotionLayer::PanelMember BuildingPromotionLayer::kPanels[] = {
+    {"castle", "CastlePanel", &BuildingPromotionLayer::m_castlePanel},
+    {"tavern", "TavernPanel", &BuildingPromotionLayer::m_tavernPanel},
+    {"dock", "DockPanel", &BuildingPromotionLayer::m_dockPanel},
+    {"tower", "TowerPanel", &BuildingPromotionLayer::m_towerPanel},
+    {"smithy", "SmithyPanel", &BuildingPromotionLayer::m_smithyPanel},
+    {"lab", "LabPanel", &BuildingPromotionLayer::m_labPanel},
+    {"market", "MarketPanel", &BuildingPromotionLayer::m_marketPanel},
+};
 
 void BuildingPromotionLayer::bindings(Bindings<BuildingPromotionLayer>& b)
 {
@@ -96,6 +101,10 @@ void BuildingPromotionLayer::bindings(Bindings<BuildingPromotionLayer>& b)
     b.member("TeamTitleSprite", &BuildingPromotionLayer::TeamTitleSprite);
     b.member("BuildingTitleSprite", &BuildingPromotionLayer::BuildingTitleSprite);
     b.member("CloseButton", &BuildingPromotionLayer::CloseButton);
+    b.member("TitleNode", &BuildingPromotionLayer::m_title);
+    for (const PanelMember& panel : kPanels) {
+        b.member(panel.name, panel.field);
+    }
     b.control("ShareBtn", &BuildingPromotionLayer::onShare);
     b.control("CloseBtn", &BuildingPromotionLayer::onClose);
     // The small cards' own button: under the result, so it never hears a tap.
@@ -109,14 +118,11 @@ void BuildingPromotionLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extensio
     live.levelGain = 0;
     snapshot = live;
 
-    const std::string key = screenGlobals().mainCity.promotedBuildingKey;
-    tide::TDNode* content = getChildByTag(kContentTag);
+    const std::string key = args().buildingKey;
     if (!key.empty()) {
         setNodeVisible(BuildingTitleSprite.get(), true);
         setNodeVisible(TeamTitleSprite.get(), false);
-        const auto found = std::find(std::begin(kPanelKeys), std::end(kPanelKeys), key);
-        const int index = static_cast<int>(found - std::begin(kPanelKeys));
-        tide::TDNode* panel = found != std::end(kPanelKeys) ? nodeAtPath(content, {index}) : nullptr;
+        tide::TDNode* panel = panelOf(key);
         const int lv = key == "castle" ? snapshot.level : RecordView(*buildingRecordOf(key))["lv"].asInt();
         if (key == "castle") {
             setNodeVisible(BuildingTitleSprite.get(), false);
@@ -149,9 +155,21 @@ void BuildingPromotionLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extensio
             tide::logMessage("%s: no building \"%s\"; the layout stays as it is", kView, key.c_str());
         }
     }
+    // The result is an overlay, off the screen stack: its buttons ask for their rows, ahead of
+    // the result that takes every touch.
     setNodeTouchPriority(CloseButton.get(), TouchPriority::kPromotionCloseButton);
     closesByButtonOnly = key == "castle";
     setNodeVisible(CloseButton.get(), closesByButtonOnly);
+}
+
+tide::TDNode* BuildingPromotionLayer::panelOf(const std::string& key) const
+{
+    for (const PanelMember& panel : kPanels) {
+        if (key == panel.key) {
+            return (this->*panel.field).get();
+        }
+    }
+    return nullptr;
 }
 
 const JsonCore::Value* BuildingPromotionLayer::buildingRecordOf(const std::string& key) const
@@ -169,9 +187,8 @@ const JsonCore::Value* BuildingPromotionLayer::buildingRecordOf(const std::strin
 
 void BuildingPromotionLayer::fillTitle(const std::string& key, int lv)
 {
-    tide::TDNode* title = nodeAtPath(getChildByTag(kContentTag), {kTitleTag});
-    setLabelAt(title, {0}, lookUpText("@" + key));
-    setLabelAt(title, {1}, level(lv));
+    setLabelAt(m_title.get(), {0}, lookUpText("@" + key));
+    setLabelAt(m_title.get(), {1}, level(lv));
 }
 
 void BuildingPromotionLayer::fillCastle(tide::TDNode* panel, int lv)
@@ -354,7 +371,7 @@ void BuildingPromotionLayer::onCloseFinished()
     if (tide::extension::TDBAnimationManager* manager = getAnimationManager()) {
         manager->setAnimationCompletedCallback(nullptr, nullptr);
     }
-    const std::string key = screenGlobals().mainCity.promotedBuildingKey;
+    const std::string key = args().buildingKey;
     if (key != "castle") {
         playMapEffect(key);
     }

@@ -12,17 +12,21 @@
 // the level before. The castle's result is the player's level-up: it reports the level, offers
 // a screenshot to share and closes only with its close button; any other closes on a tap and
 // then plays the upgrade effect at the building on the city map. Opened through
-// showBuildingPromotion (shell/kit/CityBuildings.h) with the building's key in
-// screenGlobals().mainCity.promotedBuildingKey. Main thread only.
+// showBuildingPromotion (shell/kit/CityBuildings.h) with the building's key. Main thread only.
 class BuildingPromotionLayer : public GameLayer<BuildingPromotionLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "42_shengji";
-    static constexpr char kView[] = "BuildingPromotionLayer";
     // The glow over the result, and the effect left on the map.
     static constexpr char kGlowLayout[] = "88_shengjitexiao";
     static constexpr char kMapEffectLayout[] = "88_jianzhushegji";
     // The screenshot the share screen sends, in the writable folder.
     static constexpr char kScreenshotFile[] = "Farrowick.jpg";
+
+    struct Args {
+        // "castle" ... "market"; "" shows the layout as it is.
+        std::string buildingKey;
+        static void fields(ArgFields<Args>& f) { f.field("buildingKey", &Args::buildingKey); }
+    };
 
     static void bindings(Bindings<BuildingPromotionLayer>& b);
 
@@ -47,6 +51,8 @@ private:
     void fillTower(tide::TDNode* panel, int level);
     void fillLab(tide::TDNode* panel, int level);
     void playMapEffect(const std::string& key);
+    // The building's panel, or null for a key without one.
+    tide::TDNode* panelOf(const std::string& key) const;
     // The snapshot's record of the building (the castle's for any other key).
     const JsonCore::Value* buildingRecordOf(const std::string& key) const;
 
@@ -57,5 +63,16 @@ private:
     Retained<tide::TDSprite> TeamTitleSprite;
     Retained<tide::TDSprite> BuildingTitleSprite;
     Retained<tide::extension::TDControlButton> CloseButton;
+    // The name and level of the building.
+    Retained<tide::TDNode> m_title;
+    // One panel per building, hidden until filled.
+    Retained<tide::TDNode> m_castlePanel, m_tavernPanel, m_dockPanel, m_towerPanel, m_smithyPanel, m_labPanel,
+        m_marketPanel;
+    struct PanelMember {
+        const char* key;
+        const char* name;
+        Retained<tide::TDNode> BuildingPromotionLayer::*field;
+    };
+    static const PanelMember kPanels[7];
 };
 DEFINE_LAYER_LOADER(BuildingPromotionLayer);

@@ -4,7 +4,6 @@
 
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouch.h"
-#include "engine/core/TDTouchDispatcher.h"
 #include "shell/common/ScreenFacets.h"
 #include "screens/city/CityBuildingStates.h"
 #include "screens/city/MainCityScene.h"
@@ -14,13 +13,12 @@
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenStack.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
 namespace {
 
-// The map's menus share the map's own row, so the map hears every touch (it registers last).
-constexpr int kMapMenuPriority = TouchPriority::kDragLayer.priority;
 constexpr float kRefreshInterval = 90.0f;
 // The background follows the map at this share of its sideways step.
 constexpr float kBackgroundPace = 0.3f;
@@ -78,14 +76,9 @@ bool CityBGLayer::init()
     return true;
 }
 
-void CityBGLayer::onEnter()
+void CityBGLayer::onUncovered()
 {
-    GameLayer::onEnter();
-    // Registered again after the menus on it entered, so that it comes first among equals.
-    if (tide::TDTouchDispatcher* dispatcher = tide::TDDirector::sharedDirector()->getTouchDispatcher()) {
-        dispatcher->removeDelegate(this);
-        registerWithTouchDispatcher();
-    }
+    refreshBuildingStates();
 }
 
 void CityBGLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
@@ -94,26 +87,26 @@ void CityBGLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLo
     setDragBounds(tide::TDRect(0, 0, window.width, window.height));
     setScale(1.0f);
     setClampedPosition(tide::TDPoint(0, 0));
-    setBuildingMenuPriorities();
+    keepMenusBehindMap();
     showUnlockedBuildings();
     updateBuildingLabels();
     m_firstRefresh = true;
     refreshBuildingStates();
 }
 
-void CityBGLayer::setBuildingMenuPriorities()
+void CityBGLayer::keepMenusBehindMap()
 {
     for (int building = kBuildingCastle; building <= kBuildingMarket; ++building) {
         tide::TDNode* menu = requiredNodeAtPath(kView, buildingNode(building), {kMenuTag});
-        setNodeTouchPriority(menu, kMapMenuPriority);
+        ScreenStack::keepBehindScreen(menu);
         setNodeVisible(menu, true);
-        setNodeTouchPriority(requiredNodeAtPath(kView, buildingNode(building), {kUpgradeMarkTag, 0}), kMapMenuPriority);
+        ScreenStack::keepBehindScreen(requiredNodeAtPath(kView, buildingNode(building), {kUpgradeMarkTag, 0}));
     }
-    setNodeTouchPriority(requiredNodeAtPath(kView, buildingNode(kBuildingWarship), {kMenuTag}), kMapMenuPriority);
+    ScreenStack::keepBehindScreen(requiredNodeAtPath(kView, buildingNode(kBuildingWarship), {kMenuTag}));
     for (int building : {kBuildingMatch, kBuildingPower}) {
         tide::TDNode* menu = requiredNodeAtPath(kView, buildingNode(building), {kMenuTag});
         setNodeVisible(menu, true);
-        setNodeTouchPriority(menu, kMapMenuPriority);
+        ScreenStack::keepBehindScreen(menu);
     }
     struct MarkMenu {
         int building;
@@ -132,7 +125,7 @@ void CityBGLayer::setBuildingMenuPriorities()
         {kBuildingSmithy, {kGuideHintTag, 0}},
     };
     for (const MarkMenu& mark : markMenus) {
-        setNodeTouchPriority(requiredNodeAtPath(kView, buildingNode(mark.building), mark.path), kMapMenuPriority);
+        ScreenStack::keepBehindScreen(requiredNodeAtPath(kView, buildingNode(mark.building), mark.path));
     }
 }
 

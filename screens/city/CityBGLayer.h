@@ -14,11 +14,10 @@ class CityPopBaseLayer;
 // opens its pop-up in a darkened frame on the main interface (a locked one tells its unlock
 // level); the marks collect or jump to their screens. Taps that end a drag of more than 20
 // points do nothing on the guarded buttons. The marks follow the player record: at load, on
-// every building change, every 90 s and when a screen calls back (CityMapView). Main thread.
+// every building change, every 90 s and when a screen above it closes. Main thread.
 class CityBGLayer : public GameLayer<CityBGLayer, DragLayer>, public CityMapView {
 public:
     static constexpr char kLayout[] = "01_xiaodao";
-    static constexpr const char* kView = "CityBGLayer";
 
     // Map tags under a building.
     static constexpr int kMenuTag = 0;
@@ -34,9 +33,6 @@ public:
 
     // Schedules the 90 s refresh.
     bool init() override;
-    // Takes touches ahead of its own menus (they have its priority): every touch resets the
-    // drag guard before a button hears it.
-    void onEnter() override;
     // Scrolls the map (not while the guide is shown) and the background with it.
     void tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event) override;
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -60,10 +56,16 @@ public:
     // Switches to the high ladder.
     void goToHighLadder();
 
+protected:
+    // Back from a screen above: its marks may have changed (an upgrade, a research, a raid).
+    void onUncovered() override;
+
 private:
     void onBuildingValueChange(tide::TDObject* object);
     void onRefreshTimer(float dt);
-    void setBuildingMenuPriorities();
+    // The buildings' menus and marks are served after the map: every touch resets the drag
+    // guard before a button hears it.
+    void keepMenusBehindMap();
     void scrollBackground(float step);
 
     // ---- the openers ----
@@ -75,9 +77,9 @@ private:
     CityPopBaseLayer* openBuildingPopup(int building, tide::TDNode* item);
     void openStarPower();
     void openSummonScreen();
-    // Loads the screen of that name with the map as owner and puts it on the main interface,
-    // its timelines handed to it when it takes them. The screen, or null.
-    tide::TDNode* openOnInterface(const char* name);
+    // Loads the screen of that name with the map as owner, hands it the arguments and puts it on
+    // the main interface, its timelines handed to it when it takes them. The screen, or null.
+    tide::TDNode* openOnInterface(const char* name, const ScreenArgs& args = ScreenArgs());
     void hideGuideHint(int building);
 
     // ---- the shortcuts ----

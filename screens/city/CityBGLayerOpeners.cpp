@@ -3,7 +3,6 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDWeakRef.h"
-#include "engine/layouts/TDBAnimationManager.h"
 #include "screens/city/CityBGLayer.h"
 #include "screens/city/CityBuildingStates.h"
 #include "screens/city/CityPopBaseLayer.h"
@@ -11,7 +10,6 @@
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
@@ -125,7 +123,6 @@ CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* ite
         return nullptr;
     }
     tide::TDNode* popup = loadNamed(kPopups[building], this);
-    tide::extension::TDBAnimationManager* timelines = layoutTimelines(popup);
     if (popup != nullptr) {
         // Beside the tapped building: the item's corner, then back inside the window.
         popup->setAnchorPoint(tide::TDPoint(0.5f, 0.5f));
@@ -134,7 +131,6 @@ CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* ite
                                      : item->getPosition();
         const tide::TDSize size = item->getContentSize();
         popup->setPosition(at.x + size.width / 2, at.y + size.height / 2);
-        frame->addChild(popup);
         keepNodeInsideWindow(popup);
         // Below the top bar, so the player reads what an upgrade costs against what they hold.
         const float top = popup->getPositionY() + popup->boundingBox().size.height * (1 - popup->getAnchorPoint().y);
@@ -142,10 +138,17 @@ CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* ite
         if (top > limit) {
             popup->setPositionY(popup->getPositionY() - (top - limit));
         }
-    }
-    if (timelines != nullptr && !door<GuideDoor>()->isShown()) {
-        frame->setAnimationManager(timelines);
-        timelines->runAnimationsForSequenceNamed("in");
+        // While the guide is shown the pop-up comes without its entrance, and the frame closes
+        // it at once.
+        const bool entrance = !door<GuideDoor>()->isShown();
+        OpenOptions inFrame = OpenOptions().handTimelinesTo(frame);
+        if (entrance) {
+            inFrame.withTimeline("in");
+        }
+        placeScreen(popup, frame, inFrame);
+        if (!entrance) {
+            frame->setAnimationManager(nullptr);
+        }
     }
     placeFrame(frame);
     return frame;
@@ -191,7 +194,7 @@ void CityBGLayer::onUpgradeMarkTapped(tide::TDObject* sender)
         return;
     }
     popup->setVisible(false);
-    frame->addChild(popup);
+    placeScreen(popup, frame, OpenOptions());
     frame->setVisible(false);
     if (!placeFrame(frame)) {
         return;
@@ -213,9 +216,9 @@ void CityBGLayer::hideGuideHint(int building)
 
 // ---- the shortcuts ----
 
-tide::TDNode* CityBGLayer::openOnInterface(const char* name)
+tide::TDNode* CityBGLayer::openOnInterface(const char* name, const ScreenArgs& args)
 {
-    return openNamed(name, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
+    return openNamed(name, nullptr, args, OpenOptions().on(ScreenPlace::OnSceneInterface));
 }
 
 void CityBGLayer::openRaidTargets(tide::TDObject* /*sender*/)
@@ -301,8 +304,10 @@ void CityBGLayer::openSmithy(tide::TDObject* /*sender*/)
     if (isDragged()) {
         return;
     }
-    screenGlobals().mainCity.smithyOpensOnCombineTab = 0;
-    openOnInterface("SmithyBGLayer");
+    // The forge page first.
+    JsonCore::Object args;
+    args["combineTab"] = 0;
+    openOnInterface("SmithyBGLayer", JsonCore::Value(args));
 }
 
 void CityBGLayer::openLab(tide::TDObject* /*sender*/)

@@ -107,7 +107,7 @@ void CityPopBaseLayer::stopAwaitingOut()
 
 std::optional<TouchRegistration> CityPopBaseLayer::touchRegistration() const
 {
-    return TouchPriority::kBaseLayer;
+    return TouchPriority::kTakesTouches;
 }
 
 namespace {
@@ -116,10 +116,7 @@ namespace {
 tide::TDNode* openFrameFixture(tide::TDNode* parent)
 {
     CityPopBaseLayer* frame = CityPopBaseLayer::create();
-    if (frame != nullptr && parent != nullptr) {
-        parent->addChild(frame);
-    }
-    return frame;
+    return placeScreen(frame, parent, OpenOptions()) ? frame : nullptr;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
@@ -23,8 +22,6 @@
 bool FunctionMenuLayer::menuToggledByUser = false;
 
 namespace {
-
-constexpr char kFunctionMenuView[] = "function menu";
 
 // The screens the menu opens, by the names they are registered under.
 constexpr char kHeroFrame[] = "HeroBGLayer";
@@ -59,15 +56,23 @@ constexpr int kUnlockedFace = 100;
 constexpr int kStripBacking = 100;
 constexpr int kLineupBadge = 200;
 
-// The layer's own holders.
-constexpr int kTaskEntry = 5;
-constexpr int kActivityEntry = 6;
-constexpr int kFirstDepositEntry = 8;
-constexpr int kDepositReplacement = 9;
+// The badge in an entry's holder (the task and activity entries), and the first deposit's.
+constexpr int kEntryBadge = 1;
+constexpr int kDepositBadge = 0;
 
-// The bag frame's first tab.
+// What the menu hands the screens it opens: the hero frame's first page, the line-up's mode,
+// the bag frame's first tab.
+constexpr int kHeroAttributesTab = 0;
+constexpr int kLineupOfTheCity = 0;
 constexpr int kStorehouseTab = 0;
 constexpr int kAwardsTab = 2;
+
+ScreenArgs intArgument(const char* key, int value)
+{
+    JsonCore::Object args;
+    args[key] = value;
+    return JsonCore::Value(args);
+}
 
 // Continues the guide with its voice line when it is unfinished and armed; whether it did.
 bool continueArmedGuide(int guideKind)
@@ -91,6 +96,8 @@ void FunctionMenuLayer::bindings(Bindings<FunctionMenuLayer>& b)
     b.member("ActivityNode", &FunctionMenuLayer::m_activityNode);
     b.member("VentureNode", &FunctionMenuLayer::m_ventureNode);
     b.member("ChargeNode", &FunctionMenuLayer::m_chargeNode);
+    b.member("DepositReplacementNode", &FunctionMenuLayer::m_depositReplacement);
+    b.member("FunctionStrip", &FunctionMenuLayer::m_menuPanel);
     b.menu("ShowUserInfomationBtn", &FunctionMenuLayer::onShowUserInfoClicked);
     b.menu("EnterVipBtn", &FunctionMenuLayer::onEnterVipClicked);
     b.control("MainFunctionBtn", &FunctionMenuLayer::onMainFunctionClicked);
@@ -117,23 +124,9 @@ FunctionMenuLayer::~FunctionMenuLayer()
 
 void FunctionMenuLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    m_menuPanel = requiredNodeAtPath(kFunctionMenuView, this, {0});
-    for (int tag = kHero; tag <= kNewsTag; ++tag) {
-        setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, m_menuPanel, {tag, kFunctionButton}),
-                             TouchPriority::kCityControls);
-    }
-    setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, m_menuPanel, {kStripBacking}),
-                         TouchPriority::kCityControls);
-    for (int tag = 3; tag <= 5; ++tag) {
-        setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, m_resNode.get(), {tag}),
-                             TouchPriority::kCityControls);
-    }
-    for (const auto& path : {std::initializer_list<int>{3, 2}, {4, 2}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {8, 1}}) {
-        setNodeTouchPriority(requiredNodeAtPath(kFunctionMenuView, this, path), TouchPriority::kCityControls);
-    }
     refreshPlayerPanel();
     showUnlockedFunctions();
-    refreshMenuBadges(m_menuPanel);
+    refreshMenuBadges();
     refreshActivityBadge();
     refreshLineupBadges();
 }
@@ -152,11 +145,16 @@ void FunctionMenuLayer::onRecordChanged(tide::TDObject* /*object*/)
     refreshBadges();
 }
 
+void FunctionMenuLayer::onUncovered()
+{
+    refreshBadges();
+}
+
 // ---- badges and the player panel ----
 
 void FunctionMenuLayer::refreshBadges()
 {
-    refreshMenuBadges(getChildByTag(0));
+    refreshMenuBadges();
     refreshPlayerPanel();
     refreshActivityBadge();
     refreshLineupBadges();
@@ -166,7 +164,7 @@ void FunctionMenuLayer::refreshPlayerPanel()
 {
     const PlayerRecord& record = playerRecord();
     const std::string cardKey = RecordView(record.cards)[std::to_string(record.mainCardId)]["key"].asText();
-    const std::string picture = cardKey.empty() ? std::string() : cardRowOrEmpty(kFunctionMenuView, cardKey).pic_small;
+    const std::string picture = cardKey.empty() ? std::string() : cardRowOrEmpty(kView, cardKey).pic_small;
     showPictureOn(nodeAtPath(m_playerRoleNode.get(), {1}), resolveResourcePath(picture, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));
     setNodeText(nodeAtPath(m_playerRoleNode.get(), {3}), record.name);
@@ -189,34 +187,35 @@ void FunctionMenuLayer::showUnlockedFunctions()
     const int level = playerRecord().level;
     for (int tag = kHero; tag <= kNewsTag; ++tag) {
         if (level >= menuUnlockLevel(kFunctionUnlockKeys[tag - 1])) {
-            setVisibleAtPath(m_menuPanel, {tag, kUnlockedFace}, true);
+            setVisibleAtPath(m_menuPanel.get(), {tag, kUnlockedFace}, true);
         }
     }
 }
 
-void FunctionMenuLayer::refreshMenuBadges(tide::TDNode* panel)
+void FunctionMenuLayer::refreshMenuBadges()
 {
+    tide::TDNode* panel = m_menuPanel.get();
     const MenuBadges badges = menuBadgesOf(playerRecord());
     setVisibleAtPath(panel, {kFriend, 0}, badges.friends);
     setVisibleAtPath(panel, {kInformation, 0}, badges.messages);
-    setVisibleAtPath(this, {kTaskEntry, 1}, badges.tasks);
+    setVisibleAtPath(m_guideNode.get(), {kEntryBadge}, badges.tasks);
     setVisibleAtPath(panel, {kAward, 0}, badges.awards);
     const bool offer = badges.deposit != FirstDepositEntry::Replaced;
-    setVisibleAtPath(this, {kFirstDepositEntry}, offer);
-    setVisibleAtPath(this, {kFirstDepositEntry, 0}, badges.deposit == FirstDepositEntry::OfferWithBadge);
-    setVisibleAtPath(this, {kDepositReplacement}, !offer);
+    setNodeVisible(m_chargeNode.get(), offer);
+    setVisibleAtPath(m_chargeNode.get(), {kDepositBadge}, badges.deposit == FirstDepositEntry::OfferWithBadge);
+    setNodeVisible(m_depositReplacement.get(), !offer);
 }
 
 void FunctionMenuLayer::refreshActivityBadge()
 {
     const int count = activityRewardCount(playerRecord());
     screenGlobals().mainCity.activityBadgeCount = count;
-    setVisibleAtPath(this, {kActivityEntry, 1}, count >= 1);
+    setVisibleAtPath(m_activityNode.get(), {kEntryBadge}, count >= 1);
 }
 
 void FunctionMenuLayer::showActivityBadgeByCount()
 {
-    setVisibleAtPath(this, {kActivityEntry, 1}, screenGlobals().mainCity.activityBadgeCount >= 1);
+    setVisibleAtPath(m_activityNode.get(), {kEntryBadge}, screenGlobals().mainCity.activityBadgeCount >= 1);
 }
 
 void FunctionMenuLayer::refreshLineupBadges()
@@ -225,7 +224,7 @@ void FunctionMenuLayer::refreshLineupBadges()
     if (badges.armEvolutionGuide) {
         door<GuideDoor>()->arm(GuideKind::kCardEvolution);
     }
-    tide::TDNode* panel = getChildByTag(0);
+    tide::TDNode* panel = m_menuPanel.get();
     setVisibleAtPath(panel, {kFormation, kLineupBadge}, badges.formation);
     setVisibleAtPath(panel, {kHero, kLineupBadge}, badges.hero);
     setVisibleAtPath(panel, {kTrain, kLineupBadge}, badges.train);
@@ -261,15 +260,12 @@ void FunctionMenuLayer::openFunction(int tag)
     if (!anyLevel && !checkUnlocked(menuUnlockLevel(kFunctionUnlockKeys[tag - 1]))) {
         return;
     }
-    ScreenGlobals::MainCity& handOff = screenGlobals().mainCity;
     switch (tag) {
         case kHero:
-            handOff.heroStartTab = 0;
-            openFeature(kHeroFrame);
+            openFeature(kHeroFrame, intArgument("startTab", kHeroAttributesTab));
             return;
         case kFormation:
-            handOff.lineupMode = 0;
-            if (tide::TDNode* lineup = loadFeature(kLineup)) {
+            if (tide::TDNode* lineup = loadFeature(kLineup, intArgument("mode", kLineupOfTheCity))) {
                 continueArmedGuide(GuideKind::kNewMain);
                 placeFeature(lineup);
             }
@@ -282,8 +278,7 @@ void FunctionMenuLayer::openFunction(int tag)
             }
             return;
         case kBagTag:
-            handOff.bagFrameMode = kStorehouseTab;
-            openFeature(kBag);
+            openFeature(kBag, intArgument("mode", kStorehouseTab));
             return;
         case kShopTag:
             openFeature(kShop);
@@ -292,14 +287,13 @@ void FunctionMenuLayer::openFunction(int tag)
             openFeature(kFriends);
             return;
         case kAward:
-            handOff.bagFrameMode = kAwardsTab;
-            openFeature(kBag);
+            openFeature(kBag, intArgument("mode", kAwardsTab));
             return;
         case kInformation:
             openFeature(kMessages);
             return;
         case kNewsTag:
-            openFeature(kNews, "in");
+            openFeature(kNews, ScreenArgs(), "in");
             return;
     }
 }
@@ -338,7 +332,7 @@ void FunctionMenuLayer::onChargeClicked(tide::TDObject* /*sender*/, tide::extens
 
 void FunctionMenuLayer::onMainActivityClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openFeature(kActivities, "play");
+    openFeature(kActivities, ScreenArgs(), "play");
 }
 
 void FunctionMenuLayer::onMainLineClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -353,9 +347,9 @@ void FunctionMenuLayer::onFirstDepositClicked(tide::TDObject* /*sender*/, tide::
 
 // ---- opening ----
 
-tide::TDNode* FunctionMenuLayer::loadFeature(const char* name)
+tide::TDNode* FunctionMenuLayer::loadFeature(const char* name, const ScreenArgs& args)
 {
-    return loadNamed(name, this);
+    return loadNamed(name, this, args);
 }
 
 void FunctionMenuLayer::placeFeature(tide::TDNode* screen, const char* timeline)
@@ -370,9 +364,9 @@ void FunctionMenuLayer::placeFeature(tide::TDNode* screen, const char* timeline)
     placeScreen(screen, host, options);
 }
 
-void FunctionMenuLayer::openFeature(const char* name, const char* timeline)
+void FunctionMenuLayer::openFeature(const char* name, const ScreenArgs& args, const char* timeline)
 {
-    if (tide::TDNode* screen = loadFeature(name)) {
+    if (tide::TDNode* screen = loadFeature(name, args)) {
         placeFeature(screen, timeline);
     }
 }

@@ -11,11 +11,8 @@
 // feature's row of the menu unlock table, else it tips the level needed; the messages and the
 // news open at any level. The strip opens by itself on every visit of the city until the
 // player first uses its toggle. The badges and the panel follow the player record: at load,
-// on its three change notifications, and when a screen calls back (FunctionMenuBadges). Main
-// thread only.
-class FunctionMenuLayer : public GameLayer<FunctionMenuLayer>,
-                          public FunctionMenuBadges,
-                          public ActivityBadgeEntry {
+// on its three change notifications, and when a screen above it closes. Main thread only.
+class FunctionMenuLayer : public GameLayer<FunctionMenuLayer>, public ActivityBadgeEntry {
 public:
     static constexpr char kLayout[] = "02_mainCityInterface";
 
@@ -31,23 +28,25 @@ public:
     // Opens the strip unless the player has used the toggle.
     void onEnter() override;
 
-    // FunctionMenuBadges: the menu badges, the player panel, the activity badge and the
-    // line-up badges, in that order.
-    void refreshBadges() override;
-    void refreshLineupBadges() override;
+    // The menu badges, the player panel, the activity badge and the line-up badges, in that
+    // order.
+    void refreshBadges();
+    void refreshLineupBadges();
 
     void refreshPlayerPanel();
     // The faces of the functions the player's level has opened; nothing is hidden.
     void showUnlockedFunctions();
-    void refreshMenuBadges(tide::TDNode* panel);
+    void refreshMenuBadges();
     void refreshActivityBadge();
     // ActivityBadgeEntry: the activities badge follows the count the city map added to.
     void showActivityBadgeByCount() override;
 
     // Whether the strip is shown open.
     bool isMenuOpen() const { return m_menuOpen; }
-    // The strip holding the nine function buttons (the layer's child 0).
-    tide::TDNode* getMenuPanel() const { return m_menuPanel; }
+
+protected:
+    // Back from a screen above: what it changed shows in the badges and the panel.
+    void onUncovered() override;
 
 private:
     void onRecordChanged(tide::TDObject* object);
@@ -64,12 +63,13 @@ private:
 
     // The function of the holder's tag (1 to 9), when the player's level has opened it.
     void openFunction(int tag);
-    // Loads the screen of that name with the menu as owner: null when it did not load.
-    tide::TDNode* loadFeature(const char* name);
+    // Loads the screen of that name with the menu as owner, handing it the arguments: null when
+    // it did not load.
+    tide::TDNode* loadFeature(const char* name, const ScreenArgs& args = ScreenArgs());
     // Puts a loaded screen on the main interface, above the menu, running its timeline when
     // given; a screen that takes its own timelines (AnimationManagerTaker) gets them.
     void placeFeature(tide::TDNode* screen, const char* timeline = nullptr);
-    void openFeature(const char* name, const char* timeline = nullptr);
+    void openFeature(const char* name, const ScreenArgs& args = ScreenArgs(), const char* timeline = nullptr);
 
     Retained<tide::TDNode> m_resNode;
     Retained<tide::TDNode> m_playerRoleNode;
@@ -78,7 +78,10 @@ private:
     Retained<tide::TDNode> m_activityNode;
     Retained<tide::TDNode> m_ventureNode;
     Retained<tide::TDNode> m_chargeNode;
-    tide::TDNode* m_menuPanel = nullptr;  // the layer's child 0; borrowed
+    // What stands in the first deposit's place once it is taken.
+    Retained<tide::TDNode> m_depositReplacement;
+    // The strip holding the nine function buttons.
+    Retained<tide::TDNode> m_menuPanel;
     bool m_menuOpen = false;
 };
 DEFINE_LAYER_LOADER(FunctionMenuLayer);

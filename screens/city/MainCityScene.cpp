@@ -135,10 +135,7 @@ void MainCityScene::removeTransitionEffect(tide::TDNode* effect)
 void MainCityScene::buildScene()
 {
     preloadSceneSoundEffects();
-    cityLayer = loadNamed("CityBGLayer", this);
-    if (cityLayer != nullptr) {
-        addChild(cityLayer, 0);
-    }
+    cityLayer = openNamed("CityBGLayer", this, ScreenArgs(), OpenOptions().at(0));
     std::string picture;
     getResFullPath(picture, "00_zjm_jinjing.jpg", "tdb/tdbResources/01_xiaodao/");
     backgroundSprite = tide::TDSprite::createWithFile(picture.c_str());
@@ -150,8 +147,8 @@ void MainCityScene::buildScene()
         tide::logMessage("main city: no background picture at %s", picture.c_str());
     }
     mainInterfaceLayer = MainInterfaceLayer::create();
-    if (mainInterfaceLayer != nullptr) {
-        addChild(mainInterfaceLayer, 0);
+    if (!placeScreen(mainInterfaceLayer, this, OpenOptions().at(0))) {
+        mainInterfaceLayer = nullptr;
     }
 
     JsonCore::Value& battle = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
@@ -204,11 +201,7 @@ void MainCityScene::setBackgroundVisible(bool visible)
 
 void MainCityScene::showCityLayers()
 {
-    for (tide::TDNode* layer : {cityLayer, mainInterfaceLayer, static_cast<tide::TDNode*>(backgroundSprite)}) {
-        if (layer != nullptr) {
-            layer->setVisible(true);
-        }
-    }
+    showSceneLayers();
 }
 
 void MainCityScene::openFriendScreen(float /*dt*/)

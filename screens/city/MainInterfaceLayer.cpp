@@ -19,10 +19,7 @@ constexpr int kLinkRestoreSource = 2;
 tide::TDNode* openMainInterfaceFixture(tide::TDNode* parent)
 {
     MainInterfaceLayer* layer = MainInterfaceLayer::create();
-    if (layer != nullptr && parent != nullptr) {
-        parent->addChild(layer);
-    }
-    return layer;
+    return placeScreen(layer, parent, OpenOptions()) ? layer : nullptr;
 }
 
 }  // namespace
@@ -43,10 +40,8 @@ bool MainInterfaceLayer::init()
     if (!TDLayer::init()) {
         return false;
     }
-    m_functionMenu = loadScreen<FunctionMenuLayer>(this);
-    if (m_functionMenu != nullptr) {
-        addChild(m_functionMenu);
-    } else {
+    m_functionMenu = openScreen<FunctionMenuLayer>(this);
+    if (m_functionMenu == nullptr) {
         tide::logMessage("main interface: the function menu did not load; the city has none");
     }
     restoreLinkSource();

@@ -8,8 +8,6 @@
 #include "engine/layouts/HGVList.h"
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
-#include "screens/city/FunctionMenuLayer.h"
-#include "screens/city/MainInterfaceLayer.h"
 #include "screens/city/MessageText.h"
 #include "foundation/GameUtils.h"
 #include "shell/kit/NodePaths.h"
@@ -20,7 +18,6 @@
 
 namespace {
 
-constexpr char kMessageView[] = "messages";
 const tide::TDSize kListSize(460, 350);
 const tide::TDPoint kListPosition(250, 125);
 constexpr float kLineSpacing = 10.0f;
@@ -50,14 +47,6 @@ void sendReadReport()
     request->setShowLoading(true);
     request->setCallback(ReadReportReply::shared(), gameservice_selector(ReadReportReply::onReadResponse), true);
     GameService::sharedGameService()->sendRequest(request);
-}
-
-// The function menu's message badge under the main interface the screen lies on; null
-// elsewhere.
-tide::TDNode* messageBadgeUnder(tide::TDNode* host)
-{
-    auto* interface = dynamic_cast<MainInterfaceLayer*>(host);
-    return interface != nullptr ? nodeAtPath(interface->getFunctionMenu(), {0, 8, 0}) : nullptr;
 }
 
 tide::TDNode* openMessagesFixture(tide::TDNode* parent)
@@ -97,7 +86,7 @@ void MessageLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
 {
     m_messageList = HGVList::create();
     if (m_messageList == nullptr) {
-        tide::logMessage("%s: no list for the messages", kMessageView);
+        tide::logMessage("%s: no list for the messages", kView);
         return;
     }
     m_messageList->setContentSize(kListSize);
@@ -125,7 +114,7 @@ tide::TDNode* MessageLayer::makeLine(const RecordView& message, int index)
     const int typeId = message["type_id"].asInt();
     const RecordView row = RecordView(MessageTable)[std::to_string(typeId)];
     if (row.isNull()) {
-        tide::logMessage("%s: no template for message type %d; the message is not listed", kMessageView, typeId);
+        tide::logMessage("%s: no template for message type %d; the message is not listed", kView, typeId);
         return nullptr;
     }
     tide::TDNode* line =
@@ -134,15 +123,15 @@ tide::TDNode* MessageLayer::makeLine(const RecordView& message, int index)
         return nullptr;
     }
     line->setTag(index);
-    tide::TDNode* body = requiredNodeAtPath(kMessageView, line, {0});
+    tide::TDNode* body = requiredNodeAtPath(kView, line, {0});
     std::string date;
     std::string clock;
     formatDateTime(date, static_cast<time_t>(message["msg_time"].asInt()), &clock);
-    setNodeText(requiredNodeAtPath(kMessageView, body, {1}), date);
-    setNodeText(requiredNodeAtPath(kMessageView, body, {2}), clock);
-    setNodeText(requiredNodeAtPath(kMessageView, body, {3}),
+    setNodeText(requiredNodeAtPath(kView, body, {1}), date);
+    setNodeText(requiredNodeAtPath(kView, body, {2}), clock);
+    setNodeText(requiredNodeAtPath(kView, body, {3}),
                 formatMessageText(row["data"].asText(), message["data"], typeId, getCurrentSeconds()));
-    setNodeVisible(requiredNodeAtPath(kMessageView, body, {4}), message["status"].asInt() != kReadStatus);
+    setNodeVisible(requiredNodeAtPath(kView, body, {4}), message["status"].asInt() != kReadStatus);
     return line;
 }
 
@@ -150,10 +139,6 @@ void MessageLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDContro
 {
     PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
     record.firstMessageStatus = true;
-    tide::TDNode* badge = messageBadgeUnder(getParent());
-    if (badge != nullptr && badge->isVisible()) {
-        badge->setVisible(false);
-    }
     const JsonCore::Array& messages = record.messages;
     if (!messages.isEmpty() && RecordView(messages).at(0)["status"].asText() != "1") {
         const unsigned count = std::min(messages.getSize(), static_cast<unsigned>(kMaxShown));

@@ -15,7 +15,6 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/NodePaths.h"
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr char kNewbieGuideView[] = "NewbieGuideLayer";
 // A "touch" step's box size from which the frame and the hand stay hidden (a box as wide as a
 // screen region).
 constexpr double kHiddenFrameBoxSize = 10.0;
@@ -75,15 +73,14 @@ NewbieGuideLayer* NewbieGuideLayer::sharedNewbieGuideLayer()
     }
     tide::TDNode* scene = screen_detail::runningSceneOrNull();
     if (scene == nullptr) {
-        tide::logMessage("%s: no running scene to lay the guide over", kNewbieGuideView);
+        tide::logMessage("%s: no running scene to lay the guide over", kView);
         return nullptr;
     }
-    NewbieGuideLayer* layer = loadScreen<NewbieGuideLayer>(scene);
+    NewbieGuideLayer* layer = openScreen<NewbieGuideLayer>(scene, OpenOptions().at(kZOrder));
     if (layer == nullptr) {
-        tide::logMessage("%s: the layout \"%s\" did not load; the guide is skipped", kNewbieGuideView, kLayout);
+        tide::logMessage("%s: the layout \"%s\" did not load; the guide is skipped", kView, kLayout);
         return nullptr;
     }
-    scene->addChild(layer, kZOrder);
     g_shared = layer;
     return layer;
 }
@@ -267,14 +264,14 @@ void NewbieGuideLayer::showDragStep(const RecordView& drag)
 
 void NewbieGuideLayer::showConversationStep(const RecordView& step)
 {
-    ScreenGlobals::Chapter& chapter = screenGlobals().chapter;
-    chapter.missionDialogScriptKey = step["dialog"]["dialog_key"].asText();
-    chapter.missionDialogMode = kGuideConversationMode;
-    tide::TDNode* dialogue = loadNamed(kStoryDialogue, this);
+    const std::string script = step["dialog"]["dialog_key"].asText();
+    JsonCore::Object args;
+    args["scriptKey"] = script;
+    args["mode"] = kGuideConversationMode;
+    tide::TDNode* dialogue = loadNamed(kStoryDialogue, this, JsonCore::Value(args));
     if (dialogue == nullptr) {
         // The guide waits with every touch held: nothing but the conversation could end it.
-        tide::logMessage("%s: the conversation \"%s\" did not open", kNewbieGuideView,
-                         chapter.missionDialogScriptKey.c_str());
+        tide::logMessage("%s: the conversation \"%s\" did not open", kView, script.c_str());
         return;
     }
     if (auto* story = dynamic_cast<StoryDialogue*>(dialogue)) {
@@ -285,9 +282,9 @@ void NewbieGuideLayer::showConversationStep(const RecordView& step)
             }
         });
     } else {
-        tide::logMessage("%s: the conversation opened is no story dialogue; its end reports nothing", kNewbieGuideView);
+        tide::logMessage("%s: the conversation opened is no story dialogue; its end reports nothing", kView);
     }
-    addChild(dialogue);
+    placeScreen(dialogue, this, OpenOptions());
     m_stepPanel = tide::TDWeakRef(dialogue);
 }
 
@@ -339,7 +336,7 @@ void NewbieGuideLayer::requestNextStep()
 {
     const RecordView step = guideStep(m_guideName, m_progress + 1);
     if (m_guideName.empty() || step.isNull()) {
-        tide::logMessage("%s: no step %d of guide \"%s\" to report; the guide steps aside", kNewbieGuideView,
+        tide::logMessage("%s: no step %d of guide \"%s\" to report; the guide steps aside", kView,
                          m_progress + 1, m_guideName.c_str());
         std::function<void()> callback = std::move(m_stepCallback);
         m_stepCallback = nullptr;

@@ -85,6 +85,8 @@ public:
     static constexpr int kBubbleTag = 0;
     static constexpr int kBubbleLabelTag = 0;
     static constexpr int kZOrder = 100;
+    // The guide is an overlay, off the screen stack, so no stack row reaches its skip button:
+    // it asks for one ahead of the guide's own and of every dialog.
     static constexpr int kSkipButtonPriority = -641;
 
 private:

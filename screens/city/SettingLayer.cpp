@@ -19,10 +19,8 @@
 
 namespace {
 
-constexpr char kSettingView[] = "settings";
 constexpr char kGiftCode[] = "GiftPackExchangeLayer";
 constexpr char kGmQuestion[] = "GmQuestionLayer";
-constexpr int kGiftCodeButton = 10;
 
 // The music of the scene kind being shown.
 const char* sceneMusic(int sceneKind)
@@ -45,6 +43,7 @@ void SettingLayer::bindings(Bindings<SettingLayer>& b)
     b.member("SoundNode", &SettingLayer::m_soundNode);
     b.member("VersionLabel", &SettingLayer::m_versionLabel);
     b.member("ExitNode", &SettingLayer::m_exitNode);
+    b.member("GiftCodeNode", &SettingLayer::m_giftCodeNode);
     b.menu("MusicItem", &SettingLayer::onMusic);
     b.menu("SoundItem", &SettingLayer::onSound);
     b.control("SettingCloseBtn", &SettingLayer::onClose);
@@ -59,7 +58,7 @@ void SettingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
     showSwitch(m_musicNode.get(), musicSwitch != 0);
     showSwitch(m_soundNode.get(), soundEffectSwitch != 0);
     const bool giftCodes = RecordView(ConfigTable)["cdkey_switch"].asText() != "0";
-    setNodeVisible(requiredNodeAtPath(kSettingView, this, {0, kGiftCodeButton}), giftCodes);
+    setNodeVisible(m_giftCodeNode.get(), giftCodes);
     setVisibleAtPath(m_exitNode.get(), {0}, false);
     setVisibleAtPath(m_exitNode.get(), {1}, true);
 }
@@ -140,7 +139,7 @@ void SettingLayer::openUserCenter(tide::TDObject* /*sender*/, tide::extension::T
     if (tide::plugin::ProtocolDynamic* plugin = channelLoginPlugin()) {
         plugin->enterUserCenter();
     } else {
-        tide::logMessage("%s: no channel login plug-in; no user centre to open", kSettingView);
+        tide::logMessage("%s: no channel login plug-in; no user centre to open", kView);
     }
 }
 

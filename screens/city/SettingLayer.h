@@ -39,6 +39,8 @@ private:
     Retained<tide::TDNode> m_soundNode;
     Retained<tide::TDLabelTTF> m_versionLabel;
     Retained<tide::TDNode> m_exitNode;
+    // The gift-code button's holder, shown only while the codes are switched on.
+    Retained<tide::TDNode> m_giftCodeNode;
     // The feedback screen's timelines while it comes in; borrowed (its layout keeps them).
     tide::extension::TDBAnimationManager* m_gmTimelines = nullptr;
     bool m_gmScreenAllowed = true;

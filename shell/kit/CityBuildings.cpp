@@ -5,7 +5,6 @@
 #include "engine/core/TDNode.h"
 #include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "state/player/PlayerRecord.h"
 
 namespace {
@@ -26,9 +25,11 @@ void showBuildingPromotion(int index)
     if (key.empty()) {
         tide::logMessage("building promotion: no building of index %d; the result opens without a key", index);
     }
-    screenGlobals().mainCity.promotedBuildingKey = key;
+    JsonCore::Object args;
+    args["buildingKey"] = key;
     // Without the city (a level gained elsewhere) the result goes on whatever scene runs.
-    if (openNamed("BuildingPromotionLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface))) {
+    if (openNamed("BuildingPromotionLayer", nullptr, JsonCore::Value(args),
+                  OpenOptions().on(ScreenPlace::OnSceneInterface))) {
         playSoundEffect("sound_018.mp3", false);
     }
 }

@@ -39,10 +39,10 @@ RecordView buildingRecord(int index, const PlayerRecord& record);
 std::string buildingKeyOf(int index);
 
 // Opens the level-up result ("BuildingPromotionLayer") of the building of that index after its
-// level rose: the building's key is left in screenGlobals().mainCity.promotedBuildingKey ("" for
-// an index outside 0 to 6, and the result still opens), the result goes on the running scene's
-// interface layer (the scene itself without one), and its sound plays. Nothing but the key when
-// the result does not load (logged by the catalogue).
+// level rose, handing it the building's key ("buildingKey"; "" for an index outside 0 to 6, and
+// the result still opens): the result goes on the running scene's interface layer (the scene
+// itself without one), and its sound plays. Nothing when the result does not load (logged by
+// the catalogue).
 void showBuildingPromotion(int index);
 
 // Moves the node, keeping its anchor, the least needed on each axis for its bounding box to lie

@@ -9,7 +9,7 @@
 
 #include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/RecordView.h"
 #include "tests/shell/KitTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
@@ -24,11 +24,6 @@ const bool g_silentAudio = (setenv("ALSOFT_DRIVERS", "null", 0), true);
 
 class CityBuildingsTest : public tide::test::ScreenTest {
 protected:
-    void TearDown() override
-    {
-        resetScreenGlobals(ScreenGlobalsGroup::MainCity);
-        ScreenTest::TearDown();
-    }
     tide::test::CatalogueStandIns standIns;
 };
 
@@ -88,11 +83,10 @@ TEST_F(CityBuildingsTest, TheLevelUpResultNamesTheBuildingGoesOnTheInterfaceAndS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         unloadSoundEffect("sound_018.mp3");
-        screenGlobals().mainCity.promotedBuildingKey = "before";
         showBuildingPromotion(c.index);
-        EXPECT_EQ(c.key, screenGlobals().mainCity.promotedBuildingKey);
-        tide::TDNode* result = findOpenScreen("BuildingPromotionLayer", city);
+        auto* result = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("BuildingPromotionLayer", city));
         ASSERT_NE(result, nullptr) << "it opens whatever the index";
+        EXPECT_EQ(c.key, RecordView(result->args)["buildingKey"].asText());
         EXPECT_EQ(city->interface, result->getParent());
         EXPECT_TRUE(effectPlayed("sound_018.mp3"));
         result->removeFromParentAndCleanup(true);
@@ -107,11 +101,10 @@ TEST_F(CityBuildingsTest, TheLevelUpResultNamesTheBuildingGoesOnTheInterfaceAndS
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(other, result->getParent());
 
-    // A result that does not load leaves the key and plays nothing.
+    // A result that does not load plays nothing.
     standIns.withdraw("BuildingPromotionLayer");
     unloadSoundEffect("sound_018.mp3");
     showBuildingPromotion(kBuildingSmithy);
-    EXPECT_EQ("smithy", screenGlobals().mainCity.promotedBuildingKey);
     EXPECT_FALSE(effectPlayed("sound_018.mp3"));
     soundEffectSwitch = 1;
 }

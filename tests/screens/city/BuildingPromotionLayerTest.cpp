@@ -46,14 +46,20 @@ protected:
 
     BuildingPromotionLayer* openResult(const std::string& key)
     {
-        screenGlobals().mainCity.promotedBuildingKey = key;
-        result = openScreen<BuildingPromotionLayer>(scene);
+        result = openScreen<BuildingPromotionLayer>(scene, BuildingPromotionLayer::Args{key});
         EXPECT_NE(result, nullptr);
-        content = result != nullptr ? result->getChildByTag(0) : nullptr;
         return result;
     }
-    tide::TDNode* panel(int index) const { return nodeAtPath(content, {index}); }
-    std::string textOf(std::initializer_list<int> path) const { return textAt(content, path); }
+    // The building's panel, 0 the castle's to 6 the market's.
+    static tide::TDNode* panel(int index)
+    {
+        static const char* const kNames[] = {"CastlePanel", "TavernPanel", "DockPanel",  "TowerPanel",
+                                             "SmithyPanel", "LabPanel",    "MarketPanel"};
+        return named(kNames[index]);
+    }
+    static bool panelShown(int index) { return panel(index) != nullptr && panel(index)->isVisible(); }
+    // The title's name (0) or level (1).
+    static std::string titleText(int label) { return textAt(named("TitleNode"), {label}); }
 
     static void setTavernRow(int level, int islandHp, int collect)
     {
@@ -82,7 +88,6 @@ protected:
     }
 
     BuildingPromotionLayer* result = nullptr;
-    tide::TDNode* content = nullptr;
 };
 
 TEST_F(BuildingPromotionLayerTest, EachBuildingShowsItsTitleAndLinesFromTheRecordAndTheTables)
@@ -117,13 +122,13 @@ TEST_F(BuildingPromotionLayerTest, EachBuildingShowsItsTitleAndLinesFromTheRecor
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         openResult(c.key);
-        EXPECT_EQ(c.name, textOf({11, 0}));
-        EXPECT_EQ(c.level, textOf({11, 1}));
+        EXPECT_EQ(c.name, titleText(0));
+        EXPECT_EQ(c.level, titleText(1));
         for (int other = 0; other <= 6; ++other) {
-            EXPECT_EQ(other == c.panel, visibleAt(content, {other})) << other;
+            EXPECT_EQ(other == c.panel, panelShown(other)) << other;
         }
         for (const auto& [path, text] : c.lines) {
-            EXPECT_EQ(text, textOf({path[0], path[1], path[2]}));
+            EXPECT_EQ(text, textAt(panel(path[0]), {path[1], path[2]}));
         }
         EXPECT_FALSE(isShown(named("CloseButton"))) << "any tap closes";
         result->removeFromParentAndCleanup(true);
@@ -159,17 +164,17 @@ TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAnd
         row["unlock_build_icon"] = "building_tower.png";
         BuildingLevelupShopTable["12"] = row;
         openResult("castle");
-        EXPECT_EQ("12", textOf({11, 1}));
-        EXPECT_TRUE(visibleAt(content, {0}));
-        EXPECT_EQ("+" + RecordView(ConfigTable)["common"]["add_compass"].asText(), textOf({0, 0, 1}));
-        EXPECT_EQ("24", textOf({0, 1, 1}));
-        EXPECT_EQ(c.row2, visibleAt(content, {0, 2}));
-        EXPECT_EQ(c.row2Text, textOf({0, 2, 3}));
-        EXPECT_EQ(c.row3, visibleAt(content, {0, 3}));
+        EXPECT_EQ("12", titleText(1));
+        EXPECT_TRUE(panelShown(0));
+        EXPECT_EQ("+" + RecordView(ConfigTable)["common"]["add_compass"].asText(), textAt(panel(0), {0, 1}));
+        EXPECT_EQ("24", textAt(panel(0), {1, 1}));
+        EXPECT_EQ(c.row2, visibleAt(panel(0), {2}));
+        EXPECT_EQ(c.row2Text, textAt(panel(0), {2, 3}));
+        EXPECT_EQ(c.row3, visibleAt(panel(0), {3}));
         if (c.row3) {
-            EXPECT_EQ(c.row3Text, textOf({0, 3, 3}));
+            EXPECT_EQ(c.row3Text, textAt(panel(0), {3, 3}));
         }
-        EXPECT_TRUE(visibleAt(content, {0, 6})) << "sharing is on";
+        EXPECT_TRUE(visibleAt(panel(0), {6})) << "sharing is on";
         EXPECT_TRUE(isShown(named("TeamTitleSprite")));
         EXPECT_FALSE(isShown(named("BuildingTitleSprite")));
         EXPECT_TRUE(isShown(named("CloseButton")));
@@ -183,14 +188,14 @@ TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAnd
     for (const char* switchValue : {"0", ""}) {
         ConfigTable["shares_switch"] = switchValue;
         openResult("castle");
-        EXPECT_FALSE(visibleAt(content, {0, 6})) << "no share control for \"" << switchValue << "\"";
+        EXPECT_FALSE(visibleAt(panel(0), {6})) << "no share control for \"" << switchValue << "\"";
         result->removeFromParentAndCleanup(true);
     }
     // A level without a row: no castle panel, the title still.
     BuildingLevelupShopTable.erase(BuildingLevelupShopTable.find("12"));
     openResult("castle");
-    EXPECT_FALSE(visibleAt(content, {0}));
-    EXPECT_EQ("12", textOf({11, 1}));
+    EXPECT_FALSE(panelShown(0));
+    EXPECT_EQ("12", titleText(1));
 }
 
 TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMostThreeCards)
@@ -209,32 +214,32 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
 
     promotionRecord().tower["last_max_mana"] = 0;
     openResult("tower");
-    EXPECT_EQ("+30", textOf({3, 3, 3})) << "from the table";
-    EXPECT_TRUE(visibleAt(content, {3, 5}));
+    EXPECT_EQ("+30", textAt(panel(3), {3, 3})) << "from the table";
+    EXPECT_TRUE(visibleAt(panel(3), {5}));
     for (int cell : {1, 2, 3}) {
-        EXPECT_TRUE(visibleAt(content, {3, 5, cell})) << cell;
+        EXPECT_TRUE(visibleAt(panel(3), {5, cell})) << cell;
     }
-    EXPECT_EQ("Ada", textOf({3, 5, 1, 5}));
-    EXPECT_EQ("", textOf({3, 5, 2, 5})) << "a card the table lacks leaves its cell unfilled";
-    EXPECT_EQ("Cole", textOf({3, 5, 3, 5}));
+    EXPECT_EQ("Ada", textAt(panel(3), {5, 1, 5}));
+    EXPECT_EQ("", textAt(panel(3), {5, 2, 5})) << "a card the table lacks leaves its cell unfilled";
+    EXPECT_EQ("Cole", textAt(panel(3), {5, 3, 5}));
     result->removeFromParentAndCleanup(true);
 
     promotionRecord().tower["last_max_mana"] = 200;
     promotionRecord().maxMana = 190;
     openResult("tower");
-    EXPECT_EQ("+-10", textOf({3, 3, 3})) << "the server's value before the rise";
+    EXPECT_EQ("+-10", textAt(panel(3), {3, 3})) << "the server's value before the rise";
     result->removeFromParentAndCleanup(true);
 
     // No cards: the strip and its caption go. No row at all: no tower panel.
     BuildingLevelupCardTable["4"]["card_list"] = JsonCore::Array();
     openResult("tower");
-    EXPECT_FALSE(visibleAt(content, {3, 4}));
-    EXPECT_FALSE(visibleAt(content, {3, 5}));
+    EXPECT_FALSE(visibleAt(panel(3), {4}));
+    EXPECT_FALSE(visibleAt(panel(3), {5}));
     result->removeFromParentAndCleanup(true);
     BuildingLevelupCardTable.erase(BuildingLevelupCardTable.find("4"));
     openResult("tower");
-    EXPECT_FALSE(visibleAt(content, {3}));
-    EXPECT_EQ("4", textOf({11, 1}));
+    EXPECT_FALSE(panelShown(3));
+    EXPECT_EQ("4", titleText(1));
 }
 
 TEST_F(BuildingPromotionLayerTest, TheLabShowsAtMostFourResearchEntries)
@@ -251,12 +256,12 @@ TEST_F(BuildingPromotionLayerTest, TheLabShowsAtMostFourResearchEntries)
     row["research_level"] = list({"1", "1", "1", "1", "1"});
     BuildingLevelupResearchTable["3"] = row;
     openResult("lab");
-    EXPECT_TRUE(visibleAt(content, {5, 5}));
+    EXPECT_TRUE(visibleAt(panel(5), {5}));
     for (int cell : {1, 2, 3, 4}) {
-        EXPECT_TRUE(visibleAt(content, {5, 5, cell})) << cell;
+        EXPECT_TRUE(visibleAt(panel(5), {5, cell})) << cell;
     }
-    EXPECT_EQ("Keel Lv.1", textOf({5, 5, 1, 0, 2}));
-    EXPECT_EQ("Rigging Lv.1", textOf({5, 5, 4, 0, 2}));
+    EXPECT_EQ("Keel Lv.1", textAt(panel(5), {5, 1, 0, 2}));
+    EXPECT_EQ("Rigging Lv.1", textAt(panel(5), {5, 4, 0, 2}));
 }
 
 TEST_F(BuildingPromotionLayerTest, AnyTapClosesABuildingsResultAndItsEffectPlaysAtItsPlaceOnTheMap)

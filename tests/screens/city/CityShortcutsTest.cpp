@@ -117,7 +117,6 @@ TEST_F(CityShortcutsTest, EachMarkOpensItsScreenByNameAndTheGuardedOnesIgnoreAPr
         showMark(c.building, c.mark);
         opened.openings.clear();
         guide.calls.clear();
-        screenGlobals().mainCity.smithyOpensOnCombineTab = 1;
 
         pressAfterDrag(button(c.button), 30);
         EXPECT_EQ(c.guarded ? Names{} : Names{c.screen}, opened.names()) << "after a drag";
@@ -135,7 +134,7 @@ TEST_F(CityShortcutsTest, EachMarkOpensItsScreenByNameAndTheGuardedOnesIgnoreAPr
         EXPECT_EQ(screen->timelines(), screen->takenTimelines) << "the screen takes its timelines";
         EXPECT_EQ(c.button == std::string("RaidMeatWithEnemyBtn") ? 1 : 0, screen->entrances);
         if (c.button == std::string("OpenSmithyBtn")) {
-            EXPECT_EQ(0, opening.handOff.smithyOpensOnCombineTab) << "the forge first";
+            EXPECT_EQ(tide::test::json("{'combineTab':0}"), opening.args) << "the forge first";
         }
         if (c.hint >= 0) {
             EXPECT_FALSE(visibleAt(building(c.hint), {CityBGLayer::kGuideHintTag}));

@@ -15,6 +15,7 @@
 #include "engine/render/TDTextureCache.h"
 #include "engine/render/TDTransitionScene.h"
 #include "screens/city/MainInterfaceLayer.h"
+#include "screens/city/SettingLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/RunningScene.h"
@@ -70,12 +71,17 @@ TEST_F(FunctionMenuLayerTest, EachFunctionOpensAtItsUnlockLevelAndTipsItOneLevel
         const char* screen;
         bool takesTimelines;
         const char* timeline;  // "" for none
+        const char* args;      // "" for none
     };
     const Case cases[] = {
-        {1, "hero", "HeroBGLayer", true, ""},          {2, "formation", "LineupLayer", true, ""},
-        {3, "train", "CardsDevelopBGLayer", true, ""}, {4, "bag", "PlayerGoodsBGLayer", true, ""},
-        {5, "shop", "ShoppeLayer", true, ""},          {6, "friend", "FriendLayer", true, ""},
-        {7, "award", "PlayerGoodsBGLayer", true, ""},  {9, "news", "ActivityNoticeLayer", true, "in"},
+        {1, "hero", "HeroBGLayer", true, "", "{'startTab':0}"},
+        {2, "formation", "LineupLayer", true, "", "{'mode':0}"},
+        {3, "train", "CardsDevelopBGLayer", true, "", ""},
+        {4, "bag", "PlayerGoodsBGLayer", true, "", "{'mode':0}"},
+        {5, "shop", "ShoppeLayer", true, "", ""},
+        {6, "friend", "FriendLayer", true, "", ""},
+        {7, "award", "PlayerGoodsBGLayer", true, "", "{'mode':2}"},
+        {9, "news", "ActivityNoticeLayer", true, "in", ""},
     };
     for (const Case& c : cases) {
         MenuUnlockTable[c.key] = 20;
@@ -89,9 +95,6 @@ TEST_F(FunctionMenuLayerTest, EachFunctionOpensAtItsUnlockLevelAndTipsItOneLevel
         // One level below: the tip names the level, and nothing opens.
         setLevel(19);
         opened.openings.clear();
-        screenGlobals().mainCity.heroStartTab = 2;
-        screenGlobals().mainCity.bagFrameMode = 5;
-        screenGlobals().mainCity.lineupMode = 3;
         pressFunction(menu, c.holder);
         if (!anyLevel) {
             EXPECT_EQ(Names{}, opened.names());
@@ -112,22 +115,7 @@ TEST_F(FunctionMenuLayerTest, EachFunctionOpensAtItsUnlockLevelAndTipsItOneLevel
         EXPECT_EQ(layer, opening.screen->getParent());
         EXPECT_EQ(c.timeline, opening.standIn->timeline());
         EXPECT_EQ(c.takesTimelines, opening.standIn->takenTimelines != nullptr);
-        switch (c.holder) {
-            case 1:
-                EXPECT_EQ(0, opening.handOff.heroStartTab);
-                break;
-            case 2:
-                EXPECT_EQ(0, opening.handOff.lineupMode);
-                break;
-            case 4:
-                EXPECT_EQ(0, opening.handOff.bagFrameMode);
-                break;
-            case 7:
-                EXPECT_EQ(2, opening.handOff.bagFrameMode);
-                break;
-            default:
-                break;
-        }
+        EXPECT_EQ(tide::test::json(c.args), opening.args);
         closeOpened(opened.openings);
     }
 }
@@ -224,7 +212,7 @@ TEST_F(FunctionMenuLayerTest, TheStripOpensByItselfUntilThePlayerFirstUsesItsTog
 {
     MainInterfaceLayer* layer = openInterface();
     FunctionMenuLayer* menu = menuOf(layer);
-    tide::TDNode* strip = menu->getMenuPanel();
+    tide::TDNode* strip = named("FunctionStrip");
     EXPECT_TRUE(menu->isMenuOpen());
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(0.0f, strip->getPositionX());
@@ -245,7 +233,8 @@ TEST_F(FunctionMenuLayerTest, TheStripOpensByItselfUntilThePlayerFirstUsesItsTog
     layer->removeFromParentAndCleanup(true);
     MainInterfaceLayer* next = openInterface();
     EXPECT_FALSE(menuOf(next)->isMenuOpen());
-    EXPECT_FALSE(menuOf(next)->getMenuPanel()->isVisible());
+    ASSERT_NE(nullptr, menuOf(next));
+    EXPECT_FALSE(named("FunctionStrip")->isVisible());
 }
 
 TEST_F(FunctionMenuLayerTest, TheEntriesOpenTheirScreensOnTheMainInterface)
@@ -458,15 +447,20 @@ TEST_F(FunctionMenuLayerTest, TheTrainingBadgeArmsTheEvolutionGuideEachTimeItSho
     EXPECT_EQ(Names{}, guide.calls);
 }
 
-TEST_F(FunctionMenuLayerTest, TheMenuAnswersTheScreensThatCallItBack)
+TEST_F(FunctionMenuLayerTest, TheBadgesFollowWhatAScreenAboveChangedOnceItCloses)
 {
     MainInterfaceLayer* layer = openInterface();
-    FunctionMenuBadges* badges = findScreenFacet<FunctionMenuBadges>();
-    ASSERT_NE(nullptr, badges);
-    EXPECT_EQ(menuOf(layer), dynamic_cast<FunctionMenuLayer*>(badges));
+    FunctionMenuLayer* menu = menuOf(layer);
+    ASSERT_NE(nullptr, menu);
+    SettingLayer* above = openScreen<SettingLayer>(layer);
+    ASSERT_NE(nullptr, above);
+    frames(2);
+    // A friend's request came in while the screen above was open.
     PlayerLoadData::sharedPlayerLoadData()->record.friends = tide::test::json("[{'status':2}]").getArray();
-    badges->refreshBadges();
-    EXPECT_TRUE(nodeAtPath(menuOf(layer), {0, 6, 0})->isVisible());
+    EXPECT_FALSE(nodeAtPath(menu, {0, 6, 0})->isVisible());
+    above->removeFromParentAndCleanup(true);
+    frames(2);
+    EXPECT_TRUE(nodeAtPath(menu, {0, 6, 0})->isVisible());
 }
 
 TEST_F(FunctionMenuLayerTest, TheFourScreensAreRegistered)

@@ -15,7 +15,7 @@
 #include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/RecordView.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/screens/city/GuideTestSupport.h"
 #include "tests/shell/OverlayReading.h"
@@ -244,8 +244,8 @@ TEST_F(GuideReportTest, AConversationStepOpensTheStoryDialogueWhoseEndReportsIt)
     entry.name = "MissionDialogLayer";
     entry.load = [&](tide::TDObject* loadOwner) -> tide::TDNode* {
         owner = loadOwner;
-        script = screenGlobals().chapter.missionDialogScriptKey;
-        mode = screenGlobals().chapter.missionDialogMode;
+        script = RecordView(screenArgsInCreation())["scriptKey"].asText();
+        mode = RecordView(screenArgsInCreation())["mode"].asInt();
         dialogue = FakeDialogue::create();
         return dialogue;
     };

@@ -232,7 +232,7 @@ TEST_F(MainCityTest, ABattleBringsBackTheScreenThatStartedItOverAHiddenCity)
         // The screen, once in, shows the city behind it again.
         scene->setBackgroundVisible(true);
         EXPECT_TRUE(scene->getBackgroundSprite()->isVisible());
-        scene->showCityLayers();
+        showRunningSceneLayers();
         EXPECT_TRUE(scene->getCityLayer()->isVisible() && scene->getMainInterfaceLayer()->isVisible());
     }
 }

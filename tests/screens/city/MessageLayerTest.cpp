@@ -112,7 +112,7 @@ TEST_F(MessageLayerTest, TheNewestThirtyAreListedWithTheirDatesAndUnreadMarksAnd
     tide::test::LogCapture log;
     MessageLayer* messages = openMessages();
     ASSERT_NE(nullptr, messages);
-    EXPECT_TRUE(log.contains("messages: no template for message type 999")) << log.text();
+    EXPECT_TRUE(log.contains("MessageLayer: no template for message type 999")) << log.text();
 
     HGVList* list = messages->getMessageList();
     ASSERT_NE(nullptr, list);
@@ -191,7 +191,8 @@ TEST_F(MessageLayerTest, ClosingMarksTheListedMessagesReadAndReportsOnlyWhatWasU
         ASSERT_TRUE(press("MessageCloseBtn"));
         EXPECT_EQ(nullptr, findOpenScreen("MessageLayer", m_interface));
         EXPECT_TRUE(record().firstMessageStatus);
-        EXPECT_FALSE(messageBadge()->isVisible());
+        frames(2);
+        EXPECT_FALSE(messageBadge()->isVisible()) << "the menu under the messages shows them read";
         for (int i = 0; i < c.count; ++i) {
             SCOPED_TRACE(i);
             const std::string before = i == 0 ? c.newestStatus : "0";

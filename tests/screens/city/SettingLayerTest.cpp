@@ -158,7 +158,7 @@ TEST_F(SettingLayerTest, TheVersionLineTheAccountFaceAndTheGiftCodeByTheConfigur
         EXPECT_EQ(DeviceModule::sharedDeviceModule()->getAppVersion() + "--u1001", shownText("VersionLabel"));
         EXPECT_FALSE(nodeAtPath(named("ExitNode"), {0})->isVisible());
         EXPECT_TRUE(nodeAtPath(named("ExitNode"), {1})->isVisible());
-        EXPECT_EQ(c.shown, nodeAtPath(settings, {0, 10})->isVisible());
+        EXPECT_EQ(c.shown, named("GiftCodeNode")->isVisible());
         if (c.shown) {
             // The gift code comes in over the settings, which stay.
             opened.openings.clear();
