@@ -31,9 +31,6 @@
 
 namespace {
 
-constexpr int kShareTag = 6;
-constexpr int kStripCaptionTag = 4;
-constexpr int kStripTag = 5;
 constexpr int kCardCells = 3;
 constexpr int kResearchCells = 4;
 constexpr char kMapEffectSound[] = "sound_001.mp3";
@@ -102,6 +99,11 @@ void BuildingPromotionLayer::bindings(Bindings<BuildingPromotionLayer>& b)
     b.member("BuildingTitleSprite", &BuildingPromotionLayer::BuildingTitleSprite);
     b.member("CloseButton", &BuildingPromotionLayer::CloseButton);
     b.member("TitleNode", &BuildingPromotionLayer::m_title);
+    b.member("ShareButton", &BuildingPromotionLayer::m_shareButton);
+    b.member("TowerCardsCaption", &BuildingPromotionLayer::m_towerCardsCaption);
+    b.member("TowerCardStrip", &BuildingPromotionLayer::m_towerCardStrip);
+    b.member("LabResearchCaption", &BuildingPromotionLayer::m_labResearchCaption);
+    b.member("LabResearchStrip", &BuildingPromotionLayer::m_labResearchStrip);
     for (const PanelMember& panel : kPanels) {
         b.member(panel.name, panel.field);
     }
@@ -223,9 +225,9 @@ void BuildingPromotionLayer::fillCastle(tide::TDNode* panel, int lv)
     } else {
         setNodeVisible(unlock, false);
     }
-    setVisibleAtPath(panel, {kShareTag}, RecordView(ConfigTable)["shares_switch"].asText() == "1");
+    setNodeVisible(m_shareButton.get(), RecordView(ConfigTable)["shares_switch"].asText() == "1");
     // The result takes every touch: like the close button, the share control is served first.
-    setNodeTouchPriority(nodeAtPath(panel, {kShareTag}), TouchPriority::kPromotionCloseButton);
+    setNodeTouchPriority(m_shareButton.get(), TouchPriority::kPromotionCloseButton);
 }
 
 void BuildingPromotionLayer::fillTavern(tide::TDNode* panel, int lv)
@@ -260,11 +262,11 @@ void BuildingPromotionLayer::fillTower(tide::TDNode* panel, int lv)
 
     const RecordView cards = row["card_list"];
     if (cards.size() == 0) {
-        setVisibleAtPath(panel, {kStripCaptionTag}, false);
-        setVisibleAtPath(panel, {kStripTag}, false);
+        setNodeVisible(m_towerCardsCaption.get(), false);
+        setNodeVisible(m_towerCardStrip.get(), false);
         return;
     }
-    tide::TDNode* strip = nodeAtPath(panel, {kStripTag});
+    tide::TDNode* strip = m_towerCardStrip.get();
     setNodeVisible(strip, true);
     for (int cell = 1; cell <= kCardCells; ++cell) {
         setVisibleAtPath(strip, {cell}, false);
@@ -299,11 +301,11 @@ void BuildingPromotionLayer::fillLab(tide::TDNode* panel, int lv)
     const RecordView levels = row["research_level"];
     const RecordView ids = row["research_id"];
     if (levels.size() == 0) {
-        setVisibleAtPath(panel, {kStripCaptionTag}, false);
-        setVisibleAtPath(panel, {kStripTag}, false);
+        setNodeVisible(m_labResearchCaption.get(), false);
+        setNodeVisible(m_labResearchStrip.get(), false);
         return;
     }
-    tide::TDNode* strip = nodeAtPath(panel, {kStripTag});
+    tide::TDNode* strip = m_labResearchStrip.get();
     setNodeVisible(strip, true);
     for (int cell = 1; cell <= kResearchCells; ++cell) {
         setVisibleAtPath(strip, {cell}, false);

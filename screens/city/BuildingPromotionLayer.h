@@ -66,6 +66,10 @@ private:
     // The name and level of the building.
     Retained<tide::TDNode> m_title;
     // One panel per building, hidden until filled.
+    // The castle's share control, and the strips of the tower's cards and the lab's research
+    // with their captions.
+    Retained<tide::TDNode> m_shareButton;
+    Retained<tide::TDNode> m_towerCardsCaption, m_towerCardStrip, m_labResearchCaption, m_labResearchStrip;
     Retained<tide::TDNode> m_castlePanel, m_tavernPanel, m_dockPanel, m_towerPanel, m_smithyPanel, m_labPanel,
         m_marketPanel;
     struct PanelMember {

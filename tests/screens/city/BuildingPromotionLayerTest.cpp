@@ -174,7 +174,7 @@ TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAnd
         if (c.row3) {
             EXPECT_EQ(c.row3Text, textAt(panel(0), {3, 3}));
         }
-        EXPECT_TRUE(visibleAt(panel(0), {6})) << "sharing is on";
+        EXPECT_TRUE(named("ShareButton")->isVisible()) << "sharing is on";
         EXPECT_TRUE(isShown(named("TeamTitleSprite")));
         EXPECT_FALSE(isShown(named("BuildingTitleSprite")));
         EXPECT_TRUE(isShown(named("CloseButton")));
@@ -188,7 +188,7 @@ TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAnd
     for (const char* switchValue : {"0", ""}) {
         ConfigTable["shares_switch"] = switchValue;
         openResult("castle");
-        EXPECT_FALSE(visibleAt(panel(0), {6})) << "no share control for \"" << switchValue << "\"";
+        EXPECT_FALSE(named("ShareButton")->isVisible()) << "no share control for \"" << switchValue << "\"";
         result->removeFromParentAndCleanup(true);
     }
     // A level without a row: no castle panel, the title still.
@@ -215,13 +215,13 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
     promotionRecord().tower["last_max_mana"] = 0;
     openResult("tower");
     EXPECT_EQ("+30", textAt(panel(3), {3, 3})) << "from the table";
-    EXPECT_TRUE(visibleAt(panel(3), {5}));
+    EXPECT_TRUE(named("TowerCardStrip")->isVisible());
     for (int cell : {1, 2, 3}) {
-        EXPECT_TRUE(visibleAt(panel(3), {5, cell})) << cell;
+        EXPECT_TRUE(visibleAt(named("TowerCardStrip"), {cell})) << cell;
     }
-    EXPECT_EQ("Ada", textAt(panel(3), {5, 1, 5}));
-    EXPECT_EQ("", textAt(panel(3), {5, 2, 5})) << "a card the table lacks leaves its cell unfilled";
-    EXPECT_EQ("Cole", textAt(panel(3), {5, 3, 5}));
+    EXPECT_EQ("Ada", textAt(named("TowerCardStrip"), {1, 5}));
+    EXPECT_EQ("", textAt(named("TowerCardStrip"), {2, 5})) << "a card the table lacks leaves its cell unfilled";
+    EXPECT_EQ("Cole", textAt(named("TowerCardStrip"), {3, 5}));
     result->removeFromParentAndCleanup(true);
 
     promotionRecord().tower["last_max_mana"] = 200;
@@ -233,8 +233,8 @@ TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMo
     // No cards: the strip and its caption go. No row at all: no tower panel.
     BuildingLevelupCardTable["4"]["card_list"] = JsonCore::Array();
     openResult("tower");
-    EXPECT_FALSE(visibleAt(panel(3), {4}));
-    EXPECT_FALSE(visibleAt(panel(3), {5}));
+    EXPECT_FALSE(named("TowerCardsCaption")->isVisible());
+    EXPECT_FALSE(named("TowerCardStrip")->isVisible());
     result->removeFromParentAndCleanup(true);
     BuildingLevelupCardTable.erase(BuildingLevelupCardTable.find("4"));
     openResult("tower");
@@ -256,12 +256,12 @@ TEST_F(BuildingPromotionLayerTest, TheLabShowsAtMostFourResearchEntries)
     row["research_level"] = list({"1", "1", "1", "1", "1"});
     BuildingLevelupResearchTable["3"] = row;
     openResult("lab");
-    EXPECT_TRUE(visibleAt(panel(5), {5}));
+    EXPECT_TRUE(named("LabResearchStrip")->isVisible());
     for (int cell : {1, 2, 3, 4}) {
-        EXPECT_TRUE(visibleAt(panel(5), {5, cell})) << cell;
+        EXPECT_TRUE(visibleAt(named("LabResearchStrip"), {cell})) << cell;
     }
-    EXPECT_EQ("Keel Lv.1", textAt(panel(5), {5, 1, 0, 2}));
-    EXPECT_EQ("Rigging Lv.1", textAt(panel(5), {5, 4, 0, 2}));
+    EXPECT_EQ("Keel Lv.1", textAt(named("LabResearchStrip"), {1, 0, 2}));
+    EXPECT_EQ("Rigging Lv.1", textAt(named("LabResearchStrip"), {4, 0, 2}));
 }
 
 TEST_F(BuildingPromotionLayerTest, AnyTapClosesABuildingsResultAndItsEffectPlaysAtItsPlaceOnTheMap)
