@@ -48,7 +48,7 @@ SortCardsLayerModule* SortCardsLayerModule::attachTo(TDNode* screen, tide::TDObj
     }
     module->setSortCallback(answerer, onSorted);
     module->setVisible(false);
-    return placeScreen(module, screen, OpenOptions()) ? module : nullptr;
+    return placeScreen(module, screen, OpenOptions().at(kModuleZOrder)) ? module : nullptr;
 }
 
 void SortCardsLayerModule::setSortCallback(tide::TDObject* target, tide::SEL_CallFuncN selector)

@@ -243,7 +243,7 @@ TEST_F(BuildingUpgradeTest, TheUpgradeAnswerClosesTheHostForTheResultOrTipsTheRe
     ASSERT_TRUE(settle());
     EXPECT_TRUE(closed(host));
     EXPECT_EQ(std::vector<std::string>{"BuildingPromotionLayer"}, standIns.loaded);
-    EXPECT_EQ("castle", screenGlobals().mainCity.promotedBuildingKey);
+    EXPECT_EQ("castle", promotedBuildingKey());
     EXPECT_EQ(13, record().level) << "the reply's changes came first";
     const Texts reports = analytics();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "setAccountLevel:" + record().roleId + ",13"), reports.end());
@@ -256,7 +256,7 @@ TEST_F(BuildingUpgradeTest, TheUpgradeAnswerClosesTheHostForTheResultOrTipsTheRe
     host->promoteBuilding();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(closed(host));
-    EXPECT_EQ("dock", screenGlobals().mainCity.promotedBuildingKey);
+    EXPECT_EQ("dock", promotedBuildingKey());
     EXPECT_TRUE(analytics().empty());
     scene->removeAllChildrenWithCleanup(true);
 

@@ -83,6 +83,12 @@ protected:
         return node != nullptr && node->isVisible();
     }
     static std::vector<std::string> analytics() { return tide::test::analyticsCallsLogged(); }
+    // The building the open level-up result (stood in) was handed; "(none open)" without one.
+    std::string promotedBuildingKey() const
+    {
+        auto* result = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("BuildingPromotionLayer", scene));
+        return result != nullptr ? RecordView(result->args)["buildingKey"].asText() : "(none open)";
+    }
     // Closes the open dialogs (Cancel where there is one).
     static void closeDialogs()
     {

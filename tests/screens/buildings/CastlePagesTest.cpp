@@ -143,7 +143,7 @@ TEST_F(CastlePagesTest, ThePagesPositionNoticeLeavesItOpenAndItsUpgradeSendsTheC
     EXPECT_EQ(Texts{"rbuild.up_level[\"castle\"]"}, calls());
     EXPECT_EQ(nullptr, page->getParent());
     EXPECT_EQ(Texts{"BuildingPromotionLayer"}, standIns.loaded);
-    EXPECT_EQ("castle", screenGlobals().mainCity.promotedBuildingKey);
+    EXPECT_EQ("castle", promotedBuildingKey());
 
     page = openScreen<CastleInfoLayer>(scene);
     press("CloseBtn");
