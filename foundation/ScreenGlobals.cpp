@@ -16,8 +16,5 @@ void resetScreenGlobals(ScreenGlobalsGroup group)
         case ScreenGlobalsGroup::Chapter:
             globals.chapter = ScreenGlobals::Chapter();
             break;
-        case ScreenGlobalsGroup::Arena:
-            globals.arena = ScreenGlobals::Arena();
-            break;
     }
 }

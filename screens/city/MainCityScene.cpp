@@ -199,11 +199,6 @@ void MainCityScene::setBackgroundVisible(bool visible)
     }
 }
 
-void MainCityScene::showCityLayers()
-{
-    showSceneLayers();
-}
-
 void MainCityScene::openFriendScreen(float /*dt*/)
 {
     showSceneIfNotReopened(openNamed("FriendLayer", screenParent()));

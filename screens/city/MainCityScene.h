@@ -17,7 +17,7 @@ class TDHierarchiesSprite;
 // screen a raid or a friend or sea-monster fight returns to, and, once per login, the
 // start-up notices. The screens it opens come by name from the catalogue and go on the main
 // interface. Main thread only.
-class MainCityScene : public tide::TDScene, public SceneInterfaceHost, public KindedScene, public CitySceneLayers {
+class MainCityScene : public tide::TDScene, public SceneInterfaceHost, public KindedScene {
 public:
     // Autoreleased; null when init fails.
     static MainCityScene* create();
@@ -40,8 +40,6 @@ public:
 
     // Shows or hides the background picture.
     void setBackgroundVisible(bool visible);
-    // The map, the main interface and the background, hidden after a battle, shown again.
-    void showCityLayers() override;
     // The start-up notices: the notice board, or the login card-turn activity when the
     // board is empty; once per login, and never while the guide is shown.
     void showStartupNotices();

@@ -21,15 +21,6 @@ public:
     virtual void showBuildingHintMark(int /*building*/) {}
 };
 
-// The city scene as a screen it opens over its hidden layers after a battle (the raid target
-// screen) shows them again once it is in.
-class CitySceneLayers {
-public:
-    virtual ~CitySceneLayers() = default;
-    // The city's map, its main interface and its background picture shown.
-    virtual void showCityLayers() = 0;
-};
-
 // A building pop-up that upgrades its building: what its upgrade button does, which the city
 // map's upgrade mark also runs on the pop-up loaded hidden in a hidden frame. The operation
 // closes the frame around the pop-up (ClosableFrame) when it is done.
@@ -60,27 +51,8 @@ public:
     virtual void requestSeaMonster() = 0;
 };
 
-// The city's function menu as the screens it opens call it back after a change its badges
-// show (the friends screen closing, the hero frame or card development changing cards).
-class FunctionMenuBadges {
-public:
-    virtual ~FunctionMenuBadges() = default;
-    // Every badge and the player panel, recomputed from the player record.
-    virtual void refreshBadges() = 0;
-    // The hero, line-up and training badges alone.
-    virtual void refreshLineupBadges() = 0;
-};
-
-// The chapter interface's hint marks as the screens over it refresh them when they close.
-class ChapterMenuHints {
-public:
-    virtual ~ChapterMenuHints() = default;
-    // Recomputes the hint marks of the chapter interface's menu.
-    virtual void updateMenuHints() = 0;
-};
-
 // A screen that takes the card the card picker chose ("ChooseCardLayer", opened as the
-// screen's child with ScreenGlobals::MainCity::chooseCardMode 3): the picker hands the card's
+// screen's child in mode 3): the picker hands the card's
 // id over and then closes itself.
 class ChosenCardTaker {
 public:
@@ -93,39 +65,10 @@ public:
 class StoryDialogue {
 public:
     virtual ~StoryDialogue() = default;
-    // In the guide and encounter modes (missionDialogMode 1 and 2, ScreenGlobals.h) the
+    // In the guide and encounter modes (the dialogue's open argument "mode" 1 and 2) the
     // dialogue closes after its last line and then calls ended once. The opener keeps the
     // dialogue as its child, so ended never outlives what it calls.
     virtual void setDialogEndCallback(std::function<void()> ended) = 0;
-};
-
-// The chapter interface's value labels (compass and battle value), for screens over it that
-// change what they show (the bag, on closing).
-class ChapterValueLabels {
-public:
-    virtual ~ChapterValueLabels() = default;
-    virtual void refreshValueLabels() = 0;
-};
-
-// The line-up screen as the affection screen over it refreshes it on closing (the slots
-// change which heroes are free).
-class LineupCardsHost {
-public:
-    virtual ~LineupCardsHost() = default;
-    // The card list taken afresh from the player's hero cards.
-    virtual void collectHeroCards() = 0;
-    // Sorts the card list by the kind (-1: the kind last chosen) and rebuilds its cells.
-    virtual void sortHeroCards(int kind) = 0;
-    // The affection button's hint mark, from the player record.
-    virtual void updateHintMarks() = 0;
-};
-
-// A screen the VIP screen may stand over (the recharge activities), refreshed when the VIP
-// screen closes: a purchase there may change what it shows.
-class VipScreenUnderlay {
-public:
-    virtual ~VipScreenUnderlay() = default;
-    virtual void refreshAfterVip() = 0;
 };
 
 // The function menu's activity entry as the city map and the activity board reach it on the

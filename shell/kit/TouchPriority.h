@@ -66,31 +66,12 @@ inline constexpr TouchRegistration kLooksAtTouches{kLowestScreen, false};
 // A screen on the stack takes only whether it swallows from these; the numbers its code sets on
 // its controls and lists are replaced by the stack's rows too. They go once no screen names
 // them.
-
-inline constexpr TouchRegistration kModule{-128, true};
-inline constexpr TouchRegistration kChooseCard{-138, true};
-inline constexpr TouchRegistration kLotteryCardInfo{-136, true};
 inline constexpr TouchRegistration kEditBox{-129, true};
-inline constexpr TouchRegistration kLinkPopUp{-129, true};
 inline constexpr TouchRegistration kDragMenu{-128, false};
 inline constexpr TouchRegistration kBattleResult{-124, true};
-inline constexpr TouchRegistration kShopPage{-84, true};
-inline constexpr TouchRegistration kLabPage{-64, true};
-inline constexpr TouchRegistration kSoldierEvolution{-46, true};
-inline constexpr TouchRegistration kHeroPage{-42, true};
-inline constexpr TouchRegistration kSecondLevelPopUp{-32, true};
 inline constexpr TouchRegistration kLineup{-27, true};
 inline constexpr TouchRegistration kPopUp{-16, true};
-inline constexpr TouchRegistration kComposite{-16, false};
 inline constexpr TouchRegistration kMenu{0, true};
-inline constexpr TouchRegistration kBaseLayer{1, true};
-inline constexpr int kCityControls = 128;
 inline constexpr TouchRegistration kDragLayer{128, false};
-inline constexpr int kChapterControls = 128;
-inline constexpr int kChapterIconMenus = 129;
-inline constexpr TouchRegistration kVipOverPopUp{-142, true};
-inline constexpr int kVipOverPopUpControls = -143;
-inline constexpr int kVipOverPopUpList = -144;
-inline constexpr int kEncounterControls = -138;
 
 }  // namespace TouchPriority

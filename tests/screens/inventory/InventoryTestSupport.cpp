@@ -38,14 +38,7 @@ const bool g_silentAudio [[maybe_unused]] = (setenv("ALSOFT_DRIVERS", "null", 0)
 
 TIDE_TEST_RESET(inventoryScreens)
 {
-    ScreenGlobals::MainCity& city = screenGlobals().mainCity;
-    city.bagFrameMode = 0;
-    city.smithyOpensOnCombineTab = 0;
-    city.smithyPreselectedItemId = 0;
-    city.selectedBagCardId = 0;
-    city.vipOverPopup = false;
     cardSortKind = 0;
-    screenGlobals().session.boxContentsMode = -1;
     currentSceneKind = -1;
     tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
 }
