@@ -100,7 +100,6 @@ void ArenaSceneLoadData::reset()
 {
     doneCount = 0;
     arenaInfo.clear();
-    resetScreenGlobals(ScreenGlobalsGroup::Arena);
 }
 
 ChapterSceneLoadData* ChapterSceneLoadData::sharedChapterSceneLoadData()
