@@ -458,7 +458,7 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     dialogue->retain();
     frame();
-    auto shown = [this](const char* name) {
+    auto shown = [](const char* name) {
         tide::TDNode* node = named(name);
         return node != nullptr && node->isVisible();
     };
@@ -604,7 +604,7 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
         tide::extension::TDBSequence* running = popup->getAnimationManager()->getRunningSequence();
         ASSERT_NE(nullptr, running);
         EXPECT_EQ(c.timeline, running->getName());
-        auto shown = [this](const char* name) {
+        auto shown = [](const char* name) {
             tide::TDNode* node = named(name);
             return node != nullptr && node->isVisible();
         };
