@@ -17,8 +17,16 @@ if(HARBOUR_FUZZ)
                          -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(harbour_flags INTERFACE -fsanitize=address,undefined)
 elseif(HARBOUR_SANITIZE)
-  target_compile_options(harbour_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined)
+  # The tests' own code (a folder that sets HARBOUR_TEST_CODE) keeps the address checks, which
+  # catch a test reading what the code under test freed or overran, but not the undefined-
+  # behaviour ones: they doubled that code's compile time and check only the tests' arithmetic.
+  define_property(DIRECTORY PROPERTY HARBOUR_TEST_CODE INHERITED
+                  BRIEF_DOCS "The folder holds test code" FULL_DOCS "Set by tests/ for its whole tree.")
+  define_property(TARGET PROPERTY HARBOUR_TEST_CODE INHERITED
+                  BRIEF_DOCS "The target is test code" FULL_DOCS "Inherited from its folder.")
+  set(checked_code "$<NOT:$<BOOL:$<TARGET_PROPERTY:HARBOUR_TEST_CODE>>>")
+  target_compile_options(harbour_flags INTERFACE -fsanitize=address -fno-omit-frame-pointer
+                         $<${checked_code}:-fsanitize=undefined> $<${checked_code}:-fno-sanitize-recover=undefined>)
   target_link_options(harbour_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

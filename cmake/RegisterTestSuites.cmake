@@ -3,7 +3,8 @@
 # cases share one process. Starting a test process (the sanitizers' set-up, loading the GL
 # driver, the fixtures) costs far more than most cases; with a process per case it was most
 # of the test run. A suite of more than kCasesPerTest cases is split into parts through the
-# framework's own sharding, so the parallel run still has pieces small enough to spread.
+# framework's own sharding, so the parallel run still has pieces small enough to spread; small
+# suites are grouped up to the same size.
 #
 # Expects: TEST_BINARY, TEST_PREFIX (such as "core."), TEST_WORKING_DIRECTORY, TEST_ENVIRONMENT.
 
@@ -48,12 +49,27 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# One CTest test running a suite's cases (a macro: the registration's check records add_test
-# calls in this scope).
-macro(add_suite_test name suite environment)
-  add_test("${name}" "${TEST_BINARY}" "--gtest_filter=${suite}.*")
+# One CTest test running the cases of the filter's suites (a macro: the registration's check
+# records add_test calls in this scope).
+macro(add_suite_test name filter environment)
+  add_test("${name}" "${TEST_BINARY}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}" ENVIRONMENT
                                             "${environment}")
+endmacro()
+
+# Small suites next to each other in the listing share a test while their cases together stay
+# within kCasesPerTest: most suites hold a few cases, and their process starts were a third of
+# the sanitizer pass's test time. The test's name joins the suites' names with '+'.
+set(groupName "")
+set(groupFilter "")
+set(groupCases 0)
+macro(flush_group)
+  if(groupCases GREATER 0)
+    add_suite_test("${TEST_PREFIX}${groupName}" "${groupFilter}" "${TEST_ENVIRONMENT}")
+  endif()
+  set(groupName "")
+  set(groupFilter "")
+  set(groupCases 0)
 endmacro()
 
 foreach(suite IN LISTS suites)
@@ -63,15 +79,27 @@ foreach(suite IN LISTS suites)
   endif()
   # A parameterised suite's name carries its instance ("Sizes/ScreenSmokeTest"); the test
   # name keeps it, with '/' read as the separator it is.
-  math(EXPR parts "(${count} + ${kCasesPerTest} - 1) / ${kCasesPerTest}")
-  if(parts EQUAL 1)
-    add_suite_test("${TEST_PREFIX}${suite}" "${suite}" "${TEST_ENVIRONMENT}")
-  else()
+  if(count GREATER kCasesPerTest)
+    math(EXPR parts "(${count} + ${kCasesPerTest} - 1) / ${kCasesPerTest}")
     math(EXPR lastPart "${parts} - 1")
     foreach(part RANGE ${lastPart})
       math(EXPR shown "${part} + 1")
-      add_suite_test("${TEST_PREFIX}${suite}.part${shown}of${parts}" "${suite}"
+      add_suite_test("${TEST_PREFIX}${suite}.part${shown}of${parts}" "${suite}.*"
                      "${TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${parts};GTEST_SHARD_INDEX=${part}")
     endforeach()
+    continue()
   endif()
+  math(EXPR together "${groupCases} + ${count}")
+  if(together GREATER kCasesPerTest)
+    flush_group()
+  endif()
+  if(groupCases EQUAL 0)
+    set(groupName "${suite}")
+    set(groupFilter "${suite}.*")
+  else()
+    string(APPEND groupName "+${suite}")
+    string(APPEND groupFilter ":${suite}.*")
+  endif()
+  math(EXPR groupCases "${groupCases} + ${count}")
 endforeach()
+flush_group()

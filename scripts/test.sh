@@ -3,9 +3,10 @@
 # errors: a Debug build with the address and undefined-behaviour sanitizers (g++, under
 # build/test), and an optimised one (clang, -O2, no sanitizers, under build/clang) that
 # also compiles the benchmarks, so that a test passing only unoptimised, or code building
-# with only one compiler, is caught. (The tests' own code is compiled unoptimised in both.) The optimised pass plays every road and opens every
-# screen at every window size; the sanitizer pass, where each of those runs costs several times
-# as much, plays a third of the roads and opens every screen at the design size only
+# with only one compiler, is caught. (The tests' own code is compiled unoptimised in both, and
+# under the address sanitizer only in the first.) The optimised pass plays every road and opens
+# every screen at every window size; the sanitizer pass, where each of those runs costs several
+# times as much, plays a third of the roads and opens every screen at the design size only
 # (HARBOUR_SAMPLE_GL_RUNS). Non-zero on any failure.
 #
 # JOBS (default: the number of processors) sets how many compilers and tests run at once.

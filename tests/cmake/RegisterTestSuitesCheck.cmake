@@ -37,14 +37,31 @@ macro(expect label expected)
   endif()
 endmacro()
 
-# Plain, typed and parameterised suites each become one test; an empty suite none.
+# Plain, typed and parameterised suites run together while their cases fit one test; an
+# empty suite adds nothing.
 register("Plain.\n  One\n  Two\nTyped/0.  # TypeParam = int\n  Case\nSizes/Param.\n  Shows/0  # GetParam() = 1\nEmpty.\n" 0)
-expect("suites" "test area.Plain: ${WORK}/stub_tests --gtest_filter=Plain.*
-props area.Plain: dir=${WORK} env=FIXTURES=/f
-test area.Typed/0: ${WORK}/stub_tests --gtest_filter=Typed/0.*
-props area.Typed/0: dir=${WORK} env=FIXTURES=/f
-test area.Sizes/Param: ${WORK}/stub_tests --gtest_filter=Sizes/Param.*
-props area.Sizes/Param: dir=${WORK} env=FIXTURES=/f
+expect("suites" "test area.Plain+Typed/0+Sizes/Param: ${WORK}/stub_tests --gtest_filter=Plain.*:Typed/0.*:Sizes/Param.*
+props area.Plain+Typed/0+Sizes/Param: dir=${WORK} env=FIXTURES=/f
+")
+
+# A suite that would take a group past twelve cases starts the next one; twelve fit one test.
+set(listing "")
+foreach(suite IN ITEMS Five Seven Six)
+  string(APPEND listing "${suite}.\n")
+  foreach(n RANGE 1 5)
+    string(APPEND listing "  Case${n}\n")
+  endforeach()
+  if(suite STREQUAL "Seven")
+    string(APPEND listing "  Case6\n  Case7\n")
+  elseif(suite STREQUAL "Six")
+    string(APPEND listing "  Case6\n")
+  endif()
+endforeach()
+register("${listing}" 0)
+expect("groups" "test area.Five+Seven: ${WORK}/stub_tests --gtest_filter=Five.*:Seven.*
+props area.Five+Seven: dir=${WORK} env=FIXTURES=/f
+test area.Six: ${WORK}/stub_tests --gtest_filter=Six.*
+props area.Six: dir=${WORK} env=FIXTURES=/f
 ")
 
 # Thirteen cases are more than one test takes: two parts through the framework's sharding.
