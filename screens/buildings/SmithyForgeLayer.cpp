@@ -10,7 +10,6 @@
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "net/GameServiceRequest.h"
-#include "screens/buildings/SmithyBGLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -435,9 +434,6 @@ void SmithyForgeLayer::showForgeResult(GameServiceResponse* response, bool batch
     tide::extension::TDBAnimationManager* timelines = nullptr;
     TDNode* effect = loadTdbiNode(kSmithyForgeEffectLayout, this,
                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
-    if (auto* frame = dynamic_cast<SmithyBGLayer*>(getParent())) {
-        frame->updateCurrencyLabels();
-    }
     if (effect == nullptr || timelines == nullptr) {
         // Nothing would end the effect: the page refreshes and takes taps at once.
         tide::logMessage("%s: the forge effect did not load; the details refresh at once", kView);
