@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,20 @@
 
 namespace {
 
+// The common tips of a full bag, and the words the ladder shop uses instead.
+const std::map<std::string, std::string> kFullBagTexts = {
+    {"@pop_common_cardBar_full", "The card bag is full"},
+    {"@pop_common_itemBar_full", "The storehouse is full"},
+    {"@pop_mana_3", "No room for the card"},
+    {"@pop_mana_2", "No room for the item"},
+};
+
 class AwardRoomCheckTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        overlay_test::useTexts({{"@pop_common_cardBar_full", "The card bag is full"},
-                                {"@pop_common_itemBar_full", "The storehouse is full"},
-                                {"@pop_mana_3", "No room for the card"},
-                                {"@pop_mana_2", "No room for the item"}});
+        overlay_test::useTexts(kFullBagTexts);
     }
     void TearDown() override
     {
