@@ -40,6 +40,8 @@ void SmithyBGLayer::bindings(Bindings<SmithyBGLayer>& b)
     b.menu("ForgeStrengthenBtn", &SmithyBGLayer::onForgeTab);
     b.menu("CombinateArtifactBtn", &SmithyBGLayer::onCombineTab);
     b.control("CloseBtn", &SmithyBGLayer::onClose);
+    // What a page spends (a forge, a merge) reaches the labels through the record.
+    b.observe("play_base_value_change", &SmithyBGLayer::onBaseValuesChanged);
 }
 
 void SmithyBGLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
@@ -71,6 +73,11 @@ void SmithyBGLayer::updateCurrencyLabels()
 {
     setNodeText(m_copperLabel.get(), std::to_string(playerRecord().copper));
     setNodeText(m_cashLabel.get(), std::to_string(playerRecord().cash));
+}
+
+void SmithyBGLayer::onBaseValuesChanged(tide::TDObject* /*object*/)
+{
+    updateCurrencyLabels();
 }
 
 void SmithyBGLayer::onForgeTab(tide::TDObject* /*sender*/)

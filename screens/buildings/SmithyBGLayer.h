@@ -6,7 +6,7 @@
 #include "shell/kit/Retained.h"
 
 // The smithy's full-window frame: the forge and artifact-combine tabs, the player's copper and
-// cash, and its close button. Each tab's page is loaded the first time it is shown and then
+// cash (following the record), and its close button. Each tab's page is loaded the first time it is shown and then
 // kept, hidden while the other tab is up. Openers choose the first tab and, for the forge, the
 // piece it shows first. Main thread only.
 class SmithyBGLayer : public GameLayer<SmithyBGLayer, SecondZOrderBaseLayer> {
@@ -28,8 +28,9 @@ public:
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     void onEnterTransitionDidFinish() override;
 
-    // The player's copper and cash as the record holds them now; the pages call it after each
-    // request that spends.
+    // The player's copper and cash as the record holds them now: on loading and whenever the
+    // record's base values change, so what a page spends shows without the page knowing the
+    // frame.
     void updateCurrencyLabels();
 
     // The tab buttons (also what taps and tests press).
@@ -40,6 +41,7 @@ public:
     tide::TDNode* combinePage() const { return m_combine; }
 
 private:
+    void onBaseValuesChanged(tide::TDObject* object);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     // The tab's looks: child 0 (selected) or child 1 (normal) of its node in the tab bar.
     void markTab(int tab, bool selected);

@@ -10,13 +10,13 @@
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "net/GameServiceRequest.h"
-#include "screens/buildings/SmithyBGLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/EquipmentOrder.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -31,7 +31,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr int kEquipmentType = 1;
 constexpr char kSmithyForgeEntryLayout[] = "99_item_small_no_drag_no_ttf";
 constexpr char kSmithyForgeEffectLayout[] = "07_qianghuatexiao";
 constexpr int kEffectTag = 1110;
@@ -133,31 +132,7 @@ int SmithyForgeLayer::reachableLevel(int smithyLevel, int maxLevel)
 
 JsonCore::Array SmithyForgeLayer::collectEquipment()
 {
-    JsonCore::Array equipment;
-    const JsonCore::Object& items = playerRecord().items;
-    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
-        const RecordView row = RecordView(ItemTable)[RecordView(it->second)["key"].asText()];
-        if (row.isNull() || row["item_type"].asInt() != kEquipmentType) {
-            continue;
-        }
-        JsonCore::Value piece = it->second;
-        piece["type"] = JsonCore::Value(row["type"].asInt());
-        piece["quality"] = JsonCore::Value(row["quality"].asInt());
-        equipment.pushBack(piece);
-    }
-    // Stable: equal pieces keep the items' order, so the list reads the same on every visit.
-    std::stable_sort(equipment.getBegin(), equipment.getEnd(), [](const JsonCore::Value& a, const JsonCore::Value& b) {
-        const RecordView left(a);
-        const RecordView right(b);
-        if (left["quality"].asInt() != right["quality"].asInt()) {
-            return left["quality"].asInt() > right["quality"].asInt();
-        }
-        if (left["type"].asInt() != right["type"].asInt()) {
-            return left["type"].asInt() < right["type"].asInt();
-        }
-        return left["level"].asInt() > right["level"].asInt();
-    });
-    return equipment;
+    return listEquipment(playerRecord().items, kAnySlot, kView);
 }
 
 void SmithyForgeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
@@ -459,9 +434,6 @@ void SmithyForgeLayer::showForgeResult(GameServiceResponse* response, bool batch
     tide::extension::TDBAnimationManager* timelines = nullptr;
     TDNode* effect = loadTdbiNode(kSmithyForgeEffectLayout, this,
                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &timelines);
-    if (auto* frame = dynamic_cast<SmithyBGLayer*>(getParent())) {
-        frame->updateCurrencyLabels();
-    }
     if (effect == nullptr || timelines == nullptr) {
         // Nothing would end the effect: the page refreshes and takes taps at once.
         tide::logMessage("%s: the forge effect did not load; the details refresh at once", kView);

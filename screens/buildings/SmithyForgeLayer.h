@@ -34,9 +34,7 @@ public:
     static int perfectForgeCost(int level, int quality);
     // The level a piece can reach: twice the smithy's level, at most the piece's maximum.
     static int reachableLevel(int smithyLevel, int maxLevel);
-    // The player's equipment (item records with their row's "type" and "quality" added), best
-    // quality first, then lower type, then higher level; equal pieces keep the items' order.
-    // Items without a row are not equipment.
+    // The player's equipment of every slot in the kit's equipment order (shell/kit/EquipmentOrder.h).
     static JsonCore::Array collectEquipment();
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

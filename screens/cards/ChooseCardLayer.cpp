@@ -6,7 +6,6 @@
 #include "data/CardTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
-#include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/ScreenGlobals.h"
@@ -14,14 +13,12 @@
 #include "screens/cards/DevelopPages.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameResources.h"
-#include "shell/kit/LayoutLoading.h"
-#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/views/CardViews.h"
+#include "shell/views/PagedCardGrid.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
 
@@ -31,9 +28,6 @@ namespace {
 
 constexpr int kChooseCardHeroType = 1;
 constexpr int kChooseCardSortMenuZOrder = 10;
-const tide::TDSize kPageSize(730, 440);
-constexpr float kChooseCardColumnGap = 5.0f;
-constexpr float kCardScale = 0.5f;
 
 enum Mode { kComposeTarget = 0, kEvolveCard = 1, kTransferTarget = 2, kAffectionCard = 3, kSellCard = 4 };
 
@@ -78,16 +72,10 @@ void ChooseCardLayer::bindings(Bindings<ChooseCardLayer>& b)
 
 void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    m_list = HGHList::create();
-    if (m_list == nullptr) {
-        tide::logMessage("%s: the card list cannot be made", kView);
+    m_grid = PagedCardGrid::attachTo(this, tide::TDPoint(115, 110), CardBlock::Centred, m_cards);
+    if (m_grid == nullptr) {
         return;
     }
-    m_list->setContentSize(kPageSize);
-    m_list->setPosition(tide::TDPoint(115, 110));
-    m_list->setClipEnabled(true);
-    m_list->setItemSpacing(10);
-    addChild(m_list);
 
     filterCards();
     const int mode = args().mode;
@@ -95,11 +83,8 @@ void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
         setNodeVisible(requiredNodeAtPath(kView, m_zeroCardNode, {mode == kComposeTarget ? 0 : 1}), true);
     }
 
-    m_pages = IncrementalBuilder::attach(
-        this, [this](int index) { return makeCardView(index); },
-        [this](TDNode* view, int index) { placeCardView(view, index); }, BuildPace{kCardsPerPage, 0.0f, false});
     m_sortMenu = SortCardsLayerModule::attachTo(this, this, callfuncN_selector(ChooseCardLayer::rebuildCardList));
-    if (m_sortMenu == nullptr || m_pages == nullptr) {
+    if (m_sortMenu == nullptr) {
         return;
     }
     reorderChild(m_sortMenu, kChooseCardSortMenuZOrder);
@@ -109,7 +94,7 @@ void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
 
 bool ChooseCardLayer::isBuilding() const
 {
-    return m_pages != nullptr && m_pages->isBuilding();
+    return m_grid != nullptr && m_grid->isBuilding();
 }
 
 void ChooseCardLayer::filterCards()
@@ -182,66 +167,15 @@ void ChooseCardLayer::pairSameKeyCards()
 
 void ChooseCardLayer::rebuildCardList(TDNode* sortMenu)
 {
-    if (m_pages == nullptr || m_pages->isBuilding()) {
+    if (m_grid == nullptr || m_grid->isBuilding()) {
         return;
     }
-    m_list->removeAllItems();
-    m_pages->start(static_cast<int>(m_cards.getSize()));
-}
-
-TDNode* ChooseCardLayer::makeCardView(int index)
-{
-    // The cards may have changed since the build began (a sale); a card that is gone makes no
-    // view.
-    if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-        return nullptr;
-    }
-    TDNode* view =
-        loadTdbiNode(kBigCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-    if (view == nullptr) {
-        return nullptr;
-    }
-    std::string key;
-    fillBigCardView(view, RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt(), key);
-    view->setScale(kCardScale);
-
-    // Two rows of four, the rows a card's height apart, the columns 5 points apart; the block
-    // of eight centred on its page.
-    const tide::TDSize size = view->getContentSize();
-    const tide::TDPoint anchor = view->getAnchorPoint();
-    const int place = index % kCardsPerPage;
-    const int column = place % kCardsPerRow;
-    const int row = place / kCardsPerRow;
-    const float width = size.width * kCardScale;
-    const float height = size.height * kCardScale;
-    const float left = (kPageSize.width - (kCardsPerRow * width + (kCardsPerRow - 1) * kChooseCardColumnGap)) / 2;
-    const float bottom = (kPageSize.height - 2 * height) / 2;
-    view->setPosition(tide::TDPoint(left + kChooseCardColumnGap * column + column * width + width * anchor.x,
-                                    bottom + height - row * height + height * anchor.y));
-
-    TDNode* menu = requiredNodeAtPath(kView, view, {0, 4});
-    if (TDNode* button = nodeAtPath(menu, {0})) {
-        button->setTag(index);
-    }
-    return view;
-}
-
-void ChooseCardLayer::placeCardView(TDNode* view, int index)
-{
-    const int pageTag = index / kCardsPerPage;
-    TDNode* page = m_list->getContainer()->getChildByTag(pageTag);
-    if (page == nullptr) {
-        page = TDNode::create();
-        page->setContentSize(kPageSize);
-        page->setTag(pageTag);
-        m_list->addItem(page);
-    }
-    page->addChild(view);
+    m_grid->rebuild();
 }
 
 void ChooseCardLayer::onCardTapped(tide::TDObject* sender)
 {
-    if (m_list == nullptr || m_list->hasMoved()) {
+    if (m_grid == nullptr || m_grid->hasMoved()) {
         return;
     }
     auto* button = dynamic_cast<TDNode*>(sender);
@@ -343,13 +277,12 @@ void ChooseCardLayer::onSellReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // Cells already built show the cards before the sale: the build starts over.
-    if (m_pages != nullptr) {
-        m_pages->stop();
-    }
     filterCards();
     applySort(nullptr);
-    rebuildCardList(nullptr);
+    // Cells already built show the cards before the sale: the build starts over.
+    if (m_grid != nullptr) {
+        m_grid->rebuild();
+    }
     showTip(lookUpText("@magic_3_desc", {std::to_string(playerRecord().mana - m_manaBeforeSale)}));
 }
 

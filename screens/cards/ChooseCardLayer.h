@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/views/PagedCardGrid.h"
 
-class IncrementalBuilder;
 class SortCardsLayerModule;
 
 // The card picker: the player's hero cards that fit a mode, as big cards in pages of eight
@@ -33,15 +32,11 @@ public:
     };
     static void bindings(Bindings<ChooseCardLayer>& b);
 
-    // Big cards on a page, and pages built per frame.
-    static constexpr int kCardsPerPage = 8;
-    static constexpr int kCardsPerRow = 4;
-
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
 
     // The cards listed (copies of the player's card objects), in display order.
     const JsonCore::Array& getCards() const { return m_cards; }
-    HGHList* getList() const { return m_list; }
+    HGHList* getList() const { return m_grid; }
     SortCardsLayerModule* getSortMenu() const { return m_sortMenu; }
     // Whether pages are still being built.
     bool isBuilding() const;
@@ -63,8 +58,6 @@ private:
     void rebuildCardList(tide::TDNode* sortMenu);
     // With the evolution guide running, twins of one hero go side by side at the front.
     void pairSameKeyCards();
-    tide::TDNode* makeCardView(int index);
-    void placeCardView(tide::TDNode* view, int index);
     // Acts on the parent for the modes that hand the card over; false when the parent cannot
     // take it (logged).
     void handToParent(int mode, int cardId);
@@ -74,9 +67,8 @@ private:
     Retained<tide::extension::TDControlButton> m_closeButton;
 
     JsonCore::Array m_cards;
-    HGHList* m_list = nullptr;                   // a child
+    PagedCardGrid* m_grid = nullptr;             // a child
     SortCardsLayerModule* m_sortMenu = nullptr;  // a child
-    IncrementalBuilder* m_pages = nullptr;       // a child
     int m_manaBeforeSale = 0;
 };
 DEFINE_LAYER_LOADER(ChooseCardLayer);

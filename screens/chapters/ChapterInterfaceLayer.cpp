@@ -19,6 +19,7 @@
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
+#include "shell/kit/FunctionBar.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LineupHints.h"
 #include "shell/kit/NodePaths.h"
@@ -47,11 +48,17 @@ enum BarGroup {
     kSeaMonsterFight = 7,
     kSeaMonsterAward = 8,
 };
-// The menu unlock row of the groups 1 to 6.
-const char* const kUnlockKeys[] = {"hero", "formation", "train", "bag", "shop", "friend"};
-// What they open, by the names those screens are registered under.
-const char* const kBarScreens[] = {"HeroBGLayer",        "LineupLayer", "CardsDevelopBGLayer",
-                                   "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"};
+// The groups 1 to 6: the unlock row of each and what it opens, with the hero frame on its first
+// tab and the line-up and the bag in their plain modes. The chapter pages follow the friends'
+// row.
+const FunctionBar kButtonBar = {
+    {kHero, "hero", "HeroBGLayer", "startTab", 0},
+    {kFormation, "formation", "LineupLayer", "mode", 0},
+    {kTrain, "train", "CardsDevelopBGLayer"},
+    {kBag, "bag", "PlayerGoodsBGLayer", "mode", 0},
+    {kShop, "shop", "ShoppeLayer"},
+    {kChapterPages, "friend", "CustomsPassLayer"},
+};
 constexpr char kChapterInterfaceMissionBox[] = "MissionBoxLayer";
 
 // Under TaskBoxes: the boxes 0 to 3 and their labels 5 to 7.
@@ -548,16 +555,11 @@ void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
 
 void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
 {
-    auto* button = dynamic_cast<tide::TDNode*>(sender);
-    if (button == nullptr || button->getParent() == nullptr) {
-        return;
-    }
-    const int tag = button->getParent()->getTag();
+    const int tag = FunctionBar::holderTagOf(sender);
     if (tag == kToggle) {
-        menuOpen = !menuOpen;
-        runTimeline(menuOpen ? "Open" : "Close");
-    } else if (tag >= kHero && tag <= kChapterPages) {
-        openBarScreen(tag);
+        runTimeline(fold.toggle());
+    } else if (const FunctionButton* button = kButtonBar.buttonAt(tag)) {
+        openBarScreen(*button);
     } else if (tag == kSeaMonsterFight) {
         screenGlobals().session.seaMonsterOwnerId = playerRecord().roleId;
         JsonCore::Array params;
@@ -568,21 +570,12 @@ void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension
     }
 }
 
-void ChapterInterfaceLayer::openBarScreen(int tag)
+void ChapterInterfaceLayer::openBarScreen(const FunctionButton& button)
 {
-    if (!checkUnlocked(menuUnlockLevel(kUnlockKeys[tag - 1]))) {
+    if (!FunctionBar::checkOpens(button) || openNamed(button.screen, this, FunctionBar::argsOf(button)) == nullptr) {
         return;
     }
-    // The hero frame on its first tab, the line-up and the bag in their plain modes.
-    JsonCore::Value args;
-    if (tag == kHero) {
-        args["startTab"] = JsonCore::Value(0);
-    } else if (tag == kFormation || tag == kBag) {
-        args["mode"] = JsonCore::Value(0);
-    }
-    if (openNamed(kBarScreens[tag - 1], this, args) == nullptr) {
-        return;
-    }
+    const int tag = button.tag;
     if (tag == kHero) {
         continueGuideIfArmed(GuideKind::kEquip);
     } else if (tag == kTrain) {

@@ -5,6 +5,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/common/ScreenFacets.h"
+#include "shell/kit/FunctionBar.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/TimeBinders.h"
@@ -40,7 +41,7 @@ public:
 
     // The status of each task box as last shown.
     const JsonCore::Array& getTaskBoxStatuses() const { return taskBoxStatuses; }
-    bool isMenuOpen() const { return menuOpen; }
+    bool isMenuOpen() const { return fold.isOpen(); }
     int getSelectedBoxIndex() const { return selectedBoxIndex; }
 
     // Callbacks.
@@ -76,7 +77,7 @@ protected:
     void onUncovered() override;
 
 private:
-    void openBarScreen(int tag);
+    void openBarScreen(const FunctionButton& button);
     // The fight and award buttons (groups 7 and 8) from the kept sea-monster state.
     void applySeaMonsterButtons();
     void onNoSeaMonster(const RefusedReply& reply);
@@ -92,7 +93,7 @@ private:
 
     JsonCore::Array taskBoxStatuses;
     int selectedBoxIndex = 0;
-    bool menuOpen = true;
+    BarFold fold{true};
 
     Retained<tide::TDLabelTTF> m_compassValueLabel;
     Retained<tide::TDLabelTTF> m_chapterTitleLabel;

@@ -19,6 +19,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -355,11 +356,7 @@ void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TD
         showTip(lookUpText("@pop_invite_2"));
         return;
     }
-    const AwardKind kind = classifyAwardType(RecordView(awards).at(0)["type"].asText());
-    if (kind == kAwardKindCard && !checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
-        return;
-    }
-    if (kind == kAwardKindItem && !checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
+    if (!checkRoomForAward(RecordView(awards).at(0)["type"].asText())) {
         return;
     }
     JsonCore::Array params;

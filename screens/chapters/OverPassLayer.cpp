@@ -16,7 +16,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "shell/kit/Checks.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -128,11 +128,7 @@ void OverPassLayer::playClearAnimation(tide::extension::TDBAnimationManager* man
 
 void OverPassLayer::onClaimAward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const AwardKind kind = classifyAwardType(RecordView(clearAward)["type"].asText());
-    if (kind == kAwardKindCard && !checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
-        return;
-    }
-    if (kind == kAwardKindItem && !checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"})) {
+    if (!checkRoomForAward(RecordView(clearAward)["type"].asText())) {
         return;
     }
     JsonCore::Array params;

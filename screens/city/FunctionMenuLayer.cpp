@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/CardTables.h"
+#include "shell/kit/FunctionBar.h"
 #include "shell/kit/FunctionMenuRules.h"
 #include "screens/city/MainInterfaceLayer.h"
 #include "foundation/Door.h"
@@ -10,7 +11,6 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
-#include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -23,15 +23,8 @@ bool FunctionMenuLayer::menuToggledByUser = false;
 
 namespace {
 
-// The screens the menu opens, by the names they are registered under.
-constexpr char kHeroFrame[] = "HeroBGLayer";
-constexpr char kLineup[] = "LineupLayer";
-constexpr char kCardDevelopment[] = "CardsDevelopBGLayer";
-constexpr char kBag[] = "PlayerGoodsBGLayer";
+// The screens the entries open, by the names they are registered under.
 constexpr char kShop[] = "ShoppeLayer";
-constexpr char kFriends[] = "FriendLayer";
-constexpr char kMessages[] = "MessageLayer";
-constexpr char kNews[] = "ActivityNoticeLayer";
 constexpr char kChapterChoice[] = "CustomsPassLayer";
 constexpr char kPlayerCard[] = "PlayerInfoLayer";
 constexpr char kVip[] = "VipLayer";
@@ -51,28 +44,26 @@ enum FunctionTag {
     kInformation = 8,
     kNewsTag = 9,
 };
-constexpr int kFunctionButton = 99;
 constexpr int kUnlockedFace = 100;
-constexpr int kStripBacking = 100;
 constexpr int kLineupBadge = 200;
+
+// The strip: each holder's unlock row and what it opens, with the hero frame's first page, the
+// line-up's mode and the bag frame's first tab. The messages and the news open at any level.
+const FunctionBar kFunctionStrip = {
+    {kHero, "hero", "HeroBGLayer", "startTab", 0},
+    {kFormation, "formation", "LineupLayer", "mode", 0},
+    {kTrain, "train", "CardsDevelopBGLayer"},
+    {kBagTag, "bag", "PlayerGoodsBGLayer", "mode", 0},
+    {kShopTag, "shop", kShop},
+    {kFriend, "friend", "FriendLayer"},
+    {kAward, "award", "PlayerGoodsBGLayer", "mode", 2},
+    {kInformation, "information", "MessageLayer", nullptr, 0, true},
+    {kNewsTag, "news", "ActivityNoticeLayer", nullptr, 0, true},
+};
 
 // The badge in an entry's holder (the task and activity entries), and the first deposit's.
 constexpr int kEntryBadge = 1;
 constexpr int kDepositBadge = 0;
-
-// What the menu hands the screens it opens: the hero frame's first page, the line-up's mode,
-// the bag frame's first tab.
-constexpr int kHeroAttributesTab = 0;
-constexpr int kLineupOfTheCity = 0;
-constexpr int kStorehouseTab = 0;
-constexpr int kAwardsTab = 2;
-
-ScreenArgs intArgument(const char* key, int value)
-{
-    JsonCore::Object args;
-    args[key] = value;
-    return JsonCore::Value(args);
-}
 
 // Continues the guide with its voice line when it is unfinished and armed; whether it did.
 bool continueArmedGuide(int guideKind)
@@ -135,8 +126,7 @@ void FunctionMenuLayer::onEnter()
 {
     GameLayer::onEnter();
     if (!menuToggledByUser) {
-        m_menuOpen = true;
-        runTimeline("Open");
+        runTimeline(m_fold.open());
     }
 }
 
@@ -185,9 +175,9 @@ void FunctionMenuLayer::refreshPlayerPanel()
 void FunctionMenuLayer::showUnlockedFunctions()
 {
     const int level = playerRecord().level;
-    for (int tag = kHero; tag <= kNewsTag; ++tag) {
-        if (level >= menuUnlockLevel(kFunctionUnlockKeys[tag - 1])) {
-            setVisibleAtPath(m_menuPanel.get(), {tag, kUnlockedFace}, true);
+    for (const FunctionButton& button : kFunctionStrip.buttons()) {
+        if (FunctionBar::isUnlockedAt(button, level)) {
+            setVisibleAtPath(m_menuPanel.get(), {button.tag, kUnlockedFace}, true);
         }
     }
 }
@@ -235,67 +225,38 @@ void FunctionMenuLayer::refreshLineupBadges()
 void FunctionMenuLayer::onMainFunctionClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     menuToggledByUser = true;
-    m_menuOpen = !m_menuOpen;
-    runTimeline(m_menuOpen ? "Open" : "Close");
+    runTimeline(m_fold.toggle());
 }
 
 void FunctionMenuLayer::onFunctionClicked(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
 {
-    auto* button = dynamic_cast<tide::TDNode*>(sender);
-    if (button != nullptr && button->getParent() != nullptr) {
-        openFunction(button->getParent()->getTag());
-    }
+    openFunction(FunctionBar::holderTagOf(sender));
 }
 
 void FunctionMenuLayer::openFunction(int tag)
 {
-    if (tag < kHero || tag > kNewsTag) {
+    const FunctionButton* button = kFunctionStrip.buttonAt(tag);
+    if (button == nullptr) {
         return;
     }
     // The first guide leads through the city before heroes and training.
     if ((tag == kHero || tag == kTrain) && door<GuideDoor>()->isUnfinished(GuideKind::kNewMain)) {
         return;
     }
-    const bool anyLevel = tag == kInformation || tag == kNewsTag;
-    if (!anyLevel && !checkUnlocked(menuUnlockLevel(kFunctionUnlockKeys[tag - 1]))) {
+    if (!FunctionBar::checkOpens(*button)) {
         return;
     }
-    switch (tag) {
-        case kHero:
-            openFeature(kHeroFrame, intArgument("startTab", kHeroAttributesTab));
-            return;
-        case kFormation:
-            if (tide::TDNode* lineup = loadFeature(kLineup, intArgument("mode", kLineupOfTheCity))) {
-                continueArmedGuide(GuideKind::kNewMain);
-                placeFeature(lineup);
-            }
-            return;
-        case kTrain:
-            if (tide::TDNode* development = loadFeature(kCardDevelopment)) {
-                continueGuideIfUnfinished(GuideKind::kPassOnExp);
-                showGuideStepIfArmed(GuideKind::kCardEvolution);
-                placeFeature(development);
-            }
-            return;
-        case kBagTag:
-            openFeature(kBag, intArgument("mode", kStorehouseTab));
-            return;
-        case kShopTag:
-            openFeature(kShop);
-            return;
-        case kFriend:
-            openFeature(kFriends);
-            return;
-        case kAward:
-            openFeature(kBag, intArgument("mode", kAwardsTab));
-            return;
-        case kInformation:
-            openFeature(kMessages);
-            return;
-        case kNewsTag:
-            openFeature(kNews, ScreenArgs(), "in");
-            return;
+    tide::TDNode* screen = loadFeature(button->screen, FunctionBar::argsOf(*button));
+    if (screen == nullptr) {
+        return;
     }
+    if (tag == kFormation) {
+        continueArmedGuide(GuideKind::kNewMain);
+    } else if (tag == kTrain) {
+        continueGuideIfUnfinished(GuideKind::kPassOnExp);
+        showGuideStepIfArmed(GuideKind::kCardEvolution);
+    }
+    placeFeature(screen, tag == kNewsTag ? "in" : nullptr);
 }
 
 // ---- the entries ----

@@ -2,6 +2,7 @@
 
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
+#include "shell/kit/FunctionBar.h"
 #include "shell/kit/GameLayer.h"
 
 // The city's function menu on the main interface: the player panel (avatar, name, level, VIP,
@@ -42,7 +43,7 @@ public:
     void showActivityBadgeByCount() override;
 
     // Whether the strip is shown open.
-    bool isMenuOpen() const { return m_menuOpen; }
+    bool isMenuOpen() const { return m_fold.isOpen(); }
 
 protected:
     // Back from a screen above: what it changed shows in the badges and the panel.
@@ -82,6 +83,6 @@ private:
     Retained<tide::TDNode> m_depositReplacement;
     // The strip holding the nine function buttons.
     Retained<tide::TDNode> m_menuPanel;
-    bool m_menuOpen = false;
+    BarFold m_fold{false};
 };
 DEFINE_LAYER_LOADER(FunctionMenuLayer);

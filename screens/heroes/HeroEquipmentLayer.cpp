@@ -1,6 +1,5 @@
 #include "screens/heroes/HeroEquipmentLayer.h"
 
-#include <algorithm>
 #include <string>
 
 #include "data/CardTables.h"
@@ -19,6 +18,7 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/EquipmentOrder.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
@@ -32,7 +32,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr int kEquipmentItemType = 1;
 constexpr int kPerRow = 4;
 // The cell's parts, under its body 0.
 constexpr int kBodyTag = 0;
@@ -70,20 +69,6 @@ JsonCore::Value slotMapOf(const JsonCore::Value& card)
 bool isSlot(int slot)
 {
     return slot >= 1 && slot <= HeroBGLayer::kSlotCount;
-}
-
-// Better quality first, then the lower slot, then the higher level.
-bool compareEquipmentEntries(const JsonCore::Value& a, const JsonCore::Value& b)
-{
-    const RecordView left(a);
-    const RecordView right(b);
-    if (left["quality"].asInt() != right["quality"].asInt()) {
-        return left["quality"].asInt() > right["quality"].asInt();
-    }
-    if (left["type"].asInt() != right["type"].asInt()) {
-        return left["type"].asInt() < right["type"].asInt();
-    }
-    return left["level"].asInt() > right["level"].asInt();
 }
 
 HGMenu* equipmentMenuOf(TDNode* node)
@@ -171,28 +156,7 @@ void HeroEquipmentLayer::filterByType(int type)
         }
     }
 
-    m_equipList.clear();
-    const JsonCore::Object& items = playerRecord().items;
-    for (auto it = items.getBegin(); it != items.getEnd(); ++it) {
-        const std::string key = RecordView(it->second)["key"].asText();
-        const auto row = ItemTable.find(key);
-        if (row == ItemTable.getEnd()) {
-            tide::logMessage("%s: no item row for key '%s' (item %s); not listed", HeroEquipmentLayer::kView,
-                             key.c_str(), it->first.c_str());
-            continue;
-        }
-        const RecordView rowView(row->second);
-        if (rowView["item_type"].asInt() != kEquipmentItemType) {
-            continue;
-        }
-        JsonCore::Value entry = it->second;
-        entry["type"] = rowView["type"].asInt();
-        entry["quality"] = rowView["quality"].asInt();
-        if (type == 0 || rowView["type"].asInt() == type) {
-            m_equipList.pushBack(std::move(entry));
-        }
-    }
-    std::stable_sort(m_equipList.getBegin(), m_equipList.getEnd(), compareEquipmentEntries);
+    m_equipList = listEquipment(playerRecord().items, type, HeroEquipmentLayer::kView);
 }
 
 void HeroEquipmentLayer::fillList()

@@ -5,23 +5,19 @@
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
 #include "engine/base/TDLog.h"
-#include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
-#include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "screens/inventory/CardAttributeLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
-#include "shell/kit/LayoutLoading.h"
-#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/views/CardViews.h"
+#include "shell/views/PagedCardGrid.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
 
@@ -29,9 +25,6 @@ using tide::TDNode;
 
 namespace {
 
-const tide::TDSize kPageSize(730, 440);
-constexpr float kColumnGap = 5.0f;
-constexpr float kCardScale = 0.5f;
 constexpr int kSortMenuZOrder = 10;
 constexpr char kUnlockSound[] = "sound_017.mp3";
 
@@ -60,19 +53,7 @@ void BackpackLayer::bindings(Bindings<BackpackLayer>& b)
 
 void BackpackLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    m_list = HGHList::create();
-    if (m_list != nullptr) {
-        m_list->setContentSize(kPageSize);
-        m_list->setPosition(tide::TDPoint(115, 140));
-        m_list->setClipEnabled(true);
-        m_list->setItemSpacing(10);
-        addChild(m_list);
-    } else {
-        tide::logMessage("%s: the card list cannot be made", kView);
-    }
-    m_pages = IncrementalBuilder::attach(
-        this, [this](int index) { return makeCardView(index); },
-        [this](TDNode* view, int index) { placeCardView(view, index); }, BuildPace{kCardsPerPage, 0.0f, false});
+    m_grid = PagedCardGrid::attachTo(this, tide::TDPoint(115, 140), CardBlock::FromCorner, m_cards);
     m_sortMenu = SortCardsLayerModule::attachTo(this, this, callfuncN_selector(BackpackLayer::rebuildCells));
     if (m_sortMenu != nullptr) {
         reorderChild(m_sortMenu, kSortMenuZOrder);
@@ -90,7 +71,7 @@ bool BackpackLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
 
 bool BackpackLayer::isBuilding() const
 {
-    return m_pages != nullptr && m_pages->isBuilding();
+    return m_grid != nullptr && m_grid->isBuilding();
 }
 
 void BackpackLayer::sortCards(tide::TDObject* sender)
@@ -113,55 +94,10 @@ void BackpackLayer::sortCards(tide::TDObject* sender)
 
 void BackpackLayer::rebuildCells(TDNode* sender)
 {
-    if (m_list == nullptr || m_pages == nullptr) {
-        return;
-    }
     // A build under way starts over from the first card on an empty list.
-    m_list->removeAllItems();
-    m_pages->start(static_cast<int>(m_cards.getSize()));
-}
-
-TDNode* BackpackLayer::makeCardView(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_cards.getSize())) {
-        return nullptr;
+    if (m_grid != nullptr) {
+        m_grid->rebuild();
     }
-    TDNode* view =
-        loadTdbiNode(kBigCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-    if (view == nullptr) {
-        return nullptr;
-    }
-    std::string key;
-    fillBigCardView(view, RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt(), key);
-    view->setScale(kCardScale);
-
-    // Two rows of four: row 0 above row 1, the columns 5 points apart.
-    const tide::TDSize size = view->getContentSize();
-    const tide::TDPoint anchor = view->getAnchorPoint();
-    const int place = index % kCardsPerPage;
-    const int column = place % kCardsPerRow;
-    const int row = place / kCardsPerRow;
-    const float width = size.width * kCardScale;
-    const float height = size.height * kCardScale;
-    view->setPosition(
-        tide::TDPoint(column * width + kColumnGap * column + width * anchor.x, (1 - row) * height + height * anchor.y));
-    if (TDNode* button = requiredNodeAtPath(kView, view, {0, 4, 0})) {
-        button->setTag(index);
-    }
-    return view;
-}
-
-void BackpackLayer::placeCardView(TDNode* view, int index)
-{
-    const int pageTag = index / kCardsPerPage;
-    TDNode* page = m_list->getContainer()->getChildByTag(pageTag);
-    if (page == nullptr) {
-        page = TDNode::create();
-        page->setContentSize(kPageSize);
-        page->setTag(pageTag);
-        m_list->addItem(page);
-    }
-    page->addChild(view);
 }
 
 void BackpackLayer::refreshBagInfo()
@@ -187,7 +123,7 @@ void BackpackLayer::toggleSortMenu(tide::TDObject* sender)
 void BackpackLayer::onViewCard(tide::TDObject* sender)
 {
     auto* button = dynamic_cast<TDNode*>(sender);
-    if (button == nullptr || (m_list != nullptr && m_list->hasMoved())) {
+    if (button == nullptr || (m_grid != nullptr && m_grid->hasMoved())) {
         return;
     }
     const int index = button->getTag();
@@ -201,7 +137,7 @@ void BackpackLayer::onViewCard(tide::TDObject* sender)
 
 void BackpackLayer::onUnlockBag(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (m_list != nullptr && m_list->hasMoved()) {
+    if (m_grid != nullptr && m_grid->hasMoved()) {
         return;
     }
     const RecordView step = nextSlotStep();

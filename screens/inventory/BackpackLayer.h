@@ -6,9 +6,8 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/views/PagedCardGrid.h"
 
-class HGHList;
-class IncrementalBuilder;
 class SortCardsLayerModule;
 
 // The bag's card tab ("10_beibao_xinxi", loaded by the bag frame as "BackpackLayer"): every card
@@ -21,9 +20,6 @@ class BackpackLayer : public GameLayer<BackpackLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "10_beibao_xinxi";
     static void bindings(Bindings<BackpackLayer>& b);
-
-    static constexpr int kCardsPerPage = 8;
-    static constexpr int kCardsPerRow = 4;
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     // Any touch no button or list took closes the sort menu.
@@ -40,7 +36,7 @@ public:
     // The cards shown, in order; the detail walks and changes them.
     JsonCore::Array& cards() { return m_cards; }
     tide::TDLabelTTF* cardNumLabel() const { return m_cardNum; }
-    HGHList* getList() const { return m_list; }
+    HGHList* getList() const { return m_grid; }
     SortCardsLayerModule* getSortMenu() const { return m_sortMenu; }
     bool isBuilding() const;
 
@@ -50,16 +46,13 @@ private:
     void onUnlockBag(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onUnlockBagConfirmed(tide::TDObject* dialog);
     void onUnlockBagReply(GameServiceResponse* response);
-    tide::TDNode* makeCardView(int index);
-    void placeCardView(tide::TDNode* view, int index);
 
     Retained<tide::TDLabelTTF> m_cardNum;
     Retained<tide::TDSprite> m_unlockResIcon;
     Retained<tide::TDLabelTTF> m_unlockResNum;
 
     JsonCore::Array m_cards;
-    HGHList* m_list = nullptr;                   // a child
+    PagedCardGrid* m_grid = nullptr;             // a child
     SortCardsLayerModule* m_sortMenu = nullptr;  // a child
-    IncrementalBuilder* m_pages = nullptr;       // a child
 };
 DEFINE_LAYER_LOADER(BackpackLayer);

@@ -12,6 +12,7 @@
 #include "screens/pvp/LadderRules.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -307,15 +308,8 @@ void HighLadderShopLayer::onEnsureExchange(tide::TDObject* /*sender*/, tide::ext
 
 bool HighLadderShopLayer::checkBagSpace(const std::string& awardType)
 {
-    // One free place is asked, whatever the count: the server tells the rest.
-    switch (classifyAwardType(awardType)) {
-        case kAwardKindCard:
-            return checkBagRoom(Bag::Cards, 1, {RefusalShow::Dialog, "@pop_mana_3"}, this);
-        case kAwardKindItem:
-            return checkBagRoom(Bag::Items, 1, {RefusalShow::Dialog, "@pop_mana_2"}, this);
-        default:
-            return true;
-    }
+    return checkRoomForAward(awardType, this,
+                             {{RefusalShow::Dialog, "@pop_mana_3"}, {RefusalShow::Dialog, "@pop_mana_2"}});
 }
 
 void HighLadderShopLayer::onBuyReply(GameServiceResponse* response)

@@ -8,9 +8,6 @@
 #include "state/player/ActivityClaims.h"
 #include "state/player/PlayerRecord.h"
 
-const char* const kFunctionUnlockKeys[kFunctionCount] = {"hero",   "formation", "train",       "bag", "shop",
-                                                         "friend", "award",     "information", "news"};
-
 namespace {
 
 constexpr int kFriendWaiting = 2;

@@ -9,11 +9,6 @@ class PlayerRecord;
 // its own. They read the record through RecordView and the menu unlock table (nothing is
 // inserted into either), and the guide through its door. Main thread.
 
-// The nine function buttons by the tag of their holder in the menu's panel (1 to 9), with the
-// menu unlock key of each.
-constexpr int kFunctionCount = 9;
-extern const char* const kFunctionUnlockKeys[kFunctionCount];
-
 // The first-deposit corner of the menu: the offer (its badge while the reward waits), or, once
 // the player has recharged and taken it, the entry shown in its place.
 enum class FirstDepositEntry { Offer, OfferWithBadge, Replaced };
