@@ -47,8 +47,7 @@ protected:
         openScreen<TaskAchievementBGLayer>(scene);
         frames(2);
         press("TaskAchievementBGLayer.OnAchieveMentBtn");
-        auto pages = pagesOf<AchievementLayer>(findOpenScreen("TaskAchievementBGLayer"));
-        return pages.empty() ? nullptr : pages[0];
+        return pageOfOpenFrame<AchievementLayer>();
     }
     // Each row: "name grade progress lit-marks control".
     static Texts rowTexts(AchievementLayer* list)

@@ -41,8 +41,7 @@ protected:
     {
         openScreen<TaskAchievementBGLayer>(scene);
         frames(2);
-        auto pages = pagesOf<DailyTaskLayer>(findOpenScreen("TaskAchievementBGLayer"));
-        return pages.empty() ? nullptr : pages[0];
+        return pageOfOpenFrame<DailyTaskLayer>();
     }
     // Each row: "name progress control awards", the control "go", "claim" or "claimed".
     static Texts rowTexts(DailyTaskLayer* tasks)

@@ -94,6 +94,14 @@ protected:
         return pages;
     }
 
+    // The open task frame's page of a screen class, or null.
+    template <typename Screen>
+    static Screen* pageOfOpenFrame()
+    {
+        const std::vector<Screen*> pages = pagesOf<Screen>(findOpenScreen("TaskAchievementBGLayer"));
+        return pages.empty() ? nullptr : pages.front();
+    }
+
     // A drag of 40 points that starts on the node and ends away from it: a tap a list ignores.
     void dragFrom(tide::TDNode* node)
     {
