@@ -20,8 +20,8 @@
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
 
-using tide::TDNode;
 using achievements::RowControl;
+using tide::TDNode;
 
 namespace {
 
@@ -94,8 +94,8 @@ void AchievementLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoa
     }
     HGVList* list = m_list;
     m_rows = IncrementalBuilder::attach(
-        this, [this](int index) { return makeRow(index); },
-        [list](TDNode* row, int /*index*/) { list->addItem(row); }, BuildPace{1, 0.0f, true});
+        this, [this](int index) { return makeRow(index); }, [list](TDNode* row, int /*index*/) { list->addItem(row); },
+        BuildPace{1, 0.0f, true});
     if (m_rows != nullptr) {
         m_rows->start(static_cast<int>(m_order.size()));
     }
@@ -141,7 +141,8 @@ void AchievementLayer::showState(TDNode* row, const std::string& key, const achi
     setNodeText(nodeAtPath(body, {kAchTexts, 1}), std::to_string(state.grade));
     setNodeText(nodeAtPath(body, {kAchTexts, 2}), lookUpText(grade["desc"].asText()));
     if (state.progress) {
-        setNodeText(nodeAtPath(body, {kAchTexts, 3}), daily_tasks::progressText(state.done, grade["max_step"].asText()));
+        setNodeText(nodeAtPath(body, {kAchTexts, 3}),
+                    daily_tasks::progressText(state.done, grade["max_step"].asText()));
     }
 
     const RecordView awards = grade["awardlist"];
@@ -206,7 +207,9 @@ void AchievementLayer::onClaimResponse(GameServiceResponse* response)
     // The tip shows the awards the table promises, not what the reply carries.
     const RecordView params(response->getRequest()->getParams());
     if (params.size() >= 2) {
-        showAwardsTip(JsonCore::Value(achievementGradeRow(params.at(0).asText(), params.at(1).asInt())["awardlist"].asArray()), 0);
+        showAwardsTip(
+            JsonCore::Value(achievementGradeRow(params.at(0).asText(), params.at(1).asInt())["awardlist"].asArray()),
+            0);
     }
     playSoundEffect("sound_015.mp3", false);
 }

@@ -41,9 +41,9 @@ enum class RowControl {
 struct RowState {
     int grade = 1;  // the grade whose texts and awards show
     RowControl control = RowControl::None;
-    int litMarks = 0;        // grade marks 1 to litMarks lit
-    bool progress = false;   // whether the progress label is written
-    int done = 0;            // the progress towards the grade's goal
+    int litMarks = 0;       // grade marks 1 to litMarks lit
+    bool progress = false;  // whether the progress label is written
+    int done = 0;           // the progress towards the grade's goal
 };
 
 // The state a row shows when the list is built, from the achievement's entry of the record

@@ -37,7 +37,7 @@ enum class LinkExtra {
     SeaMonsterTab,  // the friends screen on its sea-monster tab
     EvolutionGuide,
     TavernGuide,
-    Scene,          // no screen: a scene switch
+    Scene,  // no screen: a scene switch
 };
 
 // Which lists know a window.
@@ -63,30 +63,49 @@ constexpr char kLinkLevelTip[] = "@castle_unlock";
 const LinkWindow kLinkWindows[] = {
     {"castle_info", LinkLists::Both, LinkLock::None, "", "CastleInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
     {"dock_info", LinkLists::Both, LinkLock::Building, "dock", "DockInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"tower_info", LinkLists::Achievements, LinkLock::Building, "tower", "ConjureTowerInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"tavern_info", LinkLists::Achievements, LinkLock::Building, "tavern", "TavernInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"smithy_info", LinkLists::Achievements, LinkLock::Building, "smithy", "SmithyInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"market_info", LinkLists::Achievements, LinkLock::Building, "market", "MarketInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"smithy", LinkLists::Both, LinkLock::Building, "smithy", "SmithyBGLayer", LinkExtra::ForgeTab, 0, 0, kLinkLevelTip},
-    {"formation", LinkLists::Both, LinkLock::MenuLevel, "formation", "LineupLayer", LinkExtra::PlainLineup, 0, 0, kLinkLevelTip},
-    {"star_power", LinkLists::Daily, LinkLock::MenuLevel, "star_power", "StarPowerLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"star_power", LinkLists::Achievements, LinkLock::BuildingLevel, "star_power", "StarPowerLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
+    {"tower_info", LinkLists::Achievements, LinkLock::Building, "tower", "ConjureTowerInfoLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"tavern_info", LinkLists::Achievements, LinkLock::Building, "tavern", "TavernInfoLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"smithy_info", LinkLists::Achievements, LinkLock::Building, "smithy", "SmithyInfoLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"market_info", LinkLists::Achievements, LinkLock::Building, "market", "MarketInfoLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"smithy", LinkLists::Both, LinkLock::Building, "smithy", "SmithyBGLayer", LinkExtra::ForgeTab, 0, 0,
+     kLinkLevelTip},
+    {"formation", LinkLists::Both, LinkLock::MenuLevel, "formation", "LineupLayer", LinkExtra::PlainLineup, 0, 0,
+     kLinkLevelTip},
+    {"star_power", LinkLists::Daily, LinkLock::MenuLevel, "star_power", "StarPowerLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"star_power", LinkLists::Achievements, LinkLock::BuildingLevel, "star_power", "StarPowerLayer", LinkExtra::None, 0,
+     0, kLinkLevelTip},
     {"lab", LinkLists::Both, LinkLock::Building, "lab", "LabLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
     {"lab_info", LinkLists::Both, LinkLock::Building, "lab", "LabInfoLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"tower_card", LinkLists::Both, LinkLock::Building, "tavern", "CardsGroupLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"tower_mana", LinkLists::Both, LinkLock::TowerThenMagic, "magic", "ManaFosterLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"tower_exchange", LinkLists::Both, LinkLock::TowerThenMagic, "magic", "ManaFosterLayer", LinkExtra::ManaExchange, 0, 0, kLinkLevelTip},
-    {"tower_donate", LinkLists::Both, LinkLock::TowerThenMagic, "magic", "ManaFosterLayer", LinkExtra::ManaDonate, 0, 0, kLinkLevelTip},
-    {"can_bai", LinkLists::Daily, LinkLock::MenuLevel, "canbai", "ActivityCanBaiLayer", LinkExtra::OpeningIn, 0, 0, "@castle_unlock12"},
-    {"turn_card", LinkLists::Daily, LinkLock::TurnCards, "", "ActivityLogonLayer", LinkExtra::None, 0, 0, "@action_4_3_pop_desc"},
-    {"dock_raid", LinkLists::Both, LinkLock::MenuLevel, "raid", "DockChooseTargetLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
+    {"tower_card", LinkLists::Both, LinkLock::Building, "tavern", "CardsGroupLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"tower_mana", LinkLists::Both, LinkLock::TowerThenMagic, "magic", "ManaFosterLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
+    {"tower_exchange", LinkLists::Both, LinkLock::TowerThenMagic, "magic", "ManaFosterLayer", LinkExtra::ManaExchange,
+     0, 0, kLinkLevelTip},
+    {"tower_donate", LinkLists::Both, LinkLock::TowerThenMagic, "magic", "ManaFosterLayer", LinkExtra::ManaDonate, 0, 0,
+     kLinkLevelTip},
+    {"can_bai", LinkLists::Daily, LinkLock::MenuLevel, "canbai", "ActivityCanBaiLayer", LinkExtra::OpeningIn, 0, 0,
+     "@castle_unlock12"},
+    {"turn_card", LinkLists::Daily, LinkLock::TurnCards, "", "ActivityLogonLayer", LinkExtra::None, 0, 0,
+     "@action_4_3_pop_desc"},
+    {"dock_raid", LinkLists::Both, LinkLock::MenuLevel, "raid", "DockChooseTargetLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
     {"friend", LinkLists::Both, LinkLock::MenuLevel, "friend", "FriendLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
-    {"friend_boss", LinkLists::Daily, LinkLock::MenuLevel, "friend", "FriendLayer", LinkExtra::SeaMonsterTab, 0, 0, kLinkLevelTip},
-    {"card_train", LinkLists::Achievements, LinkLock::MenuLevel, "train", "CardsDevelopBGLayer", LinkExtra::EvolutionGuide, 0, 0, kLinkLevelTip},
-    {"island", LinkLists::Both, LinkLock::MenuLevel, "contest_island", "GetExpCopperLayer", LinkExtra::None, 0, 0, kLinkLevelTip},
+    {"friend_boss", LinkLists::Daily, LinkLock::MenuLevel, "friend", "FriendLayer", LinkExtra::SeaMonsterTab, 0, 0,
+     kLinkLevelTip},
+    {"card_train", LinkLists::Achievements, LinkLock::MenuLevel, "train", "CardsDevelopBGLayer",
+     LinkExtra::EvolutionGuide, 0, 0, kLinkLevelTip},
+    {"island", LinkLists::Both, LinkLock::MenuLevel, "contest_island", "GetExpCopperLayer", LinkExtra::None, 0, 0,
+     kLinkLevelTip},
     {"chapter", LinkLists::Daily, LinkLock::None, "", "CustomsPassLayer", LinkExtra::TavernGuide, 0, 0, kLinkLevelTip},
     {"pvp", LinkLists::Both, LinkLock::MenuLevel, "pvp", nullptr, LinkExtra::Scene, kSceneKindArena, 4, kLinkLevelTip},
-    {"match", LinkLists::Both, LinkLock::BuildingLevel, "match", nullptr, LinkExtra::Scene, kSceneKindHighLadder, -1, kLinkLevelTip},
+    {"match", LinkLists::Both, LinkLock::BuildingLevel, "match", nullptr, LinkExtra::Scene, kSceneKindHighLadder, -1,
+     kLinkLevelTip},
 };
 
 constexpr char kLinkManaExchange[] = "ManaAwardLayer";
@@ -112,8 +131,9 @@ const LinkWindow* linkWindowFor(JumpList list, const std::string& name)
 bool linkHasBuilding(const PlayerRecord& record, const std::string& key)
 {
     const std::pair<const char*, bool> buildings[] = {
-        {"castle", record.hasCastle}, {"dock", record.hasDock},     {"tower", record.hasTower}, {"tavern", record.hasTavern},
-        {"smithy", record.hasSmithy}, {"market", record.hasMarket}, {"lab", record.hasLab},
+        {"castle", record.hasCastle}, {"dock", record.hasDock},     {"tower", record.hasTower},
+        {"tavern", record.hasTavern}, {"smithy", record.hasSmithy}, {"market", record.hasMarket},
+        {"lab", record.hasLab},
     };
     for (const auto& [name, has] : buildings) {
         if (key == name) {

@@ -91,14 +91,15 @@ void TaskAchievementBGLayer::refreshBadges(tide::TDObject* /*object*/)
     // Without daily tasks the tab keeps the layout's look.
     if (record.dailyTasks.getSize() != 0) {
         setNodeVisible(taskTab, true);
-        showTabBadge(pathNode("TaskBadge"), pathNode("TaskBadgeCount"), daily_tasks::finishedTaskCount(record.dailyTasks));
+        showTabBadge(pathNode("TaskBadge"), pathNode("TaskBadgeCount"),
+                     daily_tasks::finishedTaskCount(record.dailyTasks));
     }
     setNodeVisible(achievementTab, true);
     if (taskTab != nullptr && achievementTab != nullptr && !taskTab->isVisible()) {
         achievementTab->setPosition(taskTab->getPosition());
     }
     showTabBadge(pathNode("AchievementBadge"), pathNode("AchievementBadgeCount"),
-              achievements::claimableGradeCount(record.achievements));
+                 achievements::claimableGradeCount(record.achievements));
 }
 
 void TaskAchievementBGLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

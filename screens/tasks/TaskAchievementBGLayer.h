@@ -13,8 +13,7 @@ class TabFrame;
 // that follows the record while the frame is open. It always opens on the daily tasks; without
 // daily tasks the achievement tab takes the first place. A jump to another screen closes it
 // (ClosableFrame); a jump to another scene keeps it as the jump's source. Main thread.
-class TaskAchievementBGLayer : public GameLayer<TaskAchievementBGLayer, SecondZOrderBaseLayer>,
-                               public ClosableFrame {
+class TaskAchievementBGLayer : public GameLayer<TaskAchievementBGLayer, SecondZOrderBaseLayer>, public ClosableFrame {
 public:
     static constexpr char kLayout[] = "19_chengjiurenwu_mianbian";
     static void bindings(Bindings<TaskAchievementBGLayer>& b);

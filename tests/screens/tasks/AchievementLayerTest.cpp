@@ -30,15 +30,16 @@ protected:
     {
         TasksTest::SetUp();
         texts = {{"@pop_common_itemBar_full", "The storehouse is full."}};
-        const std::string five = "{" + grade(1) + "," + grade(2) + "," + grade(3) + "," + grade(4) + "," +
-                                 grade(5,
-                                       "[{'type':'gold','key':'gold','num':'1'},{'type':'gold','key':'gold','num':'2'},"
-                                       "{'type':'gold','key':'gold','num':'3'},{'type':'gold','key':'gold','num':'4'}]") +
-                                 "}";
+        const std::string five =
+            "{" + grade(1) + "," + grade(2) + "," + grade(3) + "," + grade(4) + "," +
+            grade(5,
+                  "[{'type':'gold','key':'gold','num':'1'},{'type':'gold','key':'gold','num':'2'},"
+                  "{'type':'gold','key':'gold','num':'3'},{'type':'gold','key':'gold','num':'4'}]") +
+            "}";
         const std::string three =
             "{" + grade(1) + "," +
-            grade(2, "[{'type':'item','key':'box_supply','num':'1'},{'type':'item','key':'box_supply','num':'2'}]") + "," +
-            grade(3) + "}";
+            grade(2, "[{'type':'item','key':'box_supply','num':'1'},{'type':'item','key':'box_supply','num':'2'}]") +
+            "," + grade(3) + "}";
         setAchievements("{'0001':" + five + ",'0002':" + three + ",'0003':" + three + ",'0004':" + five +
                         ",'0012':" + three + "}");
     }
@@ -100,11 +101,12 @@ TEST_F(AchievementLayerTest, RowsComeOneAFrameInTheirOrder)
 
 TEST_F(AchievementLayerTest, AClaimMovesTheRowOnInPlace)
 {
-    installTasks("{}",
-                 "{'0001':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1},"
-                 "'4':{'status':1,'is_gain':0,'num':40}},"
-                 "'0002':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':0,'num':30}},"
-                 "'0004':{'1':{'status':1,'is_gain':0,'num':10}}}");
+    installTasks(
+        "{}",
+        "{'0001':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1},"
+        "'4':{'status':1,'is_gain':0,'num':40}},"
+        "'0002':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':0,'num':30}},"
+        "'0004':{'1':{'status':1,'is_gain':0,'num':10}}}");
     startServer({{"rplayer.get_ach_award",
                   "[{'$when':['0004',1],'code':0,'data':{'error':0},'notice':{'achievement':{'0004':{'1':{'status':1,"
                   "'is_gain':1,'num':10},'2':{'status':0,'is_gain':0,'num':12}}}}},"

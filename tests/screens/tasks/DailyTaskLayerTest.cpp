@@ -69,8 +69,9 @@ protected:
 TEST_F(DailyTaskLayerTest, RowsInTableOrderWithTheirControlsAndAwards)
 {
     // The section's own order differs; task 6 lies beyond its size in the table.
-    installTasks("{'5':{'num':0,'status':0},'4':{'num':1,'status':2},'2':{'num':5,'status':1},'6':{'num':4,"
-                 "'status':0},'3':{'num':1,'status':0}}");
+    installTasks(
+        "{'5':{'num':0,'status':0},'4':{'num':1,'status':2},'2':{'num':5,'status':1},'6':{'num':4,"
+        "'status':0},'3':{'num':1,'status':0}}");
     DailyTaskLayer* tasks = openTasks();
     ASSERT_NE(nullptr, tasks);
     EXPECT_EQ(Texts{}, tasks->unboundNames());

@@ -79,8 +79,9 @@ protected:
     {
         m_menu = MenuUnlockTable;
         m_buildings = BuildingUnlockTable;
-        MenuUnlockTable = planJson("{'formation':5,'star_power':20,'magic':8,'canbai':8,'raid':10,'friend':6,"
-                                   "'train':5,'contest_island':12,'pvp':12}");
+        MenuUnlockTable = planJson(
+            "{'formation':5,'star_power':20,'magic':8,'canbai':8,'raid':10,'friend':6,"
+            "'train':5,'contest_island':12,'pvp':12}");
         BuildingUnlockTable =
             planJson("{'dock':5,'tower':3,'tavern':1,'smithy':8,'market':10,'lab':12,'star_power':14,'match':12}")
                 .getObject();
@@ -97,7 +98,8 @@ protected:
     }
     std::string plan(JumpList list, const std::string& window) const
     {
-        return describe(planJump(list, RecordView(planJson("{'link_type':'1','link_window':'" + window + "'}")), player));
+        return describe(
+            planJump(list, RecordView(planJson("{'link_type':'1','link_window':'" + window + "'}")), player));
     }
 
     PlayerRecord player;
@@ -189,12 +191,14 @@ TEST_F(JumpLinksPlanTest, LocksOpenAtTheirLevelAndTellItOneBelow)
 
 TEST_F(JumpLinksPlanTest, ChapterLinksAndRowsWithoutALink)
 {
-    EXPECT_EQ("chapter chapter_2/", describe(planJump(kD, RecordView(planJson("{'link_type':'0','chapter_key':"
-                                                                              "'chapter_2','mission_key':''}")),
-                                                     player)));
-    EXPECT_EQ("chapter chapter_1/m3", describe(planJump(kA, RecordView(planJson("{'link_type':'0','chapter_key':"
-                                                                                "'chapter_1','mission_key':'m3'}")),
-                                                       player)));
+    EXPECT_EQ("chapter chapter_2/", describe(planJump(kD,
+                                                      RecordView(planJson("{'link_type':'0','chapter_key':"
+                                                                          "'chapter_2','mission_key':''}")),
+                                                      player)));
+    EXPECT_EQ("chapter chapter_1/m3", describe(planJump(kA,
+                                                        RecordView(planJson("{'link_type':'0','chapter_key':"
+                                                                            "'chapter_1','mission_key':'m3'}")),
+                                                        player)));
     EXPECT_EQ("nothing", describe(planJump(kD, RecordView(), player)));
     EXPECT_EQ("nothing", describe(planJump(kA, RecordView(planJson("{'link_type':'1'}")), player)));
 }

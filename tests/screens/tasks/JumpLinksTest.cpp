@@ -29,7 +29,8 @@ protected:
     {
         TasksTest::SetUp();
         currentSceneKind = -1;
-        texts = {{"@castle_unlock", "From level {0}."}, {"@magic_4_desc", "Your mana is full."},
+        texts = {{"@castle_unlock", "From level {0}."},
+                 {"@magic_4_desc", "Your mana is full."},
                  {"@linkinfo_2", "Not there yet."}};
         for (const char* name : {"CastleInfoLayer", "SmithyBGLayer", "ManaFosterLayer", "ManaAwardLayer",
                                  "ChooseCardLayer", "FriendLayer", "CardsDevelopBGLayer", "CustomsPassLayer"}) {
@@ -94,10 +95,16 @@ TEST_F(JumpLinksTest, AScreenJumpClosesTheFrameAndHandsTheTargetItsArguments)
         {"'link_type':'1','link_window':'castle_info'", false, {"CastleInfoLayer"}, "CastleInfoLayer", "null"},
         {"'link_type':'1','link_window':'smithy'", true, {"SmithyBGLayer"}, "SmithyBGLayer", "{\"combineTab\":0}"},
         {"'link_type':'1','link_window':'friend_boss'", false, {"FriendLayer"}, "FriendLayer", "{\"tab\":3}"},
-        {"'link_type':'1','link_window':'tower_exchange'", false, {"ManaFosterLayer", "ManaAwardLayer"},
-         "ManaAwardLayer", "null"},
-        {"'link_type':'1','link_window':'tower_donate'", true, {"ManaFosterLayer", "ChooseCardLayer"},
-         "ChooseCardLayer", "{\"mode\":4}"},
+        {"'link_type':'1','link_window':'tower_exchange'",
+         false,
+         {"ManaFosterLayer", "ManaAwardLayer"},
+         "ManaAwardLayer",
+         "null"},
+        {"'link_type':'1','link_window':'tower_donate'",
+         true,
+         {"ManaFosterLayer", "ChooseCardLayer"},
+         "ChooseCardLayer",
+         "{\"mode\":4}"},
     };
     for (const Case& c : cases) {
         standIns.loaded.clear();

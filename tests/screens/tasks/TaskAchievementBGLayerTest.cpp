@@ -37,7 +37,9 @@ protected:
     // "hidden" or the count a badge shows.
     static std::string badge(const std::string& name)
     {
-        return named("TaskAchievementBGLayer." + name)->isVisible() ? shownText("TaskAchievementBGLayer." + name + "Count") : "hidden";
+        return named("TaskAchievementBGLayer." + name)->isVisible()
+                   ? shownText("TaskAchievementBGLayer." + name + "Count")
+                   : "hidden";
     }
 };
 

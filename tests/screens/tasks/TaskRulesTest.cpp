@@ -39,10 +39,12 @@ TEST(DailyTaskRules, RowsFollowTheTableOrderAndCoverEveryTaskHeld)
     // The section is in another order, holds a null entry and a key the table lacks; the table
     // is longer than the section and repeats a key.
     const JsonCore::Object tasks =
-        rulesJson("{'9':{'num':1,'status':0},'3':{'num':2,'status':1},'1':null,'7':{'num':4,'status':2},"
-                  "'x':{'num':0,'status':0}}")
+        rulesJson(
+            "{'9':{'num':1,'status':0},'3':{'num':2,'status':1},'1':null,'7':{'num':4,'status':2},"
+            "'x':{'num':0,'status':0}}")
             .getObject();
-    std::vector<daily_tasks::TaskRow> rows = daily_tasks::taskRowsOf(tasks, orderOf({"1", "3", "5", "3", "7", "8", "9"}));
+    std::vector<daily_tasks::TaskRow> rows =
+        daily_tasks::taskRowsOf(tasks, orderOf({"1", "3", "5", "3", "7", "8", "9"}));
     Keys keys;
     std::vector<int> indices;
     for (const auto& row : rows) {
@@ -70,8 +72,8 @@ TEST(DailyTaskRules, ControlsScrollProgressAndAwardCells)
         int entries;
         std::optional<float> y;
     };
-    const std::vector<Scroll> scrolls = {
-        {0, 6, -468.0f}, {2, 6, -156.0f}, {3, 6, 0.0f}, {4, 6, 0.0f}, {-1, 6, std::nullopt}, {1, 8, -624.0f}};
+    const std::vector<Scroll> scrolls = {{0, 6, -468.0f}, {2, 6, -156.0f},       {3, 6, 0.0f},
+                                         {4, 6, 0.0f},    {-1, 6, std::nullopt}, {1, 8, -624.0f}};
     for (const Scroll& s : scrolls) {
         EXPECT_EQ(s.y, daily_tasks::scrollForFirstClaimable(s.first, s.entries)) << s.first << " of " << s.entries;
     }
@@ -114,7 +116,8 @@ TEST(AchievementRules, ClaimableFirstThenTheOthersThenTheAbsentFinishedLeftOut)
          "'0003':{'1':{'status':1,'is_gain':0}}}",
          {"0003", "0001", "0002", "0004", "0005", "0006"}},
         {"the fifth grade claimed, and a three-grade achievement claimed, are left out",
-         "{'0001':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1},'4':{'status':1,'is_gain':1},'5':{'status':1,'is_gain':1}},"
+         "{'0001':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1},'4':{'status'"
+         ":1,'is_gain':1},'5':{'status':1,'is_gain':1}},"
          "'0002':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1}},"
          "'0003':{'1':{'status':1,'is_gain':1},'2':{'status':0,'is_gain':0}}}",
          {"0003", "0004", "0005", "0006"}},
@@ -150,10 +153,13 @@ TEST(AchievementRules, RowStatesAndTheRowAfterAClaim)
     };
     const std::vector<std::pair<const char*, Shown>> built = {
         {"null", {1, RowControl::GoTo, 0, true, 0}},
-        {"{'1':{'status':1,'is_gain':1,'num':9},'2':{'status':0,'is_gain':0,'num':9}}", {2, RowControl::GoTo, 1, true, 9}},
+        {"{'1':{'status':1,'is_gain':1,'num':9},'2':{'status':0,'is_gain':0,'num':9}}",
+         {2, RowControl::GoTo, 1, true, 9}},
         {"{'1':{'status':1,'is_gain':0,'num':4}}", {1, RowControl::Claim, 0, true, 4}},
-        {"{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1}}", {3, RowControl::Completed, 5, false, 0}},
-        {"{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1},'4':{'status':1,'is_gain':1},'5':{'status':1,'is_gain':1}}",
+        {"{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1}}",
+         {3, RowControl::Completed, 5, false, 0}},
+        {"{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1},'4':{'status':1,'is_"
+         "gain':1},'5':{'status':1,'is_gain':1}}",
          {5, RowControl::Completed, 5, false, 0}},
     };
     for (const auto& [entry, shown] : built) {
