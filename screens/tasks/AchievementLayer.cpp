@@ -10,6 +10,7 @@
 #include "screens/tasks/ClaimRoom.h"
 #include "screens/tasks/DailyTaskRules.h"
 #include "screens/tasks/JumpLinks.h"
+#include "screens/tasks/TaskAwardHolders.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
@@ -36,8 +37,6 @@ constexpr int kAchClaimGroup = 1;
 constexpr int kAchCompletedMark = 2;
 constexpr int kAchGotoGroup = 3;
 constexpr int kAchFirstHolder = 4;
-constexpr int kAchHolderCell = 2;
-constexpr int kAchMostAwards = 3;
 // From a claim or go-to button up to its row: group, controls, body, row.
 constexpr int kAchButtonToRow = 4;
 
@@ -125,9 +124,9 @@ TDNode* AchievementLayer::makeRow(int index)
             button->setTag(number);
         }
     }
-    for (int k = 0; k < kAchMostAwards; ++k) {
-        if (TDNode* button = nodeAtPath(body, {kAchFirstHolder + k, kAchHolderCell, 0, 2, 0})) {
-            button->setTag(number * kAchMostAwards + k);
+    for (int k = 0; k < kTaskAwardHolders; ++k) {
+        if (TDNode* button = taskAwardButton(body, kAchFirstHolder, k)) {
+            button->setTag(number * kTaskAwardHolders + k);
         }
     }
     return row;
@@ -145,16 +144,7 @@ void AchievementLayer::showState(TDNode* row, const std::string& key, const achi
                     daily_tasks::progressText(state.done, grade["max_step"].asText()));
     }
 
-    const RecordView awards = grade["awardlist"];
-    const int shown = daily_tasks::shownAwardCount(awards.size());
-    for (int k = 0; k < kAchMostAwards; ++k) {
-        TDNode* holder = nodeAtPath(body, {kAchFirstHolder + k});
-        setNodeVisible(holder, k < shown);
-        if (k < shown) {
-            fillAwardCell(kView, nodeAtPath(holder, {kAchHolderCell}), awards.asArray()[static_cast<unsigned>(k)],
-                          award_cell_styles::kDailyTask);
-        }
-    }
+    showTaskAwards(kView, body, kAchFirstHolder, grade["awardlist"].asArray());
     for (int mark = 1; mark <= achievements::kTopGrade; ++mark) {
         setVisibleAtPath(body, {kAchMarks, mark, 1}, mark <= state.litMarks);
     }
@@ -248,9 +238,9 @@ void AchievementLayer::onAwardCellTapped(tide::TDObject* sender)
         return;
     }
     const int tag = button->getTag();
-    const std::string key = achievements::keyOf(tag / kAchMostAwards);
+    const std::string key = achievements::keyOf(tag / kTaskAwardHolders);
     openAwardDetail(kView, this, sender, achievementGradeRow(key, shownGrade(key))["awardlist"].asArray(),
-                    tag - tag % kAchMostAwards);
+                    tag - tag % kTaskAwardHolders);
 }
 
 REGISTER_SCREEN(AchievementLayer, nullptr);

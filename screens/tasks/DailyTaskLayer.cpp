@@ -8,6 +8,7 @@
 #include "screens/tasks/ClaimRoom.h"
 #include "screens/tasks/DailyTaskRules.h"
 #include "screens/tasks/JumpLinks.h"
+#include "screens/tasks/TaskAwardHolders.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
@@ -27,12 +28,10 @@ namespace {
 // claim group 2; each group's button is its child 0).
 constexpr int kTaskTexts = 1;
 constexpr int kTaskFirstHolder = 2;
-constexpr int kTaskHolderCell = 2;
 constexpr int kTaskControls = 5;
 constexpr int kTaskGotoGroup = 0;
 constexpr int kTaskClaimedMark = 1;
 constexpr int kTaskClaimGroup = 2;
-constexpr int kTaskMostAwards = 3;
 // From a row's claim button up to the row's content: claim group, controls, content.
 constexpr int kTaskButtonToContent = 3;
 
@@ -114,18 +113,11 @@ TDNode* DailyTaskLayer::makeTaskRow(int index, const std::string& key, int statu
     setNodeText(nodeAtPath(content, {kTaskTexts, 2}), lookUpText(task["desc"].asText()));
     setNodeText(nodeAtPath(content, {kTaskTexts, 3}), daily_tasks::progressText(done, task["maxNum"].asText()));
 
-    const RecordView awards = task["awardlist"];
-    const int shown = daily_tasks::shownAwardCount(awards.size());
-    for (int k = 0; k < kTaskMostAwards; ++k) {
-        TDNode* holder = nodeAtPath(content, {kTaskFirstHolder + k});
-        setNodeVisible(holder, k < shown);
-        if (k < shown) {
-            fillAwardCell(kView, nodeAtPath(holder, {kTaskHolderCell}), awards.asArray()[static_cast<unsigned>(k)],
-                          award_cell_styles::kDailyTask);
-        }
-        // Hidden cells are tagged too: the tag leads back to the row and the award.
-        if (TDNode* button = nodeAtPath(holder, {kTaskHolderCell, 0, 2, 0})) {
-            button->setTag(index * kTaskMostAwards + k);
+    showTaskAwards(kView, content, kTaskFirstHolder, task["awardlist"].asArray());
+    // Hidden cells are tagged too: the tag leads back to the row and the award.
+    for (int k = 0; k < kTaskAwardHolders; ++k) {
+        if (TDNode* button = taskAwardButton(content, kTaskFirstHolder, k)) {
+            button->setTag(index * kTaskAwardHolders + k);
         }
     }
 
@@ -228,12 +220,12 @@ void DailyTaskLayer::onAwardCellTapped(tide::TDObject* sender)
         return;
     }
     const int tag = button->getTag();
-    const auto found = m_rowKeys.find(tag / kTaskMostAwards);
+    const auto found = m_rowKeys.find(tag / kTaskAwardHolders);
     if (found == m_rowKeys.end()) {
         return;
     }
     openAwardDetail(kView, this, sender, dailyTaskOf(found->second)["awardlist"].asArray(),
-                    tag - tag % kTaskMostAwards);
+                    tag - tag % kTaskAwardHolders);
 }
 
 REGISTER_SCREEN(DailyTaskLayer, nullptr);
