@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libscreens_tasks.a"
+)

@@ -1,0 +1,165 @@
+// The daily-task tab: rows in table order with their controls, progress and zero to four awards;
+// the scroll to the first claimable row; the claim's bag checks (items first) and replies (the
+// mark, the table's awards, the sound and the castle's level-up after a gain; error 4 rebuilds;
+// others leave the row); the award detail; and a drag that presses nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screens/tasks/DailyTaskLayer.h"
+#include "screens/tasks/TaskAchievementBGLayer.h"
+#include "tests/screens/tasks/TasksTestSupport.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class DailyTaskLayerTest : public tasks_test::TasksTest {
+protected:
+    void SetUp() override
+    {
+        TasksTest::SetUp();
+        texts = {{"@daily_task_desc", "Finish tasks every day."},
+                 {"@task_tips", "Your tasks moved on."},
+                 {"@pop_common_itemBar_full", "The storehouse is full."},
+                 {"@pop_common_cardBar_full", "The card bag is full."}};
+        const char* link = "'link_type':'1','link_window':'castle_info'";
+        setDailyTasks({task("1", "3", link, "[]"), task("2", "5", link),
+                       task("3", "2", link,
+                            "[{'type':'gold','key':'gold','num':'5'},{'type':'item','key':'box_supply','num':'1'}]"),
+                       task("4", "1", link,
+                            "[{'type':'copper','key':'copper','num':'1'},{'type':'gold','key':'gold','num':'2'},"
+                            "{'type':'card','key':'card_1001','num':'1'}]"),
+                       task("5", "1", link,
+                            "[{'type':'gold','key':'gold','num':'1'},{'type':'gold','key':'gold','num':'2'},"
+                            "{'type':'gold','key':'gold','num':'3'},{'type':'gold','key':'gold','num':'4'}]"),
+                       task("6", "9", link)});
+    }
+    // The daily tab as the frame shows it.
+    DailyTaskLayer* openTasks()
+    {
+        openScreen<TaskAchievementBGLayer>(scene);
+        frames(2);
+        return pageOfOpenFrame<DailyTaskLayer>();
+    }
+    // Each row: "name progress control awards", the control "go", "claim" or "claimed".
+    static Texts rowTexts(DailyTaskLayer* tasks)
+    {
+        Texts shown;
+        for (tide::TDNode* row : rowsOf(tasks)) {
+            tide::TDNode* content = nodeAtPath(row, {0});
+            std::string control = visibleAt(content, {5, 0}) ? "go" : visibleAt(content, {5, 2}) ? "claim" : "";
+            control += visibleAt(content, {5, 1}) ? "claimed" : "";
+            int awards = 0;
+            for (int holder : {2, 3, 4}) {
+                awards += visibleAt(content, {holder}) ? 1 : 0;
+            }
+            shown.push_back(textAt(content, {1, 1}) + " " + textAt(content, {1, 3}) + " " + control + " " +
+                            std::to_string(awards));
+        }
+        return shown;
+    }
+    static tide::TDNode* rowButton(DailyTaskLayer* tasks, int row, int group)
+    {
+        return firstChildAt(rowsOf(tasks).at(static_cast<unsigned>(row)), {0, 5, group});
+    }
+};
+
+TEST_F(DailyTaskLayerTest, RowsInTableOrderWithTheirControlsAndAwards)
+{
+    // The section's own order differs; task 6 lies beyond its size in the table.
+    installTasks(
+        "{'5':{'num':0,'status':0},'4':{'num':1,'status':2},'2':{'num':5,'status':1},'6':{'num':4,"
+        "'status':0},'3':{'num':1,'status':0}}");
+    DailyTaskLayer* tasks = openTasks();
+    ASSERT_NE(nullptr, tasks);
+    EXPECT_EQ(Texts{}, tasks->unboundNames());
+    EXPECT_EQ("Finish tasks every day.", textAt(tasks, {0, 1}));
+    EXPECT_EQ((Texts{"@task_2 (5/5) claim 1", "@task_3 (1/2) go 2", "@task_4 (1/1) claimed 3", "@task_5 (0/1) go 0",
+                     "@task_6 (4/9) go 1"}),
+              rowTexts(tasks));
+    EXPECT_NE("", textAt(nodeAtPath(rowsOf(tasks)[1], {0, 2}), {1})) << "the award's name beside its cell";
+    EXPECT_EQ("5", textAt(nodeAtPath(rowsOf(tasks)[1], {0, 2, 2}), {0, 0, 1})) << "the count as the table writes it";
+    // The first claimable row (index 1 of five entries) comes to the top.
+    EXPECT_FLOAT_EQ((1 - 5) * 156.0f + 468.0f, listUnder(tasks)->getContainer()->getPositionY());
+}
+
+TEST_F(DailyTaskLayerTest, AnEmptySectionListsNothing)
+{
+    installTasks("{}");
+    DailyTaskLayer* tasks = openTasks();
+    ASSERT_NE(nullptr, tasks);
+    EXPECT_TRUE(rowsOf(tasks).empty());
+    EXPECT_EQ("Finish tasks every day.", textAt(tasks, {0, 1}));
+}
+
+TEST_F(DailyTaskLayerTest, AClaimChecksTheBagsItemsFirst)
+{
+    installTasks("{'3':{'num':2,'status':1},'4':{'num':1,'status':1}}");
+    record().maxItemCount = static_cast<int>(record().items.getSize());
+    record().maxCardCount = static_cast<int>(record().cards.getSize());
+    startServer({{"rdailytask.award", "{'code':0,'data':{'error':0}}"}});
+    DailyTaskLayer* tasks = openTasks();
+    ASSERT_TRUE(press(rowButton(tasks, 0, 2)));
+    EXPECT_EQ("The storehouse is full.", tip());
+    ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
+    EXPECT_EQ("The card bag is full.", tip()) << "the card award of task 4";
+    record().maxItemCount += 1;
+    record().maxCardCount += 1;
+    ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Texts{"rdailytask.award[\"4\"]"}), calls());
+}
+
+TEST_F(DailyTaskLayerTest, ClaimRepliesMarkTheRowRebuildOrLeaveIt)
+{
+    installTasks("{'2':{'num':5,'status':1},'6':{'num':9,'status':1}}");
+    standIns.standIn("BuildingPromotionLayer");
+    startServer({{"rdailytask.award",
+                  "[{'$when':['2'],'code':0,'data':{'error':0},'notice':{'base':{'level':13},"
+                  "'daily_task':{'2':{'num':5,'status':2}}}},"
+                  "{'$when':['6'],'code':0,'data':{'error':7}},"
+                  "{'$when':['6'],'code':0,'data':{'error':4},'notice':{'daily_task':{'6':{'num':0,'status':0},"
+                  "'1':{'num':0,'status':0}}}}]"}});
+    DailyTaskLayer* tasks = openTasks();
+    ASSERT_TRUE(press(rowButton(tasks, 0, 2)));
+    ASSERT_TRUE(settle());
+    frame();
+    EXPECT_EQ((Texts{"@task_2 (5/5) claimed 1", "@task_6 (9/9) claim 1"}), rowTexts(tasks)) << "marked in place";
+    EXPECT_NE(std::string::npos, tip().find("100")) << "the table's awards: " << tip();
+    ASSERT_EQ((Texts{"BuildingPromotionLayer"}), standIns.loaded) << "the level gained opens the castle's level-up";
+
+    // Another error leaves the row; error 4 rebuilds from the record the reply brought.
+    ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Texts{"@task_2 (5/5) claimed 1", "@task_6 (9/9) claim 1"}), rowTexts(tasks));
+    ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
+    ASSERT_TRUE(settle());
+    frame();
+    EXPECT_EQ("Your tasks moved on.", tip());
+    EXPECT_EQ((Texts{"@task_1 (0/3) go 0", "@task_2 (5/5) claimed 1", "@task_6 (0/9) go 1"}), rowTexts(tasks));
+    EXPECT_EQ((Texts{"BuildingPromotionLayer"}), standIns.loaded) << "no level gained since";
+}
+
+TEST_F(DailyTaskLayerTest, AwardDetailAndADragThatPressesNothing)
+{
+    installTasks("{'3':{'num':2,'status':1}}");
+    startServer({{"rdailytask.award", "{'code':0,'data':{'error':0}}"}});
+    DailyTaskLayer* tasks = openTasks();
+    tide::TDNode* secondAward = firstChildAt(rowsOf(tasks).at(0), {0, 3, 2, 0, 2});
+    ASSERT_NE(nullptr, secondAward);
+    EXPECT_EQ(2 * 3 + 1, secondAward->getTag()) << "row index 2, award 1";
+    dragFrom(secondAward);
+    frame();
+    EXPECT_EQ(nullptr, detailBoxOn(tasks));
+    dragFrom(rowButton(tasks, 0, 2));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{}, calls());
+
+    ASSERT_TRUE(press(secondAward));
+    frame();
+    EXPECT_NE(nullptr, detailBoxOn(tasks));
+}
+
+}  // namespace
