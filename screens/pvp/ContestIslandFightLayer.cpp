@@ -36,6 +36,7 @@ const std::vector<Shortfall> kFightCopper = {{"copper", {RefusalShow::Tip, "@fig
 // The fight for a free island of the demo's first grade.
 tide::TDNode* openIslandFightFixture(tide::TDNode* parent)
 {
+    screenGlobals().island.currentIslandRoomIndex = island_rules::kLowestGrade;
     JsonCore::Value room;
     room.loadFromString(R"({"room_id": "4", "status": 0})");
     return openScreen<ContestIslandFightLayer>(parent, ContestIslandFightLayer::Args{room, "copper"});

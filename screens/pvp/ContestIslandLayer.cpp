@@ -28,7 +28,7 @@ constexpr int kGradeMark = 2;
 
 tide::TDNode* openContestPanelFixture(tide::TDNode* parent)
 {
-    return openScreen<ContestIslandLayer>(parent, ContestIslandLayer::Args{secondsFromNow(5400)});
+    return openScreen<ContestIslandLayer>(parent, ContestIslandLayer::Args{secondsFromNow(5400), 0.1f});
 }
 
 }  // namespace
@@ -54,6 +54,7 @@ void ContestIslandLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::T
     showGradeMark(grade);
     m_garrisonEndTime = args().garrisonEndTime;
     m_countdown = RefreshBinder::attach(this, [this] { updateGarrisonCountdown(); });
+    scheduleOnce(schedule_selector(ContestIslandLayer::showBattleReward), args().rewardDelay);
 }
 
 void ContestIslandLayer::setGarrisonEndTime(int endTime)
@@ -77,7 +78,7 @@ void ContestIslandLayer::updateGarrisonCountdown()
     setNodeText(m_stationCountdown.get(), left < 1 ? std::string("00:00:00") : formatCountdown(left));
 }
 
-void ContestIslandLayer::onShown()
+void ContestIslandLayer::showBattleReward(float /*dt*/)
 {
     JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     if (record.isNull()) {

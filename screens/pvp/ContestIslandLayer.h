@@ -18,10 +18,16 @@ public:
     // The garrison card item.
     static constexpr const char* kGarrisonCard = "medal_4";
 
-    // What the scene hands it from the contest load step.
+    // What the scene hands it: the garrison end of the contest load step, and how long after it
+    // is built it tells the gain of a battle just won (past the scene's opening effect).
     struct Args {
         int garrisonEndTime = 0;
-        static void fields(ArgFields<Args>& f) { f.field("garrison_end_time", &Args::garrisonEndTime); }
+        float rewardDelay = 0.1f;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("garrison_end_time", &Args::garrisonEndTime);
+            f.field("reward_delay", &Args::rewardDelay);
+        }
     };
 
     static void bindings(Bindings<ContestIslandLayer>& b);
@@ -32,10 +38,9 @@ public:
     int garrisonEndTime() const { return m_garrisonEndTime; }
     void setGarrisonEndTime(int endTime);
 
-protected:
-    void onShown() override;
-
 private:
+    // Tells the gain of an island battle just won, once.
+    void showBattleReward(float dt);
     void onGradeRoom(tide::TDObject* sender);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onGarrison(tide::TDObject* sender, tide::extension::TDControlEvent event);

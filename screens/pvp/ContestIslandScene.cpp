@@ -26,6 +26,8 @@ namespace {
 // The opening effect starts on the frame where its sails have closed, holds, then parts.
 constexpr int kEffectFirstFrame = 26;
 constexpr float kEffectPause = 0.5f;
+// The panel looks at the last battle this long after it is built (and after the effect).
+constexpr float kRewardDelay = 0.1f;
 
 // The row of the opening effect: the first of its id, else the table's first row; -1 for an
 // empty table.
@@ -62,23 +64,24 @@ bool ContestIslandScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    playOpeningEffect();
+    const float effectSeconds = playOpeningEffect();
     const ContestIslandSceneLoadData* loaded = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
     m_map = openScreen<LoadAllIslandLayer>(this, LoadAllIslandLayer::Args{loaded->roomList, loaded->islandKind},
                                            OpenOptions().at(0));
     screenGlobals().island.currentIslandRoomIndex = island_rules::kLowestGrade;
     // Placed after the map, the panel draws and takes touches above it.
-    m_panel = openScreen<ContestIslandLayer>(this, ContestIslandLayer::Args{loaded->garrisonEndTime},
-                                             OpenOptions().at(0));
+    // The gain of a battle just won is told once the sails have parted, where it can be read.
+    m_panel = openScreen<ContestIslandLayer>(
+        this, ContestIslandLayer::Args{loaded->garrisonEndTime, effectSeconds + kRewardDelay}, OpenOptions().at(0));
     return true;
 }
 
-void ContestIslandScene::playOpeningEffect()
+float ContestIslandScene::playOpeningEffect()
 {
     const int row = openingEffectRow();
     if (row < 0 || !addEffectSprite(row, kEffectTag)) {
         tide::logMessage("ContestIslandScene: no opening effect; the scene opens without it");
-        return;
+        return 0.0f;
     }
     auto* effect = dynamic_cast<tide::extension::TDHierarchiesSprite*>(getChildByTag(kEffectTag));
     const tide::TDSize window = tide::TDDirector::sharedDirector()->getWinSize();
@@ -94,7 +97,9 @@ void ContestIslandScene::playOpeningEffect()
     if (auto* parting = tide::extension::TDHierarchiesAnimate::create("run2", effect->getAnimation())) {
         steps->addObject(parting);
     }
-    effect->runAction(tide::TDSequence::createWithArray(steps));
+    auto* run = tide::TDSequence::createWithArray(steps);
+    effect->runAction(run);
+    return run->getDuration();
 }
 
 bool ContestIslandScene::addEffectSprite(int rowIndex, int tag)

@@ -43,7 +43,8 @@ public:
     void requestIslandList();
 
 private:
-    void playOpeningEffect();
+    // The effect's length in seconds; 0 when it does not play.
+    float playOpeningEffect();
     void startIslandGuide(float dt);
 
     LoadAllIslandLayer* m_map = nullptr;

@@ -165,33 +165,52 @@ TEST_F(ContestIslandFightLayerTest, RefusalsAreToldAndTheScreenStays)
     }
 }
 
-TEST_F(ContestIslandFightLayerTest, AFreeIslandTakenMeanwhileIsFoughtForAfterTheQuestion)
+TEST_F(ContestIslandFightLayerTest, AnIslandThatChangedHandsMeanwhileIsFoughtForAgain)
 {
-    ContestIslandFightLayer* fight = openFight(1);
-    const std::string card = std::to_string(fight->selectedCardId());
-    reply("island.do_fight", R"([{"code": 0, "data": {"error": 11}}, )" + std::string(kNoBattle) + "]");
-    reply("island.get_list", R"({"code": 0, "data": {"error": 0, "room_list": [], "garrison_cd": 0}})");
-    press("FightBtn");
-    settle();
-    EXPECT_EQ(Names{"Another captain took this island meanwhile.\nFight him for it?"}, dialogs());
-    ASSERT_TRUE(overlay_test::pressDialog());
-    settle();
-    EXPECT_EQ((Names{"[0," + card + R"(,"1","copper"])", "[2," + card + R"(,"1","copper"])"}),
-              calls("island.do_fight"));
-}
-
-TEST_F(ContestIslandFightLayerTest, AHeldIslandFreedMeanwhileIsFoughtForAtOnce)
-{
-    ContestIslandFightLayer* fight = openFight(3);
-    const std::string card = std::to_string(fight->selectedCardId());
-    reply("island.do_fight", R"([{"code": 0, "data": {"error": 12}}, )" + std::string(kNoBattle) + "]");
-    reply("island.get_list", R"({"code": 0, "data": {"error": 0, "room_list": [], "garrison_cd": 0}})");
-    press("FightBtn");
-    settle();
-    EXPECT_EQ((Names{"[2," + card + R"(,"3","copper"])", "[0," + card + R"(,"3","copper"])"}),
-              calls("island.do_fight"));
-    EXPECT_EQ(nullptr, openOf<ContestIslandFightLayer>()) << "decided without a battle";
-    EXPECT_EQ("The island has just been freed: your crew lands at once.", tip());
+    struct Case {
+        const char* what;
+        int island;
+        int error;
+        const char* question;  // "" when the fight goes again at once
+        const char* tip;
+        int firstStatus;
+        int secondStatus;
+    };
+    const Case cases[] = {
+        {"a free island taken: asked, then fought as held", 1, 11,
+         "Another captain took this island meanwhile.\nFight him for it?", "", 0, 2},
+        {"a held island freed: fought as free at once", 3, 12, "",
+         "The island has just been freed: your crew lands at once.", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContestIslandFightLayer* fight = openFight(c.island);
+        const std::string card = std::to_string(fight->selectedCardId());
+        const std::string room = std::to_string(c.island);
+        // Each status has its answer: the refusal, then the fight decided without a battle.
+        reply("island.do_fight", "[{\"$when\": [" + std::to_string(c.firstStatus) +
+                                     "], \"code\": 0, \"data\": {\"error\": " + std::to_string(c.error) +
+                                     "}}, {\"$when\": [" + std::to_string(c.secondStatus) +
+                                     "], \"code\": 0, \"data\": {\"error\": 0, \"battle_data\": null}}]");
+        reply("island.get_list", R"({"code": 0, "data": {"error": 0, "room_list": [], "garrison_cd": 0}})");
+        press("FightBtn");
+        settle();
+        if (std::string(c.question).empty()) {
+            EXPECT_EQ(Names{}, dialogs());
+            EXPECT_EQ(c.tip, tip());
+        } else {
+            EXPECT_EQ(Names{c.question}, dialogs());
+            ASSERT_TRUE(overlay_test::pressDialog());
+            settle();
+        }
+        const Names sent = calls("island.do_fight");
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ((Names{"[" + std::to_string(c.firstStatus) + "," + card + ",\"" + room + "\",\"copper\"]",
+                         "[" + std::to_string(c.secondStatus) + "," + card + ",\"" + room + "\",\"copper\"]"}),
+                  Names(sent.end() - 2, sent.end()));
+        EXPECT_EQ(nullptr, openOf<ContestIslandFightLayer>()) << "decided without a battle";
+        seconds(6.0f);
+    }
 }
 
 TEST_F(ContestIslandFightLayerTest, AReplyWithoutABattleClosesPopUpAndFightAndAsksForTheList)

@@ -105,7 +105,7 @@ TEST_F(ContestIslandLayerTest, WithoutAGarrisonCardTheButtonOffersTheShop)
     EXPECT_TRUE(calls("island.use_garrison_card").empty());
 }
 
-TEST_F(ContestIslandLayerTest, AWonIslandBattleIsToldOnceAndEveryRecordIsCleared)
+TEST_F(ContestIslandLayerTest, AWonIslandBattleIsToldOnceTheSailsPartAndEveryRecordIsCleared)
 {
     struct Case {
         const char* what;
@@ -125,6 +125,9 @@ TEST_F(ContestIslandLayerTest, AWonIslandBattleIsToldOnceAndEveryRecordIsCleared
         battle() = json(c.record);
         const int before = tipCount();
         enterContest("copper", gradeOneRooms());
+        seconds(1.0f);
+        EXPECT_EQ(before, tipCount()) << "not under the opening effect";
+        seconds(2.5f);
         if (std::string(c.tip).empty()) {
             EXPECT_EQ(before, tipCount()) << "no tip";
         } else {
@@ -134,6 +137,7 @@ TEST_F(ContestIslandLayerTest, AWonIslandBattleIsToldOnceAndEveryRecordIsCleared
 
         const int shown = tipCount();
         enterContest("copper", gradeOneRooms());
+        seconds(3.5f);
         EXPECT_EQ(shown, tipCount()) << "told once";
     }
 }

@@ -69,7 +69,7 @@ ContestIslandScene* IslandTest::enterContest(const std::string& offer, const Jso
     ContestIslandScene* entered = ContestIslandScene::create();
     EXPECT_NE(nullptr, entered);
     director->replaceScene(entered);
-    frames(3);  // on stage, its guide's pass and the panel's first showing
+    frames(5);  // on stage, its guide's pass and the panel's look at the last battle
     return entered;
 }
 
