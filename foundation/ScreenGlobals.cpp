@@ -16,5 +16,8 @@ void resetScreenGlobals(ScreenGlobalsGroup group)
         case ScreenGlobalsGroup::Chapter:
             globals.chapter = ScreenGlobals::Chapter();
             break;
+        case ScreenGlobalsGroup::Island:
+            globals.island = ScreenGlobals::Island();
+            break;
     }
 }

@@ -34,6 +34,13 @@ struct ScreenGlobals {
         int selectedMissionStar = 0;
     } chapter;
 
+    // Forgotten by the island contest's reset.
+    struct Island {
+        // The room grade (1 to 5) the island map shows; the contest scene sets it when it is
+        // built, its panel from the saved view and its grade buttons.
+        int currentIslandRoomIndex = 0;
+    } island;
+
     // Kept across scenes; a return to login (the request road's) empties the chapter, the
     // mission and the pending clear.
     struct Session {
@@ -59,5 +66,5 @@ struct ScreenGlobals {
 ScreenGlobals& screenGlobals();
 
 // The groups a load step's reset sets back.
-enum class ScreenGlobalsGroup { MainCity, Chapter };
+enum class ScreenGlobalsGroup { MainCity, Chapter, Island };
 void resetScreenGlobals(ScreenGlobalsGroup group);

@@ -236,4 +236,5 @@ void ContestIslandSceneLoadData::reset()
     roomList.clear();
     garrisonEndTime = 0;
     islandKind.clear();
+    resetScreenGlobals(ScreenGlobalsGroup::Island);
 }

@@ -349,6 +349,7 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     EXPECT_EQ(0, login()->doneCount);
     screenGlobals().mainCity.currentHeroCardId = 7;
     screenGlobals().mainCity.contestIslandKind = "exp";
+    screenGlobals().island.currentIslandRoomIndex = 3;
     reload->startLoading();
     EXPECT_EQ((std::vector<std::string>{"disarm guides"}), games.calls);
     // The screens' remembered state goes with the scenes' steps.
@@ -361,6 +362,7 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     EXPECT_EQ(0u, ArenaSceneLoadData::sharedArenaSceneLoadData()->arenaInfo.getSize());
     EXPECT_TRUE(BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.isNull());
     EXPECT_EQ("", ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->islandKind);
+    EXPECT_EQ(0, screenGlobals().island.currentIslandRoomIndex);
     EXPECT_EQ(0, startupNoticesPending);
     EXPECT_EQ(0, lastHotUpdateCheckTime);
     EXPECT_FALSE(login()->tableLoadRequested);
