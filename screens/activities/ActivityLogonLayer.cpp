@@ -36,6 +36,13 @@ constexpr int kWonMark = 10;
 constexpr int kTurnedMark = 11;
 constexpr int kFaceDownMarks[] = {12, 13};
 
+// The body's named paths: the day markers (child 0's children 1 to 3) and the cards' places
+// (children 1 to 9).
+constexpr const char* kDayMarkers[kLastDay] = {"Day1Marker", "Day2Marker", "Day3Marker"};
+constexpr const char* kCardPlaces[ActivityLogonLayer::kCardCount] = {
+    "CardPlace1", "CardPlace2", "CardPlace3", "CardPlace4", "CardPlace5",
+    "CardPlace6", "CardPlace7", "CardPlace8", "CardPlace9"};
+
 RecordView turnCardState()
 {
     return RecordView(playerRecord().turnCard);
@@ -55,9 +62,12 @@ void showMarks(TDNode* card, bool won, bool turned)
 void ActivityLogonLayer::bindings(Bindings<ActivityLogonLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
-    // The body holds the day markers 0 (one per day from 1) and the cards' places 1 to 9.
-    b.path("DayMarkers", {0, 0});
-    b.path("CardPlaces", {0});
+    for (int day = 1; day <= kLastDay; ++day) {
+        b.path(kDayMarkers[day - 1], {0, 0, day});
+    }
+    for (int number = 1; number <= kCardCount; ++number) {
+        b.path(kCardPlaces[number - 1], {0, number});
+    }
     b.member("ActivityMessLabel", &ActivityLogonLayer::m_messageLabel);
     b.member("ActivityCountLabel", &ActivityLogonLayer::m_countLabel);
     b.control("CloseBtn", &ActivityLogonLayer::onClose);
@@ -68,7 +78,7 @@ void ActivityLogonLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
 {
     const int today = std::clamp(turnCardState()["login_day_count"].asInt(), 1, kLastDay);
     for (int day = 1; day <= kLastDay; ++day) {
-        TDNode* marker = requiredNodeAtPath(kView, pathNode("DayMarkers"), {day});
+        TDNode* marker = pathNode(kDayMarkers[day - 1]);
         setNodeVisible(marker, true);
         if (day != today) {
             setVisibleAtPath(marker, {1}, false);
@@ -128,7 +138,7 @@ void ActivityLogonLayer::buildCards()
 {
     const JsonCore::Object& earlier = turnCardState()["already_get_award"].asObject();
     for (int number = 1; number <= kCardCount; ++number) {
-        TDNode* place = requiredNodeAtPath(kView, pathNode("CardPlaces"), {number});
+        TDNode* place = pathNode(kCardPlaces[number - 1]);
         setNodeVisible(place, false);
         TDNode* node =
             loadTdbiNode(kCardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);

@@ -45,8 +45,7 @@ void ActivityNoticeLayer::bindings(Bindings<ActivityNoticeLayer>& b)
 
 void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    m_atStartup = openArgs().getType() == JsonCore::kArray;
-    m_notices = m_atStartup ? openArgs().getArray() : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
+    m_notices = args().atStartup ? args().notices : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
     TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
@@ -67,7 +66,7 @@ void ActivityNoticeLayer::onEnter()
     GameLayer::onEnter();
     // At start-up the first notice opens over the board, once the board stands on the scene:
     // read while the board's own layout is, it would lose its timelines.
-    if (m_atStartup && !m_firstNoticeShown && !m_notices.isEmpty()) {
+    if (args().atStartup && !m_firstNoticeShown && !m_notices.isEmpty()) {
         m_firstNoticeShown = true;
         openNotice(0);
     }
@@ -113,7 +112,7 @@ void ActivityNoticeLayer::openNotice(int index)
 
 void ActivityNoticeLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const bool atStartup = m_atStartup;
+    const bool atStartup = args().atStartup;
     closeNow();  // the board may be gone from here on
     if (atStartup) {
         continueStartup();

@@ -8,13 +8,23 @@ class HGVList;
 
 // The notice board ("23_gonggao"): the operators' notices, date and title a row, in the order
 // the server gave them; a row opens the notice in full (NoticeDetailLayer). The notices are those
-// of the last "operator.board" reply, or, at start-up, the ones the city hands over (an array):
-// the board then opens the first in full on top of itself, and its closing leads to the login
-// card turn while turns are left. Main thread.
+// of the last "operator.board" reply, or, at start-up, the ones the city hands over: the board
+// then opens the first in full on top of itself, and its closing leads to the login card turn
+// while turns are left. Main thread.
 class ActivityNoticeLayer : public GameLayer<ActivityNoticeLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "23_gonggao";
     static constexpr char kRowLayout[] = "23_gonggao_item";
+    struct Args {
+        // Opened by the city at start-up with the notices in hand.
+        bool atStartup = false;
+        JsonCore::Array notices;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("at_startup", &Args::atStartup);
+            f.field("notices", &Args::notices);
+        }
+    };
     static void bindings(Bindings<ActivityNoticeLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -32,8 +42,6 @@ private:
 
     HGVList* m_list = nullptr;  // a child of the frame
     JsonCore::Array m_notices;
-    // Opened by the city at start-up with the notices in hand.
-    bool m_atStartup = false;
     bool m_firstNoticeShown = false;
 };
 DEFINE_LAYER_LOADER(ActivityNoticeLayer);

@@ -31,6 +31,7 @@ const JsonCore::Array& firstAwards()
 
 void FirstRechargeLayer::bindings(Bindings<FirstRechargeLayer>& b)
 {
+    recharge_header::bindPaths(b);
     // Under the body: the list's holder 7 and the claim group 8.
     b.path("RewardListHolder", {0, 7});
     b.path("ClaimButton", {0, 8, 0});
@@ -54,14 +55,14 @@ void FirstRechargeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
         m_rewardList->setItemSpacing(10);
         holder->addChild(m_rewardList);
     }
-    recharge_header::refresh(kView, this);
+    recharge_header::refresh(this);
     fillRewardList();
     recharge_header::showVipBlockBySwitch(this);
 }
 
 void FirstRechargeLayer::refresh()
 {
-    recharge_header::refresh(kView, this);
+    recharge_header::refresh(this);
     fillRewardList();
 }
 
@@ -129,7 +130,7 @@ void FirstRechargeLayer::onClaimed(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    recharge_header::refresh(kView, this);
+    recharge_header::refresh(this);
     showAwardsTip(firstAwards(), 0);
     showClaimedLook();
 }

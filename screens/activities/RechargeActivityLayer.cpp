@@ -28,13 +28,12 @@ constexpr const char* kTabButtonLayouts[] = {"25_xinchongzhi_dbcz", "25_xinchong
 // The record objects behind the tabs, in tab order.
 constexpr JsonCore::Object PlayerRecord::*kTabActivities[] = {&PlayerRecord::deposit, &PlayerRecord::recharge,
                                                               &PlayerRecord::consume};
-// The tabs' pages, by tab: named paths of the table.
+// The tabs' pages, their window labels and their lists' holders, by tab: named paths of the table.
 constexpr const char* kPageNames[] = {"SinglePage", "RechargePage", "ConsumePage"};
+constexpr const char* kWindowLabels[] = {"SingleWindowLabel", "RechargeWindowLabel", "ConsumeWindowLabel"};
+constexpr const char* kListHolders[] = {"SingleListHolder", "RechargeListHolder", "ConsumeListHolder"};
 
 constexpr char kSingleRowLayout[] = "25_xinchongzhi_01";
-constexpr int kSingleWindowLabel = 2;
-constexpr int kLevelWindowLabel = 3;
-constexpr int kPageListHolder = 4;
 constexpr float kWindowFontSize = 14;
 
 // A single-recharge row under its body: the amount 3/0, the rate 3/1, the claim group 4 with
@@ -106,19 +105,26 @@ void showClaimedLook(TDNode* row)
 
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kRechargeLevels{
     kRechargeTab,           &PlayerRecord::recharge, "25_xin_leijichongzhi", "@action_2_1_0_desc",
-    "@action_2_1_0_0_desc", kPageNames[kRechargeTab], "roperator.recharge"};
+    "@action_2_1_0_0_desc", kWindowLabels[kRechargeTab], "roperator.recharge"};
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kConsumeLevels{
     kConsumeTab,          &PlayerRecord::consume, "25_xin_leijixiaofei",
-    "@action_8_1_0_desc", "@action_8_1_0_0_desc", kPageNames[kConsumeTab],
+    "@action_8_1_0_desc", "@action_8_1_0_0_desc", kWindowLabels[kConsumeTab],
     "roperator.consume"};
 
 void RechargeActivityLayer::bindings(Bindings<RechargeActivityLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    recharge_header::bindPaths(b);
     b.path("TabStrip", {0, 6});
     b.path("SinglePage", {0, 7});
+    b.path("SingleWindowLabel", {0, 7, 2});
+    b.path("SingleListHolder", {0, 7, 4});
     b.path("RechargePage", {0, 8});
+    b.path("RechargeWindowLabel", {0, 8, 3});
+    b.path("RechargeListHolder", {0, 8, 4});
     b.path("ConsumePage", {0, 10});
+    b.path("ConsumeWindowLabel", {0, 10, 3});
+    b.path("ConsumeListHolder", {0, 10, 4});
     b.member("CloseButton", &RechargeActivityLayer::m_closeButton);
     b.member("ShowVipButton", &RechargeActivityLayer::m_showVipButton);
     b.member("GraySingleRechargeButton", &RechargeActivityLayer::m_graySingle);
@@ -143,13 +149,11 @@ void RechargeActivityLayer::bindings(Bindings<RechargeActivityLayer>& b)
 void RechargeActivityLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     m_cashBeforeClaim = playerRecord().cash;
-    recharge_header::refresh(kView, this);
-    m_singleList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kSingleTab]), {kPageListHolder}),
-                            tide::TDSize(650, 300), tide::TDPoint(-410, -170));
-    m_rechargeList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kRechargeTab]), {kPageListHolder}),
-                              tide::TDSize(586, 256), tide::TDPoint(-376, -128));
-    m_consumeList = makeList(requiredNodeAtPath(kView, pathNode(kPageNames[kConsumeTab]), {kPageListHolder}),
-                             tide::TDSize(586, 256), tide::TDPoint(-376, -128));
+    recharge_header::refresh(this);
+    m_singleList = makeList(pathNode(kListHolders[kSingleTab]), tide::TDSize(650, 300), tide::TDPoint(-410, -170));
+    m_rechargeList =
+        makeList(pathNode(kListHolders[kRechargeTab]), tide::TDSize(586, 256), tide::TDPoint(-376, -128));
+    m_consumeList = makeList(pathNode(kListHolders[kConsumeTab]), tide::TDSize(586, 256), tide::TDPoint(-376, -128));
     buildTabs();
     recharge_header::showVipBlockBySwitch(this);
 }
@@ -215,7 +219,7 @@ void RechargeActivityLayer::onTabShown(int tab)
 
 void RechargeActivityLayer::refreshCurrentTab()
 {
-    recharge_header::refresh(kView, this);
+    recharge_header::refresh(this);
     if (m_tabs != nullptr && m_tabs->current() >= 0) {
         onTabShown(m_tabs->current());
     }
@@ -280,8 +284,7 @@ void RechargeActivityLayer::fillSingleTab()
         row->setTag(index);
         m_singleList->addItem(row);
     }
-    showWindow(requiredNodeAtPath(kView, pathNode(kPageNames[kSingleTab]), {kSingleWindowLabel}),
-               playerRecord().deposit);
+    showWindow(pathNode(kWindowLabels[kSingleTab]), playerRecord().deposit);
 }
 
 void RechargeActivityLayer::onClaimSingle(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
@@ -307,7 +310,7 @@ void RechargeActivityLayer::onSingleClaimed(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    recharge_header::refresh(kView, this);
+    recharge_header::refresh(this);
     showTip(lookUpText("@pop_lootcash", {std::to_string(playerRecord().cash - m_cashBeforeClaim)}));
     const RecordView params(response->getRequest()->getParams());
     if (params.size() < 2) {
@@ -339,7 +342,7 @@ void RechargeActivityLayer::fillLevelTab(const LevelTab& tab)
             list->addItem(row);
         }
     }
-    showWindow(requiredNodeAtPath(kView, pathNode(tab.page), {kLevelWindowLabel}), activity);
+    showWindow(pathNode(tab.windowLabel), activity);
 }
 
 TDNode* RechargeActivityLayer::makeLevelRow(const LevelTab& tab, int index, const std::string& progress, int reached)
@@ -452,7 +455,7 @@ void RechargeActivityLayer::showLevelAwards(const LevelTab& tab, GameServiceResp
     }
     showAwardsTip(RecordView(playerRecord().*tab.activity)["item_list"][level->key]["award_list"].asArray(), 0);
     markLevelClaimed(tab, response);
-    recharge_header::refresh(kView, this);
+    recharge_header::refresh(this);
 }
 
 void RechargeActivityLayer::onLevelAlreadyClaimed(const RefusedReply& reply)

@@ -48,7 +48,7 @@ private:
         const char* rowLayout;
         const char* progressKey;
         const char* allReachedKey;
-        const char* page;  // its page's named path: the window label 3, the list's holder 4
+        const char* windowLabel;  // a named path of the table
         const char* claimRequest;
     };
     static const LevelTab kRechargeLevels;

@@ -13,29 +13,29 @@
 
 namespace recharge_header {
 
-void refresh(const char* view, tide::TDNode* screen)
+void detail::refresh(const NodeOfName& nodeOf)
 {
     const PlayerRecord& player = playerRecord();
     const VipProgress progress = vipProgressOf(player.vip, player.rechargeCash, VipTable);
-    setNodeText(requiredNodeAtPath(view, screen, {0, 3, 1}), std::to_string(progress.stillNeeded));
-    tide::TDNode* barBack = requiredNodeAtPath(view, screen, {0, 3, 3, 0});
-    auto* bar = requiredNodeAtPath<tide::TDSprite>(view, screen, {0, 3, 3, 1});
+    setNodeText(nodeOf("VipStillNeededLabel"), std::to_string(progress.stillNeeded));
+    tide::TDNode* barBack = nodeOf("VipBarBack");
+    auto* bar = dynamic_cast<tide::TDSprite*>(nodeOf("VipBarFill"));
     if (barBack != nullptr && bar != nullptr) {
         const tide::TDSize full = barBack->getContentSize();
         bar->setTextureRect(tide::TDRect(0, 0, full.width * progress.barShare, full.height));
     }
-    setNodeText(requiredNodeAtPath(view, screen, {0, 3, 3, 2}), std::to_string(progress.total));
-    setNodeText(requiredNodeAtPath(view, screen, {0, 3, 3, 4}), std::to_string(progress.nextTotal));
-    setNodeText(requiredNodeAtPath(view, screen, {0, 3, 0}), std::to_string(progress.level));
-    setNodeText(requiredNodeAtPath(view, screen, {0, 3, 2}), std::to_string(progress.nextLevel));
-    setNodeText(requiredNodeAtPath(view, screen, {0, 1, 0}), std::to_string(player.cash));
+    setNodeText(nodeOf("VipTotalLabel"), std::to_string(progress.total));
+    setNodeText(nodeOf("NextVipTotalLabel"), std::to_string(progress.nextTotal));
+    setNodeText(nodeOf("VipLevelLabel"), std::to_string(progress.level));
+    setNodeText(nodeOf("NextVipLevelLabel"), std::to_string(progress.nextLevel));
+    setNodeText(nodeOf("CashLabel"), std::to_string(player.cash));
 }
 
-void showVipBlockBySwitch(tide::TDNode* screen)
+void detail::showVipBlockBySwitch(const NodeOfName& nodeOf)
 {
     const bool shown = RecordView(ConfigTable)["vip_switch"].asText() == "1";
-    setVisibleAtPath(screen, {0, 2}, shown);
-    setVisibleAtPath(screen, {0, 3}, shown);
+    setNodeVisible(nodeOf("VipButtonGroup"), shown);
+    setNodeVisible(nodeOf("VipBlock"), shown);
 }
 
 void openVipScreenOver(tide::TDNode* screen)

@@ -75,6 +75,11 @@ void CompositeLayer::bindings(Bindings<CompositeLayer>& b)
     b.member("SkillNode", &CompositeLayer::m_skillNode);
     b.member("FirstSkillNameLabel", &CompositeLayer::m_firstSkillName);
     b.member("SecondSkillNameLabel", &CompositeLayer::m_secondSkillName);
+    // The result pop-up's, read after a merge that gained levels.
+    b.cellMember("GainedLevelsLabel", &CompositeLayer::m_gainedLevels);
+    b.cellMember("GainedAttackLabel", &CompositeLayer::m_gainedAttack);
+    b.cellMember("GainedDefenceLabel", &CompositeLayer::m_gainedDefence);
+    b.cellMember("GainedHPLabel", &CompositeLayer::m_gainedHitPoints);
     b.menu("CompositeMaterialCardBtn", &CompositeLayer::removeMaterial);
     b.menu("ChooseCompositeCardBtn", &CompositeLayer::openCardPicker);
     b.cellMenu("CloseOneselfBtn", &CompositeLayer::onResultClosed);
@@ -502,13 +507,10 @@ void CompositeLayer::onMergeEffectDone()
         guide->continueGuide(develop_guides::kComposition, true);
     }
     const RecordView before(m_target);
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 0, 0}), std::to_string(gainedLevels));
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 0}),
-                "+" + std::to_string(after["attack"].asInt() - before["attack"].asInt()));
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 1}),
-                "+" + std::to_string(after["defence"].asInt() - before["defence"].asInt()));
-    setNodeText(requiredNodeAtPath(kView, popup, {0, 0, 1, 2}),
-                "+" + std::to_string(after["max_hp"].asInt() - before["max_hp"].asInt()));
+    setNodeText(m_gainedLevels, std::to_string(gainedLevels));
+    setNodeText(m_gainedAttack, "+" + std::to_string(after["attack"].asInt() - before["attack"].asInt()));
+    setNodeText(m_gainedDefence, "+" + std::to_string(after["defence"].asInt() - before["defence"].asInt()));
+    setNodeText(m_gainedHitPoints, "+" + std::to_string(after["max_hp"].asInt() - before["max_hp"].asInt()));
     addChild(popup);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/CardTables.h"
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelBMFont.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItemImage.h"
@@ -100,6 +101,11 @@ private:
     Retained<tide::TDNode> m_skillNode;
     Retained<tide::TDLabelTTF> m_firstSkillName;
     Retained<tide::TDLabelTTF> m_secondSkillName;
+    // The result pop-up's labels, bound when it loads.
+    Retained<tide::TDLabelBMFont> m_gainedLevels;
+    Retained<tide::TDLabelTTF> m_gainedAttack;
+    Retained<tide::TDLabelTTF> m_gainedDefence;
+    Retained<tide::TDLabelTTF> m_gainedHitPoints;
 
     // The card ids in the slots, and what each adds to the preview.
     int m_slots[kSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -1,6 +1,7 @@
 #include "screens/cards/LotteryCardsAnimationLayer.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
@@ -33,8 +34,12 @@
 
 namespace {
 
-constexpr int kEffectChildren = 5;  // children 0 to 4: the effect's nodes
-constexpr int kResultPanel = 5;
+// The one-card layout's effect nodes (children 0 to 4, the first a panel filled like the result),
+// named paths of the table.
+constexpr const char* kEffectNodes[] = {"EffectPanel", "EffectNode1", "EffectNode2", "EffectNode3", "EffectNode4"};
+// What the one-card layout's panels hold: the share group 14, the paid draw-again group 15.
+constexpr int kShareGroup = 14;
+constexpr int kCostGroup = 15;
 constexpr int kLotteryCardsAnimationTenCount = 10;
 const tide::TDPoint kEffectCentre(480, 320);
 
@@ -81,6 +86,14 @@ std::string guideCardId()
 void LotteryCardsAnimationLayer::bindings(Bindings<LotteryCardsAnimationLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    for (int tag = 0; tag < static_cast<int>(std::size(kEffectNodes)); ++tag) {
+        b.layoutPath(kOneCardLayout, kEffectNodes[tag], {tag});
+    }
+    b.layoutPath(kOneCardLayout, "ResultPanel", {5});
+    // The ten-card layout: the cards' views 0/1/i and places 0/2/i, the cost of ten more 1.
+    b.layoutPath(kTenCardLayout, "CardViews", {0, 1});
+    b.layoutPath(kTenCardLayout, "CardPlaces", {0, 2});
+    b.layoutPath(kTenCardLayout, "TenCostGroup", {1});
     b.member("EnsureLotteryCardButton", &LotteryCardsAnimationLayer::m_ensureButton);
     b.member("EnsureLotteryCardSprite", &LotteryCardsAnimationLayer::m_ensureSprite);
     b.member("LotteryMultipleCardButton", &LotteryCardsAnimationLayer::m_multipleButton);
@@ -118,10 +131,10 @@ void LotteryCardsAnimationLayer::onEnterTransitionDidFinish()
     showNextDrawCost();
     if (m_singleManager != nullptr) {
         const bool share = RecordView(ConfigTable)["shares_switch"].asText() == "1";
-        setVisibleAtPath(this, {0, 14}, share);
-        setVisibleAtPath(this, {kResultPanel, 14}, share);
-        fillSingleCard(0);
-        fillSingleCard(kResultPanel);
+        for (const char* panel : {"EffectPanel", "ResultPanel"}) {
+            setVisibleAtPath(pathNode(panel), {kShareGroup}, share);
+            fillSingleCard(pathNode(panel));
+        }
         m_singleManager->setAnimationCompletedCallback(
             this, callfunc_selector(LotteryCardsAnimationLayer::onSequenceCompleted));
         m_singleManager->runAnimationsForSequenceNamed("play");
@@ -201,14 +214,14 @@ void LotteryCardsAnimationLayer::skipToResult()
     }
     m_skipping = true;
     m_singleManager->stopAllAnimations("play");
-    for (int tag = 0; tag < kEffectChildren; ++tag) {
-        setVisibleAtPath(this, {tag}, false);
+    for (const char* effectNode : kEffectNodes) {
+        setNodeVisible(pathNode(effectNode), false);
     }
     if (tide::TDNode* effect = getChildByTag(kEffectTag)) {
         effect->stopAllActions();
         effect->removeFromParentAndCleanup(true);
     }
-    setVisibleAtPath(this, {kResultPanel}, true);
+    setNodeVisible(pathNode("ResultPanel"), true);
     if (m_soundId >= 0) {
         stopSoundEffect(static_cast<unsigned int>(m_soundId));
     }
@@ -219,9 +232,8 @@ void LotteryCardsAnimationLayer::skipToResult()
 
 // ---- what the result shows ----
 
-void LotteryCardsAnimationLayer::fillSingleCard(int panelTag)
+void LotteryCardsAnimationLayer::fillSingleCard(tide::TDNode* panel)
 {
-    tide::TDNode* panel = nodeAtPath(this, {panelTag});
     if (panel == nullptr) {
         return;
     }
@@ -307,10 +319,10 @@ void LotteryCardsAnimationLayer::showNextDrawCost()
     };
     const int num = cost["num"].asInt();
     if (m_singleManager != nullptr) {
-        show(nodeAtPath(this, {0, 15}), num);
-        show(nodeAtPath(this, {kResultPanel, 15}), num);
+        show(nodeAtPath(pathNode("EffectPanel"), {kCostGroup}), num);
+        show(nodeAtPath(pathNode("ResultPanel"), {kCostGroup}), num);
     } else if (!itemSlot) {
-        show(nodeAtPath(this, {1}), num * kLotteryCardsAnimationTenCount);
+        show(pathNode("TenCostGroup"), num * kLotteryCardsAnimationTenCount);
     }
 }
 
@@ -320,9 +332,9 @@ void LotteryCardsAnimationLayer::layoutTenCards()
     for (std::size_t n = 0; n < ids.size(); ++n) {
         const int i = static_cast<int>(n) + 1;
         m_drawnCardKeys.push_back(playerCard(ids[n])["key"].asText());
-        setVisibleAtPath(this, {0, 2, i}, true);
-        setVisibleAtPath(this, {0, 1, i}, true);
-        tide::TDNode* view = nodeAtPath(this, {0, 1, i, i});
+        setVisibleAtPath(pathNode("CardPlaces"), {i}, true);
+        setVisibleAtPath(pathNode("CardViews"), {i}, true);
+        tide::TDNode* view = nodeAtPath(pathNode("CardViews"), {i, i});
         if (auto* item = nodeAtPath<tide::TDMenuItem>(view, {0, 4, 0})) {
             item->setTag(i - 1);
             item->setTarget(this, menu_selector(LotteryCardsAnimationLayer::onViewCard));

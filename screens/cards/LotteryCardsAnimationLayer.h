@@ -55,7 +55,8 @@ public:
 
 private:
     void showNextDrawCost();
-    void fillSingleCard(int panelTag);
+    // Fills a panel of the one-card layout (the effect's and the result's are filled alike).
+    void fillSingleCard(tide::TDNode* panel);
     void layoutTenCards();
     void showDrawCounter(tide::TDNode* panel);
     // The effect sprite of the summoning files, or null (logged) when they do not load.

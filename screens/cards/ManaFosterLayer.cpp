@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kHourOptions = 4;
 constexpr int kFosteringTag = 10;
+// The root's four hour option slots (tags 1 to 4, the option index + 1), each replaced by an
+// option of the same tag: named paths of the table.
+constexpr const char* kHourOptionNames[kHourOptions] = {"HourOption1", "HourOption2", "HourOption3", "HourOption4"};
 constexpr int kStartMarkTag = 0;
 constexpr int kCollectMarkTag = 1;
 constexpr int kChildZ = 10;
@@ -60,6 +63,11 @@ std::string optionMinimum(const char* row, const char* key)
 void ManaFosterLayer::bindings(Bindings<ManaFosterLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    for (int tag = 1; tag <= kHourOptions; ++tag) {
+        b.path(kHourOptionNames[tag - 1], {tag});
+    }
+    // The fostering animation, replaced on loading by one of the same tag.
+    b.path("FosteringAnimation", {kFosteringTag});
     b.member("CloseButton", &ManaFosterLayer::m_closeButton);
     b.member("ExchangeMagicButton", &ManaFosterLayer::m_exchangeMagicButton);
     b.member("OpenButton", &ManaFosterLayer::m_openButton);
@@ -83,7 +91,7 @@ void ManaFosterLayer::bindings(Bindings<ManaFosterLayer>& b)
 void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     for (int tag = 1; tag <= kHourOptions; ++tag) {
-        TDNode* slot = getChildByTag(tag);
+        TDNode* slot = pathNode(kHourOptionNames[tag - 1]);
         const tide::TDPoint at = slot != nullptr ? slot->getPosition() : tide::TDPoint(0, 0);
         if (slot != nullptr) {
             slot->removeFromParentAndCleanup(true);
@@ -113,7 +121,7 @@ void ManaFosterLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
 
     armAndShowGuideIfUnfinished(GuideKind::kMagic);
 
-    if (TDNode* old = getChildByTag(kFosteringTag)) {
+    if (TDNode* old = pathNode("FosteringAnimation")) {
         old->removeFromParentAndCleanup(true);
     }
     if (TDNode* fostering = loadTdbiNode(kFosteringLayout, this,
@@ -167,7 +175,7 @@ void ManaFosterLayer::refreshRiteState()
     const bool ready = m_state == kManaRiteReady;
     m_collectMode = m_state != kManaRiteIdle;
 
-    setVisibleAtPath(this, {kFosteringTag}, fostering);
+    setNodeVisible(pathNode("FosteringAnimation"), fostering);
     setNodeVisible(m_cdTimeLabel, fostering);
     if (fostering && m_countdown != nullptr) {
         m_countdown->tickNow();
@@ -182,7 +190,7 @@ void ManaFosterLayer::refreshRiteState()
     setNodeVisible(m_restingNode, !fostering);
     setNodeVisible(m_riteRunningNode, fostering);
     for (int tag = 1; tag <= kHourOptions; ++tag) {
-        setVisibleAtPath(this, {tag}, m_state == kManaRiteIdle);
+        setNodeVisible(pathNode(kHourOptionNames[tag - 1]), m_state == kManaRiteIdle);
     }
 
     if (m_selectedHourIndex >= 0) {
@@ -202,7 +210,8 @@ void ManaFosterLayer::showHourOption(int index)
 
 TDControlButton* ManaFosterLayer::hourButton(int index)
 {
-    return nodeAtPath<TDControlButton>(this, {index + 1, 0, 0});
+    const bool known = index >= 0 && index < kHourOptions;
+    return known ? nodeAtPath<TDControlButton>(pathNode(kHourOptionNames[index]), {0, 0}) : nullptr;
 }
 
 void ManaFosterLayer::setHourChosen(int index, bool chosen)

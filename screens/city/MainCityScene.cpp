@@ -254,7 +254,10 @@ void MainCityScene::showStartupNotices()
         return;
     }
     // The board opens its first notice and clears the flag itself when it closes.
-    openNamed("ActivityNoticeLayer", screenParent(), JsonCore::Value(notices), OpenOptions().withTimeline("in"));
+    JsonCore::Object args;
+    args["at_startup"] = true;
+    args["notices"] = notices;
+    openNamed("ActivityNoticeLayer", screenParent(), JsonCore::Value(args), OpenOptions().withTimeline("in"));
 }
 
 void MainCityScene::onExit()

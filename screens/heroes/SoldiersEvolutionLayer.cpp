@@ -17,6 +17,8 @@ using tide::TDNode;
 namespace {
 
 constexpr float kRevealInterval = 0.3f;
+// The rows that show one after another: children 1 to 4 of the root's child 1's child 1.
+constexpr const char* kRows[] = {"Row1", "Row2", "Row3", "Row4"};
 
 void showValues(const TroopValues& values, TDNode* attack, TDNode* defence, TDNode* speed)
 {
@@ -30,6 +32,9 @@ void showValues(const TroopValues& values, TDNode* attack, TDNode* defence, TDNo
 void SoldiersEvolutionLayer::bindings(Bindings<SoldiersEvolutionLayer>& b)
 {
     b.touch(TouchPriority::kTakesTouches);
+    for (int row = 1; row <= kRowCount; ++row) {
+        b.path(kRows[row - 1], {1, 1, row});
+    }
     b.member("EvolutionAfterSprite", &SoldiersEvolutionLayer::m_afterSprite);
     b.member("TroopAttackNumerical", &SoldiersEvolutionLayer::m_attackLabel);
     b.member("TroopDefenseNumerical", &SoldiersEvolutionLayer::m_defenseLabel);
@@ -51,9 +56,8 @@ bool SoldiersEvolutionLayer::init()
 
 void SoldiersEvolutionLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
-    TDNode* rows = requiredNodeAtPath(SoldiersEvolutionLayer::kView, this, {1, 1});
-    for (int row = 1; row <= kRowCount; ++row) {
-        setVisibleAtPath(rows, {row}, false);
+    for (const char* row : kRows) {
+        setNodeVisible(pathNode(row), false);
     }
     revealStep(0);
 }
@@ -97,10 +101,9 @@ void SoldiersEvolutionLayer::revealStep(float dt)
                          cardId);
     }
 
-    TDNode* rows = nodeAtPath(this, {1, 1});
     for (int row = 1; row <= kRowCount; ++row) {
         if (m_revealCount > row) {
-            setVisibleAtPath(rows, {row}, true);
+            setNodeVisible(pathNode(kRows[row - 1]), true);
         }
     }
     if (m_revealCount > kRowCount) {

@@ -32,8 +32,11 @@ namespace {
 constexpr float kPageWidth = 960;
 constexpr int kBoughtState = 4;
 constexpr char kPrivilegeMark[] = "res/tdb/tdbResources/25_vip/25_viptubiao.png";
-// The header nodes under the screen's panel that the VIP switch shows or hides.
-constexpr int kSwitchedHeaderNodes[] = {20, 0, 2, 22, 23, 4, 5, 3, 6};
+// The header nodes under the screen's panel that the VIP switch shows or hides: named paths of
+// the table.
+constexpr const char* kSwitchedHeaderNodes[] = {"VipCaption",       "HeaderBack",      "ToNextLevelGroup",
+                                                "RechargedCaption", "ToNextLevelNote", "VipLevelGroup",
+                                                "NextVipLevelGroup", "ProgressGroup",  "RechargedGroup"};
 
 // Paths under the page.
 namespace page {
@@ -75,6 +78,17 @@ int ancestorTag(TDNode* node, int generations)
 void VipLayer::bindings(Bindings<VipLayer>& b)
 {
     b.member("CloseButton", &VipLayer::m_closeButton);
+    // The header under the panel 0: the VIP switch shows or hides all but the cash 21.
+    b.path("HeaderBack", {0, 0});
+    b.path("VipCaption", {0, 20});
+    b.path("VipLevelGroup", {0, 4});
+    b.path("ToNextLevelGroup", {0, 2});
+    b.path("ToNextLevelNote", {0, 23});
+    b.path("NextVipLevelGroup", {0, 5});
+    b.path("ProgressGroup", {0, 3});
+    b.path("RechargedGroup", {0, 6});
+    b.path("RechargedCaption", {0, 22});
+    b.path("CashGroup", {0, 21});
     b.path("ToNextLevelLabel", {0, 2, 1});
     b.path("ProgressBack", {0, 3, 0});
     b.path("ProgressBar", {0, 3, 1});
@@ -112,8 +126,8 @@ void VipLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
     buildPageList();
     updateCashLabel();
     const bool headerShown = RecordView(ConfigTable)["vip_switch"].asText() == "1";
-    for (int tag : kSwitchedHeaderNodes) {
-        setVisibleAtPath(this, {0, tag}, headerShown);
+    for (const char* node : kSwitchedHeaderNodes) {
+        setNodeVisible(pathNode(node), headerShown);
     }
 }
 

@@ -133,13 +133,16 @@ public:
     template <typename Node>
     Bindings& member(const char* name, Retained<Node> Screen::*field)
     {
-        m_members.push_back(Member{name, &typeid(Node),
-                                   [field](Screen& screen, tide::TDNode* node) {
-                                       Node* typed = dynamic_cast<Node*>(node);
-                                       (screen.*field).set(typed);
-                                       return typed != nullptr;
-                                   },
-                                   [field](const Screen& screen) -> tide::TDNode* { return (screen.*field).get(); }});
+        m_members.push_back(memberOf(name, field, false));
+        return *this;
+    }
+    // A node named so in the layouts the screen reads later with itself as owner (a pop-up
+    // shown after a reply), held in the field like a member: the screen's own layout need not
+    // bind it.
+    template <typename Node>
+    Bindings& cellMember(const char* name, Retained<Node> Screen::*field)
+    {
+        m_members.push_back(memberOf(name, field, true));
         return *this;
     }
     // A menu item's callback named so in the layout.
@@ -181,7 +184,15 @@ public:
     // that code (pathNode) and tests and tap scripts (press, expect-text) reach it by name.
     Bindings& path(const char* name, std::initializer_list<int> tags)
     {
-        m_paths.push_back(Path{name, std::vector<int>(tags)});
+        m_paths.push_back(Path{name, std::vector<int>(tags), nullptr});
+        return *this;
+    }
+    // The same for a path only one of the screen's layouts holds (a screen read from more than
+    // one layout): the screen read from another layout does not miss it, and reaches nothing
+    // by its name.
+    Bindings& layoutPath(const char* layout, const char* name, std::initializer_list<int> tags)
+    {
+        m_paths.push_back(Path{name, std::vector<int>(tags), layout});
         return *this;
     }
     // A notification heard from the screen's creation until it goes.
@@ -210,7 +221,20 @@ private:
         std::function<bool(Screen&, tide::TDNode*)> bind;
         // The bound node, or null.
         std::function<tide::TDNode*(const Screen&)> node;
+        // Bound by layouts read after the screen's own (cellMember).
+        bool askedLater;
     };
+    template <typename Node>
+    static Member memberOf(const char* name, Retained<Node> Screen::*field, bool askedLater)
+    {
+        return Member{name, &typeid(Node),
+                      [field](Screen& screen, tide::TDNode* node) {
+                          Node* typed = dynamic_cast<Node*>(node);
+                          (screen.*field).set(typed);
+                          return typed != nullptr;
+                      },
+                      [field](const Screen& screen) -> tide::TDNode* { return (screen.*field).get(); }, askedLater};
+    }
     struct Selector {
         const char* name;
         tide::extension::SEL_MenuHandler menu;
@@ -225,6 +249,8 @@ private:
     struct Path {
         const char* name;
         std::vector<int> tags;
+        // The one layout holding it; null for every layout of the screen.
+        const char* layout;
     };
 
     std::vector<Member> m_members;
@@ -339,15 +365,18 @@ public:
     }
     // The old road: the JSON the opener handed a screen without Args (null when nothing).
     const ScreenArgs& openArgs() const { return m_openArgs; }
+    // The layout the screen was read from, noted by loadScreen: the screen of several layouts
+    // misses only its own layout's paths.
+    void noteLayout(const char* layout) { m_layout = layout != nullptr ? layout : ""; }
 
     // The node at the path the table names so (b.path), when it is a Node; null (logged once
-    // per call for a name the table lacks) otherwise.
+    // per call for a name the table lacks) otherwise, and for another layout's path.
     template <typename Node = tide::TDNode>
     Node* pathNode(const char* name)
     {
         for (const auto& path : table().m_paths) {
             if (std::strcmp(path.name, name) == 0) {
-                return dynamic_cast<Node*>(node_paths_detail::walk(this, path.tags));
+                return dynamic_cast<Node*>(nodeOfPath(path));
             }
         }
         screen_detail::logUnknownPath(typeid(Screen), name);
@@ -409,19 +438,19 @@ public:
         Base::cleanup();
     }
 
-    // The member names of the table its layout did not bind and the selector names the
-    // layout never asked for (cellMenu ones aside): the layout breaks its contract with the
-    // screen.
+    // The member and path names of the table its layout did not bind (cellMember ones and
+    // another layout's paths aside) and the selector names the layout never asked for (cellMenu
+    // ones aside): the layout breaks its contract with the screen.
     std::vector<std::string> unboundNames() const
     {
         std::vector<std::string> names;
         for (const auto& member : table().m_members) {
-            if (member.node(self()) == nullptr) {
+            if (!member.askedLater && member.node(self()) == nullptr) {
                 names.push_back(member.name);
             }
         }
         for (const auto& path : table().m_paths) {
-            if (node_paths_detail::walk(const_cast<GameLayer*>(this), path.tags) == nullptr) {
+            if (isOfLayoutReadFrom(path) && nodeOfPath(path) == nullptr) {
                 names.push_back(path.name);
             }
         }
@@ -474,7 +503,7 @@ public:
             }
         }
         for (const auto& path : table().m_paths) {
-            if (holds(node_paths_detail::walk(this, path.tags))) {
+            if (holds(nodeOfPath(path))) {
                 return true;
             }
         }
@@ -520,7 +549,7 @@ public:
         }
         for (const auto& path : table().m_paths) {
             if (name == path.name) {
-                if (tide::TDNode* node = node_paths_detail::walk(this, path.tags)) {
+                if (tide::TDNode* node = nodeOfPath(path)) {
                     found.push_back(node);
                 }
                 return found;
@@ -552,6 +581,16 @@ private:
     }
 
     Screen& self() { return static_cast<Screen&>(*this); }
+
+    bool isOfLayoutReadFrom(const typename Bindings<Screen>::Path& path) const
+    {
+        return path.layout == nullptr || m_layout == path.layout;
+    }
+    // The node at the path, or null (also for a path of another layout than the one read).
+    tide::TDNode* nodeOfPath(const typename Bindings<Screen>::Path& path) const
+    {
+        return isOfLayoutReadFrom(path) ? node_paths_detail::walk(const_cast<GameLayer*>(this), path.tags) : nullptr;
+    }
     const Screen& self() const { return static_cast<const Screen&>(*this); }
 
     void startObserving()
@@ -586,6 +625,7 @@ private:
 
     ScreenReplies m_replies;
     std::vector<bool> m_askedSelectors;
+    std::string m_layout;
     ScreenArgs m_openArgs;
     // The screen's Args, when it declares them.
     std::any m_args;
@@ -609,6 +649,8 @@ Screen* loadScreen(tide::TDObject* owner, const ScreenArgs& args = ScreenArgs(),
     Screen* screen = dynamic_cast<Screen*>(root);
     if (screen == nullptr) {
         screen_detail::logWrongScreenClass(typeid(Screen), layout, root);
+    } else {
+        screen->noteLayout(layout);
     }
     return screen;
 }

@@ -22,7 +22,8 @@ using Journal = std::vector<std::string>;
 // A screen whose layouts name it otherwise.
 class RenamedScreen : public GameLayer<RenamedScreen> {};
 
-// A screen whose cells, read later with the screen as owner, call one of its callbacks.
+// A screen whose cells, read later with the screen as owner, call one of its callbacks and
+// hand it a node.
 class CellOwnerScreen : public GameLayer<CellOwnerScreen> {
 public:
     static constexpr char kLayout[] = "cell_owner";
@@ -31,6 +32,7 @@ public:
         b.menu("onOk", &CellOwnerScreen::onOk);
         b.cellMenu("onCell", &CellOwnerScreen::onCell);
         b.cellControl("onCellControl", &CellOwnerScreen::onCellControl);
+        b.cellMember("cellLabel", &CellOwnerScreen::cellLabel);
     }
     static void registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
     {
@@ -44,6 +46,7 @@ public:
         journal.push_back("cell control");
     }
     std::vector<std::string> journal;
+    Retained<tide::TDNode> cellLabel;
 };
 
 }  // namespace
@@ -58,6 +61,7 @@ public:
         b.path("Panel", {3});
         b.path("Mark", {3, 1});
         b.path("Seal", {3, 9});
+        b.layoutPath("path_screen_wide", "Wing", {4});
     }
 };
 
@@ -102,7 +106,8 @@ const char kCellLayout[] = R"({
     "children": [
       {"class": "TDNode", "customClass": "ProbeButton", "properties": {"block": {"selector": "onCell", "target": "owner"}}},
       {"class": "TDNode", "customClass": "ProbeButton",
-       "properties": {"tdControl": {"selector": "onCellControl", "target": "owner", "events": ["touchUpInside"]}}}
+       "properties": {"tdControl": {"selector": "onCellControl", "target": "owner", "events": ["touchUpInside"]}}},
+      {"class": "TDNode", "member": {"name": "cellLabel", "target": "owner"}}
     ]
   }
 })";
@@ -178,7 +183,7 @@ TEST_F(GameLayerTest, TheLayoutBindsTheTableIntoTheScreenBeforeItCompletesItself
     EXPECT_TRUE(screen->unboundNames().empty());
 }
 
-TEST_F(GameLayerTest, ACallbackOfCellsReadLaterIsNotAskedOfTheScreensOwnLayout)
+TEST_F(GameLayerTest, CallbacksAndMembersOfCellsReadLaterAreNotAskedOfTheScreensOwnLayout)
 {
     CellOwnerScreen* screen = loadScreen<CellOwnerScreen>(scene);
     ASSERT_NE(nullptr, screen);
@@ -195,6 +200,7 @@ TEST_F(GameLayerTest, ACallbackOfCellsReadLaterIsNotAskedOfTheScreensOwnLayout)
     EXPECT_TRUE(button->press());
     EXPECT_TRUE(control->press());
     EXPECT_EQ((Journal{"cell", "cell control"}), screen->journal);
+    EXPECT_EQ(cell->getChildren()->objectAtIndex(2), screen->cellLabel.get());
     EXPECT_TRUE(screen->unboundNames().empty());
 }
 
@@ -322,13 +328,41 @@ TEST_F(GameLayerTest, NamedPathsLeadCodeAndTestsToTheNodesTheirTagsFix)
 
     // The names are the screen's like its members': listed, pressed and read by name, and a
     // path the layout breaks is part of what it does not bind.
-    EXPECT_EQ((Journal{"Panel", "Mark", "Seal"}), screen->boundNames());
+    EXPECT_EQ((Journal{"Panel", "Mark", "Seal", "Wing"}), screen->boundNames());
     EXPECT_EQ(panel->getChildByTag(1), named("Mark"));
     EXPECT_EQ(panel, named("PathScreen.Panel"));
     EXPECT_TRUE(press("Mark"));
     EXPECT_EQ((Journal{"Seal"}), screen->unboundNames());
     // Its view's name in log lines is its class name.
     EXPECT_STREQ("PathScreen", PathScreen::kView);
+}
+
+TEST_F(GameLayerTest, AScreenOfTwoLayoutsMissesOnlyThePathsOfTheLayoutItWasReadFrom)
+{
+    const std::string panel =
+        R"({"class": "TDLayerColor", "properties": {"tag": 3}, "children": [{"class": "TDNode", "properties": {"tag": 1}}]})";
+    const std::string wing = R"({"class": "TDNode", "properties": {"tag": 4}})";
+    const struct {
+        const char* layout;
+        std::string children;
+        Journal unbound;
+        bool wingReached;
+    } cases[] = {
+        {"path_screen", panel, {"Seal"}, false},
+        {"path_screen", panel + "," + wing, {"Seal"}, false},
+        {"path_screen_wide", panel + "," + wing, {"Seal"}, true},
+        {"path_screen_wide", panel, {"Seal", "Wing"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.children);
+        writeLayout(c.layout, R"({"root": {"class": "TDLayer", "customClass": "PathScreen", "children": [)" +
+                                  c.children + "]}}");
+        PathScreen* screen = loadScreen<PathScreen>(scene, ScreenArgs(), c.layout);
+        ASSERT_NE(nullptr, screen);
+        EXPECT_EQ(c.unbound, screen->unboundNames());
+        EXPECT_EQ(c.wingReached, screen->pathNode("Wing") != nullptr);
+        EXPECT_NE(nullptr, screen->pathNode("Mark"));
+    }
 }
 
 TEST_F(GameLayerTest, TimelinesRunByNameAndALeavingScreenGoesWhenItsTimelineEnds)

@@ -60,9 +60,10 @@ TEST_F(ActivityLogonLayerTest, TheLoginDayIsOneToThree)
             openCardTurn("{'login_day_count':" + std::to_string(c.loginDays) + ",'award_count':1}");
         ASSERT_NE(nullptr, cards);
         for (int day = 1; day <= 3; ++day) {
-            EXPECT_TRUE(visibleAt(named("DayMarkers"), {day}));
-            EXPECT_EQ(day == c.today, visibleAt(named("DayMarkers"), {day, 1})) << "day " << day;
-            EXPECT_EQ(day == c.today, visibleAt(named("DayMarkers"), {day, 2})) << "day " << day;
+            tide::TDNode* marker = named("Day" + std::to_string(day) + "Marker");
+            EXPECT_TRUE(visibleAt(marker, {}));
+            EXPECT_EQ(day == c.today, visibleAt(marker, {1})) << "day " << day;
+            EXPECT_EQ(day == c.today, visibleAt(marker, {2})) << "day " << day;
         }
         EXPECT_EQ("Turns: 1", shownText("ActivityCountLabel"));
         cards->removeFromParentAndCleanup(true);
@@ -189,7 +190,7 @@ TEST_F(ActivityLogonLayerTest, CardsThatDoNotLoadAreLeftOutOfEveryFlipAndMark)
     seconds(2.0f);
     for (int number = 1; number <= ActivityLogonLayer::kCardCount; ++number) {
         EXPECT_EQ(nullptr, cards->cardNode(number)) << number;
-        EXPECT_FALSE(visibleAt(cards, {0, number})) << "its place stays hidden";
+        EXPECT_FALSE(named("CardPlace" + std::to_string(number))->isVisible()) << "its place stays hidden";
     }
     tide::TDWeakRef open(cards);
     press("CloseBtn");

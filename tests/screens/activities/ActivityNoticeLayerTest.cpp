@@ -35,9 +35,21 @@ protected:
         record().boardInfo["base"]["base"] = notices;
         standIns.standIn("ActivityLogonLayer");
     }
-    ActivityNoticeLayer* openBoard(const ScreenArgs& args = ScreenArgs())
+    // As the function menu opens it.
+    ActivityNoticeLayer* openBoard()
     {
-        ActivityNoticeLayer* board = openScreen<ActivityNoticeLayer>(scene, OpenOptions().withTimeline("in"), args);
+        ActivityNoticeLayer* board = openScreen<ActivityNoticeLayer>(scene, OpenOptions().withTimeline("in"));
+        seconds(0.5f);
+        return board;
+    }
+    // As the city opens it at start-up: by name, with the notices in hand.
+    ActivityNoticeLayer* openAtStartup(const JsonCore::Value& handed)
+    {
+        JsonCore::Object args;
+        args["at_startup"] = true;
+        args["notices"] = handed;
+        auto* board = dynamic_cast<ActivityNoticeLayer*>(
+            openNamed("ActivityNoticeLayer", scene, JsonCore::Value(args), OpenOptions().withTimeline("in")));
         seconds(0.5f);
         return board;
     }
@@ -130,7 +142,7 @@ TEST_F(ActivityNoticeLayerTest, AtStartUpTheFirstNoticeOpensAndClosingLeadsToThe
         standIns.loaded.clear();
         startupNoticesPending = 1;
         record().turnCard = json("{'award_count':" + std::to_string(c.turnsLeft) + "}");
-        ActivityNoticeLayer* board = openBoard(notices);
+        ActivityNoticeLayer* board = openAtStartup(notices);
         ASSERT_NE(nullptr, board);
         NoticeDetailLayer* detail = detailOn(board);
         ASSERT_NE(nullptr, detail) << "the first notice over the board";
@@ -157,7 +169,7 @@ TEST_F(ActivityNoticeLayerTest, OpenedWithoutTheNoticesTheBoardLeadsNowhere)
     EXPECT_EQ(1, startupNoticesPending) << "the start-up board's to clear";
 
     // Handed no notice at all, the start-up board opens nothing over itself.
-    ActivityNoticeLayer* empty = openBoard(json("[]"));
+    ActivityNoticeLayer* empty = openAtStartup(json("[]"));
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ(nullptr, detailOn(empty));
     EXPECT_EQ(0u, childrenOf(listUnder(empty)->getContainer()).size());

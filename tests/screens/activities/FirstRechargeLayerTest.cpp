@@ -82,7 +82,9 @@ TEST_F(FirstRechargeLayerTest, TheAwardsAndTheClaimFollowStatusAndCash)
     EXPECT_EQ((std::vector<std::string>{"0:100", "1:1", "2:2"}), counts) << "each count as the table writes it";
     press("ViewItemBtn#2");
     EXPECT_NE(nullptr, detailBoxOn(first));
-    EXPECT_EQ("1 340 2", textAt(first, {0, 3, 0}) + " " + textAt(first, {0, 3, 1}) + " " + textAt(first, {0, 3, 2}));
+    EXPECT_EQ("1 340 2", shownText("FirstRechargeLayer.VipLevelLabel") + " " +
+                             shownText("FirstRechargeLayer.VipStillNeededLabel") + " " +
+                             shownText("FirstRechargeLayer.NextVipLevelLabel"));
 }
 
 TEST_F(FirstRechargeLayerTest, NothingIsSentWithoutCashAndTheBagsAreCheckedItemsFirst)

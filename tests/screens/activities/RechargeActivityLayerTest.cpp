@@ -20,6 +20,9 @@ using activities_test::ActivitiesTest;
 
 constexpr const char* kPages[] = {"RechargeActivityLayer.SinglePage", "RechargeActivityLayer.RechargePage",
                                  "RechargeActivityLayer.ConsumePage"};
+constexpr const char* kListHolders[] = {"RechargeActivityLayer.SingleListHolder",
+                                        "RechargeActivityLayer.RechargeListHolder",
+                                        "RechargeActivityLayer.ConsumeListHolder"};
 
 // Twelve levels of a running total: level n asks n x 100, is worth n x 10 and pays n gold, the
 // fourth also three more awards.
@@ -68,9 +71,9 @@ protected:
         }
         return shown;
     }
-    static std::vector<tide::TDNode*> rowsOf(RechargeActivityLayer* recharge, int tab)
+    static std::vector<tide::TDNode*> rowsOf(RechargeActivityLayer* /*recharge*/, int tab)
     {
-        return childrenOf(listUnder<HGHList>(nodeAtPath(page(recharge, tab), {4}))->getContainer());
+        return childrenOf(listUnder<HGHList>(named(kListHolders[tab]))->getContainer());
     }
     // Scrolls the row's list until the row stands at its left edge, as a drag would.
     void scrollTo(tide::TDNode* row)
@@ -139,7 +142,7 @@ TEST_F(RechargeActivityLayerTest, SingleRowsPayCashBackAndStayClaimableWhileTheS
         "'2':{'req_num':300,'rate':15,'id':102},'3':{'req_num':680,'rate':20,'id':103}},"
         "'gain_info':{'101':1,'102':2}}}");
     ASSERT_NE(nullptr, recharge);
-    EXPECT_EQ("12.01-12.31", textAt(page(recharge, 0), {2}));
+    EXPECT_EQ("12.01-12.31", shownText("SingleWindowLabel"));
     std::vector<std::string> shown;
     for (tide::TDNode* row : rowsOf(recharge, 0)) {
         shown.push_back(textAt(row, {0, 3, 0}) + " " + textAt(row, {0, 3, 1}) +
@@ -151,7 +154,7 @@ TEST_F(RechargeActivityLayerTest, SingleRowsPayCashBackAndStayClaimableWhileTheS
     ASSERT_TRUE(settle());
     EXPECT_EQ("30 cash back", tip()) << "1500 when sent, 1530 now";
     EXPECT_TRUE(visibleAt(rowsOf(recharge, 0)[1], {0, 4})) << "one claim left";
-    EXPECT_EQ("1530", textAt(recharge, {0, 1, 0}));
+    EXPECT_EQ("1530", shownText("CashLabel"));
 
     seconds(3.0f);
     press("SingleRechargeAwardBtn#0");
@@ -264,12 +267,12 @@ TEST_F(RechargeActivityLayerTest, TheVipHeaderFollowsTheRecordWhenTheVipScreenCl
     RechargeActivityLayer* recharge = openScreen<RechargeActivityLayer>(scene);
     ASSERT_NE(nullptr, recharge);
     frame();
-    const auto header = [recharge] {
-        return textAt(recharge, {0, 3, 0}) + " " + textAt(recharge, {0, 3, 1}) + " " + textAt(recharge, {0, 3, 2}) +
-               " " + textAt(recharge, {0, 3, 3, 2}) + "/" + textAt(recharge, {0, 3, 3, 4});
+    const auto header = [] {
+        return shownText("VipLevelLabel") + " " + shownText("VipStillNeededLabel") + " " +
+               shownText("NextVipLevelLabel") + " " + shownText("VipTotalLabel") + "/" + shownText("NextVipTotalLabel");
     };
     EXPECT_EQ("1 340 2 160/500", header());
-    EXPECT_TRUE(visibleAt(recharge, {0, 3})) << "the demo's VIP switch is on";
+    EXPECT_TRUE(named("VipBlock")->isVisible()) << "the demo's VIP switch is on";
 
     press("ShowVipBtn");
     frames(15);  // the VIP screen builds its pages behind the wait indicator

@@ -329,18 +329,10 @@ TEST_F(CompositeLayerTest, AMergeThatGainsLevelsPlaysItsEffectWithTheControlsOff
         EXPECT_TRUE(enabled(name));
     }
     EXPECT_EQ((Names{"buttons off", "buttons on", "continue 3"}), guides.calls);
-    tide::TDNode* popup = nullptr;
-    for (tide::TDObject* child : *page->getChildren()) {
-        auto* node = static_cast<tide::TDNode*>(child);
-        if (nodeAtPath(node, {0, 0, 1, 2}) != nullptr) {
-            popup = node;
-        }
-    }
-    ASSERT_NE(nullptr, popup);
-    EXPECT_EQ("2", textAt(popup, {0, 0, 0, 0}));
-    EXPECT_EQ("+12", textAt(popup, {0, 0, 1, 0}));
-    EXPECT_EQ("+6", textAt(popup, {0, 0, 1, 1}));
-    EXPECT_EQ("+90", textAt(popup, {0, 0, 1, 2}));
+    EXPECT_EQ("2", shownText("CompositeLayer.GainedLevelsLabel"));
+    EXPECT_EQ("+12", shownText("CompositeLayer.GainedAttackLabel"));
+    EXPECT_EQ("+6", shownText("CompositeLayer.GainedDefenceLabel"));
+    EXPECT_EQ("+90", shownText("CompositeLayer.GainedHPLabel"));
 
     // Closing the gains brings a fresh page for the same hero.
     tide::TDWeakRef oldPage(page);

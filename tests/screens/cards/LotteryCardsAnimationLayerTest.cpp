@@ -49,9 +49,9 @@ protected:
         return dynamic_cast<LotteryCardsAnimationLayer*>(summon->getChildByTag(CardsGroupLayer::kAnimationNodeTag));
     }
     // The button of the ten-card layout's card i (the only item of its card's menu).
-    static tide::TDNode* cardButton(tide::TDNode* layer, int i)
+    static tide::TDNode* cardButton(LotteryCardsAnimationLayer* layer, int i)
     {
-        tide::TDNode* menu = nodeAtPath(layer, {0, 1, i, i, 0, 4});
+        tide::TDNode* menu = nodeAtPath(layer->pathNode("CardViews"), {i, i, 0, 4});
         return menu != nullptr && menu->getChildrenCount() == 1
                    ? static_cast<tide::TDNode*>(menu->getChildren()->objectAtIndex(0))
                    : nullptr;
@@ -73,16 +73,17 @@ TEST_F(LotteryCardsAnimationLayerTest, ATapSkipsTheOneCardEffectOnceAndATapAfter
     LotteryCardsAnimationLayer* layer = drawWith("ChooseCardsGroupBtn#1", drawReply({101}));
     ASSERT_NE(nullptr, layer);
     EXPECT_NE(nullptr, layer->getChildByTag(LotteryCardsAnimationLayer::kEffectTag));
-    EXPECT_EQ("lv.1", textAt(layer, {5, 12, 4}));
-    EXPECT_EQ("40", textAt(layer, {5, 12, 0, 0}));
-    EXPECT_TRUE(visibleAt(layer, {5, 11, 2}));
+    tide::TDNode* result = layer->pathNode("ResultPanel");
+    EXPECT_EQ("lv.1", textAt(result, {12, 4}));
+    EXPECT_EQ("40", textAt(result, {12, 0, 0}));
+    EXPECT_TRUE(visibleAt(result, {11, 2}));
 
     tap(480, 600);
     frame();
-    for (int tag = 0; tag <= 4; ++tag) {
-        EXPECT_FALSE(visibleAt(layer, {tag})) << tag;
+    for (const char* effectNode : {"EffectPanel", "EffectNode1", "EffectNode2", "EffectNode3", "EffectNode4"}) {
+        EXPECT_FALSE(layer->pathNode(effectNode)->isVisible()) << effectNode;
     }
-    EXPECT_TRUE(visibleAt(layer, {5}));
+    EXPECT_TRUE(result->isVisible());
     EXPECT_EQ(nullptr, layer->getChildByTag(LotteryCardsAnimationLayer::kEffectTag));
     EXPECT_FALSE(layer->isFinished());
     tap(480, 600);  // still showing the result: nothing more
@@ -106,10 +107,12 @@ TEST_F(LotteryCardsAnimationLayerTest, TenCardsPlayToTheEndAndShowAtMostTen)
     EXPECT_EQ(10u, layer->getDrawnCardKeys().size());
     EXPECT_EQ(10, effectCount(layer));
     for (int i = 1; i <= 10; ++i) {
-        EXPECT_TRUE(visibleAt(layer, {0, 1, i})) << i;
+        EXPECT_TRUE(visibleAt(layer->pathNode("CardViews"), {i})) << i;
+        EXPECT_TRUE(visibleAt(layer->pathNode("CardPlaces"), {i})) << i;
         EXPECT_EQ(i - 1, cardButton(layer, i)->getTag());
     }
-    EXPECT_EQ("x280", textAt(layer, {1, 2}));
+    EXPECT_EQ("x280", textAt(layer->pathNode("TenCostGroup"), {2}));
+    EXPECT_EQ(nullptr, layer->pathNode("ResultPanel")) << "the one-card layout's";
 
     tap(480, 600);  // no skipping ten cards
     frame();
@@ -128,7 +131,7 @@ TEST_F(LotteryCardsAnimationLayerTest, ViewingACardSkipsFirstThenOpensItsInforma
     ASSERT_NE(nullptr, layer);
     ASSERT_TRUE(press("ViewCardBtn#0"));
     frame();
-    EXPECT_FALSE(visibleAt(layer, {0}));
+    EXPECT_FALSE(layer->pathNode("EffectPanel")->isVisible());
     EXPECT_EQ(nullptr, findOpenScreen("LotteryCardInfoLayer", layer));
     seconds(0.5f);
     ASSERT_TRUE(press("ViewCardBtn#5"));
@@ -156,9 +159,9 @@ TEST_F(LotteryCardsAnimationLayerTest, ShareFollowsTheSwitchAndWritesThePictureB
     std::remove(picture.c_str());
     LotteryCardsAnimationLayer* layer = drawWith("ChooseCardsGroupBtn#1", drawReply({101}));
     ASSERT_NE(nullptr, layer);
-    EXPECT_TRUE(visibleAt(layer, {5, 14}));
+    EXPECT_TRUE(visibleAt(layer->pathNode("ResultPanel"), {14}));
     seconds(3.0f);
-    ASSERT_TRUE(press(nodeAtPath(layer, {5, 14, 0})));
+    ASSERT_TRUE(press(nodeAtPath(layer->pathNode("ResultPanel"), {14, 0})));
     frame();
     EXPECT_GT(tide::test::FileSandbox::read(picture).size(), 2u);
     EXPECT_NE(nullptr, findOpenScreen("ShareLayer", layer));
@@ -168,8 +171,8 @@ TEST_F(LotteryCardsAnimationLayerTest, ShareFollowsTheSwitchAndWritesThePictureB
     ConfigTable["shares_switch"] = "0";
     layer = drawWith("ChooseCardsGroupBtn#1", drawReply({102}));
     ASSERT_NE(nullptr, layer);
-    EXPECT_FALSE(visibleAt(layer, {0, 14}));
-    EXPECT_FALSE(visibleAt(layer, {5, 14}));
+    EXPECT_FALSE(visibleAt(layer->pathNode("EffectPanel"), {14}));
+    EXPECT_FALSE(visibleAt(layer->pathNode("ResultPanel"), {14}));
 }
 
 TEST_F(LotteryCardsAnimationLayerTest, DrawingAgainWaitsForTheEndAndGoesThroughTheSummonScreen)
@@ -184,9 +187,10 @@ TEST_F(LotteryCardsAnimationLayerTest, DrawingAgainWaitsForTheEndAndGoesThroughT
     frame();
     auto* layer = dynamic_cast<LotteryCardsAnimationLayer*>(summon->getChildByTag(CardsGroupLayer::kAnimationNodeTag));
     ASSERT_NE(nullptr, layer);
-    EXPECT_TRUE(visibleAt(layer, {5, 15}));
-    EXPECT_FALSE(visibleAt(layer, {5, 16}));
-    EXPECT_EQ("x30", textAt(layer, {5, 15, 2}));
+    tide::TDNode* result = layer->pathNode("ResultPanel");
+    EXPECT_TRUE(visibleAt(result, {15}));
+    EXPECT_FALSE(visibleAt(result, {16}));
+    EXPECT_EQ("x30", textAt(result, {15, 2}));
 
     layer->onDrawOneAgain(nullptr, tide::extension::kTDControlEventTouchUpInside);  // before the end
     ASSERT_TRUE(settle());
@@ -200,7 +204,7 @@ TEST_F(LotteryCardsAnimationLayerTest, DrawingAgainWaitsForTheEndAndGoesThroughT
     EXPECT_EQ(1u, callsOf("rcard.draw").size());
     guides.unfinished.clear();
 
-    ASSERT_TRUE(press(nodeAtPath(layer, {5, 15, 0})));
+    ASSERT_TRUE(press(nodeAtPath(result, {15, 0})));
     ASSERT_TRUE(settle());
     frame();
     EXPECT_EQ((Names{R"(["slot_3",1,1])", R"(["slot_3",0,1])"}), callsOf("rcard.draw"));
@@ -227,8 +231,8 @@ TEST_F(LotteryCardsAnimationLayerTest, TheGuidesDrawShowsItsCardWithoutDrawAgain
     auto* layer = dynamic_cast<LotteryCardsAnimationLayer*>(findOpenScreen("LotteryCardsAnimationLayer", summon));
     ASSERT_NE(nullptr, layer);
     EXPECT_TRUE(layer->isGuideDraw());
-    EXPECT_FALSE(visibleAt(layer, {5, 15}));
-    EXPECT_FALSE(visibleAt(layer, {5, 16}));
+    EXPECT_FALSE(visibleAt(layer->pathNode("ResultPanel"), {15}));
+    EXPECT_FALSE(visibleAt(layer->pathNode("ResultPanel"), {16}));
     seconds(3.0f);
     guides.calls.clear();
     ASSERT_TRUE(press("ViewCardBtn#5"));

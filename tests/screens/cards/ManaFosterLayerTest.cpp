@@ -51,7 +51,7 @@ protected:
     }
     TDControlButton* hour(ManaFosterLayer* layer, int index)
     {
-        return nodeAtPath<TDControlButton>(layer, {index + 1, 0, 0});
+        return nodeAtPath<TDControlButton>(layer->pathNode(("HourOption" + std::to_string(index + 1)).c_str()), {0, 0});
     }
     // Which of the four option buttons are lit.
     std::string lit(ManaFosterLayer* layer)
@@ -96,7 +96,7 @@ TEST_F(ManaFosterTest, TheRiteStateComesFromTheModule)
         player.index = c.index;
         ManaFosterLayer* layer = open(player);
         EXPECT_EQ(c.state, layer->riteState());
-        EXPECT_EQ(c.animation, shown(layer, {10}));
+        EXPECT_EQ(c.animation, shown(layer->pathNode("FosteringAnimation"), {}));
         EXPECT_EQ(c.countdown, shown(named("TATimeLabel"), {}));
         TDNode* openGroup = named("OpenButton")->getParent();
         EXPECT_EQ(c.openGroup, openGroup->isVisible());
@@ -107,7 +107,7 @@ TEST_F(ManaFosterTest, TheRiteStateComesFromTheModule)
         EXPECT_EQ(c.state != kManaRiteFostering, named("RestingNode")->isVisible());
         EXPECT_EQ(c.state == kManaRiteFostering, named("RiteRunningNode")->isVisible());
         for (int tag = 1; tag <= 4; ++tag) {
-            EXPECT_EQ(c.options, shown(layer, {tag}));
+            EXPECT_EQ(c.options, shown(layer->pathNode(("HourOption" + std::to_string(tag)).c_str()), {}));
         }
         EXPECT_EQ(c.hint, shownText("FosterMessLabel"));
         EXPECT_EQ("100/200", shownText("MagicValueLabel"));

@@ -83,7 +83,8 @@ private:
                 return nullptr;
             }
             if (what == "notice board") {
-                noticeCount = screenArgsInCreation().getArray().getSize();
+                ScreenArgs args = screenArgsInCreation();
+                noticeCount = args["at_startup"].getBoolean() ? args["notices"].getArray().getSize() : 0;
             }
             tide::TDNode* node = tide::TDNode::create();
             nodes.push_back(node);

@@ -517,11 +517,10 @@ TEST_F(SoldiersEvolutionLayerTest, RowsShowOnTheClockTapsWaitForTheFourthAndBoth
               text("TroopAttackNumerical") + " " + text("TroopDefenseNumerical") + " " + text("TroopSpeedNumerical"));
     EXPECT_EQ("82 48 19", text("TroopNextAtkValLabel") + " " + text("TroopNextDefenseNumerical") + " " +
                               text("TroopNextSpeedNumerical"));
-    TDNode* rows = nodeAtPath(popup, {1, 1});
-    const auto shownRows = [rows] {
+    const auto shownRows = [popup] {
         int count = 0;
-        for (int row = 1; row <= 4; ++row) {
-            count += visible(rows->getChildByTag(row)) ? 1 : 0;
+        for (const char* row : {"Row1", "Row2", "Row3", "Row4"}) {
+            count += visible(popup->pathNode(row)) ? 1 : 0;
         }
         return count;
     };

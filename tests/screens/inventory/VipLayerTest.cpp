@@ -146,10 +146,11 @@ TEST_F(VipLayerTest, PagesComeAFrameEachWithTheirPrivilegesFourAwardsAndTheBough
     vip->removeFromParentAndCleanup(true);
     ConfigTable["vip_switch"] = "0";
     vip = openVip();
-    for (int tag : {20, 0, 2, 22, 23, 4, 5, 3, 6}) {
-        EXPECT_FALSE(visibleAt(vip, {0, tag})) << tag;
+    for (const char* node : {"VipCaption", "HeaderBack", "ToNextLevelGroup", "RechargedCaption", "ToNextLevelNote",
+                             "VipLevelGroup", "NextVipLevelGroup", "ProgressGroup", "RechargedGroup"}) {
+        EXPECT_FALSE(vip->pathNode(node)->isVisible()) << node;
     }
-    EXPECT_TRUE(visibleAt(vip, {0, 21}));
+    EXPECT_TRUE(vip->pathNode("CashGroup")->isVisible());
     EXPECT_TRUE(buyButton(vip, 2)->isEnabled());
 }
 
