@@ -2,10 +2,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/PlayerLevelSource.h"
+#include "data/RowColumns.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
 #include "engine/base/TDLog.h"
@@ -30,149 +34,281 @@ int clampToInt(int64_t value)
     return value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-// Slots 1..count (at most 8) from <prefix>N and "unlocklvN"; a slot is filled only when its
-// key has text.
-void readSlots(CardSlot* slots, int count, XMLElement* group, const char* prefix)
+// The columns of "card.xml", one map per field group. Kept for the whole run, so every
+// row after the first is matched against the layout of the row before.
+struct CardColumns {
+    RowColumns card;
+    const int key = card.add("key");
+    const int name = card.add("name");
+    const int desc = card.add("desc");
+    const int pic_big = card.add("pic_big");
+    const int pic_small = card.add("pic_small");
+    const int type = card.add("type");
+    const int role = card.add("role");
+    const int rank = card.add("rank");
+    const int aptitude = card.add("aptitude");
+    const int quality = card.add("quality");
+    const int value = card.add("value");
+    const int might_basic = card.add("might_basic");
+    const int leadership_basic = card.add("leadership_basic");
+    const int wisdom_basic = card.add("wisdom_basic");
+    const int hp_basic = card.add("hp_basic");
+    const int hp_add = card.add("hp_add");
+    const int exp_modulus = card.add("exp_modulus");
+    const int skill_max_learn = card.add("skill_max_learn");
+    const int merge_group = card.add("merge");
+    const int evo_group = card.add("evo");
+    const int can_evo_lv = card.add("can_evo_lv");
+    const int troops_group = card.add("troops");
+    const int skills_group = card.add("skills");
+    const int loves_group = card.add("loves");
+
+    RowColumns merge;
+    const int merge_cost = merge.add("merge_cost");
+    const int merge_exp = merge.add("merge_exp");
+
+    RowColumns evo;
+    const int can_evo = evo.add("can_evo");
+    const int evo_target = evo.add("evo_target");
+    const int evo_lv = evo.add("evo_lv");
+    const int max_rank = evo.add("max_rank");
+    const int evo_basic_cost = evo.add("evo_basic_cost");
+    const int evo_add_cost = evo.add("evo_add_cost");
+    const int evo_perfer_cost = evo.add("evo_perfer_cost");
+    const int evo_material = evo.add("evo_material");
+    const int evo_material_num = evo.add("evo_material_num");
+
+    RowColumns troops;
+    const int troop_basic = troops.add("troop_basic");
+    const int troop_default = troops.add("troop_default");
+    const int troop_list = troops.add("troop_list");
+
+    // Slot N's key and unlock level: "skillN" or "loveN" and "unlocklvN".
+    RowColumns skills;
+    int skillKeys[3];
+    int skillUnlocks[3];
+    RowColumns loves;
+    int loveKeys[8];
+    int loveUnlocks[8];
+
+    CardColumns()
+    {
+        addSlots(skills, {"skill1", "skill2", "skill3"}, skillKeys, skillUnlocks);
+        addSlots(loves, {"love1", "love2", "love3", "love4", "love5", "love6", "love7", "love8"}, loveKeys,
+                 loveUnlocks);
+    }
+
+private:
+    static void addSlots(RowColumns& group, std::initializer_list<const char*> keyNames, int* keys, int* unlocks)
+    {
+        static const char* const kUnlockNames[] = {"unlocklv1", "unlocklv2", "unlocklv3", "unlocklv4",
+                                                   "unlocklv5", "unlocklv6", "unlocklv7", "unlocklv8"};
+        int n = 0;
+        for (const char* keyName : keyNames) {
+            keys[n] = group.add(keyName);
+            unlocks[n] = group.add(kUnlockNames[n]);
+            ++n;
+        }
+    }
+};
+
+// Main thread only, like every table.
+CardColumns& cardColumns()
 {
-    static const char* const kUnlockNames[] = {"unlocklv1", "unlocklv2", "unlocklv3", "unlocklv4",
-                                               "unlocklv5", "unlocklv6", "unlocklv7", "unlocklv8"};
-    RowFields fields(group);
-    std::string keyName = prefix;
-    const size_t prefixLength = keyName.size();
-    for (int n = 1; n <= count; ++n) {
-        keyName.resize(prefixLength);
-        keyName += static_cast<char>('0' + n);
-        const char* key = fields.rawText(keyName.c_str());
+    static CardColumns columns;
+    return columns;
+}
+
+// Slots 1..count; a slot is filled only when its key has text.
+void readSlots(CardSlot* slots, int count, const RowColumns& group, const int* keys, const int* unlocks)
+{
+    for (int n = 0; n < count; ++n) {
+        const char* key = group.rawText(keys[n]);
         if (*key == '\0') {
             continue;
         }
-        slots[n - 1].key = key;
-        slots[n - 1].unlocklv = fields.intOf(kUnlockNames[n - 1]);
+        slots[n].key = key;
+        slots[n].unlocklv = group.intOf(unlocks[n]);
     }
 }
 
 void loadCards()
 {
-    TableDocument document("card.xml");
-    forEachRow(document.root("cards"), "card", [](XMLElement* element) {
-        auto row = std::make_unique<CardRow>();
-        row->readFromElement(element);
+    for (std::unique_ptr<CardRow>& row : readTableRows("card.xml", "cards", "card", [](XMLElement* element) {
+             auto card = std::make_unique<CardRow>();
+             card->readFromElement(element);
+             return card;
+         })) {
         std::string key = row->key;
         CardTable.insert(key, std::move(row));
-    });
+    }
 }
+
+struct LevelRow {
+    std::string level;
+    int exp = 0;
+};
 
 void loadLevels()
 {
-    TableDocument document("card_levelup.xml");
+    const std::vector<LevelRow> levels =
+        readTableRows("card_levelup.xml", "card_lvup", "level", [](XMLElement* row) {
+            return LevelRow{textOf(row, "lvnumber"), intOf(row, "exp")};
+        });
     // Totals follow file order; a sum beyond the integer range stays at its limit.
     int64_t total = 0;
-    forEachRow(document.root("card_lvup"), "level", [&](XMLElement* row) {
-        std::string level = textOf(row, "lvnumber");
-        int exp = intOf(row, "exp");
-        CardLevelupTable[level] = clampToInt(total);
-        CardLevelupExpTable[level] = exp;
-        total = clampToInt(total + exp);
-    });
+    for (const LevelRow& row : levels) {
+        CardLevelupTable[row.level] = clampToInt(total);
+        CardLevelupExpTable[row.level] = row.exp;
+        total = clampToInt(total + row.exp);
+    }
 }
 
 void loadTransmitExp()
 {
-    TableDocument document("transmitexp.xml");
-    forEachRow(document.root("transmitexps"), "transmitexp",
-               [](XMLElement* row) { TransmitExpTable[textOf(row, "level")] = textOf(row, "cash"); });
+    for (auto& [level, cash] : readTableRows("transmitexp.xml", "transmitexps", "transmitexp", [](XMLElement* row) {
+             return std::make_pair(textOf(row, "level"), textOf(row, "cash"));
+         })) {
+        TransmitExpTable[level] = std::move(cash);
+    }
 }
+
+const char* const kSkillFields[] = {"key", "name", "desc", "type", "script", "sound"};
+const char* const kEffectFields[] = {"effect_type", "efa", "efb", "efc"};
+const char* const kLoveFields[] = {"key", "name", "desc", "cf_type", "cf_key"};
+
+// Columns numbered as the names are listed, from 0.
+template <size_t N>
+void addColumns(RowColumns& columns, const char* const (&names)[N])
+{
+    for (const char* name : names) {
+        columns.add(name);
+    }
+}
+
+// Sets each name's member of entry to the text of the column of the same number.
+template <size_t N>
+void setTexts(JsonCore::Value& entry, const RowColumns& columns, const char* const (&names)[N])
+{
+    for (size_t column = 0; column < N; ++column) {
+        entry[names[column]] = columns.textOf(static_cast<int>(column));
+    }
+}
+
+struct SkillColumns {
+    RowColumns skill;
+    RowColumns effect;
+    int effectGroup = 0;
+
+    SkillColumns()
+    {
+        addColumns(skill, kSkillFields);
+        effectGroup = skill.add("effect");
+        addColumns(effect, kEffectFields);
+    }
+};
 
 void loadSkills()
 {
-    TableDocument document("skill.xml");
-    forEachRow(document.root("skills"), "skill", [](XMLElement* row) {
-        const RowFields fields(row);
-        JsonCore::Value skill;
-        for (const char* field : {"key", "name", "desc", "type", "script", "sound"}) {
-            skill[field] = fields.textOf(field);
-        }
-        const RowFields effect(fields.child("effect"));
-        JsonCore::Value& effectEntry = skill["effect"];
-        for (const char* field : {"effect_type", "efa", "efb", "efc"}) {
-            effectEntry[field] = effect.textOf(field);
-        }
+    static SkillColumns columns;
+    for (JsonCore::Value& skill : readTableRows("skill.xml", "skills", "skill", [](XMLElement* row) {
+             columns.skill.readRow(row);
+             JsonCore::Value entry;
+             setTexts(entry, columns.skill, kSkillFields);
+             columns.effect.readRow(columns.skill.element(columns.effectGroup));
+             setTexts(entry["effect"], columns.effect, kEffectFields);
+             return entry;
+         })) {
         std::string key = skill["key"].getString();
         SkillTable[key] = std::move(skill);
-    });
+    }
 }
+
+struct LoveColumns {
+    RowColumns love;
+
+    LoveColumns() { addColumns(love, kLoveFields); }
+};
 
 void loadLoves()
 {
-    TableDocument document("loves.xml");
-    forEachRow(document.root("loves"), "love", [](XMLElement* row) {
-        const RowFields fields(row);
-        JsonCore::Value love;
-        for (const char* field : {"key", "name", "desc", "cf_type", "cf_key"}) {
-            love[field] = fields.textOf(field);
-        }
+    static LoveColumns columns;
+    for (JsonCore::Value& love : readTableRows("loves.xml", "loves", "love", [](XMLElement* row) {
+             columns.love.readRow(row);
+             JsonCore::Value entry;
+             setTexts(entry, columns.love, kLoveFields);
+             return entry;
+         })) {
         std::string key = love["key"].getString();
         LovesTable[key] = std::move(love);
-    });
+    }
 }
 
 }  // namespace
 
 void CardRow::readFromElement(XMLElement* element)
 {
-    // Each group's children are gathered once; the fields are then read from them.
-    const RowFields fields(element);
-    key = fields.textOf("key");
-    name = fields.textOf("name");
-    desc = fields.textOf("desc");
-    pic_big = fields.textOf("pic_big");
-    pic_small = fields.textOf("pic_small");
-    type = fields.intOf("type");
-    role = fields.intOf("role");
-    int fileRank = fields.intOf("rank");
+    // Each group's columns are found in one walk over its children; the fields are then
+    // read from them.
+    CardColumns& c = cardColumns();
+    RowColumns& fields = c.card;
+    fields.readRow(element);
+    key = fields.textOf(c.key);
+    name = fields.textOf(c.name);
+    desc = fields.textOf(c.desc);
+    pic_big = fields.textOf(c.pic_big);
+    pic_small = fields.textOf(c.pic_small);
+    type = fields.intOf(c.type);
+    role = fields.intOf(c.role);
+    int fileRank = fields.intOf(c.rank);
     rank = fileRank > 0 ? fileRank - 1 : fileRank;
-    aptitude = fields.intOf("aptitude");
-    quality = fields.intOf("quality");
-    value = fields.intOf("value");
-    might_basic = fields.intOf("might_basic");
-    leadership_basic = fields.intOf("leadership_basic");
-    wisdom_basic = fields.intOf("wisdom_basic");
-    hp_basic = fields.intOf("hp_basic");
-    hp_add = fields.intOf("hp_add");
-    exp_modulus = fields.floatOf("exp_modulus");
-    skill_max_learn = fields.intOf("skill_max_learn");
+    aptitude = fields.intOf(c.aptitude);
+    quality = fields.intOf(c.quality);
+    value = fields.intOf(c.value);
+    might_basic = fields.intOf(c.might_basic);
+    leadership_basic = fields.intOf(c.leadership_basic);
+    wisdom_basic = fields.intOf(c.wisdom_basic);
+    hp_basic = fields.intOf(c.hp_basic);
+    hp_add = fields.intOf(c.hp_add);
+    exp_modulus = fields.floatOf(c.exp_modulus);
+    skill_max_learn = fields.intOf(c.skill_max_learn);
 
-    const RowFields merge(fields.child("merge"));
-    merge_cost = merge.intOf("merge_cost");
-    merge_exp = merge.intOf("merge_exp");
+    RowColumns& merge = c.merge;
+    merge.readRow(fields.element(c.merge_group));
+    merge_cost = merge.intOf(c.merge_cost);
+    merge_exp = merge.intOf(c.merge_exp);
 
-    const RowFields evo(fields.child("evo"));
-    can_evo = evo.intOf("can_evo");
-    if (evo.hasText("evo_target")) {
-        evo_target = evo.textOf("evo_target");
+    RowColumns& evo = c.evo;
+    evo.readRow(fields.element(c.evo_group));
+    can_evo = evo.intOf(c.can_evo);
+    if (evo.hasText(c.evo_target)) {
+        evo_target = evo.textOf(c.evo_target);
     }
-    evo_lv = evo.intOf("evo_lv");
-    max_rank = evo.intOf("max_rank");
-    evo_basic_cost = evo.intOf("evo_basic_cost");
-    evo_add_cost = evo.intOf("evo_add_cost");
-    evo_perfer_cost = evo.intOf("evo_perfer_cost");
-    can_evo_lv = fields.intOf("can_evo_lv");
-    evo_material = evo.textOf("evo_material");
-    evo_material_num = evo.intOf("evo_material_num");
+    evo_lv = evo.intOf(c.evo_lv);
+    max_rank = evo.intOf(c.max_rank);
+    evo_basic_cost = evo.intOf(c.evo_basic_cost);
+    evo_add_cost = evo.intOf(c.evo_add_cost);
+    evo_perfer_cost = evo.intOf(c.evo_perfer_cost);
+    can_evo_lv = fields.intOf(c.can_evo_lv);
+    evo_material = evo.textOf(c.evo_material);
+    evo_material_num = evo.intOf(c.evo_material_num);
 
     max_level = 0;
 
-    const RowFields troops(fields.child("troops"));
-    if (troops.hasText("troop_basic")) {
-        troop_basic = splitString(troops.textOf("troop_basic"), ',');
+    RowColumns& troops = c.troops;
+    troops.readRow(fields.element(c.troops_group));
+    if (troops.hasText(c.troop_basic)) {
+        troop_basic = splitString(troops.rawText(c.troop_basic), ',');
     }
-    troop_default = troops.textOf("troop_default");
-    if (troops.hasText("troop_list")) {
-        troop_list = troops.textOf("troop_list");
+    troop_default = troops.textOf(c.troop_default);
+    if (troops.hasText(c.troop_list)) {
+        troop_list = troops.textOf(c.troop_list);
     }
 
-    readSlots(skills, 3, fields.child("skills"), "skill");
-    readSlots(loves, 8, fields.child("loves"), "love");
+    c.skills.readRow(fields.element(c.skills_group));
+    readSlots(skills, 3, c.skills, c.skillKeys, c.skillUnlocks);
+    c.loves.readRow(fields.element(c.loves_group));
+    readSlots(loves, 8, c.loves, c.loveKeys, c.loveUnlocks);
 }
 
 void loadCardTables()

@@ -1,8 +1,11 @@
 #include "data/TableXml.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
@@ -31,6 +34,109 @@ std::unique_ptr<tinyxml2::XMLDocument> borrowDocument()
     return document;
 }
 
+void giveBackDocument(std::unique_ptr<tinyxml2::XMLDocument> document)
+{
+    document->Clear();
+    spareDocuments().push_back(std::move(document));
+}
+
+// The bytes of directory + fileName through the resource resolver; null (logged) when the
+// file is missing or unreadable.
+std::unique_ptr<unsigned char[]> readTableFile(const std::string& fileName, const std::string& directory,
+                                               const std::string& label, size_t& size)
+{
+    std::string path = resolveResourcePath(fileName, directory);
+    unsigned long length = 0;
+    std::unique_ptr<unsigned char[]> bytes(
+        tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &length));
+    if (bytes == nullptr) {
+        logMessage("table file %s is missing or unreadable (%s)", label.c_str(), path.c_str());
+    }
+    size = length;
+    return bytes;
+}
+
+// Text of a large file per piece: the nodes of one piece (about ten bytes of node per byte
+// of text) stay within a processor's second-level cache while its rows are read and the
+// document is cleared for the next piece.
+constexpr size_t kPieceBytes = 32 * 1024;
+
+// The element closing every piece but the last, just before the root's end tag.
+constexpr const char* kCutMark = "piece_end";
+
+// Where a file may be cut: just after a row's end tag, at most one cut per kPieceBytes.
+// Nothing here reads the markup: a cut that does not fall between two rows of the root
+// shows when its pieces are parsed.
+std::vector<size_t> pieceCuts(const char* text, size_t size, const char* rowName)
+{
+    const std::string endTag = std::string("</") + rowName + ">";
+    const std::string_view whole(text, size);
+    std::vector<size_t> cuts;
+    for (size_t from = kPieceBytes; from < size;) {
+        size_t found = whole.find(endTag, from);
+        if (found == std::string_view::npos) {
+            break;
+        }
+        size_t cut = found + endTag.size();
+        cuts.push_back(cut);
+        from = cut + kPieceBytes;
+    }
+    return cuts;
+}
+
+// Parses the text in pieces cut at cuts and visits the rows of each as soon as it is
+// parsed. Every piece but the first opens with the root's start tag, and every piece but
+// the last ends with a mark element on a line of its own and the root's end tag, so the
+// parser meets each piece's text in the state it meets it in the whole file. A piece is
+// accepted only when the mark is the root's last child on the expected line, which shows
+// that the cut fell between two children of the root (not inside a comment, a section, an
+// attribute or a row) and that the root was still open there; and the first piece must
+// hold the first row. Then the pieces' rows, in order, are the whole file's. False, at the
+// first piece that fails (the rows of the pieces before it have been visited).
+bool visitPieces(const char* text, size_t size, const std::vector<size_t>& cuts, const char* rootName,
+                 const char* rowName, const std::function<void(tinyxml2::XMLElement*)>& visit)
+{
+    const std::string startTag = std::string("<") + rootName + ">";
+    const std::string ending = std::string("\n<") + kCutMark + "/></" + rootName + ">";
+    std::unique_ptr<tinyxml2::XMLDocument> document = borrowDocument();
+    std::string piece;
+    piece.reserve(2 * kPieceBytes);
+    bool accepted = true;
+    size_t begin = 0;
+    for (size_t n = 0; n <= cuts.size() && accepted; ++n) {
+        const bool last = n == cuts.size();
+        const size_t end = last ? size : cuts[n];
+        piece.assign(n == 0 ? "" : startTag);
+        piece.append(text + begin, end - begin);
+        begin = end;
+        if (!last) {
+            piece += ending;
+        }
+        accepted = document->Parse(piece.data(), piece.size()) == tinyxml2::XML_SUCCESS;
+        tinyxml2::XMLElement* root = accepted ? document->FirstChildElement(rootName) : nullptr;
+        tinyxml2::XMLElement* mark = nullptr;
+        if (root != nullptr && !last) {
+            // Lines count from 1; the mark's is the one after the last line of the text.
+            const int markLine = 1 + static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
+            mark = root->LastChild() != nullptr ? root->LastChild()->ToElement() : nullptr;
+            if (mark == nullptr || strcmp(mark->Name(), kCutMark) != 0 || mark->GetLineNum() != markLine) {
+                root = nullptr;
+            }
+        }
+        tinyxml2::XMLElement* row = nullptr;
+        if (root != nullptr) {
+            row = n == 0 ? root->FirstChildElement(rowName) : root->FirstChildElement();
+        }
+        accepted = root != nullptr && (n > 0 || row != nullptr);
+        for (; accepted && row != nullptr && row != mark; row = row->NextSiblingElement()) {
+            visit(row);
+        }
+        document->Clear();
+    }
+    giveBackDocument(std::move(document));
+    return accepted;
+}
+
 }  // namespace
 
 void releaseSpareTableDocuments()
@@ -42,30 +148,30 @@ TableDocument::TableDocument() : m_document(borrowDocument()) {}
 
 TableDocument::~TableDocument()
 {
-    m_document->Clear();
-    spareDocuments().push_back(std::move(m_document));
+    giveBackDocument(std::move(m_document));
 }
 
 TableDocument::TableDocument(const std::string& fileName, const std::string& directory)
     : m_document(borrowDocument()), m_label(directory + fileName)
 {
-    std::string path = resolveResourcePath(fileName, directory);
     // Parsed straight from the file's bytes: a large table is not copied once more first.
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes(
-        tide::TDFileUtils::sharedFileUtils()->getFileData(path.c_str(), "rb", &size));
-    if (bytes == nullptr) {
-        logMessage("table file %s is missing or unreadable (%s)", m_label.c_str(), path.c_str());
-        return;
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, m_label, size);
+    if (bytes != nullptr) {
+        parse(reinterpret_cast<const char*>(bytes.get()), size);
     }
-    parse(reinterpret_cast<const char*>(bytes.get()), size);
 }
 
 std::unique_ptr<TableDocument> TableDocument::fromText(const std::string& text, const std::string& label)
 {
+    return fromText(text.c_str(), text.size(), label);
+}
+
+std::unique_ptr<TableDocument> TableDocument::fromText(const char* text, size_t size, const std::string& label)
+{
     std::unique_ptr<TableDocument> document(new TableDocument());
     document->m_label = label;
-    document->parse(text.c_str(), text.size());
+    document->parse(text, size);
     return document;
 }
 
@@ -109,6 +215,29 @@ void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
     }
 }
 
+void forEachTableRow(const std::string& fileName, const char* rootName, const char* rowName,
+                     const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart,
+                     const std::string& directory)
+{
+    const std::string label = directory + fileName;
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
+    if (bytes == nullptr) {
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(bytes.get());
+    const std::vector<size_t> cuts = pieceCuts(text, size, rowName);
+    if (!cuts.empty()) {
+        if (visitPieces(text, size, cuts, rootName, rowName, visit)) {
+            return;
+        }
+        // A malformed file, or a cut that fell elsewhere: the whole file decides, and logs.
+        restart();
+    }
+    std::unique_ptr<TableDocument> document = TableDocument::fromText(text, size, label);
+    forEachRow(document->root(rootName), rowName, visit);
+}
+
 tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name)
 {
     return parent != nullptr ? parent->FirstChildElement(name) : nullptr;
@@ -130,14 +259,6 @@ std::string textOf(tinyxml2::XMLElement* parent, const char* name)
     return elementText(childElement(parent, name));
 }
 
-namespace {
-
-const char* rawElementText(tinyxml2::XMLElement* element)
-{
-    const char* text = element != nullptr ? element->GetText() : nullptr;
-    return text != nullptr ? text : "";
-}
-
 float saturatedFloat(double value)
 {
     // Narrowing a double outside the float range is undefined, so a wild value in the
@@ -146,63 +267,6 @@ float saturatedFloat(double value)
         return FLT_MAX;
     }
     return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
-}
-
-// FNV-1a: names differ early, so a short hash settles nearly every comparison.
-uint32_t nameHash(const char* name)
-{
-    uint32_t hash = 2166136261u;
-    for (; *name != '\0'; ++name) {
-        hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
-    }
-    return hash;
-}
-
-}  // namespace
-
-RowFields::RowFields(tinyxml2::XMLElement* parent)
-{
-    if (parent == nullptr) {
-        return;
-    }
-    // Rows of the larger tables have a few dozen fields: one allocation covers them.
-    m_fields.reserve(32);
-    for (tinyxml2::XMLElement* element = parent->FirstChildElement(); element != nullptr;
-         element = element->NextSiblingElement()) {
-        const char* name = element->Name();
-        m_fields.push_back({nameHash(name), name, element});
-    }
-}
-
-tinyxml2::XMLElement* RowFields::child(const char* name) const
-{
-    const uint32_t hash = nameHash(name);
-    for (const Field& field : m_fields) {
-        if (field.hash == hash && strcmp(field.name, name) == 0) {
-            return field.element;
-        }
-    }
-    return nullptr;
-}
-
-const char* RowFields::rawText(const char* name) const
-{
-    return rawElementText(child(name));
-}
-
-int RowFields::intOf(const char* name) const
-{
-    return tide::decimalTextToInt(rawText(name));
-}
-
-double RowFields::doubleOf(const char* name) const
-{
-    return atof(rawText(name));
-}
-
-float RowFields::floatOf(const char* name) const
-{
-    return saturatedFloat(doubleOf(name));
 }
 
 int textToInt(const std::string& text)

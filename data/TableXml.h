@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@ public:
     TableDocument& operator=(const TableDocument&) = delete;
     // Parses text directly (tests, and files whose path was resolved elsewhere).
     static std::unique_ptr<TableDocument> fromText(const std::string& text, const std::string& label);
+    static std::unique_ptr<TableDocument> fromText(const char* text, size_t size, const std::string& label);
 
     bool isLoaded() const { return m_loaded; }
     // The root element with that name; null (logged once) when absent.
@@ -49,6 +49,32 @@ private:
 void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
                 const std::function<void(tinyxml2::XMLElement*)>& visit);
 
+// Visits the rows of a table file as forEachRow over TableDocument(fileName, directory)
+// .root(rootName) does, with the same log lines for a missing or malformed file or a missing
+// root. A large file is parsed a piece at a time, cut between its rows, so the parser's nodes
+// stay few and in the processor's cache while they are read and cleared; each row element
+// lives only during its visit. When a piece does not parse as its part of the file (a
+// malformed file, or a cut that fell elsewhere than between two rows), restart is called
+// and the rows are visited again from the first, from the whole file. Loaders call it
+// through readTableRows.
+void forEachTableRow(const std::string& fileName, const char* rootName, const char* rowName,
+                     const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart,
+                     const std::string& directory = "data/");
+
+// What read makes of each row of a table file (see forEachTableRow), in file order; none for
+// a missing or malformed file or a missing root (logged). The loader stores them afterwards,
+// so a table never keeps rows of a file that turns out malformed further on.
+template <typename Read>
+auto readTableRows(const std::string& fileName, const char* rootName, const char* rowName, Read read,
+                   const std::string& directory = "data/")
+{
+    std::vector<decltype(read(static_cast<tinyxml2::XMLElement*>(nullptr)))> rows;
+    forEachTableRow(
+        fileName, rootName, rowName, [&](tinyxml2::XMLElement* row) { rows.push_back(read(row)); },
+        [&] { rows.clear(); }, directory);
+    return rows;
+}
+
 // The first child element with the name, or null; a null parent gives null.
 tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name);
 // True when the child element exists and has non-empty text.
@@ -65,35 +91,10 @@ JsonCore::Array listOf(tinyxml2::XMLElement* parent, const char* name);
 // The C library's decimal conversions, made safe: out-of-range integers saturate.
 int textToInt(const std::string& text);
 double textToDouble(const std::string& text);
+// A double narrowed to a float; a value beyond the float range saturates.
+float saturatedFloat(double value);
 // The element's own text, "" when null or empty.
 std::string elementText(tinyxml2::XMLElement* element);
-
-// The child elements of one row (or of a field group inside it), gathered in one pass, so a
-// loader reading many fields does not walk the children again for each. Every read answers
-// what the free function of the same name answers for the parent: the first child with the
-// name, "" or 0 when it or its text is missing. A null parent has no fields. The parent's
-// document must outlive it.
-class RowFields {
-public:
-    explicit RowFields(tinyxml2::XMLElement* parent);
-
-    tinyxml2::XMLElement* child(const char* name) const;
-    bool hasText(const char* name) const { return *rawText(name) != '\0'; }
-    std::string textOf(const char* name) const { return rawText(name); }
-    int intOf(const char* name) const;
-    double doubleOf(const char* name) const;
-    float floatOf(const char* name) const;
-    // The child's text, never null; valid as long as the document.
-    const char* rawText(const char* name) const;
-
-private:
-    struct Field {
-        uint32_t hash;
-        const char* name;
-        tinyxml2::XMLElement* element;
-    };
-    std::vector<Field> m_fields;  // in document order
-};
 
 // Frees the spare documents' memory (kept between table files); for when the tables are read.
 void releaseSpareTableDocuments();

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "data/RowColumns.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -50,32 +55,162 @@ TEST_F(TableXmlTest, FloatFieldsAreNarrowedAndOutOfRangeValuesSaturate)
     }
 }
 
-// A row's fields gathered once read exactly as the one-field look-ups do: the first of a
-// repeated name, "" and 0 for what is missing or empty, entities decoded.
-TEST_F(TableXmlTest, GatheredFieldsReadAsTheSingleLookups)
+// One column map over rows laid out differently reads each exactly as the one-field look-ups
+// do: the first of a repeated name, "" and 0 for what is missing or empty, entities decoded,
+// whether a row repeats the layout before it, reorders it, adds unread fields or lacks some.
+TEST_F(TableXmlTest, ColumnsReadAsTheSingleLookupsWhateverEachRowsLayout)
 {
     auto document = TableDocument::fromText(
-        "<r><row><a>7</a><b>x &amp; y</b><a>8</a><e></e><f>2.5</f><g><h>1</h></g><big>1e300</big>"
-        "<!-- note --><n>-3x</n></row></r>",
+        "<r>"
+        "<row><a>7</a><b>x &amp; y</b><a>8</a><e></e><f>2.5</f><g><h>1</h></g><big>1e300</big>"
+        "<!-- note --><n>-3x</n></row>"
+        "<row><a>9</a><b>z</b><a>1</a><e>e</e><f>-1</f><g/><big>-1e300</big><n>4</n></row>"
+        "<row><n>5</n><x>unread</x><b>moved</b><a>2</a></row>"
+        "<row/>"
+        "<row><b>only</b><b>second</b></row>"
+        "</r>",
         "t");
-    tinyxml2::XMLElement* row = childElement(document->root("r"), "row");
-    const RowFields fields(row);
-    for (const char* name : {"a", "b", "e", "f", "g", "big", "n", "missing", "h", ""}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(childElement(row, name), fields.child(name));
-        EXPECT_EQ(textOf(row, name), fields.textOf(name));
-        EXPECT_EQ(hasText(row, name), fields.hasText(name));
-        EXPECT_EQ(intOf(row, name), fields.intOf(name));
-        EXPECT_EQ(doubleOf(row, name), fields.doubleOf(name));
-        EXPECT_EQ(floatOf(row, name), fields.floatOf(name));
+    const char* const names[] = {"a", "b", "e", "f", "g", "big", "n", "missing", "h"};
+    RowColumns columns;
+    for (const char* name : names) {
+        columns.add(name);
     }
-    EXPECT_EQ(7, fields.intOf("a"));
-    EXPECT_EQ("x & y", fields.textOf("b"));
-    EXPECT_EQ(1, RowFields(fields.child("g")).intOf("h"));
-    const RowFields none(nullptr);
-    EXPECT_EQ(nullptr, none.child("a"));
-    EXPECT_EQ("", none.textOf("a"));
-    EXPECT_EQ(0, none.intOf("a"));
+    int rows = 0;
+    forEachRow(document->root("r"), "row", [&](tinyxml2::XMLElement* row) {
+        SCOPED_TRACE(rows++);
+        columns.readRow(row);
+        for (int column = 0; column < static_cast<int>(std::size(names)); ++column) {
+            const char* name = names[column];
+            SCOPED_TRACE(name);
+            EXPECT_EQ(childElement(row, name), columns.element(column));
+            EXPECT_EQ(textOf(row, name), columns.textOf(column));
+            EXPECT_EQ(hasText(row, name), columns.hasText(column));
+            EXPECT_EQ(intOf(row, name), columns.intOf(column));
+            EXPECT_EQ(floatOf(row, name), columns.floatOf(column));
+        }
+    });
+    EXPECT_EQ(5, rows);
+    columns.readRow(nullptr);
+    EXPECT_EQ(nullptr, columns.element(0));
+    EXPECT_EQ("", columns.textOf(0));
+    EXPECT_EQ(0, columns.intOf(0));
+}
+
+// A row's name and its direct children's names and texts, to compare two reads of a file.
+std::string rowPrint(tinyxml2::XMLElement* row)
+{
+    std::string print = row->Name();
+    for (tinyxml2::XMLElement* child = row->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        print += std::string(" ") + child->Name() + "=" + elementText(child);
+    }
+    return print;
+}
+
+// A file of many rows (several pieces' worth), each row made by makeRow(n).
+std::string manyRows(const std::string& before, const std::function<std::string(int)>& makeRow,
+                     const std::string& after, int count = 3000)
+{
+    std::string text = before;
+    for (int n = 0; n < count; ++n) {
+        text += "\n  " + makeRow(n);
+    }
+    return text + "\n" + after;
+}
+
+std::string plainRow(int n)
+{
+    return "<row><k>" + std::to_string(n) + "</k><v>a &lt; b</v></row>";
+}
+
+// A large file is read a piece at a time; what the rows read, and what is logged, is what
+// reading the whole file gives, whatever the file holds where it is cut: markup that looks
+// like a row's end tag inside a comment, a section, an attribute, an unknown tag or a
+// nested row, rows after the root or under a second root, and broken or rootless files.
+TEST_F(TableXmlTest, LargeFilesReadInPiecesGiveTheWholeFilesRows)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<!-- rows -->\n<rows><note>before</note>";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool cutCleanly;  // every cut falls between two rows of the root
+    };
+    const Case cases[] = {
+        {"plain, with comments and other elements between rows",
+         manyRows(head, [](int n) { return plainRow(n) + (n % 7 == 0 ? "<!-- c --><other><k>o</k></other>" : ""); },
+                  "</rows>\n<!-- end -->"),
+         true},
+        {"a comment", manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><!-- </row> --></row>"; },
+                               "</rows>"),
+         false},
+        {"a section",
+         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><v><![CDATA[</row>]]></v></row>"; },
+                  "</rows>"),
+         false},
+        {"an attribute",
+         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><v a=\"</row>\">x</v></row>"; },
+                  "</rows>"),
+         false},
+        {"an unknown tag",
+         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><!x </row></row>"; }, "</rows>"),
+         false},
+        {"a nested row",
+         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><s><row>in</row></s></row>"; },
+                  "</rows>"),
+         false},
+        {"rows after the root", manyRows(head + plainRow(-1) + "</rows>", plainRow, ""), false},
+        {"a second root", manyRows(head + plainRow(-1) + "</rows><rows>", plainRow, "</rows>"), false},
+        {"a stray end tag after the root", manyRows(head + plainRow(-1) + "</rows></row>", plainRow, ""), false},
+        {"a stray end tag as the first cut, after a root ending as a cut piece does",
+         manyRows(head + plainRow(-1) + "<pad>" + std::string(40000, 'x') + "</pad><piece_end/></rows></row>", plainRow,
+                  "</rows>"),
+         false},
+        {"a truncated file", manyRows(head, plainRow, "</rows>").substr(0, 90000), false},
+        {"a broken row", manyRows(head, [](int n) { return n == 2000 ? "<row><k>x</j></row>" : plainRow(n); }, "</rows>"),
+         false},
+        {"another root", manyRows("<other>", plainRow, "</other>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.text.size(), 80000u);  // a few pieces
+        std::vector<std::string> expected;
+        std::string expectedLog;
+        {
+            tide::test::LogCapture log;
+            auto whole = TableDocument::fromText(c.text, "data/rows.xml");
+            forEachRow(whole->root("rows"), "row", [&](tinyxml2::XMLElement* row) { expected.push_back(rowPrint(row)); });
+            expectedLog = log.text();
+        }
+        writeShipped("rows.xml", c.text);
+        std::vector<std::string> read;
+        int restarts = 0;
+        tide::test::LogCapture log;
+        forEachTableRow(
+            "rows.xml", "rows", "row", [&](tinyxml2::XMLElement* row) { read.push_back(rowPrint(row)); },
+            [&] {
+                read.clear();
+                ++restarts;
+            });
+        EXPECT_EQ(expected, read);
+        EXPECT_EQ(expectedLog, log.text());
+        if (c.cutCleanly) {
+            EXPECT_EQ(0, restarts);
+            EXPECT_EQ(3000u + 429u, read.size());  // the rows and an <other> after every seventh
+        }
+    }
+}
+
+TEST_F(TableXmlTest, TableRowsAreReadInFileOrderAndNoneFromAMissingFile)
+{
+    writeShipped("rows.xml", manyRows("<rows>", plainRow, "</rows>"));
+    std::vector<int> keys = readTableRows("rows.xml", "rows", "row", [](tinyxml2::XMLElement* row) { return intOf(row, "k"); });
+    ASSERT_EQ(3000u, keys.size());
+    for (int n = 0; n < 3000; ++n) {
+        ASSERT_EQ(n, keys[n]);
+    }
+    tide::test::LogCapture log;
+    EXPECT_TRUE(readTableRows("absent.xml", "rows", "row", [](tinyxml2::XMLElement* row) { return row; }).empty());
+    EXPECT_TRUE(log.contains("table file data/absent.xml is missing")) << log.text();
 }
 
 TEST_F(TableXmlTest, MissingAndMalformedFilesAreLoggedAndGiveNoRoot)
