@@ -17,6 +17,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/TimeBinders.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 // The lab's research tab: the researches in rows of four, the chosen one's detail, the study
@@ -36,8 +37,6 @@ constexpr float kResearchItemLeft = 20.0f;
 // The item layout's width: items stand side by side.
 constexpr float kResearchItemWidth = 128.0f;
 const tide::TDSize kResearchRowSize(960, 130);
-const tide::tdColor3B kResearchShortColor{255, 0, 0};
-const tide::tdColor3B kResearchMetColor{255, 255, 255};
 
 std::string researchLevelText(int level)
 {
@@ -136,7 +135,7 @@ void LabLayer::showResearchDetail(tide::TDObject* sender)
     setNodeText(m_nextLvLabel.get(), lookUpText(nxt["Desc"].asText(), {}));
     const int need = LabRules::researchNeedLevel(selectedResearchIndex);
     setNodeText(m_needLabLevelLabel.get(), researchLevelText(need));
-    setNodeColor(m_needLabLevelLabel.get(), LabRules::labLevel() < need ? kResearchShortColor : kResearchMetColor);
+    colourCost(m_needLabLevelLabel.get(), costCovered(LabRules::labLevel(), need), cost_colours::kWhite);
 }
 
 void LabLayer::refreshResearchCooldown()
