@@ -16,6 +16,7 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/TabFrame.h"
 #include "shell/kit/TimeBinders.h"
 #include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
@@ -46,13 +47,13 @@ std::string researchLevelText(int level)
 
 void LabLayer::showResearchTab(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (m_skillSelectSprite != nullptr && m_skillSelectSprite->isVisible()) {
-        return;
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kResearchTab);
     }
-    setNodeVisible(m_troopSelectSprite.get(), false);
-    setNodeVisible(m_troopTabNode.get(), false);
-    setNodeVisible(m_skillSelectSprite.get(), true);
-    setNodeVisible(m_skillTabNode.get(), true);
+}
+
+void LabLayer::showResearchPage()
+{
     refreshResearchCooldown();
     fillResearchList();
 }

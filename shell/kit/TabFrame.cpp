@@ -38,6 +38,16 @@ void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)
     tab.page.reset();
 }
 
+void TabFrame::addPage(int id, TDNode* page, TDNode* mark)
+{
+    const tide::TDWeakRef held(page);
+    addTab(
+        id, [held] { return static_cast<TDNode*>(held.get()); }, mark);
+    if (page != nullptr) {
+        page->setVisible(false);
+    }
+}
+
 void TabFrame::setTimelines(const char* in, const char* out)
 {
     m_in = in;

@@ -19,6 +19,9 @@
 //     m_tabs->setOnShown([this](int tab, tide::TDNode* page) { refreshCurrencies(); });
 //     m_tabs->choose(kBagTabStorehouse);
 //
+// A page the screen's layout already holds is added as it is: m_tabs->addPage(kTroopTab,
+// m_troopPage.get(), m_troopMark.get()).
+//
 // With timelines set, a page shown by a choice runs the "in" timeline; with an "out" timeline
 // too, the page left runs "out" first and the chosen page shows when it ends (the last tab
 // chosen meanwhile, once). A page without the timeline just shows. A ScreenHelper: it stops
@@ -34,6 +37,9 @@ public:
     // null) shows while the tab is current. A second tab of the same id replaces the first
     // (logged).
     void addTab(int id, std::function<tide::TDNode*()> loadPage, tide::TDNode* mark = nullptr);
+    // A tab whose page is already a node of the screen's layout (borrowed): hidden here, shown
+    // when its tab is chosen. A null page is logged when its tab is chosen, as a failed load.
+    void addPage(int id, tide::TDNode* page, tide::TDNode* mark = nullptr);
     // The timelines a switch runs (null for none).
     void setTimelines(const char* in, const char* out = nullptr);
     // Called each time a page is shown by a choice (first load or not), for the screen's
