@@ -24,7 +24,8 @@
 //
 // With timelines set, a page shown by a choice runs the "in" timeline; with an "out" timeline
 // too, the page left runs "out" first and the chosen page shows when it ends (the last tab
-// chosen meanwhile, once). A page without the timeline just shows. A ScreenHelper: it stops
+// chosen meanwhile, once). A page without the timeline just shows. A frame may close the pages
+// left instead of hiding them (setClosesPagesLeft). A ScreenHelper: it stops
 // with the screen, and a timeline ending after that reaches nothing. Main thread only.
 class TabFrame : public ScreenHelper {
 public:
@@ -42,6 +43,12 @@ public:
     void addPage(int id, tide::TDNode* page, tide::TDNode* mark = nullptr);
     // The timelines a switch runs (null for none).
     void setTimelines(const char* in, const char* out = nullptr);
+    // Pages left are closed rather than hidden, for a frame whose pages start afresh on each
+    // visit: a tab chosen again loads a new page.
+    void setClosesPagesLeft(bool closes) { m_closesPagesLeft = closes; }
+    // Lets go of the tab's page (one that closed itself to be built again): the next choice of
+    // the tab, the current one too, loads a new page. The page itself is left as it is.
+    void forgetPage(int id);
     // Called each time a page is shown by a choice (first load or not), for the screen's
     // refresh of it.
     void setOnShown(std::function<void(int id, tide::TDNode* page)> onShown) { m_onShown = std::move(onShown); }
@@ -77,6 +84,7 @@ private:
     const char* m_out = nullptr;
     int m_current = -1;
     bool m_switching = false;
+    bool m_closesPagesLeft = false;
     // The page whose "out" the switch waits for.
     tide::TDWeakRef m_leaving;
 };

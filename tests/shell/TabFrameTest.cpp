@@ -148,6 +148,31 @@ TEST_F(TabFrameTest, PagesOfTheScreensLayoutStayHiddenUntilTheirTabIsChosen)
     EXPECT_EQ((std::vector<bool>{false, false, true}), marksShown());
 }
 
+TEST_F(TabFrameTest, AFrameThatClosesPagesLeftLoadsAFreshPageOnEachVisit)
+{
+    tabs->setClosesPagesLeft(true);
+    addPage(0, "page_plain");
+    addPage(1, "page_plain");
+    tabs->choose(0);
+    tide::TDWeakRef first(tabs->page(0));
+    tabs->choose(1);
+    EXPECT_EQ(nullptr, tabs->page(0));
+    EXPECT_TRUE(first.expired() || static_cast<TDNode*>(first.get())->getParent() == nullptr)
+        << "the page left is closed, not hidden";
+    tabs->choose(0);
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), loads);
+    EXPECT_TRUE(pageShown(0));
+
+    // A page that closed itself to be built again: the current tab chosen again loads anew.
+    tabs->page(0)->removeFromParentAndCleanup(true);
+    tabs->forgetPage(0);
+    EXPECT_EQ(nullptr, tabs->page(0));
+    tabs->choose(0);
+    EXPECT_EQ(3, loads[0]);
+    EXPECT_TRUE(pageShown(0));
+    EXPECT_EQ(0, tabs->current());
+}
+
 TEST_F(TabFrameTest, WithTimelinesThePageLeftRunsOutAndTheLastTabChosenComesInOnce)
 {
     addPage(0, "page_a");
