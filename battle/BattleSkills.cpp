@@ -24,6 +24,7 @@
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/views/CostCell.h"
 
 using tide::extension::TDHierarchiesAnimate;
 using tide::extension::TDHierarchiesSprite;
@@ -144,11 +145,7 @@ void BattleCore::showNormalSkill(SkillShow* show)
 
     const std::string cardPicture = card != nullptr ? resolveResourcePath(card->pic_small, "char/") : std::string();
     showPictureOn(nodeAtPath(panel, {0, 0, 0}), cardPicture, resolveResourcePath("nothing_small_card.jpg", "char/"));
-    tide::TDNode* frames = nodeAtPath(panel, {0, 0});
-    for (int quality = 1; quality <= 6; ++quality) {
-        setVisibleAtPath(frames, {quality}, false);
-    }
-    setVisibleAtPath(frames, {card != nullptr ? card->quality : 0}, true);
+    showQualityFrame(nodeAtPath(panel, {0, 0}), card != nullptr ? card->quality : 0);
     setNodeText(nodeAtPath(panel, {0, 1}), name);
     setNodeText(nodeAtPath(panel, {0, 2}), name);
     addChild(panel, kShowZOrder);

@@ -10,6 +10,7 @@
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TabFrame.h"
 #include "shell/kit/TimeBinders.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
@@ -95,6 +96,7 @@ void LabLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoade
             tab->getParent()->reorderChild(tab, 1);
         }
     }
+    makeTabs();
     // The idle panel (the research button) or the cool-down panel with its countdown, and the
     // price, which falls as the cool-down runs.
     m_cooldown = CooldownGroupBinder::attach(
@@ -106,6 +108,23 @@ void LabLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoade
         this, m_speedUpCostLabel.get(), [] { return playerRecord().labResearchEndTime; }, price);
     armAndShowGuideIfUnfinished(GuideKind::kLab);
     LinkDataManager::sharedLinkDataManager()->beginLink(this);
+}
+
+void LabLayer::makeTabs()
+{
+    m_tabs = TabFrame::attach(this);
+    if (m_tabs == nullptr) {
+        return;
+    }
+    m_tabs->addPage(kResearchTab, m_skillTabNode.get(), m_skillSelectSprite.get());
+    m_tabs->addPage(kTroopTab, m_troopTabNode.get(), m_troopSelectSprite.get());
+    m_tabs->setOnShown([this](int tab, tide::TDNode* /*page*/) {
+        if (tab == kResearchTab) {
+            showResearchPage();
+        } else {
+            showTroopPage();
+        }
+    });
 }
 
 void LabLayer::makeLists()

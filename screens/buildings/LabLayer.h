@@ -12,6 +12,7 @@
 #include "shell/kit/TimeBinders.h"
 
 class GameServiceResponse;
+class TabFrame;
 
 // The laboratory's work screen over the city: the player's technologies in rows of four, the
 // chosen one's level now and next with its copper cost, time and the laboratory level it needs,
@@ -41,7 +42,11 @@ public:
     void update(float dt) override;
 
 private:
+    // The two tabs' pages are the layout's; each tab's button chooses it.
+    void makeTabs();
     void showResearchTab(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    // Each time the research tab comes up: the cool-down and a fresh list.
+    void showResearchPage();
     void fillResearchList();
     tide::TDNode* makeResearchItem(int index);
     // The research of the tapped item (null: the one selected) into the detail.
@@ -57,6 +62,8 @@ private:
 
     // ---- troop tab ----
     void showTroopTab(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    // Built the first time the troop tab comes up; later visits find it as it was left.
+    void showTroopPage();
     void fillInitialTroopList();
     void onInitialTroopClicked(tide::TDObject* sender);
     void showTroopTree();
@@ -93,6 +100,7 @@ private:
     Retained<tide::TDArray> pendingTreeItems;             // tree items still to fill, first in front
     std::string requiredItemKey;  // the card or scroll the panel shows, for the item source
 
+    TabFrame* m_tabs = nullptr;                 // a child; borrowed
     CooldownGroupBinder* m_cooldown = nullptr;  // a child; borrowed
     CountdownBinder* m_price = nullptr;         // a child; borrowed
     Retained<tide::TDNode> m_researchNode;

@@ -16,7 +16,9 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/TabFrame.h"
 #include "shell/kit/TimeBinders.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 // The lab's research tab: the researches in rows of four, the chosen one's detail, the study
@@ -36,8 +38,6 @@ constexpr float kResearchItemLeft = 20.0f;
 // The item layout's width: items stand side by side.
 constexpr float kResearchItemWidth = 128.0f;
 const tide::TDSize kResearchRowSize(960, 130);
-const tide::tdColor3B kResearchShortColor{255, 0, 0};
-const tide::tdColor3B kResearchMetColor{255, 255, 255};
 
 std::string researchLevelText(int level)
 {
@@ -47,13 +47,13 @@ std::string researchLevelText(int level)
 
 void LabLayer::showResearchTab(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (m_skillSelectSprite != nullptr && m_skillSelectSprite->isVisible()) {
-        return;
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kResearchTab);
     }
-    setNodeVisible(m_troopSelectSprite.get(), false);
-    setNodeVisible(m_troopTabNode.get(), false);
-    setNodeVisible(m_skillSelectSprite.get(), true);
-    setNodeVisible(m_skillTabNode.get(), true);
+}
+
+void LabLayer::showResearchPage()
+{
     refreshResearchCooldown();
     fillResearchList();
 }
@@ -136,7 +136,7 @@ void LabLayer::showResearchDetail(tide::TDObject* sender)
     setNodeText(m_nextLvLabel.get(), lookUpText(nxt["Desc"].asText(), {}));
     const int need = LabRules::researchNeedLevel(selectedResearchIndex);
     setNodeText(m_needLabLevelLabel.get(), researchLevelText(need));
-    setNodeColor(m_needLabLevelLabel.get(), LabRules::labLevel() < need ? kResearchShortColor : kResearchMetColor);
+    colourCost(m_needLabLevelLabel.get(), costCovered(LabRules::labLevel(), need), cost_colours::kWhite);
 }
 
 void LabLayer::refreshResearchCooldown()

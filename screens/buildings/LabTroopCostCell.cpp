@@ -11,17 +11,10 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardViews.h"
+#include "shell/views/CostCell.h"
 
 namespace {
-const tide::tdColor3B kCostEnoughColor{255, 255, 0};
-const tide::tdColor3B kCostShortColor{255, 0, 0};
 constexpr char kCostIconFolder[] = "tdb/tdbResources/resources/";
-
-void showHaveNeed(tide::TDNode* label, const LabRules::TroopCost& cost)
-{
-    setNodeText(label, std::to_string(cost.have) + "/" + std::to_string(cost.need));
-    setNodeColor(label, cost.extraSufficient() ? kCostEnoughColor : kCostShortColor);
-}
 
 void aimSource(tide::TDNode* menu, tide::TDObject* target, tide::extension::SEL_MenuHandler selector)
 {
@@ -47,7 +40,7 @@ void LabTroopCostCell::show(const LabTroopCostNodes& nodes, const LabRules::Troo
     if (cost.extra == LabRules::ExtraNeed::Cards) {
         std::string shownKey = cost.extraKey;
         fillSmallCardView(nodeAtPath(nodes.cards, {0}), 0, shownKey);
-        showHaveNeed(nodeAtPath(nodes.cards, {0, 0, 1, 1}), cost);
+        showHaveNeed(nodeAtPath(nodes.cards, {0, 0, 1, 1}), cost.have, cost.need);
         setNodeText(nodeAtPath(nodes.cards, {1}), lookUpText(cardRowOrEmpty("LabLayer", cost.extraKey).name));
         aimSource(nodeAtPath(nodes.cards, {0, 0, 2}), target, selector);
         return;
@@ -56,14 +49,10 @@ void LabTroopCostCell::show(const LabTroopCostNodes& nodes, const LabRules::Troo
         return;
     }
     tide::TDNode* cell = nodeAtPath(nodes.scrolls, {0, 0});
-    showHaveNeed(nodeAtPath(cell, {0, 0}), cost);
+    showHaveNeed(nodeAtPath(cell, {0, 0}), cost.have, cost.need);
     const RecordView item = RecordView(ItemTable)[cost.extraKey];
     setNodeText(nodeAtPath(cell, {0, 1}), lookUpText(item["name"].asText()));
     showPictureOn(nodeAtPath(cell, {1, 0}), resolveResourcePath(item["icon"].asText(), "item/"), "");
-    // Only qualities 1 to 6 have a frame.
-    const int quality = item["quality"].asInt();
-    for (int tag = 1; tag <= 6; ++tag) {
-        setVisibleAtPath(cell, {1, tag}, tag == quality);
-    }
+    showQualityFrame(nodeAtPath(cell, {1}), item["quality"].asInt());
     aimSource(nodeAtPath(cell, {2}), target, selector);
 }

@@ -26,6 +26,7 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/TabFrame.h"
 
 // The lab's troop tab: the initial troops, the chosen family's tree filled a troop a frame, the
 // chosen troop's values now and next, and its level-up with the cost cell.
@@ -67,13 +68,13 @@ void flipSprite(tide::TDNode* node)
 
 void LabLayer::showTroopTab(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (m_troopSelectSprite != nullptr && m_troopSelectSprite->isVisible()) {
-        return;
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kTroopTab);
     }
-    setNodeVisible(m_skillSelectSprite.get(), false);
-    setNodeVisible(m_skillTabNode.get(), false);
-    setNodeVisible(m_troopSelectSprite.get(), true);
-    setNodeVisible(m_troopTabNode.get(), true);
+}
+
+void LabLayer::showTroopPage()
+{
     // Built on the first visit; later visits find the lists and the selection as they were left.
     if (selectedInitialTroopItem != nullptr) {
         return;

@@ -18,6 +18,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -172,15 +173,12 @@ void SmithyWillCombineLayer::fillPartSlots()
                       itemPicture("item_nothing.jpg"));
         const auto found = m_ownedParts.find(part->first);
         const int owned = found != m_ownedParts.getEnd() ? RecordView(found->second)["num"].asInt() : 0;
-        const int count = needed["num"].asInt();
-        TDNode* label = nodeAtPath(node, {kSlotCountTag});
-        setNodeText(label, std::to_string(owned) + "/" + std::to_string(count));
-        const bool short_ = owned < count;
-        if (short_) {
+        const bool enough =
+            showHaveNeed(nodeAtPath(node, {kSlotCountTag}), owned, needed["num"].asInt(), cost_colours::kWhite);
+        if (!enough) {
             m_allPartsSufficient = false;
         }
-        setNodeColor(label, short_ ? tide::tdColor3B{255, 0, 0} : tide::tdColor3B{255, 255, 255});
-        setVisibleAtPath(node, {kSlotMaskTag}, short_);
+        setVisibleAtPath(node, {kSlotMaskTag}, !enough);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TabFrame.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
@@ -84,6 +85,19 @@ void CardsDevelopBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoad
 {
     // Asked once for the guide's sake; the answer is the function menu's to use.
     canGuideEvolution();
+    makeTabs();
+}
+
+void CardsDevelopBGLayer::makeTabs()
+{
+    m_tabs = TabFrame::attach(this);
+    if (m_tabs == nullptr) {
+        return;
+    }
+    m_tabs->setClosesPagesLeft(true);
+    for (Tab tab : {Tab::Composite, Tab::Evolution, Tab::TrainTroop, Tab::TransferExp}) {
+        m_tabs->addTab(indexOf(tab), [this, tab] { return openPage(tab); }, markOf(tab));
+    }
 }
 
 void CardsDevelopBGLayer::onEnterTransitionDidFinish()
@@ -132,18 +146,12 @@ void CardsDevelopBGLayer::hideTabMarks()
 
 int CardsDevelopBGLayer::currentTab() const
 {
-    for (int index = 0; index < kTabCount; ++index) {
-        tide::TDSprite* mark = markOf(static_cast<Tab>(index));
-        if (mark != nullptr && mark->isVisible()) {
-            return index;
-        }
-    }
-    return -1;
+    return m_tabs != nullptr ? m_tabs->current() : -1;
 }
 
 TDNode* CardsDevelopBGLayer::pageOf(Tab tab) const
 {
-    auto* page = static_cast<TDNode*>(m_pages[indexOf(tab)].get());
+    TDNode* page = m_tabs != nullptr ? m_tabs->page(indexOf(tab)) : nullptr;
     return page != nullptr && page->getParent() == this ? page : nullptr;
 }
 
@@ -153,28 +161,18 @@ void CardsDevelopBGLayer::openTab(Tab tab)
     if (spec.unlockKey != nullptr && !checkUnlocked(menuUnlockLevel(spec.unlockKey), spec.lockedTip)) {
         return;
     }
-    tide::TDSprite* mark = markOf(tab);
-    if (mark != nullptr && mark->isVisible()) {
+    if (m_tabs == nullptr || currentTab() == indexOf(tab)) {
         return;
     }
     if (tab == Tab::TransferExp) {
         continueGuideIfUnfinished(develop_guides::kTransfer);
     }
+    // The skill tab's mark too, which no page of the frame holds.
     hideTabMarks();
-    setNodeVisible(mark, true);
     m_pendingRebuild = -1;
-    for (int index = 0; index < kTabCount; ++index) {
-        if (index == indexOf(tab)) {
-            continue;
-        }
-        if (TDNode* page = pageOf(static_cast<Tab>(index))) {
-            page->removeFromParentAndCleanup(true);
-        }
-        m_pages[index].reset();
-    }
+    // A new tab starts without a card.
     screenGlobals().mainCity.selectedCardId = -1;
-
-    openPage(tab);
+    m_tabs->choose(indexOf(tab));
     if (tab == Tab::Evolution && canGuideEvolution() && door<GuideDoor>()->isUnfinished(develop_guides::kEvolution)) {
         door<GuideDoor>()->continueGuide(develop_guides::kEvolution, true);
     }
@@ -183,8 +181,8 @@ void CardsDevelopBGLayer::openTab(Tab tab)
 void CardsDevelopBGLayer::replacePageLater(TDNode* page)
 {
     for (int index = 0; index < kTabCount; ++index) {
-        if (page != nullptr && m_pages[index].get() == page) {
-            m_pages[index].reset();
+        if (page != nullptr && m_tabs != nullptr && m_tabs->page(index) == page) {
+            m_tabs->forgetPage(index);
             m_pendingRebuild = index;
             scheduleOnce(schedule_selector(CardsDevelopBGLayer::rebuildPendingPage), 0.0f);
             return;
@@ -200,17 +198,17 @@ void CardsDevelopBGLayer::rebuildPendingPage(float dt)
     if (index < 0 || index != currentTab() || pageOf(static_cast<Tab>(index)) != nullptr) {
         return;
     }
-    openPage(static_cast<Tab>(index));
+    m_tabs->choose(index);
 }
 
-void CardsDevelopBGLayer::openPage(Tab tab)
+TDNode* CardsDevelopBGLayer::openPage(Tab tab)
 {
     // Loaded first: the page keeps the z-order its layout gives it.
     TDNode* page = loadNamed(specOf(tab).page, this);
-    m_pages[indexOf(tab)] = tide::TDWeakRef(page);
     if (page != nullptr) {
         placeScreen(page, this, OpenOptions().at(page->getZOrder()).on(ScreenPlace::PageOfParent));
     }
+    return page;
 }
 
 void CardsDevelopBGLayer::setButtonsEnabled(bool enabled)

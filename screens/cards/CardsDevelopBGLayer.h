@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
@@ -16,6 +15,8 @@
 // on composition, carries the newbie guides through these pages, and answers whether the
 // evolution guide can run (canGuideEvolution). Opened by name ("CardsDevelopBGLayer") from the
 // function menu, the chapter screen, the defeat advice and the task shortcuts. Main thread.
+class TabFrame;
+
 class CardsDevelopBGLayer : public GameLayer<CardsDevelopBGLayer, SecondZOrderBaseLayer>, public DevelopPageHost {
 public:
     static constexpr char kLayout[] = "15_hecheng_new";
@@ -43,7 +44,7 @@ public:
 
     // The page of the tab while the frame holds it, else null (borrowed).
     tide::TDNode* pageOf(Tab tab) const;
-    // The tab whose mark shows; -1 before the first.
+    // The tab shown; -1 before the first.
     int currentTab() const;
 
     // The layout's tab buttons and close button.
@@ -59,11 +60,13 @@ private:
     struct TabSpec;
     static const TabSpec& specOf(Tab tab);
 
+    // The four page tabs; each page is closed when another tab is chosen.
+    void makeTabs();
     void openTab(Tab tab);
     tide::TDSprite* markOf(Tab tab) const;
     void rebuildPendingPage(float dt);
-    // Loads the tab's page and places it as a page of the frame.
-    void openPage(Tab tab);
+    // Loads the tab's page and places it as a page of the frame; null when it does not load.
+    tide::TDNode* openPage(Tab tab);
     // The evolution guide, still running when the frame closes over a scene, counts as done
     // on this device.
     static void markEvolutionGuideDone();
@@ -80,8 +83,7 @@ private:
     Retained<tide::TDMenuItem> m_transferExpButton;
     Retained<tide::extension::TDControlButton> m_closeButton;
 
-    // The page of each tab (children of the frame, not held).
-    tide::TDWeakRef m_pages[kTabCount];
+    TabFrame* m_tabs = nullptr;  // a child; borrowed
     // The tab whose page is rebuilt at the next tick, or -1.
     int m_pendingRebuild = -1;
 };

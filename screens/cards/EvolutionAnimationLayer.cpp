@@ -15,6 +15,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/CardViews.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -81,7 +82,7 @@ void EvolutionAnimationLayer::showResultCard(int keptLevel)
     const CardRow& row = cardRowOrEmpty(kView, key);
     showPictureOn(requiredNodeAtPath(kView, view, {10}), resolveResourcePath(row.pic_big, "char/"),
                   resolveResourcePath("nothing_big_card.jpg", "char/"));
-    setVisibleAtPath(view, {11, row.quality}, true);
+    showQualityFrame(nodeAtPath(view, {11}), row.quality);
     for (int rank = 1; rank <= kRankMarks; ++rank) {
         setVisibleAtPath(view, {rank}, rank <= row.rank);
     }

@@ -17,6 +17,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CostCell.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void LotteryCardShowLayer::fillDeckItem(tide::TDNode* item, const CardRow& row)
     tide::TDNode* body = nodeAtPath(item, {0});
     showPictureOn(nodeAtPath(body, {1, 0}), resolveResourcePath(row.pic_small, "char/"),
                   resolveResourcePath("item_nothing.jpg", "item/"));
-    setVisibleAtPath(body, {1, row.quality}, true);
+    showQualityFrame(nodeAtPath(body, {1}), row.quality);
     tide::TDNode* name = nodeAtPath(body, {0, 1});
     setNodeText(name, lookUpText(row.name));
     setNodeColor(name, kNameColor);

@@ -17,6 +17,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -27,8 +28,8 @@ constexpr int kLines = 6;
 constexpr float kStarStep = 0.05f;
 constexpr float kFlight = 1.0f;
 constexpr char kIconFolder[] = "res/tdb/tdbResources/30_xingli/";
-const tide::tdColor3B kLacking{255, 0, 0};
-const tide::tdColor3B kEnough{169, 199, 255};
+// A price the player can pay.
+const tide::tdColor3B kPayable{169, 199, 255};
 
 int rowCount()
 {
@@ -201,9 +202,9 @@ void StarPowerLayer::showNextLevel()
     m_nextStarCost = row["starconsume"].asInt();
     const int copperCost = row["moneyconsume"].asInt();
     setNodeText(m_needStarLabel, "X" + std::to_string(m_nextStarCost));
-    setNodeColor(m_needStarLabel, playerRecord().star < m_nextStarCost ? kLacking : kEnough);
+    colourCost(m_needStarLabel, costCovered(playerRecord().star, m_nextStarCost), kPayable);
     setNodeText(m_needCopperLabel, std::to_string(copperCost));
-    setNodeColor(m_needCopperLabel, playerRecord().copper < copperCost ? kLacking : kEnough);
+    colourCost(m_needCopperLabel, costCovered(playerRecord().copper, copperCost), kPayable);
 
     const RecordView keys = row["propertykey"];
     const RecordView values = row["propertyval"];

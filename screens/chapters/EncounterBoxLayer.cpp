@@ -22,6 +22,7 @@
 #include "shell/kit/TimeBinders.h"
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
+#include "shell/views/CostCell.h"
 
 namespace {
 
@@ -147,9 +148,7 @@ void EncounterBoxLayer::showCardFace(int card, const std::string& boxKey)
         tide::logMessage("%s: no encounter box \"%s\" in the table", kView, boxKey.c_str());
     }
     // A card shown again (the won box in place of the previewed one) keeps no old frame.
-    for (int quality = 1; quality <= kTopQuality; ++quality) {
-        setVisibleAtPath(icons, {quality}, false);
-    }
+    showQualityFrame(icons, 0);
     const AwardLook look = awardLookOf(kView, award);
     showAwardLook(kView, icons, look, AwardFallback::ItemNothing);
     tide::TDNode* name = nodeAtPath(icons, {kEncounterBoxNameLabel});

@@ -18,6 +18,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
+#include "shell/views/CostCell.h"
 #include "state/player/RecordReading.h"
 
 namespace {
@@ -95,9 +96,7 @@ void MissionDialogLayer::showLine()
         }
         const CardRow& card = cardRowOrEmpty(kView, line["headicon"].asText());
         tide::TDNode* panel = left ? LeftPanel.get() : RightPanel.get();
-        for (int quality = 1; quality <= 6; ++quality) {
-            setVisibleAtPath(panel, {quality}, quality == card.quality);
-        }
+        showQualityFrame(panel, card.quality);
         showPictureOn(left ? LeftIconSprite.get() : RightIconSprite.get(), resolveResourcePath(card.pic_small, "char/"),
                       fallback);
         setNodeText(left ? LeftNameLabel.get() : RightNameLabel.get(), name);

@@ -32,6 +32,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -140,9 +141,7 @@ void MissionInfoLayer::fillLeader(const std::string& cardKey)
     const CardRow& card = cardRowOrEmpty(kView, cardKey);
     showPictureOn(MIssionIcon.get(), resolveResourcePath(card.pic_small, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));
-    if (MIssionIcon && MIssionIcon->getParent() != nullptr && card.quality > 0) {
-        setVisibleAtPath(MIssionIcon->getParent(), {card.quality}, true);
-    }
+    showQualityFrame(MIssionIcon ? MIssionIcon->getParent() : nullptr, card.quality);
 }
 
 void MissionInfoLayer::fillRewards(const JsonCore::Value& row)

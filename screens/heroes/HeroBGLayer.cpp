@@ -26,6 +26,7 @@
 #include "shell/kit/TabFrame.h"
 #include "shell/views/CardStrip.h"
 #include "shell/views/CardViews.h"
+#include "shell/views/CostCell.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/player/PlayerRecord.h"
 
@@ -313,11 +314,7 @@ void HeroBGLayer::showCard(int cardId)
         return;
     }
     setNodeVisible(m_cardIcon, true);
-    if (TDNode* frames = nodeAtPath(m_cardIcon, {0, 11})) {
-        for (int tag = 1; tag <= 6; ++tag) {
-            setNodeVisible(frames->getChildByTag(tag), false);
-        }
-    }
+    showQualityFrame(nodeAtPath(m_cardIcon, {0, 11}), 0);
     if (TDNode* marks = nodeAtPath(m_cardIcon, {0, 12, 8})) {
         for (int tag : {1, 2, 3, 4, 5, 99, 100}) {
             setNodeVisible(marks->getChildByTag(tag), false);

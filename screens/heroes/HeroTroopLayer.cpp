@@ -25,6 +25,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -36,9 +37,6 @@ constexpr int kBlinkTag = 1;
 constexpr int kBlinkActionTag = 0x7b1;
 constexpr char kLevelUpTimeline[] = "shengji";
 constexpr char kResourceIconFolder[] = "tdb/tdbResources/resources/";
-const tide::tdColor3B kRed{255, 0, 0};
-const tide::tdColor3B kWhite{255, 255, 255};
-const tide::tdColor3B kYellow{255, 255, 0};
 
 // What a troop cost in a currency shows: its icon, and what a shortfall tells for a level
 // (a dialog whose Ok opens the shop, or a tip) and for a change of troop (always a tip).
@@ -348,18 +346,15 @@ void HeroTroopLayer::updateNextTroop()
     const AwardKind kind = classifyAwardType(cost["type"].asText());
     setNodeText(m_evoluteResNameLabel, lookUpText(costNameKey(kind, cost)));
     const int needed = cost["num"].asInt();
-    bool isShort = true;
     if (kind == kAwardKindItem) {
-        const int owned = ownedItemCount(cost["key"].asText());
-        isShort = owned < needed;
-        setNodeText(m_evoluteResNumLabel, std::to_string(owned) + "/" + std::to_string(needed));
-    } else {
-        // Red tells a shortfall: a currency the player holds enough of is not one.
-        const std::string type = cost["type"].asText();
-        isShort = troopCurrency(type) != nullptr ? currencyShort(type, needed) : needed > 0;
-        setNodeText(m_evoluteResNumLabel, std::to_string(needed));
+        showHaveNeed(m_evoluteResNumLabel, ownedItemCount(cost["key"].asText()), needed, cost_colours::kWhite);
+        return;
     }
-    setNodeColor(m_evoluteResNumLabel, isShort ? kRed : kWhite);
+    // Red tells a shortfall: a currency the player holds enough of is not one.
+    const std::string type = cost["type"].asText();
+    const bool enough = troopCurrency(type) != nullptr ? !currencyShort(type, needed) : needed <= 0;
+    setNodeText(m_evoluteResNumLabel, std::to_string(needed));
+    colourCost(m_evoluteResNumLabel, enough, cost_colours::kWhite);
 }
 
 void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
@@ -394,7 +389,7 @@ void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
         showPictureOn(nodeAtPath(m_baseCostNode, {1}), icon, "");
     }
     m_baseCostEnough = !currencyShort(type, cost);
-    setNodeColor(amount, m_baseCostEnough ? kWhite : kRed);
+    colourCost(amount, m_baseCostEnough, cost_colours::kWhite);
 
     m_scrollEnough = false;
     // Past the end of the list a level needs no scroll.
@@ -407,10 +402,8 @@ void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
     const int owned = firstStackCount(scroll);
     m_itemSourceKey = scroll;
     TDNode* label = nodeAtPath(m_scrollCostNode, {0});
-    setNodeText(label, lookUpText(RecordView(ItemTable)[scroll]["name"].asText()) + std::to_string(owned) + "/" +
-                           std::to_string(needed));
-    m_scrollEnough = owned >= needed;
-    setNodeColor(label, m_scrollEnough ? kYellow : kRed);
+    m_scrollEnough = showHaveNeed(label, owned, needed, cost_colours::kYellow,
+                                  lookUpText(RecordView(ItemTable)[scroll]["name"].asText()));
 }
 
 void HeroTroopLayer::updateEvolveReadiness()

@@ -18,6 +18,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/CardStrip.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -28,8 +29,6 @@ constexpr char kEffectLayout[] = "29_lianbingtexiao";
 constexpr char kEffectTimeline[] = "play";
 constexpr int kTrainTroopHeroType = 1;
 constexpr int kTrainTroopSortMenuZOrder = 10;
-const tide::tdColor3B kShort = {255, 0, 0};
-const tide::tdColor3B kEnough = {255, 255, 0};
 
 // The element of a list of decimal texts at the index; a missing element counts as 0.
 int countAt(const RecordView& list, int index)
@@ -38,12 +37,6 @@ int countAt(const RecordView& list, int index)
         return 0;
     }
     return list.at(static_cast<unsigned>(index)).asInt();
-}
-
-void showCount(TDNode* label, int owned, int needed)
-{
-    setNodeText(label, std::to_string(owned) + "/" + std::to_string(needed));
-    setNodeColor(label, owned < needed ? kShort : kEnough);
 }
 
 }  // namespace
@@ -251,7 +244,7 @@ void TrainTroopLayer::showUpgradeCosts()
         m_materialCardsUsed = cost.cards != 0 && !cost.card.empty();
         setNodeVisible(cardNode, m_materialCardsUsed);
         if (m_materialCardsUsed) {
-            showCount(nodeAtPath(cardNode, {1}), ownedMaterialCards(cost.card), cost.cards);
+            showHaveNeed(nodeAtPath(cardNode, {1}), ownedMaterialCards(cost.card), cost.cards);
             const CardRow& row = cardRowOrEmpty(TrainTroopLayer::kView, cost.card);
             const std::string fallback = resolveResourcePath("nothing_big_card.jpg", "char/");
             showPictureOn(nodeAtPath(cardNode, {0, 0}), resolveResourcePath(row.pic_big, "char/"), fallback);
@@ -262,7 +255,7 @@ void TrainTroopLayer::showUpgradeCosts()
         const bool scrolls = cost.scrolls != 0 && !cost.scroll.empty();
         setNodeVisible(scrollNode, scrolls);
         if (scrolls) {
-            showCount(nodeAtPath(scrollNode, {2}), firstStackCount(cost.scroll), cost.scrolls);
+            showHaveNeed(nodeAtPath(scrollNode, {2}), firstStackCount(cost.scroll), cost.scrolls);
             showPictureOn(nodeAtPath(scrollNode, {0}),
                           resolveResourcePath(RecordView(ItemTable)[cost.scroll]["icon"].asText(), "item/"),
                           resolveResourcePath("nothing_small_card.jpg", "char/"));

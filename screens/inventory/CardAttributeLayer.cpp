@@ -14,6 +14,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/CardViews.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -176,10 +177,7 @@ void CardAttributeLayer::showCard()
 
     std::string key;
     fillBigCardView(m_cardNode, card["id"].asInt(), key);
-    const int quality = card["quality"].asInt();
-    setVisibleAtPath(m_cardNode, {0, 11, m_shownQuality}, false);
-    setVisibleAtPath(m_cardNode, {0, 11, quality}, true);
-    m_shownQuality = quality;
+    showQualityFrame(nodeAtPath(m_cardNode, {0, 11}), card["quality"].asInt());
     setVisibleAtPath(m_cardNode, {0, 12, 8}, false);
 }
 

@@ -74,6 +74,5 @@ private:
     // The card shown: the opener's first, then the one stepped to.
     int m_cardId = 0;
     int m_current = -1;
-    int m_shownQuality = 1;
 };
 DEFINE_LAYER_LOADER(CardAttributeLayer);

@@ -24,6 +24,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 
@@ -178,10 +179,7 @@ TDNode* GoodsTabLayer<Screen>::makeCell(const ShopGoodsRow& row, int index)
     const RecordView award(row.sale);
     showPictureOn(requiredNodeAtPath(Screen::kView, goods, cell::kPicture), resolveResourcePath(row.icon, "item/"),
                   resolveResourcePath("item_nothing.jpg", "item/"));
-    const int quality = RecordView(ItemTable)[award["key"].asText()]["quality"].asInt();
-    if (quality >= 1 && quality <= kTopQuality) {
-        setVisibleAtPath(goods, {0, 0, quality}, true);
-    }
+    showQualityFrame(nodeAtPath(goods, {0, 0}), RecordView(ItemTable)[award["key"].asText()]["quality"].asInt());
     setNodeText(requiredNodeAtPath(Screen::kView, goods, cell::kAmount), award["num"].asText());
 
     // One of two faces: with a second description line or without.

@@ -15,6 +15,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 namespace {
@@ -155,9 +156,8 @@ void ArenaRewardLayer::showAwardDetail(tide::TDObject* sender)
     auto* button = dynamic_cast<tide::TDNode*>(sender);
     const int sequence = button != nullptr ? button->getTag() : 1;
     tide::TDNode* iconGroup = AwardIcon ? AwardIcon->getParent() : nullptr;
-    for (int quality = 1; quality <= kTopQuality; ++quality) {
-        setVisibleAtPath(iconGroup, {quality}, false);
-    }
+    // The group shows one award after another: no old frame stays.
+    showQualityFrame(iconGroup, 0);
     const auto shown = awardsBySeq.find(sequence);
     const JsonCore::Value award = shown != awardsBySeq.end() ? shown->second : JsonCore::Value();
     const AwardLook look = award.isNull() ? AwardLook() : awardLookOf(kView, award, UnknownAward::NoFrame);

@@ -28,6 +28,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/TabFrame.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -158,6 +159,7 @@ void FriendLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* 
         monsterList->setItemSpacing(3);
         addChild(monsterList);
     }
+    makeTabs();
     m_friendPages = IncrementalBuilder::attach(
         this, [this](int page) { return addFriendPage(page); },
         [this](TDNode* page, int /*index*/) {
@@ -212,6 +214,18 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
     refreshMonsterBadge();
 }
 
+void FriendLayer::makeTabs()
+{
+    m_tabs = TabFrame::attach(this);
+    if (m_tabs == nullptr) {
+        return;
+    }
+    TDNode* frame = m_frameNode.get();
+    for (int i = 1; i <= kTabCount; ++i) {
+        m_tabs->addPage(i, nodeAtPath(frame, {i * 10 + 1}), nodeAtPath(frame, {i, kTabHighlight}));
+    }
+}
+
 void FriendLayer::switchTab(tide::TDObject* sender)
 {
     int tab = currentTab;
@@ -222,17 +236,18 @@ void FriendLayer::switchTab(tide::TDObject* sender)
     if (tab == kFriendTabAlly && !checkUnlocked(menuUnlockLevel("ally"), "@castle_unlock13")) {
         return;
     }
-    TDNode* frame = m_frameNode.get();
+    if (m_tabs != nullptr) {
+        m_tabs->choose(tab);
+    }
+    // The chosen tab's button stays pressed.
     for (int i = 1; i <= kTabCount; ++i) {
-        if (auto* item = nodeAtPath<tide::TDMenuItem>(frame, {i, 0, 0})) {
+        if (auto* item = nodeAtPath<tide::TDMenuItem>(m_frameNode.get(), {i, 0, 0})) {
             if (i == tab) {
                 item->selected();
             } else {
                 item->unselected();
             }
         }
-        setVisibleAtPath(frame, {i, kTabHighlight}, i == tab);
-        setVisibleAtPath(frame, {i * 10 + 1}, i == tab);
     }
     if (m_friendPages != nullptr) {
         m_friendPages->stop();

@@ -10,6 +10,7 @@
 class HGHList;
 class HGVList;
 class IncrementalBuilder;
+class TabFrame;
 
 // The friends screen ("20_haoyou", registered as "FriendLayer"), the player's social hub with
 // three tabs: 1 the friends (their cards and the friend requests, six to a page, a page every
@@ -52,6 +53,8 @@ private:
     // ---- opening and tabs ----
     void onFriendListReply(GameServiceResponse* response);
     void onMonsterListReply(GameServiceResponse* response);
+    // Each tab's page and highlight are the frame's; switching rebuilds the chosen tab.
+    void makeTabs();
     void switchTab(tide::TDObject* sender);
     void showCityAgain();
 
@@ -102,5 +105,6 @@ private:
     Retained<tide::TDNode> m_emptyMonstersHint;
     // Builds the friend pages, one every 0.2 s; a child.
     IncrementalBuilder* m_friendPages = nullptr;
+    TabFrame* m_tabs = nullptr;  // a child; borrowed
 };
 DEFINE_LAYER_LOADER(FriendLayer);

@@ -20,6 +20,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TimeBinders.h"
 #include "shell/views/AwardCells.h"
+#include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 
 using tide::TDNode;
@@ -117,9 +118,7 @@ void PlayerInfoLayer::showHead()
     award["key"] = JsonCore::Value(mainCard["key"].asText());
     AwardLook look = mainCard.isNull() ? AwardLook() : awardLookOf(kView, JsonCore::Value(award));
     look.quality = mainCard["quality"].asInt();
-    for (int quality = 1; quality <= kTopQuality; ++quality) {
-        setVisibleAtPath(m_headNode, {quality}, false);
-    }
+    showQualityFrame(m_headNode, 0);
     showAwardLook(kView, m_headNode, look, AwardFallback::CardNothing);
 }
 

@@ -38,10 +38,28 @@ void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)
     tab.page.reset();
 }
 
+void TabFrame::addPage(int id, TDNode* page, TDNode* mark)
+{
+    const tide::TDWeakRef held(page);
+    addTab(
+        id, [held] { return static_cast<TDNode*>(held.get()); }, mark);
+    if (page != nullptr) {
+        page->setVisible(false);
+    }
+}
+
 void TabFrame::setTimelines(const char* in, const char* out)
 {
     m_in = in;
     m_out = out;
+}
+
+void TabFrame::forgetPage(int id)
+{
+    auto found = m_tabs.find(id);
+    if (found != m_tabs.end()) {
+        found->second.page.reset();
+    }
 }
 
 TDNode* TabFrame::page(int id)
@@ -88,8 +106,16 @@ void TabFrame::showCurrent()
         return;
     }
     for (auto& [tabId, tab] : m_tabs) {
-        if (tabId != m_current && tab.page.get() != nullptr) {
-            static_cast<TDNode*>(tab.page.get())->setVisible(false);
+        auto* left = static_cast<TDNode*>(tab.page.get());
+        if (tabId == m_current || left == nullptr) {
+            continue;
+        }
+        if (m_closesPagesLeft) {
+            // Still the tab's while it goes, for a page that asks its frame on the way out.
+            left->removeFromParentAndCleanup(true);
+            tab.page.reset();
+        } else {
+            left->setVisible(false);
         }
     }
     Tab& tab = m_tabs[m_current];

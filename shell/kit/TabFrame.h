@@ -19,9 +19,13 @@
 //     m_tabs->setOnShown([this](int tab, tide::TDNode* page) { refreshCurrencies(); });
 //     m_tabs->choose(kBagTabStorehouse);
 //
+// A page the screen's layout already holds is added as it is: m_tabs->addPage(kTroopTab,
+// m_troopPage.get(), m_troopMark.get()).
+//
 // With timelines set, a page shown by a choice runs the "in" timeline; with an "out" timeline
 // too, the page left runs "out" first and the chosen page shows when it ends (the last tab
-// chosen meanwhile, once). A page without the timeline just shows. A ScreenHelper: it stops
+// chosen meanwhile, once). A page without the timeline just shows. A frame may close the pages
+// left instead of hiding them (setClosesPagesLeft). A ScreenHelper: it stops
 // with the screen, and a timeline ending after that reaches nothing. Main thread only.
 class TabFrame : public ScreenHelper {
 public:
@@ -34,8 +38,17 @@ public:
     // null) shows while the tab is current. A second tab of the same id replaces the first
     // (logged).
     void addTab(int id, std::function<tide::TDNode*()> loadPage, tide::TDNode* mark = nullptr);
+    // A tab whose page is already a node of the screen's layout (borrowed): hidden here, shown
+    // when its tab is chosen. A null page is logged when its tab is chosen, as a failed load.
+    void addPage(int id, tide::TDNode* page, tide::TDNode* mark = nullptr);
     // The timelines a switch runs (null for none).
     void setTimelines(const char* in, const char* out = nullptr);
+    // Pages left are closed rather than hidden, for a frame whose pages start afresh on each
+    // visit: a tab chosen again loads a new page.
+    void setClosesPagesLeft(bool closes) { m_closesPagesLeft = closes; }
+    // Lets go of the tab's page (one that closed itself to be built again): the next choice of
+    // the tab, the current one too, loads a new page. The page itself is left as it is.
+    void forgetPage(int id);
     // Called each time a page is shown by a choice (first load or not), for the screen's
     // refresh of it.
     void setOnShown(std::function<void(int id, tide::TDNode* page)> onShown) { m_onShown = std::move(onShown); }
@@ -71,6 +84,7 @@ private:
     const char* m_out = nullptr;
     int m_current = -1;
     bool m_switching = false;
+    bool m_closesPagesLeft = false;
     // The page whose "out" the switch waits for.
     tide::TDWeakRef m_leaving;
 };

@@ -14,6 +14,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/views/CostCell.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
@@ -223,11 +224,7 @@ void fillSmallCardView(TDNode* node, int cardId, std::string& cardKey)
 
     showPictureOn(requiredNodeAtPath(kSmall, node, {0, 0, 0}), resolveResourcePath(row.pic_small, "char/"),
                   resolveResourcePath("nothing_small_card.jpg", "char/"));
-    if (TDNode* frames = requiredNodeAtPath(kSmall, node, {0, 0})) {
-        for (int tag = 1; tag <= kQualityFrames; ++tag) {
-            setNodeVisible(frames->getChildByTag(tag), tag == row.quality);
-        }
-    }
+    showQualityFrame(requiredNodeAtPath(kSmall, node, {0, 0}), row.quality);
 
     TDNode* numbers = requiredNodeAtPath(kSmall, node, {0, 1});
     const bool ranked = row.rank >= 1;

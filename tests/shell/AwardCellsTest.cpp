@@ -23,6 +23,7 @@ namespace {
 
 using record_reading::stringOf;
 using tide::TDNode;
+using tide::test::colourText;
 using namespace award_cell_styles;
 using namespace item_cell_styles;
 
@@ -33,11 +34,6 @@ JsonCore::Value awardOf(const std::string& type, const std::string& key, JsonCor
     award["key"] = key;
     award["num"] = num;
     return award;
-}
-
-std::string rgb(const tide::tdColor3B& colour)
-{
-    return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
 }
 
 class AwardCellsTest : public tide::test::ViewTest {
@@ -236,7 +232,8 @@ TEST_F(AwardCellsTest, AnItemCellShowsItsCountAndNameInTheFormsOfItsStyle)
         EXPECT_EQ(c.count, textAt(cell, {0, 0, 0}));
         EXPECT_EQ(c.countShown, visibleAt(cell, {0, 0, 0}));
         EXPECT_EQ(c.name, textAt(cell, {0, 0, 1}));
-        EXPECT_EQ(rgb(c.colour), rgb(dynamic_cast<tide::TDLabelTTF*>(nodeAtPath(cell, {0, 0, 1}))->getColor()));
+        EXPECT_EQ(colourText(c.colour),
+                  colourText(dynamic_cast<tide::TDLabelTTF*>(nodeAtPath(cell, {0, 0, 1}))->getColor()));
         EXPECT_EQ(c.priority != 0 ? c.priority : layoutPriority, menuPriority(cell));
     }
 
@@ -288,7 +285,7 @@ TEST_F(AwardCellsTest, TheGoodsRowAndTheOneLabelFormShowTheIntegerCount)
         tide::TDLabelTTF* awardLabel = label();
         fillAwardLabel("sea monster", group, awardLabel, c.award);
         EXPECT_EQ(std::string(c.text), awardLabel->getString());
-        EXPECT_EQ(rgb(c.colour), rgb(awardLabel->getColor()));
+        EXPECT_EQ(colourText(c.colour), colourText(awardLabel->getColor()));
         EXPECT_EQ(c.shown, visibleChildren(group, {}));
     }
 }

@@ -119,6 +119,60 @@ TEST_F(TabFrameTest, APageThatFailsIsTriedAgainAndAnUnknownTabChangesNothing)
     EXPECT_EQ((std::vector<int>{0}), shown);
 }
 
+TEST_F(TabFrameTest, PagesOfTheScreensLayoutStayHiddenUntilTheirTabIsChosen)
+{
+    // Pages the layout shows as it is read, as the lab's and the friends screen's do.
+    std::vector<TDNode*> pages;
+    for (int id = 0; id < 2; ++id) {
+        pages.push_back(TDNode::create());
+        screen->addChild(pages.back());
+        tabs->addPage(id, pages.back(), marks[id]);
+    }
+    EXPECT_FALSE(pages[0]->isVisible());
+    EXPECT_FALSE(pages[1]->isVisible());
+
+    tabs->choose(1);
+    EXPECT_TRUE(pages[1]->isVisible());
+    EXPECT_FALSE(pages[0]->isVisible()) << "a page never chosen stays hidden";
+    EXPECT_EQ(screen, pages[1]->getParent()) << "a page with a parent is not placed again";
+    tabs->choose(0);
+    EXPECT_TRUE(pages[0]->isVisible());
+    EXPECT_FALSE(pages[1]->isVisible());
+    EXPECT_EQ((std::vector<int>{1, 0}), shown);
+
+    // A page gone from the screen (or never in the layout) is a page that does not load.
+    tabs->addPage(2, nullptr, marks[2]);
+    tide::test::LogCapture log;
+    tabs->choose(2);
+    EXPECT_TRUE(log.contains("tab frame: the page of tab 2 did not load")) << log.text();
+    EXPECT_EQ((std::vector<bool>{false, false, true}), marksShown());
+}
+
+TEST_F(TabFrameTest, AFrameThatClosesPagesLeftLoadsAFreshPageOnEachVisit)
+{
+    tabs->setClosesPagesLeft(true);
+    addPage(0, "page_plain");
+    addPage(1, "page_plain");
+    tabs->choose(0);
+    tide::TDWeakRef first(tabs->page(0));
+    tabs->choose(1);
+    EXPECT_EQ(nullptr, tabs->page(0));
+    EXPECT_TRUE(first.expired() || static_cast<TDNode*>(first.get())->getParent() == nullptr)
+        << "the page left is closed, not hidden";
+    tabs->choose(0);
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), loads);
+    EXPECT_TRUE(pageShown(0));
+
+    // A page that closed itself to be built again: the current tab chosen again loads anew.
+    tabs->page(0)->removeFromParentAndCleanup(true);
+    tabs->forgetPage(0);
+    EXPECT_EQ(nullptr, tabs->page(0));
+    tabs->choose(0);
+    EXPECT_EQ(3, loads[0]);
+    EXPECT_TRUE(pageShown(0));
+    EXPECT_EQ(0, tabs->current());
+}
+
 TEST_F(TabFrameTest, WithTimelinesThePageLeftRunsOutAndTheLastTabChosenComesInOnce)
 {
     addPage(0, "page_a");

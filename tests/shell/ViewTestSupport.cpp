@@ -50,6 +50,11 @@ std::string pointText(const TDPoint& point)
     return text;
 }
 
+std::string colourText(const tdColor3B& colour)
+{
+    return std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
+}
+
 void ViewTest::SetUp()
 {
     ScreenTest::SetUp();

@@ -19,6 +19,8 @@ namespace tide::test {
 
 // A point as "x,y" to a tenth of a point, for comparisons that read well when they fail.
 std::string pointText(const TDPoint& point);
+// A colour as "r,g,b".
+std::string colourText(const tdColor3B& colour);
 
 // A handler at priority 0, behind the views, that claims and counts the touches it is offered.
 class TouchCounter : public TDLayer {
