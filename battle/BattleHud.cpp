@@ -130,9 +130,7 @@ bool BattleHud::init()
     if (!TDLayer::init()) {
         return false;
     }
-    if (BMMain* bar = loadScreen<BMMain>(this)) {
-        addChild(bar, 1, kSpeedBarTag);
-    } else {
+    if (openScreen<BMMain>(this, OpenOptions().at(1, kSpeedBarTag)) == nullptr) {
         tide::logMessage("BattleHud: the speed bar \"%s\" did not load; the battle plays without it", BMMain::kLayout);
     }
     buildSidePanels();
@@ -515,7 +513,5 @@ void BattleHud::showResult()
     } else {
         setZOrder(kResultZOrder);
     }
-    if (tide::TDNode* popup = loadNamed("BattleResultLayer", this)) {
-        addChild(popup, 2, kResultTag);
-    }
+    openNamed("BattleResultLayer", this, ScreenArgs(), OpenOptions().at(2, kResultTag));
 }
