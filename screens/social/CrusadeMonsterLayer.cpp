@@ -21,7 +21,6 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
-#include "shell/views/CardViews.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 
@@ -127,10 +126,8 @@ void CrusadeMonsterLayer::fillBonusCards(const RecordView& cards)
         TDNode* slot = nodeAtPath(m_additionHeroNode.get(), {i});
         const RecordView entry = cards[std::to_string(i + 1)];
         setNodeText(nodeAtPath(slot, {kSlotPercent}), std::to_string(entry["buff"].asInt()) + "%");
-        std::string cardKey = entry["card_key"].asText();
-        if (TDNode* view = nodeAtPath(slot, {kSlotCard})) {
-            fillSmallCardView(view, 0, cardKey);
-        }
+        const std::string cardKey = entry["card_key"].asText();
+        showTableCard(nodeAtPath(slot, {kSlotCard}), cardKey, 1);
         TDNode* text = nodeAtPath(slot, {kSlotText});
         setNodeText(text, lookUpText("@friend_boss_1", {tableCardName(kView, cardKey)}));
         fitNodeWidth(text, kSlotTextWidth);

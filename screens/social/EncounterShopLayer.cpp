@@ -32,8 +32,8 @@ using tide::TDNode;
 namespace {
 
 // Under a goods row's root (the loaded node's child 0): the price panel 1 (name 0/0, price 0/1,
-// description 0/2, currency icon 0/3), the buy button 3/0 and its twin 3/1, the tap area 4/0
-// over the icon, and the sold group 5 (for sale 0, the sold mark 1).
+// description 0/2, currency icon 0/3), the buy button 3/0 and its twin 3/1, the tap areas over
+// the row 4/0 and over the icon 7/0, and the sold group 5 (for sale 0, the sold mark 1).
 namespace goods_row {
 constexpr std::initializer_list<int> kPricePanel = {0, 1};
 constexpr std::initializer_list<int> kName = {0, 1, 0, 0};
@@ -41,13 +41,11 @@ constexpr std::initializer_list<int> kPrice = {0, 1, 0, 1};
 constexpr std::initializer_list<int> kDescription = {0, 1, 0, 2};
 constexpr std::initializer_list<int> kCurrencyIcon = {0, 1, 0, 3};
 constexpr std::initializer_list<int> kBuyTwin = {0, 3, 1};
-constexpr std::initializer_list<int> kTapArea = {0, 4, 0};
+constexpr std::initializer_list<int> kRowTapArea = {0, 4, 0};
+constexpr std::initializer_list<int> kIconTapArea = {0, 7, 0};
 constexpr std::initializer_list<int> kSoldGroup = {0, 5};
 constexpr float kTextSize = 18;
-// The tap area covers the icon: 96 points square, centred on it.
-const tide::TDPoint kTapAreaAt(61, 68);
-constexpr float kTapAreaWidth = 96.027f;
-constexpr float kTapAreaHeight = 96.322f;
+constexpr float kTextWidth = 320;
 }  // namespace goods_row
 
 // Whatever price the refresh shows, this much cash lets it through to the server.
@@ -189,12 +187,15 @@ TDNode* EncounterShopLayer::makeGoodsRow(int index, const std::string& goodsKey,
         name->setFontSize(goods_row::kTextSize);
     }
     setNodeText(name, textOrEmpty(look.nameKey));
+    fitNodeWidth(name, goods_row::kTextWidth);
     setNodeText(nodeAtPath(row, goods_row::kPrice), std::to_string(item["cost"]["num"].asInt()));
     auto* description = nodeAtPath<tide::TDLabelTTF>(row, goods_row::kDescription);
     if (description != nullptr) {
         description->setFontSize(goods_row::kTextSize);
     }
     setNodeText(description, sea_rules::wrapGoodsDescription(textOrEmpty(look.descKey)));
+    // A long description shrinks to its place beside the buy button.
+    fitNodeWidth(description, goods_row::kTextWidth);
     const std::string costType = item["cost"]["type"].asText();
     if (classifyAwardType(costType) == kAwardKindResource) {
         showPictureOn(nodeAtPath(row, goods_row::kCurrencyIcon), currencyIconPath(costType, CurrencyIcon::Small),
@@ -203,14 +204,11 @@ TDNode* EncounterShopLayer::makeGoodsRow(int index, const std::string& goodsKey,
 
     setVisibleAtPath(row, goods_row::kBuyTwin, false);
     setVisibleAtPath(row, goods_row::kSoldGroup, true);
-    if (TDNode* tapArea = nodeAtPath(row, goods_row::kTapArea)) {
-        const tide::TDSize size = tapArea->getContentSize();
-        tapArea->setPosition(goods_row::kTapAreaAt);
-        if (size.width > 0 && size.height > 0) {
-            tapArea->setScaleX(goods_row::kTapAreaWidth / size.width);
-            tapArea->setScaleY(goods_row::kTapAreaHeight / size.height);
+    // Both tap areas (the row's and the icon's) open the goods' detail by the row's index.
+    for (std::initializer_list<int> tapArea : {goods_row::kRowTapArea, goods_row::kIconTapArea}) {
+        if (TDNode* area = nodeAtPath(row, tapArea)) {
+            area->setTag(index);
         }
-        tapArea->setTag(index);
     }
     if (TDNode* buy = nodeAtPath(row, {0, 3, 0})) {
         buy->setTag(index);

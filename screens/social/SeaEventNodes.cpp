@@ -34,8 +34,9 @@ void showTableCard(tide::TDNode* view, const std::string& cardKey, int level)
     }
     std::string key = cardKey;
     fillSmallCardView(view, 0, key);
-    // The card view's level label: its head's 1/1.
+    // The card view's level label is its head's 1/1; the marks 1/3 are a player's card's.
     setNodeText(nodeAtPath(view, {0, 1, 1}), std::to_string(level));
+    setVisibleAtPath(view, {0, 1, 3}, false);
 }
 
 void showHitPointBar(tide::TDNode* bar, int hp, int maxHp)
