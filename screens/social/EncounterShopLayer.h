@@ -5,6 +5,7 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
+#include "screens/social/EncounterArgs.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
 
@@ -21,15 +22,7 @@ class EncounterShopLayer : public GameLayer<EncounterShopLayer> {
 public:
     static constexpr char kLayout[] = "40_qiyu_smsd";
     static constexpr char kGoodsRowLayout[] = "11_shangdian_wupin";
-    struct Args {
-        JsonCore::Object encounter;
-        bool justFound = true;
-        static void fields(ArgFields<Args>& f)
-        {
-            f.field("encounter", &Args::encounter);
-            f.field("just_found", &Args::justFound);
-        }
-    };
+    using Args = EncounterArgs;
     static void bindings(Bindings<EncounterShopLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

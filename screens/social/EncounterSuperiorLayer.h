@@ -4,6 +4,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "screens/social/EncounterArgs.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
 
@@ -17,15 +18,7 @@ class CountdownBinder;
 class EncounterSuperiorLayer : public GameLayer<EncounterSuperiorLayer> {
 public:
     static constexpr char kLayout[] = "40_qiyu_ymgs";
-    struct Args {
-        JsonCore::Object encounter;
-        bool justFound = true;
-        static void fields(ArgFields<Args>& f)
-        {
-            f.field("encounter", &Args::encounter);
-            f.field("just_found", &Args::justFound);
-        }
-    };
+    using Args = EncounterArgs;
     static void bindings(Bindings<EncounterSuperiorLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -225,15 +225,18 @@ TEST_F(CrusadeMonsterLayerTest, TheFunctionEntriesOpenTheirScreensOverTheFight)
     startServer();
     reply("monster.get_record", R"({"code": 0, "data": {"error": 0, "monster_record_list": []}})");
     CrusadeMonsterLayer* layer = openFight(sea_rules::kOpenedByChapter);
+    Names openedArgs;
     for (const char* entry : {"ShopEntryBtn", "HeroEntryBtn", "LineupEntryBtn"}) {
         ASSERT_TRUE(press(std::string("CrusadeMonsterLayer.") + entry)) << entry;
         frames(2);
-        tide::TDNode* opened = findOpenScreen(standIns.loaded.back());
+        auto* opened = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen(standIns.loaded.back()));
         ASSERT_NE(nullptr, opened);
         EXPECT_EQ(layer, opened->getParent());
+        openedArgs.push_back(RecordView(opened->args)["startTab"].asText() + RecordView(opened->args)["mode"].asText());
         opened->removeFromParentAndCleanup(true);
     }
     EXPECT_EQ((Names{"ShoppeLayer", "HeroBGLayer", "LineupLayer"}), standIns.loaded);
+    EXPECT_EQ((Names{"", "0", "0"}), openedArgs) << "the hero frame on its first page, the plain line-up";
     ASSERT_TRUE(press("CrusadeMonsterLayer.RecordsEntryBtn"));
     ASSERT_TRUE(settle());
     tide::TDNode* records = findOpenScreen("CrusadeInfoLayer");
