@@ -57,9 +57,9 @@ public:
     // time (stopped while an encounter's screen is open), the list and detail requests.
     void refreshEncounterIcons();
     void updateEncounterTimers();
-    void startEncounterTimer();
+    void startEncounterTimer() override;
     void stopEncounterTimer();
-    void requestHappyEncounterList();
+    void requestHappyEncounterList() override;
     void requestEncounterDetail();
     // The encounter the next detail request asks for, and whether a battle has just revealed it.
     void setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle);

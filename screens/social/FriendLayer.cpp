@@ -133,6 +133,7 @@ void FriendLayer::bindings(Bindings<FriendLayer>& b)
     b.control("CloseBtn", &FriendLayer::close);
     b.control("RefurbishOpponentBtn", &FriendLayer::onBatchHelp);
     b.control("AddFriendBtn", &FriendLayer::openPlayerSearch);
+    b.cellControl("GoToBattleBtn", &FriendLayer::onMonsterRowButton);
 }
 
 // ---- opening and tabs ----
@@ -251,6 +252,9 @@ void FriendLayer::switchTab(tide::TDObject* sender)
     }
     if (m_friendPages != nullptr) {
         m_friendPages->stop();
+    }
+    if (m_monsterRows != nullptr) {
+        m_monsterRows->stop();
     }
     if (pageList != nullptr) {
         pageList->removeAllItems();
@@ -495,29 +499,6 @@ void FriendLayer::openAllyAwards(int mode, const std::string& uid)
 void FriendLayer::openAllyRequests(int mode)
 {
     openScreen<AllyRequestLayer>(this, AllyRequestLayer::Args{mode});
-}
-
-// ---- the sea-monster tab ----
-
-void FriendLayer::showMonsterTab()
-{
-    // The rows are the tab's own to build into monsterList; until they come, the hint stands
-    // for an empty list.
-    monsterRowsAdded = 0;
-    setNodeVisible(m_emptyMonstersHint, playerRecord().seaMonsters.isEmpty());
-}
-
-void FriendLayer::refreshMonsterBadge()
-{
-    // The monsters met at the head of the list that are gone, up to the first one alive: their
-    // rank awards wait.
-    int waiting = 0;
-    const RecordView monsters(playerRecord().seaMonsters);
-    while (waiting < static_cast<int>(monsters.size()) &&
-           monsters.at(static_cast<unsigned>(waiting))["monster_alive"].asInt() == 0) {
-        ++waiting;
-    }
-    showBadge(m_seaMonsterBadge, waiting);
 }
 
 REGISTER_SCREEN(FriendLayer, openFriendsFixture);

@@ -6,6 +6,7 @@
 #include "screens/social/FriendHub.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ReplyTable.h"
 
 class HGHList;
 class HGVList;
@@ -69,9 +70,14 @@ private:
     void onBatchHelpReply(GameServiceResponse* response);
     void close(tide::TDObject* sender, tide::extension::TDControlEvent event);
 
-    // ---- the sea-monster tab: what the frame does for it; its rows are the tab's own ----
+    // ---- the sea-monster tab (FriendMonsterTab.cpp) ----
     void showMonsterTab();
     void refreshMonsterBadge();
+    tide::TDNode* makeMonsterRow(int index);
+    void onMonsterRowButton(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onMonsterInfoReply(GameServiceResponse* response);
+    void onMonsterGone(const RefusedReply& reply);
+    void onRankAwardReply(GameServiceResponse* response);
 
     // ---- the ally tab: its slots are the slot page's (AllySlotPage.h) ----
     void openAllyAwardTable(tide::TDObject* sender);
@@ -89,6 +95,10 @@ private:
     // The sea-monster rows built so far.
     int monsterRowsAdded = 0;
     HGVList* monsterList = nullptr;
+    // The row whose button was pressed last.
+    int selectedMonsterIndex = 0;
+    // Builds the sea-monster rows, one a frame; a child.
+    IncrementalBuilder* m_monsterRows = nullptr;
     int friendCardsAdded = 0;
     int cardsPerPage = kCardsPerPage;
     // The index in the friend list of the friend whose card was used last.

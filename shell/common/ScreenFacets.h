@@ -49,6 +49,10 @@ public:
     virtual void showBattleOutcome() = 0;
     // Asks the server for the sea monster's state again.
     virtual void requestSeaMonster() = 0;
+    // The encounter screens, closing: ask for the happy encounters again, and let the
+    // encounter icons count down again (they stop while an encounter's screen is open).
+    virtual void requestHappyEncounterList() {}
+    virtual void startEncounterTimer() {}
 };
 
 // A screen that takes the card the card picker chose ("ChooseCardLayer", opened as the

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDMenuItem.h"
+#include "engine/render/TDSprite.h"
+#include "json/JsonValue.h"
+#include "shell/kit/GameLayer.h"
+#include "shell/kit/RecordView.h"
+#include "shell/kit/ReplyTable.h"
+
+// The sea-monster fight ("32_haiguaizaoyuzhan"): one sea monster, the player's own (opened by
+// the chapter interface) or a friend's (opened by the friends screen's sea-monster tab), from
+// what its opener copied into screenGlobals().session.crusadeMonsterData: picture, name, level,
+// hit points with a bar, the time left, three bonus cards, the drop award and its raise, the
+// triple attack's price and the attacks left. An attack, single or triple, hands the battle over
+// and the battle returns to the opener's scene. Four function entries open the shop, the hero
+// frame, the line-up and this monster's records over it. Closing empties the monster's data, so
+// the next fight screen needs a fresh "monster.get_monster". Swallows every touch. Main thread.
+class CrusadeMonsterLayer : public GameLayer<CrusadeMonsterLayer> {
+public:
+    static constexpr char kLayout[] = "32_haiguaizaoyuzhan";
+    // The opener: sea_rules::kOpenedByChapter (0) or kOpenedByFriends (1).
+    struct Args {
+        int opener = 0;
+        static void fields(ArgFields<Args>& f) { f.field("opener", &Args::opener); }
+    };
+    static void bindings(Bindings<CrusadeMonsterLayer>& b);
+
+    void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
+    // Closing (or the parent's going) empties the monster's data.
+    void cleanup() override;
+
+private:
+    void fillBonusCards(const RecordView& cards);
+    void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onAttack(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onTripleAttack(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onFunctionMenu(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    void onViewItem(tide::TDObject* sender);
+    void sendAttack(int triple);
+    void onAttackReply(GameServiceResponse* response);
+    void onMonsterGone(const RefusedReply& reply);
+
+    int openedFrom = 0;
+    // The monster's "show_award", for its detail box.
+    JsonCore::Object dropAward;
+
+    Retained<tide::TDNode> m_additionHeroNode;
+    Retained<tide::TDSprite> m_monsterIcon;
+    Retained<tide::TDLabelTTF> m_monsterOverLabel;
+    Retained<tide::TDLabelTTF> m_monsterLvLabel;
+    Retained<tide::TDLabelTTF> m_monsterNameLabel;
+    Retained<tide::TDLabelTTF> m_monsterHpLabel;
+    Retained<tide::TDSprite> m_progressSprite;
+    Retained<tide::TDNode> m_dropAwardNode;
+    Retained<tide::TDLabelTTF> m_dropAwardNameLabel;
+    Retained<tide::TDLabelTTF> m_raiseDropAwardLabel;
+    Retained<tide::TDLabelTTF> m_crusadeCostLabel;
+    Retained<tide::TDLabelTTF> m_remainderCrusadeCountLabel;
+    Retained<tide::TDNode> m_functionMenusNode;
+    Retained<tide::extension::TDControlButton> m_closeButton;
+    Retained<tide::extension::TDControlButton> m_crusadeMonsterButton;
+    Retained<tide::extension::TDControlButton> m_thriceCrusadeMonsterButton;
+    Retained<tide::TDMenuItem> m_viewItemButton;
+};
+DEFINE_LAYER_LOADER(CrusadeMonsterLayer);

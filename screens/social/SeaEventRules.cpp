@@ -1,0 +1,99 @@
+#include "screens/social/SeaEventRules.h"
+
+#include "shell/kit/RecordView.h"
+
+namespace sea_rules {
+
+namespace {
+constexpr std::size_t kLongDescriptionBytes = 30;
+constexpr int kCharactersOnFirstLine = 16;
+
+// The length of the UTF-8 sequence its lead byte starts.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead >= 240) {
+        return 4;
+    }
+    if (lead >= 224) {
+        return 3;
+    }
+    return lead >= 192 ? 2 : 1;
+}
+}  // namespace
+
+float hpBarWidth(float width, int hp, int maxHp)
+{
+    if (maxHp <= 0 || hp <= 0) {
+        return 0.0f;
+    }
+    if (hp >= maxHp) {
+        return width;
+    }
+    return width * static_cast<float>(static_cast<double>(hp) / static_cast<double>(maxHp));
+}
+
+std::string parentLayerOf(int opener)
+{
+    switch (opener) {
+        case kOpenedByChapter:
+            return "chapter_interface_layer";
+        case kOpenedByFriends:
+            return "frient_layer";
+        default:
+            return std::string();
+    }
+}
+
+int waitingRankAwards(const JsonCore::Array& monsters)
+{
+    const RecordView list(monsters);
+    int waiting = 0;
+    while (static_cast<unsigned>(waiting) < list.size() &&
+           list.at(static_cast<unsigned>(waiting))["monster_alive"].asInt() == 0) {
+        ++waiting;
+    }
+    return waiting;
+}
+
+std::string wrapGoodsDescription(const std::string& text)
+{
+    if (text.size() <= kLongDescriptionBytes) {
+        return text;
+    }
+    std::size_t end = 0;
+    for (int i = 0; i < kCharactersOnFirstLine && end < text.size(); ++i) {
+        end += sequenceLength(static_cast<unsigned char>(text[end]));
+    }
+    // A broken last sequence counts up to the end of the text.
+    if (end >= text.size() || end + 1 == text.size()) {
+        return text;
+    }
+    return text.substr(0, end) + "\n" + text.substr(end);
+}
+
+std::string entryKeyOf(const JsonCore::Value& entry)
+{
+    if (entry.getType() != JsonCore::kObject || entry.getObject().getSize() != 1) {
+        return std::string();
+    }
+    return entry.getObject().getBegin()->first;
+}
+
+bool isSoldEntry(const JsonCore::Value& entry)
+{
+    constexpr int kSold = 3;
+    const std::string key = entryKeyOf(entry);
+    return !key.empty() && RecordView(entry)[key].asInt() == kSold;
+}
+
+bool shopCloseAsksForList(bool justMet, int boughtCount, int goodsCount)
+{
+    return justMet || boughtCount == goodsCount;
+}
+
+int thanksExperience(const JsonCore::Value& levelRow, int thanks)
+{
+    return RecordView(levelRow)[thanks == 1 ? "exp_1" : "exp_2"].asInt();
+}
+
+}  // namespace sea_rules
