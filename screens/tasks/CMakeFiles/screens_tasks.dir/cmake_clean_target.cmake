@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libscreens_tasks.a"
-)
