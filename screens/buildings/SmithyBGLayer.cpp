@@ -71,7 +71,8 @@ void SmithyBGLayer::addTabs()
         },
         pathNode("ForgeTabSelected"), pathNode("ForgeTabNormal"));
     m_tabs->addTab(
-        kCombineTab, [this] { return openScreen<SmithyCombineLayer>(this, OpenOptions().on(ScreenPlace::PageOfParent)); },
+        kCombineTab,
+        [this] { return openScreen<SmithyCombineLayer>(this, OpenOptions().on(ScreenPlace::PageOfParent)); },
         pathNode("CombineTabSelected"), pathNode("CombineTabNormal"));
 }
 

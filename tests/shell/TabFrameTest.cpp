@@ -105,7 +105,8 @@ TEST_F(TabFrameTest, ATabWithTwoLooksShowsItsNormalLookWhileAnotherIsCurrent)
     for (int id = 0; id < 2; ++id) {
         normal.push_back(TDNode::create());
         screen->addChild(normal.back());
-        tabs->addTab(id, [this] { return load("page_plain", screen); }, marks[id], normal[id]);
+        tabs->addTab(
+            id, [this] { return load("page_plain", screen); }, marks[id], normal[id]);
     }
     for (int id : {1, 0, 0}) {
         SCOPED_TRACE(id);
