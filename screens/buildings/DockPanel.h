@@ -5,6 +5,7 @@
 #include "net/GameServiceRequest.h"
 #include "screens/buildings/BuildingUpgrade.h"
 #include "screens/buildings/DockRaid.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/TimeBinders.h"
@@ -37,7 +38,7 @@ public:
     }
     void gainRaidAward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
     {
-        if (dock_flows::raidAwardMayGo()) {
+        if (checkRoomForAnyAward()) {
             this->sendRequest("rdock.gain_raid", JsonCore::Array(), &DockPanelLayer::onGainRaidReply);
         }
     }

@@ -87,12 +87,6 @@ void finishPlunder(const DockFlowStyle& style, tide::TDNode* screen, GameService
     showTip(text);
 }
 
-bool raidAwardMayGo()
-{
-    return checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"}) &&
-           checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"});
-}
-
 void finishRaidAward(const DockFlowStyle& style, tide::TDNode* screen, GameServiceResponse* response)
 {
     const int error = building_upgrade::replyErrorOf(response);

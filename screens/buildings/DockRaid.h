@@ -47,9 +47,6 @@ bool plunderMayGo(const DockFlowStyle& style, tide::TDNode* screen, int remainin
 // The plunder's reply: the guide, then the error tip or the copper gained since copperBefore.
 // A pop-up's frame may close here: the screen must not be touched afterwards.
 void finishPlunder(const DockFlowStyle& style, tide::TDNode* screen, GameServiceResponse* response, int copperBefore);
-// Whether the raid-award request may go: a full item bag, then a full card bag, stop it with
-// their tips.
-bool raidAwardMayGo();
 // The raid award's reply: the error tip, or a tip line per award and, on a pop-up, its frame
 // closed (the screen must not be touched afterwards).
 void finishRaidAward(const DockFlowStyle& style, tide::TDNode* screen, GameServiceResponse* response);

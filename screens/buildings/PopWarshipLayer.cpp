@@ -8,6 +8,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -171,7 +172,7 @@ void PopWarshipLayer::openRaidEncounter(tide::TDObject* /*sender*/, tide::extens
 
 void PopWarshipLayer::gainRaidAward(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (dock_flows::raidAwardMayGo()) {
+    if (checkRoomForAnyAward()) {
         sendRequest("rdock.gain_raid", JsonCore::Array(), &PopWarshipLayer::onGainRaidReply);
     }
 }

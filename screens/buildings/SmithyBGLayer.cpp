@@ -33,9 +33,14 @@ void SmithyBGLayer::bindings(Bindings<SmithyBGLayer>& b)
 {
     b.member("CopperCountLabel", &SmithyBGLayer::m_copperLabel);
     b.member("CashCountLabel", &SmithyBGLayer::m_cashLabel);
-    // The tab bar: a tab per page, the combine tab with the combination guide's marker.
+    // The tab bar: a tab per page with its selected and normal looks, the combine tab with the
+    // combination guide's marker.
     b.path("ForgeTab", {0, kForgeTab});
+    b.path("ForgeTabSelected", {0, kForgeTab, kSelectedLook});
+    b.path("ForgeTabNormal", {0, kForgeTab, kNormalLook});
     b.path("CombineTab", {0, kCombineTab});
+    b.path("CombineTabSelected", {0, kCombineTab, kSelectedLook});
+    b.path("CombineTabNormal", {0, kCombineTab, kNormalLook});
     b.path("CombineTabMarker", {0, kCombineTab, 200});
     b.menu("ForgeStrengthenBtn", &SmithyBGLayer::onForgeTab);
     b.menu("CombinateArtifactBtn", &SmithyBGLayer::onCombineTab);
@@ -47,21 +52,42 @@ void SmithyBGLayer::bindings(Bindings<SmithyBGLayer>& b)
 void SmithyBGLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     updateCurrencyLabels();
-    const bool combineFirst = args().combineTab != 0;
-    markTab(kForgeTab, !combineFirst);
-    markTab(kCombineTab, combineFirst);
+    addTabs();
     LinkDataManager::sharedLinkDataManager()->beginLink(this);
+}
+
+void SmithyBGLayer::addTabs()
+{
+    m_tabs = TabFrame::attach(this);
+    if (m_tabs == nullptr) {
+        return;
+    }
+    // A page that failed to load is tried again on the next tap of its tab.
+    m_tabs->addTab(
+        kForgeTab,
+        [this] {
+            return openScreen<SmithyForgeLayer>(this, SmithyForgeLayer::Args{args().preselectedItemId},
+                                                OpenOptions().on(ScreenPlace::PageOfParent));
+        },
+        pathNode("ForgeTabSelected"), pathNode("ForgeTabNormal"));
+    m_tabs->addTab(
+        kCombineTab,
+        [this] { return openScreen<SmithyCombineLayer>(this, OpenOptions().on(ScreenPlace::PageOfParent)); },
+        pathNode("CombineTabSelected"), pathNode("CombineTabNormal"));
 }
 
 void SmithyBGLayer::onEnterTransitionDidFinish()
 {
     GameLayer<SmithyBGLayer, SecondZOrderBaseLayer>::onEnterTransitionDidFinish();
     setNodeVisible(combineMarker(), false);
-    if (args().combineTab != 0) {
-        loadCombine();
+    if (m_tabs == nullptr) {
         return;
     }
-    loadForge();
+    if (args().combineTab != 0) {
+        m_tabs->choose(kCombineTab);
+        return;
+    }
+    m_tabs->choose(kForgeTab);
     // The combine tab's marker leads on once the forge's own guide is done.
     GuideDoor* guide = door<GuideDoor>();
     if (artifactUnlocked() && guide->isUnfinished(GuideKind::kCombination)) {
@@ -80,20 +106,28 @@ void SmithyBGLayer::onBaseValuesChanged(tide::TDObject* /*object*/)
     updateCurrencyLabels();
 }
 
+tide::TDNode* SmithyBGLayer::forgePage() const
+{
+    return m_tabs != nullptr ? m_tabs->page(kForgeTab) : nullptr;
+}
+
+tide::TDNode* SmithyBGLayer::combinePage() const
+{
+    return m_tabs != nullptr ? m_tabs->page(kCombineTab) : nullptr;
+}
+
 void SmithyBGLayer::onForgeTab(tide::TDObject* /*sender*/)
 {
-    markTab(kForgeTab, true);
-    markTab(kCombineTab, false);
-    if (m_combine != nullptr && m_combine->isVisible()) {
-        m_combine->setVisible(false);
-    }
-    if (auto* forge = dynamic_cast<SmithyForgeLayer*>(m_forge)) {
-        forge->setVisible(true);
-        forge->fillEquipmentList();
-        forge->showSelectedEquipment(nullptr);
+    if (m_tabs == nullptr) {
         return;
     }
-    loadForge();
+    // A forge page already there lists the equipment afresh: a merge may have changed it.
+    auto* forge = dynamic_cast<SmithyForgeLayer*>(forgePage());
+    m_tabs->choose(kForgeTab);
+    if (forge != nullptr) {
+        forge->fillEquipmentList();
+        forge->showSelectedEquipment(nullptr);
+    }
 }
 
 void SmithyBGLayer::onCombineTab(tide::TDObject* /*sender*/)
@@ -104,16 +138,9 @@ void SmithyBGLayer::onCombineTab(tide::TDObject* /*sender*/)
         return;
     }
     setNodeVisible(combineMarker(), false);
-    markTab(kCombineTab, true);
-    markTab(kForgeTab, false);
-    if (m_forge != nullptr && m_forge->isVisible()) {
-        m_forge->setVisible(false);
+    if (m_tabs != nullptr) {
+        m_tabs->choose(kCombineTab);
     }
-    if (m_combine != nullptr) {
-        m_combine->setVisible(true);
-        return;
-    }
-    loadCombine();
 }
 
 void SmithyBGLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -125,34 +152,9 @@ void SmithyBGLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDContr
     closeNow();
 }
 
-void SmithyBGLayer::markTab(int tab, bool selected)
-{
-    tide::TDNode* node = pathNode(tab == kCombineTab ? "CombineTab" : "ForgeTab");
-    tide::TDNode* selectedLook = nodeAtPath(node, {kSelectedLook});
-    if (selected) {
-        setNodeVisible(selectedLook, true);
-        setVisibleAtPath(node, {kNormalLook}, false);
-    } else if (selectedLook != nullptr && selectedLook->isVisible()) {
-        selectedLook->setVisible(false);
-        setVisibleAtPath(node, {kNormalLook}, true);
-    }
-}
-
 tide::TDNode* SmithyBGLayer::combineMarker()
 {
     return pathNode("CombineTabMarker");
-}
-
-void SmithyBGLayer::loadForge()
-{
-    // A page that failed to load is tried again on the next tap of its tab.
-    m_forge = openScreen<SmithyForgeLayer>(this, SmithyForgeLayer::Args{args().preselectedItemId},
-                                           OpenOptions().on(ScreenPlace::PageOfParent));
-}
-
-void SmithyBGLayer::loadCombine()
-{
-    m_combine = openScreen<SmithyCombineLayer>(this, OpenOptions().on(ScreenPlace::PageOfParent));
 }
 
 REGISTER_SCREEN(SmithyBGLayer, nullptr);

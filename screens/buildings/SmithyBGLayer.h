@@ -4,11 +4,12 @@
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/Retained.h"
+#include "shell/kit/TabFrame.h"
 
 // The smithy's full-window frame: the forge and artifact-combine tabs, the player's copper and
-// cash (following the record), and its close button. Each tab's page is loaded the first time it is shown and then
-// kept, hidden while the other tab is up. Openers choose the first tab and, for the forge, the
-// piece it shows first. Main thread only.
+// cash (following the record), and its close button. The tabs are a TabFrame: each page is
+// loaded the first time its tab is chosen and then kept, hidden while the other tab is up.
+// Openers choose the first tab and, for the forge, the piece it shows first. Main thread only.
 class SmithyBGLayer : public GameLayer<SmithyBGLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_tiejiangpu_duanzao";
@@ -37,21 +38,17 @@ public:
     void onForgeTab(tide::TDObject* sender);
     void onCombineTab(tide::TDObject* sender);
 
-    tide::TDNode* forgePage() const { return m_forge; }
-    tide::TDNode* combinePage() const { return m_combine; }
+    tide::TDNode* forgePage() const;
+    tide::TDNode* combinePage() const;
 
 private:
     void onBaseValuesChanged(tide::TDObject* object);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
-    // The tab's looks: child 0 (selected) or child 1 (normal) of its node in the tab bar.
-    void markTab(int tab, bool selected);
+    void addTabs();
     tide::TDNode* combineMarker();
-    void loadForge();
-    void loadCombine();
 
-    // Pages are children of the frame; the frame only remembers them.
-    tide::TDNode* m_forge = nullptr;
-    tide::TDNode* m_combine = nullptr;
+    // A child of the frame; it owns the pages.
+    TabFrame* m_tabs = nullptr;
     Retained<tide::TDLabelTTF> m_copperLabel;
     Retained<tide::TDLabelTTF> m_cashLabel;
 };

@@ -11,6 +11,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
@@ -248,8 +249,7 @@ void CityBGLayer::openRaidEncounter(tide::TDObject* /*sender*/)
 
 void CityBGLayer::collectRaidAward(tide::TDObject* /*sender*/)
 {
-    if (!checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@pop_common_itemBar_full"}) ||
-        !checkBagRoom(Bag::Cards, 1, {RefusalShow::Tip, "@pop_common_cardBar_full"})) {
+    if (!checkRoomForAnyAward()) {
         return;
     }
     sendRequest("rdock.gain_raid", JsonCore::Array(), &CityBGLayer::onRaidAwardReply);

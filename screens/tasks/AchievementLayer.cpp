@@ -7,10 +7,10 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
-#include "screens/tasks/ClaimRoom.h"
 #include "screens/tasks/DailyTaskRules.h"
 #include "screens/tasks/JumpLinks.h"
 #include "screens/tasks/TaskAwardHolders.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
@@ -178,7 +178,7 @@ void AchievementLayer::onClaim(tide::TDObject* sender, tide::extension::TDContro
     }
     const std::string key = achievements::keyOf(m_pressedNumber);
     const int grade = shownGrade(key);
-    if (!claimFitsBags(achievementGradeRow(key, grade)["awardlist"].asArray(), this)) {
+    if (!checkRoomForAwards(achievementGradeRow(key, grade)["awardlist"].asArray(), this)) {
         return;
     }
     JsonCore::Array params;

@@ -5,11 +5,11 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
-#include "screens/tasks/ClaimRoom.h"
 #include "screens/tasks/DailyTaskRules.h"
 #include "screens/tasks/JumpLinks.h"
 #include "screens/tasks/TaskAwardHolders.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -163,7 +163,7 @@ void DailyTaskLayer::onClaim(tide::TDObject* sender, tide::extension::TDControlE
         content = content->getParent();
     }
     m_pressedRow = content;
-    if (!claimFitsBags(dailyTaskOf(key)["awardlist"].asArray(), this)) {
+    if (!checkRoomForAwards(dailyTaskOf(key)["awardlist"].asArray(), this)) {
         return;
     }
     JsonCore::Array params;

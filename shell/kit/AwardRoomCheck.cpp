@@ -1,15 +1,52 @@
 #include "shell/kit/AwardRoomCheck.h"
 
 #include "foundation/GameUtils.h"
+#include "shell/kit/RecordView.h"
 
-bool checkRoomForAward(const std::string& awardType, tide::TDObject* asking, const AwardRoomRefusals& refusals)
+namespace {
+
+bool checkPlaces(const AwardPlaces& places, tide::TDObject* asking, const AwardRoomRefusals& refusals)
+{
+    return (places.items == 0 || checkBagRoom(Bag::Items, places.items, refusals.itemsFull, asking)) &&
+           (places.cards == 0 || checkBagRoom(Bag::Cards, places.cards, refusals.cardsFull, asking));
+}
+
+}  // namespace
+
+AwardPlaces placesForAward(const std::string& awardType)
 {
     switch (classifyAwardType(awardType)) {
         case kAwardKindCard:
-            return checkBagRoom(Bag::Cards, 1, refusals.cardsFull, asking);
+            return {0, 1};
         case kAwardKindItem:
-            return checkBagRoom(Bag::Items, 1, refusals.itemsFull, asking);
+            return {1, 0};
         default:
-            return true;
+            return {};
     }
+}
+
+AwardPlaces placesForAwards(const JsonCore::Array& awards)
+{
+    AwardPlaces places;
+    for (unsigned i = 0; i < awards.getSize(); ++i) {
+        const AwardPlaces one = placesForAward(RecordView(awards[i])["type"].asText());
+        places.items += one.items;
+        places.cards += one.cards;
+    }
+    return places;
+}
+
+bool checkRoomForAward(const std::string& awardType, tide::TDObject* asking, const AwardRoomRefusals& refusals)
+{
+    return checkPlaces(placesForAward(awardType), asking, refusals);
+}
+
+bool checkRoomForAwards(const JsonCore::Array& awards, tide::TDObject* asking, const AwardRoomRefusals& refusals)
+{
+    return checkPlaces(placesForAwards(awards), asking, refusals);
+}
+
+bool checkRoomForAnyAward(tide::TDObject* asking, const AwardRoomRefusals& refusals)
+{
+    return checkPlaces({1, 1}, asking, refusals);
 }

@@ -27,7 +27,7 @@ TabFrame* TabFrame::attach(TDNode* screen)
     return joinNew(new TabFrame(), screen, kTabFrameView);
 }
 
-void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)
+void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark, TDNode* unmarked)
 {
     if (m_tabs.count(id) != 0) {
         tide::logMessage("%s: tab %d added twice; the last one stays", kTabFrameView, id);
@@ -35,6 +35,7 @@ void TabFrame::addTab(int id, std::function<TDNode*()> loadPage, TDNode* mark)
     Tab& tab = m_tabs[id];
     tab.loadPage = std::move(loadPage);
     tab.mark.set(mark);
+    tab.unmarked.set(unmarked);
     tab.page.reset();
 }
 
@@ -77,6 +78,9 @@ void TabFrame::choose(int id)
     for (auto& [tabId, tab] : m_tabs) {
         if (tab.mark != nullptr) {
             tab.mark->setVisible(tabId == id);
+        }
+        if (tab.unmarked != nullptr) {
+            tab.unmarked->setVisible(tabId != id);
         }
     }
     if (id == m_current && page(id) != nullptr) {

@@ -35,9 +35,11 @@ public:
 
     // A tab: loadPage makes its page (its layout read with the screen as owner; null when it
     // cannot), which the frame adds to the screen unless it already has a parent; mark (may be
-    // null) shows while the tab is current. A second tab of the same id replaces the first
-    // (logged).
-    void addTab(int id, std::function<tide::TDNode*()> loadPage, tide::TDNode* mark = nullptr);
+    // null) shows while the tab is current, and unmarked (may be null: a tab button with a
+    // normal look beside its selected one) while it is not. A second tab of the same id
+    // replaces the first (logged).
+    void addTab(int id, std::function<tide::TDNode*()> loadPage, tide::TDNode* mark = nullptr,
+                tide::TDNode* unmarked = nullptr);
     // A tab whose page is already a node of the screen's layout (borrowed): hidden here, shown
     // when its tab is chosen. A null page is logged when its tab is chosen, as a failed load.
     void addPage(int id, tide::TDNode* page, tide::TDNode* mark = nullptr);
@@ -70,6 +72,7 @@ private:
     struct Tab {
         std::function<tide::TDNode*()> loadPage;
         Retained<tide::TDNode> mark;
+        Retained<tide::TDNode> unmarked;
         tide::TDWeakRef page;
     };
 

@@ -99,6 +99,24 @@ TEST_F(TabFrameTest, APageIsLoadedOnItsFirstChoiceAndThenOnlyShownOrHidden)
     EXPECT_EQ((std::vector<int>{1, 0, 1}), shown);
 }
 
+TEST_F(TabFrameTest, ATabWithTwoLooksShowsItsNormalLookWhileAnotherIsCurrent)
+{
+    std::vector<TDNode*> normal;
+    for (int id = 0; id < 2; ++id) {
+        normal.push_back(TDNode::create());
+        screen->addChild(normal.back());
+        tabs->addTab(
+            id, [this] { return load("page_plain", screen); }, marks[id], normal[id]);
+    }
+    for (int id : {1, 0, 0}) {
+        SCOPED_TRACE(id);
+        tabs->choose(id);
+        EXPECT_EQ((std::vector<bool>{id == 0, id == 1, false}), marksShown());
+        EXPECT_EQ(id != 0, normal[0]->isVisible());
+        EXPECT_EQ(id != 1, normal[1]->isVisible());
+    }
+}
+
 TEST_F(TabFrameTest, APageThatFailsIsTriedAgainAndAnUnknownTabChangesNothing)
 {
     addPage(0, "page_plain");
