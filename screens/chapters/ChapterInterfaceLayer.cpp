@@ -10,6 +10,7 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "screens/chapters/ChapterBattleOutcome.h"
 #include "screens/chapters/MissionBoxLayer.h"
+#include "foundation/CrusadeMonsterData.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -519,12 +520,7 @@ void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const RecordView data(replyData(response));
-    JsonCore::Object& monster = screenGlobals().session.crusadeMonsterData;
-    monster.clear();
-    for (const char* key : {"monster_base_info", "monster_role_info", "monster_buff_cards"}) {
-        monster[key] = data[key].asObject();
-    }
+    keepCrusadeMonster(replyData(response));
     // Opened from the chapter interface (opener 0).
     JsonCore::Value args;
     args["opener"] = JsonCore::Value(0);

@@ -7,6 +7,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "foundation/CrusadeMonsterData.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
@@ -164,12 +165,7 @@ void FriendLayer::onMonsterInfoReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const RecordView data(replyData(response));
-    JsonCore::Object& monster = screenGlobals().session.crusadeMonsterData;
-    monster.clear();
-    for (const char* key : {"monster_base_info", "monster_role_info", "monster_buff_cards"}) {
-        monster[key] = data[key].asObject();
-    }
+    keepCrusadeMonster(replyData(response));
     openScreen<CrusadeMonsterLayer>(this, CrusadeMonsterLayer::Args{sea_rules::kOpenedByFriends});
 }
 
