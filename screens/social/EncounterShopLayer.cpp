@@ -40,6 +40,7 @@ constexpr std::initializer_list<int> kName = {0, 1, 0, 0};
 constexpr std::initializer_list<int> kPrice = {0, 1, 0, 1};
 constexpr std::initializer_list<int> kDescription = {0, 1, 0, 2};
 constexpr std::initializer_list<int> kCurrencyIcon = {0, 1, 0, 3};
+constexpr std::initializer_list<int> kBuyButton = {0, 3, 0};
 constexpr std::initializer_list<int> kBuyTwin = {0, 3, 1};
 constexpr std::initializer_list<int> kRowTapArea = {0, 4, 0};
 constexpr std::initializer_list<int> kIconTapArea = {0, 7, 0};
@@ -82,6 +83,7 @@ void EncounterShopLayer::bindings(Bindings<EncounterShopLayer>& b)
     b.member("RefreshButton", &EncounterShopLayer::m_refreshButton);
     b.path("GoodsPanel", {0});
     b.path("RefreshPriceLabel", {2, 0});
+    b.path("ShopMark", {1, 1});
     b.control("CloseBtn", &EncounterShopLayer::onClose);
     b.control("RefreshBtn", &EncounterShopLayer::onRefresh);
     b.cellControl("BuyBtn", &EncounterShopLayer::onBuy);
@@ -107,7 +109,7 @@ void EncounterShopLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
             addChild(goodsList);
         }
     }
-    setVisibleAtPath(this, {1, 1}, false);
+    setNodeVisible(pathNode("ShopMark"), false);
     updateCurrencyLabels();
     rebuildGoodsList();
 
@@ -210,7 +212,7 @@ TDNode* EncounterShopLayer::makeGoodsRow(int index, const std::string& goodsKey,
             area->setTag(index);
         }
     }
-    if (TDNode* buy = nodeAtPath(row, {0, 3, 0})) {
+    if (TDNode* buy = nodeAtPath(row, goods_row::kBuyButton)) {
         buy->setTag(index);
     }
     row->setTag(index);
