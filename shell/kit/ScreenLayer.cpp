@@ -1,7 +1,9 @@
 #include "shell/kit/ScreenLayer.h"
 
 #include "engine/core/TDDirector.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDTouchDispatcher.h"
+#include "shell/kit/GameLayer.h"
 #include "shell/kit/ScreenStack.h"
 
 namespace {
@@ -93,6 +95,8 @@ void ScreenLayer::dispatchShown(float /*dt*/)
         return;
     }
     m_shown = true;
+    // One line a screen, so a road's log tells which screens it reached.
+    tide::logMessage("screen shown: %s", screen_detail::viewNameOf(typeid(*this)));
     // Held through the hook: the screen may close itself there.
     retain();
     onShown();
