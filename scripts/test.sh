@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and runs every test twice, each time in a build with warnings as
-# errors: a Debug build with the address and undefined-behaviour sanitizers (g++, under
-# build/test), and an optimised one (clang, -O2, no sanitizers, under build/clang) that
-# also compiles the benchmarks, so that a test passing only unoptimised, or code building
-# with only one compiler, is caught. (The tests' own code is compiled unoptimised in both, and
+# errors: a Debug build with the address and undefined-behaviour sanitizers (clang, under
+# build/test), and an optimised one (g++, -O2, no sanitizers, under build/gcc) that also
+# compiles the benchmarks, so that a test passing only unoptimised, or code building with only
+# one compiler, is caught. (Clang takes the sanitized build: it compiles it in well under half
+# of g++'s time, and its sanitized tests run faster.) (The tests' own code is compiled unoptimised in both, and
 # under the address sanitizer only in the first.) The optimised pass plays every road and opens
 # every screen at every window size; the sanitizer pass, where each of those runs costs several
 # times as much, plays a third of the roads and opens every screen at the design size only
@@ -52,10 +53,8 @@ build_and_test() {
 
 # The benchmarks are built (and run) optimised only. Line tables (-g1) are all the sanitizers'
 # reports need, and compile and link in a fraction of the time of full debugging information.
-CC=gcc CXX=g++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
+CC=clang CXX=clang++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF -DHARBOUR_SAMPLE_GL_RUNS=ON
 
-if command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ build_and_test "$ROOT/build/clang" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF
-fi
+CC=gcc CXX=g++ build_and_test "$ROOT/build/gcc" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF
