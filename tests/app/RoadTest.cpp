@@ -59,7 +59,6 @@ constexpr char kTour[] = "tour";
 const char* const kMissingThingLines[] = {
     // A screen, scene or door nobody registered or installed.
     "ScreenCatalogue: no screen * is registered",
-    "ScreenCatalogue: screen * did not load",
     "scene flow: no * is installed",
     "SceneRegistry: no scene is registered for kind",
     "transition: no *scene",
@@ -84,18 +83,28 @@ const char* const kMissingThingLines[] = {
     "pictures: neither * can be read",
     "news ticker: the strip * cannot be read",
     "BattleHud: effect * cannot be drawn",
+    ": no picture ",
+    ": no arrow picture ",
+    "pictures are missing",
     "Sound file * cannot be opened",
     "resources: * is missing",
     "table file * is missing or unreadable",
     "text file * is missing or unreadable",
     "battle record file * is missing or unreadable",
+    // A layout that did not load: a screen's, a page's, a cell's.
+    "did not load",
     // A table without the row asked for.
-    "table has no row for",
+    "table has no",
+    "no * row for",
+    "has no * row",
+    "without a row",
+    "no summon row",
     "is not in the * table",
-    "row for key",
+    "no * in the *table",
+    "which the * table lacks",
+    "or its card is missing",
     "no * entry for key",
     "resources: no * icon for",
-    "resources: no troop * row for",
 };
 
 // Whether the line holds the pattern's pieces (between its '*') in order.
@@ -130,6 +139,38 @@ std::vector<std::string> missingThingLines(const std::string& output)
                 found.push_back(line);
                 break;
             }
+        }
+    }
+    return found;
+}
+
+// The output's missing things against the lines a road expects (a text each holds).
+struct MissingThings {
+    // The lines no expected text accounts for.
+    std::vector<std::string> unexpected;
+    // The expected texts no line holds.
+    std::vector<std::string> neverLogged;
+};
+
+MissingThings missingThings(const std::string& output, const std::vector<std::string>& expected)
+{
+    MissingThings found;
+    std::vector<bool> met(expected.size(), false);
+    for (const std::string& line : missingThingLines(output)) {
+        bool isExpected = false;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (line.find(expected[i]) != std::string::npos) {
+                met[i] = true;
+                isExpected = true;
+            }
+        }
+        if (!isExpected) {
+            found.unexpected.push_back(line);
+        }
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!met[i]) {
+            found.neverLogged.push_back(expected[i]);
         }
     }
     return found;
@@ -397,19 +438,12 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     for (unsigned i = 0; expectedLog.getType() == JsonCore::kArray && i < expectedLog.getArray().getSize(); ++i) {
         expected.push_back(expectedLog.getArray().getAt(i).getString());
     }
-    std::vector<bool> met(expected.size(), false);
-    for (const std::string& line : missingThingLines(outcome.output)) {
-        bool isExpected = false;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            if (line.find(expected[i]) != std::string::npos) {
-                met[i] = true;
-                isExpected = true;
-            }
-        }
-        EXPECT_TRUE(isExpected) << "the road " << GetParam() << " logs a missing thing: " << line;
+    const MissingThings missing = missingThings(outcome.output, expected);
+    for (const std::string& line : missing.unexpected) {
+        ADD_FAILURE() << "the road " << GetParam() << " logs a missing thing: " << line;
     }
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_TRUE(met[i]) << "the road " << GetParam() << " never logs its expected line: " << expected[i];
+    for (const std::string& text : missing.neverLogged) {
+        ADD_FAILURE() << "the road " << GetParam() << " never logs its expected line: " << text;
     }
 
     if (GetParam() == kTour) {
@@ -438,14 +472,23 @@ TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
         "table file data/card.xml is missing or unreadable (/data/card.xml)\n"
         "city map: the castle table has no row for level 31\n"
         "SoldierUnit: troop \"troop_none\" is not in the troop table; no soldier\n"
+        "FriendMonsterTab: no boss \"kraken_9\" in the sea-monster table\n"
+        "TabFrame: the page of tab 2 did not load; choosing it again tries again\n"
         "CardsGroupLayer: no card row for key 'card_gone'\n"
+        "list builder: cell 3 was not made; skipped\n"
         "table file data/card.xml is not well-formed XML: Error=XML_ERROR_PARSING\n"
         "replies: the reply to rplayer.init has no integer \"error\"; it counts as refused\n"
         "screen shown: ShoppeBGLayer\n";
     const std::vector<std::string> missing = missingThingLines(output);
-    ASSERT_EQ(missing.size(), 11u) << testing::PrintToString(missing);
+    ASSERT_EQ(missing.size(), 13u) << testing::PrintToString(missing);
     EXPECT_EQ(missing.front(), "ScreenCatalogue: no screen \"FriendLayr\" is registered; nothing opens");
     EXPECT_EQ(missing.back(), "CardsGroupLayer: no card row for key 'card_gone'");
+
+    // A road that meets missing things on purpose expects each, and only those pass.
+    const MissingThings against = missingThings(output, {"\"FriendLayr\"", "gone.png", "never logged"});
+    EXPECT_EQ(against.unexpected.size(), missing.size() - 3);
+    EXPECT_EQ(against.unexpected.front(), "transition: no scene for kind 9 (-1, \"\"); back to the login");
+    EXPECT_EQ(against.neverLogged, std::vector<std::string>{"never logged"});
 
     // The tour's count: a screen shown under its class counts for the name it is registered by;
     // the card views, no screen layers, need no line.
