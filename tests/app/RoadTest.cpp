@@ -181,14 +181,17 @@ const char* const kRegisteredScreens[] = {
 #include "RegisteredScreenNames.inc"
 };
 
-// Registered names no "screen shown" line can hold: catalogue entries that are no screen layer
-// (a screen layer logs the line as it shows). They are drawn inside the screens that hold
-// them, so the tour sees them there.
-const char* const kNoScreenLayer[] = {
+// Registered names the tour need not show: catalogue entries that are no screen layer (a
+// screen layer logs the line as it shows; these are drawn inside the screens that hold them),
+// and the kit's worked examples for its manual, which nothing in the game opens.
+const char* const kNotOnTheTour[] = {
     "BigCardView",         // a card's picture, drawn by the screens that list cards
     "SmallCardView",       // the same, small
     "GlobalMessageLayer",  // the news ticker over the running scene
     "MainInterfaceLayer",  // the city's interface, a part of the city scene
+    "DemoMapLayer",        // the kit's examples
+    "DemoPageLayer",
+    "DemoPopupLayer",
 };
 
 // Registered under another name than the class that shows: the registered name, the class.
@@ -213,7 +216,7 @@ std::vector<std::string> screensNeverShown(const std::string& output)
             shown.insert(registered);
         }
     }
-    for (const char* name : kNoScreenLayer) {
+    for (const char* name : kNotOnTheTour) {
         shown.insert(name);
     }
     std::vector<std::string> never;
@@ -500,7 +503,7 @@ TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
     EXPECT_FALSE(isNever("ShoppeLayer"));
     EXPECT_FALSE(isNever("BigCardView"));
     EXPECT_TRUE(isNever("CityBGLayer"));
-    EXPECT_EQ(never.size(), std::size(kRegisteredScreens) - 2 - std::size(kNoScreenLayer));
+    EXPECT_EQ(never.size(), std::size(kRegisteredScreens) - 2 - std::size(kNotOnTheTour));
 }
 
 TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
