@@ -312,13 +312,21 @@ bool TapScriptRunner::afterFrame()
         tide::TDEGLView::sharedOpenGLView() == nullptr) {
         return false;
     }
-    if (!runStep(m_steps[m_next])) {
+    const TapScriptStep& step = m_steps[m_next];
+    const bool acts = step.kind == TapScriptStep::Kind::Tap || step.kind == TapScriptStep::Kind::Drag ||
+                      step.kind == TapScriptStep::Kind::Press || step.kind == TapScriptStep::Kind::Type;
+    if (acts && m_pausedOnStep < m_pauseFrames) {
+        ++m_pausedOnStep;
+        return true;
+    }
+    if (!runStep(step)) {
         chooseDrawing();
         return !m_failed;
     }
     // The next command starts on the frame after this one.
     ++m_next;
     m_framesOnStep = 0;
+    m_pausedOnStep = 0;
     chooseDrawing();
     return true;
 }

@@ -68,6 +68,10 @@ public:
     TapScriptRunner(const TapScriptRunner&) = delete;
     TapScriptRunner& operator=(const TapScriptRunner&) = delete;
 
+    // Lets that many frames pass before each tap, drag, press or typing, so that someone who
+    // watches sees each screen before it is acted on (none by default).
+    void pauseBeforeActions(unsigned int frames) { m_pauseFrames = frames; }
+
     // Called after each drawn frame. False once the script has ended, played through or
     // failed (logged).
     bool afterFrame();
@@ -95,6 +99,8 @@ private:
     std::string m_callLogPath;
     std::size_t m_next = 0;
     unsigned int m_framesOnStep = 0;
+    unsigned int m_pauseFrames = 0;
+    unsigned int m_pausedOnStep = 0;
     bool m_shotArmed = false;
     bool m_shotWritten = false;
     bool m_failed = false;

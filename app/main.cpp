@@ -47,6 +47,10 @@ struct Options {
     int height = 640;
 };
 
+// The frames a script played in a window waits before each tap, press, drag or typing: about
+// two thirds of a second.
+constexpr unsigned int kWatchedPauseFrames = 40;
+
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
     "               [--server URL] [--size WxH] [--script FILE] [--call-log FILE]\n"
@@ -58,7 +62,8 @@ const char kUsage[] =
     "  --screenshot FILE  write the last frame as a picture (PNG for a .png name, else JPEG)\n"
     "  --server URL       the router address of the game server\n"
     "  --size WxH         window size in points (default 960x640)\n"
-    "  --script FILE      play a tap script (taps, presses, waits, checks, pictures), then stop\n"
+    "  --script FILE      play a tap script (taps, presses, waits, checks, pictures), then stop;\n"
+    "                     in a window, each tap or press comes after a pause to watch it by\n"
     "  --call-log FILE    the stand-in server's call log, which the script's expect-call reads\n";
 
 bool parsePositive(const char* text, long limit, long& value)
@@ -271,6 +276,10 @@ int main(int argc, char** argv)
     std::unique_ptr<TapScriptRunner> script;
     if (!options.script.empty()) {
         script = std::make_unique<TapScriptRunner>(std::move(steps), options.callLog, unwatched);
+        if (windowed) {
+            // Someone watches the window: each screen stays a moment before the script acts on it.
+            script->pauseBeforeActions(kWatchedPauseFrames);
+        }
         loop.afterFrame = [&script]() { return script->afterFrame(); };
         if (unwatched) {
             // A reply still comes in the server's own time.

@@ -9,8 +9,9 @@ an element of a constant array) must be registered, or be listed as pending with
 builds it (the pending file: "Name WORK" a line, '#' comments). A name that reaches the call
 through a parameter or a table field is not read there, so every literal of the sources shaped
 like a screen class name ("...Layer", "...Scene") is checked too, unless it names a class the
-sources define or a layout class a named loader answers. A pending name that a screen registers
-now is stale: the row must go.
+sources define or is the layout class a named loader answers, where the loader names it (the
+same name handed on elsewhere is a request like any other). A pending name that a screen
+registers now is stale: the row must go.
 
 Usage: check_screen_names.py ROOT [--pending FILE] [--table OUT [--table-only]] [--folders F ...]
 Prints one line per problem (file:line) and exits 1 if there is any; --table writes the
@@ -35,7 +36,7 @@ CALL = re.compile(r'\b(' + '|'.join(CALLS) + r')\s*\(')
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 SCREEN_SHAPED = re.compile(r'^[A-Z][A-Za-z0-9]*(Layer|Scene)$')
 CLASS = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]')
-NAMED_LOADER = re.compile(r'\bDEFINE_NAMED_LAYER_LOADER\(\s*\w+\s*,\s*"(\w+)"')
+NAMED_LOADER = re.compile(r'\bDEFINE_NAMED_LAYER_LOADER\(\s*\w+\s*,\s*("\w+")')
 IDENTIFIER = re.compile(r'^[A-Za-z_]\w*$')
 INDEXED = re.compile(r'^([A-Za-z_]\w*)\s*\[.*\]$', re.S)
 
@@ -184,12 +185,11 @@ def main():
             return
         problems.append(f'{path}:{line}: "{name}" is {how} but no screen registers it and no pending row names it')
 
-    # Literals that name a class of the sources, or the layout class a named loader answers to,
-    # are not screen names (a view's name in log lines, a loader's class).
+    # Literals that name a class of the sources are not screen names (a view's name in log lines,
+    # a loader's class); nor is the layout class a named loader answers, where it names it.
     classes = set()
     for text in sources.values():
         classes.update(CLASS.findall(text))
-        classes.update(NAMED_LOADER.findall(text))
 
     for path, text in sorted(sources.items()):
         stem = os.path.splitext(path)[0]
@@ -213,8 +213,11 @@ def main():
                 check(path, line, value, how)
                 asked.add(value)
         # Names handed on through parameters and tables are read where they stand.
+        loader_names = {match.start(1) for match in NAMED_LOADER.finditer(text)}
         for literal in LITERAL.finditer(text):
             value = literal.group(1)
+            if literal.start() in loader_names:
+                continue
             if SCREEN_SHAPED.match(value) and value not in classes and value not in asked:
                 check(path, line_of(text, literal.start()), value, 'shaped as a screen name')
 

@@ -3,9 +3,12 @@
 # under build/release, starts the stand-in game server with the demo scenario on a free
 # loopback port and the harbour program against it. Closing the window or Ctrl-C stops both.
 # A first argument --returning-player starts the demo at its returning level-12 player, so the
-# first Start goes straight to the city. The other arguments are passed on to harbour (for
-# example --headless --frames 300, or --headless --script FILE); harbour reads the server's call
-# log (--call-log) for the script's expect-call.
+# first Start goes straight to the city. A first argument --tour plays the tour of every screen
+# (tests/fixtures/taps/tour.taps, with its sidecar) as the returning player: in a window with a
+# pause before each tap to watch it by, or at full pace with --headless, its pictures written in
+# the current folder. The other arguments are passed on to harbour (for example --headless
+# --frames 300, or --headless --script FILE); harbour reads the server's call log (--call-log)
+# for the script's expect-call.
 #
 # A road played with --script FILE brings its sidecar, FILE with .json in place of .taps, as
 # the road test reads it: its "player" ("returning" starts at the returning player) and its
@@ -19,14 +22,26 @@
 # configuration's build folder): no package check, no configuring, no building.
 set -euo pipefail
 
-SERVER_OPTIONS=()
-if [ "${1:-}" = "--returning-player" ]; then
-  # The demo's second player load is the returning player's.
-  SERVER_OPTIONS=(--start-at rplayer.init=2)
-  shift
-fi
-
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+SERVER_OPTIONS=()
+case "${1:-}" in
+  --returning-player)
+    # The demo's second player load is the returning player's.
+    SERVER_OPTIONS=(--start-at rplayer.init=2)
+    shift
+    ;;
+  --tour)
+    TOUR="$ROOT/tests/fixtures/taps/tour.taps"
+    if [ ! -f "$TOUR" ]; then
+      echo "run.sh: there is no tour to play ($TOUR is missing)" >&2
+      exit 2
+    fi
+    SERVER_OPTIONS=(--start-at rplayer.init=2)
+    shift
+    set -- "$@" --script "$TOUR"
+    ;;
+esac
 
 # The sidecar of the road a script plays, when it has one.
 SIDECAR=""

@@ -3,6 +3,7 @@
 #include "battle/BattleRecord.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
+#include "engine/core/TDFileUtils.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDSprite.h"
@@ -123,10 +124,16 @@ void BeginCartoonScene::playFrame(int n)
     } else if (n < 0) {
         return;
     }
+    // The frames run up to the first the resources do not hold, which ends the cartoon without a
+    // word; a frame that is there and does not load is logged by the reader.
+    tide::TDFileUtils* files = tide::TDFileUtils::sharedFileUtils();
+    const bool shipped =
+        files->isFileExist(files->fullPathForFilename(std::string(kLayoutFolder) + frameLayout(n) + ".tdbi"));
     tide::extension::TDBAnimationManager* manager = nullptr;
     tide::TDNode* frame =
-        loadTdbiNode(frameLayout(n).c_str(), this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(),
-                     &manager);
+        shipped ? loadTdbiNode(frameLayout(n).c_str(), this,
+                               tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), &manager)
+                : nullptr;
     if (frame == nullptr) {
         removeAllChildrenWithCleanup(true);
         startDemoBattle();

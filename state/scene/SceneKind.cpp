@@ -13,3 +13,15 @@ void enterSceneKind(int kind)
     // The scene effect sets follow these two globals.
     setSceneKindSource(&currentSceneKind, &previousSceneKind);
 }
+
+int sceneKindEntered(int kind)
+{
+    switch (kind) {
+        case kSceneKindReload:
+            return kSceneKindLogin;
+        case kSceneKindPlayerLoad:
+            return kSceneKindOpeningCartoon;
+        default:
+            return kind;
+    }
+}

@@ -30,6 +30,10 @@ extern unsigned char startupNoticesPending;
 // pair from then on.
 void enterSceneKind(int kind);
 
+// The kind whose registered scene a switch to this kind enters: a reload enters the login's, a
+// player load goes on to the opening story's; every other kind enters its own.
+int sceneKindEntered(int kind);
+
 // A scene that is the scene of a kind (the main city, a chapter ...): the overlays and jump
 // links ask the running scene which kind its class is.
 class KindedScene {

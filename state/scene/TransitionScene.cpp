@@ -275,14 +275,13 @@ void TransitionScene::enterTargetScene(float /*dt*/)
 
 tide::TDScene* TransitionScene::createTargetScene(std::string& music)
 {
-    SceneRequest request{currentSceneKind, targetInt, targetString};
+    const SceneRequest request{sceneKindEntered(currentSceneKind), targetInt, targetString};
     switch (currentSceneKind) {
         case kSceneKindLogin:
         case kSceneKindReload:
             return enterLoginScene(music);
         case kSceneKindPlayerLoad:
-            // A new player's load goes on to the opening story; the current track keeps playing.
-            request.kind = kSceneKindOpeningCartoon;
+            // The opening story keeps the current track playing.
             break;
         case kSceneKindMainCity:
         case kSceneKindContestIsland:

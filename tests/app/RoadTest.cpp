@@ -14,14 +14,23 @@
 //   "ends_itself": true when the game ends the run itself before the script's last line
 //   "pending":     why the road cannot be played yet (the screen on its way is not built):
 //                  the road is skipped with that reason until the line goes
+//   "expected_log": the lines reporting a missing thing that the road meets on purpose (a test
+//                  of bad input): a text each such line holds; each must be logged
+//
+// No road may log a missing thing (a screen or scene nobody registered, a file or picture that
+// cannot be read, a table without the row asked for) beyond its expected lines. The road named
+// "tour" must also show every registered screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TapScript.h"
@@ -41,10 +50,187 @@ using tide::test::StandinServer;
 
 const std::string kTaps = HARBOUR_TAPS_DIR;
 constexpr char kAnyCalls[] = "...";
+// The road that visits every screen: long, so played by the optimised build only.
+constexpr char kTour[] = "tour";
+
+// The log lines that report a missing thing, '*' standing for any text. Found in the loggers
+// of the catalogue, the scene flow, the texture, sprite, font and file loaders, and the table
+// and text lookups.
+const char* const kMissingThingLines[] = {
+    // A screen, scene or door nobody registered or installed.
+    "ScreenCatalogue: no screen * is registered",
+    "scene flow: no * is installed",
+    "SceneRegistry: no scene is registered for kind",
+    "transition: no *scene",
+    "guide: no guide is installed",
+    // A file, picture, sheet, font or sound that cannot be read.
+    "TDBReader: cannot read layout",
+    "TDBReader: no layout file named",
+    "Get data from file(* failed!",
+    "plist: * cannot be read",
+    "no entry * in the zip file",
+    "TDTextureCache: cannot read",
+    "TDAnimationCache: cannot read",
+    "TDBMFontConfiguration: cannot read",
+    "TDLabelBMFont: * cannot be loaded",
+    "PVR texture * cannot be read",
+    ": no texture",
+    "TDSpriteFrameCache: the sheet * has no texture",
+    "TDBReader: the sheet * has no frame",
+    "TDScale9Sprite: no sprite frame named",
+    "TDControlButton: no bitmap font",
+    "TDNodeLoader: no animation",
+    "pictures: neither * can be read",
+    "news ticker: the strip * cannot be read",
+    "BattleHud: effect * cannot be drawn",
+    ": no picture ",
+    ": no arrow picture ",
+    "pictures are missing",
+    "Sound file * cannot be opened",
+    "resources: * is missing",
+    "table file * is missing or unreadable",
+    "text file * is missing or unreadable",
+    "battle record file * is missing or unreadable",
+    // A layout that did not load: a screen's, a page's, a cell's.
+    "did not load",
+    // A table without the row asked for.
+    "table has no",
+    "no * row for",
+    "has no * row",
+    "without a row",
+    "no summon row",
+    "is not in the * table",
+    "no * in the *table",
+    "which the * table lacks",
+    "or its card is missing",
+    "no * entry for key",
+    "resources: no * icon for",
+};
+
+// Whether the line holds the pattern's pieces (between its '*') in order.
+bool holdsPattern(const std::string& line, const std::string& pattern)
+{
+    std::size_t at = 0;
+    std::size_t from = 0;
+    while (from <= pattern.size()) {
+        std::size_t star = pattern.find('*', from);
+        if (star == std::string::npos) {
+            star = pattern.size();
+        }
+        const std::string piece = pattern.substr(from, star - from);
+        const std::size_t found = line.find(piece, at);
+        if (found == std::string::npos) {
+            return false;
+        }
+        at = found + piece.size();
+        from = star + 1;
+    }
+    return true;
+}
+
+// The output's lines that report a missing thing.
+std::vector<std::string> missingThingLines(const std::string& output)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* pattern : kMissingThingLines) {
+            if (holdsPattern(line, pattern)) {
+                found.push_back(line);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The output's missing things against the lines a road expects (a text each holds).
+struct MissingThings {
+    // The lines no expected text accounts for.
+    std::vector<std::string> unexpected;
+    // The expected texts no line holds.
+    std::vector<std::string> neverLogged;
+};
+
+MissingThings missingThings(const std::string& output, const std::vector<std::string>& expected)
+{
+    MissingThings found;
+    std::vector<bool> met(expected.size(), false);
+    for (const std::string& line : missingThingLines(output)) {
+        bool isExpected = false;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (line.find(expected[i]) != std::string::npos) {
+                met[i] = true;
+                isExpected = true;
+            }
+        }
+        if (!isExpected) {
+            found.unexpected.push_back(line);
+        }
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!met[i]) {
+            found.neverLogged.push_back(expected[i]);
+        }
+    }
+    return found;
+}
+
+// Every registered screen, from the sources' registrations (generated by the build).
+const char* const kRegisteredScreens[] = {
+#include "RegisteredScreenNames.inc"
+};
+
+// Registered names the tour need not show: catalogue entries that are no screen layer (a
+// screen layer logs the line as it shows; these are drawn inside the screens that hold them),
+// and the kit's worked examples for its manual, which nothing in the game opens.
+const char* const kNotOnTheTour[] = {
+    "BigCardView",         // a card's picture, drawn by the screens that list cards
+    "SmallCardView",       // the same, small
+    "GlobalMessageLayer",  // the news ticker over the running scene
+    "MainInterfaceLayer",  // the city's interface, a part of the city scene
+    "DemoMapLayer",        // the kit's examples
+    "DemoPageLayer",
+    "DemoPopupLayer",
+};
+
+// Registered under another name than the class that shows: the registered name, the class.
+const std::pair<const char*, const char*> kRegisteredAs[] = {
+    {"ShoppeLayer", "ShoppeBGLayer"},
+};
+
+// The registered screens the output never logs as shown.
+std::vector<std::string> screensNeverShown(const std::string& output)
+{
+    std::set<std::string> shown;
+    std::istringstream lines(output);
+    const std::string prefix = "screen shown: ";
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(prefix);
+        if (at != std::string::npos) {
+            shown.insert(line.substr(at + prefix.size()));
+        }
+    }
+    for (const auto& [registered, shownAs] : kRegisteredAs) {
+        if (shown.count(shownAs) != 0) {
+            shown.insert(registered);
+        }
+    }
+    for (const char* name : kNotOnTheTour) {
+        shown.insert(name);
+    }
+    std::vector<std::string> never;
+    for (const char* name : kRegisteredScreens) {
+        if (shown.count(name) == 0) {
+            never.push_back(name);
+        }
+    }
+    return never;
+}
 
 // Whether a build that samples the GL runs plays the road: a third of the roads, each chosen by
-// its name alone, so a road added leaves the others' choice as it was. The other build plays
-// every road.
+// its name alone, so a road added leaves the others' choice as it was, and never the tour. The
+// other build plays every road.
 bool playedInThisBuild(const std::string& road)
 {
 #ifdef HARBOUR_SAMPLE_GL_RUNS
@@ -52,7 +238,7 @@ bool playedInThisBuild(const std::string& road)
     for (unsigned char c : road) {
         hash = (hash ^ c) * 16777619u;
     }
-    return hash % 3 == 0;
+    return road != kTour && hash % 3 == 0;
 #else
     (void)road;
     return true;
@@ -216,10 +402,10 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     }
     const std::string callLog = sandbox.root() + "calls.log";
     ASSERT_TRUE(server.start(scenarioFor(road, sandbox), callLog)) << server.error();
-    const ProgramOutcome outcome =
-        runProgram({"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--call-log", callLog,
-                    "--script", script},
-                   {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt", sandbox.root());
+    const ProgramOutcome outcome = runProgram({"--headless", "--data", sandbox.dataPath(), "--server",
+                                               server.routerUrl(), "--call-log", callLog, "--script", script},
+                                              {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt",
+                                              sandbox.root(), std::chrono::seconds(GetParam() == kTour ? 1200 : 120));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const bool endsItself = road["ends_itself"].getType() == JsonCore::kBoolean && road["ends_itself"].getBoolean();
     EXPECT_EQ(endsItself, outcome.output.find("tap script: the game ended before line") != std::string::npos)
@@ -248,10 +434,77 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
         calls.back().loadFromString(line);
     }
     EXPECT_EQ("", callMismatch(calls, road["calls"].getArray()));
+
+    // Nothing missing met, but what the road meets on purpose.
+    std::vector<std::string> expected;
+    const JsonCore::Value& expectedLog = road["expected_log"];
+    for (unsigned i = 0; expectedLog.getType() == JsonCore::kArray && i < expectedLog.getArray().getSize(); ++i) {
+        expected.push_back(expectedLog.getArray().getAt(i).getString());
+    }
+    const MissingThings missing = missingThings(outcome.output, expected);
+    for (const std::string& line : missing.unexpected) {
+        ADD_FAILURE() << "the road " << GetParam() << " logs a missing thing: " << line;
+    }
+    for (const std::string& text : missing.neverLogged) {
+        ADD_FAILURE() << "the road " << GetParam() << " never logs its expected line: " << text;
+    }
+
+    if (GetParam() == kTour) {
+        std::string never;
+        for (const std::string& name : screensNeverShown(outcome.output)) {
+            never += " " + name;
+        }
+        EXPECT_EQ("", never) << "the tour never shows these registered screens";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Taps, RoadTest, testing::ValuesIn(roadNames()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
+{
+    const std::string output =
+        "screen shown: LoginLayer\n"
+        "ScreenCatalogue: no screen \"FriendLayr\" is registered; nothing opens\n"
+        "transition: no scene for kind 9 (-1, \"\"); back to the login\n"
+        "transition: no login scene to enter; staying on the loading screen\n"
+        "scene flow: no heartbeat is installed\n"
+        "TDBReader: cannot read layout 'res/tdb/gone.tdbi'\n"
+        "TDTextureCache: cannot read ui/gone.png\n"
+        "TDSprite: no texture for ui/gone.png\n"
+        "table file data/card.xml is missing or unreadable (/data/card.xml)\n"
+        "city map: the castle table has no row for level 31\n"
+        "SoldierUnit: troop \"troop_none\" is not in the troop table; no soldier\n"
+        "FriendMonsterTab: no boss \"kraken_9\" in the sea-monster table\n"
+        "TabFrame: the page of tab 2 did not load; choosing it again tries again\n"
+        "CardsGroupLayer: no card row for key 'card_gone'\n"
+        "list builder: cell 3 was not made; skipped\n"
+        "table file data/card.xml is not well-formed XML: Error=XML_ERROR_PARSING\n"
+        "replies: the reply to rplayer.init has no integer \"error\"; it counts as refused\n"
+        "screen shown: ShoppeBGLayer\n";
+    const std::vector<std::string> missing = missingThingLines(output);
+    ASSERT_EQ(missing.size(), 13u) << testing::PrintToString(missing);
+    EXPECT_EQ(missing.front(), "ScreenCatalogue: no screen \"FriendLayr\" is registered; nothing opens");
+    EXPECT_EQ(missing.back(), "CardsGroupLayer: no card row for key 'card_gone'");
+
+    // A road that meets missing things on purpose expects each, and only those pass.
+    const MissingThings against = missingThings(output, {"\"FriendLayr\"", "gone.png", "never logged"});
+    EXPECT_EQ(against.unexpected.size(), missing.size() - 3);
+    EXPECT_EQ(against.unexpected.front(), "transition: no scene for kind 9 (-1, \"\"); back to the login");
+    EXPECT_EQ(against.neverLogged, std::vector<std::string>{"never logged"});
+
+    // The tour's count: a screen shown under its class counts for the name it is registered by;
+    // the card views, no screen layers, need no line.
+    const std::vector<std::string> never = screensNeverShown(output);
+    const auto isNever = [&never](const char* name) {
+        return std::find(never.begin(), never.end(), name) != never.end();
+    };
+    EXPECT_FALSE(isNever("LoginLayer"));
+    EXPECT_FALSE(isNever("ShoppeLayer"));
+    EXPECT_FALSE(isNever("BigCardView"));
+    EXPECT_TRUE(isNever("CityBGLayer"));
+    EXPECT_EQ(never.size(), std::size(kRegisteredScreens) - 2 - std::size(kNotOnTheTour));
+}
 
 TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
 {

@@ -3,6 +3,7 @@
 // through it to their last picture (the test build's programs stand in for the Release ones).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,24 @@ TEST(RunScriptTest, RoadsThatNeedTheirSidecarPlayThroughRunSh)
             }
         }
     }
+}
+
+// --tour plays the tour with its sidecar; cut short here by --frames, the run ends before the
+// script's end and says so.
+TEST(RunScriptTest, TheTourIsPlayedWithItsSidecar)
+{
+    const std::string tour = std::string(HARBOUR_TAPS_DIR) + "/tour.taps";
+    if (!std::filesystem::exists(tour)) {
+        GTEST_SKIP() << "no tour to play yet";
+    }
+    FileSandbox sandbox;
+    const ProgramOutcome outcome = runExecutable(
+        "/bin/bash", {HARBOUR_RUN_SCRIPT, "--tour", "--headless", "--data", sandbox.dataPath(), "--frames", "30"},
+        {"HARBOUR_BUILD=" HARBOUR_BUILD_DIR, "HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt",
+        sandbox.root(), std::chrono::seconds(180));
+    EXPECT_EQ(1, outcome.status) << outcome.output;
+    EXPECT_NE(std::string::npos, outcome.output.find("tour.json: the returning player")) << outcome.output;
+    EXPECT_NE(std::string::npos, outcome.output.find("tap script: stopped before line")) << outcome.output;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// Reading tap scripts: what each command becomes, and the mistakes refused with their line.
+// Reading tap scripts: what each command becomes, and the mistakes refused with their line;
+// and the pace of a watched run.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/TapScript.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScene.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/PooledTest.h"
 
 namespace {
 
@@ -131,6 +136,36 @@ TEST(TapScriptTest, RefusesMistakesWithTheirLineAndKeepsNoSteps)
         EXPECT_FALSE(parseTapScript(c.script, steps, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_TRUE(steps.empty());
+    }
+}
+
+class TapScriptPaceTest : public tide::test::PooledTest {};
+
+TEST_F(TapScriptPaceTest, AWatchedRunPausesBeforeEachActionAndNowhereElse)
+{
+    tide::TDDirector* director = tide::TDDirector::sharedDirector();
+    director->setOpenGLView(tide::test::HeadlessGL::makeView());
+    director->runWithScene(tide::TDScene::create());
+    std::vector<TapScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseTapScript("frames 2\ntap 10 10\npress NoSuchButton\n", steps, error)) << error;
+
+    for (const unsigned int pause : {0u, 3u}) {
+        SCOPED_TRACE(pause);
+        TapScriptRunner runner(steps);
+        runner.pauseBeforeActions(pause);
+        // The lines run on each frame after the first: frames 2 takes two, then the tap waits.
+        std::vector<int> lines;
+        while (runner.afterFrame()) {
+            lines.push_back(runner.nextLine());
+        }
+        std::vector<int> expected = {1, 2};
+        expected.insert(expected.end(), pause, 2);
+        expected.push_back(3);
+        expected.insert(expected.end(), pause, 3);
+        EXPECT_EQ(lines, expected);
+        // The press still fails with its line, however long the pause before it.
+        EXPECT_TRUE(runner.failed());
     }
 }
 

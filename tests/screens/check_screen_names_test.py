@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The screen name check on a small tree: clean, then with one name at a time that nothing
-registers (a literal, a constant, an array's element, a name handed on through a parameter), a
-pending row the tree has since registered, and a malformed pending row.
+registers (a literal, a constant, an array's element, a name handed on through a parameter, a
+named loader's layout class handed on), a pending row the tree has since registered, and a
+malformed pending row.
 Usage: check_screen_names_test.py"""
 
 import os
@@ -58,6 +59,10 @@ class CheckScreenNamesTest(unittest.TestCase):
             (dock, 'openInPlace("RaidLayer")', 'openInPlace("RadLayer")',
              f'{dock}:22: "RadLayer" is shaped as a screen name but no screen registers it and no pending row '
              'names it'),
+            # A named loader's layout class is no screen, handed on from anywhere but its loader.
+            (dock, 'openInPlace("RaidLayer")', 'openInPlace("HarbourDockLayer")',
+             f'{dock}:22: "HarbourDockLayer" is shaped as a screen name but no screen registers it and no '
+             'pending row names it'),
             ('screens/harbour/ShopLayer.cpp', 'findOpenScreen("DockLayer")', 'findOpenScreen("DocLayer")',
              'screens/harbour/ShopLayer.cpp:6: "DocLayer" is asked of findOpenScreen but no screen registers it '
              'and no pending row names it'),

@@ -18,6 +18,7 @@
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ TEST_F(OpeningStoryTest, FromTheLoginTheFirstTextLeadsThroughTheFramesToTheDemon
     EXPECT_FALSE(tapThrough(box).empty()) << "the demo's first text runs over a page";
 
     // The shipped frames, one at a time, each for its timeline.
+    tide::test::LogCapture log;
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         ASSERT_EQ(1u, cartoon->getChildrenCount());
@@ -173,7 +175,8 @@ TEST_F(OpeningStoryTest, FromTheLoginTheFirstTextLeadsThroughTheFramesToTheDemon
         EXPECT_EQ(kSceneKindLogin, previousSceneKind) << "no switch while the frames play";
         seconds(2.6f);
     }
-    // No frame 4: the demonstration battle from the shipped record.
+    // No frame 4: the demonstration battle from the shipped record, the frame not missed.
+    EXPECT_FALSE(log.contains("000_juqing_04")) << log.text();
     EXPECT_EQ(kSceneKindBattle, currentSceneKind);
     JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     EXPECT_EQ(kBattleTypeOpeningDemo, record["type"].getInt());
