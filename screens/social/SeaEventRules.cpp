@@ -68,6 +68,16 @@ std::string wrapGoodsDescription(const std::string& text)
     if (end >= text.size() || end + 1 == text.size()) {
         return text;
     }
+    // Words written with spaces are not cut: the break moves back after the word's space, or on
+    // past a space that follows the 16th character.
+    if (text[end] == ' ') {
+        ++end;
+    } else if (text[end - 1] != ' ') {
+        const std::size_t space = text.rfind(' ', end - 1);
+        if (space != std::string::npos && space > 0) {
+            end = space + 1;
+        }
+    }
     return text.substr(0, end) + "\n" + text.substr(end);
 }
 

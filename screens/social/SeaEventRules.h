@@ -28,7 +28,8 @@ std::string parentLayerOf(int opener);
 int waitingRankAwards(const JsonCore::Array& monsters);
 
 // A goods description as the shop row shows it: a text of more than 30 bytes gets one line
-// break after its 16th UTF-8 character, unless it ends there or only one byte follows.
+// break after its 16th UTF-8 character, unless it ends there or only one byte follows; in a text
+// of words and spaces the break falls after the space that ends the last whole word.
 std::string wrapGoodsDescription(const std::string& text);
 
 // An encounter's list entry is an object of one member, key -> status: its key ("" for an

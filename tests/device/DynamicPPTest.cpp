@@ -145,7 +145,7 @@ TEST_F(DynamicPPTest, ClosingTheLoginOrUserCentrePageReportsCodeTwoToTheListener
     EXPECT_TRUE(log.contains("当前关闭的WEB页面回调是7"));
 }
 
-TEST_F(DynamicPPTest, LoggingOffInsideTheServiceReturnsToLoginAndLogoutDoesNothing)
+TEST_F(DynamicPPTest, TheUserCentreLogsOffAndReturnsToLoginWhileLogoutDoesNothing)
 {
     DynamicPP* plugin = loadAsTheLoginScreenDoes();
     turn();
@@ -153,13 +153,14 @@ TEST_F(DynamicPPTest, LoggingOffInsideTheServiceReturnsToLoginAndLogoutDoesNothi
     turn();
     EXPECT_EQ(0, game.returns);
 
+    // The desktop's user centre has nothing to show but the log-off, taken on the next turn.
     plugin->enterUserCenter();
     EXPECT_EQ(1, service()->userCentresShown());
+    EXPECT_EQ(0, game.returns);
     settings.channelToken = "next-account";
     applySettings();
     {
         LogCapture log;
-        service()->injectLoggedOff();
         turn();
         EXPECT_TRUE(log.contains("注销的回调"));
     }

@@ -67,6 +67,9 @@ void LocalChannelAccountService::showLoginView()
 void LocalChannelAccountService::showUserCenter()
 {
     ++m_userCentresShown;
+    // The desktop has no account pages: its user centre's one offer, leaving the account, is
+    // taken at once, so the settings' account entry leads back to the login.
+    queue({Answer::LoggedOff, std::string(), 0});
 }
 
 void LocalChannelAccountService::injectLoginSucceeded(const std::string& token)

@@ -58,7 +58,8 @@ void setChannelAccountService(ChannelAccountService* service);
 
 // The account service of the desktop build. The update check passes on the next turn of
 // the main loop; showing the login logs in, on the next turn, with the configured channel
-// token (none configured: it waits); a log-off shows the login again when so set up. Tests
+// token (none configured: it waits); showing the user centre logs off, on the next turn; a
+// log-off shows the login again when so set up. Tests
 // inject the player's other answers. Answers go out in order from the scheduler, never
 // inside the call that caused them, to the delegate set at that time.
 class LocalChannelAccountService : public TDObject, public ChannelAccountService {

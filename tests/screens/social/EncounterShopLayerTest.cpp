@@ -133,7 +133,7 @@ TEST_F(EncounterShopLayerTest, ARowShowsItsAwardPriceAndWrappedDescription)
     EXPECT_TRUE(visibleAt(shown[0], {0, 1}));
     EXPECT_EQ("Anchor part", textAt(shown[0], {0, 1, 0, 0}));
     EXPECT_EQ("8000", textAt(shown[0], {0, 1, 0, 1}));
-    EXPECT_EQ("A fluke of an ol\nd anchor, good for forging.", textAt(shown[0], {0, 1, 0, 2}));
+    EXPECT_EQ("A fluke of an \nold anchor, good for forging.", textAt(shown[0], {0, 1, 0, 2}));
     EXPECT_EQ("5", textAt(shown[0], {0, 6, 0}));
     EXPECT_EQ("30", textAt(shown[1], {0, 1, 0, 1}));
     EXPECT_EQ("X10", shownText("RefreshPriceLabel"));

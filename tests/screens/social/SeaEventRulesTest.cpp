@@ -72,6 +72,12 @@ TEST(SeaEventRulesTest, ALongDescriptionBreaksOnceAfterItsSixteenthCharacter)
          ship + ship + ship + ship + ship + ship + ship + ship + ship},
         {"mixed widths", e + std::string(14, 'a') + ship + "0123456789abcdef",
          e + std::string(14, 'a') + ship + "\n0123456789abcdef"},
+        {"a word across the 16th moves to the second line", "One part of a legendary anchor.",
+         "One part of a \nlegendary anchor."},
+        {"a space after the 16th stays on the first line", "Sixteen letters! and then the rest",
+         "Sixteen letters! \nand then the rest"},
+        {"one long word is cut after 16", "Unseaworthinesses of the old fleet",
+         "Unseaworthinesse\ns of the old fleet"},
         {"a broken last sequence ends the text", han + han + han + han + han + han + han + han + han + han + han +
                                                       han + han + han + han + "\xF0\x9F",
          han + han + han + han + han + han + han + han + han + han + han + han + han + han + han + "\xF0\x9F"},
