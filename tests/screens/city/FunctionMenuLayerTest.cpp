@@ -237,6 +237,30 @@ TEST_F(FunctionMenuLayerTest, TheStripOpensByItselfUntilThePlayerFirstUsesItsTog
     EXPECT_FALSE(named("FunctionStrip")->isVisible());
 }
 
+TEST_F(FunctionMenuLayerTest, TheInterfaceLogsThatItShowsOncePerVisitOfTheCity)
+{
+    const std::string line = "screen shown: MainInterfaceLayer";
+    auto count = [&line](const std::string& text) {
+        int found = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    tide::test::LogCapture log;
+    MainInterfaceLayer* layer = openInterface();
+    ASSERT_NE(nullptr, layer);
+    // Moved to another scene on the way back from a battle: still the same visit.
+    layer->retain();
+    layer->removeFromParentAndCleanup(false);
+    scene->addChild(layer);
+    layer->release();
+    frame();
+    layer->removeFromParentAndCleanup(true);
+    openInterface();
+    EXPECT_EQ(2, count(log.text())) << log.text();
+}
+
 TEST_F(FunctionMenuLayerTest, TheEntriesOpenTheirScreensOnTheMainInterface)
 {
     struct Case {
