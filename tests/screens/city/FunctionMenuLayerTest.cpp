@@ -376,10 +376,10 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
                   {"its badge", {8, 0}, false},
                   {"in its place", {9}, false}});
     EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
-    // The faces of the opened functions; the awards wait for level 15.
+    // The faces of the opened functions: at level 12 all nine are open.
     for (int holder = 1; holder <= 9; ++holder) {
         SCOPED_TRACE(holder);
-        EXPECT_EQ(holder != 7, nodeAtPath(menu, {0, holder, 100})->isVisible());
+        EXPECT_TRUE(nodeAtPath(menu, {0, holder, 100})->isVisible());
     }
 
     // The record changes and says so: a VIP level, a fortune, a recharge with its reward
