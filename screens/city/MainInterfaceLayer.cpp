@@ -7,6 +7,7 @@
 #include "screens/city/FunctionMenuLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LinkDataManager.h"
+#include "shell/kit/ScreenLayer.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/scene/SceneKind.h"
 
@@ -46,6 +47,15 @@ bool MainInterfaceLayer::init()
     }
     restoreLinkSource();
     return true;
+}
+
+void MainInterfaceLayer::onEnter()
+{
+    TDLayer::onEnter();
+    if (!m_shown) {
+        m_shown = true;
+        logScreenShown(typeid(*this));
+    }
 }
 
 FunctionMenuLayer* MainInterfaceLayer::getFunctionMenu() const

@@ -17,6 +17,8 @@ public:
 
     // The menu ("02_mainCityInterface"), then the jump link's screen.
     bool init() override;
+    // Logs that it shows, the first time it enters the running scene.
+    void onEnter() override;
 
     // The function menu while it is this layer's child, else null.
     FunctionMenuLayer* getFunctionMenu() const;
@@ -26,4 +28,5 @@ public:
 
 private:
     FunctionMenuLayer* m_functionMenu = nullptr;  // a child; borrowed
+    bool m_shown = false;
 };

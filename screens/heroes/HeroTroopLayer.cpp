@@ -268,7 +268,7 @@ void HeroTroopLayer::refreshTroop()
     TDNode* readyMark = nodeAtPath(m_levelUpEnableNode, {kReadyMarkTag});
     if (currentTroopShown()) {
         level = hero["troop_level"].asInt();
-        setNodeText(m_heroTroopNameLabel, levelText(level) + lookUpText(row.name));
+        setNodeText(m_heroTroopNameLabel, levelText(level) + " " + lookUpText(row.name));
         showTroopPicture(m_troopPic, row.pic);
         updateNextTroop();
         updateUpgradeCost(m_currentTroopKey);

@@ -16,6 +16,11 @@ tide::TDTouchDispatcher* touchDispatcher()
 
 }  // namespace
 
+void logScreenShown(const std::type_info& screen)
+{
+    tide::logMessage("screen shown: %s", screen_detail::viewNameOf(screen));
+}
+
 ScreenLayer::~ScreenLayer()
 {
     // Only a layer destroyed while still running would be left there; none should be.
@@ -95,8 +100,7 @@ void ScreenLayer::dispatchShown(float /*dt*/)
         return;
     }
     m_shown = true;
-    // One line a screen, so a road's log tells which screens it reached.
-    tide::logMessage("screen shown: %s", screen_detail::viewNameOf(typeid(*this)));
+    logScreenShown(typeid(*this));
     // Held through the hook: the screen may close itself there.
     retain();
     onShown();

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <optional>
+#include <typeinfo>
 
 #include "engine/core/TDLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/TouchPriority.h"
+
+// The one log line a screen writes when it shows ("screen shown: <its class>"), so a road's log
+// tells which screens it reached. ScreenLayer writes it; a registered screen drawn by code on a
+// plain layer writes it itself, once, when it first shows something.
+void logScreenShown(const std::type_info& screen);
 
 // The layer under every screen. While it is on the running scene it stands on the stack of open
 // screens (shell/kit/ScreenStack.h), which gives it, its controls and its lists their touch rows,

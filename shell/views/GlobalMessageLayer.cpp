@@ -16,6 +16,7 @@
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/ScreenLayer.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
 #include "state/player/RecordReading.h"
@@ -210,6 +211,10 @@ void GlobalMessageLayer::showNextMessage()
     const JsonCore::Array& queue = broadcastQueue();
     if (queue.isEmpty()) {
         return;
+    }
+    if (!m_shown) {
+        m_shown = true;
+        logScreenShown(typeid(*this));
     }
     const JsonCore::Value entry = queue[0];
     const JsonCore::Value& data = memberOf(entry, "data");

@@ -34,7 +34,7 @@ public:
     void visit() override;
 
     // Starts the line of the first queued broadcast in a new line container; an empty queue
-    // adds an empty container and nothing moves.
+    // adds an empty container and nothing moves. The first line logs that the ticker shows.
     void showNextMessage();
     // A step of the scroll: the line has stopped.
     void hideStrip(tide::TDNode* sender);
@@ -57,6 +57,7 @@ private:
 
     tide::extension::TDScale9Sprite* m_strip = nullptr;  // a child
     tide::TDNode* m_line = nullptr;                      // a child
+    bool m_shown = false;                                // a line has scrolled
 };
 
 // The record's news-ticker door answered by GlobalMessageLayer: the main city is the scene

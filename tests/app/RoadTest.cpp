@@ -183,15 +183,19 @@ const char* const kRegisteredScreens[] = {
 
 // Registered names the tour need not show: catalogue entries that are no screen layer (a
 // screen layer logs the line as it shows; these are drawn inside the screens that hold them),
-// and the kit's worked examples for its manual, which nothing in the game opens.
+// the kit's worked examples for its manual, which nothing in the game opens, the screens only a
+// new player meets, and one no door of the demo opens.
 const char* const kNotOnTheTour[] = {
     "BigCardView",         // a card's picture, drawn by the screens that list cards
     "SmallCardView",       // the same, small
-    "GlobalMessageLayer",  // the news ticker over the running scene
-    "MainInterfaceLayer",  // the city's interface, a part of the city scene
     "DemoMapLayer",        // the kit's examples
     "DemoPageLayer",
     "DemoPopupLayer",
+    // The new player's road (city_guide) shows these: the returning player has played them.
+    "ChapterDialogLayer",
+    "CreatPlayerRoleLayer",
+    "NewbieGuideLayer",
+    "ExChangeLayer",  // no activity on the board is of the kind that opens it
 };
 
 // Registered under another name than the class that shows: the registered name, the class.

@@ -190,6 +190,28 @@ TEST_F(GlobalMessageLayerTest, ANarrowLineJumpsAndAnUnknownKindIsSkippedAfterThe
     EXPECT_EQ(0u, ticker->getLine()->numberOfRunningActions());
 }
 
+TEST_F(GlobalMessageLayerTest, TheTickerLogsThatItShowsWithItsFirstLineOnly)
+{
+    // The city adds the ticker on every visit: with nothing queued it shows nothing.
+    GlobalMessageLayer* ticker = addTicker();
+    {
+        tide::test::LogCapture log;
+        ticker->showNextMessage();
+        EXPECT_FALSE(log.contains("screen shown"));
+    }
+    record().broadcasts.pushBack(arenaNews("Mara", 3));
+    record().broadcasts.pushBack(arenaNews("Ione", 4));
+    tide::test::LogCapture log;
+    ticker->showNextMessage();
+    advance(static_cast<float>(lineWidth(ticker) / 30) + 5.3f);
+    ASSERT_EQ(1u, record().broadcasts.getSize()) << "the second line has started";
+    const std::string& text = log.text();
+    const std::string line = "screen shown: GlobalMessageLayer";
+    const std::string::size_type first = text.find(line);
+    EXPECT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, text.find(line, first + 1)) << text;
+}
+
 TEST_F(GlobalMessageLayerTest, TheStripAndTheClipWindowHoldTheirPlace)
 {
     GlobalMessageLayer* ticker = addTicker();

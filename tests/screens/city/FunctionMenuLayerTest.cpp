@@ -237,6 +237,30 @@ TEST_F(FunctionMenuLayerTest, TheStripOpensByItselfUntilThePlayerFirstUsesItsTog
     EXPECT_FALSE(named("FunctionStrip")->isVisible());
 }
 
+TEST_F(FunctionMenuLayerTest, TheInterfaceLogsThatItShowsOncePerVisitOfTheCity)
+{
+    const std::string line = "screen shown: MainInterfaceLayer";
+    auto count = [&line](const std::string& text) {
+        int found = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    tide::test::LogCapture log;
+    MainInterfaceLayer* layer = openInterface();
+    ASSERT_NE(nullptr, layer);
+    // Moved to another scene on the way back from a battle: still the same visit.
+    layer->retain();
+    layer->removeFromParentAndCleanup(false);
+    scene->addChild(layer);
+    layer->release();
+    frame();
+    layer->removeFromParentAndCleanup(true);
+    openInterface();
+    EXPECT_EQ(2, count(log.text())) << log.text();
+}
+
 TEST_F(FunctionMenuLayerTest, TheEntriesOpenTheirScreensOnTheMainInterface)
 {
     struct Case {
@@ -352,10 +376,10 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
                   {"its badge", {8, 0}, false},
                   {"in its place", {9}, false}});
     EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
-    // The faces of the opened functions; the awards wait for level 15.
+    // The faces of the opened functions: at level 12 all nine are open.
     for (int holder = 1; holder <= 9; ++holder) {
         SCOPED_TRACE(holder);
-        EXPECT_EQ(holder != 7, nodeAtPath(menu, {0, holder, 100})->isVisible());
+        EXPECT_TRUE(nodeAtPath(menu, {0, holder, 100})->isVisible());
     }
 
     // The record changes and says so: a VIP level, a fortune, a recharge with its reward

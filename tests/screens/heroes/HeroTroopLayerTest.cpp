@@ -207,7 +207,7 @@ TEST_F(HeroTroopLayerTest, ShowsTheValuesAtThisAndTheNextLevelAndAtTheMaximumOnl
         EXPECT_EQ(Names{}, m_page->unboundNames());
         EXPECT_EQ(c.current, text("TroopCurrLvLabel") + " " + text("TroopAtkValLabel") + " " +
                                  text("TroopDefValLabel") + " " + text("TroopSpdValLabel"));
-        EXPECT_EQ("Lv." + std::to_string(c.level) + "Marines", text("CurrHeroTroopNameLabel"));
+        EXPECT_EQ("Lv." + std::to_string(c.level) + " Marines", text("CurrHeroTroopNameLabel"));
         EXPECT_EQ("Marines", text("TroopNameLabel"));
         EXPECT_EQ("10", text("MaxLvNumLabel"));
         const bool atMaximum = *c.next == '\0';
