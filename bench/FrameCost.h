@@ -1,0 +1,82 @@
+// Our own work in a drawn frame, apart from the GL driver's rasterizing.
+//
+// Mesa's software renderer rasterizes and shades in worker threads of its own: the thread that
+// calls GL only records the commands (state checks, vertex setup, binning) and, at glFinish,
+// waits for the workers, which costs it no processor time. So this thread's processor time
+// over a frame (update, visit, batching, submission, and the driver's recording of the
+// submitted calls) is our own work, rasterizing left out; the frame's wall-clock time less it
+// is the driver's share. The recording stays counted as ours: the figure errs high, never
+// low. With LP_NUM_THREADS=0 the driver rasterizes on the calling thread and the split no
+// longer holds, so the benchmarks refuse to run that way.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "engine/core/TDGLStateCache.h"
+
+namespace harbour::bench {
+
+inline double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// False (the benchmark skipped, saying why) when the driver rasterizes on this thread.
+inline bool driverRasterizesApart(benchmark::State& state)
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads != nullptr && std::strcmp(threads, "0") == 0) {
+        state.SkipWithError("LP_NUM_THREADS=0 rasterizes on the calling thread: our work cannot be told apart");
+        return false;
+    }
+    return true;
+}
+
+// Times frames for a benchmark run with UseManualTime: each iteration's time is our own work
+// (this thread's processor time); the counters give the mean frame's wall-clock time, the
+// driver's share of it and the draw calls of the last frame.
+class FrameCost {
+public:
+    explicit FrameCost(benchmark::State& state) : m_state(state) {}
+    ~FrameCost()
+    {
+        const double frames = static_cast<double>(m_frames > 0 ? m_frames : 1);
+        m_state.counters["wall_ms"] = m_wall / frames * 1000;
+        m_state.counters["driver_ms"] = (m_wall - m_ours) / frames * 1000;
+        m_state.counters["draws"] = m_draws;
+    }
+    FrameCost(const FrameCost&) = delete;
+    FrameCost& operator=(const FrameCost&) = delete;
+
+    // One frame: draw() must end with glFinish.
+    template <typename Draw>
+    void frame(Draw&& draw)
+    {
+        tide::g_uNumberOfDraws = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
+        draw();
+        const double ours = threadSeconds() - start;
+        m_wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        m_ours += ours;
+        m_draws = tide::g_uNumberOfDraws;
+        ++m_frames;
+        m_state.SetIterationTime(ours);
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_wall = 0;
+    double m_ours = 0;
+    unsigned int m_draws = 0;
+    long m_frames = 0;
+};
+
+}  // namespace harbour::bench
