@@ -2,13 +2,15 @@
 // headless on a 960 x 640 surface, against the stand-in server on loopback with the demo
 // scenario, each run with a fresh data folder and a fresh server.
 //
-// - Cold start to the login screen: from the spawn to the first frame drawn with the login
-//   screen on it, and to the city as the returning player (Start pressed as soon as the login
-//   shows). A script waits for the screen and takes a picture of the next frame; the time ends
-//   when the program logs that the picture is written, so it counts the picture's encoding
-//   and one more frame too: the figure errs high, never low. The program is given a picture
-//   of its own (--screenshot) so that it keeps real time and draws every frame, as a player
-//   watching would see it, instead of skipping the frames nobody watches.
+// - Cold start: from the spawn to the first frame drawn with the login screen on it, and to
+//   the city as the returning player (Start tapped until it answers, once the login's opening
+//   has played). A script waits for the screen and takes a picture of the next frame; the
+//   time ends when the program logs that the picture is written, so it counts the picture's
+//   encoding (a JPEG, the quicker to write) and one more frame too: the figure errs high,
+//   never low. The program is given a picture of its own (--screenshot) so that it keeps
+//   real time and draws every frame, as a player watching would see it, instead of skipping
+//   the frames nobody watches. The city's figure is given again less the design tables'
+//   timed stages, a wait of the game's own design.
 // - Memory after the tour: the tour (tests/fixtures/taps/tour.taps, or the script that
 //   HARBOUR_TOUR names) played once, and its body (everything after its first picture in the
 //   city) played twice. The script is given a last picture and then frames without end, so
@@ -41,9 +43,18 @@ extern char** environ;
 
 namespace {
 
+const char* const kLoginPicture = "tap script: picture written to login.jpg";
+const char* const kCityPicture = "tap script: picture written to city.jpg";
+const char* const kTourEnd = "tap script: picture written to tour-end.png";
+
+// The player load reads the design tables in 23 stages, one each 0.2 s tick, and goes on at
+// the tick after the last: a wait of the game's design that no start-up can shorten.
+constexpr double kTableStagesSeconds = 24 * 0.2;
+
 struct Run {
     bool ok = false;
-    double markSeconds = -1;  // from the spawn to the first line holding the mark
+    double markSeconds = -1;   // from the spawn to the first line holding the mark
+    double loginSeconds = -1;  // ... and to the first holding kLoginPicture
     double peakMegabytes = 0;
     double residentMegabytes = 0;  // when the mark came (with holdAtMark)
     std::string tail;  // the end of its log, for a failure
@@ -174,6 +185,9 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
             break;
         }
         log.append(buffer, static_cast<size_t>(got));
+        if (run.loginSeconds < 0 && log.find(kLoginPicture, searched > 200 ? searched - 200 : 0) != std::string::npos) {
+            run.loginSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         if (run.markSeconds < 0) {
             const size_t found = log.find(mark, searched > 200 ? searched - 200 : 0);
             if (found != std::string::npos) {
@@ -202,10 +216,8 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
     return run;
 }
 
-const char* const kPictureWritten = "tap script: picture written to";
-const char* const kTourEnd = "tap script: picture written to tour-end.png";
 
-void coldStart(benchmark::State& state, const char* scriptText, bool returning)
+void coldStart(benchmark::State& state, const std::string& scriptText, const char* mark, bool returning)
 {
     for (auto _ : state) {
         const std::string folder = harbour::bench::temporaryFolder("harbour-start-bench");
@@ -218,7 +230,7 @@ void coldStart(benchmark::State& state, const char* scriptText, bool returning)
         if (returning) {
             serverOptions = {"--start-at", "rplayer.init=2"};
         }
-        const Run run = play(scriptText, serverOptions, folder, kPictureWritten, true);
+        const Run run = play(scriptText, serverOptions, folder, mark, true);
         harbour::bench::removeFolder(folder);
         if (!run.ok) {
             std::fprintf(stderr, "%s\n", run.tail.c_str());
@@ -227,18 +239,29 @@ void coldStart(benchmark::State& state, const char* scriptText, bool returning)
         }
         state.SetIterationTime(run.markSeconds);
         state.counters["peak_MB"] = run.peakMegabytes;
+        if (returning) {
+            state.counters["to_login_s"] = run.loginSeconds;
+            state.counters["less_table_stages_s"] = run.markSeconds - kTableStagesSeconds;
+        }
     }
 }
 
 void BM_ColdStartToLogin(benchmark::State& state)
 {
-    coldStart(state, "wait LoginLayer\nshot login.png\n", false);
+    coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginPicture, false);
 }
 BENCHMARK(BM_ColdStartToLogin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// Start answers once the login's opening has played; the player taps it every frame until
+// then (a tap on the loading screen that follows does nothing).
 void BM_ColdStartToCity(benchmark::State& state)
 {
-    coldStart(state, "wait LoginLayer\npress StartGameBtn\nwait MainCityScene 1800\nshot city.png\n", true);
+    std::string script = "wait LoginLayer\nshot login.jpg\n";
+    for (int frame = 0; frame < 60; ++frame) {
+        script += "tap 480 470\nframes 1\n";
+    }
+    script += "wait MainCityScene 1800\nshot city.jpg\n";
+    coldStart(state, script, kCityPicture, true);
 }
 BENCHMARK(BM_ColdStartToCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -317,6 +340,8 @@ BENCHMARK(BM_TourMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 HARBOUR_BENCH_BUDGET("cold start to the login screen's first frame, against 1 s", "BM_ColdStartToLogin", 1.0);
 HARBOUR_BENCH_BUDGET("cold start to the city as the returning player, against 3 s", "BM_ColdStartToCity", 3.0);
+HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 3 s",
+                             "BM_ColdStartToCity", "less_table_stages_s", 3.0, "s");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after the tour, against 150 MB", "BM_TourMemory", "once_MB", 150, "MB");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after touring twice over touring once, against 5 %", "BM_TourMemory",
                              "twice_over_once_pct", 5, "%");
