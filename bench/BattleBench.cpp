@@ -203,7 +203,8 @@ void BM_BattlePlaybackOwnWork(benchmark::State& state)
 {
     playbackFrames(state, true, true);
 }
-BENCHMARK(BM_BattlePlaybackOwnWork)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseManualTime();
+// A set count of frames: a minimum time of our own work alone would take many times as long.
+BENCHMARK(BM_BattlePlaybackOwnWork)->Unit(benchmark::kMicrosecond)->Iterations(600)->UseManualTime();
 
 void BM_BattleBackgroundOnlyOwnWork(benchmark::State& state)
 {
@@ -220,14 +221,14 @@ void BM_BattleBackgroundOnlyOwnWork(benchmark::State& state)
         cost.frame([director] { frame(director); });
     }
 }
-BENCHMARK(BM_BattleBackgroundOnlyOwnWork)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
+BENCHMARK(BM_BattleBackgroundOnlyOwnWork)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
 void BM_RawQuadsFrame(benchmark::State& state)
 {
     stage();
     harbour::bench::rawQuadFrames(state);
 }
-BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseManualTime();
+BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
 HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone",
                          "BM_BattlePlaybackFrame/min_time:2.000/real_time",

@@ -235,6 +235,10 @@ private:
     Screen m_screen = Screen::City;
 };
 
+// Frames a run: a set count, since a minimum time of our own work alone would take many
+// times as long in wall-clock time.
+constexpr int kFrames = 150;
+
 void screenFrames(benchmark::State& state, Game::Screen screen)
 {
     if (!harbour::bench::driverRasterizesApart(state)) {
@@ -256,13 +260,13 @@ void BM_CityFrame(benchmark::State& state)
 {
     screenFrames(state, Game::Screen::City);
 }
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
 
 void BM_CardBagFullFrame(benchmark::State& state)
 {
     screenFrames(state, Game::Screen::CardBag);
 }
-BENCHMARK(BM_CardBagFullFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_CardBagFullFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
 
 // On the game's own context, so the same driver and surface.
 void BM_RawQuadsFrame(benchmark::State& state)
@@ -274,7 +278,7 @@ void BM_RawQuadsFrame(benchmark::State& state)
     }
     harbour::bench::rawQuadFrames(state);
 }
-BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
 
 HARBOUR_BENCH_BUDGET("city frame, our own work, against 1 ms", "BM_CityFrame", 0.001);
 HARBOUR_BENCH_BUDGET("card bag (full) frame, our own work, against 2 ms", "BM_CardBagFullFrame", 0.002);

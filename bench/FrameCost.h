@@ -1,13 +1,15 @@
-// Our own work in a drawn frame, apart from the GL driver's rasterizing.
+// Our own work in a drawn frame, apart from the GL driver's.
 //
-// Mesa's software renderer rasterizes and shades in worker threads of its own: the thread that
-// calls GL only records the commands (state checks, vertex setup, binning) and, at glFinish,
-// waits for the workers, which costs it no processor time. So this thread's processor time
-// over a frame (update, visit, batching, submission, and the driver's recording of the
-// submitted calls) is our own work, rasterizing left out; the frame's wall-clock time less it
-// is the driver's share. The recording stays counted as ours: the figure errs high, never
-// low. With LP_NUM_THREADS=0 the driver rasterizes on the calling thread and the split no
-// longer holds, so the benchmarks refuse to run that way.
+// Mesa's software renderer rasterizes and shades in worker threads of its own, so this
+// thread's processor time over a frame leaves that out: at glFinish the thread only waits,
+// which costs it no processor time. What the driver does on this thread (checking state,
+// setting up vertices and binning them at each draw, uploads) is taken out too: the heavy
+// GL entry points are timed apart on the same clock (GLCallClock). What is left is our own
+// work: update, visit, batching and the submitting calls themselves, plus whatever the driver
+// does in its cheap state calls, so the figure errs high, never low. The frame's wall-clock
+// time less our own work is the driver's share. With LP_NUM_THREADS=0 the driver rasterizes
+// on the calling thread, which the split still takes out, but the benchmarks refuse to run
+// that way so that their figures stay comparable.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "bench/GLCallClock.h"
 #include "engine/core/TDGLStateCache.h"
 
 namespace harbour::bench {
@@ -33,15 +36,15 @@ inline bool driverRasterizesApart(benchmark::State& state)
 {
     const char* threads = std::getenv("LP_NUM_THREADS");
     if (threads != nullptr && std::strcmp(threads, "0") == 0) {
-        state.SkipWithError("LP_NUM_THREADS=0 rasterizes on the calling thread: our work cannot be told apart");
+        state.SkipWithError("LP_NUM_THREADS=0 rasterizes on the calling thread: run with the driver's threads");
         return false;
     }
     return true;
 }
 
-// Times frames for a benchmark run with UseManualTime: each iteration's time is our own work
-// (this thread's processor time); the counters give the mean frame's wall-clock time, the
-// driver's share of it and the draw calls of the last frame.
+// Times frames for a benchmark run with UseManualTime: each iteration's time is our own work;
+// the counters give the mean frame's wall-clock time, the driver's share of it and the part
+// of that share spent on this thread, and the draw calls of the last frame.
 class FrameCost {
 public:
     explicit FrameCost(benchmark::State& state) : m_state(state) {}
@@ -50,6 +53,7 @@ public:
         const double frames = static_cast<double>(m_frames > 0 ? m_frames : 1);
         m_state.counters["wall_ms"] = m_wall / frames * 1000;
         m_state.counters["driver_ms"] = (m_wall - m_ours) / frames * 1000;
+        m_state.counters["driver_here_ms"] = m_driverHere / frames * 1000;
         m_state.counters["draws"] = m_draws;
     }
     FrameCost(const FrameCost&) = delete;
@@ -62,8 +66,11 @@ public:
         tide::g_uNumberOfDraws = 0;
         const auto wallStart = std::chrono::steady_clock::now();
         const double start = threadSeconds();
+        const double driverStart = glCallSeconds();
         draw();
-        const double ours = threadSeconds() - start;
+        const double driverHere = glCallSeconds() - driverStart;
+        const double ours = threadSeconds() - start - driverHere;
+        m_driverHere += driverHere;
         m_wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         m_ours += ours;
         m_draws = tide::g_uNumberOfDraws;
@@ -75,6 +82,7 @@ private:
     benchmark::State& m_state;
     double m_wall = 0;
     double m_ours = 0;
+    double m_driverHere = 0;
     unsigned int m_draws = 0;
     long m_frames = 0;
 };
