@@ -81,7 +81,7 @@ struct Best {
     double cpuSeconds = 0;
     double realSeconds = 0;
     int runs = 0;
-    std::string fullName;  // as the library names it, with its settings (for the filter)
+    std::string fullName;                    // as the library names it, with its settings (for the filter)
     std::map<std::string, double> counters;  // the lowest value of each over the runs
 };
 

@@ -185,8 +185,8 @@ private:
         tide::setClockSource([] {
             struct timeval now;
             ::gettimeofday(&now, nullptr);
-            const long long micros = static_cast<long long>(now.tv_usec) +
-                                     static_cast<long long>(tide::runLoopTimeAhead() * 1e6 + 0.5);
+            const long long micros =
+                static_cast<long long>(now.tv_usec) + static_cast<long long>(tide::runLoopTimeAhead() * 1e6 + 0.5);
             now.tv_sec += static_cast<time_t>(micros / 1000000);
             now.tv_usec = static_cast<suseconds_t>(micros % 1000000);
             return now;

@@ -44,7 +44,7 @@ inline bool driverRasterizesApart(benchmark::State& state)
 
 // Times frames for a benchmark run with UseManualTime: each iteration's time is our own work;
 // the counters give the mean frame's wall-clock time, the driver's share of it and the part
-// of that share spent on this thread, and the draw calls of the last frame.
+// of that share spent on this thread, and the mean frame's draw calls.
 class FrameCost {
 public:
     explicit FrameCost(benchmark::State& state) : m_state(state) {}
@@ -54,7 +54,7 @@ public:
         m_state.counters["wall_ms"] = m_wall / frames * 1000;
         m_state.counters["driver_ms"] = (m_wall - m_ours) / frames * 1000;
         m_state.counters["driver_here_ms"] = m_driverHere / frames * 1000;
-        m_state.counters["draws"] = m_draws;
+        m_state.counters["draws"] = static_cast<double>(m_draws) / frames;
     }
     FrameCost(const FrameCost&) = delete;
     FrameCost& operator=(const FrameCost&) = delete;
@@ -73,7 +73,7 @@ public:
         m_driverHere += driverHere;
         m_wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         m_ours += ours;
-        m_draws = tide::g_uNumberOfDraws;
+        m_draws += tide::g_uNumberOfDraws;
         ++m_frames;
         m_state.SetIterationTime(ours);
     }
@@ -83,7 +83,7 @@ private:
     double m_wall = 0;
     double m_ours = 0;
     double m_driverHere = 0;
-    unsigned int m_draws = 0;
+    unsigned long m_draws = 0;
     long m_frames = 0;
 };
 

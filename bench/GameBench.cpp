@@ -15,7 +15,8 @@
 //   HARBOUR_TOUR names) played once, and its body (everything after its first picture in the
 //   city) played twice. The script is given a last picture and then frames without end, so
 //   that the program holds still where the tour left it: once that picture is logged its
-//   resident memory is read from /proc (with its peak beside it) and the program is stopped.
+//   resident memory is read from /proc (with its peak, and the software renderer's code that
+//   a hardware driver would not load, beside it) and the program is stopped.
 //   Touring twice against once shows whether anything grows per visit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -57,7 +58,8 @@ struct Run {
     double loginSeconds = -1;  // ... and to the first holding kLoginPicture
     double peakMegabytes = 0;
     double residentMegabytes = 0;  // when the mark came (with holdAtMark)
-    std::string tail;  // the end of its log, for a failure
+    double rendererMegabytes = 0;  // ... of it the software renderer's code
+    std::string tail;              // the end of its log, for a failure
 };
 
 std::string readFile(const std::string& path)
@@ -126,6 +128,31 @@ double statusMegabytes(pid_t pid, const char* field)
     return 0;
 }
 
+// The resident pages of the software GL renderer's own libraries (its shader compiler and its
+// driver), in megabytes: code a hardware driver would not load, shared with every other
+// process that draws through it.
+double rendererCodeMegabytes(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool renderer = false;
+    double kilobytes = 0;
+    while (std::getline(maps, line)) {
+        if (line.compare(0, 4, "Rss:") == 0) {
+            if (renderer) {
+                kilobytes += std::atof(line.c_str() + 4);
+            }
+        } else if (const std::string range = line.substr(0, line.find(' '));
+                   range.find('-') != std::string::npos &&
+                   range.find_first_not_of("0123456789abcdef-") == std::string::npos) {
+            // A mapping's first line: its address range, ..., then (for a file) the file's path.
+            renderer = line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos ||
+                       line.find("libgallium") != std::string::npos;
+        }
+    }
+    return kilobytes / 1024.0;
+}
+
 // Plays the script in the folder against a fresh stand-in over its scenario, timing the
 // first log line holding `mark`. With holdAtMark the script must keep the program running
 // after the mark: its memory is read then, and it is stopped.
@@ -141,9 +168,8 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
         run.tail = server.error();
         return run;
     }
-    std::vector<std::string> words = {HARBOUR_PROGRAM,  "--headless", "--server", server.router(),
-                                      "--call-log",     callLog,      "--script", script,
-                                      "--data",         folder + "/data"};
+    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless", "--server", server.router(), "--call-log",
+                                      callLog,         "--script",   script,     "--data",        folder + "/data"};
     if (watched) {
         words.insert(words.end(), {"--screenshot", folder + "/last.png"});
     }
@@ -195,6 +221,7 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
                 if (holdAtMark) {
                     run.residentMegabytes = statusMegabytes(pid, "VmRSS:");
                     run.peakMegabytes = statusMegabytes(pid, "VmHWM:");
+                    run.rendererMegabytes = rendererCodeMegabytes(pid);
                     kill(pid, SIGTERM);
                 }
             }
@@ -215,7 +242,6 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
     run.tail = log.size() > 1500 ? log.substr(log.size() - 1500) : log;
     return run;
 }
-
 
 void coldStart(benchmark::State& state, const std::string& scriptText, const char* mark, bool returning)
 {
@@ -297,14 +323,16 @@ void BM_TourMemory(benchmark::State& state)
     std::string head;
     std::string body;
     if (text.empty() || !splitTour(text, head, body)) {
-        const std::string error = "no tour at " + tour +
-                                  " (a script that waits for MainCityScene and takes a picture there; set HARBOUR_TOUR)";
+        const std::string error =
+            "no tour at " + tour +
+            " (a script that waits for MainCityScene and takes a picture there; set HARBOUR_TOUR)";
         state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state) {
         double resident[2] = {0, 0};
-    double peak[2] = {0, 0};
+        double renderer = 0;
+        double peak[2] = {0, 0};
         for (int times = 1; times <= 2; ++times) {
             const std::string folder = harbour::bench::temporaryFolder("harbour-tour-bench");
             std::vector<std::string> serverOptions;
@@ -314,8 +342,8 @@ void BM_TourMemory(benchmark::State& state)
                 return;
             }
             // The last picture marks the tour's end; the frames after it hold the program there.
-            const std::string played = (times == 1 ? text : head + body + "\n" + body) +
-                                       "\nshot tour-end.png\nframes 1000000\n";
+            const std::string played =
+                (times == 1 ? text : head + body + "\n" + body) + "\nshot tour-end.png\nframes 1000000\n";
             const Run run = play(played, serverOptions, folder, kTourEnd, false, true);
             harbour::bench::removeFolder(folder);
             if (!run.ok) {
@@ -326,6 +354,9 @@ void BM_TourMemory(benchmark::State& state)
                 return;
             }
             resident[times - 1] = run.residentMegabytes;
+            if (times == 1) {
+                renderer = run.rendererMegabytes;
+            }
             peak[times - 1] = run.peakMegabytes;
         }
         state.SetIterationTime(1);
@@ -333,6 +364,8 @@ void BM_TourMemory(benchmark::State& state)
         state.counters["twice_MB"] = resident[1];
         state.counters["twice_over_once_pct"] = (resident[1] / resident[0] - 1) * 100;
         state.counters["once_peak_MB"] = peak[0];
+        state.counters["once_renderer_code_MB"] = renderer;
+        state.counters["once_less_renderer_MB"] = resident[0] - renderer;
         state.counters["twice_peak_MB"] = peak[1];
     }
 }
@@ -343,6 +376,8 @@ HARBOUR_BENCH_BUDGET("cold start to the city as the returning player, against 3 
 HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 3 s",
                              "BM_ColdStartToCity", "less_table_stages_s", 3.0, "s");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after the tour, against 150 MB", "BM_TourMemory", "once_MB", 150, "MB");
+HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code, against 150 MB", "BM_TourMemory",
+                             "once_less_renderer_MB", 150, "MB");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after touring twice over touring once, against 5 %", "BM_TourMemory",
                              "twice_over_once_pct", 5, "%");
 
