@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/TapScript.h"
+#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/FrameCost.h"
 #include "bench/RawQuadFrame.h"
-#include "bench/StandinServer.h"
 #include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/linux/TDPlatformPaths.h"
@@ -35,6 +35,7 @@
 #include "shell/startup/AppController.h"
 #include "shell/startup/AppDelegate.h"
 #include "shell/startup/ProgramExit.h"
+#include "tests/support/StandinServer.h"
 
 // The game's application object, built before main as the engine expects.
 AppDelegate g_appDelegate;
@@ -169,17 +170,16 @@ private:
         if (!fillCardBag(scenario, m_error)) {
             return;
         }
-        m_server = std::make_unique<harbour::bench::StandinServer>(
-            HARBOUR_STANDIN_SERVER, scenario, m_callLog, std::vector<std::string>{"--start-at", "rplayer.init=2"});
-        if (!m_server->ready()) {
-            m_error = m_server->error();
+        m_server.options = {"--start-at", "rplayer.init=2"};
+        if (!m_server.start(scenario, m_callLog)) {
+            m_error = m_server.error();
             return;
         }
-        g_serverPid = m_server->pid();
+        g_serverPid = m_server.pid();
         tide::setPlatformBundlePath(HARBOUR_BUILD_DIR "/bundle/");
         tide::makeDirectories(folder + "/data/");
         tide::setPlatformDataPath(folder + "/data/");
-        setRouterBaseOverride(m_server->router());
+        setRouterBaseOverride(m_server.routerUrl());
         // The waits between frames are skipped on the walks, the game's clock moving with
         // the loop's, as in an unwatched headless run.
         tide::setClockSource([] {
@@ -230,7 +230,7 @@ private:
     }
 
     std::string m_callLog;
-    std::unique_ptr<harbour::bench::StandinServer> m_server;
+    tide::test::StandinServer m_server;
     std::string m_error;
     Screen m_screen = Screen::City;
 };

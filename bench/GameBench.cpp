@@ -36,9 +36,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
-#include "bench/StandinServer.h"
 #include "json/JsonValue.h"
+#include "tests/support/StandinServer.h"
 
 extern char** environ;
 
@@ -163,13 +164,14 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
     const std::string script = folder + "/road.taps";
     writeFile(script, scriptText);
     const std::string callLog = folder + "/calls.log";
-    harbour::bench::StandinServer server(HARBOUR_STANDIN_SERVER, folder + "/scenario", callLog, serverOptions);
-    if (!server.ready()) {
+    tide::test::StandinServer server;
+    server.options = serverOptions;
+    if (!server.start(folder + "/scenario", callLog)) {
         run.tail = server.error();
         return run;
     }
-    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless", "--server", server.router(), "--call-log",
-                                      callLog,         "--script",   script,     "--data",        folder + "/data"};
+    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless", "--server", server.routerUrl(), "--call-log",
+                                      callLog,         "--script",   script,     "--data",           folder + "/data"};
     if (watched) {
         words.insert(words.end(), {"--screenshot", folder + "/last.png"});
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/FrameCost.h"
+#include "bench/RawQuadBatch.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDGLStateCache.h"
 
@@ -14,31 +15,6 @@ namespace harbour::bench {
 namespace {
 
 constexpr int kSide = 32;
-
-const char* const kVertexShader =
-    "attribute vec2 a_position; attribute vec2 a_texCoord; attribute vec4 a_color;\n"
-    "varying mediump vec2 v_texCoord; varying lowp vec4 v_color;\n"
-    "void main() {\n"
-    "  gl_Position = vec4(a_position.x / 480.0 - 1.0, a_position.y / 320.0 - 1.0, 0.0, 1.0);\n"
-    "  v_texCoord = a_texCoord; v_color = a_color;\n"
-    "}\n";
-const char* const kFragmentShader =
-    "precision lowp float; varying mediump vec2 v_texCoord; varying lowp vec4 v_color;\n"
-    "uniform sampler2D u_texture;\n"
-    "void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }\n";
-
-struct Vertex {
-    float x, y, u, v;
-    uint8_t r, g, b, a;
-};
-
-GLuint compile(GLenum type, const char* source)
-{
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
 
 // A half-transparent square with an opaque middle: every pixel blends.
 GLuint squareTexture()
@@ -70,57 +46,12 @@ void rawQuadFrames(benchmark::State& state)
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    GLuint program = glCreateProgram();
-    GLuint vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_texCoord");
-    glBindAttribLocation(program, 2, "a_color");
-    glLinkProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
     const GLuint texture = squareTexture();
-
-    // Spread over the surface in rows, each frame shifted by a pixel so no frame repeats.
-    std::vector<Vertex> vertices(static_cast<size_t>(count) * 4);
-    std::vector<GLushort> indices(static_cast<size_t>(count) * 6);
-    for (int i = 0; i < count; ++i) {
-        const auto first = static_cast<GLushort>(i * 4);
-        const GLushort quad[6] = {first,
-                                  static_cast<GLushort>(first + 1),
-                                  static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 3),
-                                  static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 1)};
-        for (int k = 0; k < 6; ++k) {
-            indices[static_cast<size_t>(i) * 6 + static_cast<size_t>(k)] = quad[k];
-        }
-    }
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(8));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(16));
-    glClearColor(0, 0, 0, 1);
-
+    // Spread over the surface, each frame shifted by a pixel so that no frame repeats.
     int shift = 0;
     {
+        RawQuadBatch batch(count, true, texture);
+        std::vector<RawVertex>& vertices = batch.vertices();
         FrameCost cost(state);
         for (auto _ : state) {
             cost.frame([&] {
@@ -128,27 +59,20 @@ void rawQuadFrames(benchmark::State& state)
                 for (int i = 0; i < count; ++i) {
                     const auto x = static_cast<float>((i * 23) % (960 - 2 * kSide) + shift);
                     const auto y = static_cast<float>((i * 17) % (640 - 2 * kSide) + shift);
-                    Vertex* v = vertices.data() + static_cast<size_t>(i) * 4;
+                    RawVertex* v = vertices.data() + static_cast<size_t>(i) * 4;
                     v[0] = {x, y + kSide, 0, 0, 255, 255, 255, 255};
                     v[1] = {x, y, 0, 1, 255, 255, 255, 255};
                     v[2] = {x + kSide, y + kSide, 1, 0, 255, 255, 255, 255};
                     v[3] = {x + kSide, y, 1, 1, 255, 255, 255, 255};
                 }
-                glClear(GL_COLOR_BUFFER_BIT);
-                glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                                vertices.data());
-                glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+                batch.draw();
                 ++tide::g_uNumberOfDraws;
                 glFinish();
             });
         }
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
     // The engine's GL state cache no longer knows what is bound; it starts afresh.
     tide::invalidateGLStateCache();
     if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector()) {
