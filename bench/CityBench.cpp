@@ -158,9 +158,9 @@ public:
     }
 
 private:
-    Game()
+    Game() : m_folder(harbour::bench::temporaryFolder("harbour-city-bench"))
     {
-        const std::string folder = harbour::bench::temporaryFolder("harbour-city-bench");
+        const std::string& folder = m_folder;
         const std::string scenario = folder + "/scenario";
         m_callLog = folder + "/calls.log";
         if (!harbour::bench::copyFolder(HARBOUR_DEMO_SCENARIO, scenario)) {
@@ -204,6 +204,12 @@ private:
         }
     }
 
+    ~Game()
+    {
+        m_server.stop();
+        harbour::bench::removeFolder(m_folder);
+    }
+
     bool play(const char* text, std::string& error)
     {
         std::vector<TapScriptStep> steps;
@@ -229,6 +235,7 @@ private:
         return true;
     }
 
+    std::string m_folder;
     std::string m_callLog;
     tide::test::StandinServer m_server;
     std::string m_error;
