@@ -4,13 +4,17 @@
 // drawn and glFinish'ed. Reported as ticks per second (items) and as the frame's wall-clock
 // time against the 1/60 s the tick stands for, against the same playback with the fighters
 // hidden (what drawing them costs), and against a frame that draws only the battle's
-// background: the renderer's floor under every frame.
+// background: the renderer's floor under every frame. The same frames are timed again as our
+// own work alone (FrameCost: this thread's processor time, the driver's rasterizing left
+// out), with the frame's draw calls, beside the raw GL limit: a frame of plain quads through
+// the same context.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "battle/BattleBg.h"
@@ -19,6 +23,8 @@
 #include "battle/BattleScene.h"
 #include "battle/JsonMembers.h"
 #include "bench/BenchRatios.h"
+#include "bench/FrameCost.h"
+#include "bench/RawQuadFrame.h"
 #include "data/BattleDisplayTables.h"
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
@@ -123,9 +129,17 @@ void frame(tide::TDDirector* director)
 
 // One frame a iteration; a finished battle is replaced by a new one outside the timing. With
 // fightersShown false the two sides' nodes are hidden: they still act, but are not drawn.
-void playbackFrames(benchmark::State& state, bool fightersShown)
+// With ownWork the iteration's time is our own work (the benchmark uses manual time).
+void playbackFrames(benchmark::State& state, bool fightersShown, bool ownWork = false)
 {
     tide::TDDirector* director = stage();
+    std::unique_ptr<harbour::bench::FrameCost> cost;
+    if (ownWork) {
+        if (!harbour::bench::driverRasterizesApart(state)) {
+            return;
+        }
+        cost = std::make_unique<harbour::bench::FrameCost>(state);
+    }
     int battles = 0;
     for (auto _ : state) {
         BattleCore* core = runningCore(director);
@@ -144,8 +158,13 @@ void playbackFrames(benchmark::State& state, bool fightersShown)
                 }
             }
         }
-        frame(director);
+        if (cost != nullptr) {
+            cost->frame([director] { frame(director); });
+        } else {
+            frame(director);
+        }
     }
+    cost.reset();
     state.SetItemsProcessed(state.iterations());
     state.counters["battles"] = battles;
     state.SetLabel("1 item = one 1/60 s tick");
@@ -179,6 +198,38 @@ void BM_BattleBackgroundOnlyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BattleBackgroundOnlyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
+// Our own work per playback frame, the fighters drawn; and under it the background alone.
+void BM_BattlePlaybackOwnWork(benchmark::State& state)
+{
+    playbackFrames(state, true, true);
+}
+// A set count of frames: a minimum time of our own work alone would take many times as long.
+BENCHMARK(BM_BattlePlaybackOwnWork)->Unit(benchmark::kMicrosecond)->Iterations(600)->UseManualTime();
+
+void BM_BattleBackgroundOnlyOwnWork(benchmark::State& state)
+{
+    tide::TDDirector* director = stage();
+    if (!harbour::bench::driverRasterizesApart(state)) {
+        return;
+    }
+    tide::TDScene* scene = tide::TDScene::create();
+    scene->addChild(BattleBg::create());
+    director->replaceScene(scene);
+    frame(director);
+    harbour::bench::FrameCost cost(state);
+    for (auto _ : state) {
+        cost.frame([director] { frame(director); });
+    }
+}
+BENCHMARK(BM_BattleBackgroundOnlyOwnWork)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
+
+void BM_RawQuadsFrame(benchmark::State& state)
+{
+    stage();
+    harbour::bench::rawQuadFrames(state);
+}
+BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
+
 HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone",
                          "BM_BattlePlaybackFrame/min_time:2.000/real_time",
                          "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time");
@@ -194,5 +245,13 @@ HARBOUR_BENCH_BUDGET("battle background alone against a twentieth of the tick",
 
 HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_BattlePlaybackFrame/min_time:2.000/real_time",
                      kTick);
+
+// Room for 20 times real time on a GPU, where rasterizing costs next to nothing.
+HARBOUR_BENCH_BUDGET("battle playback frame with fighters, our own work, against 0.4 ms", "BM_BattlePlaybackOwnWork",
+                     0.0004);
+HARBOUR_BENCH_WALL_RATIO("battle playback own work / its background alone's", "BM_BattlePlaybackOwnWork",
+                         "BM_BattleBackgroundOnlyOwnWork");
+HARBOUR_BENCH_WALL_RATIO("battle playback own work / raw GL frame of 1,000 quads", "BM_BattlePlaybackOwnWork",
+                         "BM_RawQuadsFrame/1000");
 
 }  // namespace

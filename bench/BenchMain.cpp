@@ -48,6 +48,20 @@ std::vector<Budget>& budgets()
     return list;
 }
 
+struct CounterBudget {
+    std::string label;
+    std::string ours;
+    std::string counter;
+    double limit;
+    std::string unitName;
+};
+
+std::vector<CounterBudget>& counterBudgets()
+{
+    static std::vector<CounterBudget> list;
+    return list;
+}
+
 struct Rate {
     std::string label;
     std::string ours;
@@ -67,7 +81,8 @@ struct Best {
     double cpuSeconds = 0;
     double realSeconds = 0;
     int runs = 0;
-    std::string fullName;  // as the library names it, with its settings (for the filter)
+    std::string fullName;                    // as the library names it, with its settings (for the filter)
+    std::map<std::string, double> counters;  // the lowest value of each over the runs
 };
 
 // Keeps each benchmark's best times under its plain name (function and arguments) and under
@@ -98,9 +113,13 @@ public:
             // An aggregate's name ends in "_median"; the filter needs the name without it.
             full = run.run_name.str();
         }
-        record(plain, full, cpu, real);
+        std::map<std::string, double> counters;
+        for (const auto& [name, counter] : run.counters) {
+            counters[name] = counter.value;
+        }
+        record(plain, full, cpu, real, counters);
         if (full != plain) {
-            record(full, full, cpu, real);
+            record(full, full, cpu, real, counters);
         }
     }
 
@@ -111,9 +130,16 @@ public:
     }
 
 private:
-    void record(const std::string& key, const std::string& full, double cpu, double real)
+    void record(const std::string& key, const std::string& full, double cpu, double real,
+                const std::map<std::string, double>& counters)
     {
         Best& best = m_best[key];
+        for (const auto& [name, value] : counters) {
+            auto kept = best.counters.find(name);
+            if (kept == best.counters.end() || value < kept->second) {
+                best.counters[name] = value;
+            }
+        }
         if (best.runs == 0 || cpu < best.cpuSeconds) {
             best.cpuSeconds = cpu;
         }
@@ -270,13 +296,47 @@ void printBudgets(const Samples& samples)
             continue;
         }
         const double share = ours->realSeconds / budget.seconds;
-        char line[256];
-        snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (best of %d)", budget.label.c_str(),
-                 ours->realSeconds * 1000, share * 100, budget.seconds, ours->runs);
+        char line[512];
+        int length = snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (best of %d)",
+                              budget.label.c_str(), ours->realSeconds * 1000, share * 100, budget.seconds, ours->runs);
+        // Beside it what the benchmark counts (such as a frame's draw calls), lowest of the runs.
+        const char* separator = ";";
+        for (const auto& [name, value] : ours->counters) {
+            if (length <= 0 || static_cast<size_t>(length) >= sizeof line) {
+                break;
+            }
+            length += snprintf(line + length, sizeof line - static_cast<size_t>(length), "%s %s %.4g", separator,
+                               name.c_str(), value);
+            separator = ",";
+        }
         printf("%s\n", line);
         slowest.offer(share, line);
     }
     slowest.print("slowest");
+}
+
+// Limits on what a benchmark counts rather than on its time, such as a program's memory.
+void printCounterBudgets(const Samples& samples)
+{
+    Slowest largest;
+    for (const CounterBudget& budget : counterBudgets()) {
+        const Best* ours = samples.find(budget.ours);
+        if (ours == nullptr || budget.limit <= 0) {
+            continue;
+        }
+        auto counted = ours->counters.find(budget.counter);
+        if (counted == ours->counters.end()) {
+            continue;
+        }
+        const double share = counted->second / budget.limit;
+        char line[320];
+        snprintf(line, sizeof line, "%s: %.4g %s = %.2f%% of its %g %s (lowest of %d)", budget.label.c_str(),
+                 counted->second, budget.unitName.c_str(), share * 100, budget.limit, budget.unitName.c_str(),
+                 ours->runs);
+        printf("%s\n", line);
+        largest.offer(share, line);
+    }
+    largest.print("largest share");
 }
 
 void printRates(const Samples& samples)
@@ -368,6 +428,13 @@ bool addBudget(const std::string& label, const std::string& ours, double budgetS
     return true;
 }
 
+bool addCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
+                      const std::string& unitName)
+{
+    counterBudgets().push_back({label, ours, counter, limit, unitName});
+    return true;
+}
+
 bool addRate(const std::string& label, const std::string& ours, double units, const std::string& unitName,
              double budgetSecondsPerUnit)
 {
@@ -416,6 +483,7 @@ int main(int argc, char** argv)
     fflush(stdout);
     harbour::bench::printRatios(samples);
     harbour::bench::printBudgets(samples);
+    harbour::bench::printCounterBudgets(samples);
     harbour::bench::printRates(samples);
     return 0;
 }

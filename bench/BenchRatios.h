@@ -15,6 +15,13 @@ bool addWallRatio(const std::string& label, const std::string& ours, const std::
 // Use through HARBOUR_BENCH_BUDGET at file scope, or call before the benchmarks run.
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds);
 
+// Declares that the counter `counter` of the benchmark `ours` (its lowest value over the runs,
+// in unitName) is to be reported against `limit`, with the largest share named at the end.
+// The alternating rounds do not run such a benchmark again: a count, unlike a time, is not
+// lengthened by another process. Use through HARBOUR_BENCH_COUNTER_BUDGET at file scope.
+bool addCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
+                      const std::string& unitName);
+
 // Declares that the benchmark `ours`, whose iteration handles `units` of `unitName` (such as
 // 8 "MB"), is to be reported as its best processor time per unit, so that rates at several sizes show
 // whether the work grows linearly. With budgetSecondsPerUnit above 0 the rate is also given as
@@ -34,3 +41,6 @@ bool addRate(const std::string& label, const std::string& ours, double units, co
 #define HARBOUR_BENCH_BUDGET(label, ours, budgetSeconds)                   \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchBudget, __LINE__) = \
         ::harbour::bench::addBudget(label, ours, budgetSeconds)
+#define HARBOUR_BENCH_COUNTER_BUDGET(label, ours, counter, limit, unitName)       \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchCounterBudget, __LINE__) = \
+        ::harbour::bench::addCounterBudget(label, ours, counter, limit, unitName)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/RawQuadBatch.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDScene.h"
@@ -232,33 +233,7 @@ void BM_LooseSprites(benchmark::State& state)
 // Tinted, it does the fragment work every sprite does (texture times vertex colour, colours
 // as four normalised bytes); untinted, only the texture: the bare limit of the rasteriser.
 
-const char* const kRawVertexShader =
-    "attribute vec2 a_position; attribute vec2 a_texCoord; attribute vec4 a_color;\n"
-    "varying mediump vec2 v_texCoord; varying lowp vec4 v_color;\n"
-    "void main() {\n"
-    "  gl_Position = vec4(a_position.x / 480.0 - 1.0, a_position.y / 320.0 - 1.0, 0.0, 1.0);\n"
-    "  v_texCoord = a_texCoord; v_color = a_color;\n"
-    "}\n";
-const char* const kRawTintedFragmentShader =
-    "precision lowp float; varying mediump vec2 v_texCoord; varying lowp vec4 v_color;\n"
-    "uniform sampler2D u_texture;\n"
-    "void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }\n";
-const char* const kRawUntintedFragmentShader =
-    "precision lowp float; varying mediump vec2 v_texCoord; uniform sampler2D u_texture;\n"
-    "void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }\n";
-
-GLuint compile(GLenum type, const char* source)
-{
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-struct RawVertex {
-    float x, y, u, v;
-    uint8_t r, g, b, a;
-};
+using harbour::bench::RawVertex;
 
 void rawBatch(benchmark::State& state, bool tinted)
 {
@@ -266,78 +241,26 @@ void rawBatch(benchmark::State& state, bool tinted)
     Movers movers(static_cast<int>(state.range(0)));
     const int count = movers.count();
 
-    GLuint program = glCreateProgram();
-    GLuint vertexShader = compile(GL_VERTEX_SHADER, kRawVertexShader);
-    GLuint fragmentShader =
-        compile(GL_FRAGMENT_SHADER, tinted ? kRawTintedFragmentShader : kRawUntintedFragmentShader);
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_texCoord");
-    glBindAttribLocation(program, 2, "a_color");
-    glLinkProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
-
-    std::vector<RawVertex> vertices(static_cast<size_t>(count) * 4);
-    std::vector<GLushort> indices(static_cast<size_t>(count) * 6);
-    for (int i = 0; i < count; ++i) {
-        const GLushort first = static_cast<GLushort>(i * 4);
-        const GLushort quad[6] = {first, static_cast<GLushort>(first + 1), static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 3), static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 1)};
-        std::copy(quad, quad + 6, indices.begin() + i * 6);
-    }
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RawVertex)), nullptr,
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
-
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, stage.texture->getName());
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(RawVertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(RawVertex), reinterpret_cast<const void*>(8));
-    if (tinted) {
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RawVertex), reinterpret_cast<const void*>(16));
-    } else {
-        glDisableVertexAttribArray(2);
-    }
-    glClearColor(0, 0, 0, 1);
-
-    for (auto _ : state) {
-        movers.step();
-        for (int i = 0; i < count; ++i) {
-            const float x1 = movers.x(i) - kHalf, x2 = movers.x(i) + kHalf;
-            const float y1 = movers.y(i) - kHalf, y2 = movers.y(i) + kHalf;
-            RawVertex* v = vertices.data() + static_cast<size_t>(i) * 4;
-            v[0] = {x1, y2, 0, 0, 255, 255, 255, 255};  // top left
-            v[1] = {x1, y1, 0, 1, 255, 255, 255, 255};  // bottom left
-            v[2] = {x2, y2, 1, 0, 255, 255, 255, 255};  // top right
-            v[3] = {x2, y1, 1, 1, 255, 255, 255, 255};  // bottom right
+    {
+        harbour::bench::RawQuadBatch batch(count, tinted, stage.texture->getName());
+        std::vector<RawVertex>& vertices = batch.vertices();
+        for (auto _ : state) {
+            movers.step();
+            for (int i = 0; i < count; ++i) {
+                const float x1 = movers.x(i) - kHalf, x2 = movers.x(i) + kHalf;
+                const float y1 = movers.y(i) - kHalf, y2 = movers.y(i) + kHalf;
+                RawVertex* v = vertices.data() + static_cast<size_t>(i) * 4;
+                v[0] = {x1, y2, 0, 0, 255, 255, 255, 255};  // top left
+                v[1] = {x1, y1, 0, 1, 255, 255, 255, 255};  // bottom left
+                v[2] = {x2, y2, 1, 0, 255, 255, 255, 255};  // top right
+                v[3] = {x2, y1, 1, 1, 255, 255, 255, 255};  // bottom right
+            }
+            batch.draw();
+            glFinish();
         }
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(RawVertex)),
-                        vertices.data());
-        glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
-        glFinish();
     }
     state.counters["draws"] = 1;
 
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
-    glDeleteProgram(program);
     // The engine's GL state cache no longer knows what is bound; it starts afresh.
     tide::invalidateGLStateCache();
     stage.director->setGLDefaultValues();
@@ -589,8 +512,7 @@ BENCHMARK(BM_BatchNodeAgainstSDL2)
     ->MinTime(4);
 
 HARBOUR_BENCH_WALL_RATIO("sprites 1k: batch node / raw GLES 2 batch", "BM_BatchNode/1000", "BM_RawGLES2Batch/1000");
-HARBOUR_BENCH_WALL_RATIO("sprites 10k: batch node / raw GLES 2 batch", "BM_BatchNode/10000",
-                         "BM_RawGLES2Batch/10000");
+HARBOUR_BENCH_WALL_RATIO("sprites 10k: batch node / raw GLES 2 batch", "BM_BatchNode/10000", "BM_RawGLES2Batch/10000");
 HARBOUR_BENCH_WALL_RATIO("sprites 1k: batch node / SDL2 renderer", "BM_BatchNode/1000", "BM_SDL2Renderer/1000");
 HARBOUR_BENCH_WALL_RATIO("sprites 10k: batch node / SDL2 renderer", "BM_BatchNode/10000", "BM_SDL2Renderer/10000");
 HARBOUR_BENCH_WALL_RATIO("sprites 1k, nearest: batch node / SDL2 renderer", "BM_BatchNodeNearest/1000",

@@ -5,6 +5,11 @@
 # --benchmark_filter=REGEX or --harbour_runs=N (runs of each benchmark a ratio or budget
 # names; 5 by default).
 #
+# The game's own budgets are among them: bench_game starts the built program (start-up time,
+# memory over the tour: HARBOUR_TOUR=FILE plays another tap script in place of
+# tests/fixtures/taps/tour.taps), bench_city and bench_battle time its frames, our own work
+# apart from the GL driver's rasterizing.
+#
 # JOBS (default: the number of processors) sets how many compilers run at once.
 set -euo pipefail
 

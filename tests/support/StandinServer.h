@@ -28,6 +28,7 @@ public:
     int stop();
 
     bool running() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     int port() const { return m_port; }
     const std::string& error() const { return m_error; }
     const std::string& logPath() const { return m_logPath; }

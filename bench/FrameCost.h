@@ -1,0 +1,90 @@
+// Our own work in a drawn frame, apart from the GL driver's.
+//
+// Mesa's software renderer rasterizes and shades in worker threads of its own, so this
+// thread's processor time over a frame leaves that out: at glFinish the thread only waits,
+// which costs it no processor time. What the driver does on this thread (checking state,
+// setting up vertices and binning them at each draw, uploads) is taken out too: the heavy
+// GL entry points are timed apart on the same clock (GLCallClock). What is left is our own
+// work: update, visit, batching and the submitting calls themselves, plus whatever the driver
+// does in its cheap state calls, so the figure errs high, never low. The frame's wall-clock
+// time less our own work is the driver's share. With LP_NUM_THREADS=0 the driver rasterizes
+// on the calling thread, which the split still takes out, but the benchmarks refuse to run
+// that way so that their figures stay comparable.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "bench/GLCallClock.h"
+#include "engine/core/TDGLStateCache.h"
+
+namespace harbour::bench {
+
+inline double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// False (the benchmark skipped, saying why) when the driver rasterizes on this thread.
+inline bool driverRasterizesApart(benchmark::State& state)
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads != nullptr && std::strcmp(threads, "0") == 0) {
+        state.SkipWithError("LP_NUM_THREADS=0 rasterizes on the calling thread: run with the driver's threads");
+        return false;
+    }
+    return true;
+}
+
+// Times frames for a benchmark run with UseManualTime: each iteration's time is our own work;
+// the counters give the mean frame's wall-clock time, the driver's share of it and the part
+// of that share spent on this thread, and the mean frame's draw calls.
+class FrameCost {
+public:
+    explicit FrameCost(benchmark::State& state) : m_state(state) {}
+    ~FrameCost()
+    {
+        const double frames = static_cast<double>(m_frames > 0 ? m_frames : 1);
+        m_state.counters["wall_ms"] = m_wall / frames * 1000;
+        m_state.counters["driver_ms"] = (m_wall - m_ours) / frames * 1000;
+        m_state.counters["driver_here_ms"] = m_driverHere / frames * 1000;
+        m_state.counters["draws"] = static_cast<double>(m_draws) / frames;
+    }
+    FrameCost(const FrameCost&) = delete;
+    FrameCost& operator=(const FrameCost&) = delete;
+
+    // One frame: draw() must end with glFinish.
+    template <typename Draw>
+    void frame(Draw&& draw)
+    {
+        tide::g_uNumberOfDraws = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
+        const double driverStart = glCallSeconds();
+        draw();
+        const double driverHere = glCallSeconds() - driverStart;
+        const double ours = threadSeconds() - start - driverHere;
+        m_driverHere += driverHere;
+        m_wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        m_ours += ours;
+        m_draws += tide::g_uNumberOfDraws;
+        ++m_frames;
+        m_state.SetIterationTime(ours);
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_wall = 0;
+    double m_ours = 0;
+    double m_driverHere = 0;
+    unsigned long m_draws = 0;
+    long m_frames = 0;
+};
+
+}  // namespace harbour::bench

@@ -1,0 +1,14 @@
+// The processor time this thread has spent inside the GL driver's heavy entry points: the
+// draws, clears, buffer and texture uploads, read-backs and the finish. A benchmark program
+// that links GLCallClock.cpp defines those entry points itself, so the engine's calls reach
+// them first; each times the driver's own function on the thread's clock around the call.
+// What the driver does inside a cheap state call (a bind, a uniform) stays uncounted, so the
+// time left to our own work errs high, never low.
+#pragma once
+
+namespace harbour::bench {
+
+// Seconds so far, on this thread. Every program that uses it links GLCallClock.cpp.
+double glCallSeconds();
+
+}  // namespace harbour::bench
