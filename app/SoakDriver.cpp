@@ -184,7 +184,7 @@ bool SoakDriver::settle()
     const std::vector<std::string> dead = unansweredControls(screen);
     if (!buttons.empty() && dead.empty()) {
         tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
-        tide::logMessage("soak: done: %u actions in %u frames (%.0f s of game time); %s answers on its %zu buttons",
+        tide::logMessage("soak: done: %u actions in %u frames (%.0f s of game time); %s answers (buttons: %zu)",
                          m_done, totalFrames(), totalFrames() * director->getAnimationInterval(),
                          classOf(screen).c_str(), buttons.size());
         m_phase = Phase::Done;
