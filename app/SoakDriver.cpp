@@ -19,6 +19,7 @@ constexpr int kSoakFinger = 1;
 constexpr unsigned int kPressShare = 55;
 constexpr unsigned int kTapShare = 15;
 constexpr unsigned int kDragShare = 10;
+// A drag from a flick to a slow pull, and a wait of up to a second and a half.
 constexpr unsigned int kMostDragFrames = 20;
 constexpr unsigned int kMostWaitFrames = 45;
 // A game that shows no button for five minutes of play is stuck (a battle, a loading screen
@@ -40,11 +41,11 @@ unsigned int totalFrames()
     return director != nullptr ? director->getTotalFrames() : 0;
 }
 
-void touch(void (tide::TDEGLViewProtocol::*phase)(int, int[], float[], float[]), float x, float y)
+void touch(void (tide::TDEGLViewProtocol::*phase)(int, int[], float[], float[]), const tide::TDPoint& at)
 {
     int id = kSoakFinger;
-    float xs[] = {x};
-    float ys[] = {y};
+    float xs[] = {at.x};
+    float ys[] = {at.y};
     (tide::TDEGLView::sharedOpenGLView()->*phase)(1, &id, xs, ys);
 }
 
@@ -71,14 +72,11 @@ unsigned int SoakDriver::below(unsigned int bound)
     return bound == 0 ? 0 : static_cast<unsigned int>(m_random() % bound);
 }
 
-float SoakDriver::viewWidth() const
+tide::TDPoint SoakDriver::randomPoint()
 {
-    return tide::TDEGLView::sharedOpenGLView()->getFrameSize().width;
-}
-
-float SoakDriver::viewHeight() const
-{
-    return tide::TDEGLView::sharedOpenGLView()->getFrameSize().height;
+    const tide::TDSize& view = tide::TDEGLView::sharedOpenGLView()->getFrameSize();
+    const auto x = static_cast<float>(below(static_cast<unsigned int>(view.width)));
+    return tide::TDPoint(x, static_cast<float>(below(static_cast<unsigned int>(view.height))));
 }
 
 bool SoakDriver::fail(const std::string& why)
@@ -133,20 +131,18 @@ void SoakDriver::startAction()
         }
         // Nothing to press: a finger anywhere instead.
     }
-    m_fromX = static_cast<float>(below(static_cast<unsigned int>(viewWidth())));
-    m_fromY = static_cast<float>(below(static_cast<unsigned int>(viewHeight())));
+    m_from = randomPoint();
     if (roll < kPressShare + kTapShare) {
-        tide::logMessage("soak: %u: tap %.0f %.0f", m_done, m_fromX, m_fromY);
+        tide::logMessage("soak: %u: tap %.0f %.0f", m_done, m_from.x, m_from.y);
         m_kind = Kind::Tap;
-        tapView(tide::TDPoint(m_fromX, m_fromY));
+        tapView(m_from);
     } else if (roll < kPressShare + kTapShare + kDragShare) {
-        m_toX = static_cast<float>(below(static_cast<unsigned int>(viewWidth())));
-        m_toY = static_cast<float>(below(static_cast<unsigned int>(viewHeight())));
+        m_to = randomPoint();
         m_frames = 2 + below(kMostDragFrames - 1);
-        tide::logMessage("soak: %u: drag %.0f %.0f to %.0f %.0f over %u frames", m_done, m_fromX, m_fromY, m_toX, m_toY,
-                         m_frames);
+        tide::logMessage("soak: %u: drag %.0f %.0f to %.0f %.0f over %u frames", m_done, m_from.x, m_from.y, m_to.x,
+                         m_to.y, m_frames);
         m_kind = Kind::Drag;
-        touch(&tide::TDEGLViewProtocol::handleTouchesBegin, m_fromX, m_fromY);
+        touch(&tide::TDEGLViewProtocol::handleTouchesBegin, m_from);
     } else {
         m_frames = 1 + below(kMostWaitFrames);
         tide::logMessage("soak: %u: wait %u frames", m_done, m_frames);
@@ -159,12 +155,11 @@ bool SoakDriver::stepAction()
     ++m_frame;
     if (m_kind == Kind::Drag) {
         const float share = static_cast<float>(m_frame) / static_cast<float>(m_frames);
-        const float x = m_fromX + (m_toX - m_fromX) * share;
-        const float y = m_fromY + (m_toY - m_fromY) * share;
+        const tide::TDPoint at(m_from.x + (m_to.x - m_from.x) * share, m_from.y + (m_to.y - m_from.y) * share);
         if (m_frame < m_frames) {
-            touch(&tide::TDEGLViewProtocol::handleTouchesMove, x, y);
+            touch(&tide::TDEGLViewProtocol::handleTouchesMove, at);
         } else {
-            touch(&tide::TDEGLViewProtocol::handleTouchesEnd, x, y);
+            touch(&tide::TDEGLViewProtocol::handleTouchesEnd, at);
         }
     }
     return m_frame >= m_frames;

@@ -4,6 +4,8 @@
 #include <random>
 #include <string>
 
+#include "engine/core/TDGeometry.h"
+
 // A soak: a restless player's random walk through the game, one action after another: a
 // press of a button the topmost screen shows, a tap anywhere, a drag, or a wait. The seed
 // makes the choices; what they meet also hangs on when the server's replies come, so a replay
@@ -39,8 +41,8 @@ private:
     bool settle();
     bool fail(const std::string& why);
     unsigned int below(unsigned int bound);
-    float viewWidth() const;
-    float viewHeight() const;
+    // A point of the view (origin top left).
+    tide::TDPoint randomPoint();
 
     std::mt19937 m_random;
     unsigned int m_actions;
@@ -52,10 +54,8 @@ private:
     Kind m_kind = Kind::Wait;
     unsigned int m_frame = 0;
     unsigned int m_frames = 0;
-    float m_fromX = 0.0f;
-    float m_fromY = 0.0f;
-    float m_toX = 0.0f;
-    float m_toY = 0.0f;
+    tide::TDPoint m_from;
+    tide::TDPoint m_to;
     // The last frame a button showed, and the frames spent settling.
     unsigned int m_lastFrameWithButtons = 0;
     unsigned int m_settlingFrames = 0;

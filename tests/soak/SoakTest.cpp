@@ -27,12 +27,7 @@
 
 namespace {
 
-using tide::test::FileSandbox;
-using tide::test::Picture;
-using tide::test::ProgramOutcome;
-using tide::test::readPng;
-using tide::test::runProgram;
-using tide::test::StandinServer;
+using namespace tide::test;
 
 // Far beyond the longest walk asked of it so far (20000 actions, about fifteen minutes here).
 constexpr std::chrono::seconds kMostWallTime(3 * 60 * 60);
