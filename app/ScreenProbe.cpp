@@ -392,17 +392,13 @@ bool shownText(const NodeName& name, std::string& text, std::string& error)
     return false;
 }
 
-std::vector<std::string> unansweredControls(tide::TDNode* screen)
+std::vector<ShownButton> shownButtons(tide::TDNode* screen)
 {
-    std::vector<std::string> dead;
+    std::vector<ShownButton> buttons;
     auto* names = dynamic_cast<BoundNames*>(screen);
-    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
-    if (names == nullptr || director == nullptr) {
-        return dead;
+    if (names == nullptr || tide::TDDirector::peekSharedDirector() == nullptr) {
+        return buttons;
     }
-    const tide::TDSize window = tide::TDEGLView::sharedOpenGLView() != nullptr
-                                    ? tide::TDEGLView::sharedOpenGLView()->getFrameSize()
-                                    : director->getWinSize();
     // Every button the table names: by its callback first (the names scripts press), then as a
     // member or path it holds.
     std::vector<std::string> buttonNames = names->callbackNames();
@@ -411,28 +407,43 @@ std::vector<std::string> unansweredControls(tide::TDNode* screen)
             buttonNames.push_back(name);
         }
     }
-    std::vector<tide::TDNode*> probed;
     for (const std::string& name : buttonNames) {
         for (tide::TDNode* node : names->boundNodes(name)) {
             const bool button =
                 dynamic_cast<tide::extension::TDControl*>(node) != nullptr || dynamic_cast<tide::TDMenuItem*>(node) != nullptr;
+            const auto seen = [node](const ShownButton& b) { return b.node == node; };
             if (!button || !isShown(node) || !isEnabled(node) ||
-                std::find(probed.begin(), probed.end(), node) != probed.end()) {
+                std::find_if(buttons.begin(), buttons.end(), seen) != buttons.end()) {
                 continue;
             }
-            probed.push_back(node);
-            const tide::TDPoint at = viewCentreOf(node);
-            const std::string label =
-                name + (node->getTag() != tide::kNodeTagInvalid ? "#" + std::to_string(node->getTag()) : "") + " at " +
-                pointText(at);
-            if (at.x < 0 || at.y < 0 || at.x >= window.width || at.y >= window.height) {
-                dead.push_back(label + ": outside the window");
-                continue;
-            }
-            const std::string why = probeControl(node, at);
-            if (!why.empty()) {
-                dead.push_back(label + ": " + why);
-            }
+            buttons.push_back({name, node, viewCentreOf(node)});
+        }
+    }
+    return buttons;
+}
+
+std::vector<std::string> unansweredControls(tide::TDNode* screen)
+{
+    std::vector<std::string> dead;
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    if (director == nullptr) {
+        return dead;
+    }
+    const tide::TDSize window = tide::TDEGLView::sharedOpenGLView() != nullptr
+                                    ? tide::TDEGLView::sharedOpenGLView()->getFrameSize()
+                                    : director->getWinSize();
+    for (const ShownButton& button : shownButtons(screen)) {
+        const tide::TDPoint& at = button.at;
+        const std::string label =
+            button.name + (button.node->getTag() != tide::kNodeTagInvalid ? "#" + std::to_string(button.node->getTag()) : "") +
+            " at " + pointText(at);
+        if (at.x < 0 || at.y < 0 || at.x >= window.width || at.y >= window.height) {
+            dead.push_back(label + ": outside the window");
+            continue;
+        }
+        const std::string why = probeControl(button.node, at);
+        if (!why.empty()) {
+            dead.push_back(label + ": " + why);
         }
     }
     return dead;

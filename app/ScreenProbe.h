@@ -55,6 +55,18 @@ bool labelText(tide::TDNode* node, std::string& text);
 // on the screen. False with the reason in error when no such label shows.
 bool shownText(const NodeName& name, std::string& text, std::string& error);
 
+// A button of a screen as a player finds it: its name in the screen's bindings table, the node,
+// and the view point (origin top left) a finger touches.
+struct ShownButton {
+    std::string name;
+    tide::TDNode* node = nullptr;
+    tide::TDPoint at;
+};
+
+// The shown, enabled controls and menu items the screen's table names (those a callback binds,
+// and those it holds as a member or a named path), each once, by callback name first.
+std::vector<ShownButton> shownButtons(tide::TDNode* screen);
+
 // Touches down at the centre of every shown, enabled control and menu item the screen's table
 // names (those a callback binds, and those it holds as a member or a named path), checks that
 // it takes the touch, and lifts the finger as cancelled so nothing is called. One line per one

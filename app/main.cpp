@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/Screenshot.h"
+#include "app/SoakDriver.h"
 #include "app/TapScript.h"
 #include "engine/base/TDLog.h"
 #include "engine/base/TDTime.h"
@@ -43,6 +45,9 @@ struct Options {
     std::string server;
     std::string script;
     std::string callLog;
+    bool soak = false;
+    std::uint32_t soakSeed = 0;
+    unsigned int soakActions = 20000;
     int width = 960;
     int height = 640;
 };
@@ -54,6 +59,7 @@ constexpr unsigned int kWatchedPauseFrames = 40;
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
     "               [--server URL] [--size WxH] [--script FILE] [--call-log FILE]\n"
+    "               [--soak SEED [--soak-actions N]]\n"
     "  --res DIR          resource root, the folder holding res/ and game_common/\n"
     "                     (default: the bundle/ folder beside the program)\n"
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
@@ -64,7 +70,10 @@ const char kUsage[] =
     "  --size WxH         window size in points (default 960x640)\n"
     "  --script FILE      play a tap script (taps, presses, waits, checks, pictures), then stop;\n"
     "                     in a window, each tap or press comes after a pause to watch it by\n"
-    "  --call-log FILE    the stand-in server's call log, which the script's expect-call reads\n";
+    "  --call-log FILE    the stand-in server's call log, which the script's expect-call reads\n"
+    "  --soak SEED        play a seeded random walk of presses, taps, drags and waits, then\n"
+    "                     check the game still answers; the same seed replays it\n"
+    "  --soak-actions N   the walk's length in actions (default 20000)\n";
 
 bool parsePositive(const char* text, long limit, long& value)
 {
@@ -110,7 +119,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             std::exit(0);
         } else if (!hasValue &&
                    (option == "--res" || option == "--data" || option == "--frames" || option == "--screenshot" ||
-                    option == "--server" || option == "--size" || option == "--script" || option == "--call-log")) {
+                    option == "--server" || option == "--size" || option == "--script" || option == "--call-log" ||
+                    option == "--soak" || option == "--soak-actions")) {
             std::fprintf(stderr, "harbour: %s needs a value\n", option.c_str());
             return false;
         } else if (option == "--res") {
@@ -132,6 +142,23 @@ bool parseOptions(int argc, char** argv, Options& options)
                 return false;
             }
             options.frames = static_cast<unsigned int>(frames);
+        } else if (option == "--soak") {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(argv[++i], &end, 10);
+            if (errno != 0 || end == argv[i] || *end != '\0' || argv[i][0] == '-' || seed > UINT32_MAX) {
+                std::fprintf(stderr, "harbour: --soak wants a seed from 0 to %u, not \"%s\"\n", UINT32_MAX, argv[i]);
+                return false;
+            }
+            options.soak = true;
+            options.soakSeed = static_cast<std::uint32_t>(seed);
+        } else if (option == "--soak-actions") {
+            long actions = 0;
+            if (!parsePositive(argv[++i], 10000000, actions)) {
+                std::fprintf(stderr, "harbour: --soak-actions wants a number from 1 to 10000000, not \"%s\"\n", argv[i]);
+                return false;
+            }
+            options.soakActions = static_cast<unsigned int>(actions);
         } else if (option == "--size") {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 std::fprintf(stderr, "harbour: --size wants WIDTHxHEIGHT, not \"%s\"\n", argv[i]);
@@ -141,6 +168,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             std::fprintf(stderr, "harbour: unknown option \"%s\"\n%s", option.c_str(), kUsage);
             return false;
         }
+    }
+    if (options.soak && !options.script.empty()) {
+        std::fprintf(stderr, "harbour: --soak and --script each drive the game; give one\n");
+        return false;
     }
     return true;
 }
@@ -241,10 +272,12 @@ int main(int argc, char** argv)
     if (launch.headless && !options.headless) {
         tide::logMessage("launch: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
     }
-    // Headless with a script and no picture of its own, nobody watches: frames are drawn only
-    // for the script's pictures, and the waits between frames are skipped while no request is
-    // under way, the game's clock moving ahead with the loop's.
-    const bool unwatched = launch.headless && !options.script.empty() && options.screenshot.empty();
+    // Headless with a script and no picture of its own, or a soak (its picture is the last
+    // frame), nobody watches: frames are drawn only for the pictures, and the waits between
+    // frames are skipped while no request is under way, the game's clock moving ahead with the
+    // loop's.
+    const bool unwatched =
+        launch.headless && (options.soak || (!options.script.empty() && options.screenshot.empty()));
     if (unwatched) {
         tide::setClockSource([] {
             struct timeval now;
@@ -281,10 +314,15 @@ int main(int argc, char** argv)
             script->pauseBeforeActions(kWatchedPauseFrames);
         }
         loop.afterFrame = [&script]() { return script->afterFrame(); };
-        if (unwatched) {
-            // A reply still comes in the server's own time.
-            loop.skipWait = [] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; };
-        }
+    }
+    std::unique_ptr<SoakDriver> soak;
+    if (options.soak) {
+        soak = std::make_unique<SoakDriver>(options.soakSeed, options.soakActions, unwatched);
+        loop.afterFrame = [&soak]() { return soak->afterFrame(); };
+    }
+    if (unwatched) {
+        // A reply still comes in the server's own time.
+        loop.skipWait = [] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; };
     }
     const unsigned int frames = tide::runMainLoop(loop);
     tide::logMessage("stopped after %u frames", frames);
@@ -300,6 +338,14 @@ int main(int argc, char** argv)
         }
     }
     script.reset();
+    bool soakFailed = soak != nullptr && soak->failed();
+    if (soak != nullptr && !soak->finished()) {
+        // The game's own end is not the walk's failure; a stop by --frames or a signal is.
+        tide::logMessage("soak: %s after %u actions", ProgramExit::wasAsked() ? "the game ended" : "stopped",
+                         soak->actionsDone());
+        soakFailed = !ProgramExit::wasAsked();
+    }
+    soak.reset();
 
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
     if (!options.screenshot.empty() && !screenshotWritten && director != nullptr) {
@@ -315,7 +361,7 @@ int main(int argc, char** argv)
     if (ProgramExit::wasAsked()) {
         return 0;
     }
-    if (scriptFailed || (!options.screenshot.empty() && !screenshotWritten)) {
+    if (scriptFailed || soakFailed || (!options.screenshot.empty() && !screenshotWritten)) {
         return 1;
     }
     return 0;

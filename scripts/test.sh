@@ -3,15 +3,31 @@
 # errors: a Debug build with the address and undefined-behaviour sanitizers (clang, under
 # build/test), and an optimised one (g++, -O2, no sanitizers, under build/gcc) that also
 # compiles the benchmarks, so that a test passing only unoptimised, or code building with only
-# one compiler, is caught. (Clang takes the sanitized build: it compiles it in well under half
-# of g++'s time, and its sanitized tests run faster.) (The tests' own code is compiled unoptimised in both, and
-# under the address sanitizer only in the first.) The optimised pass plays every road and opens
+# one compiler, is caught. Clang takes the sanitized build: it compiles it in well under half
+# of g++'s time, and its sanitized tests run faster. (The tests' own code is compiled
+# unoptimised in both, and under the address sanitizer only in the first.) The optimised pass plays every road and opens
 # every screen at every window size; the sanitizer pass, where each of those runs costs several
 # times as much, plays a third of the roads and opens every screen at the design size only
 # (HARBOUR_SAMPLE_GL_RUNS). Non-zero on any failure.
 #
 # JOBS (default: the number of processors) sets how many compilers and tests run at once.
+#
+# --soak builds the sanitizer pass's tree and runs only the soak there: long seeded random walks
+# of the game against a stand-in server failing a share of its calls (tests/soak/SoakTest.cpp),
+# none of the other tests. HARBOUR_SOAK_SEEDS (blank-separated; default one from the clock),
+# HARBOUR_SOAK_ACTIONS (default 20000) and HARBOUR_SOAK_FAILURES (percent, default 5) set it up;
+# each walk's output, call log and last picture stay in build/test/soak/.
 set -euo pipefail
+
+SOAK=0
+if [ "${1:-}" = "--soak" ]; then
+  SOAK=1
+  shift
+fi
+if [ $# -gt 0 ]; then
+  echo "usage: scripts/test.sh [--soak]" >&2
+  exit 2
+fi
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
@@ -32,7 +48,7 @@ export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-build_and_test() {
+configure() {
   local build="$1"
   shift
   # Each pass owns its folder and its compiler: a folder configured with another compiler
@@ -47,14 +63,28 @@ build_and_test() {
   mkdir -p "$build/.cmake/api/v1/query"
   touch "$build/.cmake/api/v1/query/codemodel-v2"
   cmake -S "$ROOT" -B "$build" -G Ninja -DHARBOUR_TESTS=ON -DHARBOUR_WERROR=ON "$@" >/dev/null
-  cmake --build "$build" --parallel "$JOBS"
-  (cd "$build" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)
+}
+
+build_and_test() {
+  configure "$@"
+  cmake --build "$1" --parallel "$JOBS"
+  (cd "$1" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)
 }
 
 # The benchmarks are built (and run) optimised only. Line tables (-g1) are all the sanitizers'
 # reports need, and compile and link in a fraction of the time of full debugging information.
-CC=clang CXX=clang++ build_and_test "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF -DHARBOUR_SAMPLE_GL_RUNS=ON
+SANITIZER_PASS=("$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  -DHARBOUR_SANITIZE=ON -DHARBOUR_BENCH=OFF -DHARBOUR_SAMPLE_GL_RUNS=ON)
+
+if [ "$SOAK" = 1 ]; then
+  CC=clang CXX=clang++ configure "${SANITIZER_PASS[@]}"
+  cmake --build "$ROOT/build/test" --parallel "$JOBS"
+  # Verbose: each walk's seed and result show as they come.
+  (cd "$ROOT/build/test" && HARBOUR_SOAK=1 ctest --verbose -L soak)
+  exit
+fi
+
+CC=clang CXX=clang++ build_and_test "${SANITIZER_PASS[@]}"
 
 CC=gcc CXX=g++ build_and_test "$ROOT/build/gcc" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF

@@ -94,6 +94,8 @@ void CompositeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* l
     if (m_pool != nullptr) {
         m_pool->setOnCardTapped([this](int index) { addMaterial(index, true); });
         m_pool->setOnSorted([this] { showChosenMarks(); });
+        // A sort takes the cards as they are: those a merge took are gone.
+        m_pool->setCardSource([this] { return poolCards(); });
         m_pool->attachSortMenu(kCompositeSortMenuZOrder);
     }
     showTarget();

@@ -240,6 +240,10 @@ void HeroTroopLayer::onCurrTroopItem(tide::TDObject* sender)
 
 void HeroTroopLayer::onNextTroopItem(tide::TDObject* sender)
 {
+    // A troop at the end of its line has nothing next to preview: the current one stays.
+    if (m_nextTroopKey.empty()) {
+        return;
+    }
     setNodeVisible(m_currMarker, false);
     setNodeVisible(m_nextMarker, true);
     refreshTroop();

@@ -13,10 +13,17 @@ void SceneLoadDataBase::sendStepRequest(const std::string& name, const JsonCore:
     request->getParams() = params;
     request->setShowLoading(true);
     request->setCallback(this, handler, true);
-    if (dropHandler != nullptr) {
-        request->setDropCallback(this, dropHandler);
-    }
+    request->setDropCallback(this, dropHandler != nullptr ? dropHandler
+                                                          : gameservice_selector(SceneLoadDataBase::onStepDropped));
     GameService::sharedGameService()->sendRequest(request);
+}
+
+void SceneLoadDataBase::onStepDropped(GameServiceResponse* response)
+{
+    const GameServiceRequest* request = response != nullptr ? response->getRequest() : nullptr;
+    tide::logMessage("load step: %s was dropped without a reply; the load cannot finish",
+                     request != nullptr ? request->getName().c_str() : "a request");
+    showStepDialog("@connect_error_8", callfuncO_selector(SceneLoadDataBase::onReturnToLoginPressed));
 }
 
 void SceneLoadDataBase::showStepDialog(const std::string& key, tide::SEL_CallFuncO handler)

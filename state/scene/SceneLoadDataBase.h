@@ -29,9 +29,13 @@ public:
 protected:
     // Sends a game request the way every step does: the loading indicator shown and this step
     // as the callback target, held weakly (the singletons are never retained by requests).
-    // dropHandler, when given, runs if the request road drops the request without a dialog.
+    // dropHandler, when given, runs if the request road drops the request without a dialog;
+    // else the step cannot finish, and says so (onStepDropped).
     void sendStepRequest(const std::string& name, const JsonCore::Array& params, GameServiceResponseHandler handler,
                          GameServiceResponseHandler dropHandler = nullptr);
+    // A step request dropped without a reply (a server code the client does not know): the
+    // loading screen would wait for ever, so the player is offered the way back to the login.
+    void onStepDropped(GameServiceResponse* response);
     // Shows the one-button dialog with the text of key; its button calls handler on this step.
     void showStepDialog(const std::string& key, tide::SEL_CallFuncO handler);
     // The "data" of a reply, read without inserting.

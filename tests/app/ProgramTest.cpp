@@ -105,6 +105,11 @@ TEST(ProgramTest, MistakesOnTheCommandLineAreRefusedWithTheReason)
         {{"--res"}, "--res needs a value"},
         {{"--res", sandbox.root() + "missing"}, "does not exist"},
         {{"--fast"}, "unknown option \"--fast\""},
+        {{"--soak", "seven"}, "--soak wants a seed from 0 to 4294967295"},
+        {{"--soak", "4294967296"}, "--soak wants a seed"},
+        {{"--soak", "-1"}, "--soak wants a seed"},
+        {{"--soak", "1", "--soak-actions", "0"}, "--soak-actions wants a number"},
+        {{"--soak", "1", "--script", "road.taps"}, "--soak and --script each drive the game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -393,7 +393,12 @@ TEST(StandinServerLauncher, StartsServersOnSeparateFreePortsAndStopsThemCleanly)
 TEST(StandinServerLauncher, ReportsAServerThatCannotStart)
 {
     FileSandbox sandbox;
-    const std::vector<std::string> badStarts[] = {{}, {"--start-at", "rplayer.init=0"}, {"--start-at", "=2"}};
+    const std::vector<std::string> badStarts[] = {{},
+                                                  {"--start-at", "rplayer.init=0"},
+                                                  {"--start-at", "=2"},
+                                                  {"--fail-share", "101"},
+                                                  {"--fail-share", "5%"},
+                                                  {"--fail-seed", "-1"}};
     for (const std::vector<std::string>& options : badStarts) {
         StandinServer server;
         server.options = options;

@@ -330,6 +330,34 @@ TEST_F(LoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     EXPECT_TRUE(MainSceneLoadData::sharedMainSceneLoadData()->isLoaded());
 }
 
+TEST_F(LoadStepsTest, AStepRequestDroppedWithoutAReplyOffersTheWayBackToTheLogin)
+{
+    // Logged in, a server code the client does not know drops the request: no reply ever comes.
+    login()->accountLoaded = true;
+    struct Case {
+        const char* request;
+        SceneLoadDataBase* step;
+    };
+    const Case cases[] = {
+        {"monster.get_monster", ChapterSceneLoadData::sharedChapterSceneLoadData()},
+        {"rarena.init", ArenaSceneLoadData::sharedArenaSceneLoadData()},
+        {"rmatch.init", HighLadderSceneLoadData::sharedHighLadderSceneLoadData()},
+        {"island.get_list", ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()},
+    };
+    int reloads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        reply(c.request, "{'code':9,'data':''}");
+        c.step->doneCount = 0;
+        c.step->startLoading();
+        ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
+        EXPECT_FALSE(c.step->isLoaded());
+        EXPECT_EQ("Connection lost", screens.dialogTexts.back());
+        screens.press();
+        EXPECT_EQ(++reloads, screens.reloads);
+    }
+}
+
 TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain)
 {
     reply("system.load", "{'code':0,'data':{'version':'1.0','upgrade':0}}");

@@ -13,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +31,7 @@
 #include "config/Deployment.h"
 #include "tools/standin-server/CallLog.h"
 #include "tools/standin-server/GameRequest.h"
+#include "tools/standin-server/RandomFailures.h"
 #include "tools/standin-server/Scenario.h"
 #include "tools/standin-server/WireFormat.h"
 
@@ -110,7 +113,19 @@ struct Options {
     std::string logPath;
     // Request names and the entry (from 1) their calls start at.
     std::vector<std::pair<std::string, std::size_t>> startAt;
+    // The percentage of game calls that go wrong at random, and the seed of their choice.
+    int failPercent = 0;
+    std::uint32_t failSeed = 1;
 };
+
+// A whole number from low to high, all of the text.
+bool parseNumber(const std::string& text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && errno == 0 && *end == '\0' && value >= low && value <= high;
+}
 
 // "NAME=N": a request name and an entry number from 1.
 bool parseStartAt(const std::string& value, Options& options)
@@ -133,21 +148,31 @@ bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (i + 1 >= argc || (flag != "--port" && flag != "--scenario" && flag != "--log" && flag != "--start-at")) {
+        if (i + 1 >= argc || (flag != "--port" && flag != "--scenario" && flag != "--log" && flag != "--start-at" &&
+                              flag != "--fail-share" && flag != "--fail-seed")) {
             return false;
         }
         const std::string value = argv[++i];
+        long number = 0;
         if (flag == "--start-at") {
             if (!parseStartAt(value, options)) {
                 return false;
             }
         } else if (flag == "--port") {
-            char* end = nullptr;
-            const long port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
+            if (!parseNumber(value, 0, 65535, number)) {
                 return false;
             }
-            options.port = static_cast<int>(port);
+            options.port = static_cast<int>(number);
+        } else if (flag == "--fail-share") {
+            if (!parseNumber(value, 0, 100, number)) {
+                return false;
+            }
+            options.failPercent = static_cast<int>(number);
+        } else if (flag == "--fail-seed") {
+            if (!parseNumber(value, 0, 4294967295L, number)) {
+                return false;
+            }
+            options.failSeed = static_cast<std::uint32_t>(number);
         } else if (flag == "--scenario") {
             options.scenario = value;
         } else {
@@ -189,7 +214,9 @@ bool dropConnection(const httplib::Request& request)
 class StandinServer {
 public:
     StandinServer(const Options& options, std::string routerPath)
-        : m_routerPath(std::move(routerPath)), m_folder(options.scenario)
+        : m_routerPath(std::move(routerPath)),
+          m_folder(options.scenario),
+          m_failures(options.failPercent / 100.0, options.failSeed)
     {
         m_server.set_payload_max_length(4 << 20);
         m_server.Get(literalPattern(m_routerPath),
@@ -274,11 +301,22 @@ private:
             reject(entry, res, badSignature ? kBadSignatureCode : kMalformedCode, request.error);
             return;
         }
+        const json fate = m_failures.enabled() ? m_failures.next() : json();
+        if (fate.contains("$fail")) {
+            // Failed on its way: the scenario keeps its turn for the call that gets through.
+            entry["random"] = true;
+            serve(entry, fate, req, res);
+            return;
+        }
         json reply;
         std::string error;
         if (!m_scenario->nextEntry(request.name, request.params, reply, error)) {
             reject(entry, res, kMalformedCode, error);
             return;
+        }
+        if (fate.contains("$delay_ms")) {
+            entry["random"] = true;
+            reply["$delay_ms"] = fate["$delay_ms"];
         }
         serve(entry, reply, req, res);
     }
@@ -470,6 +508,7 @@ private:
     std::string m_gameUrl;
     int m_port = -1;
     std::unique_ptr<standin::Scenario> m_scenario;
+    standin::RandomFailures m_failures;
     standin::CallLog m_log;
     std::mutex m_stopMutex;
     std::condition_variable m_stopped;
@@ -486,7 +525,8 @@ int main(int argc, char** argv)
     parseRouterAddress(routerPath, defaultPort);
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--port N (0: any free port)] [--scenario DIR] [--log FILE] [--start-at NAME=N ...]\n",
+                     "usage: %s [--port N (0: any free port)] [--scenario DIR] [--log FILE] [--start-at NAME=N ...]\n"
+                     "       [--fail-share PERCENT] [--fail-seed N]\n",
                      argv[0]);
         return 2;
     }

@@ -333,6 +333,10 @@ TEST_F(CompositeLayerTest, AMergeThatGainsLevelsPlaysItsEffectWithTheControlsOff
     EXPECT_EQ("+12", shownText("CompositeLayer.GainedAttackLabel"));
     EXPECT_EQ("+6", shownText("CompositeLayer.GainedDefenceLabel"));
     EXPECT_EQ("+90", shownText("CompositeLayer.GainedHPLabel"));
+    // A sort under the gains sorts the cards left: the merged ones are gone.
+    page->getPoolStrip()->sortCards(-1);
+    this->frame();
+    EXPECT_EQ(std::vector<int>{5}, idsOf(page->pool()));
 
     // Closing the gains brings a fresh page for the same hero.
     tide::TDWeakRef oldPage(page);

@@ -297,6 +297,19 @@ TEST_F(HeroTroopLayerTest, AHeroWithoutATroopLineNeverKeepsTheLastHerosNextTroop
     EXPECT_FALSE(shown("NoUpTroopHideNode"));
 }
 
+TEST_F(HeroTroopLayerTest, WithoutANextTroopItsItemKeepsTheCurrentTroopShown)
+{
+    ASSERT_NE(nullptr, openPage(3));
+    const std::string name = text("TroopNameLabel");
+    const std::string values = text("TroopAtkValLabel") + " " + text("TroopNextLvLabel");
+    member("NextTroopItem")->setVisible(true);
+    ASSERT_TRUE(press("OnNextTroopItem"));
+    EXPECT_TRUE(shown("CurrTroopSanjiaoSprite"));
+    EXPECT_FALSE(shown("NextTroopSanjiaoSprite"));
+    EXPECT_EQ(name, text("TroopNameLabel"));
+    EXPECT_EQ(values, text("TroopAtkValLabel") + " " + text("TroopNextLvLabel"));
+}
+
 TEST_F(HeroTroopLayerTest, TheNextTroopIsPreviewedAtLevelZeroUntilTheItemsChange)
 {
     ASSERT_NE(nullptr, openPage(1));

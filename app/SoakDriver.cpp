@@ -1,0 +1,197 @@
+#include "app/SoakDriver.h"
+
+#include <typeinfo>
+#include <vector>
+
+#include "app/ScreenProbe.h"
+#include "engine/base/TDLog.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDScene.h"
+#include "engine/platform/TDEGLView.h"
+#include "shell/kit/GameLayer.h"
+
+namespace {
+
+// The finger the walk touches with; the player's own (SDL) fingers are numbered from 0.
+constexpr int kSoakFinger = 1;
+// Of a hundred actions: presses of named buttons (most roads run through them), taps and drags
+// anywhere (a list's rows, a map, what no table names), and waits (replies, timelines, timers).
+constexpr unsigned int kPressShare = 55;
+constexpr unsigned int kTapShare = 15;
+constexpr unsigned int kDragShare = 10;
+// A drag from a flick to a slow pull, and a wait of up to a second and a half.
+constexpr unsigned int kMostDragFrames = 20;
+constexpr unsigned int kMostWaitFrames = 45;
+// A game that shows no button for five minutes of play is stuck (a battle, a loading screen
+// with late replies and the server's retries last far less).
+constexpr unsigned int kMostFramesWithoutButtons = 9000;
+// After the last action: timelines and transitions end first, then a screen with buttons must
+// show within a minute.
+constexpr unsigned int kSettleFirstFrames = 90;
+constexpr unsigned int kMostSettleFrames = 1800;
+
+std::string classOf(tide::TDNode* node)
+{
+    return node != nullptr ? screen_detail::typeName(typeid(*node)) : std::string("nothing");
+}
+
+unsigned int totalFrames()
+{
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    return director != nullptr ? director->getTotalFrames() : 0;
+}
+
+void touch(void (tide::TDEGLViewProtocol::*phase)(int, int[], float[], float[]), const tide::TDPoint& at)
+{
+    int id = kSoakFinger;
+    float xs[] = {at.x};
+    float ys[] = {at.y};
+    (tide::TDEGLView::sharedOpenGLView()->*phase)(1, &id, xs, ys);
+}
+
+}  // namespace
+
+SoakDriver::SoakDriver(std::uint32_t seed, unsigned int actions, bool skipDrawing)
+    : m_random(seed), m_actions(actions), m_skipDrawing(skipDrawing)
+{
+    tide::logMessage("soak: seed %u, %u actions (the same seed replays the walk)", seed, actions);
+    if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector(); director != nullptr && m_skipDrawing) {
+        director->setDrawingSkipped(true);
+    }
+}
+
+SoakDriver::~SoakDriver()
+{
+    if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector(); director != nullptr && m_skipDrawing) {
+        director->setDrawingSkipped(false);
+    }
+}
+
+unsigned int SoakDriver::below(unsigned int bound)
+{
+    return bound == 0 ? 0 : static_cast<unsigned int>(m_random() % bound);
+}
+
+tide::TDPoint SoakDriver::randomPoint()
+{
+    const tide::TDSize& view = tide::TDEGLView::sharedOpenGLView()->getFrameSize();
+    const auto x = static_cast<float>(below(static_cast<unsigned int>(view.width)));
+    return tide::TDPoint(x, static_cast<float>(below(static_cast<unsigned int>(view.height))));
+}
+
+bool SoakDriver::fail(const std::string& why)
+{
+    tide::logMessage("soak: failed after %u actions: %s", m_done, why.c_str());
+    m_failed = true;
+    m_phase = Phase::Done;
+    return false;
+}
+
+bool SoakDriver::afterFrame()
+{
+    if (m_phase == Phase::Done || tide::TDDirector::peekSharedDirector() == nullptr ||
+        tide::TDEGLView::sharedOpenGLView() == nullptr) {
+        return false;
+    }
+    if (m_phase == Phase::Settling) {
+        return settle();
+    }
+    if (m_frames > 0 && !stepAction()) {
+        return true;
+    }
+    if (m_done == m_actions) {
+        m_phase = Phase::Settling;
+        return true;
+    }
+    startAction();
+    return !m_failed;
+}
+
+void SoakDriver::startAction()
+{
+    ++m_done;
+    m_frame = 0;
+    m_frames = 1;
+    const unsigned int roll = below(100);
+    if (roll < kPressShare) {
+        tide::TDNode* screen = topmostScreen();
+        const std::vector<ShownButton> buttons = shownButtons(screen);
+        if (!buttons.empty()) {
+            m_lastFrameWithButtons = totalFrames();
+            const ShownButton& button = buttons[below(static_cast<unsigned int>(buttons.size()))];
+            tide::logMessage("soak: %u: press %s of %s", m_done, button.name.c_str(), classOf(screen).c_str());
+            m_kind = Kind::Press;
+            tapView(button.at);
+            return;
+        }
+        if (totalFrames() - m_lastFrameWithButtons > kMostFramesWithoutButtons) {
+            fail("no button has shown for " + std::to_string(kMostFramesWithoutButtons) + " frames (the scene is a " +
+                 classOf(tide::TDDirector::peekSharedDirector()->getRunningScene()) + ")");
+            return;
+        }
+        // Nothing to press: a finger anywhere instead.
+    }
+    m_from = randomPoint();
+    if (roll < kPressShare + kTapShare) {
+        tide::logMessage("soak: %u: tap %.0f %.0f", m_done, m_from.x, m_from.y);
+        m_kind = Kind::Tap;
+        tapView(m_from);
+    } else if (roll < kPressShare + kTapShare + kDragShare) {
+        m_to = randomPoint();
+        m_frames = 2 + below(kMostDragFrames - 1);
+        tide::logMessage("soak: %u: drag %.0f %.0f to %.0f %.0f over %u frames", m_done, m_from.x, m_from.y, m_to.x,
+                         m_to.y, m_frames);
+        m_kind = Kind::Drag;
+        touch(&tide::TDEGLViewProtocol::handleTouchesBegin, m_from);
+    } else {
+        m_frames = 1 + below(kMostWaitFrames);
+        tide::logMessage("soak: %u: wait %u frames", m_done, m_frames);
+        m_kind = Kind::Wait;
+    }
+}
+
+bool SoakDriver::stepAction()
+{
+    ++m_frame;
+    if (m_kind == Kind::Drag) {
+        const float share = static_cast<float>(m_frame) / static_cast<float>(m_frames);
+        const tide::TDPoint at(m_from.x + (m_to.x - m_from.x) * share, m_from.y + (m_to.y - m_from.y) * share);
+        if (m_frame < m_frames) {
+            touch(&tide::TDEGLViewProtocol::handleTouchesMove, at);
+        } else {
+            touch(&tide::TDEGLViewProtocol::handleTouchesEnd, at);
+        }
+    }
+    return m_frame >= m_frames;
+}
+
+bool SoakDriver::settle()
+{
+    if (m_settlingFrames == 0 && m_skipDrawing) {
+        // The last picture shows where the walk ended.
+        tide::TDDirector::peekSharedDirector()->setDrawingSkipped(false);
+    }
+    if (++m_settlingFrames < kSettleFirstFrames) {
+        return true;
+    }
+    tide::TDNode* screen = topmostScreen();
+    const std::vector<ShownButton> buttons = shownButtons(screen);
+    const std::vector<std::string> dead = unansweredControls(screen);
+    if (!buttons.empty() && dead.empty()) {
+        tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+        tide::logMessage("soak: done: %u actions in %u frames (%.0f s of game time); %s answers (buttons: %zu)",
+                         m_done, totalFrames(), totalFrames() * director->getAnimationInterval(),
+                         classOf(screen).c_str(), buttons.size());
+        m_phase = Phase::Done;
+        return false;
+    }
+    if (m_settlingFrames < kMostSettleFrames) {
+        return true;
+    }
+    std::string why = buttons.empty() ? "no button shows" : "buttons of " + classOf(screen) + " take no touch:";
+    for (const std::string& line : dead) {
+        why += " " + line + ";";
+    }
+    return fail("the game did not settle on a screen that answers: " + why + " (the scene is a " +
+                classOf(tide::TDDirector::peekSharedDirector()->getRunningScene()) + ")");
+}

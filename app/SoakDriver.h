@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "engine/core/TDGeometry.h"
+
+// A soak: a restless player's random walk through the game, one action after another: a
+// press of a button the topmost screen shows, a tap anywhere, a drag, or a wait. The seed
+// makes the choices; what they meet also hangs on when the server's replies come, so a replay
+// of a seed follows its first run as far as the replies come alike. After the last action the
+// game must settle on a screen whose buttons all still take a touch.
+//
+// There is no quit button to avoid: the game ends itself only on the server's order (an
+// error code 4, or a required update), which a soak's server does not give.
+class SoakDriver {
+public:
+    // skipDrawing: no frame is drawn while walking (a headless run nobody watches).
+    SoakDriver(std::uint32_t seed, unsigned int actions, bool skipDrawing);
+    ~SoakDriver();
+    SoakDriver(const SoakDriver&) = delete;
+    SoakDriver& operator=(const SoakDriver&) = delete;
+
+    // Called after each frame. False once the walk and its last check are over (logged).
+    bool afterFrame();
+    bool failed() const { return m_failed; }
+    // The walk and its last check are through.
+    bool finished() const { return m_phase == Phase::Done; }
+    unsigned int actionsDone() const { return m_done; }
+
+private:
+    enum class Phase { Walking, Settling, Done };
+    enum class Kind { Press, Tap, Drag, Wait };
+
+    // Draws the next action and does its first frame.
+    void startAction();
+    // Goes on with the action under way; true once it is over.
+    bool stepAction();
+    // Waits for a screen with buttons, then checks they all answer.
+    bool settle();
+    bool fail(const std::string& why);
+    unsigned int below(unsigned int bound);
+    // A point of the view (origin top left).
+    tide::TDPoint randomPoint();
+
+    std::mt19937 m_random;
+    unsigned int m_actions;
+    bool m_skipDrawing;
+    unsigned int m_done = 0;
+    Phase m_phase = Phase::Walking;
+    bool m_failed = false;
+    // The action under way: its kind, its frames so far and in all, and a drag's ends.
+    Kind m_kind = Kind::Wait;
+    unsigned int m_frame = 0;
+    unsigned int m_frames = 0;
+    tide::TDPoint m_from;
+    tide::TDPoint m_to;
+    // The last frame a button showed, and the frames spent settling.
+    unsigned int m_lastFrameWithButtons = 0;
+    unsigned int m_settlingFrames = 0;
+};
