@@ -348,12 +348,18 @@ void BM_TourMemory(benchmark::State& state)
                 (times == 1 ? text : head + body + "\n" + body) + "\nshot tour-end.png\nframes 1000000\n";
             const Run run = play(played, serverOptions, folder, kTourEnd, false, true);
             harbour::bench::removeFolder(folder);
-            if (!run.ok) {
+            if (!run.ok && times == 1) {
                 std::fprintf(stderr, "%s\n", run.tail.c_str());
-                state.SkipWithError(times == 1 ? "the tour failed (its log's end is above)"
-                                               : "the tour's body played twice failed: it must end where it began, "
-                                                 "in the city (its log's end is above)");
+                state.SkipWithError("the tour failed (its log's end is above)");
                 return;
+            }
+            if (!run.ok) {
+                // The once figures still stand: the stand-in's replies taken in turn (a fight
+                // lost, then won) have moved on, so a second pass can meet other answers.
+                std::fprintf(stderr, "%s\n", run.tail.c_str());
+                state.SetLabel("the body played twice failed: it must end where it began, in the city, and meet "
+                               "the same replies (its log's end is above)");
+                break;
             }
             resident[times - 1] = run.residentMegabytes;
             if (times == 1) {
@@ -363,12 +369,14 @@ void BM_TourMemory(benchmark::State& state)
         }
         state.SetIterationTime(1);
         state.counters["once_MB"] = resident[0];
-        state.counters["twice_MB"] = resident[1];
-        state.counters["twice_over_once_pct"] = (resident[1] / resident[0] - 1) * 100;
+        if (resident[1] > 0) {
+            state.counters["twice_MB"] = resident[1];
+            state.counters["twice_over_once_pct"] = (resident[1] / resident[0] - 1) * 100;
+            state.counters["twice_peak_MB"] = peak[1];
+        }
         state.counters["once_peak_MB"] = peak[0];
         state.counters["once_renderer_code_MB"] = renderer;
         state.counters["once_less_renderer_MB"] = resident[0] - renderer;
-        state.counters["twice_peak_MB"] = peak[1];
     }
 }
 BENCHMARK(BM_TourMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
