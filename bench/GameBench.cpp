@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ namespace {
 const char* const kLoginPicture = "tap script: picture written to login.jpg";
 const char* const kCityPicture = "tap script: picture written to city.jpg";
 const char* const kTourEnd = "tap script: picture written to tour-end.png";
+const char* const kTourAgain = "tap script: picture written to tour-again.png";
 
 // The player load reads the design tables in 23 stages, one each 0.2 s tick, and goes on at
 // the tick after the last: a wait of the game's design that no start-up can shorten.
@@ -157,20 +159,37 @@ double rendererCodeMegabytes(pid_t pid)
 // Plays the script in the folder against a fresh stand-in over its scenario, timing the
 // first log line holding `mark`. With holdAtMark the script must keep the program running
 // after the mark: its memory is read then, and it is stopped.
+// A stand-in with a fresh turn for every request, on the port given (0: any free one).
+std::unique_ptr<tide::test::StandinServer> startServer(const std::vector<std::string>& serverOptions,
+                                                       const std::string& folder, int port, std::string& error)
+{
+    auto server = std::make_unique<tide::test::StandinServer>();
+    server->options = serverOptions;
+    if (port > 0) {
+        server->options.insert(server->options.end(), {"--port", std::to_string(port)});
+    }
+    if (!server->start(folder + "/scenario", folder + "/calls.log")) {
+        error = server->error();
+        return nullptr;
+    }
+    return server;
+}
+
+// restartMark: when the log holds it, the program is held while the stand-in starts afresh on
+// the same port, so what follows meets the replies the start met (turns taken in order begin
+// again).
 Run play(const std::string& scriptText, const std::vector<std::string>& serverOptions, const std::string& folder,
-         const char* mark, bool watched, bool holdAtMark = false)
+         const char* mark, bool watched, bool holdAtMark = false, const char* restartMark = nullptr)
 {
     Run run;
     const std::string script = folder + "/road.taps";
     writeFile(script, scriptText);
     const std::string callLog = folder + "/calls.log";
-    tide::test::StandinServer server;
-    server.options = serverOptions;
-    if (!server.start(folder + "/scenario", callLog)) {
-        run.tail = server.error();
+    std::unique_ptr<tide::test::StandinServer> server = startServer(serverOptions, folder, 0, run.tail);
+    if (server == nullptr) {
         return run;
     }
-    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless", "--server", server.routerUrl(), "--call-log",
+    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless", "--server", server->routerUrl(), "--call-log",
                                       callLog,         "--script",   script,     "--data",           folder + "/data"};
     if (watched) {
         words.insert(words.end(), {"--screenshot", folder + "/last.png"});
@@ -215,6 +234,17 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
         log.append(buffer, static_cast<size_t>(got));
         if (run.loginSeconds < 0 && log.find(kLoginPicture, searched > 200 ? searched - 200 : 0) != std::string::npos) {
             run.loginSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        if (restartMark != nullptr && log.find(restartMark, searched > 200 ? searched - 200 : 0) != std::string::npos) {
+            restartMark = nullptr;
+            kill(pid, SIGSTOP);
+            const int port = server->port();
+            server->stop();
+            server = startServer(serverOptions, folder, port, run.tail);
+            kill(pid, server != nullptr ? SIGCONT : SIGKILL);
+            if (server == nullptr) {
+                break;
+            }
         }
         if (run.markSeconds < 0) {
             const size_t found = log.find(mark, searched > 200 ? searched - 200 : 0);
@@ -317,6 +347,23 @@ bool splitTour(const std::string& text, std::string& head, std::string& body)
     return false;
 }
 
+// The script without its expect-call lines: the second pass meets a stand-in started afresh,
+// whose call log begins again, so the checks of the first pass's calls cannot be read there.
+std::string withoutCallChecks(const std::string& script)
+{
+    std::istringstream lines(script);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command != "expect-call") {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
 void BM_TourMemory(benchmark::State& state)
 {
     const char* chosen = std::getenv("HARBOUR_TOUR");
@@ -344,9 +391,9 @@ void BM_TourMemory(benchmark::State& state)
                 return;
             }
             // The last picture marks the tour's end; the frames after it hold the program there.
-            const std::string played =
-                (times == 1 ? text : head + body + "\n" + body) + "\nshot tour-end.png\nframes 1000000\n";
-            const Run run = play(played, serverOptions, folder, kTourEnd, false, true);
+            const std::string played = (times == 1 ? text : head + body + "\nshot tour-again.png\n" + withoutCallChecks(body)) +
+                                       "\nshot tour-end.png\nframes 1000000\n";
+            const Run run = play(played, serverOptions, folder, kTourEnd, false, true, kTourAgain);
             harbour::bench::removeFolder(folder);
             if (!run.ok && times == 1) {
                 std::fprintf(stderr, "%s\n", run.tail.c_str());
