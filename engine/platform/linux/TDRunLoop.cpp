@@ -1,5 +1,7 @@
 #include "engine/platform/linux/TDRunLoop.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -74,6 +76,8 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
     TDDirector* director = TDDirector::peekSharedDirector();
     const unsigned int firstFrame = director != nullptr ? director->getTotalFrames() : 0;
     bool armed = false;
+    // Compared only, never followed: the scene of the last turn.
+    const TDScene* lastScene = director != nullptr ? director->getRunningScene() : nullptr;
     double last = monotonicSeconds();
     while (g_stopRequested.load() == 0) {
         if (options.events != nullptr && !options.events->pumpEvents()) {
@@ -103,6 +107,15 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
         }
         TDDirectorCaller* caller = TDDirectorCaller::sharedDirectorCaller();
         caller->tick(now);
+        // A scene left behind frees its screens and textures at once, mostly in small blocks
+        // the allocator keeps for itself: handing the free pages back when the scene changes
+        // keeps the resident size to what the running scene holds.
+        if (TDDirector* running = TDDirector::peekSharedDirector()) {
+            if (running->getRunningScene() != lastScene) {
+                lastScene = running->getRunningScene();
+                malloc_trim(0);
+            }
+        }
         const unsigned int drawnNow = framesDrawn(firstFrame);
         if (drawnNow != drawn && options.afterFrame && !options.afterFrame()) {
             break;
