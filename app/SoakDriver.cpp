@@ -29,6 +29,8 @@ constexpr unsigned int kMostFramesWithoutButtons = 9000;
 // show within a minute.
 constexpr unsigned int kSettleFirstFrames = 90;
 constexpr unsigned int kMostSettleFrames = 1800;
+// While settling on a screen without a named button, a tap this often.
+constexpr unsigned int kSettleTapFrames = 60;
 
 std::string classOf(tide::TDNode* node)
 {
@@ -186,6 +188,13 @@ bool SoakDriver::settle()
         return false;
     }
     if (m_settlingFrames < kMostSettleFrames) {
+        if (buttons.empty() && m_settlingFrames % kSettleTapFrames == 0) {
+            // A screen that waits for a choice among rows no table names (a sort menu, a list)
+            // stays until touched: a player taps, and so does the walk.
+            const tide::TDPoint at = randomPoint();
+            tide::logMessage("soak: settling: tap %.0f %.0f", at.x, at.y);
+            tapView(at);
+        }
         return true;
     }
     std::string why = buttons.empty() ? "no button shows" : "buttons of " + classOf(screen) + " take no touch:";
