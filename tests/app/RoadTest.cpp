@@ -1,7 +1,8 @@
 // The game's roads end to end: every tap script in tests/fixtures/taps/ is played by the
 // harbour program, headless, against the stand-in server's demo scenario. Each picture the
-// script takes must differ from the one before, and the stand-in's call log must hold the calls
-// the road's sidecar (<road>.json beside the script) lists. A new road is two new files.
+// script takes must differ from the one before, the last be taken once no scene change covers
+// the screen, and the stand-in's call log must hold the calls the road's sidecar (<road>.json
+// beside the script) lists. A new road is two new files.
 //
 // The sidecar:
 //   "player":      "new" (the default: the demo's first Start creates a role) or "returning"
@@ -232,6 +233,22 @@ std::vector<std::string> screensNeverShown(const std::string& output)
     return never;
 }
 
+// The output's line about the picture taken to that file (its text from "tap script:"), or "".
+std::string shotLine(const std::string& output, const std::string& file)
+{
+    const std::string written = "tap script: picture written to " + file;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(written);
+        // The file's own line, not one of a longer name.
+        const std::size_t end = at + written.size();
+        if (at != std::string::npos && (end == line.size() || line[end] == ' ')) {
+            return line.substr(at);
+        }
+    }
+    return std::string();
+}
+
 // Whether a build that samples the GL runs plays the road: a third of the roads, each chosen by
 // its name alone, so a road added leaves the others' choice as it was, and never the tour. The
 // other build plays every road.
@@ -415,12 +432,15 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     EXPECT_EQ(endsItself, outcome.output.find("tap script: the game ended before line") != std::string::npos)
         << outcome.output;
 
-    // Every stop shows something new.
+    // Every stop shows something new, and the last shows where the road ends, not a scene on
+    // its way in.
     Picture previous;
+    std::string lastShot;
     for (const TapScriptStep& step : steps) {
         if (step.kind != TapScriptStep::Kind::Shot) {
             continue;
         }
+        lastShot = step.text;
         SCOPED_TRACE(step.text);
         Picture picture;
         ASSERT_TRUE(readPng(sandbox.root() + step.text, picture));
@@ -430,6 +450,10 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
             EXPECT_GT(differingShare(previous, picture), 0.001);
         }
         previous = picture;
+    }
+    if (!lastShot.empty()) {
+        EXPECT_EQ(shotLine(outcome.output, lastShot), "tap script: picture written to " + lastShot)
+            << "the last picture was taken while a scene change covered the screen";
     }
 
     std::vector<JsonCore::Value> calls;
@@ -508,6 +532,17 @@ TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
     EXPECT_FALSE(isNever("BigCardView"));
     EXPECT_TRUE(isNever("CityBGLayer"));
     EXPECT_EQ(never.size(), std::size(kRegisteredScreens) - 2 - std::size(kNotOnTheTour));
+}
+
+TEST(RoadScripts, APictureIsToldByItsOwnLineWithWhatCoveredIt)
+{
+    const std::string output =
+        "Tide: tap script: picture written to 11-city.png during the entrance of MainCityScene\n"
+        "Tide: tap script: picture written to 1-city.png\n";
+    EXPECT_EQ(shotLine(output, "1-city.png"), "tap script: picture written to 1-city.png");
+    EXPECT_EQ(shotLine(output, "11-city.png"),
+              "tap script: picture written to 11-city.png during the entrance of MainCityScene");
+    EXPECT_EQ(shotLine(output, "city.png"), "");
 }
 
 TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
