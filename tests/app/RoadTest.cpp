@@ -53,6 +53,10 @@ const std::string kTaps = HARBOUR_TAPS_DIR;
 constexpr char kAnyCalls[] = "...";
 // The road that visits every screen: long, so played by the optimised build only.
 constexpr char kTour[] = "tour";
+// Guards against a program that hangs, far beyond a road's time on a busy machine; a road's
+// stays under the suite's limit for a test, so that a hung road is reported with its output.
+constexpr std::chrono::seconds kMostRoadTime(280);
+constexpr std::chrono::seconds kMostTourTime(1200);
 
 // The log lines that report a missing thing, '*' standing for any text. Found in the loggers
 // of the catalogue, the scene flow, the texture, sprite, font and file loaders, and the table
@@ -426,7 +430,7 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     const ProgramOutcome outcome = runProgram({"--headless", "--data", sandbox.dataPath(), "--server",
                                                server.routerUrl(), "--call-log", callLog, "--script", script},
                                               {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt",
-                                              sandbox.root(), std::chrono::seconds(GetParam() == kTour ? 1200 : 120));
+                                              sandbox.root(), GetParam() == kTour ? kMostTourTime : kMostRoadTime);
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const bool endsItself = road["ends_itself"].getType() == JsonCore::kBoolean && road["ends_itself"].getBoolean();
     EXPECT_EQ(endsItself, outcome.output.find("tap script: the game ended before line") != std::string::npos)
