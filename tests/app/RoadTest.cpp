@@ -564,7 +564,7 @@ TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
         {"frames 1\nexpect-call rplayer.init\n", "", 2, "line 2 expects a call of the stand-in server"},
         {"# nothing shown by that name\nwait NoSuchLayer 5\n", "", 1, "line 2: no NoSuchLayer shown after 5 frames"},
         // The frame limit comes first: the road was not played through.
-        {"frames 5\nframes 30\ntap 1 1\n", "", 1, "tap script: stopped before line 2"},
+        {"frames 5\nframes 1000\ntap 1 1\n", "", 1, "tap script: stopped before line 2"},
         {"frames 2\npress StartGameBtn\n", "", 1, "line 2: no screen shows"},
         {"expect-call rplayer.init 3\n", "calls.log", 1,
          "line 1: no call rplayer.init in the call log after 3 frames (logged since the last one found: game.load)"},
@@ -573,8 +573,10 @@ TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::string script = sandbox.write("road.taps", c.script);
+        // Frames while a request is under way (the router, refused) are none of the script's:
+        // the limit leaves room for them.
         std::vector<std::string> arguments = {"--headless", "--res", sandbox.root(), "--data", sandbox.dataPath(),
-                                              "--frames",   "20",    "--script",     script};
+                                              "--frames",   "200",   "--script",     script};
         if (c.arguments[0] != '\0') {
             arguments.insert(arguments.end(), {"--call-log", sandbox.root() + c.arguments});
         }
