@@ -53,10 +53,10 @@ const std::string kTaps = HARBOUR_TAPS_DIR;
 constexpr char kAnyCalls[] = "...";
 // The road that visits every screen: long, so played by the optimised build only.
 constexpr char kTour[] = "tour";
-// Guards against a program that hangs, far beyond a road's time on a busy machine; a road's
-// stays under the suite's limit for a test, so that a hung road is reported with its output.
-constexpr std::chrono::seconds kMostRoadTime(280);
-constexpr std::chrono::seconds kMostTourTime(1200);
+// Guards against a program that hangs, far beyond a road's time on a busy machine (a road takes
+// seconds, the tour a minute); a hung road is reported with its output.
+constexpr std::chrono::seconds kMostRoadTime(300);
+constexpr std::chrono::seconds kMostTourTime(900);
 
 // The log lines that report a missing thing, '*' standing for any text. Found in the loggers
 // of the catalogue, the scene flow, the texture, sprite, font and file loaders, and the table
