@@ -1,6 +1,7 @@
 // Decoding a 1024 x 1024 RGBA PNG and a 1024 x 1024 JPEG through the engine's image class,
 // beside libpng and libjpeg called directly and stb_image, all in the same run. The engine
-// adds premultiplication of PNG alpha to the bare decode; its overhead should stay under 1.2x.
+// adds premultiplication of PNG alpha to the bare decode; with it, it should stay within 1.05x
+// of libpng.
 #include <benchmark/benchmark.h>
 
 // clang-format off
