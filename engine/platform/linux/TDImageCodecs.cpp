@@ -48,9 +48,15 @@ void premultiply(unsigned char* pixels, size_t count)
     const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i half = _mm_set1_epi16(128);
     const __m128i factor = _mm_set1_epi16(257);
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaque = _mm_set1_epi32(-1);
     for (; i + 4 <= count; i += 4) {
         unsigned char* at = pixels + i * 4;
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Four opaque pixels stay as they are; painted art has whole areas of them.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(bytes, colourBytes), opaque)) == 0xFFFF) {
+            continue;
+        }
         __m128i low = _mm_unpacklo_epi8(bytes, zero);
         __m128i high = _mm_unpackhi_epi8(bytes, zero);
         const __m128i lowAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xFF), 0xFF);
