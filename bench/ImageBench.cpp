@@ -117,8 +117,10 @@ BENCHMARK(BM_ImageEnginePNG)->Apply(measuredSteadily);
 // libpng's own read of the same file into 8-bit RGBA rows, without premultiplication.
 void BM_PeerLibpngPNG(benchmark::State& state)
 {
+    // Made before the timing starts, as the engine's side has it.
+    const std::string& bytes = pngFile();
     for (auto _ : state) {
-        PngSource source{&pngFile(), 0};
+        PngSource source{&bytes, 0};
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         png_set_read_fn(png, &source, readPngBytes);
