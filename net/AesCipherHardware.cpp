@@ -72,32 +72,31 @@ HARBOUR_AES_TARGET inline void store(unsigned char* bytes, __m128i value)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), value);
 }
 
+// One decryption round, or the last one.
+template <bool kLast>
+HARBOUR_AES_LANES __m128i decryptRound(__m128i state, __m128i key)
+{
+    if constexpr (kLast) {
+        return _mm_aesdeclast_si128(state, key);
+    } else {
+        return _mm_aesdec_si128(state, key);
+    }
+}
+
 // Eight states side by side keep the processor's AES units busy. They are named locals,
 // never an array, so that they stay in registers whether or not the compiler unrolls.
+template <bool kLast>
 HARBOUR_AES_LANES void decryptRound8(__m128i& s0, __m128i& s1, __m128i& s2, __m128i& s3, __m128i& s4, __m128i& s5,
                                      __m128i& s6, __m128i& s7, __m128i key)
 {
-    s0 = _mm_aesdec_si128(s0, key);
-    s1 = _mm_aesdec_si128(s1, key);
-    s2 = _mm_aesdec_si128(s2, key);
-    s3 = _mm_aesdec_si128(s3, key);
-    s4 = _mm_aesdec_si128(s4, key);
-    s5 = _mm_aesdec_si128(s5, key);
-    s6 = _mm_aesdec_si128(s6, key);
-    s7 = _mm_aesdec_si128(s7, key);
-}
-
-HARBOUR_AES_LANES void decryptLastRound8(__m128i& s0, __m128i& s1, __m128i& s2, __m128i& s3, __m128i& s4, __m128i& s5,
-                                         __m128i& s6, __m128i& s7, __m128i key)
-{
-    s0 = _mm_aesdeclast_si128(s0, key);
-    s1 = _mm_aesdeclast_si128(s1, key);
-    s2 = _mm_aesdeclast_si128(s2, key);
-    s3 = _mm_aesdeclast_si128(s3, key);
-    s4 = _mm_aesdeclast_si128(s4, key);
-    s5 = _mm_aesdeclast_si128(s5, key);
-    s6 = _mm_aesdeclast_si128(s6, key);
-    s7 = _mm_aesdeclast_si128(s7, key);
+    s0 = decryptRound<kLast>(s0, key);
+    s1 = decryptRound<kLast>(s1, key);
+    s2 = decryptRound<kLast>(s2, key);
+    s3 = decryptRound<kLast>(s3, key);
+    s4 = decryptRound<kLast>(s4, key);
+    s5 = decryptRound<kLast>(s5, key);
+    s6 = decryptRound<kLast>(s6, key);
+    s7 = decryptRound<kLast>(s7, key);
 }
 
 }  // namespace
@@ -177,9 +176,9 @@ HARBOUR_AES_TARGET void aesHardwareDecryptCbc(const unsigned char* in, unsigned 
         __m128i s6 = _mm_xor_si128(load(from + 16 * 6), k.keys[0]);
         __m128i s7 = _mm_xor_si128(last, k.keys[0]);
         for (unsigned r = 1; r < k.rounds; ++r) {
-            decryptRound8(s0, s1, s2, s3, s4, s5, s6, s7, k.keys[r]);
+            decryptRound8<false>(s0, s1, s2, s3, s4, s5, s6, s7, k.keys[r]);
         }
-        decryptLastRound8(s0, s1, s2, s3, s4, s5, s6, s7, k.keys[k.rounds]);
+        decryptRound8<true>(s0, s1, s2, s3, s4, s5, s6, s7, k.keys[k.rounds]);
         store(to + 16 * 7, _mm_xor_si128(s7, load(from + 16 * 6)));
         store(to + 16 * 6, _mm_xor_si128(s6, load(from + 16 * 5)));
         store(to + 16 * 5, _mm_xor_si128(s5, load(from + 16 * 4)));
