@@ -1,6 +1,7 @@
 #include "screens/inventory/StorehouseLayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
@@ -208,7 +209,7 @@ void StorehouseLayer::showTab(int tab, tide::TDObject* sender)
     if (m_selectedIndex < 0 || m_selectedIndex >= count) {
         m_selectedIndex = count - 1;
     }
-    m_shownItems = items;
+    m_shownItems = std::move(items);
     if (tab == kTabAll) {
         buildAllItemsList();
     } else {
