@@ -131,6 +131,12 @@ public:
         }
         return true;
     }
+    // Every reply in and handled, then the frame that shows it.
+    void showReply()
+    {
+        settle();
+        frame();
+    }
     // One frame drawn, game time a sixtieth of a second on.
     void frame()
     {
@@ -275,8 +281,7 @@ void BM_NoticesReply(benchmark::State& state)
             board = openNamed("ActivityNoticeLayer", stage.scene(), JsonCore::Value(args),
                               OpenOptions().withTimeline("in"));
         });
-        stage.settle();
-        stage.frame();
+        stage.showReply();
         return board;
     };
     run.check = [](tide::TDNode* screen, int count) {
@@ -314,8 +319,7 @@ void BM_FriendsReply(benchmark::State& state)
     run.ask = [&stage](tide::TDNode* /*opened*/) -> tide::TDNode* {
         // Opening asks for the friends, then for the sea monsters, then shows the friends' tab.
         FriendLayer* friends = openScreen<FriendLayer>(stage.scene(), FriendLayer::Args{1});
-        stage.settle();
-        stage.frame();
+        stage.showReply();
         return friends;
     };
     run.check = [](tide::TDNode* screen, int count) {
@@ -360,8 +364,7 @@ void BM_LadderReply(benchmark::State& state)
         auto* hall = static_cast<HighLadderLayer*>(opened);
         if (hall != nullptr) {
             hall->requestOpponents();
-            stage.settle();
-            stage.frame();
+            stage.showReply();
         }
         return hall;
     };
@@ -407,8 +410,7 @@ void BM_StorehouseReply(benchmark::State& state)
     };
     run.ask = [&stage](tide::TDNode* opened) {
         stage.ask("ritem.bench_gain", [](const JsonCore::Value& /*data*/) {});
-        stage.settle();
-        stage.frame();
+        stage.showReply();
         return opened;
     };
     run.check = [](tide::TDNode* screen, int count) {
