@@ -69,8 +69,14 @@ protected:
 
     FriendLayer* openFriends(int tab = 0, TDNode* parent = nullptr)
     {
+        const std::size_t asked = calls("rfriend.get_monster_list").size();
         auto* layer = openScreen<FriendLayer>(parent != nullptr ? parent : scene, FriendLayer::Args{tab});
         EXPECT_NE(nullptr, layer);
+        // The monster list is asked for from the friend list's reply: the tab stands once the
+        // server has been asked for it and its reply is in.
+        for (int tries = 0; tries < 100 && calls("rfriend.get_monster_list").size() == asked; ++tries) {
+            settle();
+        }
         EXPECT_TRUE(settle());
         return layer;
     }
