@@ -1,7 +1,9 @@
 #include "shell/kit/RecordView.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "engine/base/TDLog.h"
 #include "net/ReplyFaults.h"
@@ -23,17 +25,24 @@ const JsonCore::Array& emptyArray()
     return empty;
 }
 
-// The list last checked for faults and the reply it was checked in: a screen that reads a
-// list's entries one by one checks it once.
-struct CheckedList {
-    const JsonCore::Array* list = nullptr;
+// The lists checked for faults, and the reply they were checked in: a screen that reads a
+// list's entries one by one, or several lists side by side, checks each once. Lists of views
+// given a source are kept too, up to a bound.
+struct CheckedLists {
     unsigned reply = 0;
+    std::unordered_set<const JsonCore::Array*> lists;
 };
 
-CheckedList& lastCheckedList()
+// Whether the list is yet to be checked in that reply (0: a view given a source); notes it.
+bool firstCheckOf(const JsonCore::Array& list, unsigned reply)
 {
-    static CheckedList checked;
-    return checked;
+    static CheckedLists checked;
+    constexpr std::size_t kKept = 256;
+    if (checked.reply != reply || checked.lists.size() >= kKept) {
+        checked.reply = reply;
+        checked.lists.clear();
+    }
+    return checked.lists.insert(&list).second;
 }
 
 }  // namespace
@@ -115,11 +124,9 @@ void RecordView::checkList() const
         return;
     }
     const JsonCore::Array& elements = m_value->getArray();
-    CheckedList& checked = lastCheckedList();
-    if (checked.list == &elements && checked.reply == m_reply) {
+    if (!firstCheckOf(elements, m_reply)) {
         return;
     }
-    checked = CheckedList{&elements, m_reply};
     unsigned odd = 0;
     const JsonCore::Value* first = nullptr;
     for (auto it = elements.getBegin(); it != elements.getEnd(); ++it) {
