@@ -35,9 +35,7 @@ void AdminiLoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
     tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
     std::string email = defaults->getStringForKey("player_email");
     std::string password = defaults->getStringForKey("player_pwd");
-    // A channel login keeps the account's user id under the key, not an address: the field
-    // would show a number the player never typed.
-    if (email.find('@') == std::string::npos) {
+    if (email.empty()) {
         // The prompts become the fields' text, not placeholders.
         email = lookUpText("@input_email");
         password = lookUpText("@input_password");

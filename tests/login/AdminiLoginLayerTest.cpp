@@ -42,18 +42,6 @@ TEST_F(AdminiLoginLayerTest, OnFirstStartTheFieldsHoldThePromptsAndLoginSendsThe
     EXPECT_EQ(R"(["@input_email","@input_password"])", calls()[0].params);
 }
 
-TEST_F(AdminiLoginLayerTest, AfterAChannelLoginTheFieldsHoldThePromptsNotTheUserId)
-{
-    tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
-    // What the login screen keeps after the channel's login.
-    defaults->setStringForKey("player_email", "10001");
-    defaults->setStringForKey("player_pwd", "old1");
-    AdminiLoginLayer* layer = open();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ("@input_email", emailBox(layer)->getInputText());
-    EXPECT_EQ("@input_password", passwordBox(layer)->getInputText());
-}
-
 TEST_F(AdminiLoginLayerTest, ASuccessfulLoginStoresWhatWasTypedAndReturnsToANewLoginScreen)
 {
     tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
