@@ -111,21 +111,48 @@ using tide::appendUtf8;
 
 constexpr int kEnd = -1;
 
-// The reader's own messages are plain lines on standard output, flushed at once.
-void report(const std::string& line)
-{
-    fwrite(line.data(), 1, line.size(), stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
-}
+// The problems of one read, told in one plain line on standard output once the read ends:
+// the first in full, the rest as a count. A text that is no JSON at all (a failure page of
+// plain text or markup) has a problem at nearly every character.
+class Problems {
+public:
+    Problems() = default;
+    ~Problems()
+    {
+        if (m_count == 0) {
+            return;
+        }
+        if (m_count > 1) {
+            const unsigned long more = m_count - 1;
+            m_first += " (and " + std::to_string(more) + (more == 1 ? " more problem" : " more problems") +
+                       " in the same text)";
+        }
+        m_first.push_back('\n');
+        fwrite(m_first.data(), 1, m_first.size(), stdout);
+        fflush(stdout);
+    }
+    Problems(const Problems&) = delete;
+    Problems& operator=(const Problems&) = delete;
 
-void reportCharacter(const char* before, int c, const char* after)
-{
-    std::string line(before);
-    line.push_back(static_cast<char>(c));
-    line.append(after);
-    report(line);
-}
+    void add(const char* line)
+    {
+        if (m_count++ == 0) {
+            m_first = line;
+        }
+    }
+    void addCharacter(const char* before, int c, const char* after)
+    {
+        if (m_count++ == 0) {
+            m_first = before;
+            m_first.push_back(static_cast<char>(c));
+            m_first.append(after);
+        }
+    }
+
+private:
+    std::string m_first;
+    unsigned long m_count = 0;
+};
 
 bool isWhite(int c)
 {
@@ -456,7 +483,7 @@ public:
                 case '\r':
                     break;
                 default:
-                    reportCharacter("Invalid character found: '", c, "'");
+                    m_problems.addCharacter("Invalid character found: '", c, "'");
                     break;
             }
         }
@@ -479,13 +506,13 @@ private:
             int c = m_in.get();
             if (c == kEnd) {
                 if (reportProblems) {
-                    report("json input ends incorrectly");
+                    m_problems.add("json input ends incorrectly");
                 }
                 return false;
             }
             if (c != static_cast<unsigned char>(*rest)) {
                 if (reportProblems) {
-                    report("invalid characters found");
+                    m_problems.add("invalid characters found");
                 }
                 return false;
             }
@@ -582,7 +609,7 @@ private:
                 break;
             }
             if (!Value::isHexDigit(static_cast<char>(c))) {
-                report("Invalid \\u character, skipping it.");
+                m_problems.add("Invalid \\u character, skipping it.");
                 valid = false;
                 continue;
             }
@@ -618,7 +645,7 @@ private:
                 continue;
             }
             if (c != '"') {
-                reportCharacter("Expected '\"', got '", c, "', ignoring it.");
+                m_problems.addCharacter("Expected '\"', got '", c, "', ignoring it.");
                 continue;
             }
             // A plain key is taken from the text where it lies, without a copy in between.
@@ -758,7 +785,7 @@ private:
                 if (text.empty()) {
                     text.push_back('-');
                 } else {
-                    report("Expected a digit, '.', 'e' or 'E', got '-' instead, ignoring it.");
+                    m_problems.add("Expected a digit, '.', 'e' or 'E', got '-' instead, ignoring it.");
                 }
             } else if (c == 'e' || c == 'E') {
                 if (sawExponent) {
@@ -857,6 +884,7 @@ private:
     }
 
     Source& m_in;
+    Problems m_problems;
     std::vector<Value> m_elements;
     std::string m_text;
     std::string m_number;
@@ -880,6 +908,7 @@ bool Value::isHexDigit(char c)
 
 void Value::loadFromString(const std::string& text)
 {
+    detail::poolNoteRead();
     TextSource source(text.data(), text.data() + text.size());
     Reader<TextSource> reader(source);
     reader.readValue(*this, 0);
@@ -890,6 +919,7 @@ void Value::loadFromStream(std::istream& stream)
     if (!stream.good()) {
         return;
     }
+    detail::poolNoteRead();
     StreamSource source(stream);
     Reader<StreamSource> reader(source);
     reader.readValue(*this, 0);

@@ -90,12 +90,17 @@ void Value::release()
         case kString:
             detail::poolDelete(m_string);
             break;
-        case kObject:
+        case kObject: {
+            // Held over the payload's own block too, so that a trim sees it free.
+            detail::PoolReleaseScope scope;
             delete m_object;
             break;
-        case kArray:
+        }
+        case kArray: {
+            detail::PoolReleaseScope scope;
             delete m_array;
             break;
+        }
         default:
             break;
     }

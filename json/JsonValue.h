@@ -90,8 +90,9 @@ public:
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
-    // Reads one value from the text; text after it is ignored. Problems are printed as
-    // single lines on standard output and skipped; the value holds what could be read.
+    // Reads one value from the text; text after it is ignored. Problems are skipped and
+    // told in one line on standard output when the read ends (the first in full, then how
+    // many more); the value holds what could be read.
     void loadFromString(const std::string& text);
     // Reads one value from the stream, leaving the stream after it.
     void loadFromStream(std::istream& stream);
@@ -141,7 +142,11 @@ public:
     Array& operator=(const Array& other) = default;
     Array& operator=(Array&& other) noexcept = default;
     // Elements go last first, as members do (see JsonPool.h).
-    ~Array() { clear(); }
+    ~Array()
+    {
+        detail::PoolReleaseScope scope;
+        clear();
+    }
 
     bool operator==(const Array& other) const { return m_values == other.m_values; }
     bool operator!=(const Array& other) const { return !(*this == other); }
@@ -211,6 +216,17 @@ public:
     using Members = std::map<std::string, Value, KeyLess, detail::PoolAllocator<std::pair<const std::string, Value>>>;
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
+
+    Object() = default;
+    Object(const Object& other) = default;
+    Object(Object&& other) noexcept = default;
+    Object& operator=(const Object& other) = default;
+    Object& operator=(Object&& other) noexcept = default;
+    ~Object()
+    {
+        detail::PoolReleaseScope scope;
+        m_members.clear();
+    }
 
     bool operator==(const Object& other) const { return m_members == other.m_members; }
     bool operator!=(const Object& other) const { return !(*this == other); }

@@ -36,11 +36,9 @@ const ReadCase kReadCases[] = {
     {R"({"a":1)", "{a:1}", ""},
     {R"({"a":)", "{}", ""},
     {R"({"a":tru})", "{a:null}", ""},
-    {"{1:2}", "{}",
-     "Expected '\"', got '1', ignoring it.\nExpected '\"', got ':', ignoring it.\n"
-     "Expected '\"', got '2', ignoring it.\n"},
+    {"{1:2}", "{}", "Expected '\"', got '1', ignoring it. (and 2 more problems in the same text)\n"},
     {R"({"a" 1, "b":2})", "{b:2}", "Expected '\"', got ',', ignoring it.\n"},
-    {"[nx, 1]", "[1]", "invalid characters found\nInvalid character found: ','\n"},
+    {"[nx, 1]", "[1]", "invalid characters found (and 1 more problem in the same text)\n"},
     // Literals and white space.
     {"tru", "null", ""},
     {"nux", "null", "invalid characters found\n"},
@@ -88,13 +86,13 @@ const ReadCase kReadCases[] = {
     {R"("\ude00\ud83d")", "\"\xED\xB8\x80\xED\xA0\xBD\"", ""},
     {R"("a\qb")", "\"ab\"", ""},
     {R"("\u12G4x")", "\"x\"", kBadEscape},
-    {R"("\u00"x")", "\"\"", kBadEscape + kBadEscape},
+    {R"("\u00"x")", "\"\"", "Invalid \\u character, skipping it. (and 1 more problem in the same text)\n"},
     {"\"caf\xC3\xA9\ttab\"", "\"caf\xC3\xA9\ttab\"", ""},
     {R"("abc)", "\"\"", ""},
     {R"("abc\)", "\"\"", ""},
 };
 
-TEST(JsonReaderTest, ReadsTextIntoTheValueAndPrintsEachProblem)
+TEST(JsonReaderTest, ReadsTextIntoTheValueAndTellsItsProblemsInOneLine)
 {
     for (const ReadCase& row : kReadCases) {
         SCOPED_TRACE(row.text);
@@ -116,6 +114,25 @@ TEST(JsonReaderTest, ReadingFromAStreamGivesTheSameValuesAndMessages)
         value.loadFromStream(stream);
         EXPECT_EQ(row.value, describe(value));
         EXPECT_EQ(row.printed, log.text());
+    }
+}
+
+// A reply body that is no JSON at all has a problem at nearly every character.
+TEST(JsonReaderTest, AFailurePageOfPlainTextIsToldInOneLine)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        {"Service Unavailable", "Invalid character found: 'S' (and 16 more problems in the same text)\n"},
+        {"<html><body>Internal Server Error</body></html>",
+         "Invalid character found: '<' (and 38 more problems in the same text)\n"},
+        {"oops", "Invalid character found: 'o' (and 3 more problems in the same text)\n"},
+    };
+    for (const auto& [page, line] : pages) {
+        SCOPED_TRACE(page);
+        Value value;
+        tide::test::LogCapture log;
+        value.loadFromString(page);
+        EXPECT_TRUE(value.isNull());
+        EXPECT_EQ(line, log.text());
     }
 }
 
