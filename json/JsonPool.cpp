@@ -15,16 +15,16 @@ namespace {
 // The head of a slab's list of blocks freed elsewhere once its own thread has ended.
 void* const kOrphaned = reinterpret_cast<void*>(1);
 
-// Free slabs kept for the next trees after a trim: 4 MB, so that a large tree freed leaves
-// the resident size about where it was before it was read.
-constexpr std::size_t kSpareSlabs = 2;
-// ... and at most kept while large trees follow one another (a client reading the same
-// large reply again, a benchmark): each would otherwise come in page by page anew.
+// Free slabs kept for the next trees after a trim, so that a large tree freed leaves the
+// resident size about where it was before it was read.
+constexpr std::size_t kSpareSlabs = 1;
+// ... and at most kept while large trees follow one another (the same large reply read
+// again and again): each would otherwise come in page by page anew.
 constexpr std::size_t kMostSpareSlabs = 128;
-// A trim that frees at least this many slabs follows a large tree.
-constexpr std::size_t kLargeTrimSlabs = 4;
-// Documents read between two such trims for the second to find large trees following one
-// another: the same read again, with perhaps a small one beside it.
+// Trees that took at least this many slabs between two trims are large.
+constexpr std::size_t kLargeSlabs = 4;
+// Documents read between two trims after large trees for the second to find large trees
+// following one another: the same read again, with perhaps a small one beside it.
 constexpr std::uint64_t kRepeatReads = 2;
 // A trim looks again once this many more bytes wait on the stacks.
 constexpr std::size_t kTrimStep = std::size_t{4} << 20;
@@ -191,6 +191,7 @@ bool startSlab(PoolStacks& pool)
         pool.current->cutEnd = pool.cursor;
     }
     new (slab) SlabHeader{};
+    ++pool.slabsStarted;
     slab->owner.store(&pool, std::memory_order_relaxed);
     slab->cutEnd = firstBlock(slab);
     slab->next = pool.slabs;
@@ -317,12 +318,21 @@ void poolTrimSlow() noexcept
         emptied += bytesInUse(slab) == 0 ? 1 : 0;
     }
     if (emptied != 0) {
-        bool repeated = false;
-        if (emptied >= kLargeTrimSlabs) {
-            const std::uint64_t read = pool.reads + 1;
-            repeated = pool.lastLargeTrimRead != 0 && read - pool.lastLargeTrimRead <= kRepeatReads;
-            pool.lastLargeTrimRead = read;
+        // Trims with no tree built between them (a reply freed, then the record it filled)
+        // keep what the first of them decided.
+        if (pool.slabsStarted != 0) {
+            std::size_t keep = kSpareSlabs;
+            if (pool.slabsStarted >= kLargeSlabs) {
+                const std::uint64_t read = pool.reads + 1;
+                if (pool.lastLargeRead != 0 && read - pool.lastLargeRead <= kRepeatReads) {
+                    keep = pool.slabsStarted < kMostSpareSlabs ? pool.slabsStarted : kMostSpareSlabs;
+                }
+                pool.lastLargeRead = read;
+            }
+            pool.sparesToKeep = keep;
+            pool.slabsStarted = 0;
         }
+        const bool repeated = pool.sparesToKeep > kSpareSlabs;
         for (PoolStack(&family)[kPoolClassCount] : pool.classes) {
             for (PoolStack& stack : family) {
                 if (allFree) {
@@ -359,11 +369,7 @@ void poolTrimSlow() noexcept
             pool.spares = slab;
             ++pool.spareCount;
         }
-        std::size_t keep = kSpareSlabs;
-        if (repeated) {
-            keep = emptied < kMostSpareSlabs ? emptied : kMostSpareSlabs;
-        }
-        while (pool.spareCount > keep) {
+        while (pool.spareCount > pool.sparesToKeep) {
             SlabHeader* spare = pool.spares;
             pool.spares = spare->next;
             --pool.spareCount;

@@ -87,10 +87,12 @@ struct PoolStacks {
     SlabHeader* spares;     // slabs none of whose blocks is cut, ready to be cut afresh
     std::size_t slabCount;  // in `slabs`
     std::size_t spareCount;
-    std::size_t releaseDepth;         // containers being destroyed, one inside the other
-    std::size_t trimWatermark;        // free bytes on the stacks at which the next trim looks
-    std::uint64_t reads;              // documents read on this thread
-    std::uint64_t lastLargeTrimRead;  // `reads` at the last trim that emptied many slabs, plus 1
+    std::size_t releaseDepth;     // containers being destroyed, one inside the other
+    std::size_t trimWatermark;    // free bytes on the stacks at which the next trim looks
+    std::size_t slabsStarted;     // slabs blocks were first cut from since the last trim
+    std::size_t sparesToKeep;     // what the trims since trees were last built keep spare
+    std::uint64_t reads;          // documents read on this thread
+    std::uint64_t lastLargeRead;  // `reads` at the last trim after large trees were built, plus 1
     bool cleanupArmed;
 };
 
@@ -186,6 +188,22 @@ inline void poolNoteRead() noexcept
 #if HARBOUR_JSON_POOL
     ++t_poolStacks.reads;
 #endif
+}
+
+// Starts bringing in, last line first, what lies from one value's payload up to the next
+// value's (addresses; 0 for a value without one). A tree read in one go lies in the order it
+// was read, so that is all of the first value's tree when the next was read right after
+// it. A large tree is freed last value first, and without this waits on memory at every
+// turn. Always inlined: a call doing nothing but prefetching would be dropped as useless.
+__attribute__((always_inline)) inline void prefetchTree(std::uintptr_t payload, std::uintptr_t nextPayload)
+{
+    constexpr std::uintptr_t kLine = 64;
+    constexpr std::uintptr_t kMostBytes = 8192;
+    if (payload != 0 && nextPayload > payload && nextPayload - payload <= kMostBytes) {
+        for (std::uintptr_t at = nextPayload - kLine; at + kLine > payload; at -= kLine) {
+            __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+        }
+    }
 }
 
 // What the calling thread's pool holds, for tests and benchmarks.
