@@ -135,36 +135,6 @@ void Value::copyFrom(const Value& other)
     }
 }
 
-const std::string& Value::getString() const
-{
-    return m_type == kString ? *m_string : sharedEmptyString();
-}
-
-int Value::getInt() const
-{
-    return m_type == kInteger ? m_int : 0;
-}
-
-double Value::getDouble() const
-{
-    return m_type == kDouble ? m_double : 0.0;
-}
-
-bool Value::getBoolean() const
-{
-    return m_type == kBoolean ? m_bool : false;
-}
-
-const Object& Value::getObject() const
-{
-    return m_type == kObject ? *m_object : sharedEmptyObject();
-}
-
-const Array& Value::getArray() const
-{
-    return m_type == kArray ? *m_array : sharedEmptyArray();
-}
-
 Object Value::takeObject()
 {
     Object taken;

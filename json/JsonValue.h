@@ -316,4 +316,36 @@ const std::string& sharedEmptyString();
 const Object& sharedEmptyObject();
 const Array& sharedEmptyArray();
 
+// The getters are read everywhere, a member at a time: inline.
+
+inline const std::string& Value::getString() const
+{
+    return m_type == kString ? *m_string : sharedEmptyString();
+}
+
+inline int Value::getInt() const
+{
+    return m_type == kInteger ? m_int : 0;
+}
+
+inline double Value::getDouble() const
+{
+    return m_type == kDouble ? m_double : 0.0;
+}
+
+inline bool Value::getBoolean() const
+{
+    return m_type == kBoolean ? m_bool : false;
+}
+
+inline const Object& Value::getObject() const
+{
+    return m_type == kObject ? *m_object : sharedEmptyObject();
+}
+
+inline const Array& Value::getArray() const
+{
+    return m_type == kArray ? *m_array : sharedEmptyArray();
+}
+
 }  // namespace JsonCore
