@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/base/TDLog.h"
+
 namespace JsonCore::detail {
 
 __thread PoolStacks t_poolStacks;
@@ -270,6 +272,8 @@ void* poolAllocateSlow(std::size_t size, PoolFamily family)
     if (size - 1 < kPoolLargestBlock) {
         PoolStacks& pool = t_poolStacks;
         if (!startSlab(pool)) {
+            // As operator new does when memory runs out.
+            tide::logMessage("JSON pool: the system refused a slab of %zu bytes", kSlabSize);
             throw std::bad_alloc();
         }
         // A fresh slab always has the room; the fast path now takes it.
