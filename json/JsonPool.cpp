@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/base/TDLog.h"
 
@@ -25,11 +27,9 @@ constexpr std::size_t kSpareSlabs = 1;
 constexpr std::size_t kMostSpareSlabs = 128;
 // Trees that took at least this many slabs between two trims are large.
 constexpr std::size_t kLargeSlabs = 4;
-// Documents read between two trims after large trees for the second to find large trees
-// following one another: the same read again, with perhaps a small one beside it.
-constexpr std::uint64_t kRepeatReads = 2;
-// A trim looks again once this many more bytes wait on the stacks.
-constexpr std::size_t kTrimStep = std::size_t{4} << 20;
+// Large trees freed within this time of the last ones follow one another: a client meets
+// one large reply at its start, and nothing that large for long after.
+constexpr std::int64_t kRepeatNanoseconds = 5000000000;
 // Stacks at least this long are shortened when three quarters of them stand empty.
 constexpr std::uint32_t kShortestStack = 256;
 
@@ -169,6 +169,7 @@ struct Cleanup {
         pool.limit = nullptr;
         pool.slabCount = 0;
         pool.spareCount = 0;
+        pool.settledBytes = 0;
         // cleanupArmed stays set: a slab taken after this point (a thread-local destroyed
         // later that still makes a tree) stays with the ended thread.
     }
@@ -189,8 +190,9 @@ bool startSlab(PoolStacks& pool)
             return false;
         }
     }
-    if (pool.current != nullptr) {
-        pool.current->cutEnd = pool.cursor;
+    if (SlabHeader* previous = pool.current) {
+        previous->cutEnd = pool.cursor;
+        pool.settledBytes += cutBytes(previous) - previous->remoteBytes - previous->droppedBytes;
     }
     new (slab) SlabHeader{};
     ++pool.slabsStarted;
@@ -262,6 +264,29 @@ void releaseRemote(SlabHeader* slab, void* block, std::size_t size) noexcept
     }
 }
 
+// How many free slabs the trims keep now that trees were built and freed: one, or, while
+// large trees follow one another, as many as the largest of them took, for a while after
+// the last (other trees freed meanwhile do not make them go).
+void decideSpares(PoolStacks& pool)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t nanoseconds = std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    const bool recent = pool.lastLargeNanoseconds != 0 && nanoseconds - pool.lastLargeNanoseconds <= kRepeatNanoseconds;
+    // Small trees keep what they took: the next will take as much.
+    std::size_t keep = std::max(kSpareSlabs, pool.slabsStarted);
+    if (pool.slabsStarted >= kLargeSlabs) {
+        const std::size_t taken = std::min(pool.slabsStarted, kMostSpareSlabs);
+        pool.sparesForRepeats = recent ? std::max(pool.sparesForRepeats, taken) : 0;
+        pool.lastLargeNanoseconds = nanoseconds;
+        keep = kSpareSlabs;
+    } else if (!recent) {
+        pool.sparesForRepeats = 0;
+    }
+    pool.sparesToKeep = std::max(keep, pool.sparesForRepeats);
+    pool.slabsStarted = 0;
+}
+
 #endif
 
 }  // namespace
@@ -325,16 +350,7 @@ void poolTrimSlow() noexcept
         // Trims with no tree built between them (a reply freed, then the record it filled)
         // keep what the first of them decided.
         if (pool.slabsStarted != 0) {
-            std::size_t keep = kSpareSlabs;
-            if (pool.slabsStarted >= kLargeSlabs) {
-                const std::uint64_t read = pool.reads + 1;
-                if (pool.lastLargeRead != 0 && read - pool.lastLargeRead <= kRepeatReads) {
-                    keep = pool.slabsStarted < kMostSpareSlabs ? pool.slabsStarted : kMostSpareSlabs;
-                }
-                pool.lastLargeRead = read;
-            }
-            pool.sparesToKeep = keep;
-            pool.slabsStarted = 0;
+            decideSpares(pool);
         }
         const bool repeated = pool.sparesToKeep > kSpareSlabs;
         for (PoolStack(&family)[kPoolClassCount] : pool.classes) {
@@ -380,7 +396,19 @@ void poolTrimSlow() noexcept
             unmapSlab(spare);
         }
     }
-    pool.trimWatermark = poolFreeBytes() + kTrimStep;
+    // The next trim looks once enough more waits on the stacks to free the slab least in
+    // use, but not before an eighth more of what waits now: a trim reads every stack, and so
+    // costs at most a share of the frees.
+    std::size_t least = kSlabSize;
+    pool.settledBytes = 0;
+    for (const SlabHeader* slab = pool.slabs; slab != nullptr; slab = slab->next) {
+        least = std::min(least, bytesInUse(slab));
+        if (slab != pool.current) {
+            pool.settledBytes += cutBytes(slab) - slab->remoteBytes - slab->droppedBytes;
+        }
+    }
+    const std::size_t waiting = poolFreeBytes();
+    pool.trimWatermark = waiting + std::max({least, kSlabSize / 8, waiting / 8});
 #endif
 }
 

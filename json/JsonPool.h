@@ -43,7 +43,7 @@ enum PoolFamily : int { kPoolPayloads = 0, kPoolElements = 1, kPoolFamilyCount =
 
 struct PoolStacks;
 
-// The head of a slab, in its first bytes; the blocks follow. Nothing here is touched when a
+// The head of a slab, in its first bytes; the blocks follow. Nothing here is written when a
 // block is taken or given back on the slab's own thread: what is in use is worked out only
 // when the pool trims (blocks cut, less those on the stacks and those freed elsewhere).
 struct SlabHeader {
@@ -87,12 +87,15 @@ struct PoolStacks {
     SlabHeader* spares;     // slabs none of whose blocks is cut, ready to be cut afresh
     std::size_t slabCount;  // in `slabs`
     std::size_t spareCount;
-    std::size_t releaseDepth;     // containers being destroyed, one inside the other
-    std::size_t trimWatermark;    // free bytes on the stacks at which the next trim looks
-    std::size_t slabsStarted;     // slabs blocks were first cut from since the last trim
-    std::size_t sparesToKeep;     // what the trims since trees were last built keep spare
-    std::uint64_t reads;          // documents read on this thread
-    std::uint64_t lastLargeRead;  // `reads` at the last trim after large trees were built, plus 1
+    // Bytes cut from the slabs other than `current` and not freed elsewhere or dropped, as
+    // of the last trim or the slab's last block cut (an estimate once such frees follow).
+    std::size_t settledBytes;
+    std::size_t releaseDepth;           // containers being destroyed, one inside the other
+    std::size_t trimWatermark;          // free bytes on the stacks at which the next trim looks
+    std::size_t slabsStarted;           // slabs blocks were first cut from since the last trim
+    std::size_t sparesToKeep;           // what the trims since trees were last built keep spare
+    std::size_t sparesForRepeats;       // what large trees following one another keep spare
+    std::int64_t lastLargeNanoseconds;  // when a trim last followed large trees (monotonic)
     bool cleanupArmed;
 };
 
@@ -107,6 +110,18 @@ inline std::size_t poolFreeBytes() noexcept
         for (std::size_t c = 0; c < kPoolClassCount; ++c) {
             bytes += family[c].count * (c + 1) * kPoolGranule;
         }
+    }
+    return bytes;
+}
+
+// Bytes cut from the calling thread's slabs and not known to be freed elsewhere.
+inline std::size_t poolCutBytes() noexcept
+{
+    const PoolStacks& pool = t_poolStacks;
+    std::size_t bytes = pool.settledBytes;
+    if (const SlabHeader* current = pool.current) {
+        bytes += static_cast<std::size_t>(pool.cursor - reinterpret_cast<const char*>(current)) - kSlabHeaderSize -
+                 current->remoteBytes - current->droppedBytes;
     }
     return bytes;
 }
@@ -171,24 +186,18 @@ public:
     ~PoolReleaseScope()
     {
 #if HARBOUR_JSON_POOL
-        if (--t_poolStacks.releaseDepth == 0 && t_poolStacks.slabCount != 0 &&
-            poolFreeBytes() >= t_poolStacks.trimWatermark) {
-            poolTrimSlow();
+        if (--t_poolStacks.releaseDepth == 0 && t_poolStacks.slabCount != 0) {
+            // Trims when enough waits on the stacks, or when all that was cut waits there.
+            const std::size_t waiting = poolFreeBytes();
+            if (waiting >= t_poolStacks.trimWatermark || waiting == poolCutBytes()) {
+                poolTrimSlow();
+            }
         }
 #endif
     }
     PoolReleaseScope(const PoolReleaseScope&) = delete;
     PoolReleaseScope& operator=(const PoolReleaseScope&) = delete;
 };
-
-// Counts a document read on this thread: the pool keeps the slabs a large tree freed for
-// the next only while large trees follow one another (see poolTrimSlow).
-inline void poolNoteRead() noexcept
-{
-#if HARBOUR_JSON_POOL
-    ++t_poolStacks.reads;
-#endif
-}
 
 // Starts bringing in, last line first, what lies from one value's payload up to the next
 // value's (addresses; 0 for a value without one). A tree read in one go lies in the order it

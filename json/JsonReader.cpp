@@ -935,7 +935,6 @@ bool Value::isHexDigit(char c)
 
 void Value::loadFromString(const std::string& text)
 {
-    detail::poolNoteRead();
     TextSource source(text.data(), text.data() + text.size());
     Reader<TextSource> reader(source);
     reader.readValue(*this, 0);
@@ -946,7 +945,6 @@ void Value::loadFromStream(std::istream& stream)
     if (!stream.good()) {
         return;
     }
-    detail::poolNoteRead();
     StreamSource source(stream);
     Reader<StreamSource> reader(source);
     reader.readValue(*this, 0);
