@@ -17,8 +17,10 @@
 #include "engine/core/TDTouchHandler.h"
 #include "engine/layouts/TDControl.h"
 #include "engine/platform/TDEGLView.h"
+#include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "engine/render/TDMenuItem.h"
+#include "engine/render/TDTransitionScene.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/RisingTextLayer.h"
 
@@ -304,6 +306,30 @@ tide::TDNode* findNamedNode(const NodeName& name, std::string& error, tide::TDNo
     }
     error = "no " + name.name + " of " + where + " has the tag " + std::to_string(name.tag);
     return nullptr;
+}
+
+std::string sceneChangeUnderWay()
+{
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    tide::TDScene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+    if (director != nullptr && director->getNextScene() != nullptr) {
+        return "the change to " + className(director->getNextScene());
+    }
+    if (scene == nullptr) {
+        return std::string();
+    }
+    if (auto* fade = dynamic_cast<tide::TDTransitionScene*>(scene)) {
+        return "the fade into " + (fade->getInScene() != nullptr ? className(fade->getInScene()) : "nothing");
+    }
+    if (tide::TDArray* children = scene->getChildren()) {
+        for (tide::TDObject* child : *children) {
+            auto* figure = dynamic_cast<tide::extension::TDHierarchiesSprite*>(child);
+            if (figure != nullptr && figure->isVisible() && figure->numberOfRunningActions() > 0) {
+                return "the entrance of " + className(scene);
+            }
+        }
+    }
+    return std::string();
 }
 
 bool isShown(tide::TDNode* node)

@@ -38,6 +38,12 @@ tide::TDNode* topmostScreen(const std::string& className = std::string(), tide::
 // no tag picks one, or none has the tag.
 tide::TDNode* findNamedNode(const NodeName& name, std::string& error, tide::TDNode* root = nullptr);
 
+// What still covers the screen as a scene comes in, or "" when nothing does: the fade from
+// one scene to the next, a scene set to come in at the next frame, or an entrance the running
+// scene plays over itself (an animated figure straight on the scene still playing, such as the
+// city's opening doors). The loading screen every scene switch shows is a screen of its own.
+std::string sceneChangeUnderWay();
+
 // Whether the node is on the running scene with itself and every ancestor visible.
 bool isShown(tide::TDNode* node);
 

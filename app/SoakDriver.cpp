@@ -5,6 +5,7 @@
 
 #include "app/ScreenProbe.h"
 #include "engine/base/TDLog.h"
+#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
@@ -37,6 +38,14 @@ std::string classOf(tide::TDNode* node)
     return node != nullptr ? screen_detail::typeName(typeid(*node)) : std::string("nothing");
 }
 
+// Seconds of the game's clock since then.
+double gameSecondsSince(const struct timeval& then)
+{
+    struct timeval now;
+    tide::getTimeOfDay(&now, nullptr);
+    return static_cast<double>(now.tv_sec - then.tv_sec) + static_cast<double>(now.tv_usec - then.tv_usec) / 1e6;
+}
+
 unsigned int totalFrames()
 {
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
@@ -56,6 +65,7 @@ void touch(void (tide::TDEGLViewProtocol::*phase)(int, int[], float[], float[]),
 SoakDriver::SoakDriver(std::uint32_t seed, unsigned int actions, bool skipDrawing)
     : m_random(seed), m_actions(actions), m_skipDrawing(skipDrawing)
 {
+    tide::getTimeOfDay(&m_start, nullptr);
     tide::logMessage("soak: seed %u, %u actions (the same seed replays the walk)", seed, actions);
     if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector(); director != nullptr && m_skipDrawing) {
         director->setDrawingSkipped(true);
@@ -95,6 +105,7 @@ bool SoakDriver::afterFrame()
         tide::TDEGLView::sharedOpenGLView() == nullptr) {
         return false;
     }
+    ++m_framesWalked;
     if (m_phase == Phase::Settling) {
         return settle();
     }
@@ -119,14 +130,14 @@ void SoakDriver::startAction()
         tide::TDNode* screen = topmostScreen();
         const std::vector<ShownButton> buttons = shownButtons(screen);
         if (!buttons.empty()) {
-            m_lastFrameWithButtons = totalFrames();
+            m_lastFrameWithButtons = m_framesWalked;
             const ShownButton& button = buttons[below(static_cast<unsigned int>(buttons.size()))];
             tide::logMessage("soak: %u: press %s of %s", m_done, button.name.c_str(), classOf(screen).c_str());
             m_kind = Kind::Press;
             tapView(button.at);
             return;
         }
-        if (totalFrames() - m_lastFrameWithButtons > kMostFramesWithoutButtons) {
+        if (m_framesWalked - m_lastFrameWithButtons > kMostFramesWithoutButtons) {
             fail("no button has shown for " + std::to_string(kMostFramesWithoutButtons) + " frames (the scene is a " +
                  classOf(tide::TDDirector::peekSharedDirector()->getRunningScene()) + ")");
             return;
@@ -180,10 +191,8 @@ bool SoakDriver::settle()
     const std::vector<ShownButton> buttons = shownButtons(screen);
     const std::vector<std::string> dead = unansweredControls(screen);
     if (!buttons.empty() && dead.empty()) {
-        tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
-        tide::logMessage("soak: done: %u actions in %u frames (%.0f s of game time); %s answers (buttons: %zu)",
-                         m_done, totalFrames(), totalFrames() * director->getAnimationInterval(),
-                         classOf(screen).c_str(), buttons.size());
+        tide::logMessage("soak: done: %u actions in %u frames (%.0f s of game time); %s answers (buttons: %zu)", m_done,
+                         totalFrames(), gameSecondsSince(m_start), classOf(screen).c_str(), buttons.size());
         m_phase = Phase::Done;
         return false;
     }

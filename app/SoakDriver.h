@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/time.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -8,9 +10,11 @@
 
 // A soak: a restless player's random walk through the game, one action after another: a
 // press of a button the topmost screen shows, a tap anywhere, a drag, or a wait. The seed
-// makes the choices; what they meet also hangs on when the server's replies come, so a replay
-// of a seed follows its first run as far as the replies come alike. After the last action the
-// game must settle on a screen whose buttons all still take a touch.
+// makes the choices. Played at the headless pace (app/HeadlessPacing.h), the walk waits for
+// each reply, which comes at the same moment of game time however long the server takes, so a
+// replay of a seed against the same replies follows its first run; in a window what the walk
+// meets also hangs on when the replies come. After the last action the game must settle on a
+// screen whose buttons all still take a touch.
 //
 // There is no quit button to avoid: the game ends itself only on the server's order (an
 // error code 4, or a required update), which a soak's server does not give.
@@ -56,7 +60,11 @@ private:
     unsigned int m_frames = 0;
     tide::TDPoint m_from;
     tide::TDPoint m_to;
-    // The last frame a button showed, and the frames spent settling.
+    // The game's clock when the walk began.
+    struct timeval m_start {};
+    // The frames the walk has played (those it was called for), the last of them a button
+    // showed, and the frames spent settling.
+    unsigned int m_framesWalked = 0;
     unsigned int m_lastFrameWithButtons = 0;
     unsigned int m_settlingFrames = 0;
 };

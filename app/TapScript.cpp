@@ -18,7 +18,6 @@
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
-#include "engine/render/TDTransitionScene.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
 
@@ -351,13 +350,14 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             return ++m_framesOnStep >= step.frames;
         case TapScriptStep::Kind::Wait: {
             tide::TDScene* scene = tide::TDDirector::peekSharedDirector()->getRunningScene();
-            // A scene on its way in is not shown yet.
-            const bool settled = scene != nullptr && dynamic_cast<tide::TDTransitionScene*>(scene) == nullptr;
-            if (settled && showsNodeOfClass(scene, step.text)) {
+            // A scene on its way in, behind its fade or its own entrance, is not shown yet.
+            const std::string covering = sceneChangeUnderWay();
+            if (covering.empty() && showsNodeOfClass(scene, step.text)) {
                 return true;
             }
             if (++m_framesOnStep > step.frames) {
-                return fail(step, "no " + step.text + " shown after " + std::to_string(step.frames) + " frames");
+                return fail(step, "no " + step.text + " shown after " + std::to_string(step.frames) + " frames" +
+                                      (covering.empty() ? "" : " (" + covering + " still runs)"));
             }
             return false;
         }
@@ -472,6 +472,7 @@ bool TapScriptRunner::shot(const TapScriptStep& step)
             tide::TDEGLView* current = tide::TDEGLView::sharedOpenGLView();
             tide::TDGLSurface* surface = current != nullptr ? current->getSurface() : nullptr;
             m_shotWritten = surface != nullptr && writeScreenshot(path, surface->getWidth(), surface->getHeight());
+            m_shotCovering = sceneChangeUnderWay();
         });
         return false;
     }
@@ -479,7 +480,12 @@ bool TapScriptRunner::shot(const TapScriptStep& step)
     if (!m_shotWritten) {
         return fail(step, "the picture " + step.text + " was not written");
     }
-    tide::logMessage("tap script: picture written to %s", step.text.c_str());
+    // A picture taken while a scene comes in shows its curtain more than the scene: said so.
+    if (!m_shotCovering.empty()) {
+        tide::logMessage("tap script: picture written to %s during %s", step.text.c_str(), m_shotCovering.c_str());
+    } else {
+        tide::logMessage("tap script: picture written to %s", step.text.c_str());
+    }
     return true;
 }
 

@@ -8,7 +8,9 @@
 // A tap script drives the program as a player would, one command a line; a '#' that starts a
 // word starts a comment ("\#" in a text is a '#'):
 //
-//     wait LoginLayer          until a node of that class shows on the running scene
+//     wait LoginLayer          until a node of that class shows on the running scene and no
+//                              scene change covers it (the fade between two scenes, the
+//                              entrance a scene plays over itself, such as the city's doors)
 //     wait MainCityScene 1800  ... giving up after that many frames (default 900)
 //     frames 30                let 30 frames pass
 //     tap 480 470              a finger down and up at a view point (origin top left)
@@ -26,11 +28,13 @@
 //     expect-call rplayer.init the stand-in's call log (--call-log) holds that call after the
 //                              one the last expect-call found, within 900 frames (or a count
 //                              given after the name)
-//     shot login.png           write the next frame to a picture (PNG or JPEG by its name)
+//     shot login.png           write the next frame to a picture (PNG or JPEG by its name);
+//                              its log line says when a scene change covered it
 //
 // Each command starts on the frame after the one before ended. A command that cannot be done
 // (a wait or expectation that ran out, a name nothing answers, a picture not written) fails
-// the run with its line.
+// the run with its line. Played at the headless pace (app/HeadlessPacing.h), frames with a
+// reply awaited are no frames of the script: it runs and counts only those game time moves on.
 
 struct TapScriptStep {
     enum class Kind { Wait, Frames, Tap, Drag, Press, Type, ExpectText, ExpectCall, Shot };
@@ -103,6 +107,8 @@ private:
     unsigned int m_pausedOnStep = 0;
     bool m_shotArmed = false;
     bool m_shotWritten = false;
+    // What covered the screen as the picture was taken ("" for nothing).
+    std::string m_shotCovering;
     bool m_failed = false;
     bool m_drawShotsOnly = false;
     // The request names of the call log, in order, and how far the expectations have matched.

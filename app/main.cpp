@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessPacing.h"
 #include "app/Screenshot.h"
 #include "app/SoakDriver.h"
 #include "app/TapScript.h"
 #include "engine/base/TDLog.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDEGLView.h"
@@ -25,7 +25,6 @@
 #include "engine/platform/linux/TDRunLoop.h"
 #include "engine/platform/linux/TDSDLEventPump.h"
 #include "net/RouterAddress.h"
-#include "net/TDHttpClient.h"
 #include "shell/login/LoginRoadInstall.h"
 #include "shell/startup/AppController.h"
 #include "shell/startup/AppDelegate.h"
@@ -273,21 +272,13 @@ int main(int argc, char** argv)
         tide::logMessage("launch: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
     }
     // Headless with a script and no picture of its own, or a soak (its picture is the last
-    // frame), nobody watches: frames are drawn only for the pictures, and the waits between
-    // frames are skipped while no request is under way, the game's clock moving ahead with the
-    // loop's.
+    // frame), nobody watches: frames are drawn only for the pictures, and the game keeps its own
+    // clock, one frame interval a frame, standing still while a request is under way.
     const bool unwatched =
         launch.headless && (options.soak || (!options.script.empty() && options.screenshot.empty()));
+    std::unique_ptr<HeadlessPacing> pacing;
     if (unwatched) {
-        tide::setClockSource([] {
-            struct timeval now;
-            ::gettimeofday(&now, nullptr);
-            const long long micros = static_cast<long long>(now.tv_usec) +
-                                     static_cast<long long>(tide::runLoopTimeAhead() * 1e6 + 0.5);
-            now.tv_sec += static_cast<time_t>(micros / 1000000);
-            now.tv_usec = static_cast<suseconds_t>(micros % 1000000);
-            return now;
-        });
+        pacing = std::make_unique<HeadlessPacing>();
     }
     launch.width = options.width;
     launch.height = options.height;
@@ -313,16 +304,21 @@ int main(int argc, char** argv)
             // Someone watches the window: each screen stays a moment before the script acts on it.
             script->pauseBeforeActions(kWatchedPauseFrames);
         }
-        loop.afterFrame = [&script]() { return script->afterFrame(); };
+        loop.afterFrame = [&script, &pacing]() {
+            // While a reply is awaited the script waits too, as a player would.
+            return (pacing != nullptr && !pacing->afterFrame()) || script->afterFrame();
+        };
     }
     std::unique_ptr<SoakDriver> soak;
     if (options.soak) {
         soak = std::make_unique<SoakDriver>(options.soakSeed, options.soakActions, unwatched);
-        loop.afterFrame = [&soak]() { return soak->afterFrame(); };
+        loop.afterFrame = [&soak, &pacing]() {
+            return (pacing != nullptr && !pacing->afterFrame()) || soak->afterFrame();
+        };
     }
     if (unwatched) {
-        // A reply still comes in the server's own time.
-        loop.skipWait = [] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; };
+        // Between frames nothing is awaited but a reply, which comes in the server's own time.
+        loop.skipWait = [] { return HeadlessPacing::maySkipWait(); };
     }
     const unsigned int frames = tide::runMainLoop(loop);
     tide::logMessage("stopped after %u frames", frames);

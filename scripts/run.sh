@@ -133,8 +133,9 @@ fi
 SERVER_PID=$!
 
 PORT=""
-for _ in $(seq 1 100); do
-  PORT="$(sed -n 's/^listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$RUN_DIR/server.out")"
+# Until the server's line comes (its output may not even exist yet), or it has gone.
+for _ in $(seq 1 600); do
+  PORT="$(sed -n 's/^listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$RUN_DIR/server.out" 2>/dev/null || true)"
   if [ -n "$PORT" ]; then
     break
   fi

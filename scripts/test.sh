@@ -68,7 +68,9 @@ configure() {
 build_and_test() {
   configure "$@"
   cmake --build "$1" --parallel "$JOBS"
-  (cd "$1" && ctest --output-on-failure --parallel "$JOBS" --timeout 300)
+  # The limit is a guard against a test that hangs, far beyond a busy machine's time: a dozen
+  # roads share one test, which took over five minutes on two loaded cores.
+  (cd "$1" && ctest --output-on-failure --parallel "$JOBS" --timeout 1200)
 }
 
 # The benchmarks are built (and run) optimised only. Line tables (-g1) are all the sanitizers'

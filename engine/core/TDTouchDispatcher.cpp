@@ -1,12 +1,53 @@
 #include "engine/core/TDTouchDispatcher.h"
 
-#include <algorithm>
+#include <cxxabi.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
+#include "engine/core/TDDirector.h"
+#include "engine/core/TDNode.h"
+#include "engine/core/TDScene.h"
 #include "engine/core/TDSet.h"
 #include "engine/core/TDTouchHandler.h"
 
 namespace tide {
+
+namespace {
+
+std::string classNameOf(const TDNode& node)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : typeid(node).name();
+    std::free(demangled);
+    return name;
+}
+
+// Whether the node runs in the tree the director shows. While a transition runs, or before any
+// scene does, running is all that can be asked: the transition holds the scenes it shows.
+bool isOnRunningScene(TDNode* node)
+{
+    if (!node->isRunning()) {
+        return false;
+    }
+    TDDirector* director = TDDirector::peekSharedDirector();
+    TDScene* running = director != nullptr ? director->getRunningScene() : nullptr;
+    if (running == nullptr || running->isTransitionScene()) {
+        return true;
+    }
+    TDNode* root = node;
+    while (root->getParent() != nullptr) {
+        root = root->getParent();
+    }
+    return root == running;
+}
+
+}  // namespace
 
 TDTouchDispatcher::~TDTouchDispatcher()
 {
@@ -200,6 +241,31 @@ void TDTouchDispatcher::reapplyPriorityPolicy()
     rearrangeHandlers(m_pTargetedHandlers);
 }
 
+bool TDTouchDispatcher::isLive(TDTouchHandler* handler)
+{
+    TDTouchDelegate* delegate = handler->getDelegate();
+    auto* node = dynamic_cast<TDNode*>(delegate);
+    if (node == nullptr) {
+        return true;
+    }
+    if (std::find(m_dropped.begin(), m_dropped.end(), delegate) != m_dropped.end()) {
+        return false;
+    }
+    if (isOnRunningScene(node) || valueArrayContainsValue(m_pHandlersToRemove, delegate)) {
+        return true;
+    }
+    logMessage("TDTouchDispatcher: dropped the touch handler of a %s (%p), which is not on the running scene",
+               classNameOf(*node).c_str(), static_cast<void*>(node));
+    m_dropped.push_back(delegate);
+    // Only ever asked during a dispatch: the removal waits for its end.
+    if (TDTouchHandler* pending = findHandler(m_pHandlersToAdd, delegate)) {
+        m_pHandlersToAdd->removeObject(pending);
+    }
+    valueArrayAppendValue(m_pHandlersToRemove, delegate);
+    m_bToRemove = true;
+    return false;
+}
+
 void TDTouchDispatcher::dispatchTargeted(TDSet* touches, TDSet* mutableTouches, TDEvent* event, unsigned int phase)
 {
     // Walk a retained snapshot: a priority change re-sorts the live array in place, and
@@ -213,11 +279,17 @@ void TDTouchDispatcher::dispatchTargeted(TDSet* touches, TDSet* mutableTouches, 
             TDTouchDelegate* delegate = handler->getDelegate();
             bool claimed = false;
             if (phase == kTouchPhaseBegan) {
+                if (!isLive(handler) || (m_pPriorityPolicy != nullptr && !m_pPriorityPolicy->offersTouches(delegate))) {
+                    continue;
+                }
                 claimed = delegate->tdTouchBegan(touch, event);
                 if (claimed) {
                     handler->getClaimedTouches()->addObject(touch);
                 }
             } else if (handler->getClaimedTouches()->containsObject(touch)) {
+                if (!isLive(handler)) {
+                    continue;
+                }
                 claimed = true;
                 if (phase == kTouchPhaseMoved) {
                     delegate->tdTouchMoved(touch, event);
@@ -257,7 +329,11 @@ void TDTouchDispatcher::touches(TDSet* touches, TDEvent* event, unsigned int pha
         TDArray* handlers = TDArray::createWithCapacity(m_pStandardHandlers->count());
         handlers->addObjectsFromArray(m_pStandardHandlers);
         for (TDObject* object : *handlers) {
-            TDTouchDelegate* delegate = static_cast<TDTouchHandler*>(object)->getDelegate();
+            auto* handler = static_cast<TDTouchHandler*>(object);
+            if (!isLive(handler)) {
+                continue;
+            }
+            TDTouchDelegate* delegate = handler->getDelegate();
             switch (phase) {
                 case kTouchPhaseBegan: delegate->tdTouchesBegan(mutableTouches, event); break;
                 case kTouchPhaseMoved: delegate->tdTouchesMoved(mutableTouches, event); break;
@@ -273,6 +349,7 @@ void TDTouchDispatcher::touches(TDSet* touches, TDEvent* event, unsigned int pha
     touches->release();
     m_bLocked = false;
 
+    m_dropped.clear();
     if (m_bToRemove) {
         m_bToRemove = false;
         for (int i = 0; i < m_pHandlersToRemove->count; ++i) {

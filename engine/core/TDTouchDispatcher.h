@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/EGLTouchDelegate.h"
 #include "engine/core/TDObject.h"
 #include "engine/core/TDObjectArrays.h"
@@ -23,11 +25,16 @@ public:
     // Of two receivers served at one priority, whether first is offered a touch before second.
     // A strict weak order; receivers it leaves unordered are served newest first.
     virtual bool offeredFirst(TDTouchDelegate* first, TDTouchDelegate* second) { return false; }
+    // Whether the delegate is offered a touch that begins now (a screen the player cannot see
+    // is not); asked at each touch's beginning.
+    virtual bool offersTouches(TDTouchDelegate* delegate) { return true; }
 };
 
 // Routes the view's touches to targeted receivers (by ascending priority value; among
 // equal priorities the last registered first) and then to standard receivers.
-// Registrations made during a dispatch wait until it ends.
+// Registrations made during a dispatch wait until it ends. A receiver that is a node takes
+// touches only while it runs on the running scene: one found elsewhere (left behind by a node
+// that left without unregistering) is dropped with a log line, never called.
 class TDTouchDispatcher : public TDObject, public EGLTouchDelegate {
 public:
     TDTouchDispatcher() = default;
@@ -74,6 +81,9 @@ private:
     void dispatchTargeted(TDSet* touches, TDSet* mutableTouches, TDEvent* event, unsigned int phase);
     // The priority the policy serves the handler at.
     int servedPriority(TDTargetedTouchHandler* handler) const;
+    // False for a handler whose node is not on the running scene, which is dropped then (one log
+    // line). A handler already being removed in this dispatch is served to the end as before.
+    bool isLive(TDTouchHandler* handler);
 
     TDArray* m_pTargetedHandlers = nullptr;  // owned
     TDArray* m_pStandardHandlers = nullptr;  // owned
@@ -85,6 +95,7 @@ private:
     bool m_bToQuit = false;
     bool m_bDispatchEvents = true;
     TouchPriorityPolicy* m_pPriorityPolicy = nullptr;  // borrowed
+    std::vector<TDTouchDelegate*> m_dropped;           // dropped in the dispatch under way; borrowed
 };
 
 }  // namespace tide

@@ -16,6 +16,9 @@ using tide::TDNode;
 namespace {
 
 constexpr float kTitleWidth = 250;
+// A notice in full goes under the board's Close, which stays lit over it and answers there.
+constexpr int kNoticeZ = 0;
+constexpr int kCloseZ = 1;
 
 // After the start-up notices: the card turn while turns are left. The start-up is over once
 // it opens, or at once with no turn left; a card turn that does not load leaves it pending.
@@ -39,6 +42,7 @@ void continueStartup()
 void ActivityNoticeLayer::bindings(Bindings<ActivityNoticeLayer>& b)
 {
     b.path("ListHolder", {0, 2});
+    b.path("CloseButton", {1});
     b.control("CloseBtn", &ActivityNoticeLayer::onClose);
     b.cellMenu("ViewNoticeListItem", &ActivityNoticeLayer::onViewNotice);
 }
@@ -57,8 +61,9 @@ void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     m_list->setScrollBar(nullptr);
     m_list->setItemSpacing(5);
     holder->addChild(m_list);
-    buildGrid(m_list, static_cast<int>(m_notices.getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
-              [this](int index) { return makeRow(index); });
+    // Only the rows in view are made: a start-up with thousands of notices opens at once.
+    showGrid(m_list, static_cast<int>(m_notices.getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
+             [this](int index) { return makeRow(index); });
 }
 
 void ActivityNoticeLayer::onEnter()
@@ -106,8 +111,13 @@ void ActivityNoticeLayer::onViewNotice(tide::TDObject* sender)
 
 void ActivityNoticeLayer::openNotice(int index)
 {
+    // The notice is part of the board: the board's Close is drawn over it, so it is served ahead
+    // of it too, and closes the board with its notice.
+    if (TDNode* close = pathNode("CloseButton")) {
+        reorderChild(close, kCloseZ);
+    }
     openScreen<NoticeDetailLayer>(this, NoticeDetailLayer::Args::of(m_notices[static_cast<unsigned>(index)]),
-                                  OpenOptions().withTimeline("in"));
+                                  OpenOptions().withTimeline("in").at(kNoticeZ));
 }
 
 void ActivityNoticeLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -7,7 +7,8 @@
 class HGVList;
 
 // The notice board ("23_gonggao"): the operators' notices, date and title a row, in the order
-// the server gave them; a row opens the notice in full (NoticeDetailLayer). The notices are those
+// the server gave them; a row opens the notice in full (NoticeDetailLayer) over the list, under
+// the board's Close, which answers over it and closes the board with it. The notices are those
 // of the last "operator.board" reply, or, at start-up, the ones the city hands over: the board
 // then opens the first in full on top of itself, and its closing leads to the login card turn
 // while turns are left. Main thread.

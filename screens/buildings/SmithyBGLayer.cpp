@@ -79,6 +79,11 @@ void SmithyBGLayer::addTabs()
 void SmithyBGLayer::onEnterTransitionDidFinish()
 {
     GameLayer<SmithyBGLayer, SecondZOrderBaseLayer>::onEnterTransitionDidFinish();
+    // A frame put back by a jump's way home enters again: it keeps the tab the player left, with
+    // what was open on its page.
+    if (m_tabs != nullptr && m_tabs->current() != -1) {
+        return;
+    }
     setNodeVisible(combineMarker(), false);
     if (m_tabs == nullptr) {
         return;

@@ -39,6 +39,11 @@ void ScreenLayer::onEnter()
     if (touchRegistration().has_value()) {
         registerWithTouchDispatcher();
     }
+    if (!m_shown) {
+        // Written as the screen goes on the scene, not with onShown: a screen closed before its
+        // first frame or the end of its opening has still been shown.
+        logScreenShown(typeid(*this));
+    }
     if (!m_shown && !m_shownAfterTimeline) {
         scheduleOnce(schedule_selector(ScreenLayer::dispatchShown), 0.0f);
     }
@@ -100,7 +105,6 @@ void ScreenLayer::dispatchShown(float /*dt*/)
         return;
     }
     m_shown = true;
-    logScreenShown(typeid(*this));
     // Held through the hook: the screen may close itself there.
     retain();
     onShown();

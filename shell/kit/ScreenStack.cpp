@@ -205,6 +205,20 @@ bool ScreenStack::offeredFirst(tide::TDTouchDelegate* first, tide::TDTouchDelega
     return drawnBefore(b, a);
 }
 
+bool ScreenStack::offersTouches(tide::TDTouchDelegate* delegate)
+{
+    auto* node = dynamic_cast<tide::TDNode*>(delegate);
+    if (node == nullptr || screenOf(node) == nullptr) {
+        return true;
+    }
+    for (tide::TDNode* at = node; at != nullptr; at = at->getParent()) {
+        if (!at->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int ScreenStack::pageLevelOf(tide::TDNode* node) const
 {
     auto* screen = dynamic_cast<ScreenLayer*>(node);

@@ -63,6 +63,10 @@ public:
     // Of two served at one row, a frame's before its pages', then the one drawn on top (nodes
     // before anything else, one tree before another).
     bool offeredFirst(tide::TDTouchDelegate* first, tide::TDTouchDelegate* second) override;
+    // A node of a screen on the stack is offered touches only while it shows: it and every node
+    // above it visible (a pop-up left open on a page its frame has hidden swallows nothing).
+    // Nodes outside every screen (the overlays') keep their own way.
+    bool offersTouches(tide::TDTouchDelegate* delegate) override;
 
 private:
     friend class ScreenLayer;

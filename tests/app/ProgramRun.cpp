@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +25,13 @@ ProgramOutcome runExecutable(const std::string& executable, const std::vector<st
                              const std::string& workingFolder, std::chrono::seconds limit)
 {
     ProgramOutcome outcome;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // Gone with the test: a test stopped for its time leaves no program running behind.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+            _exit(126);
+        }
         const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);

@@ -1,7 +1,8 @@
 // The game's roads end to end: every tap script in tests/fixtures/taps/ is played by the
 // harbour program, headless, against the stand-in server's demo scenario. Each picture the
-// script takes must differ from the one before, and the stand-in's call log must hold the calls
-// the road's sidecar (<road>.json beside the script) lists. A new road is two new files.
+// script takes must differ from the one before, the last be taken once no scene change covers
+// the screen, and the stand-in's call log must hold the calls the road's sidecar (<road>.json
+// beside the script) lists. A new road is two new files.
 //
 // The sidecar:
 //   "player":      "new" (the default: the demo's first Start creates a role) or "returning"
@@ -52,6 +53,10 @@ const std::string kTaps = HARBOUR_TAPS_DIR;
 constexpr char kAnyCalls[] = "...";
 // The road that visits every screen: long, so played by the optimised build only.
 constexpr char kTour[] = "tour";
+// Guards against a program that hangs, far beyond a road's time on a busy machine (a road takes
+// seconds, the tour a minute); a hung road is reported with its output.
+constexpr std::chrono::seconds kMostRoadTime(300);
+constexpr std::chrono::seconds kMostTourTime(900);
 
 // The log lines that report a missing thing, '*' standing for any text. Found in the loggers
 // of the catalogue, the scene flow, the texture, sprite, font and file loaders, and the table
@@ -232,6 +237,22 @@ std::vector<std::string> screensNeverShown(const std::string& output)
     return never;
 }
 
+// The output's line about the picture taken to that file (its text from "tap script:"), or "".
+std::string shotLine(const std::string& output, const std::string& file)
+{
+    const std::string written = "tap script: picture written to " + file;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(written);
+        // The file's own line, not one of a longer name.
+        const std::size_t end = at + written.size();
+        if (at != std::string::npos && (end == line.size() || line[end] == ' ')) {
+            return line.substr(at);
+        }
+    }
+    return std::string();
+}
+
 // Whether a build that samples the GL runs plays the road: a third of the roads, each chosen by
 // its name alone, so a road added leaves the others' choice as it was, and never the tour. The
 // other build plays every road.
@@ -409,18 +430,21 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     const ProgramOutcome outcome = runProgram({"--headless", "--data", sandbox.dataPath(), "--server",
                                                server.routerUrl(), "--call-log", callLog, "--script", script},
                                               {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt",
-                                              sandbox.root(), std::chrono::seconds(GetParam() == kTour ? 1200 : 120));
+                                              sandbox.root(), GetParam() == kTour ? kMostTourTime : kMostRoadTime);
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const bool endsItself = road["ends_itself"].getType() == JsonCore::kBoolean && road["ends_itself"].getBoolean();
     EXPECT_EQ(endsItself, outcome.output.find("tap script: the game ended before line") != std::string::npos)
         << outcome.output;
 
-    // Every stop shows something new.
+    // Every stop shows something new, and the last shows where the road ends, not a scene on
+    // its way in.
     Picture previous;
+    std::string lastShot;
     for (const TapScriptStep& step : steps) {
         if (step.kind != TapScriptStep::Kind::Shot) {
             continue;
         }
+        lastShot = step.text;
         SCOPED_TRACE(step.text);
         Picture picture;
         ASSERT_TRUE(readPng(sandbox.root() + step.text, picture));
@@ -430,6 +454,10 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
             EXPECT_GT(differingShare(previous, picture), 0.001);
         }
         previous = picture;
+    }
+    if (!lastShot.empty()) {
+        EXPECT_EQ(shotLine(outcome.output, lastShot), "tap script: picture written to " + lastShot)
+            << "the last picture was taken while a scene change covered the screen";
     }
 
     std::vector<JsonCore::Value> calls;
@@ -510,6 +538,17 @@ TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
     EXPECT_EQ(never.size(), std::size(kRegisteredScreens) - 2 - std::size(kNotOnTheTour));
 }
 
+TEST(RoadScripts, APictureIsToldByItsOwnLineWithWhatCoveredIt)
+{
+    const std::string output =
+        "Tide: tap script: picture written to 11-city.png during the entrance of MainCityScene\n"
+        "Tide: tap script: picture written to 1-city.png\n";
+    EXPECT_EQ(shotLine(output, "1-city.png"), "tap script: picture written to 1-city.png");
+    EXPECT_EQ(shotLine(output, "11-city.png"),
+              "tap script: picture written to 11-city.png during the entrance of MainCityScene");
+    EXPECT_EQ(shotLine(output, "city.png"), "");
+}
+
 TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
 {
     FileSandbox sandbox;
@@ -525,7 +564,7 @@ TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
         {"frames 1\nexpect-call rplayer.init\n", "", 2, "line 2 expects a call of the stand-in server"},
         {"# nothing shown by that name\nwait NoSuchLayer 5\n", "", 1, "line 2: no NoSuchLayer shown after 5 frames"},
         // The frame limit comes first: the road was not played through.
-        {"frames 5\nframes 30\ntap 1 1\n", "", 1, "tap script: stopped before line 2"},
+        {"frames 5\nframes 1000\ntap 1 1\n", "", 1, "tap script: stopped before line 2"},
         {"frames 2\npress StartGameBtn\n", "", 1, "line 2: no screen shows"},
         {"expect-call rplayer.init 3\n", "calls.log", 1,
          "line 1: no call rplayer.init in the call log after 3 frames (logged since the last one found: game.load)"},
@@ -534,8 +573,10 @@ TEST(RoadScripts, AScriptThatCannotBePlayedEndsTheRunWithItsLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::string script = sandbox.write("road.taps", c.script);
+        // Frames while a request is under way (the router, refused) are none of the script's:
+        // the limit leaves room for them.
         std::vector<std::string> arguments = {"--headless", "--res", sandbox.root(), "--data", sandbox.dataPath(),
-                                              "--frames",   "20",    "--script",     script};
+                                              "--frames",   "200",   "--script",     script};
         if (c.arguments[0] != '\0') {
             arguments.insert(arguments.end(), {"--call-log", sandbox.root() + c.arguments});
         }

@@ -492,6 +492,8 @@ TEST_F(HeroUnitTest, ATouchThatBeginsOnAUnitIsSwallowed)
     SamuriUnit* unit = standingUnit();
     auto* probe = new TouchProbe();
     probe->autorelease();
+    // On the running scene: the dispatcher offers touches to no node elsewhere.
+    scene->addChild(probe);
     director->getTouchDispatcher()->addTargetedDelegate(probe, 10, true);
     frame();
     // The unit stands at (212, 248) scaled by 0.8: its rectangle reaches 54 points across and

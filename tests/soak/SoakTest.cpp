@@ -31,6 +31,8 @@ using namespace tide::test;
 
 // Far beyond the longest walk asked of it so far (20000 actions, about fifteen minutes here).
 constexpr std::chrono::seconds kMostWallTime(3 * 60 * 60);
+// The short walk's guard against a program that hangs: far beyond its time on a busy machine.
+constexpr std::chrono::seconds kMostShortWalkTime(20 * 60);
 
 std::string environmentOr(const char* name, const std::string& fallback)
 {
@@ -75,7 +77,8 @@ TEST(Soak, AShortWalkPrintsItsSeedAndEndsWithTheGameAnswering)
     const ProgramOutcome outcome =
         runProgram({"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--soak", "7",
                     "--soak-actions", "150"},
-                   {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt", sandbox.root());
+                   {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt", sandbox.root(),
+                   kMostShortWalkTime);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: seed 7, 150 actions"), "") << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: 150: "), "") << outcome.output;

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,15 +12,14 @@
 
 #include "config/Deployment.h"
 
-extern char** environ;
-
 namespace tide::test {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollStep = std::chrono::milliseconds(5);
-constexpr auto kStopLimit = std::chrono::seconds(10);
+// A guard against a server that hangs, far beyond a busy machine's clean stop.
+constexpr auto kStopLimit = std::chrono::seconds(60);
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -76,10 +75,6 @@ bool StandinServer::start(const std::string& scenarioFolder, const std::string& 
         m_error = "cannot create a pipe";
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-
     const std::string binary = binaryPath();
     std::vector<std::string> args = {binary, "--port", "0", "--log", logPath};
     if (!scenarioFolder.empty()) {
@@ -91,10 +86,19 @@ bool StandinServer::start(const std::string& scenarioFolder, const std::string& 
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+        // Gone with the test: a test stopped for its time leaves no server running behind.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent ||
+            dup2(pipeEnds[1], STDOUT_FILENO) < 0) {
+            _exit(126);
+        }
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
     close(pipeEnds[1]);
-    if (spawned != 0) {
+    if (m_pid < 0) {
         m_pid = -1;
         close(pipeEnds[0]);
         m_error = "cannot run " + binary;

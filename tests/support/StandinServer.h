@@ -20,11 +20,12 @@ public:
 
     // Launches the server with the scenario folder ("" for none) and the call log file, and
     // reads the port it prints. False, with the reason in error(), when it does not come up
-    // within the time limit. Call once per object.
+    // within the time limit (a guard against a server that hangs, far beyond a busy machine's
+    // start). Call once per object.
     bool start(const std::string& scenarioFolder, const std::string& logPath,
-               std::chrono::milliseconds limit = std::chrono::seconds(20));
+               std::chrono::milliseconds limit = std::chrono::seconds(120));
     // Terminates the server and reaps it; its exit status (0 after a clean stop), or -1 when
-    // it was not running. Kills it outright if it does not end within a few seconds.
+    // it was not running. Kills it outright if it does not end within a minute.
     int stop();
 
     bool running() const { return m_pid > 0; }
@@ -45,7 +46,7 @@ public:
     std::vector<std::string> logLines() const;
     // Polls the call log until it has at least count lines or the limit passes; the lines.
     std::vector<std::string> waitForLogLines(std::size_t count,
-                                             std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                                             std::chrono::milliseconds limit = std::chrono::seconds(120)) const;
 
     // The built server binary.
     static std::string binaryPath();

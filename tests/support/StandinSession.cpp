@@ -43,7 +43,7 @@ bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pa
 
 bool StandinSession::settle(const std::function<void()>& stepFrame) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
            GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
         if (std::chrono::steady_clock::now() > deadline) {

@@ -21,7 +21,8 @@ public:
     bool start(const FileSandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& replies);
     void stop() { server.stop(); }
     // Steps frames (the test's frame(0)) until every request sent has been answered and
-    // handled, then one more; false after 20 s.
+    // handled, then one more; false after two minutes (a guard against a server that never
+    // answers, far beyond a busy machine's replies).
     bool settle(const std::function<void()>& stepFrame) const;
     // The calls the server logged ("name[params]"), in order.
     std::vector<std::string> calls() const;
