@@ -4,15 +4,27 @@
 // reply gets, then the player step's load of every section). Each stage is timed alone and
 // the whole road from the wire's bytes together; the whole is held to 100 ms per megabyte,
 // and the rates at each size show whether it grows linearly.
+//
+// Those figures are of a warm process: the best of runs, each after many before it. A client
+// meets its player load once per start, in a process whose memory is all fresh, so the whole
+// road is also timed cold: in a child process of this program started for the one reply,
+// beside the same road run again warm in that child, with the resident size before the reply
+// and after it is freed, and the cold run's stages.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +39,8 @@
 #include "net/MessageEnvelope.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
+
+extern char** environ;
 
 namespace {
 
@@ -306,6 +320,254 @@ BENCHMARK(BM_ReplyParse)->Apply(atEveryReplySize);
 BENCHMARK(BM_ReplyMerge)->Apply(atEveryReplySize);
 BENCHMARK(BM_ReplyWhole)->Apply(atEveryReplySize);
 
+// The cold road. The child is this program again, told by these variables which wire to read
+// (a file the parent wrote) and that it is the child.
+constexpr const char* kColdWireVariable = "HARBOUR_REPLY_COLD_WIRE";
+constexpr const char* kColdMark = "cold reply:";
+constexpr int kWarmRunsInChild = 3;
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A "Vm...:" figure of this process's status, in megabytes (0 when unread).
+double ownStatusMegabytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::size_t length = std::strlen(field);
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, length, field) == 0) {
+            return std::atof(line.c_str() + length) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// One reply as the client meets it, each stage's processor time in seconds; the reply,
+// its text and the record are freed in the last.
+struct Stages {
+    double decipher = 0;
+    double parse = 0;
+    double merge = 0;
+    double free = 0;
+    double whole() const { return decipher + parse + merge + free; }
+};
+
+Stages replyRoad(const std::vector<char>& bytes)
+{
+    Stages stages;
+    const double start = processSeconds();
+    std::string text = decodeMessageEnvelope(std::string(bytes.begin(), bytes.end()));
+    const double deciphered = processSeconds();
+    JsonCore::Value reply;
+    reply.loadFromString(text);
+    std::string().swap(text);
+    const double parsed = processSeconds();
+    auto record = std::make_unique<PlayerRecord>();
+    mergeIntoRecord(std::move(reply), *record);
+    const double merged = processSeconds();
+    record.reset();
+    reply = JsonCore::Value();
+    const double freed = processSeconds();
+    stages.decipher = deciphered - start;
+    stages.parse = parsed - deciphered;
+    stages.merge = merged - parsed;
+    stages.free = freed - merged;
+    return stages;
+}
+
+// In the child: the reply once cold, then again warm, and one line for the parent.
+void BM_ReplyColdChild(benchmark::State& state)
+{
+    std::ifstream file(getenv(kColdWireVariable), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        const double before = ownStatusMegabytes("VmRSS:");
+        const Stages cold = replyRoad(bytes);
+        const double after = ownStatusMegabytes("VmRSS:");
+        const double peak = ownStatusMegabytes("VmHWM:");
+        // The general allocator keeps freed pages until asked; the run loop asks when the
+        // running scene changes, as it does once the player is loaded.
+        malloc_trim(0);
+        const double trimmed = ownStatusMegabytes("VmRSS:");
+        double warm = 0;
+        for (int run = 0; run < kWarmRunsInChild; ++run) {
+            const double whole = replyRoad(bytes).whole();
+            warm = run == 0 || whole < warm ? whole : warm;
+        }
+        std::printf("%s %.6f %.6f %.6f %.6f %.6f %.3f %.3f %.3f %.3f\n", kColdMark, cold.decipher, cold.parse,
+                    cold.merge, cold.free, warm, before, after, trimmed, peak);
+        std::fflush(stdout);
+    }
+}
+
+const bool coldChildRegistered = [] {
+    if (getenv(kColdWireVariable) != nullptr) {
+        benchmark::RegisterBenchmark("BM_ReplyColdChild", BM_ReplyColdChild)->Iterations(1);
+    }
+    return true;
+}();
+
+// The wire of each size in a file for the children, removed when this program ends.
+class WireFiles {
+public:
+    ~WireFiles()
+    {
+        for (const auto& entry : m_paths) {
+            unlink(entry.second.c_str());
+        }
+    }
+    const std::string& path(int megabytes)
+    {
+        auto found = m_paths.find(megabytes);
+        if (found != m_paths.end()) {
+            return found->second;
+        }
+        const char* folder = getenv("TMPDIR");
+        std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/harbour-reply-XXXXXX";
+        const int descriptor = mkstemp(path.data());
+        if (descriptor >= 0) {
+            const std::vector<char>& bytes = replyWire(megabytes).bytes;
+            const bool written = write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+            close(descriptor);
+            if (!written) {
+                unlink(path.c_str());
+                path.clear();
+            }
+        } else {
+            path.clear();
+        }
+        return m_paths.emplace(megabytes, path).first->second;
+    }
+
+private:
+    std::map<int, std::string> m_paths;
+};
+
+WireFiles& wireFiles()
+{
+    static WireFiles files;
+    return files;
+}
+
+struct ColdRun {
+    bool ok = false;
+    Stages cold;
+    double warm = 0;
+    double residentBefore = 0;
+    double residentAfter = 0;
+    double residentTrimmed = 0;
+    double residentPeak = 0;
+};
+
+// Starts this program as the child for the wire in path and reads its line.
+ColdRun runColdChild(const std::string& path)
+{
+    ColdRun run;
+    std::string self(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (length <= 0) {
+        return run;
+    }
+    self.resize(static_cast<std::size_t>(length));
+    std::vector<std::string> words = {self, "--benchmark_filter=^BM_ReplyColdChild/", "--harbour_runs=1",
+                                      "--benchmark_color=false"};
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::string wireVariable = std::string(kColdWireVariable) + "=" + path;
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        environment.push_back(*variable);
+    }
+    environment.push_back(wireVariable.data());
+    environment.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) {
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return run;
+    }
+    const std::size_t mark = output.find(kColdMark);
+    if (mark == std::string::npos) {
+        return run;
+    }
+    run.ok = std::sscanf(output.c_str() + mark + std::strlen(kColdMark), "%lf %lf %lf %lf %lf %lf %lf %lf %lf",
+                         &run.cold.decipher, &run.cold.parse, &run.cold.merge, &run.cold.free, &run.warm,
+                         &run.residentBefore, &run.residentAfter, &run.residentTrimmed, &run.residentPeak) == 9;
+    return run;
+}
+
+// The whole road cold, its time the child's processor time for the reply; beside it per
+// megabyte the same road warm in the child and the cold run's stages, and the child's
+// resident size before the reply, after it is freed (then once the general allocator has
+// handed its free pages back), and at its peak.
+void BM_ReplyWholeCold(benchmark::State& state)
+{
+    const int megabytes = static_cast<int>(state.range(0));
+    const double textMegabytes = static_cast<double>(replyText(megabytes).size()) / (1 << 20);
+    const std::string& path = wireFiles().path(megabytes);
+    if (path.empty()) {
+        state.SkipWithError("the wire could not be written for the child");
+        return;
+    }
+    ColdRun last;
+    for (auto _ : state) {
+        last = runColdChild(path);
+        if (!last.ok) {
+            state.SkipWithError("the cold child did not report");
+            return;
+        }
+        state.SetIterationTime(last.cold.whole());
+    }
+    const double perMB = 1000.0 / textMegabytes;
+    state.counters["cold_ms_per_MB"] = last.cold.whole() * perMB;
+    state.counters["warm_ms_per_MB"] = last.warm * perMB;
+    state.counters["decipher_ms_per_MB"] = last.cold.decipher * perMB;
+    state.counters["parse_ms_per_MB"] = last.cold.parse * perMB;
+    state.counters["merge_ms_per_MB"] = last.cold.merge * perMB;
+    state.counters["free_ms_per_MB"] = last.cold.free * perMB;
+    state.counters["resident_before_MB"] = last.residentBefore;
+    state.counters["resident_after_MB"] = last.residentAfter;
+    state.counters["resident_trimmed_MB"] = last.residentTrimmed;
+    state.counters["resident_peak_MB"] = last.residentPeak;
+}
+
+// One child a run: each is as cold as the first.
+void coldAtEveryReplySize(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    for (int megabytes : kReplySizesMB) {
+        benchmark->Arg(megabytes);
+    }
+}
+
+BENCHMARK(BM_ReplyWholeCold)->Apply(coldAtEveryReplySize);
+
 const bool replyRatesDeclared = [] {
     for (int megabytes : kReplySizesMB) {
         const std::string size = std::to_string(megabytes);
@@ -316,6 +578,8 @@ const bool replyRatesDeclared = [] {
                                     "MB");
         }
         harbour::bench::addRate("whole reply" + label, "BM_ReplyWhole" + suffix, megabytes, "MB", kBudgetSecondsPerMB);
+        harbour::bench::addBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,
+                                  kBudgetSecondsPerMB * megabytes);
     }
     return true;
 }();

@@ -672,11 +672,38 @@ private:
                                               std::forward_as_tuple(keyBegin, static_cast<size_t>(keyEnd - keyBegin)),
                                               std::forward_as_tuple())
                                 ->second;
-            readValue(member, depth + 1);
+            readMember(member, depth + 1);
             if (!skipToSeparator('}')) {
                 return;
             }
         }
+    }
+
+    // A member's or element's value, which starts at the next character: most are plain
+    // strings and numbers, read here without the general path's call. False as readValue.
+    bool readMember(Value& result, int depth)
+    {
+        if constexpr (std::is_same_v<Source, TextSource>) {
+            const char* at = m_in.position();
+            if (at < m_in.end()) {
+                const char c = *at;
+                if (c == '"') {
+                    m_in.moveTo(at + 1);
+                    const char* begin;
+                    const char* end;
+                    if (m_in.takeSimpleString(begin, end)) {
+                        ReaderAccess::setString(result, begin, end);
+                        return true;
+                    }
+                    m_in.moveTo(at);
+                } else if ((c >= '0' && c <= '9') || c == '-') {
+                    if (readPlainNumber(result)) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return readValue(result, depth);
     }
 
     // After "[".
@@ -690,7 +717,7 @@ private:
             }
             m_in.unget();
             Value element;
-            if (readValue(element, depth + 1)) {
+            if (readMember(element, depth + 1)) {
                 m_elements.push_back(std::move(element));
             }
             if (!skipToSeparator(']')) {

@@ -90,12 +90,17 @@ void Value::release()
         case kString:
             detail::poolDelete(m_string);
             break;
-        case kObject:
+        case kObject: {
+            // Held over the payload's own block too, so that a trim sees it free.
+            detail::PoolReleaseScope scope;
             delete m_object;
             break;
-        case kArray:
+        }
+        case kArray: {
+            detail::PoolReleaseScope scope;
             delete m_array;
             break;
+        }
         default:
             break;
     }
@@ -128,36 +133,6 @@ void Value::copyFrom(const Value& other)
             m_type = kNull;
             break;
     }
-}
-
-const std::string& Value::getString() const
-{
-    return m_type == kString ? *m_string : sharedEmptyString();
-}
-
-int Value::getInt() const
-{
-    return m_type == kInteger ? m_int : 0;
-}
-
-double Value::getDouble() const
-{
-    return m_type == kDouble ? m_double : 0.0;
-}
-
-bool Value::getBoolean() const
-{
-    return m_type == kBoolean ? m_bool : false;
-}
-
-const Object& Value::getObject() const
-{
-    return m_type == kObject ? *m_object : sharedEmptyObject();
-}
-
-const Array& Value::getArray() const
-{
-    return m_type == kArray ? *m_array : sharedEmptyArray();
 }
 
 Object Value::takeObject()

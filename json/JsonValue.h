@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +48,10 @@ public:
     Value& operator=(Value&& other) noexcept;
     ~Value()
     {
-        if (m_type == kString || m_type == kObject || m_type == kArray) {
+        // Strings, the most common payload, are freed here without a call.
+        if (m_type == kString) {
+            detail::poolDelete(m_string);
+        } else if (m_type == kObject || m_type == kArray) {
             release();
         }
     }
@@ -90,8 +94,9 @@ public:
     bool operator==(const Value& other) const;
     bool operator!=(const Value& other) const { return !(*this == other); }
 
-    // Reads one value from the text; text after it is ignored. Problems are printed as
-    // single lines on standard output and skipped; the value holds what could be read.
+    // Reads one value from the text; text after it is ignored. Problems are skipped and
+    // told in one line on standard output when the read ends (the first in full, then how
+    // many more); the value holds what could be read.
     void loadFromString(const std::string& text);
     // Reads one value from the stream, leaving the stream after it.
     void loadFromStream(std::istream& stream);
@@ -109,8 +114,25 @@ public:
     static bool isHexDigit(char c);
 
 private:
+    friend class Array;
+    friend class Object;
     friend class detail::ReaderAccess;
 
+    bool holdsTree() const { return m_type == kObject || m_type == kArray; }
+    // Where the payload of a string, object or array lies; 0 for the others.
+    std::uintptr_t payloadAddress() const
+    {
+        switch (m_type) {
+            case kString:
+                return reinterpret_cast<std::uintptr_t>(m_string);
+            case kObject:
+                return reinterpret_cast<std::uintptr_t>(m_object);
+            case kArray:
+                return reinterpret_cast<std::uintptr_t>(m_array);
+            default:
+                return 0;
+        }
+    }
     void release();
     void copyFrom(const Value& other);
 
@@ -141,7 +163,11 @@ public:
     Array& operator=(const Array& other) = default;
     Array& operator=(Array&& other) noexcept = default;
     // Elements go last first, as members do (see JsonPool.h).
-    ~Array() { clear(); }
+    ~Array()
+    {
+        detail::PoolReleaseScope scope;
+        clear();
+    }
 
     bool operator==(const Array& other) const { return m_values == other.m_values; }
     bool operator!=(const Array& other) const { return !(*this == other); }
@@ -167,7 +193,11 @@ public:
     unsigned getSize() const { return static_cast<unsigned>(m_values.size()); }
     void clear()
     {
-        while (!m_values.empty()) {
+        // Each element's tree is brought in while the one after it is freed (see prefetchTree).
+        for (std::size_t size = m_values.size(); size > 0; --size) {
+            if (size >= 3) {
+                detail::prefetchTree(m_values[size - 3].payloadAddress(), m_values[size - 2].payloadAddress());
+            }
             m_values.pop_back();
         }
     }
@@ -212,6 +242,17 @@ public:
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
 
+    Object() = default;
+    Object(const Object& other) = default;
+    Object(Object&& other) noexcept = default;
+    Object& operator=(const Object& other) = default;
+    Object& operator=(Object&& other) noexcept = default;
+    ~Object()
+    {
+        detail::PoolReleaseScope scope;
+        clear();
+    }
+
     bool operator==(const Object& other) const { return m_members == other.m_members; }
     bool operator!=(const Object& other) const { return !(*this == other); }
 
@@ -227,7 +268,15 @@ public:
     const_iterator getEnd() const { return m_members.end(); }
 
     unsigned getSize() const { return static_cast<unsigned>(m_members.size()); }
-    void clear() { m_members.clear(); }
+    void clear()
+    {
+        // Members holding trees of their own go last first, each tree brought in while the
+        // one after it is freed (see prefetchTree).
+        if (m_members.size() >= kMembersFreedInTurn && std::prev(m_members.end())->second.holdsTree()) {
+            freeMembersLastFirst();
+        }
+        m_members.clear();
+    }
     iterator erase(iterator position) { return m_members.erase(position); }
     void swap(Object& other) { m_members.swap(other.m_members); }
 
@@ -238,6 +287,26 @@ public:
 private:
     friend class Value;
     friend class detail::ReaderAccess;
+
+    static constexpr std::size_t kMembersFreedInTurn = 16;
+
+    void freeMembersLastFirst()
+    {
+        const iterator end = m_members.end();
+        iterator last = std::prev(end);
+        iterator before = std::prev(last);
+        iterator twoBefore = std::prev(before);
+        while (last != end) {
+            if (twoBefore != end) {
+                detail::prefetchTree(twoBefore->second.payloadAddress(), before->second.payloadAddress());
+            }
+            m_members.erase(last);
+            last = before;
+            before = twoBefore;
+            twoBefore = twoBefore == end || twoBefore == m_members.begin() ? end : std::prev(twoBefore);
+        }
+    }
+
     Members m_members;
 };
 
@@ -246,5 +315,37 @@ private:
 const std::string& sharedEmptyString();
 const Object& sharedEmptyObject();
 const Array& sharedEmptyArray();
+
+// The getters are read everywhere, a member at a time: inline.
+
+inline const std::string& Value::getString() const
+{
+    return m_type == kString ? *m_string : sharedEmptyString();
+}
+
+inline int Value::getInt() const
+{
+    return m_type == kInteger ? m_int : 0;
+}
+
+inline double Value::getDouble() const
+{
+    return m_type == kDouble ? m_double : 0.0;
+}
+
+inline bool Value::getBoolean() const
+{
+    return m_type == kBoolean ? m_bool : false;
+}
+
+inline const Object& Value::getObject() const
+{
+    return m_type == kObject ? *m_object : sharedEmptyObject();
+}
+
+inline const Array& Value::getArray() const
+{
+    return m_type == kArray ? *m_array : sharedEmptyArray();
+}
 
 }  // namespace JsonCore

@@ -151,6 +151,39 @@ unsigned escapeMask(__m128i block, bool escapeSolidus)
 }
 #endif
 
+// The decimal text of an integer at `at`, answering its end: two digits at a time, inline,
+// as most members of a reply are small integers.
+char* writeDecimal(char* at, int number)
+{
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint32_t magnitude = static_cast<std::uint32_t>(number);
+    if (number < 0) {
+        *at++ = '-';
+        magnitude = 0u - magnitude;
+    }
+    int digits = 1;
+    for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) {
+        ++digits;
+    }
+    char* end = at + digits;
+    char* p = end;
+    while (magnitude >= 100) {
+        const std::uint32_t pair = magnitude % 100;
+        magnitude /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * pair, 2);
+    }
+    if (magnitude >= 10) {
+        std::memcpy(p - 2, kPairs + 2 * magnitude, 2);
+    } else {
+        p[-1] = static_cast<char>('0' + magnitude);
+    }
+    return end;
+}
+
 // Builds the text of a value in memory in any of the three forms, byte for byte what the
 // streamed layout and its filters give for a plain stream. The text is written through a
 // cursor into the string, which is sized to its final length at the end.
@@ -201,7 +234,7 @@ public:
                 break;
             case kInteger: {
                 char* at = reserve(16);
-                m_cursor = std::to_chars(at, at + 16, value.getInt()).ptr;
+                m_cursor = writeDecimal(at, value.getInt());
                 break;
             }
             case kDouble: {

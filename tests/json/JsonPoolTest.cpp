@@ -1,0 +1,93 @@
+#include "json/JsonPool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "json/JsonValue.h"
+#include "tests/json/JsonTestSupport.h"
+
+namespace JsonCore {
+namespace {
+
+using test::describe;
+
+// A reply of some megabytes: its tree takes many of the pool's slabs.
+std::string largeReplyText()
+{
+    std::string text = "{\"cards\":[";
+    for (int i = 0; i < 40000; ++i) {
+        text += (i == 0 ? "{\"id\":" : ",{\"id\":") + std::to_string(i) +
+                ",\"name\":\"a card whose name leaves the string's own buffer " + std::to_string(i) +
+                "\",\"key\":\"card_" + std::to_string(i % 173) + "\",\"skills\":[1,2," + std::to_string(i) + "]}";
+    }
+    return text + "]}";
+}
+
+// Runs the body on a thread of its own, whose pool starts empty whatever ran before.
+template <class Body>
+void onAFreshThread(Body body)
+{
+    std::thread(body).join();
+}
+
+TEST(JsonPoolTest, AFreedLargeTreeGoesBackWhilePartsTakenFromItStayWhole)
+{
+    onAFreshThread([] {
+        const std::string text = largeReplyText();
+        const unsigned taken[] = {0, 20000, 39999};
+        Array kept;
+        {
+            Value reply;
+            reply.loadFromString(text);
+            // Moved out, not copied: their blocks stay where the reply's tree was read.
+            for (unsigned i : taken) {
+                kept.pushBack(std::move(reply["cards"][i]));
+            }
+#if HARBOUR_JSON_POOL
+            // The tree takes many slabs (the sanitizer builds keep no pool).
+            EXPECT_GE(detail::poolFigures().slabsInUse * detail::kSlabSize, text.size());
+#endif
+        }
+        // What the pool holds: the slabs the three cards lie in, and a few spare.
+        const detail::PoolFigures afterFree = detail::poolFigures();
+        EXPECT_LE(afterFree.slabsInUse, 3u);
+        EXPECT_LE(afterFree.spareSlabs, 2u);
+
+        // The next read takes the freed memory again; the kept cards must not be in its way.
+        Value again;
+        again.loadFromString(text);
+        ASSERT_EQ(40000u, again["cards"].getArray().getSize());
+        for (unsigned k = 0; k < 3; ++k) {
+            SCOPED_TRACE(taken[k]);
+            EXPECT_EQ(describe(again["cards"][taken[k]]), describe(kept[k]));
+        }
+        EXPECT_EQ("a card whose name leaves the string's own buffer 20000",
+                  kept[1].getObject().find("name")->second.getString());
+    });
+}
+
+TEST(JsonPoolTest, ATreeDroppedOnAnotherThreadIsCountedBackToItsOwn)
+{
+    onAFreshThread([] {
+        const std::string text = largeReplyText();
+        Value madeHere;
+        madeHere.loadFromString(text);
+        std::thread([&madeHere] { madeHere = Value(); }).join();
+        // The next large tree freed here finds the slabs of the first free as well.
+        {
+            Value reply;
+            reply.loadFromString(text);
+            EXPECT_EQ(39999, reply["cards"][39999u]["id"].getInt());
+        }
+        const detail::PoolFigures figures = detail::poolFigures();
+        EXPECT_EQ(0u, figures.slabsInUse);
+        EXPECT_LE(figures.spareSlabs, 2u);
+        EXPECT_EQ(0u, figures.freeBlocks);
+    });
+}
+
+}  // namespace
+}  // namespace JsonCore
