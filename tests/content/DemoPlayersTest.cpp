@@ -15,6 +15,7 @@
 #include "data/BuildingTables.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
+#include "data/EncounterTables.h"
 #include "data/GuideTables.h"
 #include "data/ItemTables.h"
 #include "data/JobTables.h"
@@ -155,6 +156,11 @@ protected:
         auto needCard = [&](const Value& id, const std::string& at) {
             need(id.getInt() == 0 || has(cards, idText(id)), where + " " + at, idText(id));
         };
+        // A teaching superior may meet any card the player holds, up to the cap of twice his level.
+        for (int cardLevel = 1; cardLevel <= 2 * level; ++cardLevel) {
+            need(has(EncounterSuperiorTable, std::to_string(cardLevel)), where + " teaching row of card level",
+                 std::to_string(cardLevel));
+        }
         needCard(base["main_card_id"], "main card");
         for (const Value& id : elements(base["base_lineup_info"])) {
             needCard(id, "line-up card");
