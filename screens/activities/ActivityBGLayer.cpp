@@ -35,7 +35,8 @@ const std::map<std::string, int>& activityTypes()
         {"witch", ActivityBGLayer::kWitch},
         {"worship", ActivityBGLayer::kWorship},
         {"turn_card", ActivityBGLayer::kTurnCard},
-        {"first_deposit", ActivityBGLayer::kExchange},
+        {"first_deposit", ActivityBGLayer::kExchange},  // never a tile (the menu has its own button)
+        {"exchange", ActivityBGLayer::kExchange},       // the exchange listed as an activity of its own
         {"grade_reward", ActivityBGLayer::kGradeReward},
         {kRechargeTileName, ActivityBGLayer::kRecharge},
         {"vip_bag", ActivityBGLayer::kVipBag},

@@ -65,6 +65,8 @@ void CityBGLayer::bindings(Bindings<CityBGLayer>& b)
     b.menu("OpenLabBtn", &CityBGLayer::openLab);
     b.menu("OpenManaFosterMenu", &CityBGLayer::openManaFoster);
     b.observe("building_value_change", &CityBGLayer::onBuildingValueChange);
+    // The castle's level is the player's: a level gained anywhere (a task's award) shows at once.
+    b.observe("play_base_value_change", &CityBGLayer::onPlayerBaseChange);
 }
 
 bool CityBGLayer::init()
@@ -177,6 +179,11 @@ void CityBGLayer::onBuildingValueChange(tide::TDObject* /*object*/)
 {
     updateBuildingLabels();
     refreshBuildingStates();
+}
+
+void CityBGLayer::onPlayerBaseChange(tide::TDObject* /*object*/)
+{
+    updateBuildingLabels();
 }
 
 void CityBGLayer::onRefreshTimer(float /*dt*/)

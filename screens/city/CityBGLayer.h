@@ -62,6 +62,8 @@ protected:
 
 private:
     void onBuildingValueChange(tide::TDObject* object);
+    // The labels only: the castle's level and the locks that follow the player's level.
+    void onPlayerBaseChange(tide::TDObject* object);
     void onRefreshTimer(float dt);
     // The buildings' menus and marks are served after the map: every touch resets the drag
     // guard before a button hears it.

@@ -52,6 +52,7 @@ void TrainTroopLayer::bindings(Bindings<TrainTroopLayer>& b)
     b.path("DefenceLabel", {0, 2, 5});
     b.path("SpeedLabel", {0, 2, 6});
     b.path("TroopSkillLabel", {0, 2, 7});
+    b.path("TroopSkillCaption", {1});
     b.path("TroopDescLabel", {0, 2, 8});
     b.path("MaxLevelLabel", {0, 2, 9});
     b.path("NextTroopNameLabel", {0, 0, 0});
@@ -176,7 +177,10 @@ void TrainTroopLayer::showSelectedHero()
     const std::string fallback = resolveResourcePath("nothing_big_card.jpg", "char/");
     showPictureOn(pathNode("TroopPicture"), picture, fallback);
     showPictureOn(pathNode("NextTroopPicture"), picture, fallback);
-    setNodeText(pathNode("TroopSkillLabel"), lookUpText(RecordView(SkillTable)[troop->troop_skill]["desc"].asText()));
+    // A first-rank troop has no skill: its caption goes with the empty text.
+    const std::string skill = lookUpText(RecordView(SkillTable)[troop->troop_skill]["desc"].asText());
+    setNodeText(pathNode("TroopSkillLabel"), skill);
+    setNodeVisible(pathNode("TroopSkillCaption"), !skill.empty());
     setNodeText(pathNode("TroopDescLabel"), lookUpText(troop->desc));
     setNodeText(pathNode("MaxLevelLabel"), std::to_string(maxLevel()));
     showTroopValues();

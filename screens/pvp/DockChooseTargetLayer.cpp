@@ -46,7 +46,8 @@ constexpr int kTargetRaidingMarker = 0;
 constexpr int kTargetEncounterMarker = 1;
 constexpr int kTargetCollectMarker = 2;
 constexpr int kTargetNotRaidedMarker = 3;
-constexpr int kTargetMarkerCount = 4;
+constexpr int kTargetSunkMarker = 4;
+constexpr int kTargetMarkerCount = 5;
 
 // The detail panel's nodes, children of its root.
 constexpr int kDetailPictureTag = 1;
@@ -98,6 +99,8 @@ int targetMarkerOf(RaidSlotState state)
         case RaidSlotState::Free:
             return kTargetNotRaidedMarker;
         case RaidSlotState::Sunk:
+            // Her spoils taken, she still says so.
+            return kTargetSunkMarker;
         case RaidSlotState::None:
             break;
     }

@@ -97,6 +97,13 @@ void showMarks(TDNode* cardNode, const JsonCore::Value& entry)
     }
 }
 
+// The frame's "friends / most friends", shown over every tab.
+void showFriendCount(TDNode* label)
+{
+    const friend_rules::FriendCounts counts = friend_rules::countFriends(playerRecord().friends);
+    setNodeText(label, std::to_string(counts.friends) + "/" + std::to_string(playerRecord().maxFriendNum));
+}
+
 void showBadge(TDNode* badge, int count)
 {
     setNodeVisible(badge, count > 0);
@@ -255,6 +262,8 @@ void FriendLayer::switchTab(tide::TDObject* sender)
     }
     setNodeVisible(m_emptyFriendsHint, false);
     setNodeVisible(m_emptyMonstersHint, false);
+    // The frame's count shows over every tab, the first one shown too.
+    showFriendCount(friendCountLabel.get());
     switch (tab) {
         case kFriendTabSeaMonster:
             showMonsterTab();
@@ -335,8 +344,7 @@ TDNode* FriendLayer::createFriendCard(int index)
 void FriendLayer::refreshFriendCount()
 {
     const JsonCore::Array& friends = playerRecord().friends;
-    const friend_rules::FriendCounts counts = friend_rules::countFriends(friends);
-    setNodeText(friendCountLabel, std::to_string(counts.friends) + "/" + std::to_string(playerRecord().maxFriendNum));
+    showFriendCount(friendCountLabel.get());
     setNodeVisible(m_friendsPage, !friends.isEmpty());
     setNodeVisible(m_emptyFriendsHint, friends.isEmpty());
     refreshRequestBadges();

@@ -200,7 +200,6 @@ const char* const kNotOnTheTour[] = {
     "ChapterDialogLayer",
     "CreatPlayerRoleLayer",
     "NewbieGuideLayer",
-    "ExChangeLayer",  // no activity on the board is of the kind that opens it
 };
 
 // Registered under another name than the class that shows: the registered name, the class.

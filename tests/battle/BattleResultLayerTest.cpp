@@ -447,6 +447,27 @@ TEST_F(BattleResultLayerTest, TapsBesideTheButtonsAreTakenAndDoNothing)
     EXPECT_EQ((SceneSwitch{kSceneKindMainCity, -1, ""}), pendingSceneSwitch());
 }
 
+TEST_F(BattleResultLayerTest, TheBattleBehindDoesNotShowThroughTheEmptyCardAndDropAreas)
+{
+    // Whatever the battle draws behind, an empty area of the board keeps the board's colour.
+    TDLayerColor* behind = TDLayerColor::create(tdColor4B{255, 255, 255, 255});
+    scene->addChild(behind, -1);
+    ASSERT_NE(openResult(battleRecordOfType(1)), nullptr);
+    const std::pair<int, int> emptySpots[] = {{600, 380}, {600, 180}};  // the cards' area, the drops'
+    for (const auto& [x, y] : emptySpots) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        behind->setColor(tdColor3B{255, 255, 255});
+        frame();
+        const HeadlessGL::Pixel overWhite = HeadlessGL::readPixel(x, y);
+        behind->setColor(tdColor3B{0, 0, 0});
+        frame();
+        const HeadlessGL::Pixel overBlack = HeadlessGL::readPixel(x, y);
+        EXPECT_NEAR(overWhite.r, overBlack.r, 1);
+        EXPECT_NEAR(overWhite.g, overBlack.g, 1);
+        EXPECT_NEAR(overWhite.b, overBlack.b, 1);
+    }
+}
+
 TEST_F(BattleResultLayerTest, ShareWritesAPictureOfTheScreenAndOpensTheSharePopUp)
 {
     addStandInLayouts({{"35_meirifenxiang", {"ShareLayer", 35}}});

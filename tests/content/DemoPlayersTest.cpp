@@ -15,6 +15,7 @@
 #include "data/BuildingTables.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
+#include "data/EncounterTables.h"
 #include "data/GuideTables.h"
 #include "data/ItemTables.h"
 #include "data/JobTables.h"
@@ -155,6 +156,11 @@ protected:
         auto needCard = [&](const Value& id, const std::string& at) {
             need(id.getInt() == 0 || has(cards, idText(id)), where + " " + at, idText(id));
         };
+        // A teaching superior may meet any card the player holds, up to the cap of twice his level.
+        for (int cardLevel = 1; cardLevel <= 2 * level; ++cardLevel) {
+            need(has(EncounterSuperiorTable, std::to_string(cardLevel)), where + " teaching row of card level",
+                 std::to_string(cardLevel));
+        }
         needCard(base["main_card_id"], "main card");
         for (const Value& id : elements(base["base_lineup_info"])) {
             needCard(id, "line-up card");
@@ -272,20 +278,31 @@ TEST_F(DemoPlayersTest, EveryKeyTheNewAndTheReturningPlayerNameIsARowOfItsTable)
 
 TEST_F(DemoPlayersTest, TheCreatedRoleLeadsWithAChoosableCardAndTheGuidesAreTheTables)
 {
-    // The reply cannot know which role was picked; its card is one of the two offered.
+    // One answer for each of the two roles offered, whose card is the one picked; any other card
+    // is answered with the card asked for.
     const Names offered = RoleChoiceData::load().cardKeys;
     ASSERT_GE(offered.size(), 2u);
-    Value notice = readReply("rplayer.init_role")["notice"];
-    Value cards = notice["cards"];
-    ASSERT_EQ(1u, cards.getObject().getSize());
-    for (const auto& [id, card] : members(cards)) {
-        Value c = card;
-        const std::string key = c["key"].getString();
-        EXPECT_TRUE(key == offered[0] || key == offered[1]) << key;
+    Names answered;
+    const Value replies = readReply("rplayer.init_role");
+    for (const Value& reply : elements(replies)) {
+        Value picked = reply;
+        Value notice = picked["notice"];
+        if (!has(picked, "$when")) {
+            EXPECT_EQ("${param.0}", notice["cards"]["1"]["key"].getString());
+            continue;
+        }
+        answered.push_back(picked["$when"][0u].getString());
+        Value cards = notice["cards"];
+        ASSERT_EQ(1u, cards.getObject().getSize());
+        for (const auto& [id, card] : members(cards)) {
+            Value c = card;
+            EXPECT_EQ(answered.back(), c["key"].getString());
+        }
+        checkCards(cards, Value(Object()), "created role");
+        EXPECT_TRUE(has(cards, idText(notice["base"]["main_card_id"])));
+        EXPECT_TRUE(has(cards, idText(notice["base"]["base_lineup_info"][0u])));
     }
-    checkCards(cards, Value(Object()), "created role");
-    EXPECT_TRUE(has(cards, idText(notice["base"]["main_card_id"])));
-    EXPECT_TRUE(has(cards, idText(notice["base"]["base_lineup_info"][0u])));
+    EXPECT_EQ(Names(offered.begin(), offered.begin() + 2), answered);
 
     Value guides = readReply("rguide.init")["data"]["guide_info"];
     ASSERT_NE(0u, guides.getObject().getSize());
@@ -298,7 +315,7 @@ TEST_F(DemoPlayersTest, TheCreatedRoleLeadsWithAChoosableCardAndTheGuidesAreTheT
 TEST_F(DemoPlayersTest, TheClientReadsThePlayersAndTheCreatedRoleAsTheyAreMeant)
 {
     Value players = readReply("rplayer.init");
-    Value role = readReply("rplayer.init_role");
+    Value role = readReply("rplayer.init_role")[0u];
     Value returningData = players[1u]["data"];
     PlayerRecord fresh;
     PlayerRecord returning;

@@ -129,9 +129,10 @@ TEST(GameUtilsTest, CountdownsFormatHoursMinutesAndSeconds)
 
     setTexts({{"@pop_timestring", "{0}d {1}:{2}:{3}"}, {"@friend_boss_7", "{0}h{1}m{2}s"}});
     EXPECT_EQ("1d 01:01:01", formatDayCountdown(90061));
-    EXPECT_EQ("0d 0:0:0", formatDayCountdown(-3));
+    EXPECT_EQ("0d 00:00:00", formatDayCountdown(0));
+    EXPECT_EQ("0d 00:00:00", formatDayCountdown(-3)) << "a passed time is padded as a running one";
     EXPECT_EQ("25h01m01s", formatBossCountdown(90061));
-    EXPECT_EQ("0h0m0s", formatBossCountdown(-1));
+    EXPECT_EQ("00h00m00s", formatBossCountdown(-1));
 
     setTexts({});
     EXPECT_EQ("", formatDayCountdown(90061));

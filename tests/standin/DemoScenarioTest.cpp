@@ -88,8 +88,8 @@ TEST(DemoScenario, WalksTheLoginRoadOnOneMachine)
     StandinServer server;
     ASSERT_TRUE(server.start(kDemo, sandbox.root() + "calls.log")) << server.error();
     httplib::Client client("127.0.0.1", server.port());
-    auto ask = [&client](const std::string& name, bool loggedIn) {
-        auto result = client.Post("/game", requestBody(name, json::array(), loggedIn), "application/octet-stream");
+    auto ask = [&client](const std::string& name, bool loggedIn, const json& params = json::array()) {
+        auto result = client.Post("/game", requestBody(name, params, loggedIn), "application/octet-stream");
         return result ? decodeReply(result->body) : json();
     };
 
@@ -113,14 +113,86 @@ TEST(DemoScenario, WalksTheLoginRoadOnOneMachine)
 
     // The first player load meets the new player, every later one the returning player.
     EXPECT_EQ(ask("rplayer.init", true)["data"]["base"]["tutorial_progress"], 0);
-    for (const char* name : {"rguide.init", "operator.board", "rplayer.init_role", "game.hello", "rmsg.get_list"}) {
+    for (const char* name : {"rguide.init", "operator.board", "game.hello", "rmsg.get_list"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ask(name, true)["code"], 0);
     }
+    EXPECT_EQ(ask("rplayer.init_role", true, {"card_1001", "Ann"})["code"], 0);
     for (int start = 2; start <= 3; ++start) {
         EXPECT_EQ(ask("rplayer.init", true)["data"]["base"]["tutorial_progress"], 1) << start;
     }
     EXPECT_EQ(server.waitForLogLines(13).size(), 13u);  // the file fetch is not a call
+}
+
+// The demo as the client meets it, one call after another.
+class DemoScenarioRun : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.start(kDemo, m_sandbox.root() + "calls.log")) << m_server.error(); }
+
+    json ask(const std::string& name, const json& params = json::array())
+    {
+        httplib::Client client("127.0.0.1", m_server.port());
+        auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
+        return result ? decodeReply(result->body) : json();
+    }
+
+    FileSandbox m_sandbox;
+    StandinServer m_server;
+};
+
+TEST_F(DemoScenarioRun, TheNewPlayersHeroIsTheOneHePickedAndHisFirstWinCountsOnlyForHim)
+{
+    ASSERT_EQ(ask("rplayer.init")["data"]["base"]["level"], 1);
+    const json role = ask("rplayer.init_role", {"card_2001", "Corwin"});
+    EXPECT_EQ(role["data"]["error"], 0);
+    EXPECT_EQ(role["notice"]["base"]["name"], "Corwin");
+    EXPECT_EQ(role["notice"]["cards"]["1"]["key"], "card_2001");
+    // Nothing recharged: no first-recharge gift.
+    EXPECT_EQ(ask("ract.first_recharge_reward")["data"]["error"], 1);
+
+    const json won = ask("rmission.attack", {"1001"});
+    const json& battle = won["data"]["battle_data"]["base"];
+    EXPECT_EQ(battle["result"]["result"], 1);
+    EXPECT_EQ(battle["result"]["rank"], 3);
+    ASSERT_EQ(battle["result"]["cards"].size(), 1u);
+    EXPECT_EQ(battle["result"]["cards"][0]["card_key"], "card_2001");
+    EXPECT_EQ(battle["result"]["cards"][0]["id"], 1);
+    for (const auto& warrior : battle["player"]["warrior_infos"]) {
+        EXPECT_EQ(warrior["key"], "card_2001");
+        EXPECT_EQ(warrior["max_hp"], role["notice"]["cards"]["1"]["max_hp"]);
+    }
+    const json& missions = won["notice"]["missions"];
+    EXPECT_EQ(missions["1001"]["status"], 1);
+    EXPECT_EQ(missions["1001"]["star"], 3);
+    EXPECT_EQ(missions["1002"]["status"], 0) << "the next mission opens";
+    EXPECT_GT(won["notice"]["base"]["copper"], 10000);
+
+    // The returning player: the canned fight and the gift his recharge earned.
+    ASSERT_EQ(ask("rplayer.init")["data"]["base"]["level"], 12);
+    EXPECT_EQ(ask("ract.first_recharge_reward")["data"]["error"], 0);
+    EXPECT_NE(ask("rmission.attack", {"1001"})["data"]["battle_data"]["base"]["result"]["cards"].size(), 1u);
+}
+
+TEST_F(DemoScenarioRun, ASeaMonstersFightStartsFromTheHitPointsOfItsPage)
+{
+    for (const char* owner : {"20008", "20417", "10001"}) {
+        SCOPED_TRACE(owner);
+        const json page = ask("monster.get_monster", {owner})["data"]["monster_base_info"];
+        const json fight = ask("monster.attack", {owner, 0})["data"]["battle_data"]["base"];
+        ASSERT_EQ(fight["opp"]["warrior_infos"].size(), 1u);
+        const json& monster = fight["opp"]["warrior_infos"].begin().value();
+        EXPECT_EQ(monster["hp"], page["hp"]);
+        EXPECT_EQ(monster["max_hp"], page["max_hp"]);
+        // The monster outlives the fight, which does not count as won.
+        int damage = 0;
+        for (const auto& step : fight["run"]) {
+            if (step["u"][1] == json::array({"b_1"})) {
+                damage -= step["c"][6][0].get<int>();
+            }
+        }
+        EXPECT_LT(damage, page["hp"].get<int>());
+        EXPECT_NE(fight["result"]["result"], 1);
+    }
 }
 
 }  // namespace

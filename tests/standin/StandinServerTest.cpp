@@ -51,6 +51,33 @@ protected:
     {
         return call(requestBody(name, params, loggedIn));
     }
+    // A call and what it answers: the reply's data, or the start of the rejection's reason.
+    struct CallCase {
+        const char* name;
+        json params;
+        json data;
+    };
+    // Makes the calls in turn, the first ones of the server's run, and checks each answer and
+    // that no directive went out with a reply.
+    void expectAnswers(const std::vector<CallCase>& cases)
+    {
+        std::size_t logged = 0;
+        for (const CallCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + c.params.dump());
+            const json reply = callNamed(c.name, c.params);
+            const json entry = logEntry(++logged);
+            if (reply["code"] == 0) {
+                EXPECT_EQ(reply["data"], c.data);
+                for (const char* directive : {"$when", "$if", "$set"}) {
+                    EXPECT_FALSE(entry["reply"].contains(directive)) << directive;
+                }
+            } else {
+                EXPECT_EQ(reply["code"], 1);
+                EXPECT_EQ(entry["outcome"], "rejected");
+                EXPECT_EQ(reply["data"].get<std::string>().rfind(c.data.get<std::string>(), 0), 0u) << reply["data"];
+            }
+        }
+    }
     // The call log's entry number n (from 1), once written.
     json logEntry(std::size_t n)
     {
@@ -293,12 +320,7 @@ TEST_F(StandinServerTest, AnswersByTheCallsParametersWhereEntriesAskForThem)
     writeReplies("rplayer.init", R"({"$when": 3, "code": 0, "data": {}})");
     startServer();
 
-    struct Case {
-        const char* name;
-        json params;
-        json data;  // the reply's data, or the start of the rejection's reason
-    };
-    const Case cases[] = {
+    const std::vector<CallCase> cases = {
         {"rcard.evolve", {12}, "twelve, first"},
         // More parameters than the pattern, and more members in an object, still match.
         {"rcard.evolve", {13, {{"fast", true}, {"slot", 2}}, 9}, "thirteen, fast"},
@@ -313,20 +335,50 @@ TEST_F(StandinServerTest, AnswersByTheCallsParametersWhereEntriesAskForThem)
         {"rshop.buy", {"0.0.1"}, "no entry of scenario file"},
         {"rplayer.init", json::array(), "the \"$when\" of entry 0"},
     };
-    std::size_t logged = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + c.params.dump());
-        const json reply = callNamed(c.name, c.params);
-        const json entry = logEntry(++logged);
-        if (reply["code"] == 0) {
-            EXPECT_EQ(reply["data"], c.data);
-            EXPECT_FALSE(entry["reply"].contains("$when"));
-        } else {
-            EXPECT_EQ(reply["code"], 1);
-            EXPECT_EQ(entry["outcome"], "rejected");
-            EXPECT_EQ(reply["data"].get<std::string>().rfind(c.data.get<std::string>(), 0), 0u) << reply["data"];
-        }
-    }
+    expectAnswers(cases);
+}
+
+TEST_F(StandinServerTest, AnswersFromTheCallAndFromWhatEarlierCallsSet)
+{
+    writeReplies("rplayer.init", R"([
+        {"$set": {"player": "new"}, "code": 0, "data": "new"},
+        {"$set": {"player": "returning"}, "code": 0, "data": "returning"}
+    ])");
+    writeReplies("rplayer.init_role", R"({"$set": {"hero": "${param.0}"},
+        "code": 0, "data": {"card": "${param.0}", "name": "${param.1}", "slot": "${param.2}"}})");
+    writeReplies("rmission.attack", R"([
+        {"$when": ["1001"], "$if": {"player": "new", "hero": {"key": "card_1001"}}, "code": 0, "data": "Mara's"},
+        {"$when": ["1001"], "$if": {"player": "new", "hero": {"key": "card_2001"}}, "code": 0, "data": "Corwin's"},
+        {"code": 0, "data": "canned"}
+    ])");
+    writeReplies("ract.first_recharge_reward",
+                 R"([{"$if": {"player": "new"}, "code": 0, "data": "refused"}, {"code": 0, "data": "granted"}])");
+    writeReplies("rbad.if", R"({"$if": ["new"], "code": 0, "data": 1})");
+    writeReplies("rbad.set", R"({"$set": "new", "code": 0, "data": 1})");
+    startServer();
+
+    const std::vector<CallCase> cases = {
+        // No state yet: an "$if" holds nothing.
+        {"ract.first_recharge_reward", json::array(), "granted"},
+        {"rplayer.init", json::array(), "new"},
+        {"ract.first_recharge_reward", json::array(), "refused"},
+        {"rmission.attack", {"1001"}, "canned"},  // no hero yet
+        // A value of the state is whatever the parameter was, an object here.
+        {"rplayer.init_role",
+         json::array({json{{"key", "card_2001"}}, "Ann", 2}),
+         {{"card", {{"key", "card_2001"}}}, {"name", "Ann"}, {"slot", 2}}},
+        {"rmission.attack", {"1001"}, "Corwin's"},
+        {"rmission.attack", {"1002"}, "canned"},
+        // A rejected call sets nothing: the hero stays.
+        {"rplayer.init_role", json::array({json{{"key", "card_1001"}}}), "entry 0 of scenario file"},
+        {"rmission.attack", {"1001"}, "Corwin's"},
+        {"rplayer.init", json::array(), "returning"},
+        {"ract.first_recharge_reward", json::array(), "granted"},
+        {"rmission.attack", {"1001"}, "canned"},
+        {"rbad.if", json::array(), "the \"$if\" of entry 0"},
+        {"rbad.set", json::array(), "the \"$set\" of entry 0"},
+    };
+    expectAnswers(cases);
 }
 
 TEST_F(StandinServerTest, StartsARequestFurtherAlongItsListWhenAsked)

@@ -13,6 +13,10 @@ using nlohmann::json;
 namespace {
 
 constexpr char kWhen[] = "$when";
+constexpr char kIf[] = "$if";
+constexpr char kSet[] = "$set";
+// A placeholder filled from the call: "${param.0}" is its first parameter.
+constexpr char kParamPrefix[] = "${param.";
 
 // Whether the value holds the pattern: objects member by member, arrays element by element
 // from the first (the value may have more), anything else equal.
@@ -78,6 +82,37 @@ bool Scenario::readFile(const std::string& name, json& content, std::string& err
     return true;
 }
 
+bool Scenario::conditionsHold(const json& entry, const std::string& label, const json& params, bool& hold,
+                              std::string& error) const
+{
+    // "$when" is matched against the call's parameters, "$if" against the state.
+    const struct {
+        const char* directive;
+        bool isArray;
+        const char* shape;
+        const json& against;
+    } conditions[] = {{kWhen, true, "an array of parameters", params},
+                      {kIf, false, "an object of state values", m_state}};
+    hold = true;
+    for (const auto& condition : conditions) {
+        const auto found = entry.find(condition.directive);
+        if (found == entry.end()) {
+            continue;
+        }
+        if (condition.isArray ? !found->is_array() : !found->is_object()) {
+            error = std::string("the \"") + condition.directive + "\" of " + label + " is not " + condition.shape;
+            return false;
+        }
+        json pattern;
+        if (!substitute(*found, &params, pattern, error)) {
+            error = label + ": " + error;
+            return false;
+        }
+        hold = hold && holds(condition.against, pattern);
+    }
+    return true;
+}
+
 bool Scenario::pickEntry(const json& replies, const std::string& key, const std::string& where, const json* params,
                          json& entry, std::string& error)
 {
@@ -87,16 +122,18 @@ bool Scenario::pickEntry(const json& replies, const std::string& key, const std:
         return false;
     }
     const json list = isList ? replies : json::array({replies});
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::size_t> matching;
     std::vector<std::size_t> plain;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto when = list[i].is_object() ? list[i].find(kWhen) : list[i].end();
-        if (!list[i].is_object() || params == nullptr || when == list[i].end()) {
+        const bool conditional =
+            list[i].is_object() && params != nullptr && (list[i].contains(kWhen) || list[i].contains(kIf));
+        bool hold = false;
+        if (!conditional) {
             plain.push_back(i);
-        } else if (!when->is_array()) {
-            error = "the \"$when\" of entry " + std::to_string(i) + " of " + where + " is not an array of parameters";
+        } else if (!conditionsHold(list[i], "entry " + std::to_string(i) + " of " + where, *params, hold, error)) {
             return false;
-        } else if (holds(*params, substitute(*when))) {
+        } else if (hold) {
             matching.push_back(i);
         }
     }
@@ -110,20 +147,33 @@ bool Scenario::pickEntry(const json& replies, const std::string& key, const std:
     for (std::size_t i : matching) {
         turnKey += ":" + std::to_string(i);
     }
-    std::size_t index = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto skipped = m_startAt.find(key);
-        index = m_callCounts[turnKey]++ + (skipped != m_startAt.end() ? skipped->second : 0);
-    }
+    const auto skipped = m_startAt.find(key);
+    const std::size_t index = m_callCounts[turnKey]++ + (skipped != m_startAt.end() ? skipped->second : 0);
     const std::size_t chosen = candidates[std::min(index, candidates.size() - 1)];
     if (!list[chosen].is_object()) {
         error = "entry " + std::to_string(chosen) + " of " + where + " is not an object";
         return false;
     }
-    entry = substitute(list[chosen]);
-    if (params != nullptr) {
-        entry.erase(kWhen);
+    if (!substitute(list[chosen], params, entry, error)) {
+        error = "entry " + std::to_string(chosen) + " of " + where + ": " + error;
+        return false;
+    }
+    if (params == nullptr) {
+        return true;
+    }
+    entry.erase(kWhen);
+    entry.erase(kIf);
+    const auto set = entry.find(kSet);
+    if (set != entry.end()) {
+        if (!set->is_object()) {
+            error = "the \"$set\" of entry " + std::to_string(chosen) + " of " + where +
+                    " is not an object of state values";
+            return false;
+        }
+        for (const auto& value : set->items()) {
+            m_state[value.key()] = value.value();
+        }
+        entry.erase(set);
     }
     return true;
 }
@@ -163,20 +213,44 @@ bool Scenario::nextFileRule(const std::string& rulesName, const std::string& fil
                      error);
 }
 
-json Scenario::substitute(const json& value) const
+bool Scenario::substitute(const json& value, const json* params, json& out, std::string& error) const
 {
-    if (value.is_string()) {
-        const auto found = m_substitutions.find(value.get<std::string>());
-        return found != m_substitutions.end() ? *found : value;
-    }
     if (value.is_structured()) {
-        json copy = value;
-        for (auto& element : copy) {
-            element = substitute(element);
+        out = value;
+        for (auto& element : out) {
+            json filled;
+            if (!substitute(element, params, filled, error)) {
+                return false;
+            }
+            element = std::move(filled);
         }
-        return copy;
+        return true;
     }
-    return value;
+    if (!value.is_string()) {
+        out = value;
+        return true;
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    const auto constant = m_substitutions.find(text);
+    if (constant != m_substitutions.end()) {
+        out = *constant;
+        return true;
+    }
+    if (text.rfind(kParamPrefix, 0) != 0 || text.back() != '}') {
+        out = value;
+        return true;
+    }
+    const std::string index = text.substr(sizeof(kParamPrefix) - 1, text.size() - sizeof(kParamPrefix));
+    const bool digits =
+        !index.empty() && index.size() < 10 && index.find_first_not_of("0123456789") == std::string::npos;
+    const std::size_t at = digits ? std::stoul(index) : 0;
+    if (params == nullptr || !digits || at >= params->size()) {
+        error = "the placeholder " + text + " names no parameter of the call" +
+                (params != nullptr ? " " + params->dump() : std::string());
+        return false;
+    }
+    out = (*params)[at];
+    return true;
 }
 
 }  // namespace standin

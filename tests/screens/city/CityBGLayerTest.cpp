@@ -243,6 +243,16 @@ TEST_F(CityBGLayerTest, ABuildingChangeUpdatesTheLabelsBeforeTheMarks)
     EXPECT_FALSE(markShown(kBuildingDock, {CityBGLayer::kStateMarkTag}));
 }
 
+TEST_F(CityBGLayerTest, ALevelGainedWithoutABuildingChangeShowsOnTheCastleAtOnce)
+{
+    ASSERT_NE(openCity(), nullptr);
+    ASSERT_EQ("Castle LV.12", labelText("CastleLabel"));
+    // A task's award: the base alone brings the level.
+    liveRecord().applyBaseChanges(json("{'level':13,'exp':3650}"));
+    EXPECT_EQ("Castle LV.13", labelText("CastleLabel"));
+    EXPECT_EQ("Castle LV.13", labelText("CastleLabel_1"));
+}
+
 TEST_F(CityBGLayerTest, TheMarksFollowTheRecordEveryNinetySeconds)
 {
     ASSERT_NE(openCity(), nullptr);

@@ -93,6 +93,7 @@ protected:
         TroopTable.clear();
         TroopLvupTable = JsonCore::Object();
         ItemTable = JsonCore::Object();
+        SkillTable = JsonCore::Object();
         ScreenTest::TearDown();
     }
 
@@ -196,6 +197,27 @@ TEST_F(TrainTroopLayerTest, TheFirstHeroIsShownAndTheSelectionFollowsItThroughAS
     ASSERT_TRUE(tapHero(page, 0));
     EXPECT_EQ(2, page->selectedHeroId());
     EXPECT_EQ("Ione", shownText("HeroNameLabel"));
+}
+
+TEST_F(TrainTroopLayerTest, TheSkillCaptionShowsOnlyBesideASkill)
+{
+    auto skilled = std::make_unique<TroopRow>(*TroopTable.find("t1"));
+    skilled->key = "t2";
+    skilled->troop_skill = "charge";
+    TroopTable.insert(std::move(skilled));
+    SkillTable["charge"]["desc"] = JsonCore::Value(std::string("@charge"));
+    tide::test::addTexts({{"@charge", "Charges first"}});
+    JsonCore::Value veteran = card(2, "other", 5, 0);
+    veteran["tp"] = JsonCore::Value(std::string("t2"));
+    install({card(1, "hero", 5, 0), veteran});
+    TrainTroopLayer* page = openPage();
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ("", shownText("TroopSkillLabel"));
+    EXPECT_FALSE(named("TroopSkillCaption")->isVisible()) << "a first-rank troop has no skill";
+
+    ASSERT_TRUE(tapHero(page, 1));
+    EXPECT_EQ("Charges first", shownText("TroopSkillLabel"));
+    EXPECT_TRUE(named("TroopSkillCaption")->isVisible());
 }
 
 TEST_F(TrainTroopLayerTest, WithoutHeroesNothingIsChosenAndTrainingDoesNothing)

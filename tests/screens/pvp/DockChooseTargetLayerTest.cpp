@@ -56,7 +56,7 @@ protected:
             return -2;
         }
         int shown = -1;
-        for (int marker = 0; marker < 4; ++marker) {
+        for (int marker = 0; marker < 5; ++marker) {
             if (visibleAt(slot(index), {0, marker})) {
                 EXPECT_EQ(-1, shown) << "slot " << index << " shows two markers";
                 shown = marker;
@@ -162,7 +162,7 @@ TEST_F(DockChooseTargetLayerTest, EachSlotShowsTheMarkerOfItsState)
         int markers[3];  // slots 1 to 3
     };
     const Case cases[] = {
-        {"a raid running on slot 2", R"({"raid_cd": 100, "raid_targets": )" + threeTargets(0, 1, 2) + "}", {3, 0, -1}},
+        {"a raid running on slot 2", R"({"raid_cd": 100, "raid_targets": )" + threeTargets(0, 1, 2) + "}", {3, 0, 4}},
         {"no raid", R"({"raid_cd": -1, "raid_targets": )" + threeTargets(0, 0, 0) + "}", {3, 3, 3}},
         {"an undecided encounter",
          R"({"raid_cd": -1, "meet_player": 1, "raid_targets": )" + threeTargets(1, 0, 0) + "}",
@@ -353,7 +353,7 @@ TEST_F(DockChooseTargetLayerTest, TheCollectedAwardShowsAndTheSlotsFollowTheRepl
     const Case cases[] = {
         {"collected", R"({"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "", "num": 1500}]},
                           "notice": {"building": {"dock": {"raid_can_gain": 0}}}})",
-         "1500", -1},
+         "1500", 4},
         // A refusal still moves the encounter guide on, then tells why.
         {"refused", R"({"code": 0, "data": {"error": 4}})", "rdock.gain_raid", 2},
     };

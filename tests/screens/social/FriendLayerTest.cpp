@@ -177,6 +177,7 @@ TEST_F(FriendLayerTest, TheOpenersTabHoldsUnlessABattleBroughtThePlayerBackAndTh
         EXPECT_EQ(c.tab, shownTab(layer));
         EXPECT_TRUE(battle.isNull());
         EXPECT_EQ(c.tab == 3, named("FriendLayer.EmptyMonstersHint")->isVisible()) << "no sea monster: the hint";
+        EXPECT_EQ("1/30", shownText("FriendCountLabel")) << "the frame's count over whichever tab opens";
         layer->removeFromParentAndCleanup(true);
     }
 }
