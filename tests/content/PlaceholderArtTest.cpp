@@ -374,6 +374,63 @@ TEST(PlaceholderArtTest, AnIconIsAFramedMark)
         << "marks of neighbouring names tell apart";
 }
 
+// Each currency one emblem, whatever file shows it: every pair differs in shape (the pixels it
+// covers) and in colour, so that no two currencies can be taken for each other.
+TEST(PlaceholderArtTest, EachCurrencyIsItsOwnEmblemInItsOwnColourUnderAnyName)
+{
+    const char* const currencies[] = {"copper", "gold", "cash", "rum", "honor", "compass", "mana", "energy", "medal_1"};
+    constexpr int kSide = 64;
+    struct Drawn {
+        std::vector<bool> covers;
+        double r = 0, g = 0, b = 0;
+    };
+    std::vector<Drawn> emblems;
+    for (const char* currency : currencies) {
+        SCOPED_TRACE(currency);
+        EXPECT_TRUE(art::hasCurrencyEmblem(currency));
+        art::PictureLook look = lookOf(art::PictureUse::kCurrency);
+        look.owner = currency;
+        look.text = "Copper";
+        EXPECT_EQ("", art::writtenText(look)) << "an emblem writes nothing";
+        const std::vector<uint8_t> pixels = art::drawPlaceholder("copper_x30.png", kSide, kSide, look);
+        EXPECT_EQ(pixels, art::drawPlaceholder("02_res_copper_icon.png", kSide, kSide, look));
+        EXPECT_EQ(pixels, art::drawPlaceholder("res_cash.png", kSide, kSide, look)) << "the name plays no part";
+        Drawn drawnEmblem;
+        int opaque = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const bool covered = pixels[i + 3] > 128;
+            drawnEmblem.covers.push_back(covered);
+            if (covered) {
+                ++opaque;
+                drawnEmblem.r += pixels[i];
+                drawnEmblem.g += pixels[i + 1];
+                drawnEmblem.b += pixels[i + 2];
+            }
+        }
+        ASSERT_GT(opaque, kSide * kSide / 5) << "it fills its picture";
+        EXPECT_EQ(0, pixels[3]) << "nothing behind it";
+        drawnEmblem.r /= opaque, drawnEmblem.g /= opaque, drawnEmblem.b /= opaque;
+        emblems.push_back(drawnEmblem);
+    }
+    for (size_t i = 0; i < emblems.size(); ++i) {
+        for (size_t j = i + 1; j < emblems.size(); ++j) {
+            SCOPED_TRACE(std::string(currencies[i]) + " and " + currencies[j]);
+            int both = 0;
+            int either = 0;
+            for (size_t p = 0; p < emblems[i].covers.size(); ++p) {
+                both += emblems[i].covers[p] && emblems[j].covers[p] ? 1 : 0;
+                either += emblems[i].covers[p] || emblems[j].covers[p] ? 1 : 0;
+            }
+            EXPECT_LT(both, either * 85 / 100) << "shapes apart";
+            const double apart = std::abs(emblems[i].r - emblems[j].r) + std::abs(emblems[i].g - emblems[j].g) +
+                                 std::abs(emblems[i].b - emblems[j].b);
+            EXPECT_GT(apart, 60.0) << "colours apart";
+        }
+    }
+    EXPECT_FALSE(art::hasCurrencyEmblem("tin"));
+    EXPECT_FALSE(art::hasCurrencyEmblem(""));
+}
+
 TEST(PlaceholderArtTest, ABackgroundIsAQuietSkyOverSeaWithoutText)
 {
     tide::test::FileSandbox sandbox;

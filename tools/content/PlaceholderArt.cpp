@@ -526,6 +526,182 @@ void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook&
     }
 }
 
+// The currencies' emblems: each its own shape in its own clear colour, far apart in hue from
+// the others, with a dark outline that keeps it readable on a light bar and a dark plate alike.
+enum class Emblem { kCoin, kIngot, kGem, kBottle, kShield, kCompassRose, kDrop, kBolt, kMedal };
+
+struct CurrencyEmblem {
+    const char* currency;
+    Emblem shape;
+    Rgb colour;
+};
+
+const CurrencyEmblem kCurrencyEmblems[] = {
+    {"copper", Emblem::kCoin, {204, 112, 52}},    {"gold", Emblem::kIngot, {240, 200, 56}},
+    {"cash", Emblem::kGem, {84, 200, 240}},       {"rum", Emblem::kBottle, {192, 52, 72}},
+    {"honor", Emblem::kShield, {164, 92, 224}},   {"compass", Emblem::kCompassRose, {64, 188, 150}},
+    {"mana", Emblem::kDrop, {84, 104, 240}},      {"energy", Emblem::kBolt, {168, 226, 64}},
+    {"medal_1", Emblem::kMedal, {196, 200, 210}},
+};
+
+const CurrencyEmblem* emblemOf(const std::string& currency)
+{
+    for (const CurrencyEmblem& emblem : kCurrencyEmblems) {
+        if (currency == emblem.currency) {
+            return &emblem;
+        }
+    }
+    return nullptr;
+}
+
+// The corners about the centre, r times the unit shape's (x right, y down).
+std::vector<Corner> shapeAt(std::initializer_list<Corner> unit, float cx, float cy, float r)
+{
+    std::vector<Corner> corners;
+    for (const Corner& c : unit) {
+        corners.push_back({cx + c.x * r, cy + c.y * r});
+    }
+    return corners;
+}
+
+// A polygon of the unit shape with an outline of the given width round it.
+void fillOutlined(PictureCanvas& canvas, std::initializer_list<Corner> unit, float cx, float cy, float r, float outline,
+                  const Rgb& colour, const Rgb& edge)
+{
+    canvas.fillPolygon(shapeAt(unit, cx, cy, r + outline), edge);
+    canvas.fillPolygon(shapeAt(unit, cx, cy, r), colour);
+}
+
+void drawEmblem(PictureCanvas& canvas, const CurrencyEmblem& emblem, float cx, float cy, float r)
+{
+    const Rgb colour = emblem.colour;
+    const Rgb edge = shade(colour, 0.4f);
+    const Rgb light = mix(colour, kWhite, 0.45f);
+    const Rgb dark = shade(colour, 0.7f);
+    const float outline = std::max(1.0f, r / 10);
+    switch (emblem.shape) {
+        case Emblem::kCoin:
+            // A round coin with a square hole.
+            canvas.fillEllipse(cx, cy, r, r, edge);
+            canvas.fillEllipse(cx, cy, r - outline, r - outline, colour);
+            canvas.fillEllipse(cx, cy, r * 0.7f, r * 0.7f, dark);
+            canvas.fillEllipse(cx, cy, r * 0.7f - outline, r * 0.7f - outline, colour);
+            canvas.fillRoundedRect(cx - r * 0.24f, cy - r * 0.24f, r * 0.48f, r * 0.48f, r * 0.05f, edge, edge);
+            break;
+        case Emblem::kIngot:
+            // A bar of gold seen from the front, its top face lighter.
+            fillOutlined(canvas, {{-1.0f, 0.6f}, {-0.6f, -0.5f}, {0.6f, -0.5f}, {1.0f, 0.6f}}, cx, cy, r, outline,
+                         colour, edge);
+            canvas.fillPolygon(shapeAt({{-0.52f, -0.38f}, {0.52f, -0.38f}, {0.4f, -0.12f}, {-0.4f, -0.12f}}, cx, cy, r),
+                               light);
+            break;
+        case Emblem::kGem:
+            // A cut gem: a flat crown over a point.
+            fillOutlined(canvas, {{-1.0f, -0.3f}, {-0.55f, -0.8f}, {0.55f, -0.8f}, {1.0f, -0.3f}, {0, 0.95f}}, cx, cy,
+                         r, outline, colour, edge);
+            canvas.fillPolygon(shapeAt({{-0.5f, -0.7f}, {0.5f, -0.7f}, {0.3f, -0.3f}, {-0.3f, -0.3f}}, cx, cy, r),
+                               light);
+            canvas.fillPolygon(shapeAt({{-0.3f, -0.3f}, {0.3f, -0.3f}, {0, 0.8f}}, cx, cy, r), dark);
+            break;
+        case Emblem::kBottle:
+            // A bottle: a round-shouldered body, a neck and a cork.
+            canvas.fillRoundedRect(cx - r * 0.62f - outline, cy - r * 0.3f - outline, r * 1.24f + 2 * outline,
+                                   r * 1.28f + 2 * outline, r * 0.4f, edge, edge);
+            canvas.fillRoundedRect(cx - r * 0.22f - outline, cy - r - outline, r * 0.44f + 2 * outline, r + outline,
+                                   r * 0.1f, edge, edge);
+            canvas.fillRoundedRect(cx - r * 0.62f, cy - r * 0.3f, r * 1.24f, r * 1.28f, r * 0.38f, colour, dark);
+            canvas.fillRoundedRect(cx - r * 0.22f, cy - r * 0.78f, r * 0.44f, r * 0.6f, 0, colour, colour);
+            canvas.fillRoundedRect(cx - r * 0.22f, cy - r, r * 0.44f, r * 0.24f, r * 0.06f, kWhite, light);
+            canvas.fillRoundedRect(cx - r * 0.4f, cy - r * 0.05f, r * 0.16f, r * 0.7f, r * 0.08f, light, light);
+            break;
+        case Emblem::kShield:
+            // A shield with a lighter band down its middle.
+            fillOutlined(canvas,
+                         {{-0.85f, -0.9f},
+                          {0.85f, -0.9f},
+                          {0.85f, 0.05f},
+                          {0.6f, 0.55f},
+                          {0, 0.95f},
+                          {-0.6f, 0.55f},
+                          {-0.85f, 0.05f}},
+                         cx, cy, r, outline, colour, edge);
+            canvas.fillPolygon(
+                shapeAt({{-0.18f, -0.78f}, {0.18f, -0.78f}, {0.18f, 0.7f}, {0, 0.8f}, {-0.18f, 0.7f}}, cx, cy, r),
+                light);
+            break;
+        case Emblem::kCompassRose:
+            // A four-pointed star reaching out of a ring.
+            fillOutlined(canvas,
+                         {{0, -1.0f},
+                          {0.22f, -0.22f},
+                          {1.0f, 0},
+                          {0.22f, 0.22f},
+                          {0, 1.0f},
+                          {-0.22f, 0.22f},
+                          {-1.0f, 0},
+                          {-0.22f, -0.22f}},
+                         cx, cy, r - outline, outline, colour, edge);
+            canvas.fillEllipse(cx, cy, r * 0.55f, r * 0.55f, edge);
+            canvas.fillEllipse(cx, cy, r * 0.55f - outline, r * 0.55f - outline, colour);
+            canvas.fillEllipse(cx, cy, r * 0.38f, r * 0.38f, edge);
+            canvas.fillPolygon(shapeAt({{0, -0.85f},
+                                        {0.16f, -0.16f},
+                                        {0.85f, 0},
+                                        {0.16f, 0.16f},
+                                        {0, 0.85f},
+                                        {-0.16f, 0.16f},
+                                        {-0.85f, 0},
+                                        {-0.16f, -0.16f}},
+                                       cx, cy, r),
+                               light);
+            break;
+        case Emblem::kDrop:
+            // A drop: a round foot under a point.
+            canvas.fillPolygon(shapeAt({{0, -1.0f}, {0.62f, 0.1f}, {-0.62f, 0.1f}}, cx, cy, r + outline), edge);
+            canvas.fillEllipse(cx, cy + r * 0.3f, r * 0.66f + outline, r * 0.66f + outline, edge);
+            canvas.fillPolygon(shapeAt({{0, -0.95f}, {0.6f, 0.1f}, {-0.6f, 0.1f}}, cx, cy, r), colour);
+            canvas.fillEllipse(cx, cy + r * 0.3f, r * 0.66f, r * 0.66f, colour);
+            canvas.fillEllipse(cx - r * 0.25f, cy + r * 0.25f, r * 0.14f, r * 0.24f, light);
+            break;
+        case Emblem::kBolt:
+            // A bolt of lightning.
+            fillOutlined(canvas,
+                         {{0.15f, -1.0f},
+                          {-0.7f, 0.2f},
+                          {-0.1f, 0.2f},
+                          {-0.35f, 1.0f},
+                          {0.75f, -0.25f},
+                          {0.15f, -0.25f},
+                          {0.6f, -1.0f}},
+                         cx, cy, r, outline, colour, edge);
+            break;
+        case Emblem::kMedal:
+            // A medal on a ribbon, a star on its face.
+            fillOutlined(canvas, {{-0.6f, -1.0f}, {-0.15f, -1.0f}, {0.15f, -0.2f}, {-0.25f, -0.2f}}, cx, cy, r, outline,
+                         dark, edge);
+            fillOutlined(canvas, {{0.6f, -1.0f}, {0.15f, -1.0f}, {-0.15f, -0.2f}, {0.25f, -0.2f}}, cx, cy, r, outline,
+                         dark, edge);
+            canvas.fillEllipse(cx, cy + r * 0.35f, r * 0.62f + outline, r * 0.62f + outline, edge);
+            canvas.fillEllipse(cx, cy + r * 0.35f, r * 0.62f, r * 0.62f, colour);
+            drawSymbol(canvas, Symbol::kStar, cx, cy + r * 0.38f, r * 0.38f, edge, colour);
+            break;
+    }
+}
+
+// A currency's picture: its emblem alone, filling the picture; a currency the maker has no
+// emblem for is a framed mark as any icon.
+void drawCurrency(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const CurrencyEmblem* emblem = emblemOf(look.owner);
+    if (emblem == nullptr) {
+        drawMark(canvas, name, look);
+        return;
+    }
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    drawEmblem(canvas, *emblem, width * 0.5f, height * 0.5f, std::min(width, height) * 0.46f);
+}
+
 // A framed face: a brass frame, a sky behind a head and shoulders in the colour of whom it
 // shows, and that one's initials across the shoulders, so that faces of different cards tell
 // apart at a glance.
@@ -752,7 +928,15 @@ std::string writtenText(const PictureLook& look)
     if (look.use == PictureUse::kPortrait) {
         return initialsOf(look.owner);
     }
+    if (look.use == PictureUse::kCurrency) {
+        return "";
+    }
     return look.uncovered ? look.text : "";
+}
+
+bool hasCurrencyEmblem(const std::string& currency)
+{
+    return emblemOf(currency) != nullptr;
 }
 
 BoxSize plausibleSize(const std::string& name)
@@ -792,9 +976,9 @@ std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int hei
 {
     using Drawer = void (*)(PictureCanvas&, const std::string&, const PictureLook&);
     // By use, in the order PictureUse lists them.
-    static constexpr Drawer kDrawers[] = {drawPlain,      drawButton, drawPanel, drawMark, drawPortrait,
-                                          drawBackground, drawBanner, drawBar,   drawLock, drawFrame};
-    static_assert(std::size(kDrawers) == static_cast<size_t>(PictureUse::kFrame) + 1, "a drawer for every use");
+    static constexpr Drawer kDrawers[] = {drawPlain,  drawButton, drawPanel, drawMark,  drawPortrait, drawBackground,
+                                          drawBanner, drawBar,    drawLock,  drawFrame, drawCurrency};
+    static_assert(std::size(kDrawers) == static_cast<size_t>(PictureUse::kCurrency) + 1, "a drawer for every use");
     PictureCanvas canvas(width, height);
     kDrawers[static_cast<size_t>(look.use)](canvas, name, look);
     if (look.mirrored) {
