@@ -172,7 +172,7 @@ picture b.png big
 frame res/tdb/ui.plist
 font f.fnt 1000
 sprite c.png
-picture game_common/bar.png covered 200x20 panel
+picture game_common/bar.png covered 200x20 dark-ink panel
 picture d.png icon icon
 picture title.png @title_a mirrored banner
 picture e.png @a @b
@@ -188,7 +188,9 @@ picture e.png @a @b
     EXPECT_EQ(200, bar.size.width);
     EXPECT_EQ(art::PictureUse::kPanel, bar.look.use);
     EXPECT_FALSE(bar.look.uncovered);
+    EXPECT_EQ(art::PictureTone::kLight, bar.look.tone) << "the code writes dark text on it";
     EXPECT_TRUE(wishes.pictures["game_common/might.png"].look.uncovered);
+    EXPECT_EQ(art::PictureTone::kAny, wishes.pictures["game_common/might.png"].look.tone);
     EXPECT_TRUE(wishes.pictures["game_common/attack.png"].sizeGiven);
     EXPECT_EQ(40, wishes.pictures["game_common/attack.png"].size.height);
     EXPECT_EQ(100, wishes.sheets["res/tdb/ui.plist"].frames["btn.png"].size.width);

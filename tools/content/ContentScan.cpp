@@ -558,8 +558,8 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
     Collector collector(wishes, label);
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         const std::string& kind = parts[0];
-        // What follows a picture's or a frame's name: a size, a use, "covered", "mirrored", a
-        // text key, each at most once.
+        // What follows a picture's or a frame's name: a size, a use, "covered", "dark-ink",
+        // "mirrored", a text key, each at most once.
         const size_t named = kind == "frame" ? 3 : 2;
         BoxSize size;
         bool sized = false;
@@ -579,6 +579,8 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
                 seen.owner = parts[i].substr(std::strlen(kCurrencyWord));
             } else if (!seen.covered && parts[i] == "covered") {
                 seen.covered = true;
+            } else if (seen.tone == PictureTone::kAny && parts[i] == "dark-ink") {
+                seen.tone = PictureTone::kLight;
             } else if (!seen.mirrored && parts[i] == "mirrored") {
                 seen.mirrored = true;
             } else if (seen.text.empty() && parts[i].size() > 1 && parts[i][0] == '@') {
@@ -606,9 +608,9 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
             Collector(wishes, where).rigPicture(parts[1], parts[2], parts[3]);
         } else {
             wishes.problems.push_back(where +
-                                      ": expected \"picture PATH [WxH] [USE|currency:NAME] [covered] [mirrored] "
-                                      "[@KEY]\", \"frame SHEET FRAME [WxH] [USE|currency:NAME] [covered] [mirrored] "
-                                      "[@KEY]\", "
+                                      ": expected \"picture PATH [WxH] [USE|currency:NAME] [covered] [dark-ink] "
+                                      "[mirrored] [@KEY]\", \"frame SHEET FRAME [WxH] [USE|currency:NAME] [covered] "
+                                      "[dark-ink] [mirrored] [@KEY]\", "
                                       "\"font PATH [PIXELS]\", \"sound PATH\", \"rig FOLDER/NAME\" or "
                                       "\"rig-picture PATH RIG PICTURE\"");
         }

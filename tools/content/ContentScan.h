@@ -124,13 +124,14 @@ std::vector<TableColumn> readTableColumns(const std::string& text, const std::st
 void scanTable(const std::string& xmlText, const std::string& tableName, const std::vector<TableColumn>& columns,
                ContentWishes& wishes);
 
-// The list of files named in code: "picture PATH [WxH] [USE] [covered] [mirrored] [@KEY]",
-// "frame SHEET FRAME [WxH] [USE] [covered] [mirrored] [@KEY]", "font PATH [PIXELS]", "sound
-// PATH", "rig FOLDER/NAME" (the rig's three files) or "rig-picture PATH RIG PICTURE" (a PNG of
-// one picture of a rig source) a line, "#" starting a comment; a word in double quotes may hold
-// spaces. USE is a picture use as in the table-columns list, or "currency:NAME" for the emblem
+// The list of files named in code: "picture PATH [WxH] [USE] [covered] [dark-ink] [mirrored]
+// [@KEY]", "frame SHEET FRAME [WxH] [USE] [covered] [dark-ink] [mirrored] [@KEY]", "font PATH
+// [PIXELS]", "sound PATH", "rig FOLDER/NAME" (the rig's three files) or "rig-picture PATH RIG
+// PICTURE" (a PNG of one picture of a rig source) a line, "#" starting a comment; a word in
+// double quotes may hold spaces. USE is a picture use as in the table-columns list, or "currency:NAME" for the emblem
 // of that currency (which wins over every other use); "covered" says the code draws over
 // the picture (a field on its bar, cells on their board), so it writes nothing on itself;
+// "dark-ink" that the text the code writes over it is dark, so the picture is light;
 // "mirrored" that the code shows it flipped; @KEY the text-map entry whose text it shows (a
 // title's banner, the word an icon stands for).
 
