@@ -513,8 +513,8 @@ TEST(PlaceholderArtTest, TextReadsOnEveryGroundDrawnForIt)
         {"vip_plate.png", lookOf(PictureUse::kPlain, false, PictureTone::kLight), brown},
     };
     for (const Case& c : cases) {
-        for (const std::string& prefix : {"", "a_", "b_", "c_"}) {
-            const std::string name = prefix + c.name;
+        for (const char* prefix : {"", "a_", "b_", "c_"}) {
+            const std::string name = std::string(prefix) + c.name;
             SCOPED_TRACE(name + " for ink " + describe(c.ink));
             const int width = 120;
             const int height = 90;
