@@ -91,7 +91,6 @@ void FirstRechargeLayer::fillRewardList()
     switch (firstRechargeStateOf(playerRecord().firstDeposit)) {
         case FirstRechargeState::Claimed:
             showClaimedLook();
-            setNodeVisible(pathNode("FirstLook"), false);
             return;
         case FirstRechargeState::Claimable:
             if (auto* button = pathNode<tide::extension::TDControlButton>("ClaimButton")) {
@@ -112,6 +111,8 @@ void FirstRechargeLayer::showClaimedLook()
         button->setEnabled(false);
     }
     setNodeVisible(pathNode("ClaimCaption"), false);
+    // "Recharge first" lies where "Claimed" shows: the two must never be read over each other.
+    setNodeVisible(pathNode("FirstLook"), false);
     setNodeVisible(pathNode("ClaimedMark"), true);
 }
 

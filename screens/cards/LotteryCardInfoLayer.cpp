@@ -23,9 +23,9 @@ constexpr int kHighlightTag = 6;
 constexpr int kSkillNameTag = 7;
 constexpr int kSkillCount = 3;
 const tide::tdColor3B kChosenSkill = {255, 255, 0};
-const tide::tdColor3B kOtherSkill = {208, 73, 0};
+const tide::tdColor3B kOtherSkill = {255, 190, 120};
 const tide::tdColor3B kOpenSkill = {0, 241, 255};
-const tide::tdColor3B kLockedSkill = {255, 0, 0};
+const tide::tdColor3B kLockedSkill = {255, 160, 140};
 constexpr char kDefaultMark[] = "programmable_box_selected.png";
 
 }  // namespace

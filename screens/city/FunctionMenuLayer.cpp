@@ -167,9 +167,9 @@ void FunctionMenuLayer::refreshPlayerPanel()
         setNodeText(nodeAtPath(m_vipNode.get(), {1, 0}), std::to_string(record.vip));
     }
 
-    setNodeText(nodeAtPath(m_resNode.get(), {0}), formatLargeNumber(record.copper));
-    setNodeText(nodeAtPath(m_resNode.get(), {1}), std::to_string(record.compass));
-    setNodeText(nodeAtPath(m_resNode.get(), {2}), formatLargeNumber(record.cash));
+    showCurrencyAmount(nodeAtPath(m_resNode.get(), {0}), "copper", formatLargeNumber(record.copper));
+    showCurrencyAmount(nodeAtPath(m_resNode.get(), {1}), "compass", std::to_string(record.compass));
+    showCurrencyAmount(nodeAtPath(m_resNode.get(), {2}), "cash", formatLargeNumber(record.cash));
 }
 
 void FunctionMenuLayer::showUnlockedFunctions()

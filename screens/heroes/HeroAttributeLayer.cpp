@@ -29,10 +29,10 @@ constexpr int kHeroAttributeTroopMarkTag = 10;
 constexpr int kPercentZOrder = 100;
 
 const tide::tdColor3B kBelowMaxLevel{120, 11, 0};
-const tide::tdColor3B kSkillName{208, 73, 0};
+const tide::tdColor3B kSkillName{255, 190, 120};
 const tide::tdColor3B kChosenSkillName{255, 255, 0};
 const tide::tdColor3B kSkillUnlocked{0, 241, 255};
-const tide::tdColor3B kSkillLocked{255, 0, 0};
+const tide::tdColor3B kSkillLocked{255, 160, 140};
 
 const HeroAttributeLayer::SkillInSlot kNoSkill{};
 

@@ -133,10 +133,10 @@ template <typename Screen>
 void GoodsTabLayer<Screen>::refreshCurrencyLabels()
 {
     const PlayerRecord& player = playerRecord();
-    setNodeText(m_copper, std::to_string(player.copper));
-    setNodeText(m_rum, std::to_string(player.rum));
-    setNodeText(m_gold, std::to_string(player.gold));
-    setNodeText(m_cash, std::to_string(player.cash));
+    showCurrencyAmount(m_copper, "copper", std::to_string(player.copper));
+    showCurrencyAmount(m_rum, "rum", std::to_string(player.rum));
+    showCurrencyAmount(m_gold, "gold", std::to_string(player.gold));
+    showCurrencyAmount(m_cash, "cash", std::to_string(player.cash));
 }
 
 template <typename Screen>

@@ -1,12 +1,18 @@
 #include "shell/kit/GameResources.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "engine/base/TDLog.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
 #include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
+#include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
@@ -17,6 +23,13 @@ const tide::tdColor3B qualityColors[7] = {{0, 0, 0},     {193, 193, 193}, {255, 
                                           {0, 255, 255}, {255, 0, 255},   {255, 255, 0}};
 
 namespace {
+
+// The caption that names a currency over its amount: a child of the amount's label, this much
+// of its font size, and tucked this much of it into the space above the figures.
+constexpr int kCurrencyCaptionTag = 0x4375;
+constexpr float kCaptionShare = 0.7f;
+constexpr float kSmallestCaption = 10.0f;
+constexpr float kCaptionTuck = 0.1f;
 
 tide::TDSprite* readPicture(const std::string& file)
 {
@@ -122,6 +135,48 @@ std::string currencyIconPath(const std::string& type, CurrencyIcon size)
         return std::string();
     }
     return getFullPath(icon, "game_common/");
+}
+
+std::string currencyName(const std::string& type)
+{
+    std::string name = lookUpText("@res_" + type);
+    if (name.empty()) {
+        tide::logMessage("resources: no name for the currency \"%s\"", type.c_str());
+        name = type;
+    }
+    return name;
+}
+
+void showCurrencyAmount(TDNode* amountLabel, const std::string& type, const std::string& amountText)
+{
+    if (amountLabel == nullptr) {
+        return;
+    }
+    setNodeText(amountLabel, amountText);
+    auto* amount = dynamic_cast<tide::TDLabelTTF*>(amountLabel);
+    if (amount == nullptr) {
+        tide::logMessage("resources: the amount of \"%s\" is shown by no system-font label", type.c_str());
+        return;
+    }
+    const std::string name = currencyName(type);
+    auto* caption = dynamic_cast<tide::TDLabelTTF*>(amount->getChildByTag(kCurrencyCaptionTag));
+    if (caption == nullptr) {
+        const float size = std::max(kSmallestCaption, std::round(amount->getFontSize() * kCaptionShare));
+        caption = tide::TDLabelTTF::createWithString(name.c_str(), amount->getFontName(), size);
+        if (caption == nullptr) {
+            return;
+        }
+        caption->setAnchorPoint(tide::TDPoint(0, 0));
+        caption->setTag(kCurrencyCaptionTag);
+        amount->addChild(caption);
+    } else {
+        caption->setString(name.c_str());
+    }
+    caption->setColor(amount->getColor());
+    caption->setOpacity(amount->getOpacity());
+    // Its lower edge on the amount's upper one, into the space above the amount's figures (they
+    // have no descenders), so both fit the height of a bar.
+    caption->setPosition(tide::TDPoint(0, amount->getContentSize().height - amount->getFontSize() * kCaptionTuck));
 }
 
 TroopValues troopValuesAt(const std::string& troopKey, int level)

@@ -60,6 +60,21 @@ enum class CurrencyIcon { Small, Large };
 // the resource table has no icon of that size for the type.
 std::string currencyIconPath(const std::string& type, CurrencyIcon size);
 
+// The currency's short name, as the player reads it beside an amount: the text of "@res_" and
+// the type ("@res_copper" gives "Copper"); the type itself, after a log line, when the text map
+// has none.
+std::string currencyName(const std::string& type);
+
+// Shows an amount of the currency on its label (a top bar's or a purse's) and names the currency
+// there: a small caption of currencyName(type) just above the amount's left end, in the label's
+// colour, made the first time and renamed after.
+//
+//     showCurrencyAmount(m_copper, "copper", std::to_string(player.copper));
+//
+// A null label does nothing; one that is not a system-font label shows the amount unnamed, after
+// a log line.
+void showCurrencyAmount(tide::TDNode* amountLabel, const std::string& type, const std::string& amount);
+
 // ---- troops ----
 
 // A troop's values at a troop level: the troop's base plus its gain per level times the level.

@@ -20,7 +20,7 @@ class TDNode;
 // otherwise). The text and colour rules need no GL. Null nodes are passed over. Main thread.
 
 namespace cost_colours {
-inline constexpr tide::tdColor3B kShort{255, 0, 0};
+inline constexpr tide::tdColor3B kShort{255, 160, 140};
 inline constexpr tide::tdColor3B kYellow{255, 255, 0};
 inline constexpr tide::tdColor3B kWhite{255, 255, 255};
 }  // namespace cost_colours

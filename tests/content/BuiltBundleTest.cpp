@@ -123,8 +123,8 @@ TEST_F(BuiltBundleTest, NoPictureShowsItsFileNameAndEachIsDrawnForWhatItIs)
 {
     const art::ContentWishes wishes = art::scanContent(HARBOUR_CONTENT_DIR);
     ASSERT_EQ(Names{}, wishes.problems);
-    const char* const kUseNames[] = {"plain", "button", "panel", "icon", "portrait",
-                                     "background", "banner", "bar", "lock", "frame"};
+    const char* const kUseNames[] = {"plain",  "button", "panel", "icon",  "portrait", "background",
+                                     "banner", "bar",    "lock",  "frame", "currency"};
     Names offenders;
     auto check = [&](const std::string& path, const art::PictureWish& wish) {
         const art::PictureLook& look = wish.look;
@@ -152,6 +152,37 @@ TEST_F(BuiltBundleTest, NoPictureShowsItsFileNameAndEachIsDrawnForWhatItIs)
         }
     }
     EXPECT_EQ(Names{}, offenders);
+}
+
+// A currency looks the same wherever the player meets it: the top bar, the shop's purse, costs,
+// and the drops and results (the resource table's pictures) all show its emblem.
+TEST_F(BuiltBundleTest, EachCurrencyShowsItsOneEmblemEverywhere)
+{
+    const art::ContentWishes wishes = art::scanContent(HARBOUR_CONTENT_DIR);
+    ASSERT_EQ(Names{}, wishes.problems);
+    const std::pair<const char*, const char*> shown[] = {
+        {"res/tdb/tdbResources/02_mainCityInterface/02_res_copper_icon.png", "copper"},
+        {"res/tdb/tdbResources/99_tongyong/99_copper_x30.png", "copper"},
+        {"download/item/res_copper.png", "copper"},
+        {"game_common/copper_x30.png", "copper"},
+        {"game_common/copper_x50.png", "copper"},
+        {"res/tdb/tdbResources/99_tongyong/99_rum_x30.png", "rum"},
+        {"download/item/res_rum.png", "rum"},
+        {"res/tdb/tdbResources/02_mainCityInterface/02_res_cash_icon.png", "cash"},
+        {"res/tdb/tdbResources/resources/zuanshi.png", "cash"},
+        {"download/item/res_cash.png", "cash"},
+        {"res/tdb/tdbResources/02_mainCityInterface/02_res_compass_icon.png", "compass"},
+        {"res/tdb/tdbResources/39_tianti/39_rongyu_x30.png", "honor"},
+        {"download/item/res_honor.png", "honor"},
+        {"res/tdb/tdbResources/resources/resource_manax30.png", "mana"},
+    };
+    for (const auto& [path, currency] : shown) {
+        SCOPED_TRACE(path);
+        const auto wish = wishes.pictures.find(path);
+        ASSERT_NE(wishes.pictures.end(), wish);
+        EXPECT_EQ(art::PictureUse::kCurrency, wish->second.look.use);
+        EXPECT_EQ(currency, wish->second.look.owner);
+    }
 }
 
 TEST_F(BuiltBundleTest, TheSoundSetsOfTheCityAndTheBattleAreThere)

@@ -149,8 +149,9 @@ TEST(ContentScanTest, MistakesInTheListsNameTheirLine)
         "card.xml pic picture c/ portrait owner:name mirrored\ncard.xml pic picture c/ owner:\n"
         "card.xml pic picture c/ icon lock\ncard.xml pic picture c/ mirrored mirrored\n",
         "columns", problems);
-    const std::string onlyForPictures = ": only a picture column takes more: a use (button, panel, icon, portrait, "
-                                        "background, banner, bar, lock, frame or plain), owner:ELEMENT and mirrored";
+    const std::string onlyForPictures =
+        ": only a picture column takes more: a use (button, panel, icon, portrait, "
+        "background, banner, bar, lock, frame, plain or currency), owner:ELEMENT and mirrored";
     EXPECT_EQ((Names{"columns line 1: expected TABLE COLUMN picture|sheet|font|sound|rig|skip [FOLDER] [USE]",
                      "columns line 2: the folder must be a path inside the resource root ending in \"/\"",
                      "columns line 3: the folder must be a path inside the resource root ending in \"/\"",
@@ -171,7 +172,7 @@ picture b.png big
 frame res/tdb/ui.plist
 font f.fnt 1000
 sprite c.png
-picture game_common/bar.png covered 200x20 panel
+picture game_common/bar.png covered 200x20 dark-ink panel
 picture d.png icon icon
 picture title.png @title_a mirrored banner
 picture e.png @a @b
@@ -187,7 +188,9 @@ picture e.png @a @b
     EXPECT_EQ(200, bar.size.width);
     EXPECT_EQ(art::PictureUse::kPanel, bar.look.use);
     EXPECT_FALSE(bar.look.uncovered);
+    EXPECT_EQ(art::PictureTone::kLight, bar.look.tone) << "the code writes dark text on it";
     EXPECT_TRUE(wishes.pictures["game_common/might.png"].look.uncovered);
+    EXPECT_EQ(art::PictureTone::kAny, wishes.pictures["game_common/might.png"].look.tone);
     EXPECT_TRUE(wishes.pictures["game_common/attack.png"].sizeGiven);
     EXPECT_EQ(40, wishes.pictures["game_common/attack.png"].size.height);
     EXPECT_EQ(100, wishes.sheets["res/tdb/ui.plist"].frames["btn.png"].size.width);
@@ -491,6 +494,44 @@ TEST(ContentScanTest, EveryNamingOfAPictureAddsWhatItTells)
                    "troop.xml", columns, wishes);
     EXPECT_EQ("Marines", wishes.pictures["download/char/troop_1.png"].look.owner) << "the first owner named";
     EXPECT_TRUE(wishes.pictures["download/char/troop_1.png"].look.mirrored);
+}
+
+// A currency's pictures are its emblem however they are named: a resource row says which by its
+// key, the code list by its word; the emblem wins over a use named before it, and a currency the
+// maker has no emblem for stops the build.
+TEST(ContentScanTest, ACurrencysPicturesAreItsEmblemWhereverTheyAreNamed)
+{
+    art::ContentWishes wishes;
+    const std::vector<art::TableColumn> columns = art::readTableColumns(
+        "item_resources.xml icon picture download/item/ currency owner:key\n"
+        "item_*.xml icon picture download/item/ icon\n",
+        "columns", wishes.problems);
+    art::scanTable("<items><item><key>medal_1</key><icon>medal_1.png</icon></item></items>", "item_material.xml",
+                   columns, wishes);
+    art::scanTable(
+        "<resources><resource><key>copper</key><icon>res_copper.png</icon></resource>"
+        "<resource><key>medal_1</key><icon>medal_1.png</icon></resource></resources>",
+        "item_resources.xml", columns, wishes);
+    art::scanLayoutSource(R"({"root": {"class": "TDSprite", "properties": {"displayFrame": "ui/copper_icon.png"}}})",
+                          "a.json", wishes);
+    art::readNamedList(
+        "picture res/tdb/ui/copper_icon.png currency:copper\npicture tin.png currency:tin\n"
+        "picture x.png currency:\npicture y.png currency\n",
+        "named", wishes);
+    art::checkCurrencies(wishes);
+    const std::pair<const char*, const char*> emblems[] = {{"download/item/res_copper.png", "copper"},
+                                                           {"download/item/medal_1.png", "medal_1"},
+                                                           {"res/tdb/ui/copper_icon.png", "copper"}};
+    for (const auto& [path, currency] : emblems) {
+        SCOPED_TRACE(path);
+        const art::PictureLook& look = wishes.pictures[path].look;
+        EXPECT_EQ(art::PictureUse::kCurrency, look.use);
+        EXPECT_EQ(currency, look.owner);
+    }
+    ASSERT_EQ(3u, wishes.problems.size());
+    EXPECT_EQ(0u, wishes.problems[0].find("named line 3: expected")) << wishes.problems[0];
+    EXPECT_EQ(0u, wishes.problems[1].find("named line 4: expected")) << wishes.problems[1];
+    EXPECT_EQ("tin.png (named by named): no currency is called \"tin\"", wishes.problems[2]);
 }
 
 TEST(ContentScanTest, TextKeysBecomeTheTextMapsTextsAndAMissingOneIsAProblem)

@@ -33,6 +33,21 @@ std::string describe(const Rgb& c)
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
+double contrast(const Rgb& a, const Rgb& b)
+{
+    const double la = art::luminance(a);
+    const double lb = art::luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The fill of a plain placeholder, just inside its bottom-left corner.
+Rgb fillOf(const std::string& name, int width, int height)
+{
+    const std::vector<uint8_t> pixels = art::drawPlaceholder(name, width, height);
+    const uint8_t* p = &pixels[(static_cast<size_t>(height - 5) * width + 4) * 4];
+    return {p[0], p[1], p[2]};
+}
+
 art::PictureLook lookOf(art::PictureUse use, bool uncovered = true, art::PictureTone tone = art::PictureTone::kAny)
 {
     art::PictureLook look;
@@ -106,8 +121,12 @@ TEST(PlaceholderArtTest, APngPlaceholderIsItsBoxInItsColourWithADarkerEdgeAndNoN
     const PngPicture picture = readPng(path);
     ASSERT_EQ(120, picture.width);
     ASSERT_EQ(80, picture.height);
-    const Rgb fill = art::colourForName("card_small_1001.png");
-    EXPECT_EQ(fill, picture.at(4, 4)) << describe(picture.at(4, 4));
+    // The name's colour, no lighter than light captions read on.
+    const Rgb named = art::colourForName("card_small_1001.png");
+    const Rgb fill = picture.at(4, 4);
+    EXPECT_TRUE(fill.r <= named.r && fill.g <= named.g && fill.b <= named.b) << describe(fill);
+    EXPECT_TRUE(near(fill, art::darkenedTo(named, art::luminance(fill)), 2)) << describe(fill);
+    EXPECT_GE(contrast(fill, {200, 200, 200}), 4.5) << describe(fill);
     EXPECT_EQ(fill, picture.at(115, 75));
     const Rgb edge = picture.at(0, 0);
     EXPECT_LT(edge.r + edge.g + edge.b, fill.r + fill.g + fill.b);
@@ -135,12 +154,12 @@ TEST(PlaceholderArtTest, AJpegNameGetsAJpegOfTheSameBoxAndTooSmallBoxesStayPlain
     ASSERT_TRUE(image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatJPEG));
     EXPECT_EQ(96, image->getWidth());
     const uint8_t* corner = image->getData() + (6 * 96 + 6) * 4;
-    EXPECT_TRUE(near({corner[0], corner[1], corner[2]}, art::colourForName("item_nothing.jpg"), 10));
+    EXPECT_TRUE(near({corner[0], corner[1], corner[2]}, fillOf("item_nothing.jpg", 96, 96), 10));
     image->release();
 
     // Six pixels have no room for a border or a name: all fill.
     const std::vector<uint8_t> tiny = art::drawPlaceholder("dot.png", 6, 6);
-    const Rgb fill = art::colourForName("dot.png");
+    const Rgb fill = {tiny[0], tiny[1], tiny[2]};
     for (size_t i = 0; i < tiny.size(); i += 4) {
         ASSERT_EQ(fill, (Rgb{tiny[i], tiny[i + 1], tiny[i + 2]}));
     }
@@ -323,7 +342,7 @@ TEST(PlaceholderArtTest, ABarIsABarALockedSlotALockAndAFrameIsClearInTheMiddle)
     const PngPicture filling = drawn(sandbox, "25_vip_jindu_bar.png", {300, 20}, lookOf(PictureUse::kBar));
     EXPECT_EQ(0, alphaAt(groove, 0, 0)) << "rounded ends";
     EXPECT_EQ(255, alphaAt(groove, 150, 10));
-    EXPECT_LT(art::brightness(groove.at(150, 10)) + 40, art::brightness(filling.at(150, 10)));
+    EXPECT_LT(art::brightness(groove.at(150, 10)) + 20, art::brightness(filling.at(150, 10)));
     EXPECT_EQ(0, busyRows(groove, 20, 3, 280, 17)) << "nothing written along it";
 
     // A locked slot holds a padlock, brighter than its plate; high up when a label covers its middle.
@@ -374,13 +393,70 @@ TEST(PlaceholderArtTest, AnIconIsAFramedMark)
         << "marks of neighbouring names tell apart";
 }
 
+// Each currency one emblem, whatever file shows it: every pair differs in shape (the pixels it
+// covers) and in colour, so that no two currencies can be taken for each other.
+TEST(PlaceholderArtTest, EachCurrencyIsItsOwnEmblemInItsOwnColourUnderAnyName)
+{
+    const char* const currencies[] = {"copper", "gold", "cash", "rum", "honor", "compass", "mana", "energy", "medal_1"};
+    constexpr int kSide = 64;
+    struct Drawn {
+        std::vector<bool> covers;
+        double r = 0, g = 0, b = 0;
+    };
+    std::vector<Drawn> emblems;
+    for (const char* currency : currencies) {
+        SCOPED_TRACE(currency);
+        EXPECT_TRUE(art::hasCurrencyEmblem(currency));
+        art::PictureLook look = lookOf(art::PictureUse::kCurrency);
+        look.owner = currency;
+        look.text = "Copper";
+        EXPECT_EQ("", art::writtenText(look)) << "an emblem writes nothing";
+        const std::vector<uint8_t> pixels = art::drawPlaceholder("copper_x30.png", kSide, kSide, look);
+        EXPECT_EQ(pixels, art::drawPlaceholder("02_res_copper_icon.png", kSide, kSide, look));
+        EXPECT_EQ(pixels, art::drawPlaceholder("res_cash.png", kSide, kSide, look)) << "the name plays no part";
+        Drawn drawnEmblem;
+        int opaque = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const bool covered = pixels[i + 3] > 128;
+            drawnEmblem.covers.push_back(covered);
+            if (covered) {
+                ++opaque;
+                drawnEmblem.r += pixels[i];
+                drawnEmblem.g += pixels[i + 1];
+                drawnEmblem.b += pixels[i + 2];
+            }
+        }
+        ASSERT_GT(opaque, kSide * kSide / 5) << "it fills its picture";
+        EXPECT_EQ(0, pixels[3]) << "nothing behind it";
+        drawnEmblem.r /= opaque, drawnEmblem.g /= opaque, drawnEmblem.b /= opaque;
+        emblems.push_back(drawnEmblem);
+    }
+    for (size_t i = 0; i < emblems.size(); ++i) {
+        for (size_t j = i + 1; j < emblems.size(); ++j) {
+            SCOPED_TRACE(std::string(currencies[i]) + " and " + currencies[j]);
+            int both = 0;
+            int either = 0;
+            for (size_t p = 0; p < emblems[i].covers.size(); ++p) {
+                both += emblems[i].covers[p] && emblems[j].covers[p] ? 1 : 0;
+                either += emblems[i].covers[p] || emblems[j].covers[p] ? 1 : 0;
+            }
+            EXPECT_LT(both, either * 85 / 100) << "shapes apart";
+            const double apart = std::abs(emblems[i].r - emblems[j].r) + std::abs(emblems[i].g - emblems[j].g) +
+                                 std::abs(emblems[i].b - emblems[j].b);
+            EXPECT_GT(apart, 60.0) << "colours apart";
+        }
+    }
+    EXPECT_FALSE(art::hasCurrencyEmblem("tin"));
+    EXPECT_FALSE(art::hasCurrencyEmblem(""));
+}
+
 TEST(PlaceholderArtTest, ABackgroundIsAQuietSkyOverSeaWithoutText)
 {
     tide::test::FileSandbox sandbox;
     const PngPicture sea = drawn(sandbox, "login_bg.png", {960, 640}, lookOf(art::PictureUse::kBackground));
     ASSERT_EQ(960, sea.width);
     EXPECT_EQ(0, busyRows(sea, 0, 0, 960, 640));
-    EXPECT_GT(art::brightness(sea.at(10, 200)), art::brightness(sea.at(10, 600)) + 40) << "sky over sea";
+    EXPECT_GT(art::brightness(sea.at(10, 200)), art::brightness(sea.at(10, 600)) + 25) << "sky over sea";
     for (int y = 0; y < 640; y += 40) {
         EXPECT_LT(chroma(sea.at(480, y)), 60) << y;
     }
@@ -407,6 +483,63 @@ TEST(PlaceholderArtTest, ThePaletteIsQuiet)
     const Rgb dark = art::colourForLook("dialog_bg.png", lookOf(PictureUse::kPanel, false, PictureTone::kDark));
     EXPECT_GT(art::brightness(light), 150.0f) << "dark text reads on it";
     EXPECT_LT(art::brightness(dark), 110.0f) << "light text reads on it";
+}
+
+// Text keeps 4.5:1 with the ground drawn for it: the faintest light ink a label uses on every
+// plate, face, bar and background drawn for light captions, a brown ink on every light one.
+// Inside the rim, all but the soft edges of shapes (a few in a hundred pixels) keep it.
+TEST(PlaceholderArtTest, TextReadsOnEveryGroundDrawnForIt)
+{
+    using art::PictureTone;
+    using art::PictureUse;
+    const Rgb faintLight = {200, 200, 200};
+    const Rgb brown = {70, 46, 24};
+    struct Case {
+        const char* name;
+        art::PictureLook look;
+        Rgb ink;
+    };
+    art::PictureLook face = portraitOf("");
+    face.uncovered = false;
+    const Case cases[] = {
+        {"btn_ok.png", lookOf(PictureUse::kButton, false), faintLight},
+        {"dialog_panel.png", lookOf(PictureUse::kPanel, false), faintLight},
+        {"hp_bar.png", lookOf(PictureUse::kBar, false), faintLight},
+        {"card_big_1001.png", face, faintLight},
+        {"sea_bg.png", lookOf(PictureUse::kBackground), faintLight},
+        {"vip_plate.png", lookOf(PictureUse::kPlain, false), faintLight},
+        {"btn_ok.png", lookOf(PictureUse::kButton, false, PictureTone::kLight), brown},
+        {"note_panel.png", lookOf(PictureUse::kPanel, false, PictureTone::kLight), brown},
+        {"vip_plate.png", lookOf(PictureUse::kPlain, false, PictureTone::kLight), brown},
+    };
+    for (const Case& c : cases) {
+        for (const char* prefix : {"", "a_", "b_", "c_"}) {
+            const std::string name = std::string(prefix) + c.name;
+            SCOPED_TRACE(name + " for ink " + describe(c.ink));
+            const int width = 120;
+            const int height = 90;
+            const std::vector<uint8_t> pixels = art::drawPlaceholder(name, width, height, c.look);
+            int inside = 0;
+            int unreadable = 0;
+            Rgb worst = c.ink;
+            for (int y = height / 8; y < height - height / 8; ++y) {
+                for (int x = width / 8; x < width - width / 8; ++x) {
+                    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+                    if (p[3] < 255) {
+                        continue;
+                    }
+                    ++inside;
+                    const Rgb ground = {p[0], p[1], p[2]};
+                    if (contrast(c.ink, ground) < 4.5) {
+                        ++unreadable;
+                        worst = ground;
+                    }
+                }
+            }
+            ASSERT_GT(inside, 0);
+            EXPECT_LE(unreadable * 100, inside * 4) << unreadable << " of " << inside << ", as " << describe(worst);
+        }
+    }
 }
 
 class SpriteSheetTest : public tide::test::ContentSandboxTest {};
@@ -439,9 +572,9 @@ TEST_F(SpriteSheetTest, TheSpriteFrameCacheReadsTheSheetAndEachFrameShowsItsOwnB
         frame();
         // Just inside the bottom-left corner, past the edge: the frame's own fill.
         const tide::test::HeadlessGL::Pixel pixel = tide::test::HeadlessGL::readPixel(static_cast<int>(x) + 4, 304);
-        EXPECT_TRUE(near({pixel.r, pixel.g, pixel.b}, art::colourForName(expected.name), 2))
-            << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b) << " for "
-            << describe(art::colourForName(expected.name));
+        const Rgb fill = fillOf(expected.name, expected.size.width, expected.size.height);
+        EXPECT_TRUE(near({pixel.r, pixel.g, pixel.b}, fill, 2))
+            << int(pixel.r) << "," << int(pixel.g) << "," << int(pixel.b) << " for " << describe(fill);
         x += 200;
     }
     EXPECT_EQ("", log.text());

@@ -21,6 +21,7 @@
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "tests/screens/LabelContrast.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SizedViews.h"
@@ -122,6 +123,10 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
             ? ""
             : "-" + sizeText(size());
     EXPECT_TRUE(writeScreenshot(HARBOUR_SCREEN_PICTURES + entry->name + suffix + ".png", size().width, size().height));
+    if (suffix.empty()) {
+        EXPECT_EQ(Names{}, tide::test::unreadableLabels(name, tide::test::readLabels(screen, [this] { frame(0); })))
+            << "labels a player cannot read on what lies under them";
+    }
 
     screen->removeFromParentAndCleanup(true);
     // A screen that begins a jump link is held by it until the player comes back: end it.

@@ -44,16 +44,16 @@ TEST_F(CostCellTest, HaveNeedIsWrittenAndColouredByWhetherItIsCovered)
     };
     const Case cases[] = {
         // The lab's and the training's cards and scrolls: yellow when enough.
-        {"short by one", 4, 5, cost_colours::kYellow, "", "4/5", false, "255,0,0"},
+        {"short by one", 4, 5, cost_colours::kYellow, "", "4/5", false, "255,160,140"},
         {"exactly enough", 5, 5, cost_colours::kYellow, "", "5/5", true, "255,255,0"},
         {"more than enough", 9, 3, cost_colours::kYellow, "", "9/3", true, "255,255,0"},
-        {"nothing held", 0, 1, cost_colours::kYellow, "", "0/1", false, "255,0,0"},
+        {"nothing held", 0, 1, cost_colours::kYellow, "", "0/1", false, "255,160,140"},
         {"nothing needed", 0, 0, cost_colours::kYellow, "", "0/0", true, "255,255,0"},
         // The smithy's parts and the troop evolution's items: white when enough.
         {"white when enough", 2, 2, cost_colours::kWhite, "", "2/2", true, "255,255,255"},
-        {"red whatever the enough colour", 1, 2, pale, "", "1/2", false, "255,0,0"},
+        {"red whatever the enough colour", 1, 2, pale, "", "1/2", false, "255,160,140"},
         // The hero troop's scroll: the scroll's name, then the count, no separator.
-        {"a name before the count", 1, 3, cost_colours::kYellow, "Sea Scroll", "Sea Scroll1/3", false, "255,0,0"},
+        {"a name before the count", 1, 3, cost_colours::kYellow, "Sea Scroll", "Sea Scroll1/3", false, "255,160,140"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +70,7 @@ TEST_F(CostCellTest, APriceShownAloneKeepsItsTextAndTakesTheCostsColour)
     tide::TDLabelTTF* price = label();
     price->setString("X12");
     colourCost(price, false, {169, 199, 255});
-    EXPECT_EQ("255,0,0", colourText(price->getColor()));
+    EXPECT_EQ("255,160,140", colourText(price->getColor()));
     colourCost(price, true, {169, 199, 255});
     EXPECT_EQ("169,199,255", colourText(price->getColor()));
     colourCost(price, true);

@@ -6,6 +6,7 @@
 
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"
 #include "foundation/GameUtils.h"
@@ -120,6 +121,38 @@ TEST_F(GameResourcesTest, CurrenciesHaveABalanceAndAnIconByType)
     tide::test::LogCapture log;
     EXPECT_EQ("", currencyIconPath("rum", CurrencyIcon::Small));
     EXPECT_TRUE(log.contains("no iconx30 icon for the currency \"rum\""));
+}
+
+// An amount of a currency reads with the currency's name over it: one caption, made once and
+// renamed, in the amount's colour, above the amount; a currency the texts do not name shows its
+// type, and a label of another kind shows the amount alone.
+TEST_F(GameResourcesTest, ACurrencysAmountShowsWithItsNameOverIt)
+{
+    setTexts({{"@res_copper", "Copper"}, {"@res_rum", "Rum"}});
+    tide::TDLabelTTF* amount = tide::TDLabelTTF::createWithString("", "DejaVu Sans", 20);
+    ASSERT_NE(nullptr, amount);
+    amount->setColor(tide::tdColor3B{240, 220, 180});
+    showCurrencyAmount(amount, "copper", "52000");
+    showCurrencyAmount(amount, "rum", "640");
+    EXPECT_EQ("640", std::string(amount->getString()));
+    ASSERT_EQ(1u, amount->getChildrenCount()) << "one caption, renamed";
+    auto* caption = dynamic_cast<tide::TDLabelTTF*>(amount->getChildren()->objectAtIndex(0));
+    ASSERT_NE(nullptr, caption);
+    EXPECT_EQ("Rum", std::string(caption->getString()));
+    EXPECT_EQ(240, caption->getColor().r);
+    EXPECT_LT(caption->getFontSize(), amount->getFontSize());
+    EXPECT_GT(caption->getPosition().y, amount->getContentSize().height / 2) << "over the amount";
+
+    tide::test::LogCapture log;
+    showCurrencyAmount(amount, "renown", "3");
+    EXPECT_EQ("renown", std::string(caption->getString()));
+    EXPECT_TRUE(log.contains("no name for the currency \"renown\""));
+    tide::test::LogCapture otherLog;
+    tide::TDSprite* notALabel = tide::TDSprite::create();
+    showCurrencyAmount(notALabel, "copper", "1");
+    EXPECT_EQ(0u, notALabel->getChildrenCount());
+    EXPECT_TRUE(otherLog.contains("shown by no system-font label"));
+    showCurrencyAmount(nullptr, "copper", "1");
 }
 
 TEST_F(GameResourcesTest, ATroopsValuesGrowWithItsLevel)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -257,10 +258,17 @@ private:
             wish.size = size;
             wish.sizeFromNode = true;
         }
-        if (seen->useKnown && (!wish.useKnown || (seen->useGiven && !wish.useGiven))) {
+        // A currency's emblem wins over any other use: the player knows the currency by it
+        // wherever it shows.
+        const bool emblem = wish.useKnown && wish.look.use == PictureUse::kCurrency;
+        const bool becomesEmblem = seen->useKnown && seen->use == PictureUse::kCurrency && !emblem;
+        if (becomesEmblem || (seen->useKnown && !emblem && (!wish.useKnown || (seen->useGiven && !wish.useGiven)))) {
             wish.look.use = seen->use;
             wish.useKnown = true;
             wish.useGiven = seen->useGiven;
+        }
+        if (becomesEmblem) {
+            wish.look.owner = seen->owner;
         }
         if (seen->covered) {
             wish.look.uncovered = false;
@@ -369,10 +377,10 @@ std::string rowLabel(const tinyxml2::XMLElement* row, const std::string& tableNa
 bool pictureUseNamed(const std::string& word, PictureUse& use)
 {
     static const std::map<std::string, PictureUse> kUses = {
-        {"plain", PictureUse::kPlain},   {"button", PictureUse::kButton},         {"panel", PictureUse::kPanel},
-        {"icon", PictureUse::kIcon},     {"portrait", PictureUse::kPortrait},     {"background", PictureUse::kBackground},
-        {"banner", PictureUse::kBanner}, {"bar", PictureUse::kBar},               {"lock", PictureUse::kLock},
-        {"frame", PictureUse::kFrame}};
+        {"plain", PictureUse::kPlain},   {"button", PictureUse::kButton},     {"panel", PictureUse::kPanel},
+        {"icon", PictureUse::kIcon},     {"portrait", PictureUse::kPortrait}, {"background", PictureUse::kBackground},
+        {"banner", PictureUse::kBanner}, {"bar", PictureUse::kBar},           {"lock", PictureUse::kLock},
+        {"frame", PictureUse::kFrame},   {"currency", PictureUse::kCurrency}};
     const auto found = kUses.find(word);
     if (found == kUses.end()) {
         return false;
@@ -458,7 +466,7 @@ std::vector<TableColumn> readTableColumns(const std::string& text, const std::st
         }
         if (!describedWell) {
             problems.push_back(where + ": only a picture column takes more: a use (button, panel, icon, portrait, " +
-                               "background, banner, bar, lock, frame or plain), owner:ELEMENT and mirrored");
+                               "background, banner, bar, lock, frame, plain or currency), owner:ELEMENT and mirrored");
             return;
         }
         columns.push_back(column);
@@ -549,11 +557,12 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
 
 void readNamedList(const std::string& text, const std::string& label, ContentWishes& wishes)
 {
+    static constexpr char kCurrencyWord[] = "currency:";
     Collector collector(wishes, label);
     forEachListLine(text, label, [&](const std::vector<std::string>& parts, const std::string& where) {
         const std::string& kind = parts[0];
-        // What follows a picture's or a frame's name: a size, a use, "covered", "mirrored", a
-        // text key, each at most once.
+        // What follows a picture's or a frame's name: a size, a use, "covered", "dark-ink",
+        // "mirrored", a text key, each at most once.
         const size_t named = kind == "frame" ? 3 : 2;
         BoxSize size;
         bool sized = false;
@@ -562,11 +571,19 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
         for (size_t i = named; describedWell && i < parts.size(); ++i) {
             if (!sized && parseSize(parts[i], size)) {
                 sized = true;
-            } else if (!seen.useKnown && pictureUseNamed(parts[i], seen.use)) {
+            } else if (!seen.useKnown && pictureUseNamed(parts[i], seen.use) && seen.use != PictureUse::kCurrency) {
                 seen.useKnown = true;
                 seen.useGiven = true;
+            } else if (!seen.useKnown && parts[i].rfind(kCurrencyWord, 0) == 0 &&
+                       parts[i].size() > std::strlen(kCurrencyWord)) {
+                seen.use = PictureUse::kCurrency;
+                seen.useKnown = true;
+                seen.useGiven = true;
+                seen.owner = parts[i].substr(std::strlen(kCurrencyWord));
             } else if (!seen.covered && parts[i] == "covered") {
                 seen.covered = true;
+            } else if (seen.tone == PictureTone::kAny && parts[i] == "dark-ink") {
+                seen.tone = PictureTone::kLight;
             } else if (!seen.mirrored && parts[i] == "mirrored") {
                 seen.mirrored = true;
             } else if (seen.text.empty() && parts[i].size() > 1 && parts[i][0] == '@') {
@@ -594,8 +611,9 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
             Collector(wishes, where).rigPicture(parts[1], parts[2], parts[3]);
         } else {
             wishes.problems.push_back(where +
-                                      ": expected \"picture PATH [WxH] [USE] [covered] [mirrored] [@KEY]\", "
-                                      "\"frame SHEET FRAME [WxH] [USE] [covered] [mirrored] [@KEY]\", "
+                                      ": expected \"picture PATH [WxH] [USE|currency:NAME] [covered] [dark-ink] "
+                                      "[mirrored] [@KEY]\", \"frame SHEET FRAME [WxH] [USE|currency:NAME] [covered] "
+                                      "[dark-ink] [mirrored] [@KEY]\", "
                                       "\"font PATH [PIXELS]\", \"sound PATH\", \"rig FOLDER/NAME\" or "
                                       "\"rig-picture PATH RIG PICTURE\"");
         }
@@ -649,6 +667,24 @@ void resolveTexts(const std::map<std::string, std::string>& texts, ContentWishes
     for (auto& [path, sheet] : wishes.sheets) {
         for (auto& [frame, wish] : sheet.frames) {
             resolveWish(wish, frame + " of " + path);
+        }
+    }
+}
+
+void checkCurrencies(ContentWishes& wishes)
+{
+    auto check = [&](const PictureWish& wish, const std::string& picture) {
+        if (wish.look.use == PictureUse::kCurrency && !hasCurrencyEmblem(wish.look.owner)) {
+            wishes.problems.push_back(picture + " (named by " + wish.namedBy + "): no currency is called \"" +
+                                      wish.look.owner + "\"");
+        }
+    };
+    for (const auto& [path, wish] : wishes.pictures) {
+        check(wish, path);
+    }
+    for (const auto& [path, sheet] : wishes.sheets) {
+        for (const auto& [frame, wish] : sheet.frames) {
+            check(wish, frame + " of " + path);
         }
     }
 }
@@ -721,6 +757,7 @@ ContentWishes scanContent(const std::string& contentRoot, std::vector<std::strin
                                       ".rig has no picture \"" + picture.picture + "\"");
         }
     }
+    checkCurrencies(wishes);
     // The text maps are optional: only the texts pictures ask for must be in them.
     std::map<std::string, std::string> texts;
     for (const std::string& textMap : folders.textMaps) {

@@ -94,9 +94,10 @@ struct TableColumn {
     std::string kind;
     std::string folder;
     // A picture use ("button", "panel", "icon", "portrait", "background", "banner", "bar",
-    // "lock", "frame", "plain"), or empty.
+    // "lock", "frame", "plain", "currency"), or empty.
     std::string use;
-    // The element of the picture's row that names whom it shows ("owner:name"), or empty.
+    // The element of the picture's row that names whom it shows ("owner:name"), or which
+    // currency a currency's picture shows ("owner:key"); empty when none does.
     std::string ownerColumn;
     // "mirrored": the game shows the column's pictures flipped left to right.
     bool mirrored = false;
@@ -123,12 +124,14 @@ std::vector<TableColumn> readTableColumns(const std::string& text, const std::st
 void scanTable(const std::string& xmlText, const std::string& tableName, const std::vector<TableColumn>& columns,
                ContentWishes& wishes);
 
-// The list of files named in code: "picture PATH [WxH] [USE] [covered] [mirrored] [@KEY]",
-// "frame SHEET FRAME [WxH] [USE] [covered] [mirrored] [@KEY]", "font PATH [PIXELS]", "sound
-// PATH", "rig FOLDER/NAME" (the rig's three files) or "rig-picture PATH RIG PICTURE" (a PNG of
-// one picture of a rig source) a line, "#" starting a comment; a word in double quotes may hold
-// spaces. USE is a picture use as in the table-columns list; "covered" says the code draws over
+// The list of files named in code: "picture PATH [WxH] [USE] [covered] [dark-ink] [mirrored]
+// [@KEY]", "frame SHEET FRAME [WxH] [USE] [covered] [dark-ink] [mirrored] [@KEY]", "font PATH
+// [PIXELS]", "sound PATH", "rig FOLDER/NAME" (the rig's three files) or "rig-picture PATH RIG
+// PICTURE" (a PNG of one picture of a rig source) a line, "#" starting a comment; a word in
+// double quotes may hold spaces. USE is a picture use as in the table-columns list, or "currency:NAME" for the emblem
+// of that currency (which wins over every other use); "covered" says the code draws over
 // the picture (a field on its bar, cells on their board), so it writes nothing on itself;
+// "dark-ink" that the text the code writes over it is dark, so the picture is light;
 // "mirrored" that the code shows it flipped; @KEY the text-map entry whose text it shows (a
 // title's banner, the word an icon stands for).
 
@@ -142,6 +145,9 @@ void readTextMap(const std::string& xmlText, const std::string& label, std::map<
 // Every picture's and frame's text and owner that is a text-map key ("@...") becomes its text;
 // a key the map does not hold is a problem naming the picture.
 void resolveTexts(const std::map<std::string, std::string>& texts, ContentWishes& wishes);
+
+// A currency's picture that names a currency the maker has no emblem for is a problem naming it.
+void checkCurrencies(ContentWishes& wishes);
 
 // Where the content folder keeps its sources.
 struct ContentFolders {
@@ -163,7 +169,7 @@ ContentWishes scanContent(const std::string& contentRoot, std::vector<std::strin
 bool isSafeContentPath(const std::string& path);
 
 // The picture use a list word names ("button", "panel", "icon", "portrait", "background",
-// "banner", "bar", "lock", "frame", "plain"); false for any other word.
+// "banner", "bar", "lock", "frame", "plain", "currency"); false for any other word.
 bool pictureUseNamed(const std::string& word, PictureUse& use);
 
 }  // namespace art

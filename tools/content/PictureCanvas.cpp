@@ -53,6 +53,33 @@ float brightness(const Rgb& colour)
     return 0.299f * colour.r + 0.587f * colour.g + 0.114f * colour.b;
 }
 
+float luminance(const Rgb& colour)
+{
+    const auto linear = [](uint8_t value) {
+        const float c = value / 255.0f;
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(colour.r) + 0.7152f * linear(colour.g) + 0.0722f * linear(colour.b);
+}
+
+Rgb darkenedTo(const Rgb& colour, float most)
+{
+    Rgb darker = colour;
+    for (float factor = 0.98f; luminance(darker) > most && factor > 0; factor -= 0.02f) {
+        darker = shade(colour, factor);
+    }
+    return darker;
+}
+
+Rgb lightenedTo(const Rgb& colour, float least)
+{
+    Rgb lighter = colour;
+    for (float amount = 0.02f; luminance(lighter) < least && amount <= 1.0f; amount += 0.02f) {
+        lighter = mix(colour, {255, 255, 255}, amount);
+    }
+    return lighter;
+}
+
 PictureCanvas::PictureCanvas(int width, int height)
     : m_width(std::max(1, width)),
       m_height(std::max(1, height)),

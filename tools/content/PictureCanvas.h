@@ -24,6 +24,16 @@ Rgb mix(const Rgb& from, const Rgb& to, float amount);
 // Perceived brightness, 0 to 255.
 float brightness(const Rgb& colour);
 
+// Relative luminance, 0 (black) to 1 (white), from the linear light of the sRGB channels: what
+// the contrast between text and its ground is measured in.
+float luminance(const Rgb& colour);
+
+// The colour, its hue kept, darkened until its luminance is at most the given one.
+Rgb darkenedTo(const Rgb& colour, float most);
+
+// The colour mixed towards white until its luminance is at least the given one.
+Rgb lightenedTo(const Rgb& colour, float least);
+
 class PictureCanvas {
 public:
     // width x height pixels, all transparent.

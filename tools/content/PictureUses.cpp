@@ -173,7 +173,7 @@ BoxSize resolveSize(const tdbi::Property* property, float parentWidth, float par
 // The size a sprite's picture most likely has: what its name says (its node gives none).
 BoxSize pictureSizeOf(const tdbi::Node& node)
 {
-    const tdbi::Property* frame = findProperty(node, "displayFrame");
+    const tdbi::Property* frame = findProperty(node, isMenuItem(node.className) ? "normalSpriteFrame" : "displayFrame");
     const std::string file =
         frame != nullptr && frame->value.size() > 1 && frame->value[1].kind == tdbi::Field::kString ? frame->value[1].text
                                                                                                    : "";
@@ -225,8 +225,10 @@ void place(const tdbi::Node& node, int parent, std::vector<PlacedNode>& placed)
     here.scaleX = parentScaleX * scaleX;
     here.scaleY = parentScaleY * scaleY;
     here.anchorPoint = anchorPoint;
-    // A sprite is as large as its picture, so its children measure from the picture's corner.
-    const BoxSize drawn = size.width == 0 && size.height == 0 && node.className == "TDSprite" ? pictureSizeOf(node) : size;
+    // A sprite or a menu item is as large as its picture, so its children measure from the
+    // picture's corner.
+    const bool pictured = node.className == "TDSprite" || isMenuItem(node.className);
+    const BoxSize drawn = size.width == 0 && size.height == 0 && pictured ? pictureSizeOf(node) : size;
     here.origin = {here.anchor.x - here.scaleX * anchorPoint.x * drawn.width,
                    here.anchor.y - here.scaleY * anchorPoint.y * drawn.height};
     here.sized = size.width > 0 && size.height > 0;
@@ -256,11 +258,28 @@ bool darkColour(const tdbi::Property* colour)
     return brightness(ink) < 128.0f;
 }
 
+// A label drawn just before another of the same text a point or two off it is that one's shadow:
+// the text's ink is the other's.
+bool isShadowOfNext(const std::vector<PlacedNode>& placed, size_t index)
+{
+    const std::string text = textOf(findProperty(*placed[index].node, "string"));
+    for (size_t j = index + 1; j < placed.size(); ++j) {
+        if (placed[j].parent == placed[index].parent && isLabel(placed[j].node->className) &&
+            textOf(findProperty(*placed[j].node, "string")) == text && samePlace(placed[j].anchor, placed[index].anchor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Overlay> overlaysOf(const std::vector<PlacedNode>& placed)
 {
     std::vector<Overlay> overlays;
     for (size_t i = 0; i < placed.size(); ++i) {
         const std::string& className = placed[i].node->className;
+        if (isLabel(className) && isShadowOfNext(placed, i)) {
+            continue;
+        }
         if (isLabel(className)) {
             overlays.push_back({i, placed[i].anchor, darkColour(findProperty(*placed[i].node, "color"))});
         } else if (className == "TDControlButton" || isMenuItem(className)) {

@@ -99,9 +99,41 @@ const Rgb kMarksOnLight[] = {{44, 62, 84}, {120, 64, 50}, {46, 92, 80}, {88, 70,
 const Rgb kBlack = {20, 24, 28};
 const Rgb kWhite = {246, 242, 230};
 
+// Text keeps a contrast of 4.5:1 with what it is drawn on. Light inks (luminance 0.54 and up:
+// white, cream, pale gold, pale green) read on any ground no lighter than kDarkGround, dark inks
+// (0.06 and down) on any ground no darker than kLightGround; the label colours keep to those.
+constexpr float kDarkGround = 0.08f;
+constexpr float kLightGround = 0.45f;
+// A frame's rim, which a cell's count or level crosses in its corner: a little lighter than a
+// plate, so the frame shows on it, and still a ground for white and cream figures.
+constexpr float kFrameRim = 0.1f;
+
+// The colour darkened until it is a ground light ink reads on, with a gloss of white of the
+// given opacity laid over it.
+Rgb darkGround(const Rgb& colour, float gloss = 0)
+{
+    Rgb darker = colour;
+    for (float factor = 0.98f; luminance(mix(darker, kWhite, gloss)) > kDarkGround && factor > 0; factor -= 0.02f) {
+        darker = shade(colour, factor);
+    }
+    return darker;
+}
+
+bool isLightGround(const Rgb& colour)
+{
+    return brightness(colour) > 140.0f;
+}
+
+// A plate's colour at a shade of its base, kept readable under the ink its base is chosen for:
+// dark ink on a light base, light ink on a dark one.
+Rgb groundShade(const Rgb& base, float factor, float gloss = 0)
+{
+    return isLightGround(base) ? lightenedTo(shade(base, factor), kLightGround) : darkGround(shade(base, factor), gloss);
+}
+
 Rgb inkOn(const Rgb& ground)
 {
-    return brightness(ground) > 140.0f ? kBlack : kWhite;
+    return isLightGround(ground) ? kBlack : kWhite;
 }
 
 // The pieces of a name's stem between "_" and "-", in lower case ("06_XZH_close-btn.png" gives
@@ -331,7 +363,9 @@ void drawPlain(PictureCanvas& canvas, const std::string& name, const PictureLook
         drawSymbol(canvas, symbol, width * 0.5f, height * 0.5f, side * 0.45f, {214, 204, 180}, {0, 0, 0});
         return;
     }
-    const Rgb fill = colourForName(name);
+    const Rgb named = colourForName(name);
+    // Light captions unless a layout says the text over it is dark.
+    const Rgb fill = look.tone == PictureTone::kLight ? lightenedTo(named, kLightGround) : darkGround(named);
     const Rgb edge = shade(fill, 0.55f);
     const int border = std::min(width, height) >= 24 ? 2 : std::min(width, height) >= 8 ? 1 : 0;
     for (int y = 0; y < height; ++y) {
@@ -350,14 +384,16 @@ void drawPlain(PictureCanvas& canvas, const std::string& name, const PictureLook
 }
 
 // The whole canvas as a rounded plate of the base colour: a dark rim, and inside it a gradient
-// from lighter (top) to darker (bottom) by the two factors.
-void fillPlate(PictureCanvas& canvas, const Rgb& base, float radius, float rim, float rimShade, float top, float bottom)
+// from lighter (top) to darker (bottom) by the two factors, each kept a ground its ink reads on
+// (under a gloss of white of the given opacity).
+void fillPlate(PictureCanvas& canvas, const Rgb& base, float radius, float rim, float rimShade, float top, float bottom,
+               float gloss = 0)
 {
     const float width = static_cast<float>(canvas.width());
     const float height = static_cast<float>(canvas.height());
     canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, rimShade), shade(base, rimShade - 0.05f));
-    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, top),
-                           shade(base, bottom));
+    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, groundShade(base, top, gloss),
+                           groundShade(base, bottom, gloss));
 }
 
 // Raised: lighter at the top, a gloss over the upper part, a dark rim; with nothing written over
@@ -369,9 +405,10 @@ void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLoo
     const Rgb base = colourForLook(name, look);
     const float radius = std::min(12.0f, std::min(width, height) * 0.25f);
     const float rim = std::min(width, height) >= 16 ? 2.0f : 1.0f;
-    fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f);
+    constexpr float kGloss = 0.12f;
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f, isLightGround(base) ? 0 : kGloss);
     canvas.fillRoundedRect(rim + 1, rim + 1, width - 2 * rim - 2, (height - 2 * rim) * 0.45f, radius - rim, kWhite,
-                           kWhite, 0.12f);
+                           kWhite, kGloss);
     if (!look.uncovered) {
         return;
     }
@@ -437,15 +474,20 @@ void drawBar(PictureCanvas& canvas, const std::string& name, const PictureLook& 
     const Rgb base = colourForLook(name, look);
     const float radius = std::min(width, height) * 0.5f;
     if (isTrackName(wordsOf(name))) {
-        canvas.fillRoundedRect(0, 0, width, height, radius, shade(base, 0.35f), shade(base, 0.5f));
+        // Darker than any filling that runs along it.
+        const Rgb dark = darkGround(base);
+        canvas.fillRoundedRect(0, 0, width, height, radius, shade(dark, 0.35f), shade(dark, 0.5f));
         const float rim = std::max(1.0f, height / 8);
-        canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(base, 0.22f),
-                               shade(base, 0.4f));
+        canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, shade(dark, 0.22f),
+                               shade(dark, 0.4f));
     } else {
+        // Its figures (hit points, experience) are written over it in light ink.
+        constexpr float kGloss = 0.1f;
         const Rgb fill = mix(base, {150, 196, 186}, 0.35f);
-        canvas.fillRoundedRect(0, 0, width, height, radius, shade(fill, 1.25f), shade(fill, 0.75f));
+        canvas.fillRoundedRect(0, 0, width, height, radius, darkGround(shade(fill, 1.25f), kGloss),
+                               darkGround(shade(fill, 0.75f), kGloss));
         canvas.fillRoundedRect(radius * 0.5f, height * 0.12f, width - radius, height * 0.3f, radius * 0.3f, kWhite,
-                               kWhite, 0.25f);
+                               kWhite, kGloss);
     }
     if (look.uncovered) {
         writeAcross(canvas, look.text, 2, std::min(18, canvas.height() - 2), shade(base, 0.4f));
@@ -478,7 +520,7 @@ void drawFrame(PictureCanvas& canvas, const std::string& name, const PictureLook
     const Rgb colour = mix(colourForLook(name, look), {176, 142, 78}, 0.4f);
     const float side = std::min(width, height);
     const float rim = std::max(2.0f, side / 16);
-    canvas.strokeRoundedRect(0, 0, width, height, side * 0.08f, rim, shade(colour, 1.2f));
+    canvas.strokeRoundedRect(0, 0, width, height, side * 0.08f, rim, darkenedTo(shade(colour, 1.2f), kFrameRim));
     canvas.strokeRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, side * 0.06f, 1.0f, shade(colour, 0.6f), 0.8f);
 }
 
@@ -508,22 +550,206 @@ void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook&
         drawSymbol(canvas, symbol, cx, cy, reach * 1.1f, mark, shade(base, 1.0f));
         return;
     }
-    switch ((hash >> 20) % 4u) {
-        case 0:
-            canvas.fillEllipse(cx, cy, reach, reach, mark);
+    // The shape is outlined in the mark's colour and filled with a deeper shade of it, darker
+    // than the plate (lighter on a light one), that the plate's ink still reads on: the figures
+    // a screen writes over an icon (a count, a level, a mission's number) sit on its middle.
+    const Rgb inside = isLightGround(base) ? lightenedTo(mark, kLightGround + 0.25f) : shade(darkGround(mark), 0.55f);
+    const float outline = std::max(1.0f, side / 32);
+    const auto drawShape = [&](float r, const Rgb& colour) {
+        switch ((hash >> 20) % 4u) {
+            case 0:
+                canvas.fillEllipse(cx, cy, r, r, colour);
+                break;
+            case 1:
+                canvas.fillDiamond(cx, cy, r * 1.15f, r * 1.15f, colour);
+                break;
+            case 2:
+                canvas.fillEllipse(cx, cy, r, r, colour);
+                canvas.fillEllipse(cx, cy, r * 0.55f, r * 0.55f, shade(base, 0.9f));
+                break;
+            default:
+                canvas.fillRoundedRect(cx - r * 0.8f, cy - r * 0.8f, r * 1.6f, r * 1.6f, r * 0.3f, colour, colour);
+                break;
+        }
+    };
+    drawShape(reach, mark);
+    drawShape(reach - outline, inside);
+}
+
+// The currencies' emblems: each its own shape in its own clear colour, far apart in hue from
+// the others, with a dark outline that keeps it readable on a light bar and a dark plate alike.
+enum class Emblem { kCoin, kIngot, kGem, kBottle, kShield, kCompassRose, kDrop, kBolt, kMedal };
+
+struct CurrencyEmblem {
+    const char* currency;
+    Emblem shape;
+    Rgb colour;
+};
+
+const CurrencyEmblem kCurrencyEmblems[] = {
+    {"copper", Emblem::kCoin, {204, 112, 52}},    {"gold", Emblem::kIngot, {240, 200, 56}},
+    {"cash", Emblem::kGem, {84, 200, 240}},       {"rum", Emblem::kBottle, {192, 52, 72}},
+    {"honor", Emblem::kShield, {164, 92, 224}},   {"compass", Emblem::kCompassRose, {64, 188, 150}},
+    {"mana", Emblem::kDrop, {84, 104, 240}},      {"energy", Emblem::kBolt, {168, 226, 64}},
+    {"medal_1", Emblem::kMedal, {196, 200, 210}},
+};
+
+const CurrencyEmblem* emblemOf(const std::string& currency)
+{
+    for (const CurrencyEmblem& emblem : kCurrencyEmblems) {
+        if (currency == emblem.currency) {
+            return &emblem;
+        }
+    }
+    return nullptr;
+}
+
+// The corners about the centre, r times the unit shape's (x right, y down).
+std::vector<Corner> shapeAt(std::initializer_list<Corner> unit, float cx, float cy, float r)
+{
+    std::vector<Corner> corners;
+    for (const Corner& c : unit) {
+        corners.push_back({cx + c.x * r, cy + c.y * r});
+    }
+    return corners;
+}
+
+// A polygon of the unit shape with an outline of the given width round it.
+void fillOutlined(PictureCanvas& canvas, std::initializer_list<Corner> unit, float cx, float cy, float r, float outline,
+                  const Rgb& colour, const Rgb& edge)
+{
+    canvas.fillPolygon(shapeAt(unit, cx, cy, r + outline), edge);
+    canvas.fillPolygon(shapeAt(unit, cx, cy, r), colour);
+}
+
+void drawEmblem(PictureCanvas& canvas, const CurrencyEmblem& emblem, float cx, float cy, float r)
+{
+    const Rgb colour = emblem.colour;
+    const Rgb edge = shade(colour, 0.4f);
+    const Rgb light = mix(colour, kWhite, 0.45f);
+    const Rgb dark = shade(colour, 0.7f);
+    const float outline = std::max(1.0f, r / 10);
+    switch (emblem.shape) {
+        case Emblem::kCoin:
+            // A round coin with a square hole.
+            canvas.fillEllipse(cx, cy, r, r, edge);
+            canvas.fillEllipse(cx, cy, r - outline, r - outline, colour);
+            canvas.fillEllipse(cx, cy, r * 0.7f, r * 0.7f, dark);
+            canvas.fillEllipse(cx, cy, r * 0.7f - outline, r * 0.7f - outline, colour);
+            canvas.fillRoundedRect(cx - r * 0.24f, cy - r * 0.24f, r * 0.48f, r * 0.48f, r * 0.05f, edge, edge);
             break;
-        case 1:
-            canvas.fillDiamond(cx, cy, reach * 1.15f, reach * 1.15f, mark);
+        case Emblem::kIngot:
+            // A bar of gold seen from the front, its top face lighter.
+            fillOutlined(canvas, {{-1.0f, 0.6f}, {-0.6f, -0.5f}, {0.6f, -0.5f}, {1.0f, 0.6f}}, cx, cy, r, outline,
+                         colour, edge);
+            canvas.fillPolygon(shapeAt({{-0.52f, -0.38f}, {0.52f, -0.38f}, {0.4f, -0.12f}, {-0.4f, -0.12f}}, cx, cy, r),
+                               light);
             break;
-        case 2:
-            canvas.fillEllipse(cx, cy, reach, reach, mark);
-            canvas.fillEllipse(cx, cy, reach * 0.55f, reach * 0.55f, shade(base, 0.9f));
+        case Emblem::kGem:
+            // A cut gem: a flat crown over a point.
+            fillOutlined(canvas, {{-1.0f, -0.3f}, {-0.55f, -0.8f}, {0.55f, -0.8f}, {1.0f, -0.3f}, {0, 0.95f}}, cx, cy,
+                         r, outline, colour, edge);
+            canvas.fillPolygon(shapeAt({{-0.5f, -0.7f}, {0.5f, -0.7f}, {0.3f, -0.3f}, {-0.3f, -0.3f}}, cx, cy, r),
+                               light);
+            canvas.fillPolygon(shapeAt({{-0.3f, -0.3f}, {0.3f, -0.3f}, {0, 0.8f}}, cx, cy, r), dark);
             break;
-        default:
-            canvas.fillRoundedRect(cx - reach * 0.8f, cy - reach * 0.8f, reach * 1.6f, reach * 1.6f, reach * 0.3f, mark,
-                                   mark);
+        case Emblem::kBottle:
+            // A bottle: a round-shouldered body, a neck and a cork.
+            canvas.fillRoundedRect(cx - r * 0.62f - outline, cy - r * 0.3f - outline, r * 1.24f + 2 * outline,
+                                   r * 1.28f + 2 * outline, r * 0.4f, edge, edge);
+            canvas.fillRoundedRect(cx - r * 0.22f - outline, cy - r - outline, r * 0.44f + 2 * outline, r + outline,
+                                   r * 0.1f, edge, edge);
+            canvas.fillRoundedRect(cx - r * 0.62f, cy - r * 0.3f, r * 1.24f, r * 1.28f, r * 0.38f, colour, dark);
+            canvas.fillRoundedRect(cx - r * 0.22f, cy - r * 0.78f, r * 0.44f, r * 0.6f, 0, colour, colour);
+            canvas.fillRoundedRect(cx - r * 0.22f, cy - r, r * 0.44f, r * 0.24f, r * 0.06f, kWhite, light);
+            canvas.fillRoundedRect(cx - r * 0.4f, cy - r * 0.05f, r * 0.16f, r * 0.7f, r * 0.08f, light, light);
+            break;
+        case Emblem::kShield:
+            // A shield with a lighter band down its middle.
+            fillOutlined(canvas,
+                         {{-0.85f, -0.9f},
+                          {0.85f, -0.9f},
+                          {0.85f, 0.05f},
+                          {0.6f, 0.55f},
+                          {0, 0.95f},
+                          {-0.6f, 0.55f},
+                          {-0.85f, 0.05f}},
+                         cx, cy, r, outline, colour, edge);
+            canvas.fillPolygon(
+                shapeAt({{-0.18f, -0.78f}, {0.18f, -0.78f}, {0.18f, 0.7f}, {0, 0.8f}, {-0.18f, 0.7f}}, cx, cy, r),
+                light);
+            break;
+        case Emblem::kCompassRose:
+            // A four-pointed star reaching out of a ring.
+            fillOutlined(canvas,
+                         {{0, -1.0f},
+                          {0.22f, -0.22f},
+                          {1.0f, 0},
+                          {0.22f, 0.22f},
+                          {0, 1.0f},
+                          {-0.22f, 0.22f},
+                          {-1.0f, 0},
+                          {-0.22f, -0.22f}},
+                         cx, cy, r - outline, outline, colour, edge);
+            canvas.fillEllipse(cx, cy, r * 0.55f, r * 0.55f, edge);
+            canvas.fillEllipse(cx, cy, r * 0.55f - outline, r * 0.55f - outline, colour);
+            canvas.fillEllipse(cx, cy, r * 0.38f, r * 0.38f, edge);
+            canvas.fillPolygon(shapeAt({{0, -0.85f},
+                                        {0.16f, -0.16f},
+                                        {0.85f, 0},
+                                        {0.16f, 0.16f},
+                                        {0, 0.85f},
+                                        {-0.16f, 0.16f},
+                                        {-0.85f, 0},
+                                        {-0.16f, -0.16f}},
+                                       cx, cy, r),
+                               light);
+            break;
+        case Emblem::kDrop:
+            // A drop: a round foot under a point.
+            canvas.fillPolygon(shapeAt({{0, -1.0f}, {0.62f, 0.1f}, {-0.62f, 0.1f}}, cx, cy, r + outline), edge);
+            canvas.fillEllipse(cx, cy + r * 0.3f, r * 0.66f + outline, r * 0.66f + outline, edge);
+            canvas.fillPolygon(shapeAt({{0, -0.95f}, {0.6f, 0.1f}, {-0.6f, 0.1f}}, cx, cy, r), colour);
+            canvas.fillEllipse(cx, cy + r * 0.3f, r * 0.66f, r * 0.66f, colour);
+            canvas.fillEllipse(cx - r * 0.25f, cy + r * 0.25f, r * 0.14f, r * 0.24f, light);
+            break;
+        case Emblem::kBolt:
+            // A bolt of lightning.
+            fillOutlined(canvas,
+                         {{0.15f, -1.0f},
+                          {-0.7f, 0.2f},
+                          {-0.1f, 0.2f},
+                          {-0.35f, 1.0f},
+                          {0.75f, -0.25f},
+                          {0.15f, -0.25f},
+                          {0.6f, -1.0f}},
+                         cx, cy, r, outline, colour, edge);
+            break;
+        case Emblem::kMedal:
+            // A medal on a ribbon, a star on its face.
+            fillOutlined(canvas, {{-0.6f, -1.0f}, {-0.15f, -1.0f}, {0.15f, -0.2f}, {-0.25f, -0.2f}}, cx, cy, r, outline,
+                         dark, edge);
+            fillOutlined(canvas, {{0.6f, -1.0f}, {0.15f, -1.0f}, {-0.15f, -0.2f}, {0.25f, -0.2f}}, cx, cy, r, outline,
+                         dark, edge);
+            canvas.fillEllipse(cx, cy + r * 0.35f, r * 0.62f + outline, r * 0.62f + outline, edge);
+            canvas.fillEllipse(cx, cy + r * 0.35f, r * 0.62f, r * 0.62f, colour);
+            drawSymbol(canvas, Symbol::kStar, cx, cy + r * 0.38f, r * 0.38f, edge, colour);
             break;
     }
+}
+
+// A currency's picture: its emblem alone, filling the picture; a currency the maker has no
+// emblem for is a framed mark as any icon.
+void drawCurrency(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
+{
+    const CurrencyEmblem* emblem = emblemOf(look.owner);
+    if (emblem == nullptr) {
+        drawMark(canvas, name, look);
+        return;
+    }
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    drawEmblem(canvas, *emblem, width * 0.5f, height * 0.5f, std::min(width, height) * 0.46f);
 }
 
 // A framed face: a brass frame, a sky behind a head and shoulders in the colour of whom it
@@ -538,11 +764,15 @@ void drawPortrait(PictureCanvas& canvas, const std::string& name, const PictureL
                            0.9f + static_cast<float>((ownerHash >> 12) % 21u) / 100.0f);
     const float side = std::min(width, height);
     const float frame = std::max(2.0f, side / 18);
-    const Rgb brass = {176, 142, 78};
-    canvas.fillRoundedRect(0, 0, width, height, side * 0.06f, shade(brass, 1.1f), shade(brass, 0.7f));
-    canvas.fillRoundedRect(frame, frame, width - 2 * frame, height - 2 * frame, side * 0.04f, shade(base, 1.35f),
-                           shade(base, 0.8f));
-    const Rgb figure = shade(base, 0.45f);
+    // Bronze rather than bright brass: a card's level and count run over its corner.
+    const Rgb brass = darkenedTo({176, 142, 78}, kFrameRim);
+    canvas.fillRoundedRect(0, 0, width, height, side * 0.06f, darkenedTo(shade(brass, 1.1f), kFrameRim),
+                           shade(brass, 0.7f));
+    // Dark enough for the light labels a card lays over its picture; the figure darker still.
+    const Rgb sky = darkGround(shade(base, 1.35f));
+    canvas.fillRoundedRect(frame, frame, width - 2 * frame, height - 2 * frame, side * 0.04f, sky,
+                           darkGround(shade(base, 0.8f)));
+    const Rgb figure = shade(sky, 0.45f);
     const float headX = width * 0.5f;
     const float headY = height * 0.4f;
     const float headWidth = side * 0.21f;
@@ -566,10 +796,10 @@ void drawPortrait(PictureCanvas& canvas, const std::string& name, const PictureL
 void drawBackground(PictureCanvas& canvas, const std::string& name, const PictureLook& /*look*/)
 {
     const Rgb tint = colourForName(name);
-    const Rgb skyTop = mix({70, 92, 114}, tint, 0.15f);
-    const Rgb skyLow = mix({128, 150, 162}, tint, 0.15f);
-    const Rgb seaHigh = mix({46, 84, 102}, tint, 0.15f);
-    const Rgb seaLow = mix({22, 42, 58}, tint, 0.15f);
+    const Rgb skyTop = darkGround(mix({70, 92, 114}, tint, 0.15f));
+    const Rgb skyLow = darkGround(mix({128, 150, 162}, tint, 0.15f));
+    const Rgb seaHigh = darkGround(mix({46, 84, 102}, tint, 0.15f));
+    const Rgb seaLow = darkGround(mix({22, 42, 58}, tint, 0.15f));
     const int width = canvas.width();
     const int height = canvas.height();
     const int horizon = height * 2 / 5;
@@ -752,7 +982,15 @@ std::string writtenText(const PictureLook& look)
     if (look.use == PictureUse::kPortrait) {
         return initialsOf(look.owner);
     }
+    if (look.use == PictureUse::kCurrency) {
+        return "";
+    }
     return look.uncovered ? look.text : "";
+}
+
+bool hasCurrencyEmblem(const std::string& currency)
+{
+    return emblemOf(currency) != nullptr;
 }
 
 BoxSize plausibleSize(const std::string& name)
@@ -792,9 +1030,9 @@ std::vector<uint8_t> drawPlaceholder(const std::string& name, int width, int hei
 {
     using Drawer = void (*)(PictureCanvas&, const std::string&, const PictureLook&);
     // By use, in the order PictureUse lists them.
-    static constexpr Drawer kDrawers[] = {drawPlain,      drawButton, drawPanel, drawMark, drawPortrait,
-                                          drawBackground, drawBanner, drawBar,   drawLock, drawFrame};
-    static_assert(std::size(kDrawers) == static_cast<size_t>(PictureUse::kFrame) + 1, "a drawer for every use");
+    static constexpr Drawer kDrawers[] = {drawPlain,  drawButton, drawPanel, drawMark,  drawPortrait, drawBackground,
+                                          drawBanner, drawBar,    drawLock,  drawFrame, drawCurrency};
+    static_assert(std::size(kDrawers) == static_cast<size_t>(PictureUse::kCurrency) + 1, "a drawer for every use");
     PictureCanvas canvas(width, height);
     kDrawers[static_cast<size_t>(look.use)](canvas, name, look);
     if (look.mirrored) {

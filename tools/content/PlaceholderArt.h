@@ -37,6 +37,7 @@ enum class PictureUse {
     kBar,         // a bar: a groove, or the filling that runs along one
     kLock,        // a locked slot: a plate with a padlock
     kFrame,       // a rim laid round another picture, clear in the middle
+    kCurrency,    // a currency's own emblem (its owner names which), the same wherever it shows
 };
 
 // Whether what is drawn over a picture is dark or light, so its colour lets that text read.
@@ -52,7 +53,8 @@ struct PictureLook {
     // icon stands for. Empty for most pictures.
     std::string text;
     // Whom a portrait shows (a card's, a troop's or a speaker's name, from the tables): its face
-    // is coloured and lettered from it. Empty when the tables name nobody.
+    // is coloured and lettered from it. Empty when the tables name nobody. For a currency's
+    // picture, which currency ("copper", "cash" ...).
     std::string owner;
     // The game shows the picture flipped left to right, so it is drawn mirrored and reads the
     // right way round where it is shown.
@@ -71,8 +73,14 @@ PictureUse useForName(const std::string& name);
 std::string initialsOf(const std::string& owner);
 
 // The words the placeholder of the look writes on itself: a portrait's initials, else its
-// text when nothing covers it; empty for a picture that writes none.
+// text when nothing covers it; empty for a picture that writes none (a currency's emblem).
 std::string writtenText(const PictureLook& look);
+
+// Whether the maker has an emblem for the currency ("copper", "gold", "rum", "cash", "compass",
+// "mana", "energy", "honor", "medal_1"). Each is its own shape in its own colour, drawn alike
+// at every size and under every file name that shows it, so that a player tells the currencies
+// apart at a glance and knows one wherever it shows.
+bool hasCurrencyEmblem(const std::string& currency);
 
 // The base colour of a picture: one of the harbour palette's muted colours, lighter or darker
 // by the hash of its base name (letter case ignored), so the same picture is the same colour

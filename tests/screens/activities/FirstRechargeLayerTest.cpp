@@ -151,6 +151,24 @@ TEST_F(FirstRechargeLayerTest, TheServersAnswers)
     }
 }
 
+// Opened before the server says anything of the reward, the button reads "Recharge first"; the
+// claimed look, however it comes, takes that away so "Claimed" is never read over it.
+TEST_F(FirstRechargeLayerTest, TheClaimedLookHidesRechargeFirst)
+{
+    startServer({{"ract.first_recharge_reward", "[{'code':0,'data':{'error':2}},{'code':0,'data':{'error':0}}]"}});
+    for (const char* answer : {"taken already", "taken now"}) {
+        SCOPED_TRACE(answer);
+        FirstRechargeLayer* first = openFirstRecharge("{}");
+        ASSERT_NE(nullptr, first);
+        ASSERT_EQ("on 2", claimLook(first));
+        press("RechargeAwardBtn");
+        ASSERT_TRUE(settle());
+        EXPECT_EQ("off 3", claimLook(first));
+        first->removeFromParentAndCleanup(true);
+        seconds(3.0f);
+    }
+}
+
 TEST_F(FirstRechargeLayerTest, ClosingAfterTheClaimTakesTheMenusEntryAway)
 {
     startServer({{"ract.first_recharge_reward",

@@ -204,7 +204,7 @@ TEST_F(LabScreensTest, ResearchesStandInRowsOfFourLockedOnlyBeforeTheirFirstLeve
     EXPECT_EQ("00:30:00", shownText("CostTimeLabel"));
     const tide::tdColor3B red = static_cast<tide::TDLabelTTF*>(named("NeedLabLevelLabel"))->getColor();
     EXPECT_EQ(255, red.r);
-    EXPECT_EQ(0, red.g);
+    EXPECT_EQ(160, red.g);
 
     // A research at its last row shows that row as the next level, with no row past it.
     press(nodeAtPath(researchItem(1), {0, 0, 1}));

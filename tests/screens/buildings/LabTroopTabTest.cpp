@@ -38,7 +38,7 @@ tide::TDNode* findTagged(tide::TDNode* node, int tag)
 bool isRed(tide::TDNode* node)
 {
     auto* label = dynamic_cast<tide::TDLabelTTF*>(node);
-    return label != nullptr && label->getColor().r == 255 && label->getColor().g == 0;
+    return label != nullptr && label->getColor().r == 255 && label->getColor().g == 160 && label->getColor().b == 140;
 }
 
 bool isYellow(tide::TDNode* node)

@@ -128,7 +128,7 @@ TEST_F(LotteryCardInfoLayerTest, TroopSlotsShowTheListWithTheDefaultTroopMarked)
 
 TEST_F(LotteryCardInfoLayerTest, SkillTabsChooseTheSkillTheyNameWithItsUnlockLine)
 {
-    const tide::tdColor3B chosen{255, 255, 0}, other{208, 73, 0}, fromStart{0, 241, 255}, locked{255, 0, 0};
+    const tide::tdColor3B chosen{255, 255, 0}, other{255, 190, 120}, fromStart{0, 241, 255}, locked{255, 160, 140};
     LotteryCardInfoLayer* info = open("two", 1);
     EXPECT_TRUE(visibleAt(tab(1), {}));
     EXPECT_TRUE(visibleAt(tab(2), {}));

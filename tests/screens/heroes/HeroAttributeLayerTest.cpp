@@ -231,7 +231,7 @@ TEST_F(HeroAttributeLayerTest, TheChosenSlotDescribesTheSkillItsNameStandsFor)
         const char* colour;
     };
     const Step steps[] = {{2, "L1 does", nullptr, nullptr},
-                          {3, "S3 does", "Unlocks at level 30", "255,0,0"},
+                          {3, "S3 does", "Unlocks at level 30", "255,160,140"},
                           {2, "L1 does", nullptr, nullptr},
                           {1, "S1 does", "Unlocks at level 1", "0,241,255"}};
     for (const Step& step : steps) {
@@ -248,7 +248,7 @@ TEST_F(HeroAttributeLayerTest, TheChosenSlotDescribesTheSkillItsNameStandsFor)
         }
         for (int n = 1; n <= 3; ++n) {
             EXPECT_EQ(n == step.slot, visible(nodeAtPath(slot(page, n), {6}))) << n;
-            EXPECT_EQ(n == step.slot ? "255,255,0" : "208,73,0", colourOf(nodeAtPath(slot(page, n), {7}))) << n;
+            EXPECT_EQ(n == step.slot ? "255,255,0" : "255,190,120", colourOf(nodeAtPath(slot(page, n), {7}))) << n;
         }
     }
     // A slot no skill stands in describes nothing.

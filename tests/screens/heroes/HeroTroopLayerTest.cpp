@@ -236,10 +236,10 @@ TEST_F(HeroTroopLayerTest, TheLevelCostCountsTheFirstScrollStackAndMarksTheLevel
     };
     const Case cases[] = {
         {1, 5000, "4 255,255,255", "Drill1/1 255,255,0", true},
-        {1, 3, "4 255,0,0", "Drill1/1 255,255,0", false},
-        {2, 5000, "6 255,255,255", "Drill1/2 255,0,0", false},  // the second stack is not counted
-        {3, 5000, "8 255,255,255", "", false},                  // "0": no scroll, so never ready
-        {6, 5000, "14 255,255,255", "", false},                 // past the list's end
+        {1, 3, "4 255,160,140", "Drill1/1 255,255,0", false},
+        {2, 5000, "6 255,255,255", "Drill1/2 255,160,140", false},  // the second stack is not counted
+        {3, 5000, "8 255,255,255", "", false},                      // "0": no scroll, so never ready
+        {6, 5000, "14 255,255,255", "", false},                     // past the list's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.copper));
@@ -277,7 +277,7 @@ TEST_F(HeroTroopLayerTest, AtTheMaximumTheNextTroopIsOfferedWithItsFirstCostAndR
     reordered.pushBack(cost("copper", "copper", 2000));
     reordered.pushBack(cost("item", "banner", 5));
     costs = reordered;
-    for (const auto& [copper, colour] : {std::pair{2000, "255,255,255"}, std::pair{1999, "255,0,0"}}) {
+    for (const auto& [copper, colour] : {std::pair{2000, "255,255,255"}, std::pair{1999, "255,160,140"}}) {
         SCOPED_TRACE(copper);
         setCopper(copper);
         m_page->showCurrentTroop();

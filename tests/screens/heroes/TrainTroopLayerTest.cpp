@@ -243,7 +243,7 @@ TEST_F(TrainTroopLayerTest, TheCostCountsOnlyFreeLevelOneCopiesAndTheFirstScroll
     EXPECT_EQ("Rum", shownText("CostCurrencyLabel"));
     EXPECT_TRUE(named("MaterialCardNode")->isVisible());
     EXPECT_EQ("1/2", textAt(named("MaterialCardNode"), {1}));
-    EXPECT_EQ("255,0,0", tide::test::colourOf(nodeAtPath(named("MaterialCardNode"), {1})));
+    EXPECT_EQ("255,160,140", tide::test::colourOf(nodeAtPath(named("MaterialCardNode"), {1})));
     EXPECT_TRUE(named("ScrollNode")->isVisible());
     EXPECT_EQ("1/1", textAt(named("ScrollNode"), {2}));
     EXPECT_EQ("255,255,0", tide::test::colourOf(nodeAtPath(named("ScrollNode"), {2})));
