@@ -21,6 +21,7 @@
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "tests/screens/ScreenGeometry.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SizedViews.h"
@@ -122,6 +123,16 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
             ? ""
             : "-" + sizeText(size());
     EXPECT_TRUE(writeScreenshot(HARBOUR_SCREEN_PICTURES + entry->name + suffix + ".png", size().width, size().height));
+    // Nothing cut, covered or see-through, once the opening timelines have ended (undrawn); the
+    // texts' ground is the same at every size.
+    for (float left = 1.0f; left > 0.0f; left -= kFrame) {
+        advanceClock(kFrame);
+        director->getScheduler()->update(kFrame);
+    }
+    EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::controlFaults(screen), screen_geometry::screenAllowances()));
+    if (suffix.empty()) {
+        EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::seeThroughTexts(screen), screen_geometry::screenAllowances()));
+    }
 
     screen->removeFromParentAndCleanup(true);
     // A screen that begins a jump link is held by it until the player comes back: end it.
