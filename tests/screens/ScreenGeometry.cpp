@@ -488,23 +488,30 @@ private:
     std::vector<Fault> m_faults;
 };
 
-// What a text stands on: the last picture drawn before it under its centre, with the opacity it
-// is drawn at (a picture drawn whole yet see-through is translucent itself).
-std::string groundOf(TDNode* text, const std::vector<TDNode*>& order, const std::map<TDNode*, std::size_t>& place,
-                     const std::map<TDNode*, std::string>& names)
+// What a text stands on: the last picture drawn before it under its centre; null when none is.
+TDNode* groundOf(TDNode* text, const std::vector<TDNode*>& order, const std::map<TDNode*, std::size_t>& place)
 {
     const TDRect box = seenBox(text);
     const TDPoint centre(box.getMidX(), box.getMidY());
     const auto at = place.find(text);
     for (std::size_t i = at != place.end() ? at->second : 0; i-- > 0;) {
         TDNode* node = order[i];
-        if (!isPicture(node) || !holdsPoint(seenBox(node), centre)) {
-            continue;
+        if (isPicture(node) && holdsPoint(seenBox(node), centre)) {
+            return node;
         }
-        return "on " + describe(node, names) + " " + boxText(seenBox(node)) + " at opacity " +
-               std::to_string(displayedOpacity(node));
     }
-    return "on nothing of the screen";
+    return nullptr;
+}
+
+// The ground with the opacity it is drawn at (a picture drawn whole yet see-through is
+// translucent itself).
+std::string groundText(TDNode* ground, const std::map<TDNode*, std::string>& names)
+{
+    if (ground == nullptr) {
+        return "on nothing of the screen";
+    }
+    return "on " + describe(ground, names) + " " + boxText(seenBox(ground)) + " at opacity " +
+           std::to_string(displayedOpacity(ground));
 }
 
 std::vector<uint8_t> viewPixels(int width, int height)
@@ -627,10 +634,12 @@ std::vector<Fault> seeThroughTexts(tide::TDNode* screen)
             if (share > kSeeThroughShare) {
                 const auto named = names.find(node);
                 const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
+                TDNode* ground = groundOf(node, order, place);
                 const std::string line = screenName(owner) + ": " + subject + " stands on see-through ground (" +
                                          std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of its box " +
-                                         boxText(box) + ", " + groundOf(node, order, place, names) + ")";
-                faults.push_back({screenName(owner), subject, Rule::kOpaqueGround, line});
+                                         boxText(box) + ", " + groundText(ground, names) + ")";
+                faults.push_back(
+                    {screenName(owner), subject, ground != nullptr ? Rule::kOpaqueGround : Rule::kGroundOfItsOwn, line});
             }
         }
     }
@@ -643,7 +652,8 @@ std::vector<std::string> unallowed(const std::vector<Fault>& faults, const std::
     for (const Fault& fault : faults) {
         const std::string subject = withoutTags(fault.subject);
         const bool allowed = std::any_of(allowances.begin(), allowances.end(), [&](const Allowance& a) {
-            return a.rule == fault.rule && fault.screen == a.screen && (subject == a.subject || fault.subject == a.subject);
+            return a.rule == fault.rule && fault.screen == a.screen &&
+                   (subject == a.subject || fault.subject == a.subject || std::string("*") == a.subject);
         });
         if (!allowed) {
             if (std::getenv("HARBOUR_GEOMETRY_DEBUG") != nullptr) {
@@ -657,7 +667,22 @@ std::vector<std::string> unallowed(const std::vector<Fault>& faults, const std::
 
 const std::vector<Allowance>& screenAllowances()
 {
-    static const std::vector<Allowance> allowances = {};
+    // A page of a screen with tabs, or a layer over a scene, is opened alone here: its texts
+    // stand on the ground of the screen or scene that holds it in the game.
+    static const std::vector<Allowance> allowances = {
+        {"AchievementLayer", "*", Rule::kGroundOfItsOwn, "a page of TaskAchievementBGLayer, on its ground"},
+        {"DailyTaskLayer", "*", Rule::kGroundOfItsOwn, "a page of TaskAchievementBGLayer, on its ground"},
+        {"BackpackLayer", "*", Rule::kGroundOfItsOwn, "a page of PlayerGoodsBGLayer, on its ground"},
+        {"EquipmentGoodsLayer", "*", Rule::kGroundOfItsOwn, "a page of ShoppeBGLayer, on its ground"},
+        {"PropertyGoodsLayer", "*", Rule::kGroundOfItsOwn, "a page of ShoppeBGLayer, on its ground"},
+        {"SmithyCombineLayer", "*", Rule::kGroundOfItsOwn, "a page of SmithyBGLayer, on its ground"},
+        {"BMMain", "*", Rule::kGroundOfItsOwn, "the battle's HUD, on the battle's background"},
+        {"ChapterInterfaceLayer", "*", Rule::kGroundOfItsOwn, "the chapter's frame, on the chapter's map"},
+        // The upgrade mark is a badge drawn on its building's corner.
+        {"CityBGLayer", "GoUpBuildingsMenu", Rule::kInsidePanel, "a badge on its building's corner"},
+        {"CityBGLayer", "BuildingsMenu under GoUpBuildingsMenu", Rule::kNotUnderControl,
+         "a badge on its building's corner"},
+    };
     return allowances;
 }
 

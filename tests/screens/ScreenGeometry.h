@@ -20,7 +20,9 @@ class TDNode;
 // - A control lies under another when their boxes overlap and the other is drawn later.
 // - A nine-slice drawn smaller than its corners shows its picture cut.
 // - A text stands on see-through ground when, drawn over two backdrops of different colours,
-//   the pixels of its box differ: what lies under the screen shows through.
+//   the pixels of its box differ: what lies under the screen shows through. Its ground is the
+//   last picture of the screen drawn under its centre; a text with none stands on what lies
+//   under the screen itself.
 namespace screen_geometry {
 
 enum class Rule {
@@ -28,7 +30,10 @@ enum class Rule {
     kInsidePanel,
     kNotUnderControl,
     kWholePicture,
+    // The picture of the screen a text stands on is opaque.
     kOpaqueGround,
+    // A text stands on a picture of its screen (not on what lies under the screen).
+    kGroundOfItsOwn,
 };
 
 // One fault: the screen's class, what is at fault (a control's name, a text), the rule it
@@ -40,7 +45,8 @@ struct Fault {
     std::string line;
 };
 
-// A case where the rule is meant to bend, with its reason.
+// A case where the rule is meant to bend, with its reason. The subject "*" is every subject of
+// the screen under that rule.
 struct Allowance {
     const char* screen;
     const char* subject;
