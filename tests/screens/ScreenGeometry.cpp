@@ -678,6 +678,8 @@ const std::vector<Allowance>& screenAllowances()
         {"SmithyCombineLayer", "*", Rule::kGroundOfItsOwn, "a page of SmithyBGLayer, on its ground"},
         {"BMMain", "*", Rule::kGroundOfItsOwn, "the battle's HUD, on the battle's background"},
         {"ChapterInterfaceLayer", "*", Rule::kGroundOfItsOwn, "the chapter's frame, on the chapter's map"},
+        // The guide's hand points through its highlight at the control the player must tap.
+        {"NewbieGuideLayer", "\"\u261d\"", Rule::kOpaqueGround, "the guide's hand on its see-through highlight"},
         // The upgrade mark is a badge drawn on its building's corner.
         {"CityBGLayer", "GoUpBuildingsMenu", Rule::kInsidePanel, "a badge on its building's corner"},
         {"CityBGLayer", "BuildingsMenu under GoUpBuildingsMenu", Rule::kNotUnderControl,
