@@ -109,15 +109,6 @@ TDRect intersection(const TDRect& a, const TDRect& b)
     return x1 > x0 && y1 > y0 ? TDRect(x0, y0, x1 - x0, y1 - y0) : TDRect(x0, y0, 0, 0);
 }
 
-TDRect unionOf(const TDRect& a, const TDRect& b)
-{
-    const float x0 = std::min(a.getMinX(), b.getMinX());
-    const float y0 = std::min(a.getMinY(), b.getMinY());
-    const float x1 = std::max(a.getMaxX(), b.getMaxX());
-    const float y1 = std::max(a.getMaxY(), b.getMaxY());
-    return TDRect(x0, y0, x1 - x0, y1 - y0);
-}
-
 bool holds(const TDRect& outer, const TDRect& inner)
 {
     return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMinY() >= outer.getMinY() - kSlack &&
@@ -322,7 +313,7 @@ public:
         for (TDNode* screen : screens) {
             m_names = tableNames(screen);
             m_screen = screenName(screen);
-            const std::vector<Control> controls = controlsOf(screen);
+            const std::vector<Control> controls = controlsOf();
             for (const Control& control : controls) {
                 checkPlace(control);
             }
@@ -333,7 +324,8 @@ public:
     }
 
 private:
-    std::vector<Control> controlsOf(TDNode* screen)
+    // The shown controls of the current screen's table that draw something.
+    std::vector<Control> controlsOf()
     {
         std::vector<Control> controls;
         for (const auto& [node, name] : m_names) {
@@ -357,7 +349,7 @@ private:
                 if (!hasArea(box)) {
                     continue;
                 }
-                drawn = any ? unionOf(drawn, box) : box;
+                drawn = any ? tide::extension::rectUnion(drawn, box) : box;
                 any = true;
             }
             control.draws = any;
@@ -370,7 +362,6 @@ private:
         }
         // The table's order is a map's: sort by place so the lines read the same every run.
         std::sort(controls.begin(), controls.end(), [](const Control& a, const Control& b) { return a.drawn < b.drawn; });
-        (void)screen;
         return controls;
     }
 
@@ -628,9 +619,6 @@ std::vector<Fault> seeThroughTexts(tide::TDNode* screen)
                 continue;
             }
             const float share = static_cast<float>(shown) / total;
-            if (std::getenv("HARBOUR_GEOMETRY_DEBUG") != nullptr) {
-                std::printf("[ ground   ] %s: \"%s\" %.2f\n", screenName(owner).c_str(), text.c_str(), share);
-            }
             if (share > kSeeThroughShare) {
                 const auto named = names.find(node);
                 const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
@@ -656,9 +644,6 @@ std::vector<std::string> unallowed(const std::vector<Fault>& faults, const std::
                    (subject == a.subject || fault.subject == a.subject || std::string("*") == a.subject);
         });
         if (!allowed) {
-            if (std::getenv("HARBOUR_GEOMETRY_DEBUG") != nullptr) {
-                std::printf("[ fault    ] %s\n", fault.line.c_str());
-            }
             lines.push_back(fault.line);
         }
     }
