@@ -17,7 +17,8 @@ class TDNode;
 // - A control's panel is the smallest picture (sprite, nine-slice or colour layer) of the
 //   screen, drawn before it and not part of another control, that holds the centre of its box
 //   and is larger than the box.
-// - A control lies under another when their boxes overlap and the other is drawn later.
+// - A control lies under another when their boxes overlap and the other is drawn later, unless
+//   the other lies wholly on it (a row's buttons on their row).
 // - A nine-slice drawn smaller than its corners shows its picture cut.
 // - A text stands on see-through ground when, drawn over two backdrops of different colours,
 //   the pixels of its box differ: what lies under the screen shows through. Its ground is the
