@@ -1,6 +1,7 @@
 // Decoding a 1024 x 1024 RGBA PNG and a 1024 x 1024 JPEG through the engine's image class,
 // beside libpng and libjpeg called directly and stb_image, all in the same run. The engine
-// adds premultiplication of PNG alpha to the bare decode; its overhead should stay under 1.2x.
+// adds premultiplication of PNG alpha to the bare decode; with it, it should stay within 1.05x
+// of libpng.
 #include <benchmark/benchmark.h>
 
 // clang-format off
@@ -116,8 +117,10 @@ BENCHMARK(BM_ImageEnginePNG)->Apply(measuredSteadily);
 // libpng's own read of the same file into 8-bit RGBA rows, without premultiplication.
 void BM_PeerLibpngPNG(benchmark::State& state)
 {
+    // Made before the timing starts, as the engine's side has it.
+    const std::string& bytes = pngFile();
     for (auto _ : state) {
-        PngSource source{&pngFile(), 0};
+        PngSource source{&bytes, 0};
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         png_set_read_fn(png, &source, readPngBytes);

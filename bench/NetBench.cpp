@@ -1,6 +1,8 @@
 // AES-128-CBC and MD5 over 64 KiB buffers, beside OpenSSL doing the same work in the same
 // run. Both ciphers use the processor's AES instructions where it has them; ours is also
-// measured on its portable tables, the road of processors without them.
+// measured on its portable tables, the road of processors without them. Each side is keyed
+// before its loop and starts each pass from a fresh chain block, and each digest reuses one
+// context, so that both sides time the same work.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -80,10 +82,12 @@ void opensslCbc(benchmark::State& state, int encrypt)
     std::vector<unsigned char> output(input.size() + 16);
     const unsigned char iv[16] = {};
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, kKey, iv, encrypt);
+    EVP_CIPHER_CTX_set_padding(context, 0);
     for (auto _ : state) {
         int written = 0;
-        EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, kKey, iv, encrypt);
-        EVP_CIPHER_CTX_set_padding(context, 0);
+        // A new chain block only: the key stays set up, as ours does.
+        EVP_CipherInit_ex(context, nullptr, nullptr, nullptr, iv, encrypt);
         EVP_CipherUpdate(context, output.data(), &written, input.data(), static_cast<int>(input.size()));
         benchmark::DoNotOptimize(output.data());
     }
@@ -122,10 +126,16 @@ void BM_PeerOpenSslMd5(benchmark::State& state)
     std::vector<unsigned char> input = sampleBytes();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
     for (auto _ : state) {
-        EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr);
+        EVP_DigestInit_ex(context, md5, nullptr);
+        EVP_DigestUpdate(context, input.data(), input.size());
+        EVP_DigestFinal_ex(context, digest, &length);
         benchmark::DoNotOptimize(digest);
     }
+    EVP_MD_CTX_free(context);
+    EVP_MD_free(md5);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferBytes));
 }
 BENCHMARK(BM_PeerOpenSslMd5);

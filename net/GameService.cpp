@@ -5,6 +5,7 @@
 #include "engine/base/TDLog.h"
 #include "net/GameServiceHooks.h"
 #include "net/ReleaseService.h"
+#include "net/ReplyFaults.h"
 
 namespace {
 GameService* g_sharedGameService = nullptr;
@@ -57,5 +58,7 @@ void GameService::returnToLogin()
     screenGlobals().session.selectedMissionKey.clear();
     screenGlobals().session.pendingClearMissionKey.clear();
     sharedGameService()->m_pService->cancelAllRequests();
+    // The next login logs the faults of its replies afresh.
+    forgetReplyFaults();
     gameServiceScreens()->switchToReloadScene();
 }

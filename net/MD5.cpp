@@ -9,29 +9,48 @@ inline std::uint32_t rotateLeft(std::uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-inline std::uint32_t roundF(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+// Each step ends a += f(b, c, d); a = (a <<< s) + b, and b is the word the step before has just
+// made, so the steps form one long chain. Everything that does not wait for b is added to a
+// first, and each function is written so that few operations follow b.
+inline void stepF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                  std::uint32_t ac)
 {
-    return (x & y) | (~x & z);
-}
-inline std::uint32_t roundG(std::uint32_t x, std::uint32_t y, std::uint32_t z)
-{
-    return (x & z) | (y & ~z);
-}
-inline std::uint32_t roundH(std::uint32_t x, std::uint32_t y, std::uint32_t z)
-{
-    return x ^ y ^ z;
-}
-inline std::uint32_t roundI(std::uint32_t x, std::uint32_t y, std::uint32_t z)
-{
-    return y ^ (x | ~z);
+    a += x + ac;
+    a += ((c ^ d) & b) ^ d;
+    a = rotateLeft(a, s) + b;
 }
 
-template <std::uint32_t (*F)(std::uint32_t, std::uint32_t, std::uint32_t)>
-inline void step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
-                 std::uint32_t ac)
+// (b & d) | (c & ~d): the two halves share no bit, so they can be added one at a time, the half
+// without b before b is there.
+inline void stepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                  std::uint32_t ac)
 {
-    a += F(b, c, d) + x + ac;
+    a += x + ac + (c & ~d);
+    a += b & d;
     a = rotateLeft(a, s) + b;
+}
+
+inline void stepH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                  std::uint32_t ac)
+{
+    a += x + ac;
+    a += (c ^ d) ^ b;
+    a = rotateLeft(a, s) + b;
+}
+
+inline void stepI(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x, int s,
+                  std::uint32_t ac)
+{
+    a += x + ac;
+    a += (b | ~d) ^ c;
+    a = rotateLeft(a, s) + b;
+}
+
+// The little-endian word at bytes (one load on this machine).
+inline std::uint32_t wordAt(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 }  // namespace
@@ -68,10 +87,10 @@ void MD5_CTX::update(const unsigned char* input, std::uint32_t length)
     unsigned int i = 0;
     if (length >= partLength) {
         std::memcpy(&m_buffer[index], input, partLength);
-        transform(m_state, m_buffer);
-        for (i = partLength; i + 63 < length; i += 64) {
-            transform(m_state, &input[i]);
-        }
+        transform(m_state, m_buffer, 1);
+        const std::uint32_t wholeBlocks = (length - partLength) / 64;
+        transform(m_state, &input[partLength], wholeBlocks);
+        i = partLength + 64 * wholeBlocks;
         index = 0;
     }
     if (length > i) {
@@ -101,95 +120,97 @@ void MD5_CTX::encode(unsigned char* output, const std::uint32_t* input, unsigned
     }
 }
 
-void MD5_CTX::decode(std::uint32_t* output, const unsigned char* input, unsigned int length)
-{
-    for (unsigned int i = 0, j = 0; j < length; ++i, j += 4) {
-        output[i] = static_cast<std::uint32_t>(input[j]) | (static_cast<std::uint32_t>(input[j + 1]) << 8) |
-                    (static_cast<std::uint32_t>(input[j + 2]) << 16) | (static_cast<std::uint32_t>(input[j + 3]) << 24);
-    }
-}
-
-void MD5_CTX::transform(std::uint32_t* state, const unsigned char* block)
+// The state stays in registers from one block to the next: only the words of the block are
+// read from memory, and none of them waits for the chain.
+void MD5_CTX::transform(std::uint32_t* state, const unsigned char* blocks, std::size_t blockCount)
 {
     std::uint32_t a = state[0];
     std::uint32_t b = state[1];
     std::uint32_t c = state[2];
     std::uint32_t d = state[3];
-    std::uint32_t x[16];
-    decode(x, block, 64);
+    for (const unsigned char* block = blocks; block != blocks + 64 * blockCount; block += 64) {
+        const std::uint32_t aBefore = a;
+        const std::uint32_t bBefore = b;
+        const std::uint32_t cBefore = c;
+        const std::uint32_t dBefore = d;
 
-    step<roundF>(a, b, c, d, x[0], 7, 0xd76aa478);
-    step<roundF>(d, a, b, c, x[1], 12, 0xe8c7b756);
-    step<roundF>(c, d, a, b, x[2], 17, 0x242070db);
-    step<roundF>(b, c, d, a, x[3], 22, 0xc1bdceee);
-    step<roundF>(a, b, c, d, x[4], 7, 0xf57c0faf);
-    step<roundF>(d, a, b, c, x[5], 12, 0x4787c62a);
-    step<roundF>(c, d, a, b, x[6], 17, 0xa8304613);
-    step<roundF>(b, c, d, a, x[7], 22, 0xfd469501);
-    step<roundF>(a, b, c, d, x[8], 7, 0x698098d8);
-    step<roundF>(d, a, b, c, x[9], 12, 0x8b44f7af);
-    step<roundF>(c, d, a, b, x[10], 17, 0xffff5bb1);
-    step<roundF>(b, c, d, a, x[11], 22, 0x895cd7be);
-    step<roundF>(a, b, c, d, x[12], 7, 0x6b901122);
-    step<roundF>(d, a, b, c, x[13], 12, 0xfd987193);
-    step<roundF>(c, d, a, b, x[14], 17, 0xa679438e);
-    step<roundF>(b, c, d, a, x[15], 22, 0x49b40821);
+        stepF(a, b, c, d, wordAt(block + 0), 7, 0xd76aa478);
+        stepF(d, a, b, c, wordAt(block + 4), 12, 0xe8c7b756);
+        stepF(c, d, a, b, wordAt(block + 8), 17, 0x242070db);
+        stepF(b, c, d, a, wordAt(block + 12), 22, 0xc1bdceee);
+        stepF(a, b, c, d, wordAt(block + 16), 7, 0xf57c0faf);
+        stepF(d, a, b, c, wordAt(block + 20), 12, 0x4787c62a);
+        stepF(c, d, a, b, wordAt(block + 24), 17, 0xa8304613);
+        stepF(b, c, d, a, wordAt(block + 28), 22, 0xfd469501);
+        stepF(a, b, c, d, wordAt(block + 32), 7, 0x698098d8);
+        stepF(d, a, b, c, wordAt(block + 36), 12, 0x8b44f7af);
+        stepF(c, d, a, b, wordAt(block + 40), 17, 0xffff5bb1);
+        stepF(b, c, d, a, wordAt(block + 44), 22, 0x895cd7be);
+        stepF(a, b, c, d, wordAt(block + 48), 7, 0x6b901122);
+        stepF(d, a, b, c, wordAt(block + 52), 12, 0xfd987193);
+        stepF(c, d, a, b, wordAt(block + 56), 17, 0xa679438e);
+        stepF(b, c, d, a, wordAt(block + 60), 22, 0x49b40821);
 
-    step<roundG>(a, b, c, d, x[1], 5, 0xf61e2562);
-    step<roundG>(d, a, b, c, x[6], 9, 0xc040b340);
-    step<roundG>(c, d, a, b, x[11], 14, 0x265e5a51);
-    step<roundG>(b, c, d, a, x[0], 20, 0xe9b6c7aa);
-    step<roundG>(a, b, c, d, x[5], 5, 0xd62f105d);
-    step<roundG>(d, a, b, c, x[10], 9, 0x02441453);
-    step<roundG>(c, d, a, b, x[15], 14, 0xd8a1e681);
-    step<roundG>(b, c, d, a, x[4], 20, 0xe7d3fbc8);
-    step<roundG>(a, b, c, d, x[9], 5, 0x21e1cde6);
-    step<roundG>(d, a, b, c, x[14], 9, 0xc33707d6);
-    step<roundG>(c, d, a, b, x[3], 14, 0xf4d50d87);
-    step<roundG>(b, c, d, a, x[8], 20, 0x455a14ed);
-    step<roundG>(a, b, c, d, x[13], 5, 0xa9e3e905);
-    step<roundG>(d, a, b, c, x[2], 9, 0xfcefa3f8);
-    step<roundG>(c, d, a, b, x[7], 14, 0x676f02d9);
-    step<roundG>(b, c, d, a, x[12], 20, 0x8d2a4c8a);
+        stepG(a, b, c, d, wordAt(block + 4), 5, 0xf61e2562);
+        stepG(d, a, b, c, wordAt(block + 24), 9, 0xc040b340);
+        stepG(c, d, a, b, wordAt(block + 44), 14, 0x265e5a51);
+        stepG(b, c, d, a, wordAt(block + 0), 20, 0xe9b6c7aa);
+        stepG(a, b, c, d, wordAt(block + 20), 5, 0xd62f105d);
+        stepG(d, a, b, c, wordAt(block + 40), 9, 0x02441453);
+        stepG(c, d, a, b, wordAt(block + 60), 14, 0xd8a1e681);
+        stepG(b, c, d, a, wordAt(block + 16), 20, 0xe7d3fbc8);
+        stepG(a, b, c, d, wordAt(block + 36), 5, 0x21e1cde6);
+        stepG(d, a, b, c, wordAt(block + 56), 9, 0xc33707d6);
+        stepG(c, d, a, b, wordAt(block + 12), 14, 0xf4d50d87);
+        stepG(b, c, d, a, wordAt(block + 32), 20, 0x455a14ed);
+        stepG(a, b, c, d, wordAt(block + 52), 5, 0xa9e3e905);
+        stepG(d, a, b, c, wordAt(block + 8), 9, 0xfcefa3f8);
+        stepG(c, d, a, b, wordAt(block + 28), 14, 0x676f02d9);
+        stepG(b, c, d, a, wordAt(block + 48), 20, 0x8d2a4c8a);
 
-    step<roundH>(a, b, c, d, x[5], 4, 0xfffa3942);
-    step<roundH>(d, a, b, c, x[8], 11, 0x8771f681);
-    step<roundH>(c, d, a, b, x[11], 16, 0x6d9d6122);
-    step<roundH>(b, c, d, a, x[14], 23, 0xfde5380c);
-    step<roundH>(a, b, c, d, x[1], 4, 0xa4beea44);
-    step<roundH>(d, a, b, c, x[4], 11, 0x4bdecfa9);
-    step<roundH>(c, d, a, b, x[7], 16, 0xf6bb4b60);
-    step<roundH>(b, c, d, a, x[10], 23, 0xbebfbc70);
-    step<roundH>(a, b, c, d, x[13], 4, 0x289b7ec6);
-    step<roundH>(d, a, b, c, x[0], 11, 0xeaa127fa);
-    step<roundH>(c, d, a, b, x[3], 16, 0xd4ef3085);
-    step<roundH>(b, c, d, a, x[6], 23, 0x04881d05);
-    step<roundH>(a, b, c, d, x[9], 4, 0xd9d4d039);
-    step<roundH>(d, a, b, c, x[12], 11, 0xe6db99e5);
-    step<roundH>(c, d, a, b, x[15], 16, 0x1fa27cf8);
-    step<roundH>(b, c, d, a, x[2], 23, 0xc4ac5665);
+        stepH(a, b, c, d, wordAt(block + 20), 4, 0xfffa3942);
+        stepH(d, a, b, c, wordAt(block + 32), 11, 0x8771f681);
+        stepH(c, d, a, b, wordAt(block + 44), 16, 0x6d9d6122);
+        stepH(b, c, d, a, wordAt(block + 56), 23, 0xfde5380c);
+        stepH(a, b, c, d, wordAt(block + 4), 4, 0xa4beea44);
+        stepH(d, a, b, c, wordAt(block + 16), 11, 0x4bdecfa9);
+        stepH(c, d, a, b, wordAt(block + 28), 16, 0xf6bb4b60);
+        stepH(b, c, d, a, wordAt(block + 40), 23, 0xbebfbc70);
+        stepH(a, b, c, d, wordAt(block + 52), 4, 0x289b7ec6);
+        stepH(d, a, b, c, wordAt(block + 0), 11, 0xeaa127fa);
+        stepH(c, d, a, b, wordAt(block + 12), 16, 0xd4ef3085);
+        stepH(b, c, d, a, wordAt(block + 24), 23, 0x04881d05);
+        stepH(a, b, c, d, wordAt(block + 36), 4, 0xd9d4d039);
+        stepH(d, a, b, c, wordAt(block + 48), 11, 0xe6db99e5);
+        stepH(c, d, a, b, wordAt(block + 60), 16, 0x1fa27cf8);
+        stepH(b, c, d, a, wordAt(block + 8), 23, 0xc4ac5665);
 
-    step<roundI>(a, b, c, d, x[0], 6, 0xf4292244);
-    step<roundI>(d, a, b, c, x[7], 10, 0x432aff97);
-    step<roundI>(c, d, a, b, x[14], 15, 0xab9423a7);
-    step<roundI>(b, c, d, a, x[5], 21, 0xfc93a039);
-    step<roundI>(a, b, c, d, x[12], 6, 0x655b59c3);
-    step<roundI>(d, a, b, c, x[3], 10, 0x8f0ccc92);
-    step<roundI>(c, d, a, b, x[10], 15, 0xffeff47d);
-    step<roundI>(b, c, d, a, x[1], 21, 0x85845dd1);
-    step<roundI>(a, b, c, d, x[8], 6, 0x6fa87e4f);
-    step<roundI>(d, a, b, c, x[15], 10, 0xfe2ce6e0);
-    step<roundI>(c, d, a, b, x[6], 15, 0xa3014314);
-    step<roundI>(b, c, d, a, x[13], 21, 0x4e0811a1);
-    step<roundI>(a, b, c, d, x[4], 6, 0xf7537e82);
-    step<roundI>(d, a, b, c, x[11], 10, 0xbd3af235);
-    step<roundI>(c, d, a, b, x[2], 15, 0x2ad7d2bb);
-    step<roundI>(b, c, d, a, x[9], 21, 0xeb86d391);
+        stepI(a, b, c, d, wordAt(block + 0), 6, 0xf4292244);
+        stepI(d, a, b, c, wordAt(block + 28), 10, 0x432aff97);
+        stepI(c, d, a, b, wordAt(block + 56), 15, 0xab9423a7);
+        stepI(b, c, d, a, wordAt(block + 20), 21, 0xfc93a039);
+        stepI(a, b, c, d, wordAt(block + 48), 6, 0x655b59c3);
+        stepI(d, a, b, c, wordAt(block + 12), 10, 0x8f0ccc92);
+        stepI(c, d, a, b, wordAt(block + 40), 15, 0xffeff47d);
+        stepI(b, c, d, a, wordAt(block + 4), 21, 0x85845dd1);
+        stepI(a, b, c, d, wordAt(block + 32), 6, 0x6fa87e4f);
+        stepI(d, a, b, c, wordAt(block + 60), 10, 0xfe2ce6e0);
+        stepI(c, d, a, b, wordAt(block + 24), 15, 0xa3014314);
+        stepI(b, c, d, a, wordAt(block + 52), 21, 0x4e0811a1);
+        stepI(a, b, c, d, wordAt(block + 16), 6, 0xf7537e82);
+        stepI(d, a, b, c, wordAt(block + 44), 10, 0xbd3af235);
+        stepI(c, d, a, b, wordAt(block + 8), 15, 0x2ad7d2bb);
+        stepI(b, c, d, a, wordAt(block + 36), 21, 0xeb86d391);
 
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+        a += aBefore;
+        b += bBefore;
+        c += cBefore;
+        d += dBefore;
+    }
+    state[0] = a;
+    state[1] = b;
+    state[2] = c;
+    state[3] = d;
 }
 
 std::string md5HexDigest(const std::string& bytes)

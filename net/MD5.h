@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +18,9 @@ public:
 
 private:
     void reset();
-    static void transform(std::uint32_t* state, const unsigned char* block);
+    // Runs the rounds over blockCount whole 64-byte blocks.
+    static void transform(std::uint32_t* state, const unsigned char* blocks, std::size_t blockCount);
     static void encode(unsigned char* output, const std::uint32_t* input, unsigned int length);
-    static void decode(std::uint32_t* output, const unsigned char* input, unsigned int length);
 
     std::uint32_t m_state[4];
     std::uint32_t m_count[2];  // bits fed so far, low word first

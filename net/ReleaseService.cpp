@@ -15,6 +15,7 @@
 #include "net/LoginState.h"
 #include "net/MD5.h"
 #include "net/MessageEnvelope.h"
+#include "net/ReplyFaults.h"
 #include "net/RouterAddress.h"
 #include "net/TDHttpClient.h"
 #include "foundation/TextLookup.h"
@@ -237,6 +238,10 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
 
 void ReleaseService::dispatchResponse(GameServiceResponse* response)
 {
+    // The merge and the caller read the reply knowing whose it is, for the lines of its faults.
+    GameServiceRequest* named = response->getRequest();
+    const ReplyInHand inHand(named != nullptr ? named->getName() : std::string(), &response->getData(),
+                             &response->getNotice());
     if (ReplyMergeTarget* record = replyMergeTarget()) {
         record->mergeReply(response->getData(), response->getNotice());
     }

@@ -41,9 +41,13 @@ PACKAGES=(
   python3
 )
 
+# One query for the whole list: dpkg reads its database once, not once per package. It fails
+# when a package is unknown to it, which only means that one is missing.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { sub(/:.*/, "", $1); printf "%s ", $1 }' || true)"
 missing=()
 for package in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  if [[ "$installed" != *" $package "* ]]; then
     missing+=("$package")
   fi
 done

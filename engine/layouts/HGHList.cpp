@@ -141,20 +141,24 @@ void HGHList::tdTouchEnded(tide::TDTouch* touch, tide::TDEvent* event)
 void HGHList::letGo(const TDPoint& point)
 {
     float target = m_drag.flingTarget(point, m_pContainer);
-    // The item whose left edge is nearest the target meets the list's left edge.
-    std::vector<float> edges;
-    std::vector<TDNode*> items;
-    if (TDArray* children = m_pContainer->getChildren()) {
-        for (TDObject* child : *children) {
-            TDNode* item = static_cast<TDNode*>(child);
-            edges.push_back(-item->boundingBox().origin.x);
-            items.push_back(item);
+    if (m_snapRule) {
+        target = m_snapRule(target);
+    } else {
+        // The item whose left edge is nearest the target meets the list's left edge.
+        std::vector<float> edges;
+        std::vector<TDNode*> items;
+        if (TDArray* children = m_pContainer->getChildren()) {
+            for (TDObject* child : *children) {
+                TDNode* item = static_cast<TDNode*>(child);
+                edges.push_back(-item->boundingBox().origin.x);
+                items.push_back(item);
+            }
         }
-    }
-    const int nearest = HGListDrag::nearest(edges, target);
-    if (nearest >= 0) {
-        target = edges[nearest];
-        m_pCurrentItem = items[nearest];
+        const int nearest = HGListDrag::nearest(edges, target);
+        if (nearest >= 0) {
+            target = edges[nearest];
+            m_pCurrentItem = items[nearest];
+        }
     }
     const float low = lowLimit();
     target = std::max(low, std::min(0.0f, target));

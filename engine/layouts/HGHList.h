@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/layouts/HGListDrag.h"
 #include "engine/layouts/HGUILayer.h"
 
@@ -51,6 +53,11 @@ public:
     void setKeepDragOutsideView(bool keep) { m_bKeepDragOutsideView = keep; }
     // The current touch went farther than 20 points from where it began.
     bool hasMoved() const { return m_drag.hasMoved(); }
+    // For a list that holds only the items near its view (the others made as they scroll in):
+    // the container's x a release glides to, given the fling's target (kept inside the range
+    // after); the current item then stays as it was. Empty: the nearest left edge of the items
+    // held.
+    void setSnapRule(std::function<float(float target)> rule) { m_snapRule = std::move(rule); }
 
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
     void tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event) override;
@@ -67,6 +74,7 @@ private:
     void drawIndicator();
 
     HGListDrag m_drag{HGListDrag::Axis::X};
+    std::function<float(float target)> m_snapRule;
     int m_nFirstVisibleIndex = 0;
     int m_nItemCount = 0;
     bool m_bIsFirstItem = true;

@@ -86,6 +86,57 @@ void HGVList::addItem(TDNode* node)
     }
 }
 
+void HGVList::addItems(const std::vector<TDNode*>& nodes)
+{
+    // Each item's place once all are in: the items already there rise by the height of all the
+    // new ones, and each new one by the heights of those after it.
+    std::vector<float> heights;
+    heights.reserve(nodes.size());
+    float added = 0;
+    bool anyNode = false;
+    for (TDNode* node : nodes) {
+        if (node == nullptr) {
+            tide::logMessage("HGVList: no item to add (a cell that failed to load is skipped)");
+            heights.push_back(0);
+            continue;
+        }
+        anyNode = true;
+        heights.push_back(m_fItemSpacing + node->boundingBox().size.height);
+        added += heights.back();
+    }
+    if (!anyNode) {
+        return;
+    }
+    TDArray* children = m_pContainer->getChildren();
+    const bool hadItems = children != nullptr && children->count() > 0;
+    if (hadItems) {
+        for (TDObject* child : *children) {
+            TDNode* item = static_cast<TDNode*>(child);
+            item->setPositionY(item->getPositionY() + added);
+        }
+    } else {
+        m_pContainer->setPositionY(getContentSize().height);
+    }
+    float width = m_pContainer->getContentSize().width;
+    float below = added;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        TDNode* node = nodes[i];
+        if (node == nullptr) {
+            continue;
+        }
+        below -= heights[i];
+        const TDRect box = node->boundingBox();
+        node->setPosition(node->getPosition() - box.origin + TDPoint(0, below));
+        m_pContainer->addChild(node);
+        width = std::max(width, box.size.width);
+    }
+    m_pContainer->setPositionY(m_pContainer->getPositionY() - added);
+    m_pContainer->setContentSize(TDSize(width, m_pContainer->getContentSize().height + added));
+    if (m_pTiledBackground != nullptr && !m_pContainer->getContentSize().equals(m_tLastContainerSize)) {
+        fitTiledBackground();
+    }
+}
+
 void HGVList::removeAllItems()
 {
     m_drag.empty(m_pContainer);
@@ -178,7 +229,9 @@ void HGVList::letGo(const TDPoint& point)
 {
     float target = m_drag.flingTarget(point, m_pContainer);
     TDArray* children = m_pContainer->getChildren();
-    if (m_bSnapToItems && children != nullptr && children->count() > 0) {
+    if (m_bSnapToItems && m_snapRule) {
+        target = m_snapRule(target);
+    } else if (m_bSnapToItems && children != nullptr && children->count() > 0) {
         // The item boundary nearest the target meets the list's top edge.
         const float shift = getContentSize().height - m_pContainer->getContentSize().height;
         std::vector<float> boundaries;

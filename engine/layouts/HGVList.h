@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/TDGeometry.h"
 #include "engine/layouts/HGListDrag.h"
 #include "engine/layouts/HGUILayer.h"
@@ -29,6 +32,9 @@ public:
     // Stacks the node below the items; the container grows downwards from the list's top.
     // A null node (a cell whose layout failed) is skipped with a log line.
     void addItem(tide::TDNode* node);
+    // The same as adding each node in turn, in one pass over the items already there (a long
+    // list built at once costs the number of its items, not their square).
+    void addItems(const std::vector<tide::TDNode*>& nodes);
     // Empties the container and puts it back at (0, 0) with no size.
     void removeAllItems();
     tide::TDNode* getContainer() { return m_pContainer; }
@@ -46,6 +52,10 @@ public:
     bool isScrollEnabled() const { return m_bScrollEnabled; }
     void setSnapToItems(bool snap) { m_bSnapToItems = snap; }
     bool isSnapToItems() const { return m_bSnapToItems; }
+    // For a list that holds only the items near its view (the others made as they scroll in):
+    // the container's y a release glides to, given the fling's target (kept inside the range
+    // after). Empty: the nearest boundary of the items held.
+    void setSnapRule(std::function<float(float target)> rule) { m_snapRule = std::move(rule); }
     // Off: a finger leaving the list releases it there.
     void setKeepDragOutsideView(bool keep) { m_bKeepDragOutsideView = keep; }
     // The current touch went farther than 20 points from where it began.
@@ -70,6 +80,7 @@ private:
     void placeScrollBar();
 
     HGListDrag m_drag{HGListDrag::Axis::Y};
+    std::function<float(float target)> m_snapRule;
     tide::TDSprite* m_pTiledBackground = nullptr;  // retained, a child at z -100
     tide::TDNode* m_pContainer = nullptr;          // retained, a child
     tide::TDNode* m_pScrollBar = nullptr;          // retained, a child

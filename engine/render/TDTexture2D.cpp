@@ -1,6 +1,7 @@
 #include "engine/render/TDTexture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -254,6 +255,16 @@ bool TDTexture2D::initWithString(const char* text, const char* fontName, float f
             return false;
     }
     const int horizontal = hAlignment == 0 ? 0x1 : hAlignment == 1 ? 0x3 : 0x2;
+    // The sizes become whole pixels below: one past the largest texture (or no number at all,
+    // which a layout can hold) is refused first, as the picture it would make is.
+    const unsigned int maxSize = static_cast<unsigned int>(TDConfiguration::sharedConfiguration()->getMaxTextureSize());
+    const auto fits = [maxSize](float size) { return std::fabs(size) <= static_cast<float>(maxSize); };
+    if (!fits(fontSize) || !fits(dimensions.width) || !fits(dimensions.height)) {
+        logMessage("TDTexture2D: a text at size %g in a box of %g x %g is larger than the maximum texture size %u",
+                   static_cast<double>(fontSize), static_cast<double>(dimensions.width),
+                   static_cast<double>(dimensions.height), maxSize);
+        return false;
+    }
     TDImage* image = new TDImage();
     bool ok = image->initWithString(text, static_cast<int>(dimensions.width), static_cast<int>(dimensions.height),
                                     vertical | horizontal, fontName, static_cast<int>(fontSize));

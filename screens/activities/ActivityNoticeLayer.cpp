@@ -61,8 +61,9 @@ void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     m_list->setScrollBar(nullptr);
     m_list->setItemSpacing(5);
     holder->addChild(m_list);
-    buildGrid(m_list, static_cast<int>(m_notices.getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
-              [this](int index) { return makeRow(index); });
+    // Only the rows in view are made: a start-up with thousands of notices opens at once.
+    showGrid(m_list, static_cast<int>(m_notices.getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
+             [this](int index) { return makeRow(index); });
 }
 
 void ActivityNoticeLayer::onEnter()

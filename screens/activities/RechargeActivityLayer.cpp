@@ -9,6 +9,7 @@
 #include "screens/activities/NodeAncestry.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
@@ -261,30 +262,38 @@ void RechargeActivityLayer::fillSingleTab()
     if (m_singleList == nullptr) {
         return;
     }
-    m_singleList->removeAllItems();
-    const RecordView deposit(playerRecord().deposit);
-    const JsonCore::Object& rows = deposit["item_list"].asObject();
+    const JsonCore::Object& rows = RecordView(playerRecord().deposit)["item_list"].asObject();
+    m_singleRows.clear();
     int index = 0;
     for (auto it = rows.getBegin(); it != rows.getEnd(); ++it, ++index) {
-        TDNode* row = loadTdbiNode(kSingleRowLayout, this,
-                                   tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-        if (row == nullptr) {
-            continue;
-        }
-        const RecordView item(it->second);
-        setNodeText(requiredNodeAtPath(kView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
-        setNodeText(requiredNodeAtPath(kView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
-        const int id = item["id"].asInt();
-        const bool claimable = deposit["gain_info"][std::to_string(id)].asInt() >= 1;
-        setVisibleAtPath(row, kSingleClaimGroup, claimable);
-        if (TDNode* button = nodeAtPath(row, {0, 4, 0}); claimable && button != nullptr) {
-            button->setTag(index);
-        }
-        m_singleRowIds[index] = id;
-        row->setTag(index);
-        m_singleList->addItem(row);
+        m_singleRows.pushBack(it->second);
+        m_singleRowIds[index] = RecordView(it->second)["id"].asInt();
+    }
+    // Only the rows in view are made, however many tiers the record holds.
+    if (OnDemandList* shown = OnDemandList::attachTo(m_singleList)) {
+        shown->show(static_cast<int>(m_singleRows.getSize()), [this](int row) { return makeSingleRow(row); });
     }
     showWindow(pathNode(kWindowLabels[kSingleTab]), playerRecord().deposit);
+}
+
+TDNode* RechargeActivityLayer::makeSingleRow(int index)
+{
+    TDNode* row = loadTdbiNode(kSingleRowLayout, this,
+                               tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const RecordView item = RecordView(m_singleRows).at(static_cast<unsigned>(index));
+    setNodeText(requiredNodeAtPath(kView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
+    setNodeText(requiredNodeAtPath(kView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
+    // Claimable as the record stands when the row comes into view.
+    const int id = item["id"].asInt();
+    const bool claimable = RecordView(playerRecord().deposit)["gain_info"][std::to_string(id)].asInt() >= 1;
+    setVisibleAtPath(row, kSingleClaimGroup, claimable);
+    if (TDNode* button = nodeAtPath(row, {0, 4, 0}); claimable && button != nullptr) {
+        button->setTag(index);
+    }
+    return row;
 }
 
 void RechargeActivityLayer::onClaimSingle(tide::TDObject* sender, tide::extension::TDControlEvent /*event*/)
@@ -331,16 +340,18 @@ void RechargeActivityLayer::fillLevelTab(const LevelTab& tab)
     if (list == nullptr) {
         return;
     }
-    list->removeAllItems();
     const JsonCore::Object& activity = playerRecord().*tab.activity;
-    const int reached = RecordView(activity)["now_level"].asInt();
-    const std::string progress = accumulatedProgressText(activity, tab.progressKey, tab.allReachedKey);
     std::vector<AccumulatedLevel>& levels = m_levels[tab.tab];
     levels = accumulatedLevelsOf(activity);
-    for (std::size_t index = 0; index < levels.size(); ++index) {
-        if (TDNode* row = makeLevelRow(tab, static_cast<int>(index), progress, reached)) {
-            list->addItem(row);
-        }
+    // Only the rows in view are made, however many levels the record holds.
+    if (OnDemandList* shown = OnDemandList::attachTo(list)) {
+        const LevelTab* shownTab = &tab;
+        shown->show(static_cast<int>(levels.size()), [this, shownTab](int index) {
+            const JsonCore::Object& now = playerRecord().*shownTab->activity;
+            return makeLevelRow(*shownTab, index,
+                                accumulatedProgressText(now, shownTab->progressKey, shownTab->allReachedKey),
+                                RecordView(now)["now_level"].asInt());
+        });
     }
     showWindow(pathNode(tab.windowLabel), activity);
 }
@@ -470,7 +481,12 @@ void RechargeActivityLayer::markLevelClaimed(const LevelTab& tab, GameServiceRes
 {
     const int row = rowOfRequest(tab.tab, response);
     HGHList* list = listOf(tab.tab);
-    if (row >= 0 && list != nullptr) {
+    if (row < 0) {
+        return;
+    }
+    // A row made again later (scrolled out of view and back) keeps the look.
+    m_levels[tab.tab][static_cast<std::size_t>(row)].state = LevelState::Claimed;
+    if (list != nullptr) {
         showClaimedLook(list->getContainer()->getChildByTag(row));
     }
 }

@@ -76,6 +76,7 @@ private:
     void chooseTab(int tab);
     void onTabShown(int tab);
     void fillSingleTab();
+    tide::TDNode* makeSingleRow(int index);
     void fillLevelTab(const LevelTab& tab);
     tide::TDNode* makeLevelRow(const LevelTab& tab, int index, const std::string& progress, int reached);
     void claimLevel(const LevelTab& tab, tide::TDObject* sender);
@@ -109,6 +110,8 @@ private:
 
     // A single-recharge row's "id" by the row's index; kept over refills.
     std::map<int, int> m_singleRowIds;
+    // The single-recharge rows as the last fill listed them, by index.
+    JsonCore::Array m_singleRows;
     // The levels of the accumulated tabs as last listed, by tab.
     std::map<int, std::vector<AccumulatedLevel>> m_levels;
     int m_cashBeforeClaim = 0;

@@ -92,10 +92,6 @@ void ChooseCardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* 
     m_sortMenu->setVisible(false);
 }
 
-bool ChooseCardLayer::isBuilding() const
-{
-    return m_grid != nullptr && m_grid->isBuilding();
-}
 
 void ChooseCardLayer::filterCards()
 {
@@ -167,7 +163,7 @@ void ChooseCardLayer::pairSameKeyCards()
 
 void ChooseCardLayer::rebuildCardList(TDNode* sortMenu)
 {
-    if (m_grid == nullptr || m_grid->isBuilding()) {
+    if (m_grid == nullptr) {
         return;
     }
     m_grid->rebuild();

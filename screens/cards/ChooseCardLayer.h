@@ -38,8 +38,6 @@ public:
     const JsonCore::Array& getCards() const { return m_cards; }
     HGHList* getList() const { return m_grid; }
     SortCardsLayerModule* getSortMenu() const { return m_sortMenu; }
-    // Whether pages are still being built.
-    bool isBuilding() const;
 
     // The layout's buttons: a card (its tag is its index in the cards), a sort kind, the close
     // and sort buttons.

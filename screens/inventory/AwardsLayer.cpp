@@ -16,6 +16,7 @@
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
@@ -40,21 +41,6 @@ TDNode* awardHighlightOf(TDNode* button)
 {
     TDNode* menu = button != nullptr ? button->getParent() : nullptr;
     return nodeAtPath(menu != nullptr ? menu->getParent() : nullptr, {0, 5});
-}
-
-// The award at the index in the box's key order, or null.
-const JsonCore::Value* awardAt(const JsonCore::Object& awards, int index, std::string* id)
-{
-    int i = 0;
-    for (auto it = awards.getBegin(); it != awards.getEnd(); ++it, ++i) {
-        if (i == index) {
-            if (id != nullptr) {
-                *id = it->first;
-            }
-            return &it->second;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -93,6 +79,10 @@ void AwardsLayer::buildAwardList()
     m_selectedButton.reset();
     m_describeButton.reset();
     m_awards = playerRecord().awards;
+    m_awardIds.clear();
+    for (auto it = m_awards.getBegin(); it != m_awards.getEnd(); ++it) {
+        m_awardIds.push_back(it->first);
+    }
     const int count = static_cast<int>(m_awards.getSize());
     if (m_selectedIndex >= count) {
         m_selectedIndex = std::max(count - 1, 0);
@@ -100,9 +90,9 @@ void AwardsLayer::buildAwardList()
     if (m_list == nullptr) {
         return;
     }
-    m_list->removeAllItems();
-    buildGrid(m_list, count, kAwardsGrid, [this](int index) -> TDNode* {
-        const JsonCore::Value* award = awardAt(m_awards, index, nullptr);
+    // Only the rows in view are made: a box of thousands of awards opens at once.
+    showGrid(m_list, count, kAwardsGrid, [this](int index) -> TDNode* {
+        const JsonCore::Value* award = awardAt(index);
         return award != nullptr ? makeAwardCell(*award, index) : nullptr;
     });
 }
@@ -127,9 +117,11 @@ TDNode* AwardsLayer::makeAwardCell(const JsonCore::Value& award, int index)
     }
     if (TDNode* button = requiredNodeAtPath(kView, cell, {0, 2, 0})) {
         button->setTag(index);
+        // The selected cell shows it again whenever it comes into view.
         if (index == m_selectedIndex) {
             m_selectedButton = tide::TDWeakRef(button);
             m_describeButton = tide::TDWeakRef(button);
+            setNodeVisible(awardHighlightOf(button), true);
         }
     }
     return cell;
@@ -155,24 +147,30 @@ void AwardsLayer::onViewAward(tide::TDObject* sender)
     }
     setNodeVisible(awardHighlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
     m_selectedButton = m_describeButton;
+    // The selected cell out of view is not made: its award is described all the same.
     auto* button = static_cast<TDNode*>(m_selectedButton.get());
-    if (button == nullptr) {
-        return;
-    }
-    const int index = button->getTag();
-    std::string id;
-    const JsonCore::Value* award = awardAt(m_awards, index, &id);
+    const int index = button != nullptr ? button->getTag() : m_selectedIndex;
+    const JsonCore::Value* award = awardAt(index);
     if (award == nullptr) {
         tide::logMessage("%s: no award at index %d", kView, index);
         return;
     }
-    m_selectedAwardId = RecordView(JsonCore::Value(id)).asInt();
+    m_selectedAwardId = RecordView(JsonCore::Value(m_awardIds[static_cast<std::size_t>(index)])).asInt();
     describeAward(*award);
     setNodeVisible(awardHighlightOf(button), true);
     m_selectedIndex = index;
     if (m_list != nullptr) {
         m_savedScrollY = static_cast<int>(m_list->getContainer()->getPositionY());
     }
+}
+
+const JsonCore::Value* AwardsLayer::awardAt(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_awardIds.size()) {
+        return nullptr;
+    }
+    const auto found = m_awards.find(m_awardIds[static_cast<std::size_t>(index)]);
+    return found != m_awards.getEnd() ? &found->second : nullptr;
 }
 
 void AwardsLayer::describeAward(const JsonCore::Value& value)
@@ -257,6 +255,7 @@ void AwardsLayer::onClaimAwardReply(GameServiceResponse* response)
             m_selectedIndex > kLastIndexOfTopRows) {
             container->setPositionY(static_cast<float>(keptScrollY));
             m_savedScrollY = keptScrollY;
+            OnDemandList::attachTo(m_list)->fill();
         }
     }
     playSoundEffect(kClaimSound, false);

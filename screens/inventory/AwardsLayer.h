@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/TDWeakRef.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
@@ -31,6 +34,8 @@ private:
     void onViewAwardButton(tide::TDObject* sender);
     void onViewAward(tide::TDObject* sender);
     void describeAward(const JsonCore::Value& award);
+    // The award at the index in the box's key order, or null.
+    const JsonCore::Value* awardAt(int index) const;
     void onClaimAward(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onClaimAwardReply(GameServiceResponse* response);
     void showClaimedAwardTip();
@@ -46,8 +51,9 @@ private:
     HGVList* m_list = nullptr;  // a child
     tide::TDWeakRef m_selectedButton;
     tide::TDWeakRef m_describeButton;
-    // The awards as the last build found them.
+    // The awards as the last build found them, and their ids in key order (a cell's index).
     JsonCore::Object m_awards;
+    std::vector<std::string> m_awardIds;
     int m_selectedAwardId = 0;
     JsonCore::Value m_claimedAward;
     int m_savedScrollY = 0;

@@ -69,10 +69,6 @@ bool BackpackLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)
     return true;
 }
 
-bool BackpackLayer::isBuilding() const
-{
-    return m_grid != nullptr && m_grid->isBuilding();
-}
 
 void BackpackLayer::sortCards(tide::TDObject* sender)
 {

@@ -38,7 +38,6 @@ public:
     tide::TDLabelTTF* cardNumLabel() const { return m_cardNum; }
     HGHList* getList() const { return m_grid; }
     SortCardsLayerModule* getSortMenu() const { return m_sortMenu; }
-    bool isBuilding() const;
 
 private:
     void toggleSortMenu(tide::TDObject* sender);

@@ -356,4 +356,5 @@ void StorehouseLayer::onUnlockStorageReply(GameServiceResponse* response)
     const int rise =
         static_cast<int>(container->getContentSize().height) - static_cast<int>(m_list->getContentSize().height);
     container->setPositionY(container->getPositionY() + static_cast<float>(rise));
+    fillGrid();
 }

@@ -1,6 +1,7 @@
 #include "screens/inventory/StorehouseLayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
@@ -14,6 +15,7 @@
 #include "screens/inventory/ItemDescriptionLines.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
@@ -138,6 +140,7 @@ void StorehouseLayer::onItemsChanged(tide::TDObject* object)
     const bool scrolls = container->getContentSize().height > m_list->getContentSize().height;
     if (m_currentTab == kTabAll ? m_savedScrollY != 0 : scrolls) {
         container->setPositionY(static_cast<float>(m_savedScrollY));
+        fillGrid();
     }
 }
 
@@ -191,12 +194,7 @@ void StorehouseLayer::showTab(int tab, tide::TDObject* sender)
         setNodeVisible(marks[i], i == tab);
     }
     m_currentTab = tab;
-    if (m_list != nullptr) {
-        m_list->removeAllItems();
-    }
     m_selectedButton.reset();
-    m_describeButton.reset();
-    m_cellItemByIndex.clear();
 
     JsonCore::Array items;
     for (int list : StorehouseRules::listsOfTab(tab)) {
@@ -211,14 +209,16 @@ void StorehouseLayer::showTab(int tab, tide::TDObject* sender)
     if (m_selectedIndex < 0 || m_selectedIndex >= count) {
         m_selectedIndex = count - 1;
     }
+    m_shownItems = std::move(items);
     if (tab == kTabAll) {
-        buildAllItemsList(items);
+        buildAllItemsList();
     } else {
-        buildItemList(items);
+        buildItemList();
     }
 
-    if (auto* button = static_cast<TDNode*>(m_describeButton.get())) {
-        onViewItem(button);
+    // The selected item is described whether or not its cell is in view.
+    if (m_selectedIndex >= 0 && m_selectedIndex < m_filledCells) {
+        selectCell(m_selectedIndex, static_cast<TDNode*>(m_selectedButton.get()));
     } else {
         setNodeText(m_upperDes, "");
         setNodeText(m_underDes, "");
@@ -237,22 +237,28 @@ TDNode* StorehouseLayer::loadCell()
     return cell;
 }
 
-void StorehouseLayer::buildAllItemsList(const JsonCore::Array& items)
+void StorehouseLayer::buildAllItemsList()
 {
     const int capacity = playerRecord().maxItemCount;
-    if (capacity < 0 || m_list == nullptr) {
+    m_filledCells = 0;
+    if (m_list == nullptr) {
         return;
     }
-    const int filled = std::min(capacity, static_cast<int>(items.getSize()));
+    if (capacity < 0) {
+        showGrid(m_list, 0, kStorehouseGrid, [](int) -> TDNode* { return nullptr; });
+        return;
+    }
+    m_filledCells = std::min(capacity, static_cast<int>(m_shownItems.getSize()));
     // The items, the empty cells up to the capacity, and one more: the cell that buys room.
-    buildGrid(m_list, capacity + 1, kStorehouseGrid, [&](int index) -> TDNode* {
+    // Only the rows in view are made: a storehouse of thousands of cells opens at once.
+    showGrid(m_list, capacity + 1, kStorehouseGrid, [this, capacity](int index) -> TDNode* {
         TDNode* cell = loadCell();
         if (cell == nullptr) {
             return nullptr;
         }
-        if (index < filled) {
+        if (index < m_filledCells) {
             setVisibleAtPath(cell, cell::kBody, true);
-            fillItemCell(cell, items[static_cast<unsigned>(index)], index);
+            fillItemCell(cell, m_shownItems[static_cast<unsigned>(index)], index);
         } else if (index < capacity) {
             setVisibleAtPath(cell, cell::kBody, false);
         } else {
@@ -268,15 +274,16 @@ void StorehouseLayer::buildAllItemsList(const JsonCore::Array& items)
     });
 }
 
-void StorehouseLayer::buildItemList(const JsonCore::Array& items)
+void StorehouseLayer::buildItemList()
 {
+    m_filledCells = static_cast<int>(m_shownItems.getSize());
     if (m_list == nullptr) {
         return;
     }
-    buildGrid(m_list, static_cast<int>(items.getSize()), kStorehouseGrid, [&](int index) -> TDNode* {
+    showGrid(m_list, m_filledCells, kStorehouseGrid, [this](int index) -> TDNode* {
         TDNode* cell = loadCell();
         if (cell != nullptr) {
-            fillItemCell(cell, items[static_cast<unsigned>(index)], index);
+            fillItemCell(cell, m_shownItems[static_cast<unsigned>(index)], index);
         }
         return cell;
     });
@@ -310,15 +317,12 @@ void StorehouseLayer::fillItemCell(TDNode* cell, const JsonCore::Value& item, in
 
     if (TDNode* button = requiredNodeAtPath(kView, cell, cell::kButton)) {
         button->setTag(index);
+        // The selected cell shows it again whenever it comes into view.
         if (index == m_selectedIndex) {
             m_selectedButton = tide::TDWeakRef(button);
-            m_describeButton = tide::TDWeakRef(button);
+            setNodeVisible(tabHighlightOf(button), true);
         }
     }
-    JsonCore::Value entry;
-    entry["key"] = JsonCore::Value(key);
-    entry["id"] = JsonCore::Value(stored["id"].asInt());
-    m_cellItemByIndex[storeIndexKey(index)] = entry;
 }
 
 void StorehouseLayer::onViewItemButton(tide::TDObject* sender)
@@ -336,17 +340,24 @@ void StorehouseLayer::onViewItem(tide::TDObject* sender)
     if (button == nullptr) {
         return;
     }
-    m_describeButton = tide::TDWeakRef(button);
     m_selectedIndex = button->getTag();
     if (m_selectedIndex == playerRecord().maxItemCount + 1) {
         promptUnlockStorage();
         return;
     }
+    selectCell(m_selectedIndex, button);
+}
+
+void StorehouseLayer::selectCell(int index, TDNode* button)
+{
+    m_selectedIndex = index;
     setNodeVisible(tabHighlightOf(static_cast<TDNode*>(m_selectedButton.get())), false);
     m_selectedButton = tide::TDWeakRef(button);
     setNodeVisible(tabHighlightOf(button), true);
 
-    const RecordView entry = RecordView(m_cellItemByIndex)[storeIndexKey(m_selectedIndex)];
+    // An empty cell describes nothing.
+    const RecordView entry =
+        index < m_filledCells ? RecordView(m_shownItems).at(static_cast<unsigned>(index)) : RecordView();
     m_selectedItemId = entry["id"].asInt();
     m_selectedItemKey = entry["key"].asText();
     describeItem(m_selectedItemKey, m_selectedItemId);
@@ -370,6 +381,13 @@ void StorehouseLayer::describeItem(const std::string& key, int id)
     const PlayerRecord& player = playerRecord();
     const RecordView item = RecordView(player.items)[storeIndexKey(id)];
     showEquipmentLines(lines, row, heldAttributeLine(row, item, RecordView(player.smithy)["lv"].asInt()));
+}
+
+void StorehouseLayer::fillGrid()
+{
+    if (OnDemandList* grid = m_list != nullptr ? OnDemandList::attachTo(m_list) : nullptr) {
+        grid->fill();
+    }
 }
 
 void StorehouseLayer::keepScrollPosition()

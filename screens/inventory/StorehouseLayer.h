@@ -65,13 +65,18 @@ private:
     // Shows a filter tab; a sender (a tab button) selects its first cell.
     void showTab(int tab, tide::TDObject* sender);
     void classifyItems();
-    void buildAllItemsList(const JsonCore::Array& items);
-    void buildItemList(const JsonCore::Array& items);
+    // The shown items' grid, its rows made as they come into view.
+    void buildAllItemsList();
+    void buildItemList();
+    // Makes the rows in view at once, after the grid was scrolled by code.
+    void fillGrid();
     tide::TDNode* loadCell();
     void fillItemCell(tide::TDNode* cell, const JsonCore::Value& item, int index);
     // A cell's button, unless the touch dragged the grid.
     void onViewItemButton(tide::TDObject* sender);
     void onViewItem(tide::TDObject* sender);
+    // Highlights the cell (its button, when made) and describes its item.
+    void selectCell(int index, tide::TDNode* button);
     void describeItem(const std::string& key, int id);
     void keepScrollPosition();
 
@@ -120,11 +125,11 @@ private:
 
     // A child of the storehouse.
     HGVList* m_list = nullptr;
-    // Cell buttons in the grid: the one highlighted, and the one to describe.
+    // The cell button highlighted, while its row is made.
     tide::TDWeakRef m_selectedButton;
-    tide::TDWeakRef m_describeButton;
-    // Decimal cell index -> {"key", "id"} of the grid's item cells.
-    JsonCore::Object m_cellItemByIndex;
+    // The items of the current tab, by cell index; the first m_filledCells cells show them.
+    JsonCore::Array m_shownItems;
+    int m_filledCells = 0;
     int m_selectedItemId = 0;
     std::string m_selectedItemKey;
     // The box or key of the last opening sent, for its reply.

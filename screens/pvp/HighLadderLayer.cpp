@@ -142,9 +142,20 @@ void HighLadderLayer::fillOpponents()
         return;
     }
     m_opponentList->removeAllItems();
+    // What the hall and the opponent's card show of them is never below zero.
+    JsonCore::Array counted = ladder_rules::ladderOpponents();
+    if (ladder_rules::clampOpponentCounts(counted, "rmatch.init") > 0) {
+        ladder_rules::keptLadderData()["opp_list"] = JsonCore::Value(counted);
+    }
     const JsonCore::Array& opponents = ladder_rules::ladderOpponents();
+    unsigned shown = opponents.getSize();
+    if (shown > ladder_rules::kMostHeads) {
+        tide::logMessage("%s: \"rmatch.init\" lists %u opponents; the hall shows the first %u", kView, shown,
+                         ladder_rules::kMostHeads);
+        shown = ladder_rules::kMostHeads;
+    }
     int selfIndex = -1;
-    for (unsigned i = 0; i < opponents.getSize(); ++i) {
+    for (unsigned i = 0; i < shown; ++i) {
         const bool isPlayer = RecordView(opponents[i])["uid"].asText() == playerRecord().roleId;
         if (isPlayer) {
             selfIndex = static_cast<int>(i);

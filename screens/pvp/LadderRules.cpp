@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -122,6 +123,35 @@ float headPageOffset(int selfIndex)
         return 0.0f;
     }
     return static_cast<float>(selfIndex / kHeadsPerPage) * kHeadPageWidth;
+}
+
+int clampOpponentCounts(JsonCore::Array& opponents, const char* request)
+{
+    static const char* const kCounts[] = {"rank", "fight", "level", "vip", "win_rate"};
+    int changed = 0;
+    for (const char* field : kCounts) {
+        int lowest = 0;
+        for (unsigned i = 0; i < opponents.getSize(); ++i) {
+            JsonCore::Value& opponent = opponents[i];
+            if (opponent.getType() != JsonCore::kObject) {
+                continue;
+            }
+            const auto found = opponent.getObject().find(field);
+            if (found == opponent.getObject().getEnd()) {
+                continue;
+            }
+            const int value = RecordView(found->second).asInt();
+            if (value < 0) {
+                lowest = std::min(lowest, value);
+                opponent[field] = JsonCore::Value(0);
+                ++changed;
+            }
+        }
+        if (lowest < 0) {
+            tide::logMessage("%s: \"opp_list\" holds a \"%s\" below zero (%d); read as 0", request, field, lowest);
+        }
+    }
+    return changed;
 }
 
 bool isRankNumbered(int rank)

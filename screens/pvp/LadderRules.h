@@ -60,6 +60,15 @@ constexpr float kHeadPageWidth = 860;
 // the opponents; negative when he is not listed: no move).
 float headPageOffset(int selfIndex);
 
+// The most heads the hall lists: a reply is expected to hold the dozen around the player's rank,
+// and a longer one would only cost the hall its frames.
+constexpr unsigned kMostHeads = 100;
+
+// The counts of each opponent ("rank", "fight", "level", "vip", "win_rate") below zero are read
+// as zero, in place, with one log line per field naming the request. Returns how many values
+// were changed.
+int clampOpponentCounts(JsonCore::Array& opponents, const char* request);
+
 // ---- the ranking ----
 
 // From this rank on (and unranked, rank 0) the header tells no number.

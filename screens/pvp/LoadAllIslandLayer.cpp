@@ -102,6 +102,27 @@ tide::TDNode* IslandSeaLayerLoader::createNode(tide::TDNode* /*parent*/, tide::e
 
 // ---- the map ----
 
+namespace {
+
+// The map's island n is the room in place n of the list, so a longer list is cut there (with a
+// line) rather than drawn and searched room by room on every tap.
+JsonCore::Array roomsOfMap(const JsonCore::Array& rooms)
+{
+    const unsigned islands = static_cast<unsigned>(island_rules::kIslandsPerMap);
+    if (rooms.getSize() <= islands) {
+        return rooms;
+    }
+    tide::logMessage("%s: \"island.get_list\" lists %u rooms; the map shows the first %u", LoadAllIslandLayer::kView,
+                     rooms.getSize(), islands);
+    JsonCore::Array kept;
+    for (unsigned i = 0; i < islands; ++i) {
+        kept.pushBack(rooms[i]);
+    }
+    return kept;
+}
+
+}  // namespace
+
 void LoadAllIslandLayer::bindings(Bindings<LoadAllIslandLayer>& b)
 {
     b.member("IslandSea", &LoadAllIslandLayer::m_sea);
@@ -123,7 +144,7 @@ tide::extension::TDLayerPanZoom* LoadAllIslandLayer::sea() const
 
 void LoadAllIslandLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    m_rooms = args().rooms;
+    m_rooms = roomsOfMap(args().rooms);
     m_offer = args().offer;
     if (m_sea != nullptr) {
         const tide::TDSize window = tide::TDDirector::sharedDirector()->getWinSize();
@@ -167,7 +188,7 @@ void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
         return;
     }
     const RecordView reply(replyData(response));
-    m_rooms = reply["room_list"].asArray();
+    m_rooms = roomsOfMap(reply["room_list"].asArray());
     if (ContestIslandScene* scene = ContestIslandScene::running(); scene != nullptr && scene->panel() != nullptr) {
         scene->panel()->setGarrisonEndTime(secondsFromNow(reply["garrison_cd"].asInt()));
     }

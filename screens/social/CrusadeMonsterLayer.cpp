@@ -117,7 +117,7 @@ void CrusadeMonsterLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     setNodeText(m_raiseDropAwardLabel, std::to_string(seaMonsterConfig("rate_add") * level) + "%");
     setNodeText(m_crusadeCostLabel, std::to_string(seaMonsterConfig("triple_cost")));
     setNodeText(m_remainderCrusadeCountLabel,
-                lookUpText("@friend_boss_9", {std::to_string(monster["monster_role_info"]["fight_times"].asInt())}));
+                lookUpText("@friend_boss_9", {std::to_string(monster["monster_role_info"]["fight_times"].asCount())}));
 }
 
 void CrusadeMonsterLayer::fillBonusCards(const RecordView& cards)

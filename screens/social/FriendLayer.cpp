@@ -24,6 +24,7 @@
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
@@ -64,7 +65,6 @@ const tide::TDPoint kFriendPagesAt(0, 140);
 const tide::TDPoint kSlotPageAt(0, 100);
 constexpr float kPageGap = 20;
 constexpr float kCardGap = 30;
-constexpr float kPagePace = 0.2f;
 
 // Too little copper for one help.
 const Refusal kCopperShort{RefusalShow::Dialog, "@no_resource_25"};
@@ -161,14 +161,8 @@ void FriendLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* 
         addChild(monsterList);
     }
     makeTabs();
-    m_friendPages = IncrementalBuilder::attach(
-        this, [this](int page) { return addFriendPage(page); },
-        [this](TDNode* page, int /*index*/) {
-            if (pageList != nullptr) {
-                pageList->addItem(page);
-            }
-        },
-        BuildPace{1, kPagePace, false});
+    // Only the pages in view are made, however long the list.
+    m_friendPages = pageList != nullptr ? OnDemandList::attachTo(pageList) : nullptr;
 
     sendRequest("rfriend.get_list", JsonCore::Array(), &FriendLayer::onFriendListReply);
 }
@@ -250,9 +244,6 @@ void FriendLayer::switchTab(tide::TDObject* sender)
             }
         }
     }
-    if (m_friendPages != nullptr) {
-        m_friendPages->stop();
-    }
     if (m_monsterRows != nullptr) {
         m_monsterRows->stop();
     }
@@ -288,12 +279,12 @@ void FriendLayer::showFriendTab()
     if (pageList == nullptr || m_friendPages == nullptr) {
         return;
     }
-    pageList->removeAllItems();
     pageList->setPosition(kFriendPagesAt);
     friendCardsAdded = 0;
     cardsPerPage = kCardsPerPage;
     const int friends = static_cast<int>(playerRecord().friends.getSize());
-    m_friendPages->start((friends + cardsPerPage - 1) / cardsPerPage);
+    m_friendPages->show((friends + cardsPerPage - 1) / cardsPerPage, [this](int page) { return addFriendPage(page); },
+                        kPageSize.width);
 }
 
 TDNode* FriendLayer::addFriendPage(int page)

@@ -11,11 +11,12 @@
 class HGHList;
 class HGVList;
 class IncrementalBuilder;
+class OnDemandList;
 class TabFrame;
 
 // The friends screen ("20_haoyou", registered as "FriendLayer"), the player's social hub with
-// three tabs: 1 the friends (their cards and the friend requests, six to a page, a page every
-// 0.2 s, with the batch help and the player search), 2 the alliance (the ally slots by VIP
+// three tabs: 1 the friends (their cards and the friend requests, six to a page, the pages made as
+// they come into view, with the batch help and the player search), 2 the alliance (the ally slots by VIP
 // level and the alliance pop-ups; it opens at the "ally" unlock level) and 3 the friends' sea
 // monsters. Opening asks for the friend list and then the monster list ("rfriend.get_list",
 // "rfriend.get_monster_list"); the tab is built once both are in: the one the opener asked for
@@ -113,8 +114,8 @@ private:
     Retained<tide::TDNode> m_allyPage;
     Retained<tide::TDNode> m_seaMonsterBadge;
     Retained<tide::TDNode> m_emptyMonstersHint;
-    // Builds the friend pages, one every 0.2 s; a child.
-    IncrementalBuilder* m_friendPages = nullptr;
+    // The friend pages, made as they come into view; a child of the page list.
+    OnDemandList* m_friendPages = nullptr;
     TabFrame* m_tabs = nullptr;  // a child; borrowed
 };
 DEFINE_LAYER_LOADER(FriendLayer);

@@ -1,12 +1,29 @@
 #include "shell/kit/ListBuilders.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/base/TDLog.h"
+#include "engine/core/TDArray.h"
 #include "engine/layouts/HGVList.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/SmallLoadingLayer.h"
 
 using tide::TDNode;
+
+namespace {
+
+// A cell in its row, as its column's place and tag.
+void putInRow(TDNode* row, TDNode* cell, int index, const GridShape& shape)
+{
+    const int column = index % shape.perRow;
+    cell->setTag(column);
+    cell->setPositionX(shape.left + column * shape.columnStep);
+    row->addChild(cell);
+}
+
+}  // namespace
 
 // ---- grids ----
 
@@ -27,22 +44,58 @@ TDNode* GridRows::place(TDNode* cell, int index) const
     }
     TDNode* rows = list->getContainer();
     const int rowTag = index / m_shape.perRow;
-    for (int tag = 0; tag <= rowTag; ++tag) {
-        if (rows->getChildByTag(tag) == nullptr) {
-            TDNode* row = TDNode::create();
-            row->setContentSize(m_shape.rowSize);
-            row->setTag(tag);
-            list->addItem(row);
+    // Rows come in order: the cell's row is the last one, or a new one after it. Only a cell
+    // placed out of order looks its row up.
+    tide::TDArray* children = rows->getChildren();
+    auto* last = children != nullptr && children->count() > 0 ? static_cast<TDNode*>(children->lastObject()) : nullptr;
+    TDNode* row = nullptr;
+    if (last != nullptr && last->getTag() == rowTag) {
+        row = last;
+    } else if (last == nullptr || (last->getTag() >= 0 && last->getTag() < rowTag)) {
+        std::vector<TDNode*> added;
+        for (int tag = last != nullptr ? last->getTag() + 1 : 0; tag <= rowTag; ++tag) {
+            added.push_back(makeEmptyRow(tag));
         }
+        list->addItems(added);
+        row = added.back();
+    } else {
+        for (int tag = 0; tag <= rowTag; ++tag) {
+            if (rows->getChildByTag(tag) == nullptr) {
+                list->addItem(makeEmptyRow(tag));
+            }
+        }
+        row = rows->getChildByTag(rowTag);
     }
-    TDNode* row = rows->getChildByTag(rowTag);
     if (cell != nullptr) {
-        const int column = index % m_shape.perRow;
-        cell->setTag(column);
-        cell->setPositionX(m_shape.left + column * m_shape.columnStep);
-        row->addChild(cell);
+        putInRow(row, cell, index, m_shape);
     }
     return row;
+}
+
+TDNode* GridRows::makeEmptyRow(int rowTag) const
+{
+    TDNode* row = TDNode::create();
+    row->setContentSize(m_shape.rowSize);
+    row->setTag(rowTag);
+    return row;
+}
+
+TDNode* makeGridRow(int row, int count, const GridShape& shape, const std::function<TDNode*(int index)>& makeCell)
+{
+    const int perRow = std::max(1, shape.perRow);
+    TDNode* made = TDNode::create();
+    made->setContentSize(shape.rowSize);
+    made->setTag(row);
+    const int first = row * perRow;
+    for (int index = first; index < count && index < first + perRow; ++index) {
+        TDNode* cell = makeCell(index);
+        if (cell == nullptr) {
+            tide::logMessage("grid: cell %d was not made; its place stays empty", index);
+            continue;
+        }
+        putInRow(made, cell, index, shape);
+    }
+    return made;
 }
 
 int buildGrid(HGVList* list, int count, const GridShape& shape, const std::function<TDNode*(int index)>& makeCell)
@@ -52,20 +105,54 @@ int buildGrid(HGVList* list, int count, const GridShape& shape, const std::funct
         return 0;
     }
     const GridRows rows(list, shape);
-    int made = 0;
-    TDNode* lastRow = nullptr;
-    for (int index = 0; index < count; ++index) {
-        TDNode* cell = makeCell(index);
-        if (cell == nullptr) {
-            tide::logMessage("grid: cell %d was not made; its place stays empty", index);
+    tide::TDArray* held = list->getContainer()->getChildren();
+    if (held != nullptr && held->count() > 0) {
+        // Rows already there take their cells where their tags say.
+        int made = 0;
+        TDNode* lastRow = nullptr;
+        for (int index = 0; index < count; ++index) {
+            TDNode* cell = makeCell(index);
+            if (cell == nullptr) {
+                tide::logMessage("grid: cell %d was not made; its place stays empty", index);
+            }
+            TDNode* row = rows.place(cell, index);
+            if (row != lastRow) {
+                lastRow = row;
+                ++made;
+            }
         }
-        TDNode* row = rows.place(cell, index);
-        if (row != lastRow) {
-            lastRow = row;
-            ++made;
-        }
+        return made;
     }
-    return made;
+    // An empty list takes every row at once.
+    const GridShape fixed = rows.shape();
+    std::vector<TDNode*> built;
+    for (int row = 0; row * fixed.perRow < count; ++row) {
+        built.push_back(makeGridRow(row, count, fixed, makeCell));
+    }
+    list->addItems(built);
+    return static_cast<int>(built.size());
+}
+
+OnDemandList* showGrid(HGVList* list, int count, const GridShape& shape, std::function<TDNode*(int index)> makeCell)
+{
+    if (list == nullptr || !makeCell) {
+        tide::logMessage("grid: %s; nothing is shown", list == nullptr ? "no list" : "no cell maker");
+        return nullptr;
+    }
+    OnDemandList* view = OnDemandList::attachTo(list);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    if (shape.perRow < 1) {
+        tide::logMessage("grid: %d cells per row; one per row instead", shape.perRow);
+    }
+    GridShape fixed = shape;
+    fixed.perRow = std::max(1, shape.perRow);
+    const int rows = count > 0 ? (count + fixed.perRow - 1) / fixed.perRow : 0;
+    view->show(
+        rows, [count, fixed, makeCell](int row) { return makeGridRow(row, count, fixed, makeCell); },
+        fixed.rowSize.height);
+    return view;
 }
 
 int gridIndexOf(TDNode* cell, int perRow)

@@ -7,6 +7,7 @@
 #include "shell/kit/ScreenHelper.h"
 
 class HGVList;
+class OnDemandList;
 
 // Filling the engine's lists (HGVList, HGHList) with cells made from layouts, the one way.
 // Every cell stands for one element of the screen's data, its index; the builders tag what
@@ -41,18 +42,40 @@ public:
     GridRows(HGVList* list, const GridShape& shape);
 
     // Puts the cell (null: the place stays empty) of the index into its row and returns the
-    // row, or null when the list has gone or the index is negative.
+    // row, or null when the list has gone or the index is negative. Cells placed in order cost
+    // the same however many rows stand before them.
     tide::TDNode* place(tide::TDNode* cell, int index) const;
+    // The shape as placed (at least one cell a row).
+    const GridShape& shape() const { return m_shape; }
 
 private:
+    tide::TDNode* makeEmptyRow(int rowTag) const;
+
     tide::TDWeakRef m_list;
     GridShape m_shape;
 };
 
-// Builds the grid of count cells at once: makeCell(i) for i = 0 .. count-1, each placed by
-// GridRows. An empty grid makes no row. Returns the number of rows made.
+// Row row of a grid of count cells: a node of the shape's row size tagged with the row number,
+// holding makeCell(i) for the row's indices, each tagged with its column and placed at its x;
+// a cell that cannot be made leaves its place empty after a log line.
+tide::TDNode* makeGridRow(int row, int count, const GridShape& shape,
+                          const std::function<tide::TDNode*(int index)>& makeCell);
+
+// Builds the grid of count cells at once: makeCell(i) for i = 0 .. count-1, row by row (into
+// the rows the list already holds, by their tags, when it holds some). An empty grid makes no
+// row. Returns the number of rows made. Its time grows with the count, but every cell is made:
+// a grid a reply can make long is shown with showGrid.
 int buildGrid(HGVList* list, int count, const GridShape& shape,
               const std::function<tide::TDNode*(int index)>& makeCell);
+
+// Shows the grid of count cells on demand (OnDemandList): the list scrolls over every row, but
+// a row and its cells are made only while it is in view or next to it, and go once far from
+// it; rows and cells are tagged as buildGrid tags them, so gridIndexOf reads them alike. What
+// the list held before goes. makeCell is kept and called as rows come into view (it must not
+// capture locals by reference). Returns the list's on-demand view, or null after a log line
+// without a list or a maker.
+OnDemandList* showGrid(HGVList* list, int count, const GridShape& shape,
+                       std::function<tide::TDNode*(int index)> makeCell);
 
 // The index of a cell GridRows placed, from its tags and its row's; -1 for a null cell or one
 // outside a row.

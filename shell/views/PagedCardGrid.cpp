@@ -5,8 +5,8 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "shell/kit/LayoutLoading.h"
-#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardViews.h"
 
@@ -43,38 +43,37 @@ PagedCardGrid* PagedCardGrid::attachTo(TDNode* screen, const tide::TDPoint& posi
     grid->setClipEnabled(true);
     grid->setItemSpacing(kPageSpacing);
     screen->addChild(grid);
-    grid->m_builder = IncrementalBuilder::attach(
-        screen, [grid](int index) { return grid->makeCardView(index); },
-        [grid](TDNode* view, int index) { grid->placeCardView(view, index); }, BuildPace{kCardsPerPage, 0.0f, false});
+    grid->m_pages = OnDemandList::attachTo(grid);
     return grid;
 }
 
 void PagedCardGrid::rebuild()
 {
-    if (m_builder == nullptr) {
+    if (m_pages == nullptr) {
         return;
     }
-    removeAllItems();
-    m_builder->start(static_cast<int>(m_cards->getSize()));
-}
-
-bool PagedCardGrid::isBuilding() const
-{
-    return m_builder != nullptr && m_builder->isBuilding();
+    const int cards = static_cast<int>(m_cards->getSize());
+    m_pages->show((cards + kCardsPerPage - 1) / kCardsPerPage, [this](int page) { return makePage(page); },
+                  kPageSize.width);
 }
 
 TDNode* PagedCardGrid::pageAt(int page)
 {
-    return getContainer() != nullptr ? getContainer()->getChildByTag(page) : nullptr;
+    return m_pages != nullptr ? m_pages->itemAt(page) : nullptr;
 }
 
-void PagedCardGrid::cleanup()
+TDNode* PagedCardGrid::makePage(int page)
 {
-    if (m_builder != nullptr) {
-        m_builder->stop();
-        m_builder = nullptr;
+    TDNode* made = TDNode::create();
+    made->setContentSize(kPageSize);
+    for (int index = page * kCardsPerPage; index < (page + 1) * kCardsPerPage; ++index) {
+        if (TDNode* view = makeCardView(index)) {
+            view->setTag(index);
+            made->addChild(view);
+        }
     }
-    HGHList::cleanup();
+    // A page none of whose cards could be read shows nothing: its place stays empty.
+    return made->getChildrenCount() > 0 ? made : nullptr;
 }
 
 TDNode* PagedCardGrid::makeCardView(int index)
@@ -110,17 +109,4 @@ TDNode* PagedCardGrid::makeCardView(int index)
         button->setTag(index);
     }
     return view;
-}
-
-void PagedCardGrid::placeCardView(TDNode* view, int index)
-{
-    const int pageNumber = index / kCardsPerPage;
-    TDNode* page = pageAt(pageNumber);
-    if (page == nullptr) {
-        page = TDNode::create();
-        page->setContentSize(kPageSize);
-        page->setTag(pageNumber);
-        addItem(page);
-    }
-    page->addChild(view);
 }

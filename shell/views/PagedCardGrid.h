@@ -4,7 +4,7 @@
 #include "engine/layouts/HGHList.h"
 #include "json/JsonValue.h"
 
-class IncrementalBuilder;
+class OnDemandList;
 
 // Where the block of a page's cards stands on its page.
 enum class CardBlock {
@@ -15,16 +15,16 @@ enum class CardBlock {
 // The paged grid of a screen's own big cards (the card picker, the bag's card tab): a
 // horizontal list of 730 x 440 pages, ten points apart, each holding up to eight half-size
 // "99_card_big" views in two rows of four, the columns five points apart, row 0 above row 1.
-// Page p (tagged p) holds the cards 8p to 8p+7 of the screen's card array; the pages are built
-// one a frame, never all at once. Each card is read with the screen as owner, so its
-// "ViewCardBtn" calls the screen, and that button carries the card's index in the array:
+// Page p (tagged p) holds the cards 8p to 8p+7 of the screen's card array; only the page in view
+// and the one either side are made, as the pages scroll in (OnDemandList), so a bag of
+// thousands opens at once. Each card is read with the screen as owner, so its "ViewCardBtn"
+// calls the screen, and that button carries the card's index in the array:
 //
 //     m_grid = PagedCardGrid::attachTo(this, {115, 140}, CardBlock::FromCorner, m_cards);
 //     m_grid->rebuild();  // after every sort
 //
-// The grid reads the array as each card is made, so a card gone since the build began (a
-// sale) makes no view, and the others keep their indexes. It stops building when it is
-// removed, and with its screen. Main thread.
+// The grid reads the array as each page is made, so a card gone since the last rebuild (a
+// sale) makes no view, and the others keep their indexes. Main thread.
 class PagedCardGrid : public HGHList {
 public:
     static constexpr int kCardsPerPage = 8;
@@ -36,22 +36,17 @@ public:
     static PagedCardGrid* attachTo(tide::TDNode* screen, const tide::TDPoint& position, CardBlock block,
                                    const JsonCore::Array& cards);
 
-    // Empties the pages and builds them again from the first card, one page a frame; a build
-    // under way starts over.
+    // Shows the pages again from the first card (after a sort): the pages in view are made now.
     void rebuild();
-    bool isBuilding() const;
-    // The page of that number, or null while it is not built.
+    // The page of that number, or null while it is not made (out of view).
     tide::TDNode* pageAt(int page);
-
-    // Removing the grid ends its build.
-    void cleanup() override;
 
 private:
     PagedCardGrid() = default;
+    tide::TDNode* makePage(int page);
     tide::TDNode* makeCardView(int index);
-    void placeCardView(tide::TDNode* view, int index);
 
     const JsonCore::Array* m_cards = nullptr;
     CardBlock m_block = CardBlock::FromCorner;
-    IncrementalBuilder* m_builder = nullptr;  // a helper of the screen
+    OnDemandList* m_pages = nullptr;  // a child
 };

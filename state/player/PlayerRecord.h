@@ -159,9 +159,16 @@ public:
     JsonCore::Object dynamicCounts;  // badge counts by function
 
 private:
-    // Sets the levels of the research ids that list names; ids outside the table are logged
-    // and skipped.
+    // Sets the levels of the research ids that list names: an object of research id -> current
+    // level row key, or an array whose element i is research i + 1's row key or level. Ids
+    // outside the table are skipped, with one line for the list.
     void applyResearchList(const JsonCore::Value& list);
+    // One research's level from its current row key (or, when levelsAsNumbers, its level);
+    // false when the id is outside the table.
+    bool setResearchLevel(const std::string& idText, const JsonCore::Value& current, bool levelsAsNumbers);
+    // Item entries of a reply's section (where names it): a "num" below zero is stored as 0 and
+    // a "key" the item table lacks is kept, each logged once.
+    static void checkItemEntries(JsonCore::Object& entries, const char* where);
     // Turns every slot's non-zero "cd" into its end time.
     void convertFreeSlotCoolDowns();
     // shipUnlocked once level reaches the ship's unlock level.

@@ -2,6 +2,7 @@
 
 #include "data/AchievementTables.h"
 #include "data/ChapterTables.h"
+#include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordServices.h"
@@ -17,9 +18,8 @@ namespace {
 // The merge of an id-keyed section: a null entry removes the id, an unknown id is handed to
 // onAdded, a known one to onPresent with the stored entry.
 template <typename OnAdded, typename OnPresent>
-void mergeEntities(Object& member, const Value& section, OnAdded onAdded, OnPresent onPresent)
+void mergeEntities(Object& member, const Object& entries, OnAdded onAdded, OnPresent onPresent)
 {
-    const Object& entries = section.getObject();
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
         auto stored = member.find(it->first);
         if (it->second.isNull()) {
@@ -35,11 +35,11 @@ void mergeEntities(Object& member, const Value& section, OnAdded onAdded, OnPres
 }
 
 // The merge where a known id takes the listed keys only.
-void mergeEntityKeys(Object& member, const Value& section, std::initializer_list<const char*> keys,
+void mergeEntityKeys(Object& member, const Object& entries, std::initializer_list<const char*> keys,
                      bool asIntegers = false)
 {
     mergeEntities(
-        member, section, [&](const std::string& id, const Value& entry) { member[id] = entry; },
+        member, entries, [&](const std::string& id, const Value& entry) { member[id] = entry; },
         [&](Value& stored, const Value& entry) { copyPresentKeys(stored, entry, keys, asIntegers); });
 }
 
@@ -169,19 +169,23 @@ void PlayerRecord::applyBaseChanges(Value b)
             *field.member = intOf(b, field.key);
         }
     }
-    if (isPresent(b, "free_slot_info")) {
-        freeSlotInfo = objectOf(b, "free_slot_info");
+    // The base's own sections: one of another shape is logged once and changes nothing.
+    const char* const where = "notice \"base\"";
+    const Value& slots = sectionOf(b, "free_slot_info", JsonCore::kObject, where);
+    if (!slots.isNull()) {
+        freeSlotInfo = slots.getObject();
         convertFreeSlotCoolDowns();
     }
-    const Object& troopChanges = objectOf(b, "troop");
+    const Object& troopChanges = sectionOf(b, "troop", JsonCore::kObject, where).getObject();
     for (auto it = troopChanges.getBegin(); it != troopChanges.getEnd(); ++it) {
         troops[it->first] = it->second;
     }
     if (isPresent(b, "base_lineup_key")) {
         baseLineupKey = stringOf(b, "base_lineup_key");
     }
-    if (isPresent(b, "base_lineup_info")) {
-        baseLineupInfo = arrayOf(b, "base_lineup_info");
+    const Value& lineup = sectionOf(b, "base_lineup_info", JsonCore::kArray, where);
+    if (!lineup.isNull()) {
+        baseLineupInfo = lineup.getArray();
     }
     if (isPresent(b, "lab_research_cd")) {
         labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
@@ -197,15 +201,17 @@ void PlayerRecord::applyBaseChanges(Value b)
             *field.member = intOf(b, field.key);
         }
     }
-    if (isPresent(b, "union_award_info")) {
-        unionAwardInfo = objectOf(b, "union_award_info");
+    const Value& unionAwards = sectionOf(b, "union_award_info", JsonCore::kObject, where);
+    if (!unionAwards.isNull()) {
+        unionAwardInfo = unionAwards.getObject();
     }
     if (isPresent(b, "card_max_level")) {
         cardMaxLevel = intOf(b, "card_max_level");
         refreshCardCaps();
     }
-    if (isPresent(b, "lab_research_list")) {
-        applyResearchList(memberOf(b, "lab_research_list"));
+    const Value& research = sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where);
+    if (!research.isNull()) {
+        applyResearchList(research);
     }
     postChange("play_base_value_change");
 }
@@ -214,7 +220,7 @@ void PlayerRecord::applyCardChanges(Value c)
 {
     newCardIds.clear();
     mergeEntities(
-        cards, c,
+        cards, c.getObject(),
         [&](const std::string& id, const Value& card) {
             newCardIds.pushBack(Value(id));
             Value& stored = cards[id];
@@ -239,10 +245,25 @@ void PlayerRecord::applyCardChanges(Value c)
 
 void PlayerRecord::applyItemChanges(Value section)
 {
-    mergeEntityKeys(items, section,
+    Object entries = section.takeObject();
+    checkItemEntries(entries, "notice \"items\"");
+    mergeEntityKeys(items, entries,
                     {"key", "num", "sale_copper", "attack", "defence", "hp", "is_fit", "rcard_id", "level", "effect",
                      "next_effect"});
     postChange("items_value_change");
+}
+
+void PlayerRecord::checkItemEntries(Object& entries, const char* where)
+{
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        keepCount(it->second, "num", where);
+        const Value& key = memberOf(it->second, "key");
+        if (key.isString() && !itemKeyKnown(key.getString())) {
+            // Kept as sent: the screens that show it say what they lack.
+            reportReplyFault(std::string(), std::string(where) + " \"key\"",
+                             "is \"" + key.getString() + "\", which the item table lacks");
+        }
+    }
 }
 
 void PlayerRecord::applyArenaChanges(Value a)
@@ -264,7 +285,7 @@ void PlayerRecord::applyArenaChanges(Value a)
 void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 {
     mergeEntities(
-        chapters, c,
+        chapters, c.getObject(),
         [&](const std::string& key, const Value& chapter) {
             chapters[key] = chapter;
             newChapterOpened = true;
@@ -295,7 +316,7 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 
 void PlayerRecord::applyLineupChanges(Value section)
 {
-    mergeEntityKeys(lineups, section, {"unlock_count"}, true);
+    mergeEntityKeys(lineups, section.getObject(), {"unlock_count"}, true);
 }
 
 void PlayerRecord::applyAwardChanges(Value section)

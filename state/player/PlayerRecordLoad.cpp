@@ -3,6 +3,7 @@
 // each loader is handed rather than copied once more: a long-played account's cards, items
 // and missions run to megabytes.
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -73,18 +74,20 @@ void PlayerRecord::loadBase(Value b)
     maxItemCount = intOf(b, "max_item_count");
     fight = intOf(b, "fight");
 
-    freeSlotInfo = objectOf(b, "free_slot_info");
-    troops = objectOf(b, "troop");
+    // The base's own sections: one of another shape reads as empty, logged once.
+    const char* const where = "data \"base\"";
+    freeSlotInfo = sectionOf(b, "free_slot_info", JsonCore::kObject, where).getObject();
+    troops = sectionOf(b, "troop", JsonCore::kObject, where).getObject();
     convertFreeSlotCoolDowns();
 
     baseLineupKey = stringOf(b, "base_lineup_key");
-    baseLineupInfo = arrayOf(b, "base_lineup_info");
+    baseLineupInfo = sectionOf(b, "base_lineup_info", JsonCore::kArray, where).getArray();
     labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
     unlockItemCount = intOf(b, "unlock_item_count");
     unlockCardCount = intOf(b, "unlock_card_count");
     maxFriendNum = intOf(b, "max_friend_num");
     maxUnionNum = intOf(b, "max_union_num");
-    unionAwardInfo = objectOf(b, "union_award_info");
+    unionAwardInfo = sectionOf(b, "union_award_info", JsonCore::kObject, where).getObject();
 
     // One level per research id; a second load starts again from zeros instead of
     // growing the list past the table.
@@ -92,34 +95,69 @@ void PlayerRecord::loadBase(Value b)
     for (unsigned i = 0; i < ResearchSkillsTable.getSize(); ++i) {
         labResearchLevels.pushBack(Value(0));
     }
-    applyResearchList(memberOf(b, "lab_research_list"));
+    applyResearchList(sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where));
 }
 
 void PlayerRecord::applyResearchList(const Value& list)
 {
-    const Object& entries = list.getObject();
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        int id = decimalOf(it->first);
-        if (id < 1 || static_cast<unsigned>(id) > labResearchLevels.getSize()) {
-            tide::logMessage("PlayerRecord: research id \"%s\" is outside the research table (%u ids), skipped",
-                             it->first.c_str(), labResearchLevels.getSize());
-            continue;
+    // The server keys each research's current level row by research id; a list gives research
+    // i + 1 at element i, by its row key or by its level.
+    std::string firstOutside;
+    unsigned outside = 0;
+    const auto apply = [&](const std::string& idText, const Value& current, bool levelsAsNumbers) {
+        if (!setResearchLevel(idText, current, levelsAsNumbers) && outside++ == 0) {
+            firstOutside = idText;
         }
-        auto research = ResearchSkillsTable.find(std::to_string(id));
-        if (research == ResearchSkillsTable.getEnd()) {
-            continue;
+    };
+    if (list.getType() == JsonCore::kArray) {
+        const Array& levels = list.getArray();
+        for (unsigned i = 0; i < levels.getSize(); ++i) {
+            apply(std::to_string(i + 1ULL), levels[i], true);
         }
-        const Object& levels = research->second.getObject();
-        int count = static_cast<int>(levels.getSize());
-        const std::string& current = it->second.getString();
-        for (auto level = levels.getBegin(); level != levels.getEnd(); ++level) {
-            if (stringOf(level->second, "Key") != current) {
-                continue;
-            }
-            int number = decimalOf(level->first);
-            labResearchLevels[static_cast<unsigned>(id - 1)] = number >= count ? count : number;
+    } else {
+        const Object& entries = list.getObject();
+        for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+            apply(it->first, it->second, false);
         }
     }
+    // One line for the list, however long it runs past the table.
+    if (outside == 1) {
+        tide::logMessage("PlayerRecord: research id \"%s\" is outside the research table (%u ids), skipped",
+                         firstOutside.c_str(), labResearchLevels.getSize());
+    } else if (outside > 1) {
+        tide::logMessage(
+            "PlayerRecord: research id \"%s\" and %u more are outside the research table (%u ids), "
+            "skipped",
+            firstOutside.c_str(), outside - 1, labResearchLevels.getSize());
+    }
+}
+
+bool PlayerRecord::setResearchLevel(const std::string& idText, const Value& current, bool levelsAsNumbers)
+{
+    const int id = decimalOf(idText);
+    if (id < 1 || static_cast<unsigned>(id) > labResearchLevels.getSize()) {
+        return false;
+    }
+    auto research = ResearchSkillsTable.find(std::to_string(id));
+    if (research == ResearchSkillsTable.getEnd()) {
+        return true;
+    }
+    const Object& levels = research->second.getObject();
+    const int count = static_cast<int>(levels.getSize());
+    Value& stored = labResearchLevels[static_cast<unsigned>(id - 1)];
+    if (levelsAsNumbers && current.isInteger()) {
+        stored = std::clamp(current.getInt(), 0, count);
+        return true;
+    }
+    const std::string& currentKey = current.getString();
+    for (auto level = levels.getBegin(); level != levels.getEnd(); ++level) {
+        if (stringOf(level->second, "Key") != currentKey) {
+            continue;
+        }
+        const int number = decimalOf(level->first);
+        stored = number >= count ? count : number;
+    }
+    return true;
 }
 
 void PlayerRecord::convertFreeSlotCoolDowns()
@@ -196,6 +234,7 @@ void PlayerRecord::loadBuildings(Value s)
     if (!plunderAwards.isEmpty()) {
         dock["plunder_Copper"] = intOf(plunderAwards[0], "num");
     }
+    keepCount(dock, "retrieve_times", "data \"building\" \"dock\"");
 }
 
 void PlayerRecord::loadCards(Value c)
@@ -223,6 +262,7 @@ void PlayerRecord::computeFight()
 void PlayerRecord::loadItems(Value section)
 {
     items = section.takeObject();
+    checkItemEntries(items, "data \"items\"");
 }
 
 void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
@@ -276,6 +316,8 @@ void PlayerRecord::loadActivities(Value t)
     witch["status2"] = memberOf(witchSection, "status2");
 
     turnCard = memberOf(t, "turn_card");
+    keepCount(turnCard, "award_count", "data \"act\" \"turn_card\"");
+    keepCount(worship, "day_count", "data \"act\" \"worship\"");
     gradeRewards = objectOf(t, "grade_reward");
     recharge = objectOf(t, "recharge");
     deposit = objectOf(t, "deposit");
@@ -302,6 +344,9 @@ void PlayerRecord::loadModules(Value d)
     }
     const Value& match = memberOf(d, "match");
     if (!match.isNull()) {
+        if (auto stored = modules.find("match"); stored != modules.getEnd()) {
+            keepCount(stored->second, "fight_times", "data \"module\" \"match\"");
+        }
         if (isPresent(match, "match_cd")) {
             modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
         }

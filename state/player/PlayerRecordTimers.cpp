@@ -85,6 +85,7 @@ void PlayerRecord::applyBuildingChanges(Value s)
             storeCoolDown(member, n, "rob_cd", "rob_cd_endtime");
             storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime");
             copyPresentKeys(member, n, {"retrieve_times", "raid_targets", "raid_target_key"});
+            keepCount(member, "retrieve_times", "notice \"building\" \"dock\"");
             copyPresentKeys(member, n, {"raid_can_gain", "raid_battle_result"}, true);
             const JsonCore::Array& plunderAwards = arrayOf(n, "plunder_award_list");
             if (!plunderAwards.isEmpty()) {
@@ -117,6 +118,7 @@ void PlayerRecord::applyActivityChanges(Value t)
 {
     if (isPresent(t, "worship")) {
         copyPresentKeys(worship, memberOf(t, "worship"), {"day_count", "status"});
+        keepCount(worship, "day_count", "notice \"act\" \"worship\"");
     }
     if (isPresent(t, "witch")) {
         copyPresentKeys(witch, memberOf(t, "witch"), {"status1", "status2"});
@@ -124,6 +126,7 @@ void PlayerRecord::applyActivityChanges(Value t)
     if (isPresent(t, "turn_card")) {
         const Value& change = memberOf(t, "turn_card");
         copyPresentKeys(turnCard, change, {"award_count"});
+        keepCount(turnCard, "award_count", "notice \"act\" \"turn_card\"");
         const Object& gained = objectOf(change, "already_get_award");
         if (gained.getSize() > 0) {
             turnCard["already_get_award"][gained.getBegin()->first] = gained.getBegin()->second;
@@ -199,6 +202,9 @@ void PlayerRecord::applyModuleChanges(Value d)
             if (isPresent(match, key)) {
                 modules["match"][key] = intOf(match, key);
             }
+        }
+        if (auto stored = modules.find("match"); stored != modules.getEnd()) {
+            keepCount(stored->second, "fight_times", "notice \"module\" \"match\"");
         }
         if (isPresent(match, "match_cd")) {
             modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));

@@ -5,6 +5,7 @@
 
 #include "engine/core/TDNotificationCenter.h"
 #include "foundation/GameUtils.h"
+#include "net/ReplyFaults.h"
 
 namespace record_reading {
 
@@ -64,6 +65,36 @@ const JsonCore::Object& objectOf(const JsonCore::Value& value, const std::string
 const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& key)
 {
     return memberOf(value, key).getArray();
+}
+
+const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
+                                 const char* where)
+{
+    return sectionOf(owner, key, type, type, where);
+}
+
+const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
+                                 JsonCore::ValueType otherType, const char* where)
+{
+    const JsonCore::Value& member = memberOf(owner, key);
+    if (member.isNull() || member.getType() == type || member.getType() == otherType) {
+        return member;
+    }
+    std::string expected = jsonTypeName(type);
+    if (otherType != type) {
+        expected += std::string(" or ") + jsonTypeName(otherType);
+    }
+    reportReplyFault(std::string(), std::string(where) + " \"" + key + "\"",
+                     std::string("is ") + jsonTypeName(member.getType()) + ", not " + expected + "; read as empty");
+    return sharedNull();
+}
+
+void keepCount(JsonCore::Value& section, const std::string& key, const std::string& where)
+{
+    const JsonCore::Value& count = memberOf(section, key);
+    if (count.isInteger() && count.getInt() < 0) {
+        section[key] = replyCount(count.getInt(), std::string(), where + " \"" + key + "\"");
+    }
 }
 
 int endTimeAfter(long long seconds)

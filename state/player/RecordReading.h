@@ -20,6 +20,20 @@ const std::string& stringOf(const JsonCore::Value& value, const std::string& key
 const JsonCore::Object& objectOf(const JsonCore::Value& value, const std::string& key);
 const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& key);
 
+// The member of a reply's section when it is of type, or missing or null; one of another type
+// reads as null and is logged once for the reply in hand (net/ReplyFaults.h), where naming the
+// section it stands in ("notice", "data \"base\"").
+const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
+                                 const char* where);
+// The same for a member the record reads in either of two shapes.
+const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
+                                 JsonCore::ValueType otherType, const char* where);
+
+// A count the player is shown, kept in a record section as a reply gave it: one below zero is
+// stored as 0 and logged once for the reply in hand, where naming the section
+// ("notice \"building\" \"dock\"").
+void keepCount(JsonCore::Value& section, const std::string& key, const std::string& where);
+
 // The end time of a cool-down of the given remaining seconds, on the replaceable clock;
 // saturated at the int range rather than wrapping.
 int endTimeAfter(long long seconds);

@@ -2,6 +2,7 @@
 
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
+#include "data/ItemTables.h"
 #include "data/TextMap.h"
 #include "state/scene/PlayerLoadData.h"
 
@@ -20,6 +21,14 @@ bool shipUnlockLevel(int& level)
     }
     level = it->second.getInt();
     return true;
+}
+
+bool itemKeyKnown(const std::string& key)
+{
+    if (ItemTable.getSize() == 0) {
+        return true;
+    }
+    return ItemTable.find(key) != ItemTable.getEnd() || ItemResourcesTable.find(key) != ItemResourcesTable.getEnd();
 }
 
 std::string displayText(const std::string& key)

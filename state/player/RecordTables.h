@@ -8,6 +8,9 @@
 void refreshCardCaps();
 // The ship's unlock level, or false when the building-unlock table has no "ship" entry.
 bool shipUnlockLevel(int& level);
+// Whether the item or resource tables have a row of that key; true while they are not loaded,
+// when nothing can be told.
+bool itemKeyKnown(const std::string& key);
 // The text of an "@" key from the text map; "" when the map lacks it.
 std::string displayText(const std::string& key);
 

@@ -1,28 +1,50 @@
 #include "state/player/ReplyMerge.h"
 
+#include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 
 using JsonCore::Value;
 using record_reading::isPresent;
 using record_reading::memberOf;
+using record_reading::sectionOf;
+
+namespace {
+
+// The notice as the merge reads it: one of another shape is logged and read as empty.
+const Value& noticeOf(const Value& notice)
+{
+    static const Value none{};
+    if (notice.isNull() || notice.getType() == JsonCore::kObject) {
+        return notice;
+    }
+    reportReplyFault(std::string(), "notice",
+                     std::string("is ") + jsonTypeName(notice.getType()) + ", not an object; read as empty");
+    return none;
+}
+
+}  // namespace
 
 void loadPlayerInitReply(PlayerRecord& record, const Value& data, const Value& notice)
 {
+    // A section of another shape loads as a missing one: the player gets in without it.
+    const auto section = [&data](const char* key) -> const Value& {
+        return sectionOf(data, key, JsonCore::kObject, "data");
+    };
     record.loadBase(memberOf(data, "base"));
-    record.loadArena(memberOf(data, "arena"));
-    record.loadBuildings(memberOf(data, "building"));
-    record.loadCards(memberOf(data, "cards"));
-    record.loadItems(memberOf(data, "items"));
-    record.loadChaptersAndMissions(memberOf(data, "chapters"), memberOf(data, "missions"));
-    record.loadLineups(memberOf(data, "lineups"));
-    record.loadAwards(memberOf(data, "awards"));
-    record.loadAchievements(memberOf(data, "achievement"));
-    record.loadTrunkAchievements(memberOf(data, "trunk_achievement"));
-    record.loadActivities(memberOf(data, "act"));
-    record.loadChapterTasks(memberOf(data, "chapters_task"));
-    record.loadModules(memberOf(data, "module"));
-    record.applyBaseChanges(memberOf(notice, "base"));
+    record.loadArena(section("arena"));
+    record.loadBuildings(section("building"));
+    record.loadCards(section("cards"));
+    record.loadItems(section("items"));
+    record.loadChaptersAndMissions(section("chapters"), section("missions"));
+    record.loadLineups(section("lineups"));
+    record.loadAwards(section("awards"));
+    record.loadAchievements(section("achievement"));
+    record.loadTrunkAchievements(section("trunk_achievement"));
+    record.loadActivities(section("act"));
+    record.loadChapterTasks(section("chapters_task"));
+    record.loadModules(section("module"));
+    record.applyBaseChanges(sectionOf(noticeOf(notice), "base", JsonCore::kObject, "notice"));
 }
 
 void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value& replyNotice)
@@ -30,53 +52,66 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
     // Each applier takes a copy of its section, so an observer that changes what it was
     // handed cannot disturb the steps that follow. Of the data only the lists merged here are
     // copied: a player load's data is the whole record, several times the size of everything
-    // else a reply carries, and the player step reads it from the reply itself.
+    // else a reply carries, and the player step reads it from the reply itself. A list or
+    // section of another shape is logged and skipped; the rest of the reply merges.
     Value data;
     for (const char* list : {"rmsg_list", "award_list", "broadcast_list"}) {
-        if (isPresent(replyData, list)) {
-            data[list] = memberOf(replyData, list);
+        const Value& member = sectionOf(replyData, list, JsonCore::kArray, "data");
+        if (!member.isNull()) {
+            data[list] = member;
         }
     }
-    const Value notice = replyNotice;
+    const Value notice = noticeOf(replyNotice);
+    const auto section = [&notice](const char* key) -> const Value& {
+        return sectionOf(notice, key, JsonCore::kObject, "notice");
+    };
 
     using Applier = void (PlayerRecord::*)(Value);
     struct Step {
-        const Value& source;
         const char* key;
         Applier applier;
     };
     const Step listSteps[] = {
-        {data, "rmsg_list", &PlayerRecord::applyMessageList},
-        {data, "award_list", &PlayerRecord::applyAwardList},
-        {data, "broadcast_list", &PlayerRecord::applyBroadcastList},
-        {notice, "base", &PlayerRecord::applyBaseChanges},
-        {notice, "cards", &PlayerRecord::applyCardChanges},
-        {notice, "building", &PlayerRecord::applyBuildingChanges},
-        {notice, "arena", &PlayerRecord::applyArenaChanges},
-        {notice, "items", &PlayerRecord::applyItemChanges},
+        {"rmsg_list", &PlayerRecord::applyMessageList},
+        {"award_list", &PlayerRecord::applyAwardList},
+        {"broadcast_list", &PlayerRecord::applyBroadcastList},
     };
     for (const Step& step : listSteps) {
-        if (isPresent(step.source, step.key)) {
-            (record.*step.applier)(memberOf(step.source, step.key));
+        if (isPresent(data, step.key)) {
+            (record.*step.applier)(memberOf(data, step.key));
         }
     }
-    if (isPresent(notice, "chapters") || isPresent(notice, "missions")) {
-        record.applyChapterMissionChanges(memberOf(notice, "chapters"), memberOf(notice, "missions"));
-    }
-    const Step noticeSteps[] = {
-        {notice, "lineups", &PlayerRecord::applyLineupChanges},
-        {notice, "awards", &PlayerRecord::applyAwardChanges},
-        {notice, "achievement", &PlayerRecord::applyAchievementChanges},
-        {notice, "trunk_achievement", &PlayerRecord::applyTrunkAchievementChanges},
-        {notice, "daily_task", &PlayerRecord::applyDailyTaskChanges},
-        {notice, "act", &PlayerRecord::applyActivityChanges},
-        {notice, "chapters_task", &PlayerRecord::applyChapterTaskChanges},
-        {notice, "module", &PlayerRecord::applyModuleChanges},
-        {notice, "rmodule", &PlayerRecord::applyDynamicCounts},
+    const Step firstSteps[] = {
+        {"base", &PlayerRecord::applyBaseChanges},         {"cards", &PlayerRecord::applyCardChanges},
+        {"building", &PlayerRecord::applyBuildingChanges}, {"arena", &PlayerRecord::applyArenaChanges},
+        {"items", &PlayerRecord::applyItemChanges},
     };
-    for (const Step& step : noticeSteps) {
-        if (isPresent(step.source, step.key)) {
-            (record.*step.applier)(memberOf(step.source, step.key));
+    for (const Step& step : firstSteps) {
+        const Value& member = section(step.key);
+        if (!member.isNull()) {
+            (record.*step.applier)(member);
+        }
+    }
+    const Value& chapters = section("chapters");
+    const Value& missions = section("missions");
+    if (!chapters.isNull() || !missions.isNull()) {
+        record.applyChapterMissionChanges(chapters, missions);
+    }
+    const Step laterSteps[] = {
+        {"lineups", &PlayerRecord::applyLineupChanges},
+        {"awards", &PlayerRecord::applyAwardChanges},
+        {"achievement", &PlayerRecord::applyAchievementChanges},
+        {"trunk_achievement", &PlayerRecord::applyTrunkAchievementChanges},
+        {"daily_task", &PlayerRecord::applyDailyTaskChanges},
+        {"act", &PlayerRecord::applyActivityChanges},
+        {"chapters_task", &PlayerRecord::applyChapterTaskChanges},
+        {"module", &PlayerRecord::applyModuleChanges},
+        {"rmodule", &PlayerRecord::applyDynamicCounts},
+    };
+    for (const Step& step : laterSteps) {
+        const Value& member = section(step.key);
+        if (!member.isNull()) {
+            (record.*step.applier)(member);
         }
     }
 }

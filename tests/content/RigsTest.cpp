@@ -231,18 +231,29 @@ TEST_F(RigContentTest, ATableRowNamingAFileNoRigMakesStopsTheBuildNamingRowAndFi
   <troop><key>10101</key><sprites>figure.sprites</sprites><hanims>figure.hanims</hanims></troop>
   <troop><key>10102</key><sprites>ghost.sprites</sprites><hanims>figure.hanims</hanims></troop>
   <troop><key>10103</key><sprites>figure.plist</sprites><hanims>figure.hanims</hanims></troop>
+  <troop><key>10104</key><sprites>.sprites</sprites><hanims>..hanims</hanims></troop>
 </troops>)");
     writeContent("anim/figure.rig", kRig);
     const art::ContentWishes wishes = art::scanContent(content());
-    ASSERT_EQ(2u, wishes.problems.size());
+    // A rig without a name, or one naming the folder, is a bad name, never a wish for the folder.
+    ASSERT_EQ(4u, wishes.problems.size());
     EXPECT_EQ(
         "troop.xml row 10103 <sprites>: download/troop_anim/figure.plist is no rig's file (NAME.sprites or "
         "NAME.hanims)",
         wishes.problems[0]);
     EXPECT_EQ(
+        "troop.xml row 10104 <sprites>: download/troop_anim/.sprites is no rig's file (NAME.sprites or NAME.hanims)",
+        wishes.problems[1]);
+    EXPECT_EQ(
+        "troop.xml row 10104 <hanims>: download/troop_anim/..hanims is no rig's file (NAME.sprites or NAME.hanims)",
+        wishes.problems[2]);
+    EXPECT_EQ(
         "troop.xml row 10102 <sprites>: download/troop_anim/ghost.sprites: no rig source makes it "
         "(content/anim/ghost.rig)",
-        wishes.problems[1]);
+        wishes.problems[3]);
+    for (const auto& [path, rig] : wishes.rigs) {
+        EXPECT_TRUE(art::isSafeContentPath(path)) << path;
+    }
 
     // Once the row names a rig, the figure is made everywhere it is named.
     writeContent("data/tables/troop.xml", R"(<troops>

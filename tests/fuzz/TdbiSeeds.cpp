@@ -248,6 +248,15 @@ std::vector<std::pair<std::string, std::string>> tdbiSeeds()
     const std::string full = bytesOf(screen());
     const std::string header = full.substr(0, 6);
 
+    // Labels whose sizes are far past any picture: each is refused, not cast to a whole number.
+    const auto label = [](float fontSize, float width) {
+        return node("TDLabelTTF", {property(kPropertyFontName, "fontName", values::text("DejaVu Sans")),
+                                   property(kPropertyScaledFloat, "fontSize", values::scaledFloat(fontSize)),
+                                   property(kPropertyText, "string", values::text("Harbour")),
+                                   property(kPropertySize, "dimensions", values::size(width, 0))});
+    };
+    Node hugeLabels = node("FuzzScreen", {}, {label(1.8e25f, 80), label(-1.8e25f, 80), label(14, 1.8e25f)});
+
     Document scriptControlled = screen();
     scriptControlled.jsControlled = true;
     scriptControlled.root.controllerName = "ScreenController";
@@ -310,6 +319,7 @@ std::vector<std::pair<std::string, std::string>> tdbiSeeds()
         {"zero_run", header + std::string(9, '\0') + "\xFF"},
         {"bad_string_index", header + std::string("\x02\x00\x01X\x01\x02\x0A", 7)},
         {"scroll_view", bytesOf(of(node("FuzzScreen", {}, {scrollView})))},
+        {"huge_label_sizes", bytesOf(of(hugeLabels))},
     };
 }
 

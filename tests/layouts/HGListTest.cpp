@@ -284,6 +284,71 @@ TEST_F(HGListTest, AColumnStacksItsRowsFromTheTopAndRestsShowingThem)
     EXPECT_TRUE(container->getContentSize().equals(TDSize(300, 70)));
 }
 
+TEST_F(HGListTest, AddingRowsAtOncePlacesThemAsAddingThemInTurnWould)
+{
+    // Rows of several heights and origins, a failed cell among them, onto an empty column and
+    // onto one that already holds rows.
+    auto rowsToAdd = [] {
+        TDNode* offset = item(300, 40);
+        offset->setAnchorPoint(TDPoint(0.5f, 0.5f));
+        offset->setPosition(TDPoint(150, 20));
+        return std::vector<TDNode*>{item(400, 100), nullptr, offset, item(500, 70)};
+    };
+    for (int before : {0, 2}) {
+        SCOPED_TRACE(before);
+        HGVList* inTurn = column(before);
+        HGVList* atOnce = column(before);
+        inTurn->setItemSpacing(7);
+        atOnce->setItemSpacing(7);
+        for (TDNode* row : rowsToAdd()) {
+            inTurn->addItem(row);
+        }
+        test::LogCapture log;
+        atOnce->addItems(rowsToAdd());
+        EXPECT_TRUE(log.contains("HGVList: no item to add")) << log.text();
+        TDNode* expected = inTurn->getContainer();
+        TDNode* container = atOnce->getContainer();
+        EXPECT_TRUE(container->getContentSize().equals(expected->getContentSize()));
+        EXPECT_TRUE(container->getPosition().equals(expected->getPosition()));
+        ASSERT_EQ(container->getChildrenCount(), expected->getChildrenCount());
+        for (unsigned int k = 0; k < container->getChildrenCount(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(itemAt(container, k)->getPosition().equals(itemAt(expected, k)->getPosition()));
+        }
+        atOnce->addItems({});
+        EXPECT_TRUE(container->getContentSize().equals(expected->getContentSize())) << "nothing added";
+        inTurn->removeFromParent();
+        atOnce->removeFromParent();
+    }
+}
+
+TEST_F(HGListTest, ASnapRuleDecidesWhereAReleaseGlides)
+{
+    // The rule's target, kept inside the range: the column's [-700, 0], the strip's [-40, 0].
+    HGVList* column = this->column(10);
+    std::vector<float> asked;
+    column->setSnapRule([&asked](float target) {
+        asked.push_back(target);
+        return target + 250;
+    });
+    fling(TDPoint(300, 200), TDPoint(0, 60), 1.0f);
+    settle();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_NEAR(asked[0], -628.0f, 1e-3);
+    EXPECT_NEAR(column->getContainer()->getPositionY(), -378.0f, 1e-3);
+    column->setSnapToItems(false);
+    fling(TDPoint(300, 200), TDPoint(0, 60), 1.0f);
+    EXPECT_EQ(1u, asked.size()) << "snapping off: no rule either";
+    column->removeFromParent();
+
+    EndsHList* strip = this->strip(5);
+    strip->setSnapRule([](float target) { return target - 1000; });
+    fling(TDPoint(300, 150), TDPoint(-60, 0), 1.0f);
+    settle();
+    EXPECT_NEAR(strip->getContainer()->getPositionX(), -40.0f, 1e-3);
+    EXPECT_EQ(strip->getCurrentItem(), itemAt(strip->getContainer(), 0)) << "the current item stays";
+}
+
 TEST_F(HGListTest, TheScrollBarTravelsDownTheRightEdgeAndShowsOnlyWhileTouched)
 {
     struct Case {

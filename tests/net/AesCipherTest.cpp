@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,17 +106,95 @@ TEST(AesCipherTest, StandardVectorsEncryptAndDecryptForEveryAcceptedKeySize)
     }
 }
 
-TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysLengthsAndVectors)
+// Every length from none to a few blocks past two groups of eight (decryption takes eight
+// blocks at a time, then the rest one by one), for each key size. The buffers sit off any
+// 16-byte boundary, and a partial block follows the whole ones, as at the end of a message:
+// nothing past the whole blocks is read into the result or written.
+TEST(AesCipherTest, CbcMatchesOpenSslForEveryLengthAroundTheEightBlockGroups)
 {
+    constexpr std::size_t kOffset = 3;
+    constexpr unsigned char kUntouched = 0xA5;
     for (AesImplementation implementation : implementations()) {
         SCOPED_TRACE(nameOf(implementation));
         ASSERT_TRUE(aesSelectImplementation(implementation));
         std::mt19937 random(20240611);
-        for (int round = 0; round < 60; ++round) {
+        for (std::size_t keyBytes : {16u, 24u, 32u}) {
+            for (unsigned int blocks = 0; blocks <= 20; ++blocks) {
+                const std::size_t tail = blocks % 16;
+                SCOPED_TRACE(testing::Message()
+                             << keyBytes << "-byte key, " << blocks << " blocks and " << tail << " bytes after them");
+                const Bytes key = randomBytes(random, keyBytes);
+                const Bytes iv = randomBytes(random, 16);
+                const Bytes plain = randomBytes(random, blocks * 16);
+                const Bytes expected = opensslCbcCrypt(true, key, iv, plain);
+                ASSERT_EQ(opensslCbcCrypt(false, key, iv, expected), plain);
+                unsigned char schedule[kAesScheduleSize];
+                ASSERT_EQ(aesSetKey(key.data(), static_cast<unsigned int>(keyBytes), schedule), 0);
+
+                // The input at an odd address with the partial block after it; the output
+                // elsewhere, also odd, filled with a mark.
+                auto placed = [&](const Bytes& whole) {
+                    Bytes buffer(kOffset, 0);
+                    buffer.insert(buffer.end(), whole.begin(), whole.end());
+                    const Bytes extra = randomBytes(random, tail);
+                    buffer.insert(buffer.end(), extra.begin(), extra.end());
+                    return buffer;
+                };
+                auto wholeBlocks = [&](const Bytes& buffer) {
+                    return Bytes(buffer.begin() + kOffset, buffer.begin() + kOffset + blocks * 16);
+                };
+                const Bytes untouched(kOffset + blocks * 16 + tail, kUntouched);
+
+                const Bytes plainIn = placed(plain);
+                Bytes encrypted = untouched;
+                Bytes chain = iv;
+                ASSERT_EQ(
+                    aesEncryptCbc(plainIn.data() + kOffset, encrypted.data() + kOffset, blocks, chain.data(), schedule),
+                    0);
+                EXPECT_EQ(wholeBlocks(encrypted), expected);
+                EXPECT_EQ(chain, blocks == 0 ? iv : Bytes(expected.end() - 16, expected.end()))
+                    << "the chain block ends as the last ciphertext block";
+                EXPECT_TRUE(std::all_of(encrypted.begin() + kOffset + blocks * 16, encrypted.end(),
+                                        [&](unsigned char byte) { return byte == kUntouched; }));
+
+                const Bytes cipherIn = placed(expected);
+                Bytes decrypted = untouched;
+                chain = iv;
+                ASSERT_EQ(aesDecryptCbc(cipherIn.data() + kOffset, decrypted.data() + kOffset, blocks, chain.data(),
+                                        schedule),
+                          0);
+                EXPECT_EQ(wholeBlocks(decrypted), plain);
+                EXPECT_EQ(chain, blocks == 0 ? iv : Bytes(expected.end() - 16, expected.end()));
+                EXPECT_TRUE(std::all_of(decrypted.begin() + kOffset + blocks * 16, decrypted.end(),
+                                        [&](unsigned char byte) { return byte == kUntouched; }));
+
+                // In place, as the envelope enciphers and as a caller may decipher.
+                for (const bool encrypt : {true, false}) {
+                    SCOPED_TRACE(encrypt ? "encrypt in place" : "decrypt in place");
+                    Bytes inPlace = encrypt ? plainIn : cipherIn;
+                    const Bytes after(inPlace.begin() + kOffset + blocks * 16, inPlace.end());
+                    chain = iv;
+                    unsigned char* at = inPlace.data() + kOffset;
+                    ASSERT_EQ(encrypt ? aesEncryptCbc(at, at, blocks, chain.data(), schedule)
+                                      : aesDecryptCbc(at, at, blocks, chain.data(), schedule),
+                              0);
+                    EXPECT_EQ(wholeBlocks(inPlace), encrypt ? expected : plain);
+                    EXPECT_EQ(Bytes(inPlace.begin() + kOffset + blocks * 16, inPlace.end()), after);
+                }
+            }
+        }
+    }
+}
+
+TEST(AesCipherTest, CbcMatchesOpenSslOnLongRandomMessages)
+{
+    for (AesImplementation implementation : implementations()) {
+        SCOPED_TRACE(nameOf(implementation));
+        ASSERT_TRUE(aesSelectImplementation(implementation));
+        std::mt19937 random(20240612);
+        for (int round = 0; round < 20; ++round) {
             const std::size_t keyBytes = std::size_t{16} + 8 * (random() % 3);
-            // Every length up to two groups of eight blocks, and some long ones.
-            const unsigned int blocks =
-                round < 40 ? static_cast<unsigned int>(round % 20 + 1) : static_cast<unsigned int>(random() % 700 + 1);
+            const unsigned int blocks = static_cast<unsigned int>(random() % 700 + 21);
             SCOPED_TRACE(testing::Message() << keyBytes << "-byte key, " << blocks << " blocks");
             const Bytes key = randomBytes(random, keyBytes);
             const Bytes iv = randomBytes(random, 16);
@@ -128,20 +207,12 @@ TEST(AesCipherTest, CbcMatchesOpenSslOnRandomKeysLengthsAndVectors)
             ASSERT_EQ(aesEncryptCbc(plain.data(), encrypted.data(), blocks, chain.data(), schedule), 0);
             const Bytes expected = opensslCbcCrypt(true, key, iv, plain);
             EXPECT_EQ(encrypted, expected);
-            EXPECT_TRUE(std::equal(chain.begin(), chain.end(), encrypted.end() - 16))
-                << "the chain block ends as the last ciphertext block";
 
             chain = iv;
             Bytes decrypted(plain.size());
             ASSERT_EQ(aesDecryptCbc(expected.data(), decrypted.data(), blocks, chain.data(), schedule), 0);
             EXPECT_EQ(decrypted, plain);
             EXPECT_TRUE(std::equal(chain.begin(), chain.end(), expected.end() - 16));
-
-            // Deciphering in place, as the envelope does.
-            Bytes inPlace = expected;
-            chain = iv;
-            ASSERT_EQ(aesDecryptCbc(inPlace.data(), inPlace.data(), blocks, chain.data(), schedule), 0);
-            EXPECT_EQ(inPlace, plain);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "config/Deployment.h"
 #include "foundation/ScreenGlobals.h"
+#include "net/ReplyFaults.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -388,6 +389,33 @@ TEST_F(GameServiceRoadTest, ReplyToADestroyedScreenIsMergedButNotCalledBack)
     closedScreen->release();
     ASSERT_TRUE(settle());
     EXPECT_EQ((std::vector<std::string>{"{}|{\"base\":{\"level\":2}}"}), m_record.calls);
+}
+
+TEST_F(GameServiceRoadTest, TheCallerReadsTheReplyKnowingWhoseItIs)
+{
+    // What reads a reply while its handler runs can name the request in its log lines.
+    struct Reader : tide::TDObject {
+        void onReply(GameServiceResponse* response)
+        {
+            name = ReplyInHand::requestName();
+            holdsData = ReplyInHand::holds(&response->getData()) && ReplyInHand::holds(&response->getNotice());
+        }
+        std::string name;
+        bool holdsData = false;
+    };
+    logIn();
+    scenario("rcard.evolve", R"({"code":0,"data":{"error":0},"notice":{}})");
+    auto* reader = new Reader();
+    auto* request = new GameServiceRequest();
+    request->setName("rcard.evolve");
+    request->setCallback(reader, gameservice_selector(Reader::onReply), true);
+    GameService::sharedGameService()->sendRequest(request);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("rcard.evolve", reader->name);
+    EXPECT_TRUE(reader->holdsData);
+    EXPECT_EQ("", ReplyInHand::requestName());
+    EXPECT_EQ(0u, ReplyInHand::serial());
+    reader->release();
 }
 
 TEST_F(GameServiceRoadTest, FirstReplyClearsTheInFlightFlagWhileAnotherIsOut)

@@ -148,6 +148,41 @@ TEST(TDImageTest, EveryKindOfPNGDecodesToExactPremultipliedPixels)
     }
 }
 
+// Every colour under every alpha, row by row and through the interlaced path that takes the
+// picture whole; the width leaves a few pixels past a multiple of four.
+TEST(TDImageTest, PremultiplicationRoundsEveryColourUnderEveryAlphaToNearest)
+{
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "row by row");
+        test::PngSpec spec;
+        spec.width = 259;
+        spec.height = 256;
+        spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        spec.interlaced = interlaced;
+        std::vector<uint8_t> expected;
+        for (int alpha = 0; alpha < spec.height; ++alpha) {
+            for (int x = 0; x < spec.width; ++x) {
+                const uint8_t colour[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x),
+                                           static_cast<uint8_t>(x * 7)};
+                for (const uint8_t c : colour) {
+                    spec.samples.push_back(c);
+                    expected.push_back(test::premultiplied(c, static_cast<unsigned>(alpha)));
+                }
+                spec.samples.push_back(static_cast<uint16_t>(alpha));
+                expected.push_back(static_cast<uint8_t>(alpha));
+            }
+        }
+        ImageHolder image;
+        ASSERT_TRUE(decode(image, test::makePNG(spec), ImageFormatPNG));
+        const std::vector<uint8_t> pixels = image.pixels();
+        ASSERT_EQ(pixels.size(), expected.size());
+        const auto differ = std::mismatch(pixels.begin(), pixels.end(), expected.begin());
+        EXPECT_TRUE(differ.first == pixels.end())
+            << "byte " << (differ.first - pixels.begin()) << " (pixel " << (differ.first - pixels.begin()) / 4
+            << ") is " << int(*differ.first) << ", not " << int(*differ.second);
+    }
+}
+
 TEST(TDImageTest, JPEGsDecodeAsTheLibraryDecodesThemWithOpaqueAlpha)
 {
     const std::vector<uint8_t> rgba = test::patternRGBA(100, 50, 3);

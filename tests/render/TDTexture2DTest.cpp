@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,6 +233,37 @@ TEST_F(TDTexture2DTest, TextTexturesTakeTheirAlignmentAndRefuseAnUnknownVertical
     test::LogCapture log;
     EXPECT_FALSE(make()->initWithString("Tide", "Helvetica", 20, TDSize(120, 40), 0, 3));
     EXPECT_TRUE(log.contains("vertical text alignment 3"));
+}
+
+TEST_F(TDTexture2DTest, TextSizedPastTheLargestTextureIsRefusedBeforeItBecomesWholePixels)
+{
+    const int maxSize = TDConfiguration::sharedConfiguration()->getMaxTextureSize();
+    const float past = static_cast<float>(maxSize) * 2;
+    const struct {
+        float fontSize;
+        TDSize box;
+        const char* sizes;  // as the line writes them, the largest side in place of %
+    } cases[] = {
+        {1.8e25f, TDSize(120, 40), "size 1.8e+25 in a box of 120 x 40"},
+        {-1.8e25f, TDSize(120, 40), "size -1.8e+25 in a box of 120 x 40"},
+        {20, TDSize(1.8e25f, 40), "size 20 in a box of 1.8e+25 x 40"},
+        {20, TDSize(120, -1.8e25f), "size 20 in a box of 120 x -1.8e+25"},
+        {20, TDSize(120, past), "size 20 in a box of 120 x %"},
+        {std::nanf(""), TDSize(120, 40), "size nan in a box of 120 x 40"},
+    };
+    for (const auto& c : cases) {
+        std::string sizes = c.sizes;
+        if (const auto at = sizes.find('%'); at != std::string::npos) {
+            sizes.replace(at, 1, std::to_string(maxSize * 2));
+        }
+        SCOPED_TRACE(sizes);
+        test::LogCapture log;
+        TDTexture2D* texture = make();
+        EXPECT_FALSE(texture->initWithString("Tide", "Helvetica", c.fontSize, c.box, 0, 0));
+        EXPECT_EQ(texture->getName(), 0u);
+        EXPECT_EQ(log.text(), "Tide: TDTexture2D: a text at " + sizes + " is larger than the maximum texture size " +
+                                  std::to_string(maxSize) + "\n");
+    }
 }
 
 TEST_F(TDTexture2DTest, AliasParametersPickNearestFilteringAndMipmapNearestWithLevels)

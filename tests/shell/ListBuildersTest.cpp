@@ -1,6 +1,6 @@
 // Grids and incremental builds of cells read from a written layout: rows and tags for grids of
-// 0, 1, N and N+1 cells, a build whose third cell fails, the pace of a build, its wait
-// indicator, and a screen closed in the middle of one.
+// 0, 1, N and N+1 cells and of thousands, grids shown on demand, a build whose third cell
+// fails, the pace of a build, its wait indicator, and a screen closed in the middle of one.
 #include "shell/kit/ListBuilders.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/layouts/HGVList.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/SmallLoadingLayer.h"
 #include "tests/shell/KitTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -113,6 +114,71 @@ TEST_F(ListBuildersTest, AGridPutsNCellsARowTaggedByRowAndColumn)
     EXPECT_EQ(20, static_cast<TDNode*>(rows()[0]->getChildren()->objectAtIndex(0))->getPositionX());
     EXPECT_EQ(320, static_cast<TDNode*>(rows()[0]->getChildren()->objectAtIndex(1))->getPositionX());
     EXPECT_EQ(2, gridIndexOf(static_cast<TDNode*>(rows()[1]->getChildren()->objectAtIndex(0)), 2));
+}
+
+TEST_F(ListBuildersTest, LargeGridsGetEveryRowInPlaceAndCellsPlacedOutOfOrderFindTheirRow)
+{
+    for (int count : {1000, 10001}) {
+        SCOPED_TRACE(count);
+        list->removeAllItems();
+        const int rows = (count + 3) / 4;
+        EXPECT_EQ(rows, buildGrid(list, count, GridShape{4, tide::TDSize(960, 155), 105},
+                                  [](int) { return TDNode::create(); }));
+        const std::vector<TDNode*> built = this->rows();
+        ASSERT_EQ(static_cast<std::size_t>(rows), built.size());
+        EXPECT_EQ(155.0f * rows, list->getContainer()->getContentSize().height);
+        for (int r : {0, 1, rows / 2, rows - 1}) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(r, built[static_cast<std::size_t>(r)]->getTag());
+            EXPECT_EQ(155.0f * (rows - 1 - r), built[static_cast<std::size_t>(r)]->getPositionY());
+        }
+        EXPECT_EQ(count % 4 == 0 ? 4u : static_cast<std::size_t>(count % 4), cellTags(built.back()).size());
+    }
+
+    // Placed one by one, a cell behind the last row still finds its own.
+    list->removeAllItems();
+    const GridRows grid(list, GridShape{4, tide::TDSize(960, 155), 105});
+    TDNode* far = TDNode::create();
+    TDNode* back = TDNode::create();
+    EXPECT_EQ(2, grid.place(far, 9)->getTag());
+    EXPECT_EQ(0, grid.place(back, 2)->getTag());
+    EXPECT_EQ(3u, rows().size());
+    EXPECT_EQ(9, gridIndexOf(far, 4));
+    EXPECT_EQ(2, gridIndexOf(back, 4));
+}
+
+TEST_F(ListBuildersTest, AGridShownOnDemandMakesOnlyTheRowsInViewTaggedAsABuiltGrid)
+{
+    // Two rows of 155 in the 310 of the list, and one more below.
+    const GridShape shape{4, tide::TDSize(960, 155), 105};
+    for (int count : {0, 1, 4, 5, 9, 100000}) {
+        SCOPED_TRACE(count);
+        made = 0;
+        OnDemandList* view = showGrid(list, count, shape, [this](int i) { return makeCell(i); });
+        ASSERT_NE(nullptr, view);
+        const int rows = (count + 3) / 4;
+        EXPECT_EQ(rows, view->count());
+        EXPECT_EQ(155.0f * rows, list->getContainer()->getContentSize().height);
+        std::vector<TDNode*> held = this->rows();
+        std::sort(held.begin(), held.end(), [](TDNode* a, TDNode* b) { return a->getTag() < b->getTag(); });
+        ASSERT_EQ(static_cast<std::size_t>(std::min(rows, 3)), held.size());
+        EXPECT_EQ(std::min(count, 12), made);
+        for (TDNode* row : held) {
+            SCOPED_TRACE(row->getTag());
+            const std::vector<int> tags = cellTags(row);
+            EXPECT_EQ(static_cast<std::size_t>(std::min(4, count - 4 * row->getTag())), tags.size());
+            for (tide::TDObject* child : *row->getChildren()) {
+                auto* cell = static_cast<TDNode*>(child);
+                EXPECT_EQ(row->getTag() * 4 + cell->getTag(), gridIndexOf(cell, 4));
+                EXPECT_EQ(105.0f * cell->getTag(), cell->getPositionX());
+            }
+        }
+    }
+    tide::test::LogCapture log;
+    EXPECT_EQ(nullptr, showGrid(nullptr, 3, shape, [this](int i) { return makeCell(i); }));
+    EXPECT_EQ(nullptr, showGrid(list, 3, shape, nullptr));
+    EXPECT_TRUE(log.contains("grid: no list; nothing is shown")) << log.text();
+    EXPECT_TRUE(log.contains("grid: no cell maker; nothing is shown")) << log.text();
 }
 
 TEST_F(ListBuildersTest, ACellThatFailsLeavesItsPlaceEmptyAndTheOthersKeepTheirIndex)

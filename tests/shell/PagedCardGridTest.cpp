@@ -1,10 +1,11 @@
-// The paged card grid from the built big-card layout on a screen of the headless scene: a page
-// a frame, where its cards stand in each block, the indexes their buttons carry, a card gone
-// mid-build, and a rebuild or a removal while pages are still being built.
+// The paged card grid from the built big-card layout on a screen of the headless scene: the pages
+// in view made at once for a few cards or thousands, where its cards stand in each block, the
+// indexes their buttons carry, a card gone since the rebuild, and a rebuild.
 #include "shell/views/PagedCardGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,40 +84,49 @@ protected:
     JsonCore::Array cards;
 };
 
-TEST_F(PagedCardGridTest, EachFrameBuildsOnePageOfEightAndEveryButtonCarriesItsCardsIndex)
+TEST_F(PagedCardGridTest, ThePagesInViewAreMadeAtOnceAndEveryButtonCarriesItsCardsIndex)
 {
+    // The page in view and the next one; further pages as the grid scrolls to them.
     const struct {
         int cards;
-        std::vector<std::vector<int>> afterEachFrame;
+        std::vector<int> pages;
     } cases[] = {
-        {0, {{}}},
-        {3, {{3}, {3}}},
-        {12, {{8}, {8, 4}, {8, 4}}},
-        {17, {{8}, {8, 8}, {8, 8, 1}, {8, 8, 1}}},
+        {0, {}},
+        {3, {3}},
+        {12, {8, 4}},
+        {17, {8, 8}},
+        {4000, {8, 8}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cards) + " cards");
         holdCards(c.cards);
         PagedCardGrid* grid = PagedCardGrid::attachTo(screen, {115, 140}, CardBlock::FromCorner, cards);
         ASSERT_NE(nullptr, grid);
+        EXPECT_TRUE(pageSizes(grid).empty()) << "idle until asked";
         grid->rebuild();
-        EXPECT_TRUE(pageSizes(grid).empty());
-        frames(1);  // the build starts with the frame after
-        for (const std::vector<int>& expected : c.afterEachFrame) {
-            frames(1);
-            EXPECT_EQ(expected, pageSizes(grid));
+        EXPECT_EQ(c.pages, pageSizes(grid));
+        std::vector<int> shown;
+        for (int i = 0; i < std::min(c.cards, 16); ++i) {
+            shown.push_back(i);
         }
-        EXPECT_FALSE(grid->isBuilding());
-        std::vector<int> all;
-        for (int i = 0; i < c.cards; ++i) {
-            all.push_back(i);
-        }
-        EXPECT_EQ(all, buttonIndexes(grid));
-        for (int page = 0; page * PagedCardGrid::kCardsPerPage < c.cards; ++page) {
+        EXPECT_EQ(shown, buttonIndexes(grid));
+        for (int page = 0; page < static_cast<int>(c.pages.size()); ++page) {
             ASSERT_NE(nullptr, grid->pageAt(page)) << "page " << page << " is tagged with its number";
         }
+        frames(2);
+        EXPECT_EQ(c.pages, pageSizes(grid)) << "nothing more while the grid rests";
         grid->removeFromParent();
     }
+
+    // Far along, the pages there come, each card's button carrying its index.
+    PagedCardGrid* grid = PagedCardGrid::attachTo(screen, {115, 140}, CardBlock::FromCorner, cards);
+    grid->rebuild();
+    grid->getContainer()->setPositionX(-740.0f * 300);
+    frame();
+    EXPECT_EQ(nullptr, grid->pageAt(0));
+    ASSERT_NE(nullptr, grid->pageAt(300));
+    EXPECT_EQ(2400, childrenOf(grid->pageAt(300))[0]->getTag());
+    EXPECT_EQ(3u, pageSizes(grid).size()) << "the page in view and one either side";
 }
 
 TEST_F(PagedCardGridTest, TwoRowsOfFourFiveApartFromThePagesCornerOrCentredOnIt)
@@ -164,54 +174,42 @@ TEST_F(PagedCardGridTest, TwoRowsOfFourFiveApartFromThePagesCornerOrCentredOnIt)
     }
 }
 
-TEST_F(PagedCardGridTest, ACardGoneMidBuildMakesNoViewAndTheOthersKeepTheirIndexes)
+TEST_F(PagedCardGridTest, ACardGoneSinceTheRebuildMakesNoViewAndTheOthersKeepTheirIndexes)
 {
-    holdCards(12);
+    holdCards(30);
     PagedCardGrid* grid = PagedCardGrid::attachTo(screen, {115, 140}, CardBlock::FromCorner, cards);
     ASSERT_NE(nullptr, grid);
     grid->rebuild();
-    frames(2);
-    ASSERT_EQ(std::vector<int>{8}, pageSizes(grid));
-    // A sale while the second page waits: the array shrinks under the build.
+    ASSERT_EQ((std::vector<int>{8, 8}), pageSizes(grid));
+    // A sale before the third page comes into view: the array shrinks under the grid.
     JsonCore::Array fewer;
-    for (unsigned i = 0; i < 9; ++i) {
+    for (unsigned i = 0; i < 17; ++i) {
         fewer.pushBack(cards[i]);
     }
     cards = fewer;
-    frames(2);
-    EXPECT_EQ((std::vector<int>{8, 1}), pageSizes(grid));
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}), buttonIndexes(grid));
-    EXPECT_FALSE(grid->isBuilding());
+    grid->getContainer()->setPositionX(-740.0f);
+    frame();
+    ASSERT_NE(nullptr, grid->pageAt(2));
+    EXPECT_EQ(1u, childrenOf(grid->pageAt(2)).size());
+    EXPECT_EQ(16, childrenOf(grid->pageAt(2))[0]->getTag());
 }
 
-TEST_F(PagedCardGridTest, ARebuildMidBuildStartsOverAndARemovedGridStopsBuilding)
+TEST_F(PagedCardGridTest, ARebuildShowsTheFirstPagesAgainWithNoCardTwice)
 {
     holdCards(20);
     PagedCardGrid* grid = PagedCardGrid::attachTo(screen, {115, 140}, CardBlock::FromCorner, cards);
     ASSERT_NE(nullptr, grid);
     grid->rebuild();
-    frames(3);
-    ASSERT_EQ((std::vector<int>{8, 8}), pageSizes(grid));
-    ASSERT_TRUE(grid->isBuilding());
+    grid->getContainer()->setPositionX(-740.0f * 2);
+    frame();
     grid->rebuild();
-    EXPECT_TRUE(pageSizes(grid).empty()) << "the pages go at once";
-    frames(5);
-    EXPECT_EQ((std::vector<int>{8, 8, 4}), pageSizes(grid));
-    std::vector<int> all;
-    for (int i = 0; i < 20; ++i) {
-        all.push_back(i);
+    EXPECT_EQ(0.0f, grid->getContainer()->getPositionX()) << "from the first page";
+    EXPECT_EQ((std::vector<int>{8, 8}), pageSizes(grid));
+    std::vector<int> first;
+    for (int i = 0; i < 16; ++i) {
+        first.push_back(i);
     }
-    EXPECT_EQ(all, buttonIndexes(grid)) << "from the first card again, no card twice";
-
-    grid->rebuild();
-    frames(2);
-    ASSERT_EQ(std::vector<int>{8}, pageSizes(grid));
-    grid->retain();
-    grid->removeFromParent();
-    frames(3);
-    EXPECT_FALSE(grid->isBuilding());
-    EXPECT_EQ(std::vector<int>{8}, pageSizes(grid)) << "nothing more is built into a removed grid";
-    grid->release();
+    EXPECT_EQ(first, buttonIndexes(grid));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/support/LogCapture.h"
@@ -118,6 +119,48 @@ TEST_F(RecordViewTest, APlayerEntryIsACopyWithItsKeyAndAMissingOneIsLogged)
     EXPECT_TRUE(playerEntryOf("Bag", items, "item", 13, key).isNull());
     EXPECT_EQ("kept", key);
     EXPECT_TRUE(log.contains("Bag: the player has no item 13"));
+}
+
+TEST_F(RecordViewTest, AViewOfTheReplyInHandLogsWhatItReadsPastOncePerField)
+{
+    forgetReplyFaults();
+    const JsonCore::Value data = parsed(
+        R"({"opp_list":"none","rooms":[{"id":1},null,{"id":2},5],"prices":[1,2],"award":[],"score":-4,"rank":3})");
+    tide::test::LogCapture log;
+    {
+        const ReplyInHand inHand("rmatch.init", &data, nullptr);
+        const RecordView reply(data);
+        // A screen reads the same list again and again; each fault is one line.
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_TRUE(reply["opp_list"].asArray().isEmpty());
+            EXPECT_EQ(4u, reply["rooms"].asArray().getSize());
+            EXPECT_TRUE(reply["rooms"].at(1)["id"].isNull());
+            EXPECT_EQ(2u, reply["prices"].size());
+            EXPECT_EQ(0u, reply["award"].asObject().getSize());
+            EXPECT_EQ(0, reply["score"].asCount());
+            EXPECT_EQ(3, reply["rank"].asCount());
+            EXPECT_TRUE(reply["missing"].asArray().isEmpty());
+        }
+    }
+    EXPECT_EQ(
+        "Tide: replies: rmatch.init \"opp_list\" is a text, not a list; read as empty\n"
+        "Tide: replies: rmatch.init \"rooms\" has 2 of 4 entries null or unlike the first; they read as empty\n"
+        "Tide: replies: rmatch.init \"award\" is an array, not an object; read as empty\n"
+        "Tide: replies: rmatch.init \"score\" is -4, read as 0\n",
+        log.text());
+
+    // Past its reply a view of the same value is quiet but for a count; one given a source names it.
+    tide::test::LogCapture later;
+    EXPECT_TRUE(RecordView(data)["opp_list"].asArray().isEmpty());
+    EXPECT_EQ(0, RecordView(data)["score"].asCount());
+    const RecordView kept(data, "HighLadderLayer");
+    EXPECT_TRUE(kept["opp_list"].asArray().isEmpty());
+    EXPECT_EQ(0, kept["score"].asCount());
+    EXPECT_EQ(
+        "Tide: replies: a reply \"score\" is -4, read as 0\n"
+        "Tide: replies: HighLadderLayer \"opp_list\" is a text, not a list; read as empty\n"
+        "Tide: replies: HighLadderLayer \"score\" is -4, read as 0\n",
+        later.text());
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
-// Replies the player record cannot take: a player whose "base" is missing, null or an array, a
-// base value of another type, a section of another type. Each is logged once, naming the
-// request and the member, and is handled as a bad reply (the retry dialog); nothing of it is
-// merged and its callback never runs. Missing members stay lenient, and every reply of the
-// demo scenario fits.
+// Replies the player record reads past or refuses. A player whose "base" is missing, null or an
+// array, or whose base values are of other types, is refused: logged once, naming the request
+// and the member, and handled as a bad reply (the retry dialog); nothing of it is merged and its
+// callback never runs. Any other section or list of another shape is logged once and read as
+// empty, and the login goes on; a count below zero reads as 0 with one line. Missing members stay
+// lenient, and every reply of the demo scenario fits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
+#include "data/ItemTables.h"
 #include "data/TextMap.h"
 #include "net/GameService.h"
+#include "net/ReplyFaults.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 #include "state/player/ReplyShape.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -18,6 +24,7 @@
 #include "tests/support/LogCapture.h"
 
 using scene_test::SceneFlowTest;
+using tide::test::entry;
 using tide::test::json;
 
 namespace {
@@ -43,8 +50,25 @@ protected:
         LoginSceneLoadData::sharedLoginSceneLoadData()->tableLoadRequested = false;
         LoginSceneLoadData::sharedLoginSceneLoadData()->accountLoaded = true;
         textMap["@connect_error_2"] = kBadReplyText;
+        forgetReplyFaults();
     }
     static PlayerLoadData* player() { return PlayerLoadData::sharedPlayerLoadData(); }
+
+    // Sends the request and steps until its reply has been merged and handed back.
+    void sendAndWait(const std::string& name)
+    {
+        struct Listener : tide::TDObject {
+            void onReply(GameServiceResponse* /*response*/) { answered = true; }
+            bool answered = false;
+        };
+        auto* listener = new Listener();
+        auto* request = new GameServiceRequest();
+        request->setName(name);
+        request->setCallback(listener, gameservice_selector(Listener::onReply), true);
+        GameService::sharedGameService()->sendRequest(request);
+        EXPECT_TRUE(stepUntil([&] { return listener->answered; })) << name;
+        listener->release();
+    }
 
     static constexpr char kBadReplyText[] = "The server did not answer in time.";
 };
@@ -62,8 +86,6 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
         {"{'base':{'is_guide':1,'level':'12'}}", R"(data "base" "level" is a text, not an integer)"},
         {"{'base':{'is_guide':1,'copper':1.5}}", R"(data "base" "copper" is a fraction, not an integer)"},
         {"{'base':{'is_guide':1,'name':7}}", R"(data "base" "name" is an integer, not a text)"},
-        {"{'base':{'is_guide':1,'base_lineup_info':{}}}", R"(data "base" "base_lineup_info" is an object, not an array)"},
-        {"{'base':{'is_guide':1},'cards':[1]}", R"(data "cards" is an array, not an object)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -95,6 +117,110 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
     EXPECT_EQ(3, player()->record.level);
 }
 
+TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
+{
+    struct Case {
+        const char* members;  // beside a base, or inside it after "base:"
+        const char* logged;   // the one line, or null for none
+    };
+    const Case cases[] = {
+        {"'cards':[1]", R"(rplayer.init data "cards" is an array, not an object; read as empty)"},
+        {"'building':5", R"(rplayer.init data "building" is an integer, not an object; read as empty)"},
+        {"'act':'none','module':null", R"(rplayer.init data "act" is a text, not an object; read as empty)"},
+        {"base:'base_lineup_info':{}",
+         R"(rplayer.init data "base" "base_lineup_info" is an object, not an array; read as empty)"},
+        {"base:'troop':[1,2]", R"(rplayer.init data "base" "troop" is an array, not an object; read as empty)"},
+        {"base:'lab_research_list':'r1_1'",
+         R"(rplayer.init data "base" "lab_research_list" is a text, not an object or an array; read as empty)"},
+        // The laboratory's shape of the research list is read, not refused.
+        {"base:'lab_research_list':['r1_1','r2_1']", nullptr},
+    };
+    reply("operator.board", "{'code':0,'data':{'error':0}}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        player()->reset();
+        const std::string members = c.members;
+        const bool inBase = members.rfind("base:", 0) == 0;
+        reply("rplayer.init", "{'code':0,'data':{'base':{'is_guide':1,'role_id':'r9','level':3" +
+                                  (inBase ? "," + members.substr(5) : std::string()) + "}" +
+                                  (inBase ? std::string() : "," + members) + "}}");
+        tide::test::LogCapture log;
+        player()->startLoading();
+        ASSERT_TRUE(stepUntil([&] { return player()->isLoaded(); }));
+
+        EXPECT_EQ("r9", player()->record.roleId);
+        EXPECT_EQ(3, player()->record.level);
+        EXPECT_TRUE(screens.dialogTexts.empty());
+        const std::string text = log.text();
+        EXPECT_EQ(0, linesWith(text, "malformed")) << text;
+        EXPECT_EQ(c.logged != nullptr ? 1 : 0, linesWith(text, "replies: ")) << text;
+        if (c.logged != nullptr) {
+            EXPECT_EQ(1, linesWith(text, c.logged)) << text;
+        }
+    }
+    EXPECT_EQ(1, player()->record.labResearchLevels[0].getInt());
+    EXPECT_EQ(1, player()->record.labResearchLevels[1].getInt());
+}
+
+TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequestAndTheField)
+{
+    loadFixturePlayer();
+    loadItemTables();
+    struct Case {
+        const char* request;
+        const char* notice;
+        std::function<int()> kept;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"rdock.get_targets",
+         "{'building':{'dock':{'retrieve_times':-1}}}",
+         [] { return record_reading::intOf(PlayerLoadData::sharedPlayerLoadData()->record.dock, "retrieve_times"); },
+         {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, read as 0)"}},
+        {"ract.recharge",
+         "{'items':{'9001':{'id':9001,'key':'no_such_item','num':-5}}}",
+         [] {
+             return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.items, "9001"), "num");
+         },
+         {R"(replies: ract.recharge notice "items" "num" is -5, read as 0)",
+          R"(replies: ract.recharge notice "items" "key" is "no_such_item", which the item table lacks)"}},
+        {"ract.turn_card",
+         "{'act':{'turn_card':{'award_count':-2},'worship':{'day_count':-7}}}",
+         [] {
+             const PlayerRecord& r = PlayerLoadData::sharedPlayerLoadData()->record;
+             return record_reading::intOf(r.turnCard, "award_count") + record_reading::intOf(r.worship, "day_count");
+         },
+         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, read as 0)",
+          R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, read as 0)"}},
+        {"rmatch.init",
+         "{'module':{'match':{'fight_times':-3}}}",
+         [] {
+             return record_reading::intOf(
+                 record_reading::memberOf(JsonCore::Value(PlayerLoadData::sharedPlayerLoadData()->record.modules),
+                                          "match"),
+                 "fight_times");
+         },
+         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, read as 0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        reply(c.request, std::string("{'code':0,'data':{'error':0},'notice':") + c.notice + "}");
+        tide::test::LogCapture log;
+        sendAndWait(c.request);
+        EXPECT_EQ(0, c.kept());
+        const std::string text = log.text();
+        EXPECT_EQ(static_cast<int>(c.logged.size()), linesWith(text, "replies: ")) << text;
+        for (const std::string& line : c.logged) {
+            EXPECT_EQ(1, linesWith(text, line)) << text;
+        }
+        // Once per request and field: the same fault again writes nothing.
+        tide::test::LogCapture again;
+        sendAndWait(c.request);
+        EXPECT_EQ(0, linesWith(again.text(), "replies: ")) << again.text();
+    }
+    clearItemTables();
+}
+
 TEST_F(MalformedReplyTest, AReplyWhoseNoticeTheRecordCannotTakeMergesNothingAndCallsNoOneBack)
 {
     loadFixturePlayer();
@@ -124,16 +250,41 @@ TEST_F(MalformedReplyTest, AReplyWhoseNoticeTheRecordCannotTakeMergesNothingAndC
     listener->release();
 }
 
-TEST_F(MalformedReplyTest, MissingMembersAndNullsStayLenient)
+TEST_F(MalformedReplyTest, OnlyABaseTheRecordCannotTakeRefusesAReply)
 {
-    // What the record reads as its zeros and empties is no fault: only another type is.
+    // What the record reads as its zeros and empties is no fault, and a section of another
+    // shape merges as empty: only a base of other types refuses the reply.
     EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{}}"), JsonCore::Value()));
     EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'level':null},'cards':null}"), JsonCore::Value()));
+    EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'troop':[]},'cards':[]}"), JsonCore::Value()));
     EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':{},'items':null}")));
     EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("'done'"), JsonCore::Value()));
-    EXPECT_EQ(R"(notice is an array, not an object)", malformedReplyPart("rcard.evolve", json("{}"), json("[]")));
-    EXPECT_EQ(R"(data "award_list" is an object, not an array)",
-              malformedReplyPart("rmission.attack", json("{'award_list':{}}"), JsonCore::Value()));
+    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("[]")));
+    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':[],'cards':5}")));
+    EXPECT_EQ("", malformedReplyPart("rmission.attack", json("{'award_list':{}}"), JsonCore::Value()));
+    EXPECT_EQ(R"(notice "base" "gold" is a text, not an integer)",
+              malformedReplyPart("rcard.evolve", json("{}"), json("{'base':{'gold':'9'}}")));
+}
+
+TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
+{
+    loadFixturePlayer();
+    const std::string messages = tide::test::jsonText(record().messages);
+    reply("rcard.evolve",
+          "{'code':0,'data':{'error':0,'rmsg_list':{'id':'X'}},"
+          "'notice':{'base':{'copper':7,'troop':'none'},'cards':[1],'items':{'9002':null}}}");
+    tide::test::LogCapture log;
+    sendAndWait("rcard.evolve");
+
+    EXPECT_EQ(7, record().copper);
+    EXPECT_EQ(messages, tide::test::jsonText(record().messages));
+    const std::string text = log.text();
+    EXPECT_EQ(3, linesWith(text, "replies: ")) << text;
+    EXPECT_EQ(1,
+              linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not an array; read as empty)"));
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "cards" is an array, not an object; read as empty)"));
+    EXPECT_EQ(
+        1, linesWith(text, R"(replies: rcard.evolve notice "base" "troop" is a text, not an object; read as empty)"));
 }
 
 TEST_F(MalformedReplyTest, EveryReplyOfTheDemoScenarioFits)

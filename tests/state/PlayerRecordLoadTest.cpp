@@ -270,9 +270,17 @@ TEST_F(PlayerRecordLoadTest, ResearchLevelsComeFromTheRowWhoseKeyMatchesCappedAt
         const char* levels;
     };
     const Case cases[] = {
-        {"{'2':'K'}", "[0,2]"},         {"{'1':'A','2':'L'}", "[1,3]"},
-        {"{'2':'M'}", "[0,4]"},                                // a level past the count stops at the count
-        {"{'1':'B','2':'k'}", "[0,0]"}, {"{'2':3}", "[0,0]"},  // the current key is read as text
+        {"{'2':'K'}", "[0,2]"},
+        {"{'1':'A','2':'L'}", "[1,3]"},
+        {"{'2':'M'}", "[0,4]"},  // a level past the count stops at the count
+        {"{'1':'B','2':'k'}", "[0,0]"},
+        {"{'2':3}", "[0,0]"},  // the current key is read as text
+        // A list gives research i + 1 at element i, by its row key or by its level.
+        {"['A','K']", "[1,2]"},
+        {"[null,'L']", "[0,3]"},
+        {"[1,2]", "[1,2]"},
+        {"[0,9]", "[0,4]"},
+        {"[-3,'x']", "[0,0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
@@ -280,6 +288,13 @@ TEST_F(PlayerRecordLoadTest, ResearchLevelsComeFromTheRowWhoseKeyMatchesCappedAt
         record().loadBase(json(std::string("{'lab_research_list':") + c.list + "}"));
         EXPECT_EQ(c.levels, jsonText(record().labResearchLevels));
     }
+
+    // However far a list runs past the table, one line says so.
+    tide::test::LogCapture log;
+    record().loadBase(json("{'lab_research_list':['A','K','x','y','z']}"));
+    EXPECT_EQ("[1,2]", jsonText(record().labResearchLevels));
+    EXPECT_EQ("Tide: PlayerRecord: research id \"3\" and 2 more are outside the research table (2 ids), skipped\n",
+              log.text());
 }
 
 TEST_F(PlayerRecordLoadTest, AFreshRecordIsEmptyAndAssigningItClearsAFilledOne)

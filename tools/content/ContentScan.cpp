@@ -203,12 +203,15 @@ public:
         const std::string base = baseName(path);
         const size_t dot = base.find_last_of('.');
         const std::string extension = dot == std::string::npos ? "" : base.substr(dot);
-        if (!extension.empty() && extension != ".sprites" && extension != ".hanims") {
+        const std::string folder = path.substr(0, path.size() - base.size());
+        const std::string name = base.substr(0, dot);
+        // The rig is the path less its extension: ".sprites" alone names none, and "..sprites"
+        // would name the folder itself.
+        if ((!extension.empty() && extension != ".sprites" && extension != ".hanims") ||
+            !isSafeContentPath(folder + name)) {
             m_wishes.problems.push_back(namedBy + ": " + path + " is no rig's file (NAME.sprites or NAME.hanims)");
             return;
         }
-        const std::string folder = path.substr(0, path.size() - base.size());
-        const std::string name = base.substr(0, dot);
         RigWish& wish = m_wishes.rigs[folder + name];
         if (wish.namedBy.empty()) {
             wish = {folder, name, namedBy + ": " + path};

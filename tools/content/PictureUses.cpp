@@ -16,6 +16,18 @@ constexpr float kScreenHeight = 640;
 // How far apart two points may be and still be the same place, in points.
 constexpr float kSamePlace = 2;
 
+// A length in whole points. A layout's numbers, its scales multiplied down a deep tree, can take
+// it past the int range, where a cast is undefined: it stops at the range's edge (no number at
+// all is 0).
+int wholePoints(float length)
+{
+    if (std::isnan(length)) {
+        return 0;
+    }
+    constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
+    return static_cast<int>(std::lround(std::clamp(length, -kLargest, kLargest)));
+}
+
 struct Point {
     float x = 0;
     float y = 0;
@@ -155,8 +167,7 @@ BoxSize resolveSize(const tdbi::Property* property, float parentWidth, float par
         default:
             break;
     }
-    return {static_cast<int>(std::lround(std::max(0.0f, width))),
-            static_cast<int>(std::lround(std::max(0.0f, height)))};
+    return {wholePoints(std::max(0.0f, width)), wholePoints(std::max(0.0f, height))};
 }
 
 // The size a sprite's picture most likely has: what its name says (its node gives none).
@@ -324,8 +335,7 @@ private:
         if (className == "TDScale9Sprite") {
             seen.use = PictureUse::kPanel;
             seen.useKnown = true;
-            seen.size = {static_cast<int>(std::lround(here.box.width() / here.scaleX)),
-                         static_cast<int>(std::lround(here.box.height() / here.scaleY))};
+            seen.size = {wholePoints(here.box.width() / here.scaleX), wholePoints(here.box.height() / here.scaleY)};
         } else if (isMenuItem(className)) {
             seen.use = PictureUse::kButton;
             seen.useKnown = true;
@@ -400,8 +410,8 @@ private:
         }
         BoxSize size = seen.size.width > 0 ? seen.size : plausibleSize(file);
         const bool square = size.width == size.height;
-        size.width = std::min(size.width, static_cast<int>(roomX));
-        size.height = std::min(size.height, static_cast<int>(roomY));
+        size.width = std::min(size.width, wholePoints(std::floor(roomX)));
+        size.height = std::min(size.height, wholePoints(std::floor(roomY)));
         if (square) {
             size.width = size.height = std::min(size.width, size.height);
         }
@@ -443,8 +453,8 @@ private:
     // A root box's size in the picture's own points.
     static BoxSize sizeIn(const Box& box, const PlacedNode& picture)
     {
-        return {static_cast<int>(std::lround(box.width() / std::fabs(picture.scaleX))),
-                static_cast<int>(std::lround(box.height() / std::fabs(picture.scaleY)))};
+        return {wholePoints(box.width() / std::fabs(picture.scaleX)),
+                wholePoints(box.height() / std::fabs(picture.scaleY))};
     }
 
     std::vector<PlacedNode> m_placed;

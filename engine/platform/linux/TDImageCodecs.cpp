@@ -7,6 +7,10 @@
 #include <png.h>
 #include <tiffio.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdarg>
@@ -26,17 +30,50 @@ constexpr int kMaxSide = 65535;
 // empty ones, each costing a pass over the whole coefficient buffer.
 constexpr int kMaxJpegScans = 256;
 
-// Colours rounded to nearest, as a premultiplying bitmap context draws them.
+// c x a / 255 rounded to nearest, as a premultiplying bitmap context draws it. For bytes,
+// ((c x a + 128) x 257) >> 16 is exactly that, without a division.
+inline unsigned char premultipliedChannel(unsigned colour, unsigned alpha)
+{
+    return static_cast<unsigned char>(((colour * alpha + 128) * 257) >> 16);
+}
+
+// Multiplies the colours of count RGBA pixels by their alpha. Alpha itself is multiplied by
+// 255, which leaves it as it is, so that four pixels go through the same operations at once.
 void premultiply(unsigned char* pixels, size_t count)
 {
-    for (size_t i = 0; i < count; ++i, pixels += 4) {
-        const unsigned alpha = pixels[3];
-        if (alpha == 255) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i factor = _mm_set1_epi16(257);
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaque = _mm_set1_epi32(-1);
+    for (; i + 4 <= count; i += 4) {
+        unsigned char* at = pixels + i * 4;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Four opaque pixels stay as they are; painted art has whole areas of them.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(bytes, colourBytes), opaque)) == 0xFFFF) {
             continue;
         }
-        pixels[0] = static_cast<unsigned char>((pixels[0] * alpha + 127) / 255);
-        pixels[1] = static_cast<unsigned char>((pixels[1] * alpha + 127) / 255);
-        pixels[2] = static_cast<unsigned char>((pixels[2] * alpha + 127) / 255);
+        __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        const __m128i lowAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xFF), 0xFF);
+        const __m128i highAlpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xFF), 0xFF);
+        low = _mm_mullo_epi16(low, _mm_or_si128(_mm_and_si128(lowAlpha, colourLanes), alphaLanes));
+        high = _mm_mullo_epi16(high, _mm_or_si128(_mm_and_si128(highAlpha, colourLanes), alphaLanes));
+        low = _mm_mulhi_epu16(_mm_add_epi16(low, half), factor);
+        high = _mm_mulhi_epu16(_mm_add_epi16(high, half), factor);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        unsigned char* pixel = pixels + i * 4;
+        const unsigned alpha = pixel[3];
+        pixel[0] = premultipliedChannel(pixel[0], alpha);
+        pixel[1] = premultipliedChannel(pixel[1], alpha);
+        pixel[2] = premultipliedChannel(pixel[2], alpha);
     }
 }
 
@@ -172,10 +209,11 @@ bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& l
             const int count = bandFrom(sink, y, rowCount);
             unsigned char* band = sink.band(y, count);
             for (int row = 0; row < count; ++row) {
+                // Each row is premultiplied while the decoder's writes are still in the cache.
                 png_read_row(png, band + row * stride, nullptr);
-            }
-            if (alpha) {
-                premultiply(band, static_cast<size_t>(width) * count);
+                if (alpha) {
+                    premultiply(band + row * stride, width);
+                }
             }
             sink.bandWritten(y, count);
             y += count;

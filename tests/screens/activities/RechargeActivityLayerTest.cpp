@@ -12,6 +12,7 @@
 #include "engine/layouts/TDControlButton.h"
 #include "screens/activities/RechargeActivityLayer.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 
 namespace {
@@ -75,11 +76,14 @@ protected:
     {
         return childrenOf(listUnder<HGHList>(named(kListHolders[tab]))->getContainer());
     }
-    // Scrolls the row's list until the row stands at its left edge, as a drag would.
-    void scrollTo(tide::TDNode* row)
+    // The row of the tab's list, the list scrolled until the row stands at its left edge (or the
+    // list's end shows), as a drag would; its rows are made only while in view.
+    tide::TDNode* rowAt(int tab, int index)
     {
-        row->getParent()->setPositionX(-row->getPositionX());
+        OnDemandList* rows = OnDemandList::attachTo(listUnder<HGHList>(named(kListHolders[tab])));
+        rows->scrollTo(index);
         frame();
+        return rows->itemAt(index);
     }
     static bool claimedLook(tide::TDNode* row)
     {
@@ -172,35 +176,38 @@ TEST_F(RechargeActivityLayerTest, LevelsListByNumberWithTheirProgressAwardsAndCl
         ",'now_level':10,'next_req_num':70,'gain_info':{'1':1,'2':0,'10':0},'starttime':'a','endtime':'b'}}");
     ASSERT_NE(nullptr, recharge);
     ASSERT_EQ(1, shownTab(recharge));
-    const std::vector<tide::TDNode*> rows = rowsOf(recharge, 1);
-    ASSERT_EQ(12u, rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_LT(rowsOf(recharge, 1).size(), 12u) << "only the rows in view are made";
+    for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
-        const int level = static_cast<int>(i) + 1;
-        EXPECT_EQ(std::to_string(level), textAt(rows[i], {0, 0}));
-        EXPECT_EQ(std::to_string(level * 100), textAt(rows[i], {0, 4}));
-        EXPECT_EQ("70 more for level 11, worth 110", textAt(rows[i], {0, 1}));
+        tide::TDNode* row = rowAt(1, i);
+        ASSERT_NE(nullptr, row);
+        const int level = i + 1;
+        EXPECT_EQ(std::to_string(level), textAt(row, {0, 0}));
+        EXPECT_EQ(std::to_string(level * 100), textAt(row, {0, 4}));
+        EXPECT_EQ("70 more for level 11, worth 110", textAt(row, {0, 1}));
         const bool reached = level <= 10;
-        EXPECT_EQ(reached, visibleAt(rows[i], {0, 5}));
-        EXPECT_EQ(!reached, visibleAt(rows[i], {0, 7}));
+        EXPECT_EQ(reached, visibleAt(row, {0, 5}));
+        EXPECT_EQ(!reached, visibleAt(row, {0, 7}));
         // Claimed: 1 in "gain_info", or nothing there for a reached level.
-        EXPECT_EQ(reached && level != 2 && level != 10, claimedLook(rows[i]));
+        EXPECT_EQ(reached && level != 2 && level != 10, claimedLook(row));
     }
     // Three of the fourth level's four awards, the count as the server's number.
-    EXPECT_EQ("4", textAt(rows[3], {0, 2, 1, 0, 0, 1}));
-    EXPECT_TRUE(visibleAt(rows[3], {0, 2, 3}));
-    EXPECT_FALSE(visibleAt(rows[0], {0, 2, 2}));
+    EXPECT_EQ("4", textAt(rowAt(1, 3), {0, 2, 1, 0, 0, 1}));
+    EXPECT_TRUE(visibleAt(rowAt(1, 3), {0, 2, 3}));
+    EXPECT_FALSE(visibleAt(rowAt(1, 0), {0, 2, 2}));
 
-    scrollTo(rows[9]);
-    press(nodeAtPath(rows[9], {0, 5, 9}));
+    press(nodeAtPath(rowAt(1, 9), {0, 5, 9}));
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<std::string>{"roperator.recharge[10]"}, calls());
     EXPECT_EQ("@res_gold x 10", tip());
-    EXPECT_TRUE(claimedLook(rowsOf(recharge, 1)[9]));
+    EXPECT_TRUE(claimedLook(rowAt(1, 9)));
+    // Made again after it went out of view, the row keeps its claimed look.
+    rowAt(1, 0);
+    EXPECT_EQ(nullptr, OnDemandList::attachTo(listUnder<HGHList>(named(kListHolders[1])))->itemAt(9));
+    EXPECT_TRUE(claimedLook(rowAt(1, 9)));
 
     seconds(3.0f);
-    scrollTo(rows[10]);
-    press(nodeAtPath(rows[11], {0, 7, 11}));
+    press(nodeAtPath(rowAt(1, 11), {0, 7, 11}));
     EXPECT_EQ("70 more for level 11, worth 110", tip()) << "the not-reached button tells the progress";
 }
 

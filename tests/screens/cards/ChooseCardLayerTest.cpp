@@ -1,4 +1,4 @@
-// The card picker: what each mode lists and hints, the pages built a frame at a time, sorting
+// The card picker: what each mode lists and hints, the pages made as they come into view, sorting
 // and the guide's pairs, the taps and what they do to each kind of parent, and the sale.
 #include "screens/cards/ChooseCardLayer.h"
 
@@ -173,23 +173,15 @@ TEST_F(ChooseCardLayerTest, AnEmptyListShowsTheHintOfItsModeOnlyWhereThereIsOne)
     }
 }
 
-TEST_F(ChooseCardLayerTest, PagesOfEightAreBuiltOneAFrameInTwoRowsOfFour)
+TEST_F(ChooseCardLayerTest, PagesOfEightAreMadeInViewInTwoRowsOfFour)
 {
     installTwelveHeroes();
     ChooseCardLayer* picker = openScreen<ChooseCardLayer>(scene, ChooseCardLayer::Args{0});
     ASSERT_NE(nullptr, picker);
-    EXPECT_TRUE(pageLevels(picker).empty());
-    frame();  // the build's timer starts
-    EXPECT_TRUE(pageLevels(picker).empty());
-    frame();
-    ASSERT_EQ(1u, pageLevels(picker).size());
+    ASSERT_EQ(2u, pageLevels(picker).size()) << "made with the opening sort";
     EXPECT_EQ((Names{"Lv.12", "Lv.11", "Lv.10", "Lv.9", "Lv.8", "Lv.7", "Lv.6", "Lv.5"}), pageLevels(picker)[0]);
-    EXPECT_TRUE(picker->isBuilding());
-    frame();
-    ASSERT_EQ(2u, pageLevels(picker).size());
     EXPECT_EQ((Names{"Lv.4", "Lv.3", "Lv.2", "Lv.1"}), pageLevels(picker)[1]);
-    EXPECT_FALSE(picker->isBuilding());
-    frame();
+    frames(3);
     EXPECT_EQ(2u, pageLevels(picker).size());
 
     // Rows of four: the second page's four share the first row; each button carries its index.
@@ -210,7 +202,7 @@ TEST_F(ChooseCardLayerTest, PagesOfEightAreBuiltOneAFrameInTwoRowsOfFour)
     EXPECT_EQ(Names{}, deadControls(picker));
 }
 
-TEST_F(ChooseCardLayerTest, ABuildWhoseCardViewsCannotLoadEndsWithoutEmptyPages)
+TEST_F(ChooseCardLayerTest, CardViewsThatCannotLoadLeaveNoEmptyPages)
 {
     // A bundle holding the picker and its sort menu, but not the big card.
     tide::test::FileSandbox sandbox;
@@ -223,35 +215,27 @@ TEST_F(ChooseCardLayerTest, ABuildWhoseCardViewsCannotLoadEndsWithoutEmptyPages)
     ChooseCardLayer* picker = openPicker(0);
     ASSERT_NE(nullptr, picker);
     frames(3);
-    EXPECT_FALSE(picker->isBuilding());
     EXPECT_TRUE(pageLevels(picker).empty());
     EXPECT_EQ(12u, picker->getCards().getSize());
 }
 
-TEST_F(ChooseCardLayerTest, ASortDuringABuildKeepsThePagesMadeAndTheRestFollowTheNewOrder)
+TEST_F(ChooseCardLayerTest, ASortShowsThePagesAgainInTheNewOrder)
 {
     installTwelveHeroes();
     ChooseCardLayer* picker = openPicker(0);
-    ASSERT_EQ(1u, pageLevels(picker).size());
-
-    tide::TDNode* lowestFirst = tide::TDNode::create();
-    lowestFirst->setTag(3);
-    picker->applySort(lowestFirst);
-    EXPECT_EQ(std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), idsOf(picker->getCards()));
-    frame();
-    frame();
-    const std::vector<Names> pages = pageLevels(picker);
-    ASSERT_EQ(2u, pages.size());
-    EXPECT_EQ((Names{"Lv.12", "Lv.11", "Lv.10", "Lv.9", "Lv.8", "Lv.7", "Lv.6", "Lv.5"}), pages[0]);
-    EXPECT_EQ((Names{"Lv.9", "Lv.10", "Lv.11", "Lv.12"}), pages[1]);
-
-    // Once the build is over, a sort builds the list again.
-    tide::TDNode* highestFirst = tide::TDNode::create();
-    highestFirst->setTag(4);
-    picker->applySort(highestFirst);
-    frames(3);
     ASSERT_EQ(2u, pageLevels(picker).size());
-    EXPECT_EQ((Names{"Lv.4", "Lv.3", "Lv.2", "Lv.1"}), pageLevels(picker)[1]);
+
+    for (const auto& [kind, second] : {std::pair<int, Names>{3, {"Lv.9", "Lv.10", "Lv.11", "Lv.12"}},
+                                       std::pair<int, Names>{4, {"Lv.4", "Lv.3", "Lv.2", "Lv.1"}}}) {
+        SCOPED_TRACE(kind);
+        tide::TDNode* sortButton = tide::TDNode::create();
+        sortButton->setTag(kind);
+        picker->applySort(sortButton);
+        const std::vector<Names> pages = pageLevels(picker);
+        ASSERT_EQ(2u, pages.size());
+        EXPECT_EQ(second, pages[1]);
+    }
+    EXPECT_EQ(std::vector<int>({12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}), idsOf(picker->getCards()));
 }
 
 TEST_F(ChooseCardLayerTest, WithTheEvolutionGuideRunningTwinsStandSideBySideAtTheFront)

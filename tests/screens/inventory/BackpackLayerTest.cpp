@@ -72,33 +72,31 @@ protected:
     }
 };
 
-TEST_F(BackpackLayerTest, PagesOfEightAreBuiltOneAFrameTheLastOnePartial)
+TEST_F(BackpackLayerTest, PagesOfEightAreMadeAsTheyComeIntoViewTheLastOnePartial)
 {
     installCards(17);
     BackpackLayer* bag = openBag();
     ASSERT_NE(nullptr, bag);
     EXPECT_EQ("17/50", shownText("CardNumLabel"));
-    frame();  // the build starts with the frame after the opening
+    EXPECT_EQ((std::vector<std::size_t>{8, 8}), pageSizes(bag)) << "the page in view and the next";
+    const tide::TDNode* firstCard = childrenOf(childrenOf(bag->getList()->getContainer())[0])[0];
+    const tide::TDPoint firstPlace = firstCard->getPosition();
+    const float rowOneY = childrenOf(childrenOf(bag->getList()->getContainer())[0])[4]->getPosition().y;
 
+    // The last page, scrolled to: its card stands alone in the first row's first place.
+    bag->getList()->getContainer()->setPositionX(-740.0f * 2);
     frame();
-    EXPECT_EQ((std::vector<std::size_t>{8}), pageSizes(bag));
-    frame();
-    EXPECT_EQ((std::vector<std::size_t>{8, 8}), pageSizes(bag));
-    frame();
-    ASSERT_EQ((std::vector<std::size_t>{8, 8, 1}), pageSizes(bag));
-    EXPECT_FALSE(bag->isBuilding());
-
-    // The last card stands alone in the first row's first place, as the first card of a page.
-    const std::vector<tide::TDNode*> pages = childrenOf(bag->getList()->getContainer());
-    tide::TDNode* first = childrenOf(pages[0])[0];
-    tide::TDNode* last = childrenOf(pages[2])[0];
+    tide::TDNode* lastPage = bag->getList()->getContainer()->getChildByTag(2);
+    ASSERT_NE(nullptr, lastPage);
+    ASSERT_EQ(1u, childrenOf(lastPage).size());
+    tide::TDNode* last = childrenOf(lastPage)[0];
     EXPECT_EQ(16, last->getTag());
-    EXPECT_EQ(first->getPosition().x, last->getPosition().x);
-    EXPECT_EQ(first->getPosition().y, last->getPosition().y);
-    EXPECT_LT(childrenOf(pages[0])[4]->getPosition().y, first->getPosition().y);  // row 1 under row 0
+    EXPECT_EQ(firstPlace.x, last->getPosition().x);
+    EXPECT_EQ(firstPlace.y, last->getPosition().y);
+    EXPECT_LT(rowOneY, firstPlace.y);  // row 1 under row 0
 }
 
-TEST_F(BackpackLayerTest, OpeningSortsByKindZeroAndASortMidBuildStartsOverWithoutDoubles)
+TEST_F(BackpackLayerTest, OpeningSortsByKindZeroAndASortShowsTheCardsAgainWithoutDoubles)
 {
     installCards(17);
     cardSortKind = 8;
@@ -107,17 +105,23 @@ TEST_F(BackpackLayerTest, OpeningSortsByKindZeroAndASortMidBuildStartsOverWithou
     EXPECT_EQ(0, cardSortKind);
     frames(2);
 
-    ASSERT_TRUE(bag->isBuilding());
     press("SortBtns");
     ASSERT_TRUE(bag->getSortMenu()->isVisible());
-    press("BackpackLayer.SortCardsBtnCallBack#6");  // might, highest first, while pages are built
+    press("BackpackLayer.SortCardsBtnCallBack#6");  // might, highest first
     EXPECT_FALSE(bag->getSortMenu()->isVisible());
-    frames(5);
-    const std::vector<int> ids = shownIds(bag);
-    ASSERT_EQ(17u, ids.size());
-    EXPECT_EQ(17u, std::set<int>(ids.begin(), ids.end()).size());
+    frames(2);
+    std::vector<int> ids = shownIds(bag);
+    ASSERT_EQ(16u, ids.size());
     EXPECT_EQ(17, ids.front());
-    EXPECT_EQ(1, ids.back());
+    bag->getList()->getContainer()->setPositionX(-740.0f * 2);
+    frame();
+    const std::vector<int> rest = shownIds(bag);
+    ids.insert(ids.end(), rest.begin(), rest.end());
+    EXPECT_EQ(17u, std::set<int>(ids.begin(), ids.end()).size()) << "every card shows";
+    tide::TDNode* lastPage = bag->getList()->getContainer()->getChildByTag(2);
+    ASSERT_NE(nullptr, lastPage);
+    ASSERT_EQ(1u, childrenOf(lastPage).size());
+    EXPECT_EQ(1, RecordView(bag->cards()[static_cast<unsigned>(childrenOf(lastPage)[0]->getTag())])["id"].asInt());
 }
 
 TEST_F(BackpackLayerTest, ATapOutsideTheSortMenuHidesItAndADragOpensNoCard)

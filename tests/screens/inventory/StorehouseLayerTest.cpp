@@ -193,6 +193,54 @@ TEST_F(StorehouseLayerTest, AnItemChangeRebuildsTheGridAndKeepsTheSelectedIndexC
     EXPECT_FALSE(named("EquipOwnDescNode")->isVisible());
 }
 
+TEST_F(StorehouseLayerTest, AStorehouseOfThousandsMakesTheRowsInViewAndDescribesTheSelectedItemOutOfView)
+{
+    std::vector<JsonCore::Value> items;
+    for (int id = 1; id <= 2000; ++id) {
+        items.push_back(heldItem(id, "gem"));
+    }
+    installPlayer(items, 5000);
+    StorehouseLayer* storehouse = openStorehouse();
+    ASSERT_NE(nullptr, storehouse);
+    // Two rows in view and one below, of the 1,251 rows of the capacity and the buying cell.
+    tide::TDNode* container = storehouse->itemList()->getContainer();
+    EXPECT_EQ(3u, childrenOf(container).size());
+    EXPECT_EQ(155.0f * 1251, container->getContentSize().height);
+
+    // Far down, the cells there are made and one of them is chosen.
+    const float top = container->getPositionY();
+    container->setPositionY(top + 155 * 375);
+    frame();
+    press("ViewItemBtn#1500");
+    EXPECT_EQ(1500, storehouse->selectedIndex());
+    const int chosen = storehouse->selectedItemId();
+    EXPECT_NE(0, chosen);
+
+    // The chosen item goes: the grid is built again from its top, and the item now at the
+    // chosen place, out of view, is the one described.
+    changeItems("{\"" + std::to_string(chosen) + "\": null}");
+    EXPECT_EQ(top, container->getPositionY());
+    EXPECT_EQ(3u, childrenOf(container).size());
+    EXPECT_EQ(1500, storehouse->selectedIndex());
+    const int next = storehouse->selectedItemId();
+    EXPECT_NE(0, next);
+    EXPECT_NE(chosen, next);
+    EXPECT_EQ("@gem_desc", shownText("UpperDesLabel"));
+
+    // Back in view, its cell shows the selection.
+    container->setPositionY(top + 155 * 375);
+    frame();
+    const std::vector<tide::TDNode*> grid = cells(storehouse);
+    int highlighted = -1;
+    for (tide::TDNode* cell : grid) {
+        if (shownAt(cell, {0, 0, 5})) {
+            EXPECT_EQ(-1, highlighted) << "one cell shows the selection";
+            highlighted = gridIndexOf(cell, 4);
+        }
+    }
+    EXPECT_EQ(1500, highlighted);
+}
+
 TEST_F(StorehouseLayerTest, EquipmentIsDescribedWithItsLinesAndOtherItemsHideThem)
 {
     addItem("anchor", 1, 5,

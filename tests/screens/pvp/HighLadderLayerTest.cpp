@@ -24,6 +24,7 @@
 #include "state/scene/SceneKind.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -311,6 +312,34 @@ TEST_F(HighLadderLayerTest, AskingForTheOpponentsAgainShowsTheNewList)
     EXPECT_NE(std::string::npos, tip().find("rmatch.init")) << "the request-error tip";
     EXPECT_EQ(3u, ladder_rules::ladderOpponents().getSize());
     EXPECT_EQ(3, openOf<HGHList>(hall)->getContainer()->getChildrenCount());
+}
+
+TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCountsReadZero)
+{
+    startServer();
+    HighLadderLayer* hall = openHall();
+    std::string list = opponentsJson(250, 200);
+    // The sixth opponent's rank and level below zero.
+    const std::string sixth = R"("level": 15, "rank": 36)";
+    ASSERT_NE(std::string::npos, list.find(sixth));
+    list.replace(list.find(sixth), sixth.size(), R"("level": -2, "rank": -36)");
+    reply("rmatch.init", R"({"code": 0, "data": {"error": 0, "opp_list": )" + list + "}}");
+    tide::test::LogCapture log;
+    hall->requestOpponents();
+    settle();
+    const std::string lines = log.text();
+    EXPECT_EQ(100, openOf<HGHList>(hall)->getContainer()->getChildrenCount());
+    EXPECT_NE(std::string::npos, lines.find(R"("rmatch.init" lists 250 opponents; the hall shows the first 100)"))
+        << lines;
+    EXPECT_EQ(0.0f, openOf<HGHList>(hall)->getContainer()->getPositionX()) << "the player is past the hundred";
+    EXPECT_EQ(250u, ladder_rules::ladderOpponents().getSize()) << "the card reads the list by index";
+
+    ASSERT_NE(nullptr, head(hall, 5));
+    EXPECT_EQ("0", textAt(head(hall, 5), {0, 3}));
+    EXPECT_EQ("0", textAt(head(hall, 5), {0, 5}));
+    EXPECT_NE(std::string::npos, lines.find(R"(rmatch.init: "opp_list" holds a "rank" below zero (-36); read as 0)"))
+        << lines;
+    EXPECT_NE(std::string::npos, lines.find(R"("level" below zero)")) << lines;
 }
 
 TEST_F(HighLadderLayerTest, ClosingReturnsToTheCity)

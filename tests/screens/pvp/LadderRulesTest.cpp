@@ -1,11 +1,15 @@
 // The ladder's rules on plain values: its message texts and the bubble's choice of them, the page
-// of heads holding the player, the ranking header's numbered ranks, and the honour shop's counts
-// and limit texts.
+// of heads holding the player, opponents' counts below zero, the ranking header's numbered ranks,
+// and the honour shop's counts and limit texts.
 #include "screens/pvp/LadderRules.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "tests/support/FixtureData.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -116,6 +120,37 @@ TEST_F(LadderRulesTest, TheHeadsOpenOnThePageOfFourHoldingThePlayer)
     EXPECT_EQ(0.0f, ladder_rules::headPageOffset(3));
     EXPECT_EQ(860.0f, ladder_rules::headPageOffset(4));
     EXPECT_EQ(1720.0f, ladder_rules::headPageOffset(9));
+}
+
+TEST_F(LadderRulesTest, OpponentCountsBelowZeroReadAsZeroWithALinePerField)
+{
+    JsonCore::Array opponents = json(R"([
+        {"uid": "1", "rank": -3, "fight": 4000, "level": 12},
+        {"uid": "2", "rank": "-7", "fight": -1, "level": 0, "vip": 2},
+        "not an opponent",
+        {"uid": "3", "rank": 5, "win_rate": -50}])")
+                                    .getArray();
+    tide::test::LogCapture log;
+    EXPECT_EQ(4, ladder_rules::clampOpponentCounts(opponents, "rmatch.init"));
+    const char* expected[] = {
+        R"({"fight":4000,"level":12,"rank":0,"uid":"1"})",
+        R"({"fight":0,"level":0,"rank":0,"uid":"2","vip":2})",
+        R"("not an opponent")",
+        R"({"rank":5,"uid":"3","win_rate":0})",
+    };
+    for (unsigned i = 0; i < opponents.getSize(); ++i) {
+        SCOPED_TRACE(i);
+        std::ostringstream text;
+        opponents[i].writeToStream(text, false, false);
+        EXPECT_EQ(expected[i], text.str());
+    }
+    const std::string lines = log.text();
+    EXPECT_NE(std::string::npos, lines.find(R"(rmatch.init: "opp_list" holds a "rank" below zero (-7); read as 0)"))
+        << lines;
+    EXPECT_NE(std::string::npos, lines.find(R"("fight" below zero (-1))")) << lines;
+    EXPECT_NE(std::string::npos, lines.find(R"("win_rate" below zero (-50))")) << lines;
+    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), '\n')) << "one line a field";
+    EXPECT_EQ(0, ladder_rules::clampOpponentCounts(opponents, "rmatch.init")) << "nothing left to change";
 }
 
 TEST_F(LadderRulesTest, OnlyRanksFromOneToFourHundredNinetyNineAreNumbered)

@@ -13,6 +13,7 @@
 #include "shell/kit/NodePaths.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/pvp/IslandTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -181,6 +182,25 @@ TEST_F(LoadAllIslandLayerTest, AListReplyRedrawsTheMapAndAnErrorKeepsIt)
     EXPECT_EQ(1u, map()->rooms().getSize());
     EXPECT_EQ(secondsFromNow(600), panel()->garrisonEndTime());
 
+    // A list longer than the map's islands is read up to them, with a line.
+    std::string rooms = "[";
+    for (int id = 1; id <= 1000; ++id) {
+        rooms += std::string(id > 1 ? "," : "") + R"({"room_id": ")" + std::to_string(id) + R"(", "status": 0})";
+    }
+    reply("island.get_list", R"({"code": 0, "data": {"error": 0, "room_list": )" + rooms + "]}}");
+    {
+        tide::test::LogCapture log;
+        map()->requestIslandList();
+        settle();
+        EXPECT_TRUE(log.contains(R"("island.get_list" lists 1000 rooms; the map shows the first 30)")) << log.text();
+    }
+    EXPECT_EQ(30u, map()->rooms().getSize());
+    EXPECT_EQ(std::vector<int>{0}, shownParts(look(1, 1)));
+
+    reply("island.get_list", R"({"code": 0, "data": {"error": 0, "garrison_cd": 600,
+                                 "room_list": [{"room_id": "1", "status": 2, "enmity_uid": "1"}]}})");
+    map()->requestIslandList();
+    settle();
     reply("island.get_list", R"({"code": 0, "data": {"error": 3}})");
     map()->requestIslandList();
     settle();

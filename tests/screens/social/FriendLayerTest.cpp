@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,14 @@ protected:
 
     FriendLayer* openFriends(int tab = 0, TDNode* parent = nullptr)
     {
+        const std::size_t asked = calls("rfriend.get_monster_list").size();
         auto* layer = openScreen<FriendLayer>(parent != nullptr ? parent : scene, FriendLayer::Args{tab});
         EXPECT_NE(nullptr, layer);
+        // The monster list is asked for from the friend list's reply: the tab stands once the
+        // server has been asked for it and its reply is in.
+        for (int tries = 0; tries < 100 && calls("rfriend.get_monster_list").size() == asked; ++tries) {
+            settle();
+        }
         EXPECT_TRUE(settle());
         return layer;
     }
@@ -195,36 +202,52 @@ TEST_F(FriendLayerTest, TheCityShowsItsInterfaceAndMapAgainWhenTheScreenEntersAf
     EXPECT_EQ(1, layer->getCurrentTab());
 }
 
-TEST_F(FriendLayerTest, FriendPagesComeOneEveryFifthOfASecondSixCardsToAPage)
+TEST_F(FriendLayerTest, FriendPagesOfSixCardsAreMadeOnlyWhileInView)
 {
-    startServer(numbered(7));
+    struct Case {
+        int friends;
+        unsigned pages;  // made at the start: the page in view and the next
+    };
+    startServer();
+    for (const Case c : {Case{7, 2}, Case{1000, 2}}) {
+        SCOPED_TRACE(c.friends);
+        replyFriendList(numbered(c.friends));
+        FriendLayer* layer = openFriends();
+        ASSERT_EQ(c.pages, pages(layer).size());
+        EXPECT_EQ(6u, childrenOf(pages(layer)[0]).size());
+        const std::vector<TDNode*> second = childrenOf(pages(layer)[1]);
+        ASSERT_EQ(c.friends == 7 ? 1u : 6u, second.size());
+        EXPECT_EQ(6, second[0]->getTag());
+        EXPECT_FLOAT_EQ(100.0f, second[0]->getPositionX());
+        EXPECT_FLOAT_EQ(second[0]->getContentSize().height, second[0]->getPositionY()) << "the top row";
+        const std::vector<TDNode*> first = childrenOf(pages(layer)[0]);
+        EXPECT_FLOAT_EQ(100.0f + 2 * (first[0]->getContentSize().width + 30), first[2]->getPositionX());
+        EXPECT_FLOAT_EQ(0.0f, first[3]->getPositionY()) << "the second row";
+        EXPECT_FLOAT_EQ(980.0f, pages(layer)[1]->getPositionX()) << "a page's width and the gap along";
+        layer->removeFromParentAndCleanup(true);
+    }
+
+    // Far along, the pages there are made and the first ones go; a card there opens its friend.
     FriendLayer* layer = openFriends();
-    EXPECT_TRUE(pages(layer).empty());
-    seconds(0.19f);
-    EXPECT_TRUE(pages(layer).empty());
-    seconds(0.02f);
-    ASSERT_EQ(1u, pages(layer).size());
-    EXPECT_EQ(6u, childrenOf(pages(layer)[0]).size());
-    seconds(0.2f);
-    ASSERT_EQ(2u, pages(layer).size());
-    const std::vector<TDNode*> last = childrenOf(pages(layer)[1]);
-    ASSERT_EQ(1u, last.size());
-    EXPECT_EQ(6, last[0]->getTag());
-    EXPECT_FLOAT_EQ(100.0f, last[0]->getPositionX());
-    EXPECT_FLOAT_EQ(last[0]->getContentSize().height, last[0]->getPositionY()) << "the top row";
-    const std::vector<TDNode*> first = childrenOf(pages(layer)[0]);
-    EXPECT_FLOAT_EQ(100.0f + 2 * (first[0]->getContentSize().width + 30), first[2]->getPositionX());
-    EXPECT_FLOAT_EQ(0.0f, first[3]->getPositionY()) << "the second row";
-    seconds(1.0f);
-    EXPECT_EQ(2u, pages(layer).size()) << "the builder stops with the list";
+    layer->getPageList()->getContainer()->setPositionX(-980.0f * 100);
+    frame();
+    std::vector<int> held;
+    for (TDNode* page : pages(layer)) {
+        held.push_back(page->getTag());
+    }
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ((std::vector<int>{99, 100, 101}), held);
+    ASSERT_TRUE(press("ViewOpponentBtn#601"));
+    auto* info = dynamic_cast<FriendInfoLayer*>(findOpenScreen("FriendInfoLayer"));
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ("u601", RecordView(info->args().entry)["uid"].asText());
 }
 
-TEST_F(FriendLayerTest, SwitchingTabsStopsThePagesAndSwitchingBackBuildsThemFromTheFirst)
+TEST_F(FriendLayerTest, SwitchingTabsTakesThePagesAwayAndSwitchingBackShowsThemFromTheFirst)
 {
     startServer(numbered(13));
     FriendLayer* layer = openFriends();
-    seconds(0.21f);
-    ASSERT_EQ(1u, pages(layer).size());
+    ASSERT_EQ(2u, pages(layer).size());
     ASSERT_TRUE(pressTab(layer, 2));
     EXPECT_EQ(2, shownTab(layer));
     seconds(1.0f);
@@ -233,10 +256,9 @@ TEST_F(FriendLayerTest, SwitchingTabsStopsThePagesAndSwitchingBackBuildsThemFrom
 
     ASSERT_TRUE(pressTab(layer, 1));
     EXPECT_EQ(1, shownTab(layer));
-    EXPECT_TRUE(pages(layer).empty());
-    seconds(0.25f);  // a timer set by a tap counts from the next frame
-    ASSERT_EQ(1u, pages(layer).size());
+    ASSERT_EQ(2u, pages(layer).size());
     EXPECT_EQ(0, childrenOf(pages(layer)[0])[0]->getTag());
+    EXPECT_FLOAT_EQ(0.0f, layer->getPageList()->getContainer()->getPositionX());
 }
 
 TEST_F(FriendLayerTest, TheCountAndTheBadgesFollowTheList)

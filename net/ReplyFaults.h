@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "json/JsonValue.h"
+
+// What a reply carries that the game reads past rather than refuses: a section or list of
+// another shape than its reader keeps (read as empty), a count below zero (read as 0). Each
+// such fault is logged once for its source and field,
+//
+//     replies: rplayer.init data "cards" is an array, not an object; read as empty
+//
+// so a reply that repeats it, or a list of thousands of faulty entries, writes one line. A new
+// login starts afresh (forgetReplyFaults). Main thread only.
+
+// The request whose reply is being merged into the record and handed to its caller, so that
+// what reads it can name it. The request road opens one around each successful reply; one
+// opened inside another stands until it closes, then the outer one is in hand again.
+class ReplyInHand {
+public:
+    // data and notice are borrowed for the scope's life (either may be null).
+    ReplyInHand(const std::string& requestName, const JsonCore::Value* data, const JsonCore::Value* notice);
+    ~ReplyInHand();
+    ReplyInHand(const ReplyInHand&) = delete;
+    ReplyInHand& operator=(const ReplyInHand&) = delete;
+
+    // The request's name; "" between replies.
+    static const std::string& requestName();
+    // Whether value is the data or the notice of the reply in hand.
+    static bool holds(const JsonCore::Value* value);
+    // Differs for every reply taken in hand (0 between replies): what keeps a reference into
+    // a reply learns from it whether that reply is still in hand.
+    static unsigned serial();
+
+private:
+    std::string m_requestName;
+    const JsonCore::Value* m_data;
+    const JsonCore::Value* m_notice;
+    unsigned m_serial;
+    ReplyInHand* m_outer;
+};
+
+// How the log calls a value of that type ("an array", "a text").
+const char* jsonTypeName(JsonCore::ValueType type);
+
+// One line "replies: SOURCE FIELD WHAT" unless that source and field were reported before.
+// source names the request (or the screen) whose reply it is; "" names the reply in hand,
+// or "a reply" between replies.
+void reportReplyFault(const std::string& source, const std::string& field, const std::string& what);
+
+// A count the player is shown, as a reply gives it: below zero reads as 0, reported once
+// ("rdock.get_targets notice \"building\" \"dock\" \"retrieve_times\" is -1, read as 0").
+int replyCount(long long count, const std::string& source, const std::string& field);
+
+// Every fault may be logged again (a new login, a test).
+void forgetReplyFaults();
