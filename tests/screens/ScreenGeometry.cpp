@@ -662,6 +662,8 @@ const std::vector<Allowance>& screenAllowances()
         {"PropertyGoodsLayer", "*", Rule::kGroundOfItsOwn, "a page of ShoppeBGLayer, on its ground"},
         {"SmithyCombineLayer", "*", Rule::kGroundOfItsOwn, "a page of SmithyBGLayer, on its ground"},
         {"BMMain", "*", Rule::kGroundOfItsOwn, "the battle's HUD, on the battle's background"},
+        // The side panels are dimmed bands: the fight goes on under them.
+        {"BMMain", "*", Rule::kOpaqueGround, "the HUD's side panels, translucent over the battle"},
         {"ChapterInterfaceLayer", "*", Rule::kGroundOfItsOwn, "the chapter's frame, on the chapter's map"},
         // The guide's hand points through its highlight at the control the player must tap.
         {"NewbieGuideLayer", "\"\u261d\"", Rule::kOpaqueGround, "the guide's hand on its see-through highlight"},
