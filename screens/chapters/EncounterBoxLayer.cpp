@@ -7,6 +7,7 @@
 #include "data/EncounterTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "foundation/GameUtils.h"
@@ -33,6 +34,8 @@ constexpr int kFace = 1;
 constexpr int kCardMenu = 2;
 constexpr int kEncounterBoxIconGroup = 1;
 constexpr int kEncounterBoxNameLabel = 10;
+// The margin a box's name keeps from either edge of its card.
+constexpr float kNameMargin = 4;
 constexpr char kShuffleTimeline[] = "donghua";
 
 const std::vector<Shortfall> kTurnShortfalls = {{"copper", {RefusalShow::Dialog, "@no_resource_25"}},
@@ -51,6 +54,26 @@ bool priceOfTurn(int turn, std::string& type, std::string& amount)
     type = types.at(static_cast<unsigned>(turn)).asText();
     amount = amounts.at(static_cast<unsigned>(turn)).asText();
     return true;
+}
+
+// The name stands in the icon group and is drawn at its scale: its room is the card's width in
+// the label's own units. A name too long for one line takes two rather than shrinking out of
+// reading.
+void showBoxName(tide::TDLabelTTF* name, tide::TDNode* icons, const std::string& text)
+{
+    if (name == nullptr) {
+        return;
+    }
+    const tide::TDNode* card = icons->getParent();
+    const float groupScale = icons->getScaleX() > 0.0f ? icons->getScaleX() : 1.0f;
+    const float room = card != nullptr ? (card->getContentSize().width - 2 * kNameMargin) / groupScale : 0.0f;
+    name->setDimensions(tide::TDSize(0, 0));
+    name->setString(text.c_str());
+    if (room > 0.0f && name->getContentSize().width > room) {
+        name->setHorizontalAlignment(tide::TDLabelTTF::kHAlignmentCenter);
+        name->setDimensions(tide::TDSize(room, 0));
+    }
+    fitNodeWidth(name, room);
 }
 
 std::string itemKeyOfBox(const std::string& boxKey)
@@ -151,9 +174,8 @@ void EncounterBoxLayer::showCardFace(int card, const std::string& boxKey)
     showQualityFrame(icons, 0);
     const AwardLook look = awardLookOf(kView, award);
     showAwardLook(kView, icons, look, AwardFallback::ItemNothing);
-    tide::TDNode* name = nodeAtPath(icons, {kEncounterBoxNameLabel});
-    setNodeText(name, look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
-    fitNodeWidth(name, 104);
+    showBoxName(nodeAtPath<tide::TDLabelTTF>(icons, {kEncounterBoxNameLabel}), icons,
+                look.nameKey.empty() ? std::string() : lookUpText(look.nameKey));
 }
 
 void EncounterBoxLayer::updateCostAndTurnedCard()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/EncounterTables.h"
+#include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "foundation/GameUtils.h"
@@ -161,6 +162,22 @@ TEST_F(EncounterBoxLayerTest, ThePreviewShowsEveryBoxAndTheShuffleTurnsDownAllBu
     frame();
     EXPECT_TRUE(detailShown(box));
     EXPECT_EQ(0, calls("rencounter.box_turn_card"));
+}
+
+TEST_F(EncounterBoxLayerTest, ABoxNameTooLongForOneLineTakesTwoAtTheSizeOfTheOthers)
+{
+    EncounterBoxLayer* box = open(kAllDown);
+    auto* oneLine = nodeAtPath<tide::TDLabelTTF>(box, {1, 3, 1, 1, 10});
+    auto* longName = nodeAtPath<tide::TDLabelTTF>(box, {1, 2, 1, 1, 10});
+    ASSERT_NE(nullptr, oneLine);
+    ASSERT_NE(nullptr, longName);
+    EXPECT_EQ("Drill Scroll", std::string(oneLine->getString()));
+    EXPECT_EQ("Captain's Chest", std::string(longName->getString()));
+    EXPECT_EQ(oneLine->getScaleX(), longName->getScaleX());
+    EXPECT_GT(longName->getContentSize().height, 1.5f * oneLine->getContentSize().height);
+    // Drawn at its icon group's scale, it stays within its card.
+    const float drawn = longName->getContentSize().width * longName->getScaleX() * longName->getParent()->getScaleX();
+    EXPECT_LE(drawn, nodeAtPath(box, {1, 2, 1})->getContentSize().width);
 }
 
 TEST_F(EncounterBoxLayerTest, ATurnIsCheckedBeforeItIsSent)
