@@ -153,7 +153,8 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     encounterList = HGVList::create();
     if (encounterList != nullptr) {
         encounterList->setContentSize(tide::TDSize(90, 180));
-        encounterList->setPosition(tide::TDPoint(20, 305));
+        // Right of the "<" button and below the task boxes' stars.
+        encounterList->setPosition(tide::TDPoint(70, 255));
         encounterList->setItemSpacing(0);
         encounterList->setClipEnabled(true);
         encounterList->setScrollBar(nullptr);
@@ -637,6 +638,19 @@ tide::TDNode* openChapterInterfaceFixture(tide::TDNode* parent)
 {
     if (screenGlobals().session.currentChapterKey.empty()) {
         screenGlobals().session.currentChapterKey = "chapter_1";
+    }
+    // Shown with what the chapter's load brings at its fullest: an encounter of each kind and a
+    // living sea monster.
+    ChapterSceneLoadData* loaded = ChapterSceneLoadData::sharedChapterSceneLoadData();
+    if (loaded->happyEncounters.getSize() == 0 && loaded->monsterInfo.getSize() == 0) {
+        for (int type = 1; type <= 3; ++type) {
+            JsonCore::Object encounter;
+            encounter["type"] = JsonCore::Value(type);
+            encounter["cd"] = JsonCore::Value(3600);
+            loaded->happyEncounters[std::to_string(9000 + type)] = JsonCore::Value(encounter);
+        }
+        loaded->monsterInfo["error"] = JsonCore::Value(0);
+        loaded->monsterInfo["alive"] = JsonCore::Value(1);
     }
     return openScreen<ChapterInterfaceLayer>(parent);
 }

@@ -1,5 +1,6 @@
 #include "screens/heroes/HeroBGLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/ItemTables.h"
@@ -78,6 +79,11 @@ tide::TDSprite* equippedItemIcon(int itemId, const tide::TDSize& slotSize)
     showPictureOn(icon, resolveResourcePath(row["icon"].asText(), "item/"),
                   resolveResourcePath("item_nothing.jpg", "item/"));
     icon->setPosition(tide::TDPoint(slotSize.width / 2, slotSize.height / 2));
+    // Item pictures are drawn larger than the slots: shrunk to the slot, they cover no neighbour.
+    const tide::TDSize size = icon->getContentSize();
+    if (size.width > slotSize.width || size.height > slotSize.height) {
+        icon->setScale(std::min(slotSize.width / size.width, slotSize.height / size.height));
+    }
     return icon;
 }
 

@@ -22,6 +22,7 @@
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "tests/screens/LabelContrast.h"
+#include "tests/screens/ScreenGeometry.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SizedViews.h"
@@ -126,6 +127,16 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
     if (suffix.empty()) {
         EXPECT_EQ(Names{}, tide::test::unreadableLabels(name, tide::test::readLabels(screen, [this] { frame(0); })))
             << "labels a player cannot read on what lies under them";
+    }
+    // Nothing cut, covered or see-through, once the opening timelines have ended (undrawn); the
+    // texts' ground is the same at every size.
+    for (float left = 1.0f; left > 0.0f; left -= kFrame) {
+        advanceClock(kFrame);
+        director->getScheduler()->update(kFrame);
+    }
+    EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::controlFaults(screen), screen_geometry::screenAllowances()));
+    if (suffix.empty()) {
+        EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::seeThroughTexts(screen), screen_geometry::screenAllowances()));
     }
 
     screen->removeFromParentAndCleanup(true);

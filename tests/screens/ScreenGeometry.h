@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tide {
+class TDNode;
+}
+
+// What a player sees of an open screen's controls and texts, in the window's design points:
+// nothing cut, covered or see-through.
+//
+// - A control is a control or menu item the bindings table of the screen (or of a screen
+//   opened inside it) names, shown. Its box is what it draws: its own rectangle with every
+//   shown picture and text under it, in world space, cut by the lists that clip it.
+// - The window is the part of the design the window shows.
+// - A control's panel is the smallest picture (sprite, nine-slice or colour layer) of the
+//   screen, drawn before it and not part of another control, that holds the centre of its box
+//   and is larger than the box.
+// - A control lies under another when their boxes overlap and the other is drawn later, unless
+//   the other lies wholly on it (a row's buttons on their row).
+// - A nine-slice drawn smaller than its corners shows its picture cut.
+// - A text stands on see-through ground when, drawn over two backdrops of different colours,
+//   the pixels of its box differ: what lies under the screen shows through. Its ground is the
+//   last picture of the screen drawn under its centre; a text with none stands on what lies
+//   under the screen itself.
+namespace screen_geometry {
+
+enum class Rule {
+    kInsideWindow,
+    kInsidePanel,
+    kNotUnderControl,
+    kWholePicture,
+    // The picture of the screen a text stands on is opaque.
+    kOpaqueGround,
+    // A text stands on a picture of its screen (not on what lies under the screen).
+    kGroundOfItsOwn,
+};
+
+// One fault: the screen's class, what is at fault (a control's name, a text), the rule it
+// breaks and the line that tells it.
+struct Fault {
+    std::string screen;
+    std::string subject;
+    Rule rule;
+    std::string line;
+};
+
+// A case where the rule is meant to bend, with its reason. The subject "*" is every subject of
+// the screen under that rule.
+struct Allowance {
+    const char* screen;
+    const char* subject;
+    Rule rule;
+    const char* reason;
+};
+
+// The faults of the controls of the screen and of the screens opened inside it against the
+// first four rules.
+std::vector<Fault> controlFaults(tide::TDNode* screen);
+
+// The texts of the screen (and of the screens inside it) that stand on see-through ground: the
+// running scene is drawn twice, game time standing still, over a black and a white backdrop
+// under everything else, and read back from the director's view.
+std::vector<Fault> seeThroughTexts(tide::TDNode* screen);
+
+// The lines of the faults no allowance names.
+std::vector<std::string> unallowed(const std::vector<Fault>& faults, const std::vector<Allowance>& allowances);
+
+// The allowances of the game's screens.
+const std::vector<Allowance>& screenAllowances();
+
+}  // namespace screen_geometry

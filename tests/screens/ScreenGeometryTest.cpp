@@ -1,0 +1,131 @@
+// The geometry check finds what a player would see as cut, covered or see-through: a real screen
+// (the gift code pop-up) is opened whole, then one thing of it is put wrong at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/TDArray.h"
+#include "engine/core/TDLayer.h"
+#include "engine/layouts/TDControlButton.h"
+#include "shell/kit/GameLayer.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "tests/screens/ScreenGeometry.h"
+#include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/FixtureData.h"
+
+namespace {
+
+using screen_geometry::Rule;
+
+class ScreenGeometryTest : public tide::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        tide::test::loadDemoData();
+    }
+
+    tide::TDNode* openGiftCode()
+    {
+        const ScreenEntry* entry = ScreenCatalogue::shared().find("GiftPackExchangeLayer");
+        tide::TDNode* screen = entry != nullptr ? entry->openFixture(scene) : nullptr;
+        seconds(0.5f);
+        return screen;
+    }
+
+    static tide::extension::TDControlButton* button(tide::TDNode* screen, const char* name)
+    {
+        auto* table = dynamic_cast<BoundNames*>(screen);
+        const std::vector<tide::TDNode*> nodes = table != nullptr ? table->boundNodes(name) : std::vector<tide::TDNode*>{};
+        return nodes.empty() ? nullptr : dynamic_cast<tide::extension::TDControlButton*>(nodes.front());
+    }
+
+    static std::vector<Rule> rulesOf(const std::vector<screen_geometry::Fault>& faults)
+    {
+        std::vector<Rule> rules;
+        for (const screen_geometry::Fault& fault : faults) {
+            rules.push_back(fault.rule);
+        }
+        return rules;
+    }
+};
+
+TEST_F(ScreenGeometryTest, AWholeScreenHasNoFault)
+{
+    tide::TDNode* screen = openGiftCode();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::controlFaults(screen), {}));
+    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::seeThroughTexts(screen), {}));
+    screen->removeFromParentAndCleanup(true);
+}
+
+TEST_F(ScreenGeometryTest, EachThingPutWrongIsFoundUnderItsRule)
+{
+    // The panel is 500 x 270 about the centre; the buttons are 130 x 44 at (-80, -90) and (80, -90).
+    struct Case {
+        const char* what;
+        std::function<void(tide::TDNode*)> spoil;
+        std::vector<Rule> rules;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a button past the window's edge",
+         [](tide::TDNode* s) { button(s, "ExchangeButton")->setPosition(tide::TDPoint(-520, -90)); },
+         {Rule::kInsideWindow}, "ExchangeBtn"},
+        {"a button across its panel's edge",
+         [](tide::TDNode* s) { button(s, "CloseButton")->setPosition(tide::TDPoint(80, -125)); }, {Rule::kInsidePanel},
+         "CloseBtn"},
+        {"a button over part of another",
+         [](tide::TDNode* s) { button(s, "CloseButton")->setPosition(tide::TDPoint(0, -80)); },
+         {Rule::kNotUnderControl}, "ExchangeBtn under CloseBtn"},
+        {"a button drawn smaller than its picture's corners",
+         [](tide::TDNode* s) { button(s, "CloseButton")->setPreferredSize(tide::TDSize(12, 12)); },
+         {Rule::kWholePicture}, "CloseBtn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tide::TDNode* screen = openGiftCode();
+        ASSERT_NE(nullptr, screen);
+        c.spoil(screen);
+        frame();
+        const std::vector<screen_geometry::Fault> faults = screen_geometry::controlFaults(screen);
+        EXPECT_EQ(c.rules, rulesOf(faults));
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&c](const screen_geometry::Fault& fault) {
+            return fault.screen == "GiftPackExchangeLayer" && fault.subject.rfind(c.named, 0) == 0;
+        })) << (faults.empty() ? std::string("no fault") : faults.front().line);
+        screen->removeFromParentAndCleanup(true);
+        frame();
+    }
+}
+
+TEST_F(ScreenGeometryTest, TextsOnATranslucentPanelStandOnSeeThroughGroundUntilAnAllowanceNamesTheirRule)
+{
+    tide::TDNode* screen = openGiftCode();
+    ASSERT_NE(nullptr, screen);
+    // The panel is the first picture of the pop-up's centre node.
+    tide::TDNode* centre = nodeAtPath(screen, {0});
+    ASSERT_NE(nullptr, centre);
+    tide::TDLayerColor* panel = nullptr;
+    for (tide::TDObject* child : *centre->getChildren()) {
+        panel = panel != nullptr ? panel : dynamic_cast<tide::TDLayerColor*>(child);
+    }
+    ASSERT_NE(nullptr, panel);
+    panel->setOpacity(245);
+    const std::vector<screen_geometry::Fault> faults = screen_geometry::seeThroughTexts(screen);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(std::vector<Rule>(faults.size(), Rule::kOpaqueGround), rulesOf(faults));
+
+    const std::vector<screen_geometry::Allowance> everyText = {
+        {"GiftPackExchangeLayer", "*", Rule::kOpaqueGround, "every text"}};
+    const std::vector<screen_geometry::Allowance> anotherRule = {
+        {"GiftPackExchangeLayer", "*", Rule::kGroundOfItsOwn, "another rule"}};
+    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(faults, everyText));
+    EXPECT_EQ(faults.size(), screen_geometry::unallowed(faults, anotherRule).size());
+    screen->removeFromParentAndCleanup(true);
+}
+
+}  // namespace
