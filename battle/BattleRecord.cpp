@@ -51,21 +51,35 @@ private:
     std::string m_first;
 };
 
+// Where in the record a list is, as a problem line names it ("step 3 \"c\"[5]"): told only
+// when there is a problem to tell, since a record has hundreds of lists and most are fine.
+struct Place {
+    unsigned step;
+    const char* what;  // "actors", "targets", or null for a content entry
+    unsigned entry;    // the content entry's index
+
+    std::string text() const
+    {
+        return what != nullptr ? format("step %u %s", step, what) : format("step %u \"c\"[%u]", step, entry);
+    }
+};
+
 // The entries of a list. An entry of another kind reads as that kind's neutral value (a skill
 // key "", which still counts as an item; a number 0) and is reported once.
 template <typename Entry, typename Read>
-std::vector<Entry> readList(const Value& list, JsonCore::ValueType kind, Read read, const std::string& where,
+std::vector<Entry> readList(const Value& list, JsonCore::ValueType kind, Read read, const Place& where,
                             const char* entryName, Problems& problems)
 {
     std::vector<Entry> entries;
     if (!list.isNull() && list.getType() != JsonCore::kArray) {
-        problems.note(where + " is not a list");
+        problems.note(where.text() + " is not a list");
     }
     const Array& values = list.getArray();
+    entries.reserve(values.getSize());
     bool reported = false;
     for (auto it = values.getBegin(); it != values.getEnd(); ++it) {
         if (it->getType() != kind && !reported) {
-            problems.note(where + " holds " + entryName);
+            problems.note(where.text() + " holds " + entryName);
             reported = true;
         }
         entries.push_back(read(*it));
@@ -73,14 +87,14 @@ std::vector<Entry> readList(const Value& list, JsonCore::ValueType kind, Read re
     return entries;
 }
 
-std::vector<std::string> readKeys(const Value& list, const std::string& where, Problems& problems)
+std::vector<std::string> readKeys(const Value& list, const Place& where, Problems& problems)
 {
     return readList<std::string>(
         list, JsonCore::kString, [](const Value& value) { return value.getString(); }, where,
         "a skill key that is not a string", problems);
 }
 
-std::vector<int> readInts(const Value& list, const std::string& where, Problems& problems)
+std::vector<int> readInts(const Value& list, const Place& where, Problems& problems)
 {
     return readList<int>(
         list, JsonCore::kInteger, [](const Value& value) { return value.getInt(); }, where,
@@ -90,11 +104,10 @@ std::vector<int> readInts(const Value& list, const std::string& where, Problems&
 // One entry per unit: a list that is not empty and does not match its units is reported; an
 // empty one is what a step without such entries sends.
 template <typename Entry>
-void fitToUnits(std::vector<Entry>& entries, size_t units, const std::string& where, const char* unitName,
-                Problems& problems)
+void fitToUnits(std::vector<Entry>& entries, size_t units, const Place& where, const char* unitName, Problems& problems)
 {
     if (entries.size() != units && !entries.empty()) {
-        problems.note(format("%s has %zu entries for %zu %s", where.c_str(), entries.size(), units, unitName));
+        problems.note(format("%s has %zu entries for %zu %s", where.text().c_str(), entries.size(), units, unitName));
     }
     entries.resize(units);
 }
@@ -178,15 +191,16 @@ BattleSide readSide(const Value& base, int side, Problems& problems)
     return result;
 }
 
-std::vector<std::string> readUnitIds(const Value& list, const std::string& where, const std::set<std::string>& knownIds,
+std::vector<std::string> readUnitIds(const Value& list, const Place& where, const std::set<std::string>& knownIds,
                                      Problems& problems)
 {
     std::vector<std::string> ids;
     const Array& entries = list.getArray();
+    ids.reserve(entries.getSize());
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
         std::string id = it->getString();
         if (knownIds.count(id) == 0) {
-            problems.note(where + " names " +
+            problems.note(where.text() + " names " +
                           (it->isString() ? "unit \"" + id + "\", which no unit has" : "no unit id"));
             id.clear();
         }
@@ -198,24 +212,23 @@ std::vector<std::string> readUnitIds(const Value& list, const std::string& where
 BattleStep readStep(const Value& value, unsigned index, const std::set<std::string>& knownIds, Problems& problems)
 {
     BattleStep step;
-    const std::string where = format("step %u", index);
     if (value.getType() != JsonCore::kObject) {
-        problems.note(where + " is not an object; it shows nothing");
+        problems.note(format("step %u is not an object; it shows nothing", index));
         return step;
     }
     const Value& units = jsonMember(value, "u");
     if (units.getType() != JsonCore::kArray || units.getArray().getSize() < 2) {
-        problems.note(where + " has no actor and target lists");
+        problems.note(format("step %u has no actor and target lists", index));
     }
-    step.actors = readUnitIds(jsonElement(units.getArray(), 0), where + " actors", knownIds, problems);
-    step.targets = readUnitIds(jsonElement(units.getArray(), 1), where + " targets", knownIds, problems);
+    step.actors = readUnitIds(jsonElement(units.getArray(), 0), Place{index, "actors", 0}, knownIds, problems);
+    step.targets = readUnitIds(jsonElement(units.getArray(), 1), Place{index, "targets", 0}, knownIds, problems);
 
     const Value& contentValue = jsonMember(value, "c");
     if (!contentValue.isNull() && contentValue.getType() != JsonCore::kArray) {
-        problems.note(where + " \"c\" is not a list");
+        problems.note(format("step %u \"c\" is not a list", index));
     }
     const Array& content = contentValue.getArray();
-    auto entry = [&](unsigned i) { return where + format(" \"c\"[%u]", i); };
+    auto entry = [index](unsigned i) { return Place{index, nullptr, i}; };
     step.sideSkills[0] = readKeys(jsonElement(content, 0), entry(0), problems);
     step.sideSkills[1] = readKeys(jsonElement(content, 1), entry(1), problems);
     step.actorSkills = readKeys(jsonElement(content, 2), entry(2), problems);

@@ -12,14 +12,17 @@
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
 #include "battle/BattleHudDoors.h"
+#include "battle/BattleRecord.h"
 #include "battle/BattleScene.h"
 #include "battle/JsonMembers.h"
 #include "bench/BenchRatios.h"
@@ -38,6 +41,7 @@
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/render/TDGLDirectorHost.h"
+#include "json/JsonWriter.h"
 #include "tests/battle/BattleFigures.h"
 #include "tests/fixtures/battles/BattleFixtures.h"
 
@@ -129,17 +133,9 @@ void frame(tide::TDDirector* director)
 
 // One frame a iteration; a finished battle is replaced by a new one outside the timing. With
 // fightersShown false the two sides' nodes are hidden: they still act, but are not drawn.
-// With ownWork the iteration's time is our own work (the benchmark uses manual time).
-void playbackFrames(benchmark::State& state, bool fightersShown, bool ownWork = false)
+void playbackFrames(benchmark::State& state, bool fightersShown)
 {
     tide::TDDirector* director = stage();
-    std::unique_ptr<harbour::bench::FrameCost> cost;
-    if (ownWork) {
-        if (!harbour::bench::driverRasterizesApart(state)) {
-            return;
-        }
-        cost = std::make_unique<harbour::bench::FrameCost>(state);
-    }
     int battles = 0;
     for (auto _ : state) {
         BattleCore* core = runningCore(director);
@@ -158,13 +154,8 @@ void playbackFrames(benchmark::State& state, bool fightersShown, bool ownWork = 
                 }
             }
         }
-        if (cost != nullptr) {
-            cost->frame([director] { frame(director); });
-        } else {
-            frame(director);
-        }
+        frame(director);
     }
-    cost.reset();
     state.SetItemsProcessed(state.iterations());
     state.counters["battles"] = battles;
     state.SetLabel("1 item = one 1/60 s tick");
@@ -198,13 +189,40 @@ void BM_BattleBackgroundOnlyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BattleBackgroundOnlyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
-// Our own work per playback frame, the fighters drawn; and under it the background alone.
+// Our own work per playback frame, the fighters drawn, as the mean over one whole battle an
+// iteration: from the scene's entry (its first frame, which builds the scene, outside) to the
+// result, so that every run measures the same frames and none its cheapest stretch.
 void BM_BattlePlaybackOwnWork(benchmark::State& state)
 {
-    playbackFrames(state, true, true);
+    tide::TDDirector* director = stage();
+    if (!harbour::bench::driverRasterizesApart(state)) {
+        return;
+    }
+    harbour::bench::FrameCost cost(state);
+    long frames = 0;
+    for (auto _ : state) {
+        director->getScheduler()->setTimeScale(1.0f);
+        director->replaceScene(BattleScene::create());
+        frame(director);
+        double ours = 0;
+        long battleFrames = 0;
+        for (BattleCore* core = runningCore(director); core != nullptr && core->getBattleState() != kBattleStateResult;
+             core = runningCore(director)) {
+            ours += cost.measure([director] { frame(director); });
+            ++battleFrames;
+        }
+        if (battleFrames == 0) {
+            state.SkipWithError("the battle showed no frame before its result");
+            return;
+        }
+        state.SetIterationTime(ours / static_cast<double>(battleFrames));
+        frames += battleFrames;
+    }
+    state.counters["frames_per_battle"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
-// A set count of frames: a minimum time of our own work alone would take many times as long.
-BENCHMARK(BM_BattlePlaybackOwnWork)->Unit(benchmark::kMicrosecond)->Iterations(600)->UseManualTime();
+// A whole battle an iteration: a minimum time of our own work alone would take many times as
+// long in wall-clock time.
+BENCHMARK(BM_BattlePlaybackOwnWork)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 void BM_BattleBackgroundOnlyOwnWork(benchmark::State& state)
 {
@@ -230,6 +248,70 @@ void BM_RawQuadsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
+// Reading the longest stored record (a few KB of JSON) as a battle starts: from its text, as
+// a reply or a local record file brings it, and the battle's own reading of the value alone,
+// each beside parsing the same text, the part that is not the record reader's.
+const std::string& longestRecordText()
+{
+    static const std::string text = [] {
+        std::ostringstream stream;
+        stream << longestRecord();
+        return stream.str();
+    }();
+    return text;
+}
+
+void BM_BattleRecordReadFromText(benchmark::State& state)
+{
+    const std::string& text = longestRecordText();
+    for (auto _ : state) {
+        JsonCore::Value value;
+        value.loadFromString(text);
+        BattleRecord record = BattleRecord::fromValue(value);
+        if (record.steps.empty()) {
+            state.SkipWithError("the record read has no steps");
+        }
+        benchmark::DoNotOptimize(record);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_BattleRecordReadFromText)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleRecordRead(benchmark::State& state)
+{
+    const JsonCore::Value& value = longestRecord();
+    for (auto _ : state) {
+        BattleRecord record = BattleRecord::fromValue(value);
+        benchmark::DoNotOptimize(record);
+    }
+}
+BENCHMARK(BM_BattleRecordRead)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerBattleRecordJsonParse(benchmark::State& state)
+{
+    const std::string& text = longestRecordText();
+    for (auto _ : state) {
+        JsonCore::Value value;
+        value.loadFromString(text);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_PeerBattleRecordJsonParse)->Unit(benchmark::kMicrosecond);
+
+const bool kPrintRecordSize = [] {
+    std::printf("longest stored battle record: %zu bytes of JSON, %u steps\n", longestRecordText().size(),
+                jsonMember(jsonMember(longestRecord(), "base"), "run").getArray().getSize());
+    return true;
+}();
+
+HARBOUR_BENCH_RATIO("battle record read from its text vs parsing the text alone", "BM_BattleRecordReadFromText",
+                    "BM_PeerBattleRecordJsonParse");
+HARBOUR_BENCH_RATIO("battle record read from its value vs parsing its text", "BM_BattleRecordRead",
+                    "BM_PeerBattleRecordJsonParse");
+// Read as the battle scene starts: a share of the frame it starts in.
+HARBOUR_BENCH_BUDGET("battle record read from its text against the 1/60 s tick", "BM_BattleRecordReadFromText", kTick);
+
 HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone",
                          "BM_BattlePlaybackFrame/min_time:2.000/real_time",
                          "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time");
@@ -247,11 +329,12 @@ HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_Battle
                      kTick);
 
 // Room for 20 times real time on a GPU, where rasterizing costs next to nothing.
-HARBOUR_BENCH_BUDGET("battle playback frame with fighters, our own work, against 0.4 ms", "BM_BattlePlaybackOwnWork",
-                     0.0004);
-HARBOUR_BENCH_WALL_RATIO("battle playback own work / its background alone's", "BM_BattlePlaybackOwnWork",
-                         "BM_BattleBackgroundOnlyOwnWork");
-HARBOUR_BENCH_WALL_RATIO("battle playback own work / raw GL frame of 1,000 quads", "BM_BattlePlaybackOwnWork",
-                         "BM_RawQuadsFrame/1000");
+// Each run one whole battle: the mean over the battles, not the best of them.
+HARBOUR_BENCH_MEAN_BUDGET("battle playback frame with fighters, our own work, mean over whole battles, against 0.4 ms",
+                          "BM_BattlePlaybackOwnWork", 0.0004);
+HARBOUR_BENCH_WALL_RATIO("battle playback own work (mean over a whole battle) / its background alone's",
+                         "BM_BattlePlaybackOwnWork", "BM_BattleBackgroundOnlyOwnWork");
+HARBOUR_BENCH_WALL_RATIO("battle playback own work (mean over a whole battle) / raw GL frame of 1,000 quads",
+                         "BM_BattlePlaybackOwnWork", "BM_RawQuadsFrame/1000");
 
 }  // namespace

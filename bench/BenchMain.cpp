@@ -40,6 +40,7 @@ struct Budget {
     std::string label;
     std::string ours;
     double seconds;
+    bool mean = false;  // the mean of the runs' wall-clock times rather than the best
 };
 
 std::vector<Budget>& budgets()
@@ -80,6 +81,7 @@ std::vector<Rate>& rates()
 struct Best {
     double cpuSeconds = 0;
     double realSeconds = 0;
+    double realSecondsSum = 0;  // over all the runs, for a mean
     int runs = 0;
     std::string fullName;                    // as the library names it, with its settings (for the filter)
     std::map<std::string, double> counters;  // the lowest value of each over the runs
@@ -146,6 +148,7 @@ private:
         if (best.runs == 0 || real < best.realSeconds) {
             best.realSeconds = real;
         }
+        best.realSecondsSum += real;
         ++best.runs;
         best.fullName = full;
     }
@@ -295,10 +298,12 @@ void printBudgets(const Samples& samples)
         if (ours == nullptr || budget.seconds <= 0) {
             continue;
         }
-        const double share = ours->realSeconds / budget.seconds;
+        const double seconds = budget.mean ? ours->realSecondsSum / ours->runs : ours->realSeconds;
+        const double share = seconds / budget.seconds;
         char line[512];
-        int length = snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (best of %d)",
-                              budget.label.c_str(), ours->realSeconds * 1000, share * 100, budget.seconds, ours->runs);
+        int length =
+            snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (%s of %d)", budget.label.c_str(),
+                     seconds * 1000, share * 100, budget.seconds, budget.mean ? "mean" : "best", ours->runs);
         // Beside it what the benchmark counts (such as a frame's draw calls), lowest of the runs.
         const char* separator = ";";
         for (const auto& [name, value] : ours->counters) {
@@ -425,6 +430,12 @@ int takeRunCount(std::vector<char*>& arguments)
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
 {
     budgets().push_back({label, ours, budgetSeconds});
+    return true;
+}
+
+bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds)
+{
+    budgets().push_back({label, ours, budgetSeconds, true});
     return true;
 }
 

@@ -14,6 +14,9 @@ bool addWallRatio(const std::string& label, const std::string& ours, const std::
 // wall-clock time as a share of budgetSeconds), with the largest share named at the end.
 // Use through HARBOUR_BENCH_BUDGET at file scope, or call before the benchmarks run.
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds);
+// The same with the mean of the runs' wall-clock times, for a benchmark whose every run does
+// the same whole piece of work (a battle from entry to result) and is to be given as such.
+bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds);
 
 // Declares that the counter `counter` of the benchmark `ours` (its lowest value over the runs,
 // in unitName) is to be reported against `limit`, with the largest share named at the end.
@@ -41,6 +44,12 @@ bool addRate(const std::string& label, const std::string& ours, double units, co
 #define HARBOUR_BENCH_BUDGET(label, ours, budgetSeconds)                   \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchBudget, __LINE__) = \
         ::harbour::bench::addBudget(label, ours, budgetSeconds)
+#define HARBOUR_BENCH_MEAN_BUDGET(label, ours, budgetSeconds)                  \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchMeanBudget, __LINE__) = \
+        ::harbour::bench::addMeanBudget(label, ours, budgetSeconds)
+#define HARBOUR_BENCH_RATE(label, ours, units, unitName)                 \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchRate, __LINE__) = \
+        ::harbour::bench::addRate(label, ours, units, unitName)
 #define HARBOUR_BENCH_COUNTER_BUDGET(label, ours, counter, limit, unitName)       \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchCounterBudget, __LINE__) = \
         ::harbour::bench::addCounterBudget(label, ours, counter, limit, unitName)

@@ -248,13 +248,14 @@ constexpr int kFrames = 150;
 
 void screenFrames(benchmark::State& state, Game::Screen screen)
 {
-    if (!harbour::bench::driverRasterizesApart(state)) {
-        return;
-    }
     Game& game = Game::get();
     std::string error;
     if (!game.show(screen, error)) {
         state.SkipWithError(error.c_str());
+        return;
+    }
+    // Asked once the game's context exists: the driver starts its threads with it.
+    if (!harbour::bench::driverRasterizesApart(state)) {
         return;
     }
     harbour::bench::FrameCost cost(state);

@@ -7,17 +7,22 @@
 // GL entry points are timed apart on the same clock (GLCallClock). What is left is our own
 // work: update, visit, batching and the submitting calls themselves, plus whatever the driver
 // does in its cheap state calls, so the figure errs high, never low. The frame's wall-clock
-// time less our own work is the driver's share. With LP_NUM_THREADS=0 the driver rasterizes
-// on the calling thread, which the split still takes out, but the benchmarks refuse to run
-// that way so that their figures stay comparable.
+// time less our own work is the driver's share. Without raster threads of its own
+// (LP_NUM_THREADS=0, or a process pinned to one processor) the driver rasterizes on the calling
+// thread, partly in calls the split does not time, so our own work would read high: the
+// benchmarks refuse to run that way.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 
 #include "bench/GLCallClock.h"
 #include "engine/core/TDGLStateCache.h"
@@ -31,12 +36,49 @@ inline double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// False (the benchmark skipped, saying why) when the driver rasterizes on this thread.
+// The software renderer's raster threads now running in this process: Mesa names each
+// "llvmpipe-" and its number. It starts them with the first context, one per processor the
+// process may run on, and none at all with one processor or LP_NUM_THREADS=0.
+inline int driverRasterThreads()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return 0;
+    }
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') {
+            continue;
+        }
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/comm";
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        if (file == nullptr) {
+            continue;
+        }
+        char name[32] = {};
+        if (std::fgets(name, sizeof name, file) != nullptr && std::strncmp(name, "llvmpipe-", 9) == 0) {
+            ++count;
+        }
+        std::fclose(file);
+    }
+    closedir(tasks);
+    return count;
+}
+
+// False (the benchmark skipped, saying why) when the driver rasterizes on this thread: asked
+// of the threads it runs, once the GL context exists, since the setting alone does not tell
+// (pinned to one processor the driver starts no raster threads whatever LP_NUM_THREADS says).
 inline bool driverRasterizesApart(benchmark::State& state)
 {
     const char* threads = std::getenv("LP_NUM_THREADS");
     if (threads != nullptr && std::strcmp(threads, "0") == 0) {
         state.SkipWithError("LP_NUM_THREADS=0 rasterizes on the calling thread: run with the driver's threads");
+        return false;
+    }
+    if (driverRasterThreads() == 0) {
+        state.SkipWithError(
+            "the GL driver runs no raster threads (one processor to run on?): it rasterizes on the calling "
+            "thread, which our own work would then include; run on two or more processors");
         return false;
     }
     return true;
@@ -59,9 +101,17 @@ public:
     FrameCost(const FrameCost&) = delete;
     FrameCost& operator=(const FrameCost&) = delete;
 
-    // One frame: draw() must end with glFinish.
+    // One frame as one iteration: draw() must end with glFinish.
     template <typename Draw>
     void frame(Draw&& draw)
+    {
+        m_state.SetIterationTime(measure(std::forward<Draw>(draw)));
+    }
+
+    // One frame of an iteration that spans several (the caller sets the iteration's time):
+    // draw() must end with glFinish. Our own work in the frame, in seconds.
+    template <typename Draw>
+    double measure(Draw&& draw)
     {
         tide::g_uNumberOfDraws = 0;
         const auto wallStart = std::chrono::steady_clock::now();
@@ -75,7 +125,7 @@ public:
         m_ours += ours;
         m_draws += tide::g_uNumberOfDraws;
         ++m_frames;
-        m_state.SetIterationTime(ours);
+        return ours;
     }
 
 private:

@@ -2,7 +2,9 @@
 // half of them (more than a large screen of the game animates),
 // beside building the same tree by hand with the same setters, so the cost of decoding,
 // loader dispatch and timeline bookkeeping shows as a ratio; and the read against the
-// 1/30 s frame it must fit well inside. Also prints the document's bytes per node.
+// 1/30 s frame it must fit well inside. The same at 5,000 nodes, each size also as its time
+// per 100 nodes, so that a node costing more in a larger document shows. Also prints the
+// document's bytes per node.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,9 +26,14 @@ using namespace tide;
 using namespace tide::extension;
 namespace values = tdbi::values;
 
-constexpr int kGroups = 50;
-constexpr int kPerGroup = 9;  // plus the group node itself: 500 nodes under the root
-constexpr int kNodes = kGroups * (kPerGroup + 1);
+constexpr int kPerGroup = 9;  // plus the group node itself: ten nodes a group under the root
+constexpr int kSmallGroups = 50;
+constexpr int kLargeGroups = 500;
+
+int nodesOf(int groups)
+{
+    return groups * (kPerGroup + 1);
+}
 
 struct Look {
     float x, y, width, height, scale, rotation;
@@ -84,31 +91,35 @@ tdbi::Node layoutNodeOf(int index)
     return node;
 }
 
-const std::string& documentBytes()
+std::string encodedDocument(int groups)
 {
-    static const std::string bytes = [] {
-        tdbi::Document document;
-        document.root.className = "TDLayer";
-        int index = 0;
-        for (int group = 0; group < kGroups; ++group) {
-            tdbi::Node parent = layoutNodeOf(index++);
-            for (int child = 0; child < kPerGroup; ++child) {
-                parent.children.push_back(layoutNodeOf(index++));
-            }
-            document.root.children.push_back(parent);
+    tdbi::Document document;
+    document.root.className = "TDLayer";
+    int index = 0;
+    for (int group = 0; group < groups; ++group) {
+        tdbi::Node parent = layoutNodeOf(index++);
+        for (int child = 0; child < kPerGroup; ++child) {
+            parent.children.push_back(layoutNodeOf(index++));
         }
-        for (const char* name : {"in", "idle", "out"}) {
-            tdbi::Sequence sequence;
-            sequence.name = name;
-            sequence.id = static_cast<int>(document.sequences.size());
-            sequence.duration = 0.5f;
-            sequence.sounds.push_back({0, "sound/whoosh.mp3", 1, 0, 1});
-            document.sequences.push_back(sequence);
-        }
-        document.autoPlaySequenceId = 0;
-        return tdbi::encode(document).bytes;
-    }();
-    return bytes;
+        document.root.children.push_back(parent);
+    }
+    for (const char* name : {"in", "idle", "out"}) {
+        tdbi::Sequence sequence;
+        sequence.name = name;
+        sequence.id = static_cast<int>(document.sequences.size());
+        sequence.duration = 0.5f;
+        sequence.sounds.push_back({0, "sound/whoosh.mp3", 1, 0, 1});
+        document.sequences.push_back(sequence);
+    }
+    document.autoPlaySequenceId = 0;
+    return tdbi::encode(document).bytes;
+}
+
+const std::string& documentBytes(int groups)
+{
+    static const std::string small = encodedDocument(kSmallGroups);
+    static const std::string large = encodedDocument(kLargeGroups);
+    return groups == kSmallGroups ? small : large;
 }
 
 TDNode* handBuiltNode(int index)
@@ -135,35 +146,34 @@ struct Frame {
     }
 };
 
-void BM_ReadLayout500Nodes(benchmark::State& state)
+void readLayout(benchmark::State& state, int groups)
 {
     TDDirector::sharedDirector()->setWinSize(TDSize(960, 640));
-    const std::string& bytes = documentBytes();
+    const std::string& bytes = documentBytes(groups);
     TDNodeLoaderLibrary* library = TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary();
     TDData* data = new TDData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     for (auto _ : state) {
         Frame frame;
         TDBReader* reader = new TDBReader(library);
         TDNode* root = reader->readNodeGraphFromData(data, nullptr, TDSize(960, 640));
-        if (root == nullptr || root->getChildrenCount() != kGroups) {
+        if (root == nullptr || root->getChildrenCount() != static_cast<unsigned int>(groups)) {
             state.SkipWithError("the layout did not read");
         }
         benchmark::DoNotOptimize(root);
         reader->release();
     }
     data->release();
-    state.counters["bytes/node"] = static_cast<double>(bytes.size()) / kNodes;
+    state.counters["bytes/node"] = static_cast<double>(bytes.size()) / nodesOf(groups);
 }
-BENCHMARK(BM_ReadLayout500Nodes)->Unit(benchmark::kMicrosecond);
 
-void BM_PeerBuild500NodesByHand(benchmark::State& state)
+void buildByHand(benchmark::State& state, int groups)
 {
     TDDirector::sharedDirector()->setWinSize(TDSize(960, 640));
     for (auto _ : state) {
         Frame frame;
         TDNode* root = TDLayer::create();
         int index = 0;
-        for (int group = 0; group < kGroups; ++group) {
+        for (int group = 0; group < groups; ++group) {
             TDNode* parent = handBuiltNode(index++);
             for (int child = 0; child < kPerGroup; ++child) {
                 parent->addChild(handBuiltNode(index++));
@@ -173,11 +183,36 @@ void BM_PeerBuild500NodesByHand(benchmark::State& state)
         benchmark::DoNotOptimize(root);
     }
 }
+
+void BM_ReadLayout500Nodes(benchmark::State& state)
+{
+    readLayout(state, kSmallGroups);
+}
+BENCHMARK(BM_ReadLayout500Nodes)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerBuild500NodesByHand(benchmark::State& state)
+{
+    buildByHand(state, kSmallGroups);
+}
 BENCHMARK(BM_PeerBuild500NodesByHand)->Unit(benchmark::kMicrosecond);
 
+void BM_ReadLayout5000Nodes(benchmark::State& state)
+{
+    readLayout(state, kLargeGroups);
+}
+BENCHMARK(BM_ReadLayout5000Nodes)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerBuild5000NodesByHand(benchmark::State& state)
+{
+    buildByHand(state, kLargeGroups);
+}
+BENCHMARK(BM_PeerBuild5000NodesByHand)->Unit(benchmark::kMicrosecond);
+
 const bool kPrintSize = [] {
-    std::printf("layout of %d nodes with 3 sequences: %zu bytes, %.1f bytes per node\n", kNodes, documentBytes().size(),
-                static_cast<double>(documentBytes().size()) / kNodes);
+    for (int groups : {kSmallGroups, kLargeGroups}) {
+        std::printf("layout of %d nodes with 3 sequences: %zu bytes, %.1f bytes per node\n", nodesOf(groups),
+                    documentBytes(groups).size(), static_cast<double>(documentBytes(groups).size()) / nodesOf(groups));
+    }
     return true;
 }();
 
@@ -185,4 +220,11 @@ const bool kPrintSize = [] {
 
 HARBOUR_BENCH_RATIO("layout read (500 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout500Nodes",
                     "BM_PeerBuild500NodesByHand");
+HARBOUR_BENCH_RATIO("layout read (5,000 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout5000Nodes",
+                    "BM_PeerBuild5000NodesByHand");
 HARBOUR_BENCH_BUDGET("layout read (500 nodes, 3 timelines)", "BM_ReadLayout500Nodes", 1.0 / 30);
+// A node should cost the same in a document ten times as large: ten times the time is flat.
+HARBOUR_BENCH_RATIO("layout read, 5,000 nodes vs 500 (10x: flat per node)", "BM_ReadLayout5000Nodes",
+                    "BM_ReadLayout500Nodes");
+HARBOUR_BENCH_RATE("layout read, 500 nodes", "BM_ReadLayout500Nodes", nodesOf(kSmallGroups) / 100.0, "100 nodes");
+HARBOUR_BENCH_RATE("layout read, 5,000 nodes", "BM_ReadLayout5000Nodes", nodesOf(kLargeGroups) / 100.0, "100 nodes");

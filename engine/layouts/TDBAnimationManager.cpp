@@ -1,5 +1,6 @@
 #include "engine/layouts/TDBAnimationManager.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -36,21 +37,13 @@ TDObject* elementOf(TDArray* array, unsigned int index)
 }
 
 // The x and y of a stored pair ([x, y] keyframes, [x, y, type] base values).
-bool pairOf(TDObject* value, float& x, float& y)
+bool pairOf(const TDBKeyframeValue& value, float& x, float& y)
 {
-    if (const auto* pair = dynamic_cast<TDBPairValue*>(value)) {
-        x = pair->getX();
-        y = pair->getY();
-        return true;
-    }
-    TDArray* array = dynamic_cast<TDArray*>(value);
-    TDBValue* first = dynamic_cast<TDBValue*>(elementOf(array, 0));
-    TDBValue* second = dynamic_cast<TDBValue*>(elementOf(array, 1));
-    if (first == nullptr || second == nullptr) {
+    if (value.shape != TDBValueShape::kPair) {
         return false;
     }
-    x = first->getFloatValue();
-    y = second->getFloatValue();
+    x = value.x;
+    y = value.y;
     return true;
 }
 
@@ -74,17 +67,60 @@ void logWrongShape(const std::string& propertyName)
     logMessage("TDBAnimationManager: a keyframe value of '%s' has the wrong shape", propertyName.c_str());
 }
 
-bool isRotation(const std::string& name)
+// The animatable properties, told apart once per use rather than by a chain of compares.
+enum class Animated {
+    kPosition,
+    kScale,
+    kSkew,
+    kRotation,
+    kRotationX,
+    kRotationY,
+    kOpacity,
+    kVisible,
+    kDisplayFrame,
+    kColor,
+    kOther,
+};
+
+Animated animatedKindOf(const std::string& name)
 {
-    return name == "rotation" || name == "rotationX" || name == "rotationY";
+    static const std::pair<const char*, Animated> kNames[] = {
+        {"position", Animated::kPosition},
+        {"scale", Animated::kScale},
+        {"skew", Animated::kSkew},
+        {"rotation", Animated::kRotation},
+        {"rotationX", Animated::kRotationX},
+        {"rotationY", Animated::kRotationY},
+        {"opacity", Animated::kOpacity},
+        {"visible", Animated::kVisible},
+        {"displayFrame", Animated::kDisplayFrame},
+        {"color", Animated::kColor},
+    };
+    for (const auto& [known, kind] : kNames) {
+        if (name == known) {
+            return kind;
+        }
+    }
+    return Animated::kOther;
 }
 
-TDActionInterval* rotationAction(const std::string& name, float duration, float angle)
+bool isRotation(Animated kind)
 {
-    if (name == "rotation") {
+    return kind == Animated::kRotation || kind == Animated::kRotationX || kind == Animated::kRotationY;
+}
+
+// The properties whose values are single numbers.
+bool isScalar(Animated kind)
+{
+    return isRotation(kind) || kind == Animated::kOpacity || kind == Animated::kVisible;
+}
+
+TDActionInterval* rotationAction(Animated kind, float duration, float angle)
+{
+    if (kind == Animated::kRotation) {
         return TDBRotateTo::create(duration, angle);
     }
-    if (name == "rotationX") {
+    if (kind == Animated::kRotationX) {
         return TDBRotateXTo::create(duration, angle);
     }
     return TDBRotateYTo::create(duration, angle);
@@ -132,7 +168,6 @@ TDBAnimationManager* TDBAnimationManager::create()
 TDBAnimationManager::~TDBAnimationManager()
 {
     m_nodes.clear();
-    m_pLastEntry = nullptr;
     safeRelease(m_pSequences);
     safeRelease(m_pDocumentOutletNames);
     safeRelease(m_pDocumentCallbackNames);
@@ -184,38 +219,36 @@ void TDBAnimationManager::runAnimationsForSequenceId(int sequenceId, float tween
     }
     root->stopAllActions();
 
-    std::vector<std::pair<TDWeakRef, NodeEntry*>> nodes;
-    for (auto& entry : m_nodes) {
-        nodes.emplace_back(entry.second.node, &entry.second);
-    }
-    for (auto& [reference, entry] : nodes) {
-        TDNode* node = static_cast<TDNode*>(reference.get());
+    // By index: what a node's actions set off must not leave a stale entry behind.
+    for (size_t index = 0; index < m_nodes.size(); ++index) {
+        TDNode* node = static_cast<TDNode*>(m_nodes[index].node.get());
         if (node == nullptr) {
             continue;
         }
         // Stopping its actions may let go of a node that has left the tree.
         node->retain();
         node->stopAllActions();
-        const std::vector<TDBSequenceProperty*>* properties = nullptr;
-        for (const auto& sequenceProperties : entry->sequences) {
-            if (sequenceProperties.first == sequenceId) {
-                properties = &sequenceProperties.second;
-            }
+        if (index >= m_nodes.size()) {
+            node->release();
+            break;
         }
-        if (properties != nullptr) {
-            for (TDBSequenceProperty* property : *properties) {
+        // Taken after the stop, which may run anything; what follows adds no entry.
+        const auto& properties = m_nodes[index].properties;
+        const auto& baseValues = m_nodes[index].baseValues;
+        for (const auto& [propertySequence, property] : properties) {
+            if (propertySequence == sequenceId) {
                 setFirstFrame(node, property, tweenDuration);
                 runPropertyAction(node, property, tweenDuration);
             }
         }
         // Properties this sequence leaves alone return to what the document stores.
-        for (const auto& [name, value] : entry->baseValues) {
+        for (const auto& [name, value] : baseValues) {
             bool animated = false;
-            for (size_t index = 0; properties != nullptr && index < properties->size() && !animated; ++index) {
-                animated = (*properties)[index]->getName() == name;
+            for (size_t index = 0; index < properties.size() && !animated; ++index) {
+                animated = properties[index].first == sequenceId && properties[index].second->getName() == name;
             }
             if (!animated) {
-                setAnimatedProperty(name, node, value, tweenDuration);
+                setAnimatedProperty(name, node, TDBKeyframeValue::of(value), tweenDuration);
             }
         }
         node->release();
@@ -305,8 +338,8 @@ void TDBAnimationManager::stopAllAnimations(const char* /*name*/)
     if (TDNode* root = getRootNode()) {
         root->stopAllActions();
     }
-    for (auto& entry : m_nodes) {
-        if (TDNode* node = static_cast<TDNode*>(entry.second.node.get())) {
+    for (size_t index = 0; index < m_nodes.size(); ++index) {
+        if (TDNode* node = static_cast<TDNode*>(m_nodes[index].node.get())) {
             node->stopAllActions();
         }
     }
@@ -364,33 +397,58 @@ TDArray* TDBAnimationManager::getDocumentCallbackNodes() const
     return liveNodes(m_documentCallbackNodes);
 }
 
+TDBAnimationManager::NodeEntry* TDBAnimationManager::findEntry(unsigned int nodeId)
+{
+    if (m_nLastEntry < m_nodes.size() && m_nodes[m_nLastEntry].id == nodeId) {
+        return &m_nodes[m_nLastEntry];
+    }
+    auto found = std::lower_bound(m_nodes.begin(), m_nodes.end(), nodeId,
+                                  [](const NodeEntry& entry, unsigned int id) { return entry.id < id; });
+    if (found == m_nodes.end() || found->id != nodeId) {
+        return nullptr;
+    }
+    m_nLastEntry = static_cast<size_t>(found - m_nodes.begin());
+    return &*found;
+}
+
 TDBAnimationManager::NodeEntry& TDBAnimationManager::entryFor(TDNode* node)
 {
-    // The reader hands over a node's timelines and base values one after another.
-    if (m_pLastEntry != nullptr && m_nLastEntryId == node->getID()) {
-        return *m_pLastEntry;
+    const unsigned int nodeId = node->getID();
+    NodeEntry* entry = findEntry(nodeId);
+    if (entry == nullptr) {
+        auto place = m_nodes.end();
+        if (!m_nodes.empty() && m_nodes.back().id > nodeId) {
+            place = std::lower_bound(m_nodes.begin(), m_nodes.end(), nodeId,
+                                     [](const NodeEntry& existing, unsigned int id) { return existing.id < id; });
+        }
+        m_nLastEntry = static_cast<size_t>(place - m_nodes.begin());
+        entry = &*m_nodes.emplace(place, nodeId);
     }
     // Object ids are never reused, so an entry that has its node keeps it.
-    NodeEntry& entry = m_nodes[node->getID()];
-    if (entry.node.get() != node) {
-        entry.node = TDWeakRef(node);
+    if (entry->node.get() != node) {
+        entry->node = TDWeakRef(node);
     }
-    m_nLastEntryId = node->getID();
-    m_pLastEntry = &entry;
-    return entry;
+    return *entry;
+}
+
+TDBAnimationManager::NodeEntry& TDBAnimationManager::NodeEntry::operator=(NodeEntry&& other) noexcept
+{
+    std::swap(id, other.id);
+    std::swap(node, other.node);
+    std::swap(properties, other.properties);
+    std::swap(baseValues, other.baseValues);
+    return *this;
 }
 
 TDBAnimationManager::NodeEntry::~NodeEntry()
 {
-    for (auto& sequence : sequences) {
-        for (TDBSequenceProperty* property : sequence.second) {
-            property->release();
-        }
+    for (auto& property : properties) {
+        property.second->release();
     }
     for (auto& baseValue : baseValues) {
         baseValue.second->release();
     }
-    sequences.clear();
+    properties.clear();
     baseValues.clear();
 }
 
@@ -400,30 +458,19 @@ void TDBAnimationManager::addNode(TDNode* node, int sequenceId, TDBSequencePrope
         return;
     }
     NodeEntry& entry = entryFor(node);
-    std::vector<TDBSequenceProperty*>* properties = nullptr;
-    for (auto& sequence : entry.sequences) {
-        if (sequence.first == sequenceId) {
-            properties = &sequence.second;
-        }
-    }
-    if (properties == nullptr) {
-        // A node has a few timelines of a few properties each: room for them at once.
-        if (entry.sequences.empty()) {
-            entry.sequences.reserve(kUsualCount);
-        }
-        entry.sequences.emplace_back(sequenceId, std::vector<TDBSequenceProperty*>());
-        properties = &entry.sequences.back().second;
-        properties->reserve(kUsualCount);
-    }
     property->retain();
-    for (TDBSequenceProperty*& existing : *properties) {
-        if (existing->getName() == property->getName()) {
+    for (auto& [existingSequence, existing] : entry.properties) {
+        if (existingSequence == sequenceId && existing->getName() == property->getName()) {
             existing->release();
             existing = property;
             return;
         }
     }
-    properties->push_back(property);
+    // A node has a few timelines of a few properties each: room for them at once.
+    if (entry.properties.empty()) {
+        entry.properties.reserve(2 * kUsualCount);
+    }
+    entry.properties.emplace_back(sequenceId, property);
 }
 
 void TDBAnimationManager::setBaseValue(TDObject* value, TDNode* node, const char* propertyName)
@@ -451,11 +498,11 @@ TDObject* TDBAnimationManager::getBaseValue(TDNode* node, const char* propertyNa
     if (node == nullptr || propertyName == nullptr) {
         return nullptr;
     }
-    auto found = m_nodes.find(node->getID());
-    if (found == m_nodes.end()) {
+    const NodeEntry* found = findEntry(node->getID());
+    if (found == nullptr) {
         return nullptr;
     }
-    for (const auto& baseValue : found->second.baseValues) {
+    for (const auto& baseValue : found->baseValues) {
         if (baseValue.first == propertyName) {
             return baseValue.second;
         }
@@ -468,16 +515,15 @@ void TDBAnimationManager::moveAnimationsFromNode(TDNode* fromNode, TDNode* toNod
     if (fromNode == nullptr || toNode == nullptr || fromNode == toNode) {
         return;
     }
-    auto found = m_nodes.find(fromNode->getID());
-    if (found == m_nodes.end()) {
+    NodeEntry* found = findEntry(fromNode->getID());
+    if (found == nullptr) {
         return;
     }
-    NodeEntry moved = std::move(found->second);
-    m_nodes.erase(found);
-    m_pLastEntry = nullptr;
+    NodeEntry moved = std::move(*found);
+    m_nodes.erase(m_nodes.begin() + (found - m_nodes.data()));
     // What the target held goes with `moved`.
     NodeEntry& target = entryFor(toNode);
-    std::swap(target.sequences, moved.sequences);
+    std::swap(target.properties, moved.properties);
     std::swap(target.baseValues, moved.baseValues);
 }
 
@@ -485,10 +531,8 @@ void TDBAnimationManager::moveAnimationsFromNode(TDNode* fromNode, TDNode* toNod
 
 void TDBAnimationManager::setFirstFrame(TDNode* node, TDBSequenceProperty* property, float tweenDuration)
 {
-    TDArray* keyframes = property->getKeyframes();
-    if (keyframes->count() > 0) {
-        TDBKeyframe* first = static_cast<TDBKeyframe*>(keyframes->objectAtIndex(0));
-        setAnimatedProperty(property->getName(), node, first->getValue(), tweenDuration);
+    if (property->getKeyframeCount() > 0) {
+        setAnimatedProperty(property->getName(), node, property->getKeyframeData()[0].value, tweenDuration);
         return;
     }
     TDObject* baseValue = getBaseValue(node, property->getName().c_str());
@@ -496,34 +540,44 @@ void TDBAnimationManager::setFirstFrame(TDNode* node, TDBSequenceProperty* prope
         logMessage("TDBAnimationManager: no base value for '%s'", property->getName().c_str());
         return;
     }
-    setAnimatedProperty(property->getName(), node, baseValue, tweenDuration);
+    setAnimatedProperty(property->getName(), node, TDBKeyframeValue::of(baseValue), tweenDuration);
 }
 
 void TDBAnimationManager::runPropertyAction(TDNode* node, TDBSequenceProperty* property, float tweenDuration)
 {
-    TDArray* keyframes = property->getKeyframes();
-    if (keyframes->count() < 2) {
+    const TDBKeyframeData* keyframes = property->getKeyframeData();
+    const size_t count = property->getKeyframeCount();
+    if (count < 2) {
         return;
     }
-    TDArray* actions = TDArray::create();
-    TDBKeyframe* first = static_cast<TDBKeyframe*>(keyframes->objectAtIndex(0));
-    const float delay = first->getTime() + tweenDuration;
+    // The actions in a sequence, chained as they come: the delay, then one a keyframe step.
+    TDFiniteTimeAction* chain = nullptr;
+    int parts = 0;
+    const auto append = [&chain, &parts](TDFiniteTimeAction* action) {
+        chain = chain == nullptr ? action : TDSequence::createWithTwoActions(chain, action);
+        ++parts;
+    };
+    const float delay = keyframes[0].time + tweenDuration;
     if (delay > 0.0f) {
-        actions->addObject(TDDelayTime::create(delay));
+        append(TDDelayTime::create(delay));
     }
-    for (unsigned int index = 0; index + 1 < keyframes->count(); ++index) {
-        TDBKeyframe* from = static_cast<TDBKeyframe*>(keyframes->objectAtIndex(index));
-        TDBKeyframe* to = static_cast<TDBKeyframe*>(keyframes->objectAtIndex(index + 1));
-        if (TDActionInterval* action = actionForKeyframes(from, to, property->getName(), node)) {
-            actions->addObject(easeAction(action, from->getEasingType(), from->getEasingOpt()));
+    for (size_t index = 0; index + 1 < count; ++index) {
+        const TDBKeyframeData& from = keyframes[index];
+        const TDBKeyframeData& to = keyframes[index + 1];
+        if (TDActionInterval* action = actionForKeyframes(to.time - from.time, to.value, property->getName(), node)) {
+            append(easeAction(action, from.easingType, from.easingOpt));
         }
     }
-    if (TDActionInterval* sequence = sequenceOf(actions)) {
-        node->runAction(sequence);
+    if (parts == 1) {
+        // A sequence of one, as a sequence made from a list of one is.
+        chain = TDSequence::create(chain, nullptr);
+    }
+    if (chain != nullptr) {
+        node->runAction(static_cast<TDAction*>(chain));
     }
 }
 
-bool TDBAnimationManager::absolutePosition(TDNode* node, TDObject* value, const std::string& propertyName,
+bool TDBAnimationManager::absolutePosition(TDNode* node, const TDBKeyframeValue& value, const std::string& propertyName,
                                            TDPoint& position)
 {
     float x = 0;
@@ -541,8 +595,8 @@ bool TDBAnimationManager::absolutePosition(TDNode* node, TDObject* value, const 
     return true;
 }
 
-bool TDBAnimationManager::layoutScale(TDNode* node, TDObject* value, const std::string& propertyName, float& scaleX,
-                                      float& scaleY)
+bool TDBAnimationManager::layoutScale(TDNode* node, const TDBKeyframeValue& value, const std::string& propertyName,
+                                      float& scaleX, float& scaleY)
 {
     if (!pairOf(value, scaleX, scaleY)) {
         logWrongShape(propertyName);
@@ -560,63 +614,63 @@ bool TDBAnimationManager::layoutScale(TDNode* node, TDObject* value, const std::
     return true;
 }
 
-TDActionInterval* TDBAnimationManager::actionForKeyframes(TDBKeyframe* from, TDBKeyframe* to,
+TDActionInterval* TDBAnimationManager::actionForKeyframes(float duration, const TDBKeyframeValue& value,
                                                           const std::string& propertyName, TDNode* node)
 {
-    const float duration = to->getTime() - (from != nullptr ? from->getTime() : 0.0f);
-    TDObject* value = to->getValue();
-    TDBValue* scalar = dynamic_cast<TDBValue*>(value);
-    if (isRotation(propertyName) || propertyName == "opacity" || propertyName == "visible") {
-        if (scalar == nullptr) {
-            logWrongShape(propertyName);
-            return nullptr;
+    const Animated kind = animatedKindOf(propertyName);
+    if (isScalar(kind) && value.shape != TDBValueShape::kNumber) {
+        logWrongShape(propertyName);
+        return nullptr;
+    }
+    switch (kind) {
+        case Animated::kRotation:
+        case Animated::kRotationX:
+        case Animated::kRotationY:
+            return rotationAction(kind, duration, value.floatValue());
+        case Animated::kOpacity:
+            return TDFadeTo::create(duration, value.byteValue());
+        case Animated::kColor:
+            if (value.shape != TDBValueShape::kColor) {
+                logWrongShape(propertyName);
+                return nullptr;
+            }
+            return TDTintTo::create(duration, value.color.r, value.color.g, value.color.b);
+        case Animated::kVisible: {
+            TDFiniteTimeAction* change = value.boolValue() ? static_cast<TDFiniteTimeAction*>(TDShow::create())
+                                                           : static_cast<TDFiniteTimeAction*>(TDHide::create());
+            return TDSequence::createWithTwoActions(TDDelayTime::create(duration), change);
         }
-    }
-    if (isRotation(propertyName)) {
-        return rotationAction(propertyName, duration, scalar->getFloatValue());
-    }
-    if (propertyName == "opacity") {
-        return TDFadeTo::create(duration, scalar->getByteValue());
-    }
-    if (propertyName == "color") {
-        tdColor3BWapper* color = dynamic_cast<tdColor3BWapper*>(value);
-        if (color == nullptr) {
-            logWrongShape(propertyName);
-            return nullptr;
+        case Animated::kDisplayFrame: {
+            // A frame that could not be loaded keeps its place in time and shows nothing.
+            TDSpriteFrame* frame =
+                value.shape == TDBValueShape::kObject ? dynamic_cast<TDSpriteFrame*>(value.object) : nullptr;
+            if (frame == nullptr && value.shape != TDBValueShape::kNone) {
+                logWrongShape(propertyName);
+            }
+            return TDSequence::createWithTwoActions(TDDelayTime::create(duration), TDBSetSpriteFrame::create(frame));
         }
-        return TDTintTo::create(duration, color->getColor().r, color->getColor().g, color->getColor().b);
-    }
-    if (propertyName == "visible") {
-        TDFiniteTimeAction* change = scalar->getBoolValue() ? static_cast<TDFiniteTimeAction*>(TDShow::create())
-                                                            : static_cast<TDFiniteTimeAction*>(TDHide::create());
-        return TDSequence::createWithTwoActions(TDDelayTime::create(duration), change);
-    }
-    if (propertyName == "displayFrame") {
-        // A frame that could not be loaded keeps its place in time and shows nothing.
-        TDSpriteFrame* frame = dynamic_cast<TDSpriteFrame*>(value);
-        if (frame == nullptr && value != nullptr) {
-            logWrongShape(propertyName);
+        case Animated::kPosition: {
+            TDPoint position;
+            return absolutePosition(node, value, propertyName, position) ? TDMoveTo::create(duration, position)
+                                                                         : nullptr;
         }
-        return TDSequence::createWithTwoActions(TDDelayTime::create(duration), TDBSetSpriteFrame::create(frame));
-    }
-    if (propertyName == "position") {
-        TDPoint position;
-        return absolutePosition(node, value, propertyName, position) ? TDMoveTo::create(duration, position) : nullptr;
-    }
-    if (propertyName == "scale") {
-        float scaleX = 1;
-        float scaleY = 1;
-        return layoutScale(node, value, propertyName, scaleX, scaleY) ? TDScaleTo::create(duration, scaleX, scaleY)
-                                                                      : nullptr;
-    }
-    if (propertyName == "skew") {
-        float skewX = 0;
-        float skewY = 0;
-        if (!pairOf(value, skewX, skewY)) {
-            logWrongShape(propertyName);
-            return nullptr;
+        case Animated::kScale: {
+            float scaleX = 1;
+            float scaleY = 1;
+            return layoutScale(node, value, propertyName, scaleX, scaleY) ? TDScaleTo::create(duration, scaleX, scaleY)
+                                                                          : nullptr;
         }
-        return TDSkewTo::create(duration, skewX, skewY);
+        case Animated::kSkew: {
+            float skewX = 0;
+            float skewY = 0;
+            if (!pairOf(value, skewX, skewY)) {
+                logWrongShape(propertyName);
+                return nullptr;
+            }
+            return TDSkewTo::create(duration, skewX, skewY);
+        }
+        case Animated::kOther:
+            break;
     }
     logMessage("TDBReader: Failed to create animation for property: %s", propertyName.c_str());
     return nullptr;
@@ -625,7 +679,7 @@ TDActionInterval* TDBAnimationManager::actionForKeyframes(TDBKeyframe* from, TDB
 TDActionInterval* TDBAnimationManager::easeAction(TDActionInterval* action, int easingType, float easingOption)
 {
     // The delayed forms ("visible", "displayFrame") change at one moment: easing means nothing there.
-    if (dynamic_cast<TDSequence*>(action) != nullptr) {
+    if (easingType == kEasingLinear || dynamic_cast<TDSequence*>(action) != nullptr) {
         return action;
     }
     TDActionInterval* eased = nullptr;
@@ -678,82 +732,93 @@ TDActionInterval* TDBAnimationManager::easeAction(TDActionInterval* action, int 
     return eased != nullptr ? eased : action;
 }
 
-void TDBAnimationManager::setAnimatedProperty(const std::string& propertyName, TDNode* node, TDObject* value,
-                                              float tweenDuration)
+void TDBAnimationManager::setAnimatedProperty(const std::string& propertyName, TDNode* node,
+                                              const TDBKeyframeValue& value, float tweenDuration)
 {
-    if (value == nullptr) {
+    if (value.shape == TDBValueShape::kNone) {
         return;
     }
     if (tweenDuration > 0.0f) {
-        TDBKeyframe* keyframe = TDBKeyframe::create();
-        keyframe->setValue(value);
-        keyframe->setTime(tweenDuration);
-        keyframe->setEasingType(kEasingLinear);
-        if (TDActionInterval* action = actionForKeyframes(nullptr, keyframe, propertyName, node)) {
+        if (TDActionInterval* action = actionForKeyframes(tweenDuration, value, propertyName, node)) {
             node->runAction(action);
         }
         return;
     }
-    TDBValue* scalar = dynamic_cast<TDBValue*>(value);
-    TDRGBAProtocol* rgba = dynamic_cast<TDRGBAProtocol*>(node);
-    if (propertyName == "position") {
-        TDPoint position;
-        if (absolutePosition(node, value, propertyName, position)) {
-            node->setPosition(position);
-        }
-    } else if (propertyName == "scale") {
-        float scaleX = 1;
-        float scaleY = 1;
-        int type = 0;
-        if (!pairOf(value, scaleX, scaleY)) {
-            logWrongShape(propertyName);
-        } else if (!storedTypeOf(getBaseValue(node, "scale"), type)) {
-            logMessage("TDBAnimationManager: no base value for '%s'", propertyName.c_str());
-        } else {
-            setLayoutScale(node, scaleX, scaleY, type);
-        }
-    } else if (propertyName == "skew") {
-        float skewX = 0;
-        float skewY = 0;
-        if (pairOf(value, skewX, skewY)) {
-            node->setSkewX(skewX);
-            node->setSkewY(skewY);
-        } else {
-            logWrongShape(propertyName);
-        }
-    } else if (isRotation(propertyName) || propertyName == "opacity" || propertyName == "visible") {
-        if (scalar == nullptr) {
-            logWrongShape(propertyName);
-        } else if (propertyName == "rotation") {
-            node->setRotation(scalar->getFloatValue());
-        } else if (propertyName == "rotationX") {
-            node->setRotationX(scalar->getFloatValue());
-        } else if (propertyName == "rotationY") {
-            node->setRotationY(scalar->getFloatValue());
-        } else if (propertyName == "opacity") {
-            if (rgba != nullptr) {
-                rgba->setOpacity(scalar->getByteValue());
-            }
-        } else {
-            node->setVisible(scalar->getBoolValue());
-        }
-    } else if (propertyName == "displayFrame") {
-        TDSpriteFrame* frame = dynamic_cast<TDSpriteFrame*>(value);
-        if (frame != nullptr) {
-            showDisplayFrame(node, frame);
-        } else if (value != nullptr) {
-            logWrongShape(propertyName);
-        }
-    } else if (propertyName == "color") {
-        tdColor3BWapper* color = dynamic_cast<tdColor3BWapper*>(value);
-        if (color == nullptr) {
-            logWrongShape(propertyName);
-        } else if (rgba != nullptr) {
-            rgba->setColor(color->getColor());
-        }
-    } else {
-        logMessage("unsupported property name is %s", propertyName.c_str());
+    const Animated kind = animatedKindOf(propertyName);
+    if (isScalar(kind) && value.shape != TDBValueShape::kNumber) {
+        logWrongShape(propertyName);
+        return;
     }
+    switch (kind) {
+        case Animated::kPosition: {
+            TDPoint position;
+            if (absolutePosition(node, value, propertyName, position)) {
+                node->setPosition(position);
+            }
+            return;
+        }
+        case Animated::kScale: {
+            float scaleX = 1;
+            float scaleY = 1;
+            int type = 0;
+            if (!pairOf(value, scaleX, scaleY)) {
+                logWrongShape(propertyName);
+            } else if (!storedTypeOf(getBaseValue(node, "scale"), type)) {
+                logMessage("TDBAnimationManager: no base value for '%s'", propertyName.c_str());
+            } else {
+                setLayoutScale(node, scaleX, scaleY, type);
+            }
+            return;
+        }
+        case Animated::kSkew: {
+            float skewX = 0;
+            float skewY = 0;
+            if (pairOf(value, skewX, skewY)) {
+                node->setSkewX(skewX);
+                node->setSkewY(skewY);
+            } else {
+                logWrongShape(propertyName);
+            }
+            return;
+        }
+        case Animated::kRotation:
+            node->setRotation(value.floatValue());
+            return;
+        case Animated::kRotationX:
+            node->setRotationX(value.floatValue());
+            return;
+        case Animated::kRotationY:
+            node->setRotationY(value.floatValue());
+            return;
+        case Animated::kOpacity:
+            if (TDRGBAProtocol* rgba = dynamic_cast<TDRGBAProtocol*>(node)) {
+                rgba->setOpacity(value.byteValue());
+            }
+            return;
+        case Animated::kVisible:
+            node->setVisible(value.boolValue());
+            return;
+        case Animated::kDisplayFrame: {
+            TDSpriteFrame* frame =
+                value.shape == TDBValueShape::kObject ? dynamic_cast<TDSpriteFrame*>(value.object) : nullptr;
+            if (frame != nullptr) {
+                showDisplayFrame(node, frame);
+            } else {
+                logWrongShape(propertyName);
+            }
+            return;
+        }
+        case Animated::kColor:
+            if (value.shape != TDBValueShape::kColor) {
+                logWrongShape(propertyName);
+            } else if (TDRGBAProtocol* rgba = dynamic_cast<TDRGBAProtocol*>(node)) {
+                rgba->setColor(value.color);
+            }
+            return;
+        case Animated::kOther:
+            break;
+    }
+    logMessage("unsupported property name is %s", propertyName.c_str());
 }
 
 TDActionInterval* TDBAnimationManager::actionForCallbackChannel(TDBSequenceProperty* channel)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@ class TDNode;
 
 namespace tide::extension {
 
-class TDBKeyframe;
 class TDBSequence;
 class TDBSequenceProperty;
+struct TDBKeyframeValue;
 
 // A completion callback with two arguments.
 typedef void (TDObject::*SEL_CallFuncOO)(TDObject*, TDObject*);
@@ -112,22 +111,30 @@ private:
     // What is kept per node, keyed by the node's object id: the node itself is not kept
     // alive. Plain vectors: a node has a few timelines of a few properties each.
     struct NodeEntry {
-        NodeEntry() = default;
+        explicit NodeEntry(unsigned int nodeId) : id(nodeId) {}
         NodeEntry(NodeEntry&& other) = default;
+        // Swaps, so that what this entry held is released with the other.
+        NodeEntry& operator=(NodeEntry&& other) noexcept;
         NodeEntry& operator=(const NodeEntry& other) = delete;
         ~NodeEntry();
 
+        unsigned int id;
         TDWeakRef node;
-        // Sequence id -> the node's animated properties in it, in file order, each retained.
-        std::vector<std::pair<int, std::vector<TDBSequenceProperty*>>> sequences;
+        // The node's animated properties with their sequence ids, in file order, each retained:
+        // one list for all its timelines.
+        std::vector<std::pair<int, TDBSequenceProperty*>> properties;
         // Property name -> the value the document stores, each retained.
         std::vector<std::pair<std::string, TDObject*>> baseValues;
     };
 
     NodeEntry& entryFor(TDNode* node);
-    TDActionInterval* actionForKeyframes(TDBKeyframe* from, TDBKeyframe* to, const std::string& propertyName,
+    // The entry of that node id, or null.
+    NodeEntry* findEntry(unsigned int nodeId);
+    // The action from one keyframe to the next taking duration seconds, to a keyframe's value.
+    TDActionInterval* actionForKeyframes(float duration, const TDBKeyframeValue& to, const std::string& propertyName,
                                          TDNode* node);
-    void setAnimatedProperty(const std::string& propertyName, TDNode* node, TDObject* value, float tweenDuration);
+    void setAnimatedProperty(const std::string& propertyName, TDNode* node, const TDBKeyframeValue& value,
+                             float tweenDuration);
     void setFirstFrame(TDNode* node, TDBSequenceProperty* property, float tweenDuration);
     void runPropertyAction(TDNode* node, TDBSequenceProperty* property, float tweenDuration);
     TDActionInterval* easeAction(TDActionInterval* action, int easingType, float easingOption);
@@ -136,15 +143,19 @@ private:
     void sequenceCompleted();
     // The absolute position of a keyframe or base position of the node, measured as the
     // node's base value says; false (after a log line) when the node has no usable base.
-    bool absolutePosition(TDNode* node, TDObject* value, const std::string& propertyName, TDPoint& position);
-    bool layoutScale(TDNode* node, TDObject* value, const std::string& propertyName, float& scaleX, float& scaleY);
+    bool absolutePosition(TDNode* node, const TDBKeyframeValue& value, const std::string& propertyName,
+                          TDPoint& position);
+    bool layoutScale(TDNode* node, const TDBKeyframeValue& value, const std::string& propertyName, float& scaleX,
+                     float& scaleY);
     void releaseCompletionTarget();
 
     TDArray* m_pSequences = nullptr;  // retained
-    std::map<unsigned int, NodeEntry> m_nodes;
-    // The entry entryFor answered last (entries stay where they are until erased).
-    unsigned int m_nLastEntryId = 0;
-    NodeEntry* m_pLastEntry = nullptr;
+    // By node id, ascending: the reader makes nodes, and so their ids, in document order, so
+    // entries are appended; a large screen has thousands.
+    std::vector<NodeEntry> m_nodes;
+    // Where the entry entryFor answered last is (the reader hands over a node's timelines and
+    // base values one after another).
+    size_t m_nLastEntry = 0;
     int m_nAutoPlaySequenceId = 0;
     TDWeakRef m_rootNode;
     TDSize m_rootContainerSize;

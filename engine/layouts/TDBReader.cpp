@@ -434,9 +434,7 @@ void TDBReader::readAnimatedProperties(TDNode* node)
             }
             const unsigned int keyframeCount = static_cast<unsigned int>(readInt(false));
             for (unsigned int keyframe = 0; keyframe < keyframeCount && !m_bFailed; ++keyframe) {
-                TDBKeyframe* read = readKeyframe(property->getType());
-                property->getKeyframes()->addObject(read);
-                read->release();
+                property->addKeyframe(readKeyframe(property->getType()));
             }
             if (!m_bFailed) {
                 m_pAnimationManager->addNode(node, sequenceId, property);
@@ -495,57 +493,60 @@ void TDBReader::assignCustomProperties(TDNode* node, TDNodeLoader* loader)
     }
 }
 
-TDBKeyframe* TDBReader::readKeyframe(int propertyType)
+TDBKeyframeData TDBReader::readKeyframe(int propertyType)
 {
-    TDBKeyframe* keyframe = new TDBKeyframe();
-    keyframe->setTime(readFloat());
-    const int easingType = readInt(false);
-    keyframe->setEasingType(easingType);
-    if (easingType >= kEasingIn && easingType <= kEasingElasticInOut) {
-        keyframe->setEasingOpt(readFloat());
+    TDBKeyframeData keyframe;
+    keyframe.time = readFloat();
+    keyframe.easingType = readInt(false);
+    if (keyframe.easingType >= kEasingIn && keyframe.easingType <= kEasingElasticInOut) {
+        keyframe.easingOpt = readFloat();
     }
-    TDObject* value = nullptr;
+    TDBKeyframeValue& value = keyframe.value;
     switch (propertyType) {
         case kPropertyPosition:
         case kPropertyScale:
-        case kPropertyFloatPair: {
-            const float x = readFloat();
-            const float y = readFloat();
-            // Made and handed over without the autorelease pool, as the keyframes are.
-            TDBPairValue* pair = TDBPairValue::newPair(x, y);
-            keyframe->setValue(pair);
-            pair->release();
-            return keyframe;
-        }
+        case kPropertyFloatPair:
+            value.x = readFloat();
+            value.y = readFloat();
+            value.shape = TDBValueShape::kPair;
+            break;
         case kPropertyDegrees: {
-            TDBValue* degrees = TDBValue::newValue(readFloat());
-            keyframe->setValue(degrees);
-            degrees->release();
-            return keyframe;
+            const float degrees = readFloat();
+            value.shape = TDBValueShape::kNumber;
+            value.numberType = TDBValue::kFloatValue;
+            std::memcpy(&value.bits, &degrees, sizeof degrees);
+            break;
         }
         case kPropertyCheck:
-            value = TDBValue::create(readBool());
+            value.shape = TDBValueShape::kNumber;
+            value.numberType = TDBValue::kBoolValue;
+            value.bits = readBool() ? 1 : 0;
             break;
         case kPropertySpriteFrame: {
             const std::string sheet = readCachedString();
             const std::string file = readCachedString();
-            value = m_bFailed ? nullptr : loadSpriteFrame(sheet, file);
+            if (TDSpriteFrame* frame = m_bFailed ? nullptr : loadSpriteFrame(sheet, file)) {
+                value.shape = TDBValueShape::kObject;
+                value.object = frame;
+            }
             break;
         }
         case kPropertyByte:
-            value = TDBValue::create(readByte());
+            value.shape = TDBValueShape::kNumber;
+            value.numberType = TDBValue::kUnsignedCharValue;
+            value.bits = readByte();
             break;
         case kPropertyColor: {
             const GLubyte red = readByte();
             const GLubyte green = readByte();
             const GLubyte blue = readByte();
-            value = tdColor3BWapper::create(tdc3(red, green, blue));
+            value.shape = TDBValueShape::kColor;
+            value.color = tdc3(red, green, blue);
             break;
         }
         default:
             break;
     }
-    keyframe->setValue(value);
     return keyframe;
 }
 

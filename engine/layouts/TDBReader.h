@@ -10,6 +10,7 @@
 #include "engine/core/TDGeometry.h"
 #include "engine/core/TDObject.h"
 #include "engine/layouts/TDBFormat.h"
+#include "engine/layouts/TDBSequence.h"
 
 namespace tide {
 class TDArray;
@@ -171,8 +172,8 @@ private:
     void readAnimatedProperties(TDNode* node);
     void bindMember(TDNode* node, int memberType, const std::string& memberName);
     void assignCustomProperties(TDNode* node, TDNodeLoader* loader);
-    // A new keyframe owned by the caller.
-    TDBKeyframe* readKeyframe(int propertyType);
+    // The next keyframe of a property of that type.
+    TDBKeyframeData readKeyframe(int propertyType);
     void clearUserObjects(TDNode* node);
     bool readBit();
     // The integer a gamma code's value stands for.
@@ -209,9 +210,9 @@ private:
     int m_nCurrentBit = -1;
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;
-    TDObject* m_pOwner = nullptr;                                    // retained
-    TDBAnimationManager* m_pAnimationManager = nullptr;              // retained
-    TDDictionary* m_pAnimationManagers = nullptr;                    // retained
+    TDObject* m_pOwner = nullptr;                        // retained
+    TDBAnimationManager* m_pAnimationManager = nullptr;  // retained
+    TDDictionary* m_pAnimationManagers = nullptr;        // retained
     // Of the node being read, each once: a node animates a handful, so a list beats a tree.
     std::vector<std::string> m_animatedProperties;
     TDNodeLoaderLibrary* m_pNodeLoaderLibrary = nullptr;             // retained

@@ -1,14 +1,54 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/TDObject.h"
+#include "engine/core/TDTypes.h"
 
 namespace tide {
 class TDArray;
 }
 
 namespace tide::extension {
+
+// The shape of a keyframe value: what TDBKeyframe would hold as an object.
+enum class TDBValueShape : uint8_t {
+    kNone,    // no value (a property type without one, a sprite frame that did not load)
+    kPair,    // x and y (a TDBPairValue)
+    kNumber,  // one 32-bit slot of a TDBValue type (bits, numberType)
+    kColor,   // a three-byte colour (a tdColor3BWapper)
+    kObject,  // any other object (a sprite frame), borrowed
+};
+
+// A keyframe value as plain data, so that thousands of them cost no objects.
+struct TDBKeyframeValue {
+    TDBValueShape shape = TDBValueShape::kNone;
+    uint8_t numberType = 0;  // TDBValue::Type of a number
+    tdColor3B color = {0, 0, 0};
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t bits = 0;  // a number's slot, read as TDBValue reads it
+    TDObject* object = nullptr;
+
+    // The slot as TDBValue's getters read it.
+    float floatValue() const;
+    unsigned char byteValue() const { return static_cast<unsigned char>(bits & 0xff); }
+    bool boolValue() const { return bits == 1; }
+    // The same value from an object (a base value, a keyframe object); the object borrowed.
+    static TDBKeyframeValue of(TDObject* value);
+    // A new object holding the value (one reference to the caller), or null for none.
+    TDObject* newObject() const;
+};
+
+// A keyframe of an animated property as the reader decodes it.
+struct TDBKeyframeData {
+    float time = 0.0f;
+    int easingType = 0;
+    float easingOpt = 0.0f;
+    TDBKeyframeValue value;
+};
 
 // One keyframe of an animated property or of a callback or sound channel: a value (owned)
 // at a time in seconds from the start of its sequence, with the easing towards the next.
@@ -38,13 +78,18 @@ private:
 
 // The keyframes of one property of one node in one sequence, in file order. A callback or
 // sound channel of a sequence is one of these whose name and type stay unset.
+//
+// A node property's keyframes are kept as plain data (addKeyframe), which is what the
+// timelines play: a large screen has thousands, and an object for each keyframe and value
+// cost more than the rest of its reading. The keyframe array is made from them when first
+// asked for; a channel's keyframes, whose values are arrays of texts, live in the array alone.
 class TDBSequenceProperty : public TDObject {
 public:
     // Null when init fails.
     static TDBSequenceProperty* create();
     ~TDBSequenceProperty() override;
 
-    // Creates the empty keyframe array.
+    // Empties the keyframes.
     virtual bool init();
 
     const std::string& getName() const { return m_name; }
@@ -52,13 +97,29 @@ public:
     // A property type id of the layout format.
     int getType() const { return m_nType; }
     void setType(int type) { m_nType = type; }
-    // Of TDBKeyframe.
-    TDArray* getKeyframes() const { return m_pKeyframes; }
+    // Of TDBKeyframe: the data keyframes as objects (made on the first call) followed by
+    // whatever was added to the array itself.
+    TDArray* getKeyframes();
+
+    // Appends a keyframe; its value's object (if any) is retained.
+    void addKeyframe(const TDBKeyframeData& keyframe);
+    // The keyframes added with addKeyframe, in order: getKeyframeCount() of them.
+    const TDBKeyframeData* getKeyframeData() const
+    {
+        return m_moreKeyframes.empty() ? m_keyframes : m_moreKeyframes.data();
+    }
+    size_t getKeyframeCount() const { return m_nKeyframeCount; }
 
 private:
+    void releaseKeyframeData();
+
     std::string m_name;
     int m_nType = 0;
-    TDArray* m_pKeyframes = nullptr;  // retained
+    // The usual two keyframes in place; with more, all of them move to m_moreKeyframes.
+    TDBKeyframeData m_keyframes[2];
+    std::vector<TDBKeyframeData> m_moreKeyframes;
+    size_t m_nKeyframeCount = 0;
+    TDArray* m_pKeyframes = nullptr;  // retained; made on demand
 };
 
 // A named timeline of a layout: its length, its id, the sequence that follows it, and its

@@ -50,7 +50,6 @@ TDObject* held(TDObject* value)
     return value;
 }
 
-
 // The root's list of the extra (custom) property names its document declares: what an
 // embedding document may override.
 TDArray* extraPropertyNames(TDNode* root)
@@ -148,7 +147,7 @@ void TDNodeLoader::parseProperties(TDNode* node, TDNode* parent, TDBReader* read
     bool aimedAtEmbeddedRoot = false;
     for (unsigned long long index = 0; index < count && !reader->hasFailed(); ++index) {
         const int type = reader->readInt(false);
-        const std::string name = reader->readCachedString();
+        const std::string& name = reader->readCachedString();
         const unsigned char platform = reader->readByte();
         if (reader->hasFailed()) {
             return;
