@@ -4,7 +4,7 @@
 
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDMenuItemImage.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ScreenResult.h"

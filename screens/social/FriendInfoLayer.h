@@ -5,7 +5,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ScreenResult.h"

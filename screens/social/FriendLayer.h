@@ -3,7 +3,7 @@
 #include "engine/layouts/TDControl.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"

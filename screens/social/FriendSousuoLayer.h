@@ -3,7 +3,7 @@
 #include "engine/editbox/TDEditBoxDelegate.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDMenu.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ScreenResult.h"

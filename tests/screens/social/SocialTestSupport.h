@@ -6,7 +6,7 @@
 
 #include "engine/core/TDLayer.h"
 #include "json/JsonValue.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/ScreenResult.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
