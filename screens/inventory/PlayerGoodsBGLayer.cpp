@@ -46,9 +46,9 @@ void PlayerGoodsBGLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNod
     m_tabs->addTab(
         kBagTabStorehouse,
         [this]() -> tide::TDNode* {
-            StorehouseLayer* page = loadScreen<StorehouseLayer>(this);
-            if (page != nullptr) {
-                page->setResultRoad(resultTo(this, &PlayerGoodsBGLayer::onStorehouseLeaves));
+            tide::TDNode* page = loadNamed("StorehouseLayer", this);
+            if (auto* storehouse = dynamic_cast<HandsResult<StorehouseLeaves>*>(page)) {
+                storehouse->setResultRoad(resultTo(this, &PlayerGoodsBGLayer::onStorehouseLeaves));
             }
             return page;
         },
