@@ -346,7 +346,7 @@ void CompositeLayer::toggleSortMenu(tide::TDObject* sender, tide::extension::TDC
 
 void CompositeLayer::openCardPicker(tide::TDObject* sender)
 {
-    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{0});
+    openForResult<ChooseCardLayer>(this, ChooseCardLayer::Args{0}, rebuildOnPick(this));
     continueGuideIfUnfinished(develop_guides::kComposition);
 }
 
@@ -476,9 +476,7 @@ void CompositeLayer::setControlsEnabled(bool enabled)
     if (m_chooseTargetButton != nullptr) {
         m_chooseTargetButton->setEnabled(enabled);
     }
-    if (auto* frame = dynamic_cast<DevelopPageHost*>(getParent())) {
-        frame->setButtonsEnabled(enabled);
-    }
+    setFrameButtonsEnabled(this, enabled);
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenResult.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
@@ -455,7 +456,7 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
                          : pendingEncounterType == 3 ? "EncounterSuperiorLayer"
                                                      : nullptr;
     if (screen != nullptr) {
-        openNamed(screen, this, args);
+        openNamedForResult(screen, this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
     }
     stopEncounterTimer();
 }
@@ -525,7 +526,20 @@ void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
     // Opened from the chapter interface (opener 0).
     JsonCore::Value args;
     args["opener"] = JsonCore::Value(0);
-    openNamed("CrusadeMonsterLayer", this, args);
+    openNamedForResult("CrusadeMonsterLayer", this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
+}
+
+void ChapterInterfaceLayer::onEncounterOutcome(const EncounterOutcome& outcome)
+{
+    if (outcome.askForEncounters) {
+        requestHappyEncounterList();
+    }
+    if (outcome.restartTimer) {
+        startEncounterTimer();
+    }
+    if (outcome.askForSeaMonster) {
+        requestSeaMonster();
+    }
 }
 
 void ChapterInterfaceLayer::onSeaMonsterGone(const RefusedReply& reply)

@@ -5,6 +5,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenResults.h"
 #include "shell/kit/FunctionBar.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
@@ -60,6 +61,8 @@ public:
     void startEncounterTimer() override;
     void stopEncounterTimer();
     void requestHappyEncounterList() override;
+    // What an encounter or the sea monster it opened hands back.
+    void onEncounterOutcome(const EncounterOutcome& outcome);
     void requestEncounterDetail();
     // The encounter the next detail request asks for, and whether a battle has just revealed it.
     void setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle);

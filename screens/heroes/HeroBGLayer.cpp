@@ -240,6 +240,13 @@ TDNode* HeroBGLayer::loadEquipmentPage()
 {
     TDNode* page = loadNamed("HeroEquipmentLayer", this);
     auto* equipment = dynamic_cast<HeroEquipmentPage*>(page);
+    if (equipment != nullptr) {
+        HeroEquipmentFrameNodes nodes{m_equipmentBoxes, m_equipDescNode, m_equipmentsMenu, {}};
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            nodes.slots.push_back(slotAt(slot));
+        }
+        equipment->workOnFrame(nodes);
+    }
     if (equipment != nullptr && !m_slotHandlersInstalled) {
         m_slotHandlersInstalled = true;
         for (int slot = 1; slot <= kSlotCount; ++slot) {
