@@ -16,11 +16,11 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "screens/chapters/ChapterMapRules.h"
 #include "screens/chapters/ChapterSession.h"
 #include "screens/chapters/MissionBoxLayer.h"
 #include "screens/chapters/MissionInfoLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
@@ -119,8 +119,8 @@ void ChapterBGLayer::buildMap()
     const chapter_map::MapPlan plan =
         chapter_map::planMap(missionRows(), playerChapter()["missions"].asObject(), chapter_session::pendingClear());
     for (const chapter_map::MissionPlace& place : plan.missions) {
-        tide::TDNode* icon =
-            place.box ? createBoxIcon(place.key, place.usedUp, place.ordinal) : createMissionIcon(place.key, place.ordinal);
+        tide::TDNode* icon = place.box ? createBoxIcon(place.key, place.usedUp, place.ordinal)
+                                       : createMissionIcon(place.key, place.ordinal);
         tagToMissionKey[std::to_string(place.ordinal)] = JsonCore::Value(place.key);
         if (icon == nullptr) {
             continue;
@@ -150,8 +150,7 @@ void ChapterBGLayer::buildMap()
 void ChapterBGLayer::scrollToStart(const std::string& newestMission)
 {
     LinkDataManager* link = LinkDataManager::sharedLinkDataManager();
-    if (!link->isEmpty() && link->getValue() == kMissionLinkValue &&
-        link->getLinkKey() == args().chapterKey) {
+    if (!link->isEmpty() && link->getValue() == kMissionLinkValue && link->getLinkKey() == args().chapterKey) {
         const RecordView row = missionRows()[link->getSecondKey()];
         if (tide::TDNode* icon = missionIcon(link->getSecondKey())) {
             if (tide::TDSprite* circle = tide::TDSprite::createWithFile(kLinkCirclePicture)) {

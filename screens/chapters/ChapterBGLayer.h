@@ -14,15 +14,15 @@ namespace tide::extension {
 class TDBAnimationManager;
 }
 
-// The map of one story chapter (its Args' chapter), dragged under the finger: the chapter's picture with an icon per mission the player has
-// reached (stars, state and number; a box mission open or used up), dotted paths from each
-// mission to the one it requires, and a bobbing arrow over the first regular mission still to
-// clear. A tap on a regular mission opens its information, on a box mission its box, both on
-// the chapter interface; a tap that ends a drag opens nothing. Missions that the mission being
-// cleared unlocks stay hidden until playMissionClearEffects reveals them one at a time, their
-// path drawn a dot every 0.1 s. The mission tapped and the clear it waits for go to the session
-// (chapter_session), for the battle and the map built after it. Drawn in code; only the icons
-// come from layouts; the rules are chapter_map's. Main thread.
+// The map of one story chapter (its Args' chapter), dragged under the finger: the chapter's picture
+// with an icon per mission the player has reached (stars, state and number; a box mission open or
+// used up), dotted paths from each mission to the one it requires, and a bobbing arrow over the
+// first regular mission still to clear. A tap on a regular mission opens its information, on a box
+// mission its box, both on the chapter interface; a tap that ends a drag opens nothing. Missions
+// that the mission being cleared unlocks stay hidden until playMissionClearEffects reveals them one
+// at a time, their path drawn a dot every 0.1 s. The mission tapped and the clear it waits for go
+// to the session (chapter_session), for the battle and the map built after it. Drawn in code; only
+// the icons come from layouts; the rules are chapter_map's. Main thread.
 class ChapterBGLayer : public GameLayer<ChapterBGLayer, DragLayer> {
 public:
     static constexpr char kRegularIconLayout[] = "12_guanka_zhuxian_tubiao";

@@ -8,18 +8,18 @@
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/chapters/ChapterBattleOutcome.h"
-#include "screens/chapters/ChapterInterfaceRules.h"
-#include "screens/chapters/MissionBoxLayer.h"
 #include "foundation/CrusadeMonsterData.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/chapters/ChapterBattleOutcome.h"
+#include "screens/chapters/ChapterInterfaceRules.h"
+#include "screens/chapters/MissionBoxLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/FunctionBar.h"
 #include "shell/kit/LayoutLoading.h"
@@ -126,7 +126,8 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     setNodeText(m_chapterTitleLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
 
     updateTaskBoxes();
-    RefreshBinder::attach(this, [this] { updateValueLabels(); }, kValueRefresh);
+    RefreshBinder::attach(
+        this, [this] { updateValueLabels(); }, kValueRefresh);
 
     const auto missionRows = ChapterMissionTable.find(key);
     const int stars = chapter_interface::starsWon(
@@ -178,9 +179,9 @@ void ChapterInterfaceLayer::updateValueLabels()
 void ChapterInterfaceLayer::updateTaskBoxes()
 {
     const auto tasks = ChapterTaskTable.find(chapterKey());
-    const chapter_interface::TaskBoxes plan = chapter_interface::taskBoxesOf(
-        tasks != ChapterTaskTable.getEnd() ? RecordView(tasks->second) : RecordView(),
-        RecordView(playerRecord().chapterTasks)[chapterKey()]);
+    const chapter_interface::TaskBoxes plan =
+        chapter_interface::taskBoxesOf(tasks != ChapterTaskTable.getEnd() ? RecordView(tasks->second) : RecordView(),
+                                       RecordView(playerRecord().chapterTasks)[chapterKey()]);
     tide::TDNode* boxes = m_taskBoxes.get();
     setNodeVisible(boxes, plan.boxesShown);
     setNodeVisible(m_boxNode.get(), plan.buttonShown);
@@ -556,7 +557,8 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
     }
     selectedBoxIndex = box->getTag();
     const MissionBoxLayer::Args award{MissionBoxLayer::kAwardPanelMode, selectedBoxIndex,
-                                      chapter_interface::boxStatusAt(taskBoxStatuses, selectedBoxIndex), chapterKey(), ""};
+                                      chapter_interface::boxStatusAt(taskBoxStatuses, selectedBoxIndex), chapterKey(),
+                                      ""};
     openNamed(kChapterInterfaceMissionBox, this, argsToJson(award));
 }
 

@@ -9,16 +9,16 @@
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/device/DeviceModule.h"
+#include "foundation/GameSound.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/TextLookup.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/ChapterScene.h"
 #include "screens/chapters/ChapterSession.h"
 #include "screens/chapters/ShowPackGoodsLayer.h"
-#include "foundation/GameSound.h"
-#include "foundation/GuideDoor.h"
-#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
@@ -400,8 +400,8 @@ namespace {
 // The first chapter's pass award, as the interface's award button opens it.
 tide::TDNode* openMissionBoxFixture(tide::TDNode* parent)
 {
-    return openScreen<MissionBoxLayer>(
-        parent, MissionBoxLayer::Args{MissionBoxLayer::kAwardPanelMode, MissionBoxLayer::kPassAward, 0, "chapter_1", ""});
+    return openScreen<MissionBoxLayer>(parent, MissionBoxLayer::Args{MissionBoxLayer::kAwardPanelMode,
+                                                                     MissionBoxLayer::kPassAward, 0, "chapter_1", ""});
 }
 }  // namespace
 

@@ -1,15 +1,15 @@
 #include "screens/chapters/MissionDialogLayer.h"
 
+#include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
-#include "net/GameService.h"
-#include "screens/chapters/MissionInfoLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "battle/BattleHandOff.h"
+#include "net/GameService.h"
+#include "screens/chapters/MissionInfoLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -154,7 +154,8 @@ void MissionDialogLayer::onAttackReply(GameServiceResponse* response)
     const JsonCore::Value& data = replyData(response);
     mission_attack::keepEncounterOf(data);
     JsonCore::Object extras;
-    extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, args().missionKey));
+    extras["boss_music"] =
+        mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, args().missionKey));
     if (!startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras)) {
         attackSent = false;
         showRequestErrorTip(response, kMalformedReply);
@@ -167,7 +168,8 @@ namespace {
 
 tide::TDNode* openMissionDialogFixture(tide::TDNode* parent)
 {
-    return openScreen<MissionDialogLayer>(parent, MissionDialogLayer::Args{"dialog_1001", MissionDialogLayer::kEncounterMode, "", ""});
+    return openScreen<MissionDialogLayer>(
+        parent, MissionDialogLayer::Args{"dialog_1001", MissionDialogLayer::kEncounterMode, "", ""});
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 
 class GameServiceResponse;
 
-// The information of the mission chosen on the chapter map (its Args' chapter and mission): name, level, description, enemy leader, up to two
-// rewards, the guaranteed copper and the attacks left, with the attack and the two sweeps.
-// An attack is checked (compass, attacks left, room for items and cards) and sent here, or, on
-// the first attack of a mission with a story, by the story dialogue that replaces the pop-up.
-// The reply's battle goes to the battle scene; a sweep's result shows over the chapter. A tap
-// outside the panel closes the pop-up and forgets the pending clear. Main thread only.
+// The information of the mission chosen on the chapter map (its Args' chapter and mission): name,
+// level, description, enemy leader, up to two rewards, the guaranteed copper and the attacks left,
+// with the attack and the two sweeps. An attack is checked (compass, attacks left, room for items
+// and cards) and sent here, or, on the first attack of a mission with a story, by the story
+// dialogue that replaces the pop-up. The reply's battle goes to the battle scene; a sweep's result
+// shows over the chapter. A tap outside the panel closes the pop-up and forgets the pending clear.
+// Main thread only.
 class MissionInfoLayer : public GameLayer<MissionInfoLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_guanka_zhandoutanchumianban";

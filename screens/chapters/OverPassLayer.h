@@ -14,10 +14,11 @@ namespace tide::extension {
 class TDBAnimationManager;
 }
 
-// The result of a cleared or perfected chapter (its Args' chapter): its number, name and picture, the silver or gold mark, the grade's award with its claim, a
-// share button when the configuration offers sharing, and close. It closes only by its
-// buttons; closing lets the map play its clear effects, opens the chapter pages when the win
-// opened a chapter and stamps the chapter. Main thread only.
+// The result of a cleared or perfected chapter (its Args' chapter): its number, name and picture,
+// the silver or gold mark, the grade's award with its claim, a share button when the configuration
+// offers sharing, and close. It closes only by its buttons; closing lets the map play its clear
+// effects, opens the chapter pages when the win opened a chapter and stamps the chapter. Main
+// thread only.
 class OverPassLayer : public GameLayer<OverPassLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_tongguan_jiangli";

@@ -49,7 +49,8 @@ protected:
 
     ChapterInterfaceLayer* openInterface()
     {
-        ChapterInterfaceLayer* layer = openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{chapterKey});
+        ChapterInterfaceLayer* layer =
+            openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{chapterKey});
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;

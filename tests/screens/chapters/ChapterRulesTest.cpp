@@ -39,8 +39,8 @@ const char kRows[] =
 TEST(ChapterMapRules, ThePlanPlacesEachHeldMissionAndHidesWhatThePendingClearUnlocks)
 {
     const JsonCore::Value rows = rulesJson(kRows);
-    const JsonCore::Value held = rulesJson(
-        "{'m1':{'status':1},'m2':{'status':0},'b3':{'status':0,'attack_times':2},'m5':{'status':0}}");
+    const JsonCore::Value held =
+        rulesJson("{'m1':{'status':1},'m2':{'status':0},'b3':{'status':0,'attack_times':2},'m5':{'status':0}}");
 
     struct Case {
         const char* name;
@@ -199,11 +199,10 @@ TEST(ChapterMapRules, EveryPathOfThePlanIsDottedOnceThereAreTwoMissions)
 {
     const JsonCore::Value rows = rulesJson(kRows);
     const TDSize dot(20, 10);
-    const chapter_map::MapPlan two =
-        chapter_map::planMap(rows, rulesJson("{'m1':{'status':1},'m2':{'status':1},'m4':{'status':0}}").getObject(), "");
-    const std::size_t expected =
-        chapter_map::pathDotsBetween(TDPoint(100, 300), TDPoint(400, 300), dot).size() +
-        chapter_map::pathDotsBetween(TDPoint(400, 300), TDPoint(700, 300), dot).size();
+    const chapter_map::MapPlan two = chapter_map::planMap(
+        rows, rulesJson("{'m1':{'status':1},'m2':{'status':1},'m4':{'status':0}}").getObject(), "");
+    const std::size_t expected = chapter_map::pathDotsBetween(TDPoint(100, 300), TDPoint(400, 300), dot).size() +
+                                 chapter_map::pathDotsBetween(TDPoint(400, 300), TDPoint(700, 300), dot).size();
     EXPECT_EQ(expected, chapter_map::pathDotsOf(two, dot).size());
     const chapter_map::MapPlan one = chapter_map::planMap(rows, rulesJson("{'m2':{'status':1}}").getObject(), "");
     EXPECT_TRUE(chapter_map::pathDotsOf(one, dot).empty());
@@ -216,7 +215,8 @@ TEST(ChapterInterfaceRules, StarsCountRegularMissionsAndTheTaskBoxesFollowTheRec
                      rows, rulesJson("{'m1':{'star':3},'b3':{'star':3},'m2':{'star':2},'m9':{'star':1}}").getObject()))
         << "the box's stars do not count; a mission without a row does";
 
-    const JsonCore::Value taskRows = rulesJson("{'1':{'var3':'5'},'2':{'var3':'10'},'3':{'var3':'15'},'4':{'var3':'20'}}");
+    const JsonCore::Value taskRows =
+        rulesJson("{'1':{'var3':'5'},'2':{'var3':'10'},'3':{'var3':'15'},'4':{'var3':'20'}}");
     struct Case {
         const char* name;
         bool taskRows;
@@ -227,8 +227,13 @@ TEST(ChapterInterfaceRules, StarsCountRegularMissionsAndTheTaskBoxesFollowTheRec
         {"no rows, no entry", false, "null", false, false, {}, {}},
         {"rows without an entry", true, "null", true, false, {}, {}},
         {"an entry without records: three closed", true, "{}", true, true, {0, 0, 0}, {}},
-        {"records, four at most", true, "{'k':[{'status':2},{'status':1},{'status':0},{'status':1},{'status':1}]}",
-         true, true, {2, 1, 0, 1}, {2, 1, 0, 1}},
+        {"records, four at most",
+         true,
+         "{'k':[{'status':2},{'status':1},{'status':0},{'status':1},{'status':1}]}",
+         true,
+         true,
+         {2, 1, 0, 1},
+         {2, 1, 0, 1}},
         {"an entry but no rows", false, "{'k':[{'status':1}]}", false, false, {1}, {1}},
     };
     for (const Case& c : cases) {
@@ -291,7 +296,7 @@ TEST(ChapterInterfaceRules, EncountersAndTheSeaMonsterButtons)
         int type;
         int left;
         Tick tick;
-    } ticks[] = {{3, 1, Tick::Nothing},  {3, 0, Tick::MarkEnded}, {1, -1, Tick::Nothing}, {1, -2, Tick::AskAgain},
+    } ticks[] = {{3, 1, Tick::Nothing},   {3, 0, Tick::MarkEnded}, {1, -1, Tick::Nothing},  {1, -2, Tick::AskAgain},
                  {2, -5, Tick::AskAgain}, {4, -5, Tick::Nothing},  {3, -5, Tick::MarkEnded}};
     for (const TickCase& c : ticks) {
         EXPECT_EQ(c.tick, chapter_interface::encounterTickOf(c.type, c.left)) << c.type << " " << c.left;

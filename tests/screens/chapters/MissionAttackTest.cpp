@@ -463,8 +463,8 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
         {"pos": "1", "type": "left", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_a"}])");
     tide::test::addTexts({{"@mt_a", "Maren{n}"}, {"@mt_b", "Hask"}, {"@mt_words", "Sail{n}now"}});
     int ended = 0;
-    auto* dialogue =
-        openScreen<MissionDialogLayer>(scene, MissionDialogLayer::Args{"mt_script", MissionDialogLayer::kEncounterMode, "", ""});
+    auto* dialogue = openScreen<MissionDialogLayer>(
+        scene, MissionDialogLayer::Args{"mt_script", MissionDialogLayer::kEncounterMode, "", ""});
     ASSERT_NE(nullptr, dialogue);
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     dialogue->retain();
@@ -503,8 +503,8 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
     dialogue->release();
 
     // A missing script: nothing shown, the first tap ends it.
-    dialogue =
-        openScreen<MissionDialogLayer>(scene, MissionDialogLayer::Args{"no_such_script", MissionDialogLayer::kGuideMode, "", ""});
+    dialogue = openScreen<MissionDialogLayer>(
+        scene, MissionDialogLayer::Args{"no_such_script", MissionDialogLayer::kGuideMode, "", ""});
     ASSERT_NE(nullptr, dialogue);
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     frame();
