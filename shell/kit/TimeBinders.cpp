@@ -54,7 +54,7 @@ bool TimeBinder::canBind(const char* what, TDNode* screen, const EndTimeSource& 
     return true;
 }
 
-void TimeBinder::start(EndTimeSource endTime)
+void TimeBinder::start(EndTimeSource endTime, float interval)
 {
     m_endTime = std::move(endTime);
     m_ticking = true;
@@ -64,7 +64,7 @@ void TimeBinder::start(EndTimeSource endTime)
         m_ticking = false;
         return;
     }
-    schedule(schedule_selector(TimeBinder::onSecond), kSecond);
+    schedule(schedule_selector(TimeBinder::onSecond), interval);
 }
 
 void TimeBinder::tickNow()
@@ -97,17 +97,21 @@ void TimeBinder::refresh(bool fromTick)
 
 // ---- RefreshBinder ----
 
-RefreshBinder* RefreshBinder::attach(TDNode* screen, std::function<void()> refresh)
+RefreshBinder* RefreshBinder::attach(TDNode* screen, std::function<void()> refresh, float interval)
 {
     constexpr char kWhat[] = "refresh";
     if (!refresh) {
         tide::logMessage("%s: no refresh to call; nothing is bound", kWhat);
         return nullptr;
     }
+    if (!(interval > 0)) {
+        tide::logMessage("%s: an interval of %g s; every second instead", kWhat, static_cast<double>(interval));
+        interval = kSecond;
+    }
     RefreshBinder* binder = joinNew(new RefreshBinder(), screen, kWhat);
     if (binder != nullptr) {
         binder->m_refresh = std::move(refresh);
-        binder->start(EndTimeSource());
+        binder->start(EndTimeSource(), interval);
     }
     return binder;
 }

@@ -302,6 +302,26 @@ TEST_F(TimeBindersTest, ARefreshRunsAtOnceThenEverySecondOnTheSceneAndMayCloseTh
     EXPECT_TRUE(log.contains("refresh: no screen")) << log.text();
 }
 
+TEST_F(TimeBindersTest, ARefreshMayTakeALongerIntervalAndOneNotAboveZeroIsEverySecond)
+{
+    int slow = 0;
+    ASSERT_NE(nullptr, RefreshBinder::attach(screen, [&slow] { ++slow; }, 90.0f));
+    EXPECT_EQ(1, slow) << "at once";
+    nextFrame();
+    frames(89, 1.0f);
+    EXPECT_EQ(1, slow);
+    frames(1, 1.0f);
+    EXPECT_EQ(2, slow);
+
+    tide::test::LogCapture log;
+    int fast = 0;
+    ASSERT_NE(nullptr, RefreshBinder::attach(screen, [&fast] { ++fast; }, 0.0f));
+    EXPECT_TRUE(log.contains("refresh: an interval of 0 s; every second instead")) << log.text();
+    nextFrame();
+    frames(3, 1.0f);
+    EXPECT_EQ(4, fast);
+}
+
 class CooldownGroupBinderTest : public TimeBindersTest {
 protected:
     void SetUp() override
