@@ -2,10 +2,8 @@
 // story dialogue before a first attack.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/ChapterTables.h"
@@ -31,6 +29,7 @@
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -118,17 +117,7 @@ protected:
     void reply(const std::string& request, const std::string& text) { sandbox.write(scenario + request + ".json", text); }
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame(0);
-            std::this_thread::yield();
-        }
-        frame(0);
-        return true;
+        return tide::test::StandinSession::settle([this] { frame(0); });
     }
     Names calls(const std::string& request) const
     {

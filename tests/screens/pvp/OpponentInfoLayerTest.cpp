@@ -217,7 +217,7 @@ TEST_F(OpponentInfoLayerTest, AnArenaChallengeWaitsForTheArenaGuidesStep)
     openCard(OpponentInfoLayer::kArenaMode, 1);
     press("ChallengeBtn");
     settle();
-    EXPECT_EQ(Names{"continue 17 quietly"}, guide.calls);
+    EXPECT_EQ((Names{"after step", "continue 17 quietly"}), guide.calls);
     EXPECT_EQ(Names{}, calls("rarena.fight"));
     guide.confirm();
     settle();
