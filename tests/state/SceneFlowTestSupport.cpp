@@ -45,11 +45,9 @@ TIDE_TEST_RESET(sceneFlow)
     setTableLoadListener(nullptr);
     gameTableStage = 0;
     gameTablesLoaded = false;
-    ArenaSceneLoadData::sharedArenaSceneLoadData()->reset();
+    SceneRegistry::shared().forgetAll();
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
     ChapterSceneLoadData::sharedChapterSceneLoadData()->reset();
-    ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->reset();
-    HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->reset();
     MainSceneLoadData::sharedMainSceneLoadData()->reset();
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
     LoginSceneLoadData::sharedLoginSceneLoadData()->tableLoadRequested = true;
@@ -68,7 +66,8 @@ void RecordingFactories::install()
                                                  {kSceneKindBattle, "battle"}};
     for (const auto& [kind, name] : kinds) {
         const std::string what = name;
-        SceneEntry entry{kind, what, [this, what](const SceneRequest& request) -> tide::TDScene* {
+        SceneEntry entry{kind, what,
+                         [this, what](const SceneRequest& request) -> tide::TDScene* {
                              if (request.kind == kSceneKindChapter) {
                                  return request.strArg.empty() ? nullptr : made(what + " " + request.strArg);
                              }
@@ -78,7 +77,8 @@ void RecordingFactories::install()
                                  return last;
                              }
                              return made(what);
-                         }};
+                         },
+                         SceneLoadStep{}};
         m_originals.emplace_back(kind, SceneRegistry::shared().replace(std::move(entry)));
     }
     for (int kind : {kSceneKindArena, kSceneKindHighLadder, kSceneKindContestIsland}) {
@@ -95,6 +95,33 @@ void RecordingFactories::restore()
         }
     }
     m_originals.clear();
+}
+
+const SceneEntry* RecordingFactories::original(int kind) const
+{
+    for (const auto& [taken, entry] : m_originals) {
+        if (taken == kind && entry.has_value()) {
+            return &*entry;
+        }
+    }
+    return nullptr;
+}
+
+AreaSceneStandIn::AreaSceneStandIn(int kind, SceneLoadStep load) : m_kind(kind)
+{
+    SceneMaker make = [this](const SceneRequest&) -> tide::TDScene* {
+        ++made;
+        return tide::TDScene::create();
+    };
+    m_original = SceneRegistry::shared().replace(SceneEntry{kind, "AreaScene", make, std::move(load)});
+}
+
+AreaSceneStandIn::~AreaSceneStandIn()
+{
+    SceneRegistry::shared().remove(m_kind);
+    if (m_original.has_value()) {
+        SceneRegistry::shared().add(std::move(*m_original));
+    }
 }
 
 tide::TDScene* RecordingFactories::made(const std::string& what)

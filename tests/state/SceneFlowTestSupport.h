@@ -27,6 +27,8 @@ public:
     void install();
     // Puts back what the game registered.
     void restore();
+    // What the game registered for the kind and the test took away (the areas' scenes), or null.
+    const SceneEntry* original(int kind) const;
 
     std::vector<std::string> calls;
     bool refuse = false;
@@ -38,6 +40,22 @@ private:
     tide::TDScene* made(const std::string& what);
 
     std::vector<std::pair<int, std::optional<SceneEntry>>> m_originals;
+};
+
+// An area's scene of a kind, registered with its load step while the stand-in lives: a plain
+// scene noted in made; what stood there before comes back.
+class AreaSceneStandIn {
+public:
+    AreaSceneStandIn(int kind, SceneLoadStep load);
+    ~AreaSceneStandIn();
+    AreaSceneStandIn(const AreaSceneStandIn&) = delete;
+    AreaSceneStandIn& operator=(const AreaSceneStandIn&) = delete;
+
+    int made = 0;
+
+private:
+    int m_kind;
+    std::optional<SceneEntry> m_original;
 };
 
 // The loading screen, stood in the catalogue for the test: a plain layer noting progress
