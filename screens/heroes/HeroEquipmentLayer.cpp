@@ -18,7 +18,7 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "shell/kit/EquipmentOrder.h"
+#include "rules/EquipmentOrder.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
