@@ -281,25 +281,7 @@ TEST_F(LoadStepsTest, AStepRequestDroppedWithoutAReplyOffersTheWayBackToTheLogin
 {
     // Logged in, a server code the client does not know drops the request: no reply ever comes.
     login()->accountLoaded = true;
-    struct Case {
-        const char* request;
-        SceneLoadDataBase* step;
-    };
-    const Case cases[] = {
-        {"monster.get_monster", ChapterSceneLoadData::sharedChapterSceneLoadData()},
-    };
-    int reloads = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        reply(c.request, "{'code':9,'data':''}");
-        c.step->doneCount = 0;
-        c.step->startLoading();
-        ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-        EXPECT_FALSE(c.step->isLoaded());
-        EXPECT_EQ("Connection lost", screens.dialogTexts.back());
-        screens.press();
-        EXPECT_EQ(++reloads, screens.reloads);
-    }
+    expectDroppedRequestOffersTheLogin("monster.get_monster", ChapterSceneLoadData::sharedChapterSceneLoadData());
 }
 
 TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain)

@@ -313,4 +313,18 @@ void SceneFlowTest::switchTo(int kind, int intArg, const std::string& strArg)
     step(0.0f);     // its timers take their start
 }
 
+void SceneFlowTest::expectDroppedRequestOffersTheLogin(const std::string& request, SceneLoadDataBase* step)
+{
+    SCOPED_TRACE(request);
+    const int reloads = screens.reloads;
+    reply(request, "{'code':9,'data':''}");
+    step->doneCount = 0;
+    step->startLoading();
+    ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
+    EXPECT_FALSE(step->isLoaded());
+    EXPECT_EQ(textMap["@connect_error_8"], screens.dialogTexts.back());
+    screens.press();
+    EXPECT_EQ(reloads + 1, screens.reloads);
+}
+
 }  // namespace scene_test

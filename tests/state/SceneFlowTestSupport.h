@@ -15,6 +15,8 @@
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/StandinServer.h"
 
+class SceneLoadDataBase;
+
 // Recording doors for the scene flow, and a fixture that runs it against the stand-in server.
 namespace scene_test {
 
@@ -123,6 +125,10 @@ protected:
     // Runs a new transition scene to kind, as a screen does, and brings it on stage through
     // its fade; its timers have taken their start, so the first poll comes 0.1 s later.
     void switchTo(int kind, int intArg = -1, const std::string& strArg = "");
+    // Starts the step with its request answered by a server code the client does not know (the
+    // request is dropped: no reply ever comes) and expects the dialog of "@connect_error_8" it
+    // then offers, whose button leads back to the login.
+    void expectDroppedRequestOffersTheLogin(const std::string& request, SceneLoadDataBase* step);
 
     RecordingFactories factories;
     RecordingLoadingScreens loading;

@@ -115,27 +115,9 @@ TEST_F(PvpLoadStepsTest, AStepRequestDroppedWithoutAReplyOffersTheWayBackToTheLo
     startServer();
     // Logged in, a server code the client does not know drops the request: no reply ever comes.
     LoginSceneLoadData::sharedLoginSceneLoadData()->accountLoaded = true;
-    struct Case {
-        const char* request;
-        SceneLoadDataBase* step;
-    };
-    const Case cases[] = {
-        {"rarena.init", ArenaLoadStep::shared()},
-        {"rmatch.init", HighLadderLoadStep::shared()},
-        {"island.get_list", ContestIslandLoadStep::shared()},
-    };
-    int reloads = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        reply(c.request, "{'code':9,'data':''}");
-        c.step->doneCount = 0;
-        c.step->startLoading();
-        ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-        EXPECT_FALSE(c.step->isLoaded());
-        EXPECT_EQ("Connection lost", screens.dialogTexts.back());
-        screens.press();
-        EXPECT_EQ(++reloads, screens.reloads);
-    }
+    expectDroppedRequestOffersTheLogin("rarena.init", ArenaLoadStep::shared());
+    expectDroppedRequestOffersTheLogin("rmatch.init", HighLadderLoadStep::shared());
+    expectDroppedRequestOffersTheLogin("island.get_list", ContestIslandLoadStep::shared());
 }
 
 TEST_F(PvpLoadStepsTest, EachSceneIsRegisteredWithItsStepMusicAndForget)
