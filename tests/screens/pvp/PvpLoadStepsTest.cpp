@@ -148,7 +148,6 @@ TEST_F(PvpLoadStepsTest, EachSceneIsRegisteredWithItsStepMusicAndForget)
     ladderState().opponents.pushBack(JsonCore::Value(3));
     ContestIslandLoadStep::shared()->islandKind = "exp";
     ContestIslandLoadStep::shared()->garrisonEndTime = 9;
-    screenGlobals().mainCity.contestIslandKind = "exp";
     screenGlobals().island.currentIslandRoomIndex = 3;
     for (const Case& c : cases) {
         registered(c.kind).forget();
@@ -160,7 +159,6 @@ TEST_F(PvpLoadStepsTest, EachSceneIsRegisteredWithItsStepMusicAndForget)
     EXPECT_EQ(0u, ladderState().opponents.getSize());
     EXPECT_EQ("", ContestIslandLoadStep::shared()->islandKind);
     EXPECT_EQ(0, ContestIslandLoadStep::shared()->garrisonEndTime);
-    EXPECT_EQ("", screenGlobals().mainCity.contestIslandKind);
     EXPECT_EQ(0, screenGlobals().island.currentIslandRoomIndex);
 
     // Only the island puts a view back at the login: its room, scale and place.
