@@ -40,6 +40,7 @@
 #include "screens/activities/ActivityNoticeLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "screens/pvp/LadderRules.h"
 #include "screens/social/FriendLayer.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -355,7 +356,7 @@ void BM_LadderReply(benchmark::State& state)
     };
     // The hall stands over no opponent; its ask for them is what is timed.
     run.open = [&stage](int /*count*/) -> tide::TDNode* {
-        ladder_rules::keptLadderData()["opp_list"] = JsonCore::Value(JsonCore::Array());
+        ladderState().opponents = JsonCore::Array();
         HighLadderLayer* hall = openScreen<HighLadderLayer>(stage.scene());
         stage.frame();
         return hall;

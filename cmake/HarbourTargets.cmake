@@ -98,7 +98,7 @@ function(harbour_screens area)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   harbour_library(screens_${area}
     SOURCES ${ARG_SOURCES}
-    LINKS ${ARG_LINKS} shell_views shell_kit shell_common state data net json tide_layouts tide_render tide_core
+    LINKS ${ARG_LINKS} game_rules shell_views shell_kit shell_common state data net json tide_layouts tide_render tide_core
           tide_platform)
   set_property(GLOBAL APPEND PROPERTY HARBOUR_SCREEN_LIBRARIES screens_${area})
 endfunction()

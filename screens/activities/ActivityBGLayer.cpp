@@ -4,10 +4,17 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "screens/activities/ActivityCanBaiLayer.h"
+#include "screens/activities/ActivityGradeRewardLayer.h"
+#include "screens/activities/ActivityHolidayLayer.h"
+#include "screens/activities/ActivityLogonLayer.h"
+#include "screens/activities/ActivityTiaWitchLayer.h"
 #include "screens/activities/ExChangeLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/activities/OpenServerBaglayer.h"
+#include "screens/activities/RechargeActivityLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
@@ -153,16 +160,16 @@ void ActivityBGLayer::openActivity(int type)
     const OpenOptions withIn = OpenOptions().withTimeline("in");
     switch (type) {
         case kWitch:
-            openNamed("ActivityTiaWitchLayer", this, ScreenArgs(), withIn);
+            openScreen<ActivityTiaWitchLayer>(this, withIn);
             return;
         case kWorship:
             if (checkUnlocked(menuUnlockLevel("canbai"), "@castle_unlock12")) {
-                openNamed("ActivityCanBaiLayer", this, ScreenArgs(), withIn);
+                openScreen<ActivityCanBaiLayer>(this, withIn);
             }
             return;
         case kTurnCard:
             if (RecordView(playerRecord().turnCard)["award_count"].asInt() >= 1) {
-                openNamed("ActivityLogonLayer", this);
+                openScreen<ActivityLogonLayer>(this);
             } else {
                 showTip(lookUpText("@action_4_3_pop_desc"));
             }
@@ -171,20 +178,19 @@ void ActivityBGLayer::openActivity(int type)
             openScreen<ExChangeLayer>(this, ExChangeLayer::Args{1}, withIn);
             return;
         case kGradeReward:
-            openNamed("ActivityGradeRewardLayer", this, ScreenArgs(), withIn);
+            openScreen<ActivityGradeRewardLayer>(this, withIn);
             return;
         case kRecharge:
-            openNamed("RechargeActivityLayer", this);
+            openScreen<RechargeActivityLayer>(this);
             return;
         case kVipBag:
             openNamed("VipLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::ReplacingCaller, this));
             return;
         case kLoginBag:
-            openNamed("OpenServerBaglayer", this);
+            openScreen<OpenServerBaglayer>(this);
             return;
         case kHoliday:
-            openNamed("ActivityHolidayLayer", nullptr, ScreenArgs(),
-                      OpenOptions().on(ScreenPlace::ReplacingCaller, this));
+            openScreen<ActivityHolidayLayer>(nullptr, OpenOptions().on(ScreenPlace::ReplacingCaller, this));
             return;
         default:
             return;  // the island, and names the board does not know

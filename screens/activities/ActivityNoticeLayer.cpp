@@ -3,6 +3,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"
+#include "screens/activities/ActivityLogonLayer.h"
 #include "screens/activities/NoticeDetailLayer.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
@@ -31,8 +32,7 @@ void continueStartup()
         startupNoticesPending = 0;
         return;
     }
-    if (openNamed("ActivityLogonLayer", nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface)) !=
-        nullptr) {
+    if (openScreen<ActivityLogonLayer>(nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface)) != nullptr) {
         startupNoticesPending = 0;
     }
 }

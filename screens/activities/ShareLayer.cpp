@@ -1,12 +1,14 @@
 #include "screens/activities/ShareLayer.h"
 
 #include "data/StarPowerTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDLabelTTF.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
@@ -109,18 +111,6 @@ void ShareLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlE
     closeNow();
 }
 
-ShareLayer* ShareLayer::sharedShareLayer()
-{
-    static ShareLayer* hidden = [] {
-        ShareLayer* layer = ShareLayer::create();
-        if (layer != nullptr) {
-            layer->retain();
-        }
-        return layer;
-    }();
-    return hidden;
-}
-
 void ShareLayer::requestDayAward()
 {
     sendRequest("share.day_award", JsonCore::Array(), &ShareLayer::onDayAward);
@@ -148,11 +138,17 @@ void ShareLayer::showShareOk(const RefusedReply& /*reply*/)
 
 namespace {
 
-// A completed share asks for the day's award through the hidden instance.
+// A completed share asks for the day's award through the open pop-up the share was sent from.
 const ShareAnswerHandler s_dayAward([](int errorCode) {
-    if (errorCode == 0) {
-        ShareLayer::sharedShareLayer()->requestDayAward();
+    if (errorCode != 0) {
+        return;
     }
+    auto* open = dynamic_cast<ShareLayer*>(findOpenScreen("ShareLayer"));
+    if (open == nullptr) {
+        tide::logMessage("ShareLayer: a share completed with no share pop-up open; no day award is asked for");
+        return;
+    }
+    open->requestDayAward();
 });
 
 }  // namespace

@@ -9,8 +9,8 @@ class HGVList;
 // The share pop-up ("35_meirifenxiang", opened over a screen worth sharing once its picture is
 // saved): the share targets of the share table in key order, each handing the saved picture to
 // the messaging app, and the amount of the day's first-share award. When the app reports a
-// completed share, the one hidden instance (never shown) asks the server for the day's award
-// ("share.day_award") and shows what it paid; other answers ask nothing. Main thread.
+// completed share, the open pop-up (the app was opened from it) asks the server for the day's
+// award ("share.day_award") and shows what it paid; other answers ask nothing. Main thread.
 class ShareLayer : public GameLayer<ShareLayer> {
 public:
     static constexpr char kLayout[] = "35_meirifenxiang";
@@ -20,8 +20,7 @@ public:
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
-    // The instance that asks for the day's award, made on first use and kept for the process.
-    static ShareLayer* sharedShareLayer();
+    // Asks for the day's award; its reply is shown while the pop-up is open.
     void requestDayAward();
 
     HGVList* targetList() const { return m_list; }

@@ -34,7 +34,7 @@ public:
     static int perfectForgeCost(int level, int quality);
     // The level a piece can reach: twice the smithy's level, at most the piece's maximum.
     static int reachableLevel(int smithyLevel, int maxLevel);
-    // The player's equipment of every slot in the kit's equipment order (shell/kit/EquipmentOrder.h).
+    // The player's equipment of every slot in the kit's equipment order (rules/EquipmentOrder.h).
     static JsonCore::Array collectEquipment();
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

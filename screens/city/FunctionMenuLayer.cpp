@@ -4,7 +4,7 @@
 
 #include "data/CardTables.h"
 #include "shell/kit/FunctionBar.h"
-#include "shell/kit/FunctionMenuRules.h"
+#include "rules/FunctionMenuRules.h"
 #include "screens/city/MainInterfaceLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"

@@ -220,9 +220,7 @@ namespace {
 // The sources of a sunken key, which the demo's shop sells and its missions drop.
 TDNode* openDropLinkFixture(TDNode* parent)
 {
-    JsonCore::Value args;
-    args["item_key"] = JsonCore::Value("key_sunken");
-    return openNamed("DropLinkLayer", parent, args);
+    return openScreen<DropLinkLayer>(parent, DropLinkLayer::Args{"key_sunken"});
 }
 
 }  // namespace

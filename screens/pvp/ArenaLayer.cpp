@@ -1,6 +1,7 @@
 #include "screens/pvp/ArenaLayer.h"
 
 #include "engine/base/TDLog.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaRules.h"
@@ -36,7 +37,7 @@ constexpr char kSeasonDatesGap[] = "----";
 
 int seasonTime(const char* which)
 {
-    return RecordView(arena_rules::keptArenaData())["arean_base_info"][which].asInt();
+    return RecordView(arenaState().season)[which].asInt();
 }
 
 std::string dateOf(int time)
@@ -52,7 +53,7 @@ tide::TDNode* openArenaLayerFixture(tide::TDNode* parent)
     JsonCore::Value season{JsonCore::Object()};
     season["start_time"] = getCurrentSeconds() - 86400;
     season["end_time"] = getCurrentSeconds() + 3 * 86400;
-    arena_rules::keptArenaData()["arean_base_info"] = season;
+    arenaState().season = season;
     return openScreen<ArenaLayer>(parent);
 }
 
@@ -207,7 +208,7 @@ void ArenaLayer::onEnterReply(GameServiceResponse* response)
     refreshScoreLabels();
     const RecordView opponents = RecordView(replyData(response))["opp_list"];
     if (!opponents.isNull()) {
-        arena_rules::keptArenaData()["opp_list"] = JsonCore::Value(opponents.asArray());
+        arenaState().opponents = opponents.asArray();
     }
     openScreen<ArenaRoomLayer>(this);
 }

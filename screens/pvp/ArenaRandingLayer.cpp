@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/TDLog.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ArenaRules.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RankList.h"
@@ -53,7 +54,7 @@ tide::TDNode* openArenaRandingFixture(tide::TDNode* parent)
                              {"name": "Bram Salt", "score": 940, "win_rate": 77, "rank": 2, "level": 29, "card_key": "card_1002"},
                              {"name": "Ines Gull", "score": 905, "win_rate": 70, "rank": 3, "level": 30, "card_key": "card_1001"},
                              {"name": "Tam Reed", "score": 870, "win_rate": 64, "rank": 4, "level": 27, "card_key": "card_1005"}])");
-    arena_rules::keptArenaData()["rank_list"] = ranks;
+    arenaState().ranking = ranks.getArray();
     return openScreen<ArenaRandingLayer>(parent);
 }
 
@@ -83,7 +84,7 @@ void ArenaRandingLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     m_rankList->setPosition(kRankingListPosition);
     m_rankList->setItemSpacing(kRankingRowSpacing);
     addChild(m_rankList);
-    m_rankList->show(RecordView(arena_rules::keptArenaData())["rank_list"].asArray());
+    m_rankList->show(arenaState().ranking);
 }
 
 void ArenaRandingLayer::fillHeader()

@@ -5,6 +5,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ArenaRandingLayer.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
@@ -51,7 +52,7 @@ tide::TDNode* openArenaRoomFixture(tide::TDNode* parent)
     opponents.loadFromString(R"([{"uid": "20417", "name": "Orla Vane", "level": 14, "card_key": "card_1003"},
                                  {"uid": "10001", "name": "Captain Mara", "level": 12, "card_key": "card_1001"},
                                  {"uid": "20981", "name": "Bram Salt", "level": 11, "card_key": "card_1002"}])");
-    arena_rules::keptArenaData()["opp_list"] = opponents;
+    arenaState().opponents = opponents.getArray();
     return openScreen<ArenaRoomLayer>(parent);
 }
 
@@ -146,7 +147,7 @@ void ArenaRoomLayer::fillOpponents()
         return;
     }
     opponentList->removeAllItems();
-    opponents = RecordView(arena_rules::keptArenaData())["opp_list"].asArray();
+    opponents = arenaState().opponents;
     const int count = static_cast<int>(opponents.getSize());
     for (int first = 0; first < count; first += kCellsPerColumn) {
         tide::TDNode* column = tide::TDNode::create();
@@ -271,7 +272,7 @@ void ArenaRoomLayer::onRefreshReply(GameServiceResponse* response)
     }
     const RecordView offered = RecordView(replyData(response))["opp_list"];
     if (!offered.isNull()) {
-        arena_rules::keptArenaData()["opp_list"] = JsonCore::Value(offered.asArray());
+        arenaState().opponents = offered.asArray();
     }
     fillOpponents();
 }
@@ -310,7 +311,7 @@ void ArenaRoomLayer::onRankListReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    arena_rules::keptArenaData()["rank_list"] = JsonCore::Value(RecordView(replyData(response))["rank_list"].asArray());
+    arenaState().ranking = RecordView(replyData(response))["rank_list"].asArray();
     openScreen<ArenaRandingLayer>(this);
 }
 

@@ -3,7 +3,6 @@
 #include "data/ArenaTables.h"
 #include "data/MatchTables.h"
 #include "foundation/TextLookup.h"
-#include "state/scene/SceneLoadSteps.h"
 
 namespace {
 
@@ -14,11 +13,6 @@ constexpr int kLastBandWorst = 10000000;
 }  // namespace
 
 namespace arena_rules {
-
-JsonCore::Object& keptArenaData()
-{
-    return ArenaSceneLoadData::sharedArenaSceneLoadData()->arenaInfo;
-}
 
 RecordView arenaConfig()
 {

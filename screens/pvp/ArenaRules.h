@@ -15,10 +15,6 @@ constexpr char kDailyAward[] = "daily_award";
 constexpr char kTopAward[] = "top_award";
 constexpr char kMatchAward[] = "match_award";
 
-// What the arena load data keeps for the arena's screens: the season ("arean_base_info"), the
-// opponents of the room ("opp_list") and the last ranking ("rank_list").
-JsonCore::Object& keptArenaData();
-
 // The arena configuration's "config" (costs, "op_arenas", "energy") and "arenas" (room key to
 // room row).
 RecordView arenaConfig();

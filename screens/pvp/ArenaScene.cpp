@@ -1,6 +1,7 @@
 #include "screens/pvp/ArenaScene.h"
 
 #include "screens/pvp/ArenaLayer.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "state/scene/SceneRegistry.h"
@@ -37,7 +38,9 @@ void ArenaScene::startArenaGuide(float /*dt*/)
     armAndShowGuideIfUnfinished(GuideKind::kEddy);
 }
 
-// The switch's int argument is the entry mode the hall reads.
-REGISTER_SCENE(kSceneKindArena, "ArenaScene", [](const SceneRequest& request) -> tide::TDScene* {
-    return ArenaScene::create(request.intArg);
-});
+// The switch's int argument is the entry mode the hall reads; the season is loaded first.
+REGISTER_LOADED_SCENE(
+    kSceneKindArena, "ArenaScene",
+    [](const SceneRequest& request) -> tide::TDScene* { return ArenaScene::create(request.intArg); },
+    (SceneLoadStep{[] { return static_cast<SceneLoadDataBase*>(ArenaLoadStep::shared()); },
+                   [] { ArenaLoadStep::shared()->reset(); }, nullptr, "bg/gmu_002.mp3"}));

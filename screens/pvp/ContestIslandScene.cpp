@@ -15,10 +15,10 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandLayer.h"
+#include "screens/pvp/ContestIslandLoadStep.h"
 #include "screens/pvp/IslandRules.h"
 #include "screens/pvp/LoadAllIslandLayer.h"
 #include "shell/kit/RecordView.h"
-#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/SceneRegistry.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool ContestIslandScene::init()
         return false;
     }
     const float effectSeconds = playOpeningEffect();
-    const ContestIslandSceneLoadData* loaded = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
+    const ContestIslandLoadStep* loaded = ContestIslandLoadStep::shared();
     m_map = openScreen<LoadAllIslandLayer>(this, LoadAllIslandLayer::Args{loaded->roomList, loaded->islandKind},
                                            OpenOptions().at(0));
     screenGlobals().island.currentIslandRoomIndex = island_rules::kLowestGrade;
@@ -158,6 +158,10 @@ void ContestIslandScene::requestIslandList()
     m_map->requestIslandList();
 }
 
-REGISTER_SCENE(kSceneKindContestIsland, "ContestIslandScene", [](const SceneRequest& /*request*/) -> tide::TDScene* {
-    return ContestIslandScene::create();
-});
+// The island list is loaded first; the map's view goes back to its defaults at every login.
+REGISTER_LOADED_SCENE(
+    kSceneKindContestIsland, "ContestIslandScene",
+    [](const SceneRequest& /*request*/) -> tide::TDScene* { return ContestIslandScene::create(); },
+    (SceneLoadStep{[] { return static_cast<SceneLoadDataBase*>(ContestIslandLoadStep::shared()); },
+                   [] { ContestIslandLoadStep::shared()->reset(); }, &ContestIslandLoadStep::resetIslandView,
+                   "bg/gmu_001.mp3"}));

@@ -9,6 +9,7 @@
 #include "engine/render/TDMenu.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderRules.h"
@@ -71,7 +72,7 @@ tide::TDNode* openHighLadderFixture(tide::TDNode* parent)
         {"uid": "30109", "name": "Oswin Fell", "level": 11, "rank": 39, "card_key": "card_1005"},
         {"uid": "30110", "name": "Perrin Hale", "level": 11, "rank": 40, "card_key": "card_1004"},
         {"uid": "30111", "name": "Ada Brine", "level": 10, "rank": 41, "card_key": "card_2001"}])");
-    ladder_rules::keptLadderData()["opp_list"] = opponents;
+    ladderState().opponents = opponents.getArray();
     return openScreen<HighLadderLayer>(parent);
 }
 
@@ -143,11 +144,8 @@ void HighLadderLayer::fillOpponents()
     }
     m_opponentList->removeAllItems();
     // What the hall and the opponent's card show of them is never below zero.
-    JsonCore::Array counted = ladder_rules::ladderOpponents();
-    if (ladder_rules::clampOpponentCounts(counted, "rmatch.init") > 0) {
-        ladder_rules::keptLadderData()["opp_list"] = JsonCore::Value(counted);
-    }
-    const JsonCore::Array& opponents = ladder_rules::ladderOpponents();
+    ladder_rules::clampOpponentCounts(ladderState().opponents, "rmatch.init");
+    const JsonCore::Array& opponents = ladderState().opponents;
     unsigned shown = opponents.getSize();
     if (shown > ladder_rules::kMostHeads) {
         tide::logMessage("%s: \"rmatch.init\" lists %u opponents; the hall shows the first %u", kView, shown,
@@ -172,7 +170,7 @@ tide::TDNode* HighLadderLayer::makeHead(int index, bool isPlayer)
     if (head == nullptr) {
         return nullptr;
     }
-    const RecordView opponent = RecordView(ladder_rules::ladderOpponents()).at(static_cast<unsigned>(index));
+    const RecordView opponent = RecordView(ladderState().opponents).at(static_cast<unsigned>(index));
     tide::TDNode* body = requiredNodeAtPath(kView, head, {kHeadBodyTag});
     setVisibleAtPath(body, {kOtherPlayerFrameTag}, !isPlayer);
     setVisibleAtPath(body, {kOwnFrameTag}, isPlayer);
@@ -228,7 +226,7 @@ void HighLadderLayer::onMatchInit(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    ladder_rules::keptLadderData()["opp_list"] = JsonCore::Value(RecordView(replyData(response))["opp_list"].asArray());
+    ladderState().opponents = RecordView(replyData(response))["opp_list"].asArray();
     fillOpponents();
 }
 

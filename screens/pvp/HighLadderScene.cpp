@@ -1,6 +1,7 @@
 #include "screens/pvp/HighLadderScene.h"
 
 #include "screens/pvp/HighLadderLayer.h"
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "state/scene/SceneRegistry.h"
@@ -36,6 +37,9 @@ void HighLadderScene::startLadderGuide(float /*dt*/)
     armAndShowGuideIfUnfinished(GuideKind::kMatch);
 }
 
-REGISTER_SCENE(kSceneKindHighLadder, "HighLadderScene", [](const SceneRequest& /*request*/) -> tide::TDScene* {
-    return HighLadderScene::create();
-});
+// The opponents are loaded first.
+REGISTER_LOADED_SCENE(
+    kSceneKindHighLadder, "HighLadderScene",
+    [](const SceneRequest& /*request*/) -> tide::TDScene* { return HighLadderScene::create(); },
+    (SceneLoadStep{[] { return static_cast<SceneLoadDataBase*>(HighLadderLoadStep::shared()); },
+                   [] { HighLadderLoadStep::shared()->reset(); }, nullptr, "bg/gmu_002.mp3"}));

@@ -5,7 +5,6 @@
 #include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "state/scene/SceneLoadSteps.h"
 
 namespace {
 
@@ -47,16 +46,6 @@ bool isLadderMessageType(int typeId)
 }  // namespace
 
 namespace ladder_rules {
-
-JsonCore::Value& keptLadderData()
-{
-    return HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->matchInfo;
-}
-
-const JsonCore::Array& ladderOpponents()
-{
-    return RecordView(keptLadderData())["opp_list"].asArray();
-}
 
 std::string ladderMessageAge(int time, int now)
 {

@@ -6,16 +6,11 @@
 #include "json/JsonValue.h"
 #include "shell/kit/RecordView.h"
 
-// The high ladder's rules as its screens apply them, on plain values: the opponents the ladder
-// load data keeps, the texts of the ladder's messages and which of them the hall's bubble shows,
-// the page of heads that holds the player, the ranking's header, and the honour shop's counts and
-// limits. Nothing here draws or sends; the tables are read, never grown. Main thread.
+// The high ladder's rules as its screens apply them, on plain values: the texts of the ladder's
+// messages and which of them the hall's bubble shows, the page of heads that holds the player,
+// the ranking's header, and the honour shop's counts and limits. Nothing here draws or sends; the tables are read,
+// never grown. Main thread.
 namespace ladder_rules {
-
-// What the ladder load data keeps from "rmatch.init": "opp_list", the opponents around the
-// player's rank, in the order the hall lists them.
-JsonCore::Value& keptLadderData();
-const JsonCore::Array& ladderOpponents();
 
 // ---- messages ----
 

@@ -7,9 +7,12 @@
 #include "data/JobTables.h"
 #include "data/MatchTables.h"
 #include "engine/base/TDLog.h"
+#include "engine/core/TDWeakRef.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
+#include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "foundation/TextLookup.h"
 #include "screens/pvp/ArenaRules.h"
 #include "shell/kit/AlertDialog.h"
@@ -24,7 +27,6 @@
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/SceneLoadSteps.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ tide::TDNode* openOpponentInfoFixture(tide::TDNode* parent)
     JsonCore::Value opponents;
     opponents.loadFromString(R"([{"uid": "20417", "name": "Orla Vane", "vip": 3, "fight": 3120, "level": 14,
                                   "rank": 388, "win_rate": 61, "lineup_key": "f2", "card_key": "card_1003"}])");
-    arena_rules::keptArenaData()["opp_list"] = opponents;
+    arenaState().opponents = opponents.getArray();
     return openScreen<OpponentInfoLayer>(parent, OpponentInfoLayer::Args{OpponentInfoLayer::kArenaMode, 0});
 }
 
@@ -110,8 +112,8 @@ JsonCore::Value OpponentInfoLayer::opponent() const
 {
     const JsonCore::Array& list =
         mode() == kLadderMode
-            ? RecordView(HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->matchInfo)["opp_list"].asArray()
-            : RecordView(arena_rules::keptArenaData())["opp_list"].asArray();
+            ? ladderState().opponents
+            : arenaState().opponents;
     const int at = index();
     if (at < 0 || at >= static_cast<int>(list.getSize())) {
         tide::logMessage("%s: no opponent %d in a list of %u", kView, at, list.getSize());

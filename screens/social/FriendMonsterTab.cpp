@@ -7,7 +7,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "foundation/CrusadeMonsterData.h"
+#include "rules/CrusadeMonsterData.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"

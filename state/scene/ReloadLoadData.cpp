@@ -5,6 +5,7 @@
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "state/scene/SceneRegistry.h"
 #include "state/update/UpgradeDataLoader.h"
 
 ReloadLoadData::ReloadLoadData()
@@ -16,11 +17,10 @@ ReloadLoadData::ReloadLoadData()
 
 void ReloadLoadData::startLoading()
 {
-    ArenaSceneLoadData::sharedArenaSceneLoadData()->reset();
+    // The areas' steps, registered with their scenes, forget first.
+    SceneRegistry::shared().forgetAll();
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
     ChapterSceneLoadData::sharedChapterSceneLoadData()->reset();
-    ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->reset();
-    HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->reset();
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
     MainSceneLoadData::sharedMainSceneLoadData()->reset();
     PlayerLoadData::sharedPlayerLoadData()->reset();

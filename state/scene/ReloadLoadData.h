@@ -11,7 +11,8 @@ public:
     // The login step starts from zero; the total is the login step's plus one.
     ReloadLoadData();
 
-    // The eight resets in order, the guides disarmed, the next hot update made to check
+    // The resets (the areas' registered forgets first, then the city's, battle's, chapter's,
+    // login's and player's), the guides disarmed, the next hot update made to check
     // again, then the login load.
     void startLoading() override;
     // The login step's count and this step's together reach the total.

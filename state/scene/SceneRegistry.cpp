@@ -55,6 +55,38 @@ std::vector<int> SceneRegistry::kinds() const
     return found;
 }
 
+SceneLoadDataBase* SceneRegistry::loadStepOf(int kind) const
+{
+    const SceneEntry* entry = find(kind);
+    return entry != nullptr && entry->load.step ? entry->load.step() : nullptr;
+}
+
+std::string SceneRegistry::musicOf(int kind) const
+{
+    const SceneEntry* entry = find(kind);
+    return entry != nullptr ? entry->load.music : std::string();
+}
+
+void SceneRegistry::forgetAll() const
+{
+    for (int kind : kinds()) {
+        const SceneEntry* entry = find(kind);
+        if (entry->load.forget) {
+            entry->load.forget();
+        }
+    }
+}
+
+void SceneRegistry::runLoginEntered() const
+{
+    for (int kind : kinds()) {
+        const SceneEntry* entry = find(kind);
+        if (entry->load.onLoginEntered) {
+            entry->load.onLoginEntered();
+        }
+    }
+}
+
 std::optional<SceneEntry> SceneRegistry::replace(SceneEntry entry)
 {
     std::optional<SceneEntry> previous = remove(entry.kind);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class SceneLoadDataBase;
+
 namespace tide {
 class TDScene;
 }  // namespace tide
@@ -30,11 +32,27 @@ struct SceneRequest {
 // Makes the scene (autoreleased), or null when it cannot be made from the request.
 using SceneMaker = std::function<tide::TDScene*(const SceneRequest& request)>;
 
+// What the transition runs around an area's scene, registered with it: the step that loads
+// what the scene needs, what the reload forgets, what the login puts back, and its music.
+// Every part may be left empty.
+struct SceneLoadStep {
+    // The step the transition starts before it makes the scene (the area keeps it for the
+    // process); empty: the scene is made at once.
+    std::function<SceneLoadDataBase*()> step;
+    // Forgets what the step and the area's screens keep: every one runs at a reload.
+    std::function<void()> forget;
+    // Runs at every entry of the login scene (a view the area puts back to its defaults).
+    std::function<void()> onLoginEntered;
+    // The track the scene plays; "" keeps the one playing.
+    std::string music;
+};
+
 struct SceneEntry {
     int kind = -1;
     // The scene's class, for log lines and tests.
     std::string name;
     SceneMaker make;
+    SceneLoadStep load;
 };
 
 class SceneRegistry {
@@ -50,6 +68,14 @@ public:
     tide::TDScene* make(const SceneRequest& request) const;
     // Every registered kind, ascending.
     std::vector<int> kinds() const;
+    // The registered step of the kind, or null when it has none.
+    SceneLoadDataBase* loadStepOf(int kind) const;
+    // The registered music of the kind; "" when none.
+    std::string musicOf(int kind) const;
+    // Runs every registered forget (the reload), in the order of the kinds.
+    void forgetAll() const;
+    // Runs every registered login-entry hook, in the order of the kinds.
+    void runLoginEntered() const;
 
     // Puts the entry in place of the one of its kind (or adds it) and gives back what stood
     // there: how tests stand a scene in for a while.
@@ -63,6 +89,10 @@ private:
 
 // Registers the scene of a kind from its source file; the library holding the file is linked
 // whole wherever scenes are entered (as the screens' are).
-#define REGISTER_SCENE(kind, sceneName, maker)                                      \
+#define REGISTER_SCENE(kind, sceneName, maker)                   \
     static const bool s_sceneRegistered##kind [[maybe_unused]] = \
-        SceneRegistry::shared().add(SceneEntry{kind, sceneName, maker})
+        SceneRegistry::shared().add(SceneEntry{kind, sceneName, maker, SceneLoadStep{}})
+// The same for a scene whose area keeps its load step (a SceneLoadStep) beside it.
+#define REGISTER_LOADED_SCENE(kind, sceneName, maker, load)      \
+    static const bool s_sceneRegistered##kind [[maybe_unused]] = \
+        SceneRegistry::shared().add(SceneEntry{kind, sceneName, maker, load})

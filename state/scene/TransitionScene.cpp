@@ -6,7 +6,6 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDScheduler.h"
-#include "engine/core/TDUserDefault.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDTransitionFade.h"
 #include "net/GameService.h"
@@ -38,17 +37,6 @@ constexpr int kBattleTypeChapter = 0;
 constexpr int kBattleTypeSeaMonster = 7;
 
 TransitionScene* g_loadingScene = nullptr;  // borrowed; cleared by its destructor
-
-// Every entry of the login scene puts the island contest view back to its defaults.
-void resetIslandView()
-{
-    tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
-    defaults->setIntegerForKey("IslandRoomIndex", 1);
-    defaults->setFloatForKey("Island_Scale", 0.75f);
-    defaults->setFloatForKey("Island_XPos", 0.0f);
-    defaults->setFloatForKey("Island_YPos", 0.0f);
-    defaults->flush();
-}
 
 std::string battleMusic(const JsonCore::Value& record)
 {
@@ -189,23 +177,19 @@ void TransitionScene::startSceneLoading()
         case kSceneKindBattle:
             loadStep = BattleSceneLoadData::sharedBattleSceneLoadData();
             break;
-        case kSceneKindArena:
-            loadStep = ArenaSceneLoadData::sharedArenaSceneLoadData();
-            break;
-        case kSceneKindHighLadder:
-            loadStep = HighLadderSceneLoadData::sharedHighLadderSceneLoadData();
-            break;
-        case kSceneKindContestIsland:
-            loadStep = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
-            break;
         case kSceneKindReload:
             loadStep = new ReloadLoadData();
             ownsLoadStep = true;
             break;
         default:
-            // Nothing to load: the scene is entered at the next scheduler pass.
-            scheduleOnce(schedule_selector(TransitionScene::enterTargetScene), 0.0f);
-            return;
+            // An area's scene loads through the step registered with it.
+            loadStep = SceneRegistry::shared().loadStepOf(currentSceneKind);
+            break;
+    }
+    if (loadStep == nullptr) {
+        // Nothing to load: the scene is entered at the next scheduler pass.
+        scheduleOnce(schedule_selector(TransitionScene::enterTargetScene), 0.0f);
+        return;
     }
     g_loadingScene = this;
     loadStep->startLoading();
@@ -284,12 +268,9 @@ tide::TDScene* TransitionScene::createTargetScene(std::string& music)
             // The opening story keeps the current track playing.
             break;
         case kSceneKindMainCity:
-        case kSceneKindContestIsland:
             music = "bg/gmu_001.mp3";
             break;
         case kSceneKindChapter:
-        case kSceneKindArena:
-        case kSceneKindHighLadder:
             music = "bg/gmu_002.mp3";
             break;
         case kSceneKindBattle: {
@@ -300,6 +281,7 @@ tide::TDScene* TransitionScene::createTargetScene(std::string& music)
             break;
         }
         default:
+            music = SceneRegistry::shared().musicOf(currentSceneKind);
             break;
     }
     return SceneRegistry::shared().make(request);
@@ -313,7 +295,7 @@ tide::TDScene* TransitionScene::enterLoginScene(std::string& music)
     }
     startupNoticesPending = 1;
     loadSoundSwitches();
-    resetIslandView();
+    SceneRegistry::shared().runLoginEntered();
     music = "bg/gmu_002.mp3";
     return scene;
 }

@@ -7,7 +7,6 @@
 #include "data/GuideTables.h"
 #include "data/TableStore.h"
 #include "data/TextMap.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
 #include "foundation/ScreenGlobals.h"
 #include "state/scene/LoginSceneLoadData.h"
@@ -15,6 +14,7 @@
 #include "state/scene/ReloadLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "state/scene/SceneRegistry.h"
 #include "state/update/UpgradeDataLoader.h"
 #include "tests/state/SceneFlowTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -270,61 +270,8 @@ TEST_F(LoadStepsTest, TheChapterStepCountsBothRepliesWhateverTheyCarry)
     EXPECT_EQ("[\"r9\",\"base\"]", tide::test::jsonText(first["params"]));
 }
 
-TEST_F(LoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
+TEST_F(LoadStepsTest, TheBattleAndCityStepsAreLoadedAtOnce)
 {
-    reply("rarena.init", "[{'code':0,'data':{'error':0,'arean_base_info':{'rank':5}}},{'code':0,'data':{'error':3}}]");
-    ArenaSceneLoadData* arena = ArenaSceneLoadData::sharedArenaSceneLoadData();
-    arena->startLoading();
-    ASSERT_TRUE(loads(arena));
-    EXPECT_EQ("{\"arean_base_info\":{\"rank\":5}}", textOf(arena->arenaInfo));
-    arena->doneCount = 0;
-    arena->startLoading();
-    ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-    EXPECT_EQ(0, arena->doneCount);
-    screens.press();
-    EXPECT_EQ(1, screens.reloads);
-
-    reply("rmatch.init",
-          "[{'code':0,'data':{'error':0,'opp_list':[1,2]}},{'code':0,'data':{'error':9}},"
-          "{'code':0,'data':{'error':2}}]");
-    HighLadderSceneLoadData* ladder = HighLadderSceneLoadData::sharedHighLadderSceneLoadData();
-    ladder->startLoading();
-    ASSERT_TRUE(loads(ladder));
-    EXPECT_EQ("{\"opp_list\":[1,2]}", tide::test::jsonText(ladder->matchInfo));
-    // Error 9 sends the player to the city; any other error back to the login.
-    ladder->doneCount = 0;
-    ladder->startLoading();
-    ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-    EXPECT_EQ("Not now", screens.dialogTexts.back());
-    screens.press();
-    EXPECT_EQ(kSceneKindMainCity, currentSceneKind);
-    ladder->startLoading();
-    ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-    EXPECT_EQ("Connection lost", screens.dialogTexts.back());
-    screens.press();
-    EXPECT_EQ(2, screens.reloads);
-    EXPECT_EQ(0, ladder->doneCount);
-
-    tide::TDUserDefault::sharedUserDefault()->setIntegerForKey("IslandRoomIndex", 3);
-    screenGlobals().mainCity.contestIslandKind = "copper";
-    reply("island.get_list", "{'code':0,'data':{'error':0,'room_list':[7],'garrison_cd':60}}");
-    ContestIslandSceneLoadData* island = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
-    struct timeval asked {};
-    tide::getTimeOfDay(&asked, nullptr);
-    island->startLoading();
-    ASSERT_TRUE(loads(island));
-    struct timeval answered {};
-    tide::getTimeOfDay(&answered, nullptr);
-    EXPECT_EQ(1u, island->roomList.getSize());
-    // The test clock moves only as the frames are stepped, however long the reply takes to come.
-    EXPECT_GE(island->garrisonEndTime, asked.tv_sec + 60);
-    EXPECT_LE(island->garrisonEndTime, answered.tv_sec + 61);
-    EXPECT_EQ("copper", island->islandKind);
-    JsonCore::Value last;
-    last.loadFromString(server.logLines().back());
-    EXPECT_EQ("[3,\"copper\"]", tide::test::jsonText(last["params"]));
-
-    // The battle and city steps are loaded at once.
     BattleSceneLoadData::sharedBattleSceneLoadData()->startLoading();
     EXPECT_TRUE(BattleSceneLoadData::sharedBattleSceneLoadData()->isLoaded());
     EXPECT_TRUE(MainSceneLoadData::sharedMainSceneLoadData()->isLoaded());
@@ -334,28 +281,7 @@ TEST_F(LoadStepsTest, AStepRequestDroppedWithoutAReplyOffersTheWayBackToTheLogin
 {
     // Logged in, a server code the client does not know drops the request: no reply ever comes.
     login()->accountLoaded = true;
-    struct Case {
-        const char* request;
-        SceneLoadDataBase* step;
-    };
-    const Case cases[] = {
-        {"monster.get_monster", ChapterSceneLoadData::sharedChapterSceneLoadData()},
-        {"rarena.init", ArenaSceneLoadData::sharedArenaSceneLoadData()},
-        {"rmatch.init", HighLadderSceneLoadData::sharedHighLadderSceneLoadData()},
-        {"island.get_list", ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()},
-    };
-    int reloads = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        reply(c.request, "{'code':9,'data':''}");
-        c.step->doneCount = 0;
-        c.step->startLoading();
-        ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-        EXPECT_FALSE(c.step->isLoaded());
-        EXPECT_EQ("Connection lost", screens.dialogTexts.back());
-        screens.press();
-        EXPECT_EQ(++reloads, screens.reloads);
-    }
+    expectDroppedRequestOffersTheLogin("monster.get_monster", ChapterSceneLoadData::sharedChapterSceneLoadData());
 }
 
 TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain)
@@ -366,9 +292,12 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     login()->uid = "u1";
     login()->doneCount = 4;
     player()->record.level = 30;
-    ArenaSceneLoadData::sharedArenaSceneLoadData()->arenaInfo["x"] = JsonCore::Value(1);
     BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord = json("{'type':1}");
-    ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->islandKind = "exp";
+    // An area's step registered with its scene forgets what it keeps too.
+    int forgotten = 0;
+    SceneLoadStep load;
+    load.forget = [&forgotten] { ++forgotten; };
+    const scene_test::AreaSceneStandIn area(kSceneKindEndlessSea, load);
     startupNoticesPending = 1;
     lastHotUpdateCheckTime = tide::test::kNow - 10;
 
@@ -376,21 +305,16 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     EXPECT_EQ(5, reload->totalCount);
     EXPECT_EQ(0, login()->doneCount);
     screenGlobals().mainCity.currentHeroCardId = 7;
-    screenGlobals().mainCity.contestIslandKind = "exp";
-    screenGlobals().island.currentIslandRoomIndex = 3;
     reload->startLoading();
     EXPECT_EQ((std::vector<std::string>{"disarm guides"}), games.calls);
     // The screens' remembered state goes with the scenes' steps.
     EXPECT_EQ(0, screenGlobals().mainCity.currentHeroCardId);
-    EXPECT_EQ("", screenGlobals().mainCity.contestIslandKind);
     EXPECT_EQ(1, reload->progressCount());
     EXPECT_TRUE(login()->uid.empty());
     EXPECT_EQ(0, player()->record.level);
     EXPECT_EQ(27, player()->totalCount);
-    EXPECT_EQ(0u, ArenaSceneLoadData::sharedArenaSceneLoadData()->arenaInfo.getSize());
+    EXPECT_EQ(1, forgotten);
     EXPECT_TRUE(BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.isNull());
-    EXPECT_EQ("", ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->islandKind);
-    EXPECT_EQ(0, screenGlobals().island.currentIslandRoomIndex);
     EXPECT_EQ(0, startupNoticesPending);
     EXPECT_EQ(0, lastHotUpdateCheckTime);
     EXPECT_FALSE(login()->tableLoadRequested);

@@ -45,11 +45,9 @@ TIDE_TEST_RESET(sceneFlow)
     setTableLoadListener(nullptr);
     gameTableStage = 0;
     gameTablesLoaded = false;
-    ArenaSceneLoadData::sharedArenaSceneLoadData()->reset();
+    SceneRegistry::shared().forgetAll();
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
     ChapterSceneLoadData::sharedChapterSceneLoadData()->reset();
-    ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->reset();
-    HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->reset();
     MainSceneLoadData::sharedMainSceneLoadData()->reset();
     LoginSceneLoadData::sharedLoginSceneLoadData()->reset();
     LoginSceneLoadData::sharedLoginSceneLoadData()->tableLoadRequested = true;
@@ -68,7 +66,8 @@ void RecordingFactories::install()
                                                  {kSceneKindBattle, "battle"}};
     for (const auto& [kind, name] : kinds) {
         const std::string what = name;
-        SceneEntry entry{kind, what, [this, what](const SceneRequest& request) -> tide::TDScene* {
+        SceneEntry entry{kind, what,
+                         [this, what](const SceneRequest& request) -> tide::TDScene* {
                              if (request.kind == kSceneKindChapter) {
                                  return request.strArg.empty() ? nullptr : made(what + " " + request.strArg);
                              }
@@ -78,7 +77,8 @@ void RecordingFactories::install()
                                  return last;
                              }
                              return made(what);
-                         }};
+                         },
+                         SceneLoadStep{}};
         m_originals.emplace_back(kind, SceneRegistry::shared().replace(std::move(entry)));
     }
     for (int kind : {kSceneKindArena, kSceneKindHighLadder, kSceneKindContestIsland}) {
@@ -95,6 +95,33 @@ void RecordingFactories::restore()
         }
     }
     m_originals.clear();
+}
+
+const SceneEntry* RecordingFactories::original(int kind) const
+{
+    for (const auto& [taken, entry] : m_originals) {
+        if (taken == kind && entry.has_value()) {
+            return &*entry;
+        }
+    }
+    return nullptr;
+}
+
+AreaSceneStandIn::AreaSceneStandIn(int kind, SceneLoadStep load) : m_kind(kind)
+{
+    SceneMaker make = [this](const SceneRequest&) -> tide::TDScene* {
+        ++made;
+        return tide::TDScene::create();
+    };
+    m_original = SceneRegistry::shared().replace(SceneEntry{kind, "AreaScene", make, std::move(load)});
+}
+
+AreaSceneStandIn::~AreaSceneStandIn()
+{
+    SceneRegistry::shared().remove(m_kind);
+    if (m_original.has_value()) {
+        SceneRegistry::shared().add(std::move(*m_original));
+    }
 }
 
 tide::TDScene* RecordingFactories::made(const std::string& what)
@@ -284,6 +311,20 @@ void SceneFlowTest::switchTo(int kind, int intArg, const std::string& strArg)
     runSceneSwitch(kind, intArg, strArg);
     throughFade();  // the transition scene is on stage: the load starts
     step(0.0f);     // its timers take their start
+}
+
+void SceneFlowTest::expectDroppedRequestOffersTheLogin(const std::string& request, SceneLoadDataBase* step)
+{
+    SCOPED_TRACE(request);
+    const int reloads = screens.reloads;
+    reply(request, "{'code':9,'data':''}");
+    step->doneCount = 0;
+    step->startLoading();
+    ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
+    EXPECT_FALSE(step->isLoaded());
+    EXPECT_EQ(textMap["@connect_error_8"], screens.dialogTexts.back());
+    screens.press();
+    EXPECT_EQ(reloads + 1, screens.reloads);
 }
 
 }  // namespace scene_test

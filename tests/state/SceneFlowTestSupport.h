@@ -15,6 +15,8 @@
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/StandinServer.h"
 
+class SceneLoadDataBase;
+
 // Recording doors for the scene flow, and a fixture that runs it against the stand-in server.
 namespace scene_test {
 
@@ -27,6 +29,8 @@ public:
     void install();
     // Puts back what the game registered.
     void restore();
+    // What the game registered for the kind and the test took away (the areas' scenes), or null.
+    const SceneEntry* original(int kind) const;
 
     std::vector<std::string> calls;
     bool refuse = false;
@@ -38,6 +42,22 @@ private:
     tide::TDScene* made(const std::string& what);
 
     std::vector<std::pair<int, std::optional<SceneEntry>>> m_originals;
+};
+
+// An area's scene of a kind, registered with its load step while the stand-in lives: a plain
+// scene noted in made; what stood there before comes back.
+class AreaSceneStandIn {
+public:
+    AreaSceneStandIn(int kind, SceneLoadStep load);
+    ~AreaSceneStandIn();
+    AreaSceneStandIn(const AreaSceneStandIn&) = delete;
+    AreaSceneStandIn& operator=(const AreaSceneStandIn&) = delete;
+
+    int made = 0;
+
+private:
+    int m_kind;
+    std::optional<SceneEntry> m_original;
 };
 
 // The loading screen, stood in the catalogue for the test: a plain layer noting progress
@@ -105,6 +125,10 @@ protected:
     // Runs a new transition scene to kind, as a screen does, and brings it on stage through
     // its fade; its timers have taken their start, so the first poll comes 0.1 s later.
     void switchTo(int kind, int intArg = -1, const std::string& strArg = "");
+    // Starts the step with its request answered by a server code the client does not know (the
+    // request is dropped: no reply ever comes) and expects the dialog of "@connect_error_8" it
+    // then offers, whose button leads back to the login.
+    void expectDroppedRequestOffersTheLogin(const std::string& request, SceneLoadDataBase* step);
 
     RecordingFactories factories;
     RecordingLoadingScreens loading;

@@ -154,6 +154,44 @@ TEST_F(SceneFlowTest, KindsWithoutAStepEnterAtTheNextPassAndKeepTheMusicPlaying)
     EXPECT_TRUE(loading.progress.empty());
 }
 
+// A step loaded at its second poll, noting its starts.
+class TwoPollStep : public SceneLoadDataBase {
+public:
+    void startLoading() override
+    {
+        ++started;
+        totalCount = 2;
+        doneCount = 0;
+    }
+    int started = 0;
+};
+
+TEST_F(SceneFlowTest, AnAreasSceneLoadsThroughTheStepRegisteredWithItAndPlaysItsMusic)
+{
+    TwoPollStep areaStep;
+    SceneLoadStep load;
+    load.step = [&areaStep] { return &areaStep; };
+    load.music = "bg/gmu_004.mp3";
+    scene_test::AreaSceneStandIn area(kSceneKindEndlessSea, load);
+    currentMusicName = "bg/gmu_002.mp3";
+
+    switchTo(kSceneKindEndlessSea);
+    TransitionScene* transition = runningTransition();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(&areaStep, transition->getLoadStep());
+    EXPECT_EQ(1, areaStep.started);
+    step(0.1f);
+    EXPECT_EQ(std::vector<float>{0.0f}, loading.progress);
+    areaStep.doneCount = 2;
+    step(0.1f);
+    step(0.0f);
+    step(0.0f);
+    EXPECT_EQ(1, area.made);
+    EXPECT_EQ(0, areaStep.doneCount) << "counted from zero at the next entry";
+    EXPECT_EQ("bg/gmu_004.mp3", currentMusicName);
+    throughFade();
+}
+
 TEST_F(SceneFlowTest, BattleMusicFollowsTheBattleRecord)
 {
     struct Case {
@@ -260,8 +298,13 @@ TEST_F(SceneFlowTest, AKindWithoutASceneNeverReplacesTheSceneByNothingButReturns
     }
 }
 
-TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndResetsTheIslandView)
+TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndRunsTheAreasLoginHooks)
 {
+    // An area's view put back at every login, registered with its scene.
+    int viewResets = 0;
+    SceneLoadStep load;
+    load.onLoginEntered = [&viewResets] { ++viewResets; };
+    const scene_test::AreaSceneStandIn area(kSceneKindEndlessSea, load);
     startServer();
     reply("system.load", "{'code':0,'data':{'version':'${app_version}','upgrade':0,'checksum':''}}");
     reply("account.load", "{'code':0,'data':{'recommend_game_server_id':2,'all_server_list':{'2':{}}}}");
@@ -278,16 +321,13 @@ TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndResetsTheIslandView
     EXPECT_EQ(1, startupNoticesPending);
     EXPECT_EQ(1, musicSwitch);
     EXPECT_EQ(101, defaults->getIntegerForKey("MusicOpenStatus"));
-    EXPECT_EQ(1, defaults->getIntegerForKey("IslandRoomIndex"));
-    EXPECT_EQ(0.75f, defaults->getFloatForKey("Island_Scale"));
+    EXPECT_EQ(1, viewResets);
     EXPECT_EQ("bg/gmu_002.mp3", currentMusicName);
     throughFade();
 
     // The reload: a new step of its own, released once loaded; the switches read again.
     startupNoticesPending = 0;
     defaults->setIntegerForKey("MusicOpenStatus", 100);
-    defaults->setFloatForKey("Island_Scale", 2.0f);
-    defaults->setFloatForKey("Island_XPos", 30.0f);
     factories.calls.clear();
     loading.progress.clear();
     switchTo(kSceneKindReload);
@@ -303,8 +343,7 @@ TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndResetsTheIslandView
     EXPECT_EQ(1.0f, loading.progress.back());
     EXPECT_EQ(1, startupNoticesPending);
     EXPECT_EQ(0, musicSwitch);
-    EXPECT_EQ(0.75f, defaults->getFloatForKey("Island_Scale"));
-    EXPECT_EQ(0.0f, defaults->getFloatForKey("Island_XPos"));
+    EXPECT_EQ(2, viewResets);
 }
 
 TEST_F(SceneFlowTest, WithoutALoginSceneTheTransitionStaysOnItsLoadingScreen)

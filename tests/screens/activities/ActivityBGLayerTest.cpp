@@ -68,6 +68,19 @@ protected:
         return nullptr;
     }
     static bool marked(ActivityBGLayer* board, int type) { return visibleAt(tileOf(board, type), {0, 2}); }
+    // The activity screens open on the scene, by class: the board opens them by type.
+    std::vector<std::string> openActivities()
+    {
+        std::vector<std::string> open;
+        for (const char* name :
+             {"ActivityTiaWitchLayer", "ActivityCanBaiLayer", "ActivityLogonLayer", "ActivityGradeRewardLayer",
+              "RechargeActivityLayer", "OpenServerBaglayer", "ActivityHolidayLayer"}) {
+            if (findOpenScreen(name, scene) != nullptr) {
+                open.push_back(name);
+            }
+        }
+        return open;
+    }
 };
 
 TEST_F(ActivityBGLayerTest, TheTilesFollowTheActivitiesThreeToARow)
@@ -173,25 +186,19 @@ TEST_F(ActivityBGLayerTest, EachTileOpensItsActivity)
         {"island", ActivityBGLayer::kIsland, nullptr, false},
         {"pirates", ActivityBGLayer::kNoActivity, nullptr, false},
     };
-    for (const char* name :
-         {"ActivityTiaWitchLayer", "ActivityCanBaiLayer", "ActivityLogonLayer", "ActivityGradeRewardLayer",
-          "RechargeActivityLayer", "OpenServerBaglayer", "ActivityHolidayLayer"}) {
-        standIns.standIn(name);
-    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         installActivities(std::string("{'") + c.name + "':{}}");
         record().turnCard = json("{'award_count':1}");
-        standIns.loaded.clear();
         ActivityBGLayer* board = openBoard();
         ASSERT_NE(nullptr, board);
         board->retain();
         press("ActivityMenuItem#" + std::to_string(c.type));
         frame();
         if (c.opens == nullptr) {
-            EXPECT_EQ(std::vector<std::string>{}, standIns.loaded);
+            EXPECT_EQ(std::vector<std::string>{}, openActivities());
         } else {
-            ASSERT_EQ(std::vector<std::string>{c.opens}, standIns.loaded);
+            ASSERT_EQ(std::vector<std::string>{c.opens}, openActivities());
             tide::TDNode* opened = findOpenScreen(c.opens, scene);
             ASSERT_NE(nullptr, opened);
             EXPECT_EQ(c.replacesTheBoard ? static_cast<tide::TDNode*>(scene) : board, opened->getParent());
@@ -205,8 +212,6 @@ TEST_F(ActivityBGLayerTest, EachTileOpensItsActivity)
 
 TEST_F(ActivityBGLayerTest, WorshipBelowItsLevelAndACardTurnWithoutTurnsAreRefused)
 {
-    standIns.standIn("ActivityCanBaiLayer");
-    standIns.standIn("ActivityLogonLayer");
     texts["@castle_unlock12"] = "Worship opens at level {0}.";
     texts["@action_4_3_pop_desc"] = "No turns left.";
     installActivities("{'worship':{},'turn_card':{}}");
@@ -218,12 +223,11 @@ TEST_F(ActivityBGLayerTest, WorshipBelowItsLevelAndACardTurnWithoutTurnsAreRefus
     EXPECT_EQ("Worship opens at level 8.", tip());
     press("ActivityMenuItem#" + std::to_string(ActivityBGLayer::kTurnCard));
     EXPECT_EQ("No turns left.", tip());
-    EXPECT_EQ(std::vector<std::string>{}, standIns.loaded);
+    EXPECT_EQ(std::vector<std::string>{}, openActivities());
 }
 
 TEST_F(ActivityBGLayerTest, ATapThatEndsADragOpensNothing)
 {
-    standIns.standIn("ActivityTiaWitchLayer");
     installActivities("{'witch':{}}");
     ActivityBGLayer* board = openBoard();
     ASSERT_NE(nullptr, board);
@@ -233,10 +237,10 @@ TEST_F(ActivityBGLayerTest, ATapThatEndsADragOpensNothing)
     touchMove(centre.x, centre.y);
     touchEnd(centre.x, centre.y);
     frame();
-    EXPECT_EQ(std::vector<std::string>{}, standIns.loaded);
+    EXPECT_EQ(std::vector<std::string>{}, openActivities());
 
     press("ActivityMenuItem#0");
-    EXPECT_EQ(std::vector<std::string>{"ActivityTiaWitchLayer"}, standIns.loaded);
+    EXPECT_EQ(std::vector<std::string>{"ActivityTiaWitchLayer"}, openActivities());
 }
 
 }  // namespace

@@ -33,7 +33,11 @@ protected:
             "{'date':'05/02','title_sc':'Rules','board_sc':'Be fair.'}]");
         record().boardInfo = json("{'base':{'base':[]}}");
         record().boardInfo["base"]["base"] = notices;
-        standIns.standIn("ActivityLogonLayer");
+    }
+    // The card turn, when it is open on the scene: the board opens it by type.
+    Names cardTurnOpen()
+    {
+        return findOpenScreen("ActivityLogonLayer", scene) != nullptr ? Names{"ActivityLogonLayer"} : Names{};
     }
     // As the function menu opens it.
     ActivityNoticeLayer* openBoard()
@@ -139,7 +143,6 @@ TEST_F(ActivityNoticeLayerTest, AtStartUpTheFirstNoticeOpensAndClosingLeadsToThe
     } cases[] = {{"turns left", 2, {"ActivityLogonLayer"}}, {"no turn left", 0, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        standIns.loaded.clear();
         startupNoticesPending = 1;
         record().turnCard = json("{'award_count':" + std::to_string(c.turnsLeft) + "}");
         ActivityNoticeLayer* board = openAtStartup(notices);
@@ -147,10 +150,10 @@ TEST_F(ActivityNoticeLayerTest, AtStartUpTheFirstNoticeOpensAndClosingLeadsToThe
         NoticeDetailLayer* detail = detailOn(board);
         ASSERT_NE(nullptr, detail) << "the first notice over the board";
         EXPECT_EQ("Tides", textAt(detail, {0, 1}));
-        EXPECT_EQ(Names{}, standIns.loaded) << "the card turn waits for the board";
+        EXPECT_EQ(Names{}, cardTurnOpen()) << "the card turn waits for the board";
 
         closeBoth();
-        EXPECT_EQ(c.opened, standIns.loaded);
+        EXPECT_EQ(c.opened, cardTurnOpen());
         EXPECT_EQ(0, startupNoticesPending);
         if (tide::TDNode* cardTurn = findOpenScreen("ActivityLogonLayer", scene)) {
             cardTurn->removeFromParentAndCleanup(true);
@@ -165,7 +168,7 @@ TEST_F(ActivityNoticeLayerTest, OpenedWithoutTheNoticesTheBoardLeadsNowhere)
     ASSERT_NE(nullptr, openBoard());
     press("CloseBtn");
     frame();
-    EXPECT_EQ(Names{}, standIns.loaded);
+    EXPECT_EQ(Names{}, cardTurnOpen());
     EXPECT_EQ(1, startupNoticesPending) << "the start-up board's to clear";
 
     // Handed no notice at all, the start-up board opens nothing over itself.

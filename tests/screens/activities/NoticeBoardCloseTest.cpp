@@ -27,7 +27,6 @@ protected:
         record().boardInfo =
             json("{'base':{'base':[{'date':'05/14','title_sc':'Tides','board_sc':'The spring tide.'}]}}");
         record().turnCard = json("{'award_count':2}");
-        standIns.standIn("ActivityLogonLayer");
     }
 
     static NoticeDetailLayer* detailOn(tide::TDNode* board)
@@ -70,7 +69,7 @@ TEST_F(NoticeBoardCloseTest, OverANoticeTheBoardsCloseShowsLitAndClosesTheBoardW
     drainPool();
     EXPECT_EQ(nullptr, findOpenScreen("ActivityNoticeLayer", scene));
     EXPECT_TRUE(detailRef.expired()) << "the notice goes with the board";
-    EXPECT_EQ(Names{}, standIns.loaded) << "opened from the menu, the board leads nowhere";
+    EXPECT_EQ(nullptr, findOpenScreen("ActivityLogonLayer", scene)) << "opened from the menu, the board leads nowhere";
 }
 
 TEST_F(NoticeBoardCloseTest, AtStartUpTheCloseOverTheFirstNoticeLeadsOnToTheCardTurn)
@@ -88,7 +87,7 @@ TEST_F(NoticeBoardCloseTest, AtStartUpTheCloseOverTheFirstNoticeLeadsOnToTheCard
     press("ActivityNoticeLayer.CloseBtn");
     frame();
     EXPECT_EQ(nullptr, findOpenScreen("ActivityNoticeLayer", scene));
-    EXPECT_EQ(Names{"ActivityLogonLayer"}, standIns.loaded);
+    EXPECT_NE(nullptr, findOpenScreen("ActivityLogonLayer", scene)) << "the card turn, opened by type";
     EXPECT_EQ(0, startupNoticesPending);
 }
 

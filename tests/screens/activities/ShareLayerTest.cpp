@@ -17,6 +17,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenShare.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -125,9 +126,18 @@ TEST_F(ShareLayerTest, EveryTargetSharesThePictureAndACompletedShareAsksForTheAw
     EXPECT_EQ(before + 3, outboxSize()) << "one share request a target";
 }
 
-TEST_F(ShareLayerTest, OnlyACompletedShareAsksForTheAward)
+TEST_F(ShareLayerTest, OnlyACompletedShareFromTheOpenPopupAsksForTheAward)
 {
     startServer({{"share.day_award", "{'code':0,'data':{'error':0,'award_list':[]}}"}});
+    {
+        // No pop-up open: nothing to ask through, and it says so.
+        tide::test::LogCapture log;
+        hearShareAnswer(0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(Texts{}, calls());
+        EXPECT_TRUE(log.contains("a share completed with no share pop-up open")) << log.text();
+    }
+    ASSERT_NE(nullptr, openShare());
     for (int code : {-1, 1, 2}) {
         hearShareAnswer(code);
     }

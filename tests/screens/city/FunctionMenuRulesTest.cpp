@@ -1,6 +1,6 @@
 // The function menu's badge rules over player records: each rule as a table of records, read
 // without inserting anything into the record or the unlock table.
-#include "shell/kit/FunctionMenuRules.h"
+#include "rules/FunctionMenuRules.h"
 
 #include <gtest/gtest.h>
 

@@ -67,7 +67,7 @@ protected:
         JsonCore::Value info{JsonCore::Object()};
         info["start_time"] = start;
         info["end_time"] = end;
-        keptArena()["arean_base_info"] = info;
+        keptArena().season = info;
     }
     // The buttons are tagged with their room's place, so they are found as the first child.
     static tide::TDNode* firstChildOf(tide::TDNode* node)
@@ -275,14 +275,14 @@ TEST_F(ArenaLayerTest, AnEntryWithoutOpponentsKeepsTheOnesBefore)
     press("EnterRoomBtn#0");
     settle();
     ASSERT_NE(nullptr, openOf<ArenaRoomLayer>(hall));
-    EXPECT_EQ(json(kOneOpponent), JsonCore::Value(keptArena()["opp_list"]));
+    EXPECT_EQ(json(kOneOpponent), JsonCore::Value(keptArena().opponents));
     openOf<ArenaRoomLayer>(hall)->removeFromParentAndCleanup(true);
 
     reply("rarena.enter", R"({"code": 0, "data": {"error": 0, "opp_list": []},
                               "notice": {"arena": {"daily_score": 60, "issue_score": 320, "issue_rank": 500}}})");
     press("EnterRoomBtn#0");
     settle();
-    EXPECT_EQ(0u, keptArena()["opp_list"].getArray().getSize());
+    EXPECT_EQ(0u, keptArena().opponents.getSize());
     EXPECT_EQ("60", shownText("ArenaLayer.TodayScoreLabel")) << "the scores the reply moved";
     EXPECT_EQ("500", shownText("ArenaLayer.IssueRankingLabel"));
 }

@@ -27,7 +27,7 @@ protected:
             entry["card_key"] = "card_1002";
             ranks.pushBack(entry);
         }
-        keptArena()["rank_list"] = JsonCore::Value(ranks);
+        keptArena().ranking = ranks;
     }
     static unsigned rowsShown(ArenaRandingLayer* ranking)
     {

@@ -240,7 +240,7 @@ TEST_F(ArenaRoomLayerTest, TheRankingIsAskedForAndOpensOverTheRoom)
     press("RankingBtn");
     settle();
     EXPECT_NE(nullptr, openOf<ArenaRandingLayer>(room));
-    EXPECT_EQ(1u, keptArena()["rank_list"].getArray().getSize());
+    EXPECT_EQ(1u, keptArena().ranking.getSize());
     EXPECT_EQ((Names{"[]", "[]"}), calls("rarena.rank_list"));
 }
 

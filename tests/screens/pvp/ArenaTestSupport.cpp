@@ -12,6 +12,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
@@ -26,8 +27,8 @@ const bool g_arenaSilentAudio [[maybe_unused]] = (setenv("ALSOFT_DRIVERS", "null
 
 TIDE_TEST_RESET(arenaScreens)
 {
-    ArenaSceneLoadData::sharedArenaSceneLoadData()->reset();
-    HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->reset();
+    ArenaLoadStep::shared()->reset();
+    HighLadderLoadStep::shared()->reset();
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     currentSceneKind = -1;
@@ -84,12 +85,12 @@ void ArenaScreenTest::installArenaConfig(const std::string& configJson, const st
 
 void ArenaScreenTest::keepOpponents(const std::string& listJson)
 {
-    keptArena()["opp_list"] = json(listJson);
+    keptArena().opponents = json(listJson).getArray();
 }
 
-JsonCore::Object& ArenaScreenTest::keptArena()
+ArenaState& ArenaScreenTest::keptArena()
 {
-    return ArenaSceneLoadData::sharedArenaSceneLoadData()->arenaInfo;
+    return arenaState();
 }
 
 std::string ArenaScreenTest::tip()

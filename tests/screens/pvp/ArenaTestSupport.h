@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json/JsonValue.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "foundation/GuideDoor.h"
 #include "tests/support/RecordingGuide.h"
 #include "state/player/PlayerRecord.h"
@@ -39,9 +40,9 @@ protected:
     static void installPlayer(const std::string& arenaJson, const std::string& baseJson = "{}");
     // The arena's configuration ("config" and "arenas") in place of the demo's.
     static void installArenaConfig(const std::string& configJson, const std::string& roomsJson);
-    // The opponents the arena load data keeps.
+    // The opponents the arena's state keeps.
     static void keepOpponents(const std::string& listJson);
-    static JsonCore::Object& keptArena();
+    static ArenaState& keptArena();
     // The floating tip shown now ("" between tips) and the open dialogs' texts.
     static std::string tip();
     static Names dialogs();

@@ -14,6 +14,7 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
 #include "screens/pvp/ArenaRewardLayer.h"
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderRules.h"
@@ -79,7 +80,7 @@ protected:
     }
     static void keepLadderOpponents(const std::string& listJson)
     {
-        ladder_rules::keptLadderData()["opp_list"] = json(listJson);
+        ladderState().opponents = json(listJson).getArray();
     }
     static void messages(const std::string& listJson) { record().messages = json(listJson).getArray(); }
 
@@ -300,7 +301,7 @@ TEST_F(HighLadderLayerTest, AskingForTheOpponentsAgainShowsTheNewList)
     hall->requestOpponents();
     settle();
     EXPECT_EQ(Names{"[]"}, calls("rmatch.init"));
-    EXPECT_EQ(3u, ladder_rules::ladderOpponents().getSize());
+    EXPECT_EQ(3u, ladderState().opponents.getSize());
     EXPECT_EQ(3, openOf<HGHList>(hall)->getContainer()->getChildrenCount());
     EXPECT_TRUE(visibleAt(head(hall, 1), {0, 1}));
     EXPECT_EQ(0.0f, openOf<HGHList>(hall)->getContainer()->getPositionX());
@@ -310,7 +311,7 @@ TEST_F(HighLadderLayerTest, AskingForTheOpponentsAgainShowsTheNewList)
     hall->requestOpponents();
     settle();
     EXPECT_NE(std::string::npos, tip().find("rmatch.init")) << "the request-error tip";
-    EXPECT_EQ(3u, ladder_rules::ladderOpponents().getSize());
+    EXPECT_EQ(3u, ladderState().opponents.getSize());
     EXPECT_EQ(3, openOf<HGHList>(hall)->getContainer()->getChildrenCount());
 }
 
@@ -332,7 +333,7 @@ TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCoun
     EXPECT_NE(std::string::npos, lines.find(R"("rmatch.init" lists 250 opponents; the hall shows the first 100)"))
         << lines;
     EXPECT_EQ(0.0f, openOf<HGHList>(hall)->getContainer()->getPositionX()) << "the player is past the hundred";
-    EXPECT_EQ(250u, ladder_rules::ladderOpponents().getSize()) << "the card reads the list by index";
+    EXPECT_EQ(250u, ladderState().opponents.getSize()) << "the card reads the list by index";
 
     ASSERT_NE(nullptr, head(hall, 5));
     EXPECT_EQ("0", textAt(head(hall, 5), {0, 3}));

@@ -1,6 +1,7 @@
 // The honour shop against the stand-in: its goods cells by award kind and limit type, the goods
 // chosen, the exchange pop-up resting the shop, the count steps, the refusals before sending, and
 // the purchase's reply.
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 
 #include <gtest/gtest.h>
@@ -273,7 +274,7 @@ TEST_F(HighLadderShopLayerTest, APurchaseTellsWhatWasBoughtAndRefreshesItsLimitA
     startServer();
     reply("rmatch.buy", R"({"code": 0, "data": {"error": 0},
                             "notice": {"base": {"honor": 880}, "module": {"match": {"shop_info": {"g01": 3, "g02": 1, "g03": 10}}}}})");
-    ladder_rules::keptLadderData()["opp_list"] = json("[]");
+    ladderState().opponents = JsonCore::Array();
     auto* hall = openScreen<HighLadderLayer>(scene);
     ASSERT_NE(nullptr, hall);
     HighLadderShopLayer* shop = openShop(hall);

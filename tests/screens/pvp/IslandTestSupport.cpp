@@ -4,6 +4,7 @@
 #include "engine/platform/TDEGLViewProtocol.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/pvp/ContestIslandLoadStep.h"
 #include "screens/pvp/ContestIslandScene.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -12,7 +13,7 @@
 
 TIDE_TEST_RESET(islandScreens)
 {
-    ContestIslandSceneLoadData::sharedContestIslandSceneLoadData()->reset();
+    ContestIslandLoadStep::shared()->reset();
 }
 
 namespace island_test {
@@ -62,7 +63,7 @@ JsonCore::Array IslandTest::gradeOneRooms(const std::string& changedJson)
 ContestIslandScene* IslandTest::enterContest(const std::string& offer, const JsonCore::Array& rooms,
                                              int garrisonSeconds)
 {
-    ContestIslandSceneLoadData* loaded = ContestIslandSceneLoadData::sharedContestIslandSceneLoadData();
+    ContestIslandLoadStep* loaded = ContestIslandLoadStep::shared();
     loaded->roomList = rooms;
     loaded->islandKind = offer;
     loaded->garrisonEndTime = garrisonSeconds > 0 ? secondsFromNow(garrisonSeconds) : 0;

@@ -1,6 +1,7 @@
 // The opponent's card in both modes: what it shows, the player's own entry, the cool-down on a
 // stepped clock, the refusals, the arena guide's wait, the ladder's reply table, clearing the
 // cool-down and the battle handed over.
+#include "screens/pvp/HighLadderLoadStep.h"
 #include "screens/pvp/OpponentInfoLayer.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
     {
         ArenaServerTest::SetUp();
         keepOpponents(kCardOpponents);
-        HighLadderSceneLoadData::sharedHighLadderSceneLoadData()->matchInfo["opp_list"] = json(kCardOpponents);
+        ladderState().opponents = json(kCardOpponents).getArray();
         ArenaConfigTableClearCost(5);
         MatchTable["skip_cd_cost"] = json(R"({"type": "cash", "key": "", "num": 8})");
         tide::test::addTexts({{"@no_resource_29", "No energy left."},

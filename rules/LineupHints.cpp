@@ -1,4 +1,4 @@
-#include "shell/kit/LineupHints.h"
+#include "rules/LineupHints.h"
 #include "foundation/GuideKind.h"
 
 #include "shell/common/CardDevelopmentDoor.h"

@@ -1,9 +1,9 @@
-#include "shell/kit/FunctionMenuRules.h"
+#include "rules/FunctionMenuRules.h"
 
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/kit/LineupHints.h"
+#include "rules/LineupHints.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/ActivityClaims.h"
 #include "state/player/PlayerRecord.h"

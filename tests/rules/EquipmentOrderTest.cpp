@@ -1,4 +1,4 @@
-#include "shell/kit/EquipmentOrder.h"
+#include "rules/EquipmentOrder.h"
 
 #include <gtest/gtest.h>
 

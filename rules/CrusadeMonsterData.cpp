@@ -1,4 +1,4 @@
-#include "foundation/CrusadeMonsterData.h"
+#include "rules/CrusadeMonsterData.h"
 
 #include "foundation/ScreenGlobals.h"
 

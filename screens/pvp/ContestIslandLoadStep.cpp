@@ -1,0 +1,57 @@
+#include "screens/pvp/ContestIslandLoadStep.h"
+
+#include "engine/core/TDUserDefault.h"
+#include "foundation/GameUtils.h"
+#include "foundation/ScreenGlobals.h"
+#include "state/player/RecordReading.h"
+
+ContestIslandLoadStep* ContestIslandLoadStep::shared()
+{
+    // Never deleted: the island's screens read what it keeps until the process ends.
+    static ContestIslandLoadStep* step = new ContestIslandLoadStep();
+    return step;
+}
+
+ContestIslandLoadStep::ContestIslandLoadStep()
+{
+    totalCount = 1;
+}
+
+void ContestIslandLoadStep::startLoading()
+{
+    const int room = tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("IslandRoomIndex");
+    islandKind = screenGlobals().mainCity.contestIslandKind;
+    JsonCore::Array params;
+    params.pushBack(JsonCore::Value(room));
+    params.pushBack(JsonCore::Value(islandKind));
+    sendStepRequest("island.get_list", params, gameservice_selector(ContestIslandLoadStep::onIslandList));
+}
+
+void ContestIslandLoadStep::onIslandList(GameServiceResponse* response)
+{
+    const JsonCore::Value& data = replyData(response);
+    if (record_reading::intOf(data, "error") == 0) {
+        roomList = record_reading::arrayOf(data, "room_list");
+        garrisonEndTime = secondsFromNow(record_reading::intOf(data, "garrison_cd"));
+    }
+    ++doneCount;
+}
+
+void ContestIslandLoadStep::reset()
+{
+    doneCount = 0;
+    roomList.clear();
+    garrisonEndTime = 0;
+    islandKind.clear();
+    resetScreenGlobals(ScreenGlobalsGroup::Island);
+}
+
+void ContestIslandLoadStep::resetIslandView()
+{
+    tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
+    defaults->setIntegerForKey("IslandRoomIndex", 1);
+    defaults->setFloatForKey("Island_Scale", 0.75f);
+    defaults->setFloatForKey("Island_XPos", 0.0f);
+    defaults->setFloatForKey("Island_YPos", 0.0f);
+    defaults->flush();
+}
