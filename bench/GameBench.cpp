@@ -40,6 +40,7 @@
 #include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "json/JsonValue.h"
+#include "tests/support/RoadScenario.h"
 #include "tests/support/StandinServer.h"
 
 extern char** environ;
@@ -77,44 +78,6 @@ void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);
     file << text;
-}
-
-// A road's scenario: the demo, with the replies of the script's sidecar (FILE.json beside
-// FILE.taps, when a script is named and has one) written over a copy, and the server's
-// options for its player.
-bool prepareScenario(const std::string& script, const std::string& folder, std::vector<std::string>& serverOptions,
-                     std::string& error)
-{
-    const std::string scenario = folder + "/scenario";
-    if (!harbour::bench::copyFolder(HARBOUR_DEMO_SCENARIO, scenario)) {
-        error = "the demo scenario cannot be copied";
-        return false;
-    }
-    serverOptions.clear();
-    if (script.empty()) {
-        return true;
-    }
-    const std::string sidecarPath = script.substr(0, script.rfind(".taps")) + ".json";
-    std::ifstream sidecarFile(sidecarPath, std::ios::binary);
-    if (!sidecarFile) {
-        return true;
-    }
-    JsonCore::Value sidecar;
-    sidecar.loadFromStream(sidecarFile);
-    if (sidecar["player"].getString() == "returning") {
-        serverOptions = {"--start-at", "rplayer.init=2"};
-    }
-    const JsonCore::Value& replies = sidecar["replies"];
-    if (replies.getType() == JsonCore::kObject) {
-        for (auto it = replies.getObject().getBegin(); it != replies.getObject().getEnd(); ++it) {
-            if (it->first.find('/') != std::string::npos || it->first.empty() || it->first[0] == '.') {
-                error = sidecarPath + ": \"" + it->first + "\" is not a request name";
-                return false;
-            }
-            it->second.writeToFile(scenario + "/" + it->first + ".json", false, false);
-        }
-    }
-    return true;
 }
 
 // A "Vm...:" figure of a process's status in /proc, in megabytes (0 when unread).
@@ -160,15 +123,15 @@ double rendererCodeMegabytes(pid_t pid)
 // first log line holding `mark`. With holdAtMark the script must keep the program running
 // after the mark: its memory is read then, and it is stopped.
 // A stand-in with a fresh turn for every request, on the port given (0: any free one).
-std::unique_ptr<tide::test::StandinServer> startServer(const std::vector<std::string>& serverOptions,
+std::unique_ptr<tide::test::StandinServer> startServer(const tide::test::RoadScenario& scenario,
                                                        const std::string& folder, int port, std::string& error)
 {
     auto server = std::make_unique<tide::test::StandinServer>();
-    server->options = serverOptions;
+    server->options = scenario.serverOptions;
     if (port > 0) {
         server->options.insert(server->options.end(), {"--port", std::to_string(port)});
     }
-    if (!server->start(folder + "/scenario", folder + "/calls.log")) {
+    if (!server->start(scenario.folder, folder + "/calls.log")) {
         error = server->error();
         return nullptr;
     }
@@ -178,14 +141,14 @@ std::unique_ptr<tide::test::StandinServer> startServer(const std::vector<std::st
 // restartMark: when the log holds it, the program is held while the stand-in starts afresh on
 // the same port, so what follows meets the replies the start met (turns taken in order begin
 // again).
-Run play(const std::string& scriptText, const std::vector<std::string>& serverOptions, const std::string& folder,
+Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario, const std::string& folder,
          const char* mark, bool watched, bool holdAtMark = false, const char* restartMark = nullptr)
 {
     Run run;
     const std::string script = folder + "/road.taps";
     writeFile(script, scriptText);
     const std::string callLog = folder + "/calls.log";
-    std::unique_ptr<tide::test::StandinServer> server = startServer(serverOptions, folder, 0, run.tail);
+    std::unique_ptr<tide::test::StandinServer> server = startServer(scenario, folder, 0, run.tail);
     if (server == nullptr) {
         return run;
     }
@@ -240,7 +203,7 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
             kill(pid, SIGSTOP);
             const int port = server->port();
             server->stop();
-            server = startServer(serverOptions, folder, port, run.tail);
+            server = startServer(scenario, folder, port, run.tail);
             kill(pid, server != nullptr ? SIGCONT : SIGKILL);
             if (server == nullptr) {
                 break;
@@ -277,18 +240,16 @@ Run play(const std::string& scriptText, const std::vector<std::string>& serverOp
 
 void coldStart(benchmark::State& state, const std::string& scriptText, const char* mark, bool returning)
 {
+    JsonCore::Value player{JsonCore::Object()};
+    player["player"] = JsonCore::Value(returning ? "returning" : "new");
     for (auto _ : state) {
         const std::string folder = harbour::bench::temporaryFolder("harbour-start-bench");
-        std::vector<std::string> serverOptions;
-        std::string error;
-        if (!prepareScenario("", folder, serverOptions, error)) {
-            state.SkipWithError(error.c_str());
+        const tide::test::RoadScenario scenario = tide::test::roadScenario(player, folder + "/scenario");
+        if (!scenario.ok()) {
+            state.SkipWithError(scenario.error.c_str());
             return;
         }
-        if (returning) {
-            serverOptions = {"--start-at", "rplayer.init=2"};
-        }
-        const Run run = play(scriptText, serverOptions, folder, mark, true);
+        const Run run = play(scriptText, scenario, folder, mark, true);
         harbour::bench::removeFolder(folder);
         if (!run.ok) {
             std::fprintf(stderr, "%s\n", run.tail.c_str());
@@ -384,16 +345,16 @@ void BM_TourMemory(benchmark::State& state)
         double peak[2] = {0, 0};
         for (int times = 1; times <= 2; ++times) {
             const std::string folder = harbour::bench::temporaryFolder("harbour-tour-bench");
-            std::vector<std::string> serverOptions;
-            std::string error;
-            if (!prepareScenario(tour, folder, serverOptions, error)) {
-                state.SkipWithError(error.c_str());
+            const tide::test::RoadScenario scenario =
+                tide::test::roadScenario(tide::test::readSidecar(tour), folder + "/scenario");
+            if (!scenario.ok()) {
+                state.SkipWithError(scenario.error.c_str());
                 return;
             }
             // The last picture marks the tour's end; the frames after it hold the program there.
             const std::string played = (times == 1 ? text : head + body + "\nshot tour-again.png\n" + withoutCallChecks(body)) +
                                        "\nshot tour-end.png\nframes 1000000\n";
-            const Run run = play(played, serverOptions, folder, kTourEnd, false, true, kTourAgain);
+            const Run run = play(played, scenario, folder, kTourEnd, false, true, kTourAgain);
             harbour::bench::removeFolder(folder);
             if (!run.ok && times == 1) {
                 std::fprintf(stderr, "%s\n", run.tail.c_str());

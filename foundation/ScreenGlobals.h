@@ -27,11 +27,9 @@ struct ScreenGlobals {
         std::string selectedSummonSlotKey;
     } mainCity;
 
-    // Forgotten by the chapter's reset.
+    // Forgotten by the chapter's reset: nothing at present. The chapter's screens hand its
+    // chapter and mission to each other in their Args.
     struct Chapter {
-        // The "star" of the mission the information pop-up shows: the sweeps and the battle's
-        // skip control read it.
-        int selectedMissionStar = 0;
     } chapter;
 
     // Forgotten by the island contest's reset.
@@ -44,12 +42,15 @@ struct ScreenGlobals {
     // Kept across scenes; a return to login (the request road's) empties the chapter, the
     // mission and the pending clear.
     struct Session {
-        // The chapter the chapter scene shows and the mission chosen on its map.
+        // The chapter the chapter scene shows and the mission chosen on its map, kept across the
+        // battle for its result and the chapter built after it. The chapter's screens reach
+        // them only through chapter_session (screens/chapters/ChapterSession.h); inside the
+        // chapter the keys travel in the screens' Args.
         std::string currentChapterKey;
         std::string selectedMissionKey;
         // The chosen mission's key while the player has not cleared it yet; "" otherwise. The
-        // mission screens set it; the map's clear effects, a lost battle and a return to login
-        // empty it.
+        // map sets it; closing the mission's pop-up, the map's clear effects, a lost battle and
+        // a return to login empty it.
         std::string pendingClearMissionKey;
         // The chapter the chapter pages open on: the one chosen there or shown last.
         std::string selectedChapterKey;

@@ -72,8 +72,16 @@ void SmithyBGLayer::addTabs()
         pathNode("ForgeTabSelected"), pathNode("ForgeTabNormal"));
     m_tabs->addTab(
         kCombineTab,
-        [this] { return openScreen<SmithyCombineLayer>(this, OpenOptions().on(ScreenPlace::PageOfParent)); },
+        [this] {
+            return openForResult<SmithyCombineLayer>(this, resultTo(this, &SmithyBGLayer::onCurrencySpent),
+                                                     OpenOptions().on(ScreenPlace::PageOfParent));
+        },
         pathNode("CombineTabSelected"), pathNode("CombineTabNormal"));
+}
+
+void SmithyBGLayer::onCurrencySpent(const SmithyCurrencySpent& /*spent*/)
+{
+    updateCurrencyLabels();
 }
 
 void SmithyBGLayer::onEnterTransitionDidFinish()

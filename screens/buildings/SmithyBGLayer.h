@@ -10,6 +10,7 @@
 // cash (following the record), and its close button. The tabs are a TabFrame: each page is
 // loaded the first time its tab is chosen and then kept, hidden while the other tab is up.
 // Openers choose the first tab and, for the forge, the piece it shows first. Main thread only.
+struct SmithyCurrencySpent;
 class SmithyBGLayer : public GameLayer<SmithyBGLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "07_tiejiangpu_duanzao";
@@ -42,6 +43,8 @@ public:
     tide::TDNode* combinePage() const;
 
 private:
+    // The artifact page's merge spent currencies.
+    void onCurrencySpent(const SmithyCurrencySpent& spent);
     void onBaseValuesChanged(tide::TDObject* object);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void addTabs();

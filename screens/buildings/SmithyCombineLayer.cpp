@@ -98,6 +98,15 @@ void SmithyCombineLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeL
     }
 }
 
+void SmithyCombineLayer::onCombinationChanged(const CombinationChanged& changed)
+{
+    if (changed.merged) {
+        handResult(SmithyCurrencySpent{});
+    } else {
+        refreshArtifacts();
+    }
+}
+
 void SmithyCombineLayer::refreshArtifacts()
 {
     m_ownedParts = collectOwnedParts();
@@ -147,7 +156,8 @@ void SmithyCombineLayer::onArtifactTapped(tide::TDObject* sender)
         guide->continueGuide(GuideKind::kCombination, true);
     }
     auto* button = dynamic_cast<TDNode*>(sender);
-    openScreen<SmithyWillCombineLayer>(this, SmithyWillCombineLayer::Args{button != nullptr ? button->getTag() : 0});
+    openForResult<SmithyWillCombineLayer>(this, SmithyWillCombineLayer::Args{button != nullptr ? button->getTag() : 0},
+                                          resultTo(this, &SmithyCombineLayer::onCombinationChanged));
 }
 
 REGISTER_SCREEN(SmithyCombineLayer, nullptr);

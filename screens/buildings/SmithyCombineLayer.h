@@ -3,13 +3,18 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class HGVList;
 
 // The smithy frame's artifact page: every artifact the combination table knows, seven to a
 // row, masked while the player lacks its parts; a tap opens its merge pop-up
-// (SmithyWillCombineLayer). Main thread only.
-class SmithyCombineLayer : public GameLayer<SmithyCombineLayer, SecondZOrderBaseLayer> {
+// (SmithyWillCombineLayer). After a merge it hands SmithyCurrencySpent to its opener (the smithy
+// frame shows its currencies again). Main thread only.
+struct SmithyCurrencySpent {};
+struct CombinationChanged;
+class SmithyCombineLayer : public GameLayer<SmithyCombineLayer, SecondZOrderBaseLayer>,
+                           public HandsResult<SmithyCurrencySpent> {
 public:
     static constexpr char kLayout[] = "07_shenqizuhe";
     static void bindings(Bindings<SmithyCombineLayer>& b);
@@ -36,6 +41,8 @@ public:
     const JsonCore::Array& states() const { return m_states; }
 
 private:
+    // What the merge pop-up it opened changed.
+    void onCombinationChanged(const CombinationChanged& changed);
     void fillArtifactList();
 
     HGVList* m_list = nullptr;  // a child of the page

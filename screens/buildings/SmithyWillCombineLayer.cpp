@@ -4,14 +4,13 @@
 
 #include "data/ItemTables.h"
 #include "engine/base/TDLog.h"
-#include "screens/buildings/SmithyBGLayer.h"
-#include "screens/buildings/SmithyCombineLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "screens/buildings/SmithyCombineLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -212,10 +211,7 @@ void SmithyWillCombineLayer::onMergeReply(GameServiceResponse* response)
     playSoundEffect("sound_007.mp3", false);
     m_closable = false;
     runTimeline("fx");
-    TDNode* page = getParent();
-    if (auto* frame = dynamic_cast<SmithyBGLayer*>(page != nullptr ? page->getParent() : nullptr)) {
-        frame->updateCurrencyLabels();
-    }
+    handResult(CombinationChanged{true});
 }
 
 void SmithyWillCombineLayer::onPartItem(tide::TDObject* sender)
@@ -243,9 +239,7 @@ void SmithyWillCombineLayer::onCertain(tide::TDObject* /*sender*/, tide::extensi
 
 void SmithyWillCombineLayer::refreshPage()
 {
-    if (auto* page = dynamic_cast<SmithyCombineLayer*>(getParent())) {
-        page->refreshArtifacts();
-    }
+    handResult(CombinationChanged{false});
 }
 
 void SmithyWillCombineLayer::closePopup()

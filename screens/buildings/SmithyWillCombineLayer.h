@@ -10,6 +10,7 @@
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/Retained.h"
+#include "shell/kit/ScreenResult.h"
 
 class GameServiceResponse;
 
@@ -17,8 +18,14 @@ class GameServiceResponse;
 // owned against needed; the merge ("ritem.merge_equip") once every part is there, the bag has
 // room and the copper suffices; a part's button opens where it can be found. It follows the
 // player's items. A tap outside its buttons closes it, except after a merge, when only its OK
-// does. Main thread only.
-class SmithyWillCombineLayer : public GameLayer<SmithyWillCombineLayer, PopBaseLayer> {
+// does. It hands its opener (the artifact page) what changed: the parts, and a merge's spending.
+// Main thread only.
+struct CombinationChanged {
+    // A merge went through (the frame's currencies moved); else the player's parts changed.
+    bool merged = false;
+};
+class SmithyWillCombineLayer : public GameLayer<SmithyWillCombineLayer, PopBaseLayer>,
+                               public HandsResult<CombinationChanged> {
 public:
     static constexpr char kLayout[] = "07_shenqi_hecheng";
     struct Args {

@@ -345,7 +345,13 @@ void AffectionLayer::onDebus(tide::TDObject* sender, tide::extension::TDControlE
 
 void AffectionLayer::openCardPicker()
 {
-    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{kAffectionPickerMode});
+    openForResult<ChooseCardLayer>(this, ChooseCardLayer::Args{kAffectionPickerMode},
+                                   resultTo(this, &AffectionLayer::onCardPicked));
+}
+
+void AffectionLayer::onCardPicked(const CardPicked& picked)
+{
+    onCardChosen(picked.cardId);
 }
 
 void AffectionLayer::onCardChosen(int cardId)

@@ -2,7 +2,7 @@
 
 #include "engine/layouts/TDControlButton.h"
 #include "json/JsonValue.h"
-#include "shell/common/ScreenFacets.h"
+#include "screens/cards/DevelopPages.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
 
@@ -15,7 +15,7 @@ class HGVList;
 // changes, the affections that switched on or off pop up, those switched on first. A hero
 // goes into a slot through the card picker ("ChooseCardLayer", mode 3); no two heroes of one
 // role stand in the line-up and the slots together. Modal. Main thread.
-class AffectionLayer : public GameLayer<AffectionLayer>, public ChosenCardTaker {
+class AffectionLayer : public GameLayer<AffectionLayer> {
 public:
     static constexpr char kLayout[] = "33_qingyi";
     static void bindings(Bindings<AffectionLayer>& b);
@@ -25,7 +25,8 @@ public:
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
     // The picker's choice for the selected slot; refused when its role is taken.
-    void onCardChosen(int cardId) override;
+    void onCardPicked(const CardPicked& picked);
+    void onCardChosen(int cardId);
 
     int getSelectedSlot() const { return m_selectedSlot; }
     // Hero index text -> its affections {"love", "Unlocklv", "cf_key", "lock_state"}.

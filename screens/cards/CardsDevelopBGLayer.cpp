@@ -205,10 +205,29 @@ TDNode* CardsDevelopBGLayer::openPage(Tab tab)
 {
     // Loaded first: the page keeps the z-order its layout gives it.
     TDNode* page = loadNamed(specOf(tab).page, this);
+    // The pages of this area ask the frame through their result road; another area's asks nothing.
+    if (auto* asking = dynamic_cast<HandsResult<DevelopPageAsk>*>(page)) {
+        asking->setResultRoad(resultTo(this, &CardsDevelopBGLayer::onPageAsk));
+    }
     if (page != nullptr) {
         placeScreen(page, this, OpenOptions().at(page->getZOrder()).on(ScreenPlace::PageOfParent));
     }
     return page;
+}
+
+void CardsDevelopBGLayer::onPageAsk(const DevelopPageAsk& ask)
+{
+    switch (ask.what) {
+        case DevelopPageAsk::What::EnableButtons:
+            setButtonsEnabled(true);
+            return;
+        case DevelopPageAsk::What::DisableButtons:
+            setButtonsEnabled(false);
+            return;
+        case DevelopPageAsk::What::Rebuild:
+            replacePageLater(ask.page);
+            return;
+    }
 }
 
 void CardsDevelopBGLayer::setButtonsEnabled(bool enabled)

@@ -17,7 +17,7 @@
 // function menu, the chapter screen, the defeat advice and the task shortcuts. Main thread.
 class TabFrame;
 
-class CardsDevelopBGLayer : public GameLayer<CardsDevelopBGLayer, SecondZOrderBaseLayer>, public DevelopPageHost {
+class CardsDevelopBGLayer : public GameLayer<CardsDevelopBGLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "15_hecheng_new";
     static void bindings(Bindings<CardsDevelopBGLayer>& b);
@@ -38,9 +38,17 @@ public:
     // The frame always opens on composition.
     void onEnterTransitionDidFinish() override;
 
-    // ---- DevelopPageHost ----
-    void setButtonsEnabled(bool enabled) override;
-    void replacePageLater(tide::TDNode* page) override;
+    // What a page it opened asks (DevelopPageAsk).
+    void onPageAsk(const DevelopPageAsk& ask);
+    // The five tab buttons and the close button take taps or not (off while a page's effect
+    // plays).
+    void setButtonsEnabled(bool enabled);
+    // The page is leaving the frame to make way for a fresh one of its tab: its slot empties
+    // at once, and on the next tick a page of the same layout (which reads the card picked
+    // last) is loaded into it, unless the player has left the tab meanwhile. Loads nothing
+    // here, so a page may ask from its onExit. A page the frame does not hold is logged and
+    // left alone.
+    void replacePageLater(tide::TDNode* page);
 
     // The page of the tab while the frame holds it, else null (borrowed).
     tide::TDNode* pageOf(Tab tab) const;

@@ -233,12 +233,22 @@ void CardsGroupLayer::onDrawButton(tide::TDObject* sender, tide::extension::TDCo
         requestDraw(kOneCount);
     } else if (tag == kChoiceTag) {
         screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
-        if (openScreen<LotteryCardsTypeSelectLayer>(this, OpenOptions().at(kChoiceZ, kChoiceNodeTag)) != nullptr) {
+        if (openForResult<LotteryCardsTypeSelectLayer>(this, resultTo(this, &CardsGroupLayer::onDrawAsked),
+                                                       OpenOptions().at(kChoiceZ, kChoiceNodeTag)) != nullptr) {
             continueGuideIfUnfinished(GuideKind::kNewMain);
         }
     } else if (tag == kTenCardTag) {
         screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
         requestDraw(kCardsGroupTenCount);
+    }
+}
+
+void CardsGroupLayer::onDrawAsked(const summon_slots::DrawAsked& asked)
+{
+    if (asked.ten) {
+        drawTen();
+    } else {
+        drawOne();
     }
 }
 
@@ -389,6 +399,7 @@ tide::TDNode* CardsGroupLayer::openDrawAnimation(int count, int nodeTag)
     } else {
         layer->setTenAnimationManager(manager);
     }
+    layer->setResultRoad(resultTo(this, &CardsGroupLayer::onDrawAsked));
     if (!placeScreen(layer, this, OpenOptions().at(kAnimationZ, nodeTag))) {
         return nullptr;
     }

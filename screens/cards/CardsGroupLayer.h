@@ -4,6 +4,7 @@
 
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
+#include "screens/cards/SummonSlots.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 
@@ -42,6 +43,8 @@ public:
     void refreshFreeSlots(float dt);
     // One card, or ten of "slot_4", of the slot chosen last (the choice and the draw-again
     // buttons).
+    // What the one-or-ten choice and the draw animation ask for.
+    void onDrawAsked(const summon_slots::DrawAsked& asked);
     void drawOne();
     void drawTen();
     void requestDraw(int count);

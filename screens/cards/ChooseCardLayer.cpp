@@ -11,7 +11,6 @@
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/DevelopPages.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -189,53 +188,24 @@ void ChooseCardLayer::onCardTapped(tide::TDObject* sender)
                     callfuncO_selector(ChooseCardLayer::onSellConfirmed));
         return;
     }
-    // The parent may take this picker with it.
-    retain();
-    handToParent(mode, cardId);
-    release();
+    handToOpener(mode, cardId);
 }
 
-void ChooseCardLayer::handToParent(int mode, int cardId)
+void ChooseCardLayer::handToOpener(int mode, int cardId)
 {
-    TDNode* parent = getParent();
-    switch (mode) {
-        case kComposeTarget:
-        case kEvolveCard: {
-            auto* page = dynamic_cast<RebuildingPage*>(parent);
-            if (page == nullptr) {
-                tide::logMessage("%s: mode %d on a parent that does not rebuild; nothing done", kView, mode);
-                return;
-            }
-            page->setReloadOnExit(true);
-            parent->removeFromParentAndCleanup(true);
-            continueGuideIfUnfinished(mode == kComposeTarget ? develop_guides::kComposition
-                                                             : develop_guides::kEvolution);
-            return;
-        }
-        case kTransferTarget: {
-            auto* page = dynamic_cast<TransferTargetPage*>(parent);
-            if (page == nullptr) {
-                tide::logMessage("%s: mode 2 on a parent that takes no transfer target; nothing done", kView);
-                return;
-            }
-            page->setMaterialCardId(-1);
-            page->refresh();
-            closeNow();
-            return;
-        }
-        case kAffectionCard: {
-            auto* taker = dynamic_cast<ChosenCardTaker*>(parent);
-            if (taker == nullptr) {
-                tide::logMessage("%s: mode 3 on a parent that takes no card; nothing done", kView);
-                return;
-            }
-            taker->onCardChosen(cardId);
-            closeNow();
-            return;
-        }
-        default:
-            return;
+    if (mode < kComposeTarget || mode > kAffectionCard) {
+        return;
     }
+    // The opener may take this picker with it (modes 0 and 1): the road keeps it to the frame's end.
+    if (!handResult(CardPicked{mode, cardId})) {
+        tide::logMessage("%s: mode %d opened for no opener that takes the card; nothing done", kView, mode);
+        return;
+    }
+    if (mode == kComposeTarget || mode == kEvolveCard) {
+        continueGuideIfUnfinished(mode == kComposeTarget ? develop_guides::kComposition : develop_guides::kEvolution);
+        return;
+    }
+    closeNow();
 }
 
 void ChooseCardLayer::close(tide::TDObject* sender, tide::extension::TDControlEvent event)

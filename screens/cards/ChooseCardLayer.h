@@ -2,27 +2,32 @@
 
 #include "engine/layouts/TDControlButton.h"
 #include "json/JsonValue.h"
+#include "screens/cards/DevelopPages.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 #include "shell/views/PagedCardGrid.h"
 
 class SortCardsLayerModule;
 
 // The card picker: the player's hero cards that fit a mode, as big cards in pages of eight
 // (two rows of four) built one page a frame, re-sortable, over whatever opened it. The opener
-// opens the picker ("ChooseCardLayer") as its own child with the mode in its Args; a tap
-// publishes the card's id in selectedCardId and acts on that parent:
+// opens the picker ("ChooseCardLayer") for its result (CardPicked) with the mode in its Args; a
+// tap publishes the card's id in selectedCardId and hands the card to the opener:
 //
 // | mode | lists | a tap |
 // |---|---|---|
-// | 0 | heroes below their max level, status not 4 | the parent (a RebuildingPage) rebuilds itself; guide 3 goes on |
+// | 0 | heroes below their max level, status not 4 | the opener (a RebuildingPage) rebuilds itself, the picker with it; guide 3 goes on |
 // | 1 | heroes at their evolution level that can evolve | the same; guide 10 goes on |
-// | 2 | as mode 0 | the parent (a TransferTargetPage) drops its material and refreshes; the picker closes |
-// | 3 | free heroes, not superior | the parent (a ChosenCardTaker) takes the card; the picker closes |
+// | 2 | as mode 0 | the opener (the transfer page) drops its material and refreshes; the picker closes |
+// | 3 | free heroes, not superior | the opener (the affection screen) takes the card; the picker closes |
 // | 4 | free, unlocked heroes, not superior | asks, then sells the card for mana ("rcard.deal") |
+//
+// In modes 0 to 3 a picker whose opener hears nothing (opened for no result, or gone) stays
+// open after a log line.
 //
 // Any other mode lists nothing. The picker is modal: it takes every touch while it is up.
 // Main thread.
-class ChooseCardLayer : public GameLayer<ChooseCardLayer> {
+class ChooseCardLayer : public GameLayer<ChooseCardLayer>, public HandsResult<CardPicked> {
 public:
     static constexpr char kLayout[] = "15_hecheng_kapai";
     struct Args {
@@ -56,9 +61,8 @@ private:
     void rebuildCardList(tide::TDNode* sortMenu);
     // With the evolution guide running, twins of one hero go side by side at the front.
     void pairSameKeyCards();
-    // Acts on the parent for the modes that hand the card over; false when the parent cannot
-    // take it (logged).
-    void handToParent(int mode, int cardId);
+    // Hands the card to the opener in the modes that hand it over (logged when none hears it).
+    void handToOpener(int mode, int cardId);
 
     Retained<tide::TDNode> m_zeroCardNode;
     Retained<tide::extension::TDControlButton> m_sortButton;

@@ -1,7 +1,5 @@
 #include "screens/cards/CompositeLayer.h"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,10 +31,6 @@ namespace {
 constexpr char kCompositeEffectLayout[] = "15_hecheng_hecheng_newfx";
 constexpr char kResultLayout[] = "15_hecheng_tishi";
 constexpr char kMergeSound[] = "sound_006.mp3";
-constexpr int kCompositeHeroType = 1;
-constexpr int kExperienceType = 3;
-// Heroes of this quality or better are worth a second thought as material.
-constexpr int kCompositeValuableQuality = 4;
 constexpr int kCompositeSortMenuZOrder = 10;
 constexpr int kPercentZOrder = 100;
 
@@ -109,7 +103,7 @@ void CompositeLayer::onExit()
 
 int CompositeLayer::materialAt(int slot) const
 {
-    return slot >= 0 && slot < kSlotCount ? m_slots[slot] : -1;
+    return m_rules.at(slot);
 }
 
 const JsonCore::Array& CompositeLayer::pool() const
@@ -216,23 +210,7 @@ bool CompositeLayer::targetAtMaxLevel() const
 
 JsonCore::Array CompositeLayer::poolCards() const
 {
-    JsonCore::Array experience;
-    JsonCore::Array heroes;
-    const int targetId = screenGlobals().mainCity.selectedCardId;
-    const JsonCore::Object& cards = playerRecord().cards;
-    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
-        const RecordView card(it->second);
-        const int type = card["type"].asInt();
-        if ((type != kCompositeHeroType && type != kExperienceType) || card["status"].asInt() != 0 ||
-            card["lock"].asInt() != 0 || card["is_superior"].asInt() != 0 || card["id"].asInt() == targetId) {
-            continue;
-        }
-        (type == kExperienceType ? experience : heroes).pushBack(it->second);
-    }
-    for (auto it = heroes.getBegin(); it != heroes.getEnd(); ++it) {
-        experience.pushBack(*it);
-    }
-    return experience;
+    return CompositionRules::poolOf(playerRecord().cards, screenGlobals().mainCity.selectedCardId);
 }
 
 int CompositeLayer::poolIndexOf(int cardId) const
@@ -253,16 +231,11 @@ TDNode* CompositeLayer::chosenMarkOf(int poolIndex) const
 
 void CompositeLayer::showChosenMarks()
 {
-    for (int cardId : m_slots) {
-        if (cardId >= 0) {
-            setNodeVisible(chosenMarkOf(poolIndexOf(cardId)), true);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (m_rules.at(slot) >= 0) {
+            setNodeVisible(chosenMarkOf(poolIndexOf(m_rules.at(slot))), true);
         }
     }
-}
-
-bool CompositeLayer::anyMaterial() const
-{
-    return std::any_of(std::begin(m_slots), std::end(m_slots), [](int cardId) { return cardId >= 0; });
 }
 
 // ---- materials ----
@@ -281,14 +254,12 @@ void CompositeLayer::addMaterial(int poolIndex, bool tapped)
         tide::logMessage("%s: no spare card at %d (%s)", kView, poolIndex, tapped ? "tapped" : "quick choose");
         return;
     }
-    const auto empty = std::find(std::begin(m_slots), std::end(m_slots), -1);
-    if (empty != std::end(m_slots)) {
-        const int slot = static_cast<int>(empty - std::begin(m_slots));
+    const int slot = m_rules.firstEmptySlot();
+    if (slot >= 0) {
         const JsonCore::Value card = cards[static_cast<unsigned>(poolIndex)];
         const int cardId = RecordView(card)["id"].asInt();
         TDNode* mark = chosenMarkOf(poolIndex);
-        const bool inSlot = std::find(std::begin(m_slots), std::end(m_slots), cardId) != std::end(m_slots);
-        if (inSlot || (mark != nullptr && mark->isVisible())) {
+        if (m_rules.holds(cardId) || (mark != nullptr && mark->isVisible())) {
             return;
         }
         setNodeVisible(mark, true);
@@ -298,9 +269,8 @@ void CompositeLayer::addMaterial(int poolIndex, bool tapped)
         fillSmallCardView(requiredNodeAtPath(kView, slotView, {0}), cardId, key);
 
         const CardRow& row = cardRowOrEmpty(kView, RecordView(card)["key"].asText());
-        m_slots[slot] = cardId;
-        m_slotExp[slot] = preview::materialValue(card, row, CardLevelupTable);
-        m_slotCopper[slot] = preview::materialCopper(card, m_targetLevel, m_targetRow);
+        m_rules.put(slot, cardId, preview::materialValue(card, row, CardLevelupTable),
+                    preview::materialCopper(card, m_targetLevel, m_targetRow));
         showPreview();
     }
     continueGuideIfUnfinished(develop_guides::kComposition);
@@ -310,16 +280,13 @@ void CompositeLayer::removeMaterial(tide::TDObject* sender)
 {
     auto* button = dynamic_cast<TDNode*>(sender);
     const int slot = button != nullptr ? button->getTag() : -1;
-    if (slot < 0 || slot >= kSlotCount || m_slots[slot] < 0) {
+    if (m_rules.at(slot) < 0) {
         return;
     }
-    setNodeVisible(chosenMarkOf(poolIndexOf(m_slots[slot])), false);
+    setNodeVisible(chosenMarkOf(poolIndexOf(m_rules.take(slot))), false);
     setNodeVisible(m_materialViews != nullptr ? m_materialViews->getChildByTag(slot) : nullptr, false);
-    m_slots[slot] = -1;
-    m_slotExp[slot] = 0.0f;
-    m_slotCopper[slot] = 0;
     showPreview();
-    if (!anyMaterial()) {
+    if (!m_rules.any()) {
         for (tide::TDLabelTTF* label :
              {m_nextLevel.get(), m_nextAttack.get(), m_nextDefence.get(), m_nextHitPoints.get()}) {
             setNodeText(label, "");
@@ -331,22 +298,10 @@ void CompositeLayer::removeMaterial(tide::TDObject* sender)
 
 void CompositeLayer::showPreview()
 {
-    // Summed from the slots, so that taking a material out leaves exactly what was there
-    // before it went in.
-    double gained = 0.0;
-    long long cost = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (m_slots[slot] >= 0) {
-            gained += m_slotExp[slot];
-            cost += m_slotCopper[slot];
-        }
-    }
-    m_gainedExp = static_cast<float>(gained);
-    m_copperCost = static_cast<int>(std::min<long long>(cost, std::numeric_limits<int>::max()));
-
-    setNodeText(m_gainedExpLabel, std::to_string(preview::shownValue(m_gainedExp)));
+    const float gainedExp = m_rules.gainedExp();
+    setNodeText(m_gainedExpLabel, std::to_string(preview::shownValue(gainedExp)));
     const preview::LevelPreview next =
-        preview::previewLevel(m_target, m_targetRow, m_gainedExp, cardLevelCap(), CardLevelupTable);
+        preview::previewLevel(m_target, m_targetRow, gainedExp, cardLevelCap(), CardLevelupTable);
     setNodeText(m_nextLevel, std::to_string(next.level));
     showProgress(next.percent);
     if (next.level == m_targetLevel) {
@@ -361,7 +316,7 @@ void CompositeLayer::showPreview()
         setNodeText(m_nextLevel,
                     preview::previewLevelText(next.level, m_targetLevel, cardLevelCap(), lookUpText("@maxlv")));
     }
-    setNodeText(m_copperLabel, std::to_string(m_copperCost));
+    setNodeText(m_copperLabel, std::to_string(m_rules.copperCost()));
 }
 
 void CompositeLayer::quickChoose(tide::TDObject* sender, tide::extension::TDControlEvent event)
@@ -370,27 +325,14 @@ void CompositeLayer::quickChoose(tide::TDObject* sender, tide::extension::TDCont
         showTip(lookUpText("@pop_cardcombine_6"));
         return;
     }
-    const JsonCore::Array& cards = pool();
-    std::vector<JsonCore::Value> byLevel(cards.getBegin(), cards.getEnd());
-    std::stable_sort(byLevel.begin(), byLevel.end(), [](const JsonCore::Value& a, const JsonCore::Value& b) {
-        const RecordView first(a);
-        const RecordView second(b);
-        if (first["level"].asInt() != second["level"].asInt()) {
-            return first["level"].asInt() < second["level"].asInt();
-        }
-        return first["quality"].asInt() < second["quality"].asInt();
-    });
-    for (const JsonCore::Value& value : byLevel) {
-        const RecordView card(value);
-        const int index = poolIndexOf(card["id"].asInt());
+    for (int cardId : CompositionRules::quickChoices(pool())) {
+        const int index = poolIndexOf(cardId);
         TDNode* mark = chosenMarkOf(index);
-        const bool chosen = mark != nullptr && mark->isVisible();
-        if (!chosen &&
-            (card["quality"].asInt() < kCompositeValuableQuality || card["type"].asInt() == kExperienceType)) {
+        if (mark == nullptr || !mark->isVisible()) {
             addMaterial(index, false);
         }
     }
-    if (!anyMaterial()) {
+    if (!m_rules.any()) {
         showTip(lookUpText("@quick_choose_1"));
     }
 }
@@ -404,7 +346,7 @@ void CompositeLayer::toggleSortMenu(tide::TDObject* sender, tide::extension::TDC
 
 void CompositeLayer::openCardPicker(tide::TDObject* sender)
 {
-    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{0});
+    openForResult<ChooseCardLayer>(this, ChooseCardLayer::Args{0}, rebuildOnPick(this));
     continueGuideIfUnfinished(develop_guides::kComposition);
 }
 
@@ -416,21 +358,15 @@ void CompositeLayer::onEnsureComposite(tide::TDObject* sender, tide::extension::
         showTip(lookUpText("@pop_cardcombine_2"));
         return;
     }
-    if (!anyMaterial()) {
+    if (!m_rules.any()) {
         showTip(lookUpText("@pop_cardcombine_5"));
         return;
     }
-    m_materialIds = JsonCore::Array();
+    m_materialIds = m_rules.materialIds();
     bool valuable = false;
-    for (int cardId : m_slots) {
-        if (cardId < 0) {
-            continue;
-        }
-        m_materialIds.pushBack(JsonCore::Value(cardId));
-        const RecordView card = RecordView(playerRecord().cards)[std::to_string(cardId)];
-        const CardRow* row = CardTable.find(card["key"].asText());
-        valuable = valuable ||
-                   (row != nullptr && row->type == kCompositeHeroType && row->quality >= kCompositeValuableQuality);
+    for (unsigned i = 0; i < m_materialIds.getSize(); ++i) {
+        const RecordView card = RecordView(playerRecord().cards)[RecordView(m_materialIds).at(i).asText()];
+        valuable = valuable || CompositionRules::isValuable(CardTable.find(card["key"].asText()));
     }
     if (valuable) {
         showConfirm(lookUpText("@pop_cardcombine_4"), this, callfuncO_selector(CompositeLayer::sendMergeRequest));
@@ -445,7 +381,7 @@ void CompositeLayer::sendMergeRequest(tide::TDObject* dialog)
         return;
     }
     static const std::vector<Shortfall> kCopper = {{"copper", {RefusalShow::Dialog, "@no_resource_1"}}};
-    if (!checkBalance("copper", m_copperCost, kCopper, this)) {
+    if (!checkBalance("copper", m_rules.copperCost(), kCopper, this)) {
         return;
     }
     JsonCore::Array params;
@@ -466,7 +402,7 @@ void CompositeLayer::onMergeReply(GameServiceResponse* response)
     if (effect != nullptr) {
         addChild(effect);
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (m_slots[slot] >= 0) {
+            if (m_rules.at(slot) >= 0) {
                 setVisibleAtPath(m_effects01, {slot}, true);
                 setVisibleAtPath(m_effects02, {slot}, true);
             }
@@ -492,9 +428,8 @@ void CompositeLayer::onMergeEffectDone()
     std::string key;
     const JsonCore::Value result =
         playerEntryOf(kView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
-    const RecordView after(result);
-    const int gainedLevels = after["level"].asInt() - m_targetLevel;
-    if (gainedLevels < 1) {
+    const CompositionRules::Gains gains = CompositionRules::gainsOf(m_target, result);
+    if (gains.levels < 1) {
         leaveForFreshPage();
         return;
     }
@@ -508,11 +443,10 @@ void CompositeLayer::onMergeEffectDone()
         guide->setButtonsEnabled(true);
         guide->continueGuide(develop_guides::kComposition, true);
     }
-    const RecordView before(m_target);
-    setNodeText(m_gainedLevels, std::to_string(gainedLevels));
-    setNodeText(m_gainedAttack, "+" + std::to_string(after["attack"].asInt() - before["attack"].asInt()));
-    setNodeText(m_gainedDefence, "+" + std::to_string(after["defence"].asInt() - before["defence"].asInt()));
-    setNodeText(m_gainedHitPoints, "+" + std::to_string(after["max_hp"].asInt() - before["max_hp"].asInt()));
+    setNodeText(m_gainedLevels, std::to_string(gains.levels));
+    setNodeText(m_gainedAttack, "+" + std::to_string(gains.attack));
+    setNodeText(m_gainedDefence, "+" + std::to_string(gains.defence));
+    setNodeText(m_gainedHitPoints, "+" + std::to_string(gains.hitPoints));
     addChild(popup);
 }
 
@@ -542,9 +476,7 @@ void CompositeLayer::setControlsEnabled(bool enabled)
     if (m_chooseTargetButton != nullptr) {
         m_chooseTargetButton->setEnabled(enabled);
     }
-    if (auto* frame = dynamic_cast<DevelopPageHost*>(getParent())) {
-        frame->setButtonsEnabled(enabled);
-    }
+    setFrameButtonsEnabled(this, enabled);
 }
 
 namespace {

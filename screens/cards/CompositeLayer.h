@@ -10,6 +10,7 @@
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "screens/cards/CompositionPreview.h"
+#include "screens/cards/CompositionRules.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/kit/GameLayer.h"
 
@@ -21,14 +22,14 @@ class CardStrip;
 // level reached with its progress, the stats there and the copper it costs, and the merge
 // ("rcard.merge_card") with its effect and the pop-up of what was gained. The page never
 // refreshes in place: a new target, a merge that gained no level and the pop-up's closing
-// each replace it by a fresh page (RebuildingPage), which starts without materials. Main
-// thread.
+// each replace it by a fresh page (RebuildingPage), which starts without materials. What it
+// decides without a node is in CompositionRules.h and CompositionPreview.h. Main thread.
 class CompositeLayer : public GameLayer<CompositeLayer>, public RebuildingPage {
 public:
     static constexpr char kLayout[] = "15_hecheng_hecheng_new";
     static void bindings(Bindings<CompositeLayer>& b);
 
-    static constexpr int kSlotCount = 8;
+    static constexpr int kSlotCount = CompositionRules::kSlotCount;
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     // A page leaving with its reload flag set makes way for a fresh one.
@@ -39,8 +40,8 @@ public:
     // The spare cards offered, in their order on the strip.
     const JsonCore::Array& pool() const;
     CardStrip* getPoolStrip() const { return m_pool; }
-    float gainedExp() const { return m_gainedExp; }
-    int copperCost() const { return m_copperCost; }
+    float gainedExp() const { return m_rules.gainedExp(); }
+    int copperCost() const { return m_rules.copperCost(); }
     tide::TDProgressTimer* getLevelTimer() const { return m_levelTimer; }
 
     // The layout's buttons.
@@ -61,7 +62,7 @@ private:
     void showTarget();
     void wrapProgressBar();
     void showEmptyTarget();
-    // The player's free spare cards, experience cards first, the target left out.
+    // The player's free spare cards (CompositionRules::poolOf).
     JsonCore::Array poolCards() const;
     void showChosenMarks();
     tide::TDNode* chosenMarkOf(int poolIndex) const;
@@ -73,7 +74,6 @@ private:
     void showPreview();
     void showOwnProgress();
     void showProgress(int percent);
-    bool anyMaterial() const;
     void leaveForFreshPage();
 
     Retained<tide::TDMenu> m_materialMenu;
@@ -108,11 +108,7 @@ private:
     Retained<tide::TDLabelTTF> m_gainedHitPoints;
 
     // The card ids in the slots, and what each adds to the preview.
-    int m_slots[kSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    float m_slotExp[kSlotCount] = {};
-    int m_slotCopper[kSlotCount] = {};
-    float m_gainedExp = 0.0f;
-    int m_copperCost = 0;
+    CompositionRules m_rules;
 
     // The target as it was shown (a copy), and what the preview derives from it once.
     bool m_hasTarget = false;

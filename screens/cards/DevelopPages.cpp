@@ -12,15 +12,26 @@ int cardLevelCap()
     return 2 * playerRecord().level;
 }
 
-void RebuildingPage::rebuildIfAsked(tide::TDNode* page) const
+void RebuildingPage::rebuildIfAsked(tide::TDNode* page)
 {
     if (!m_reloadOnExit || page == nullptr) {
         return;
     }
-    auto* host = dynamic_cast<DevelopPageHost*>(page->getParent());
-    if (host == nullptr) {
+    if (!handResult(DevelopPageAsk{DevelopPageAsk::What::Rebuild, page})) {
         tide::logMessage("development page: asked to rebuild outside the development frame; not rebuilt");
-        return;
     }
-    host->replacePageLater(page);
+}
+
+void RebuildingPage::setFrameButtonsEnabled(tide::TDNode* page, bool enabled)
+{
+    handResult(
+        DevelopPageAsk{enabled ? DevelopPageAsk::What::EnableButtons : DevelopPageAsk::What::DisableButtons, page});
+}
+
+void RebuildingPage::leaveForFreshPage()
+{
+    setReloadOnExit(true);
+    if (auto* page = dynamic_cast<tide::TDNode*>(this)) {
+        page->removeFromParentAndCleanup(true);
+    }
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "shell/kit/ScreenResult.h"
+
 namespace tide {
 class TDNode;
 }
 
 // How the card development frame ("CardsDevelopBGLayer") and its pages, and the card picker
-// ("ChooseCardLayer") and the pages that open it, talk to each other inside this area. The
-// screen of another area the picker serves is reached through ChosenCardTaker
-// (shell/common/ScreenFacets.h). Main thread.
+// ("ChooseCardLayer") and the screens that open it, talk to each other inside this area: each
+// hands its opener a result down the kit's result road (shell/kit/ScreenResult.h). Main thread.
 
 // The newbie guides that run through the development pages.
 namespace develop_guides {
@@ -19,19 +20,25 @@ constexpr int kTransfer = 31;
 // The level no card of the player's may pass: twice the player's level.
 int cardLevelCap();
 
-// What the development frame offers the page it holds.
-class DevelopPageHost {
-public:
-    virtual ~DevelopPageHost() = default;
-    // The five tab buttons and the close button take taps or not (off while a page's effect
-    // plays).
-    virtual void setButtonsEnabled(bool enabled) = 0;
-    // The page is leaving the frame to make way for a fresh one of its tab: its slot empties
-    // at once, and on the next tick a page of the same layout (which reads the card picked
-    // last) is loaded into it, unless the player has left the tab meanwhile. Loads nothing
-    // here, so a page may call it from its onExit. A page the frame does not hold is logged and
-    // left alone.
-    virtual void replacePageLater(tide::TDNode* page) = 0;
+// What the card picker hands its opener: the mode it was opened in and the card chosen (also
+// published in selectedCardId).
+struct CardPicked {
+    int mode = 0;
+    int cardId = -1;
+};
+
+// What a development page asks of the frame that opened it.
+struct DevelopPageAsk {
+    enum class What {
+        // The frame's tab and close buttons take taps again, or not (while a page's effect plays).
+        EnableButtons,
+        DisableButtons,
+        // The page is leaving to make way for a fresh one of its tab.
+        Rebuild,
+    };
+    What what = What::Rebuild;
+    // The asking page, borrowed for the call.
+    tide::TDNode* page = nullptr;
 };
 
 // A development page that never refreshes in place: after a new card is picked (the picker's
@@ -43,29 +50,31 @@ public:
 //         GameLayer<CompositeLayer>::onExit();
 //         rebuildIfAsked(this);
 //     }
-class RebuildingPage {
+class RebuildingPage : public HandsResult<DevelopPageAsk> {
 public:
-    virtual ~RebuildingPage() = default;
     // Asks for a fresh page when this one next leaves its frame.
     void setReloadOnExit(bool reload) { m_reloadOnExit = reload; }
     bool reloadOnExit() const { return m_reloadOnExit; }
 
+    // The picker's road back to a page that leaves for a fresh one once a card is picked.
+    template <typename Page>
+    static ResultRoad<CardPicked> rebuildOnPick(Page* page)
+    {
+        return ResultRoad<CardPicked>(page,
+                                      static_cast<void (Page::*)(const CardPicked&)>(&RebuildingPage::leaveWithPick));
+    }
+
 protected:
-    // From the page's onExit, while its parent is still reachable: with the flag set, the
-    // frame holding the page replaces it on the next tick. A page outside a frame is logged and
-    // not rebuilt.
-    void rebuildIfAsked(tide::TDNode* page) const;
+    // Sets the flag and leaves its frame (taking what it opened with it).
+    void leaveForFreshPage();
+    // From the page's onExit: with the flag set, the frame that opened the page replaces it on
+    // the next tick. A page no frame opened is logged and not rebuilt.
+    void rebuildIfAsked(tide::TDNode* page);
+    // The frame's tab and close buttons take taps or not.
+    void setFrameButtonsEnabled(tide::TDNode* page, bool enabled);
 
 private:
-    bool m_reloadOnExit = false;
-};
+    void leaveWithPick(const CardPicked& /*picked*/) { leaveForFreshPage(); }
 
-// The experience-transfer page, as the picker (mode 2) hands it the target it chose.
-class TransferTargetPage {
-public:
-    virtual ~TransferTargetPage() = default;
-    // The material chosen before is dropped (-1).
-    virtual void setMaterialCardId(int cardId) = 0;
-    // Shows the target the picker published.
-    virtual void refresh() = 0;
+    bool m_reloadOnExit = false;
 };

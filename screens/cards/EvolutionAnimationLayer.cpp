@@ -9,7 +9,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "screens/cards/EvolutionLayer.h"
+#include "screens/cards/DevelopPages.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -50,15 +50,14 @@ void EvolutionAnimationLayer::bindings(Bindings<EvolutionAnimationLayer>& b)
 void EvolutionAnimationLayer::onEnterTransitionDidFinish()
 {
     GameLayer<EvolutionAnimationLayer>::onEnterTransitionDidFinish();
-    auto* page = dynamic_cast<EvolutionLayer*>(getParent());
-    if (page == nullptr) {
-        tide::logMessage("%s: not over an evolution page; only the evolved card is shown", kView);
+    if (args().cardKey.empty()) {
+        tide::logMessage("%s: opened without the evolved card's snapshot; only the evolved card is shown", kView);
         showResultCard(
             RecordView(playerRecord().cards)[std::to_string(screenGlobals().mainCity.selectedCardId)]["level"].asInt());
     } else {
-        fillBigCardViewWithData(m_originalCard, page->cardKey(), page->cardSnapshot());
-        fillBigCardViewWithData(m_materialCard, page->materialCardKey(), page->materialSnapshot());
-        showResultCard(RecordView(page->cardSnapshot())["level"].asInt());
+        fillBigCardViewWithData(m_originalCard, args().cardKey, args().cardSnapshot);
+        fillBigCardViewWithData(m_materialCard, args().materialKey, args().materialSnapshot);
+        showResultCard(RecordView(args().cardSnapshot)["level"].asInt());
     }
     if (getAnimationManager() != nullptr) {
         runTimeline("fx");
@@ -115,16 +114,10 @@ void EvolutionAnimationLayer::onEnsure(tide::TDObject* sender, tide::extension::
 {
     continueGuideIfArmed(develop_guides::kEvolution);
     screenGlobals().mainCity.selectedCardId = -1;
-    auto* page = dynamic_cast<EvolutionLayer*>(getParent());
-    if (page == nullptr) {
+    // The page takes this display with it; without one it closes alone.
+    if (!handResult(EvolutionEnsured{})) {
         closeNow();
-        return;
     }
-    page->setReloadOnExit(true);
-    // The page takes this display with it.
-    retain();
-    page->removeFromParentAndCleanup(true);
-    release();
 }
 
 REGISTER_SCREEN(EvolutionAnimationLayer, nullptr);

@@ -1,15 +1,34 @@
 #pragma once
 
 #include "engine/layouts/TDControlButton.h"
+#include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
+
+// The player confirmed the outcome of an evolution.
+struct EvolutionEnsured {};
 
 // The outcome of an evolution over the evolution page that sent it: the card and the material
-// as they were when it was sent, the evolved card as the record now holds it (with the level
-// it kept), and the "fx" timeline. It takes every touch meant for the page below; its confirm
-// closes it with the page, which comes back fresh with no card chosen. Main thread.
-class EvolutionAnimationLayer : public GameLayer<EvolutionAnimationLayer> {
+// as they were when it was sent (its Args), the evolved card as the record now holds it (with
+// the level it kept), and the "fx" timeline. It takes every touch meant for the page below; its
+// confirm hands EvolutionEnsured back to the page, which closes it with itself and comes back
+// fresh with no card chosen. Opened without a card, it shows the evolved card alone. Main thread.
+class EvolutionAnimationLayer : public GameLayer<EvolutionAnimationLayer>, public HandsResult<EvolutionEnsured> {
 public:
     static constexpr char kLayout[] = "15_hecheng_jinghua_fx";
+    struct Args {
+        std::string cardKey;
+        JsonCore::Value cardSnapshot;
+        std::string materialKey;
+        JsonCore::Value materialSnapshot;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("card_key", &Args::cardKey);
+            f.field("card", &Args::cardSnapshot);
+            f.field("material_key", &Args::materialKey);
+            f.field("material", &Args::materialSnapshot);
+        }
+    };
     static void bindings(Bindings<EvolutionAnimationLayer>& b);
 
     void onEnterTransitionDidFinish() override;

@@ -324,7 +324,7 @@ void EvolutionLayer::onOpenSortMenu(tide::TDObject* sender, tide::extension::TDC
 
 void EvolutionLayer::onChooseEvolutionCard(tide::TDObject* sender)
 {
-    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{1});
+    openForResult<ChooseCardLayer>(this, ChooseCardLayer::Args{1}, rebuildOnPick(this));
     continueGuideIfUnfinished(develop_guides::kEvolution);
 }
 
@@ -416,9 +416,16 @@ void EvolutionLayer::onReply(GameServiceResponse* response)
     showResult();
 }
 
+void EvolutionLayer::onResultEnsured(const EvolutionEnsured& /*ensured*/)
+{
+    leaveForFreshPage();
+}
+
 bool EvolutionLayer::showResult()
 {
-    EvolutionAnimationLayer* result = openScreen<EvolutionAnimationLayer>(this, OpenOptions().at(0));
+    const EvolutionAnimationLayer::Args shown{m_cardKey, m_cardSnapshot, m_materialCardKey, m_materialSnapshot};
+    EvolutionAnimationLayer* result = openForResult<EvolutionAnimationLayer>(
+        this, shown, resultTo(this, &EvolutionLayer::onResultEnsured), OpenOptions().at(0));
     if (result == nullptr) {
         return false;
     }

@@ -13,6 +13,7 @@
 #include "shell/kit/GameLayer.h"
 
 class CardStrip;
+struct EvolutionEnsured;
 
 // The evolution page of the development frame: the hero picked in the card picker (mode 1,
 // selectedCardId) beside the material its row names and the card it becomes, the skills and
@@ -64,6 +65,8 @@ public:
     void onPerfectEvolveResponse(GameServiceResponse* response);
 
 private:
+    // The player confirmed the result display: the page leaves with it and comes back fresh.
+    void onResultEnsured(const EvolutionEnsured& ensured);
     void refresh();
     void showNoCard();
     void showSkillPreview();

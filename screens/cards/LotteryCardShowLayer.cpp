@@ -23,7 +23,8 @@ namespace {
 
 constexpr float kListWidth = 760.0f;
 constexpr float kListHeight = 415.0f;
-constexpr float kRowHeight = 145.0f;
+// The item stands 150 high: a shorter row cuts the first row's frames at the list's top.
+constexpr float kRowHeight = 155.0f;
 constexpr float kLotteryCardShowColumnGap = 50.0f;
 const tide::tdColor3B kNameColor = {255, 255, 0};
 

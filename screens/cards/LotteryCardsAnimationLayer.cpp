@@ -21,7 +21,6 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/LotteryCardInfoLayer.h"
 #include "screens/cards/SummonSlots.h"
 #include "shell/kit/GameResources.h"
@@ -384,16 +383,10 @@ void LotteryCardsAnimationLayer::drawAgain(bool ten)
     if (!m_finished) {
         return;
     }
-    auto* summon = dynamic_cast<CardsGroupLayer*>(getParent());
-    if (summon == nullptr) {
+    // The summon screen that opened it draws; its reply opens a fresh layer.
+    if (!handResult(summon_slots::DrawAsked{ten})) {
         return;
     }
-    if (ten) {
-        summon->drawTen();
-    } else {
-        summon->drawOne();
-    }
-    // The draw's reply opens a fresh layer.
     closeNow();
 }
 

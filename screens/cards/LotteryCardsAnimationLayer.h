@@ -6,7 +6,9 @@
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDSprite.h"
+#include "screens/cards/SummonSlots.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 // What a draw shows over the summon screen: the summoning effect, then the drawn card (the
 // one-card layout) or the ten drawn cards (the ten-card layout), read from the record's new
@@ -14,7 +16,8 @@
 // buttons closes the layer. From the result the player opens a card's information, shares a
 // picture of it, or draws again through the summon screen. During the main guide's scripted
 // draw the guide's card is shown instead. Main thread.
-class LotteryCardsAnimationLayer : public GameLayer<LotteryCardsAnimationLayer> {
+class LotteryCardsAnimationLayer : public GameLayer<LotteryCardsAnimationLayer>,
+                                   public HandsResult<summon_slots::DrawAsked> {
 public:
     static constexpr char kLayout[] = "06_chouka_danzhang_fx";
     static constexpr char kOneCardLayout[] = "06_chouka_danzhang_fx";

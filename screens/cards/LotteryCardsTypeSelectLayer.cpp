@@ -2,7 +2,6 @@
 
 #include "data/SummonTables.h"
 #include "foundation/ScreenGlobals.h"
-#include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/SummonSlots.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -80,17 +79,13 @@ void LotteryCardsTypeSelectLayer::onClose(tide::TDObject* /*sender*/, tide::exte
 
 void LotteryCardsTypeSelectLayer::onOneCard(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (auto* summon = dynamic_cast<CardsGroupLayer*>(getParent())) {
-        summon->drawOne();
-    }
+    handResult(summon_slots::DrawAsked{false});
     closeNow();
 }
 
 void LotteryCardsTypeSelectLayer::onTenCards(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (auto* summon = dynamic_cast<CardsGroupLayer*>(getParent())) {
-        summon->drawTen();
-    }
+    handResult(summon_slots::DrawAsked{true});
     closeNow();
 }
 

@@ -2,13 +2,17 @@
 
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
+#include "screens/cards/SummonSlots.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 // The choice between one card and ten of "slot_4" over the summon screen: the price of each,
 // the one-card price replaced by a free mark while a free draw is ready, and the slot's draw
-// counter. Its buttons draw through the summon screen it stands on and close it. Main thread.
-class LotteryCardsTypeSelectLayer : public GameLayer<LotteryCardsTypeSelectLayer, SecondZOrderBaseLayer> {
+// counter. Its buttons hand the draw asked for back to the summon screen that opened it and close
+// it. Main thread.
+class LotteryCardsTypeSelectLayer : public GameLayer<LotteryCardsTypeSelectLayer, SecondZOrderBaseLayer>,
+                                    public HandsResult<summon_slots::DrawAsked> {
 public:
     static constexpr char kLayout[] = "06_xinzhaohuan_leixingxuanze";
     static void bindings(Bindings<LotteryCardsTypeSelectLayer>& b);

@@ -20,6 +20,12 @@ constexpr char kItemSlot[] = "slot_2";
 // The summoning medal: what "slot_2" costs and what keeps the city's summon mark up.
 constexpr char kMedalKey[] = "medal_1";
 
+// What the one-or-ten choice and the draw animation hand back to the summon screen: a draw of
+// one card, or of ten.
+struct DrawAsked {
+    bool ten = false;
+};
+
 struct FreeState {
     bool present = false;  // the slot has an entry in "free_slot_info"
     int used = 0;

@@ -316,6 +316,12 @@ void TransferExperienceLayer::onEffectFinished()
     refresh();
 }
 
+void TransferExperienceLayer::onTargetPicked(const CardPicked& /*picked*/)
+{
+    m_materialCardId = -1;
+    refresh();
+}
+
 void TransferExperienceLayer::setButtonsEnabled(bool enabled)
 {
     for (tide::extension::TDControlButton* button : {m_ensureButton.get(), m_sortButton.get()}) {
@@ -334,7 +340,8 @@ void TransferExperienceLayer::onOpenSortMenu(tide::TDObject* sender, tide::exten
 
 void TransferExperienceLayer::onChooseCardItem(tide::TDObject* sender)
 {
-    openScreen<ChooseCardLayer>(this, ChooseCardLayer::Args{2});
+    openForResult<ChooseCardLayer>(this, ChooseCardLayer::Args{2},
+                                   resultTo(this, &TransferExperienceLayer::onTargetPicked));
 }
 
 namespace {

@@ -18,7 +18,7 @@ class CardStrip;
 // target reaches and the cash price (by the material's level); the server transfers
 // ("rcard.entrust"), a short effect plays with the page's buttons off, and the page refreshes
 // in place for the same target. Main thread.
-class TransferExperienceLayer : public GameLayer<TransferExperienceLayer>, public TransferTargetPage {
+class TransferExperienceLayer : public GameLayer<TransferExperienceLayer> {
 public:
     static constexpr char kLayout[] = "15_hecheng_chuangong";
     static void bindings(Bindings<TransferExperienceLayer>& b);
@@ -30,9 +30,10 @@ public:
     // A page closed while its effect plays lets go of the effect's timelines.
     void cleanup() override;
 
-    // ---- TransferTargetPage ----
-    void setMaterialCardId(int cardId) override { m_materialCardId = cardId; }
-    void refresh() override;
+    // The picker (mode 2) chose the target: the material chosen before is dropped and the page
+    // shows the target the picker published.
+    void onTargetPicked(const CardPicked& picked);
+    void refresh();
 
     // The material cards offered (copies), in strip order.
     const JsonCore::Array& materialCards() const;

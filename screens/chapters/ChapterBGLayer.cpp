@@ -1,7 +1,5 @@
 #include "screens/chapters/ChapterBGLayer.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "data/ChapterTables.h"
@@ -18,9 +16,11 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
+#include "screens/chapters/ChapterMapRules.h"
+#include "screens/chapters/ChapterSession.h"
 #include "screens/chapters/MissionBoxLayer.h"
+#include "screens/chapters/MissionInfoLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
@@ -34,9 +34,6 @@ namespace {
 
 // A jump link whose value is this leads to a mission of a chapter.
 constexpr int kMissionLinkValue = 2;
-// Mission types from here on are boxes; regular ones up to kSmallIconType are drawn smaller.
-constexpr int kBoxIconType = 100;
-constexpr int kSmallIconType = 3;
 constexpr float kSmallIconScale = 0.9f;
 constexpr float kStartY = -130.0f;
 constexpr float kRevealInterval = 0.1f;
@@ -51,29 +48,15 @@ constexpr char kLinkCirclePicture[] = "res/tdb/tdbResources/38_wujinzhihai/38_wu
 constexpr char kMissionInfo[] = "MissionInfoLayer";
 constexpr char kChapterBGMissionBox[] = "MissionBoxLayer";
 
-// The table rows of the current chapter's missions (an empty object without an entry).
-RecordView missionRows()
-{
-    auto found = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
-    return found != ChapterMissionTable.getEnd() ? RecordView(found->second) : RecordView();
-}
-
-RecordView playerChapter()
-{
-    return RecordView(playerRecord().chapters)[screenGlobals().session.currentChapterKey];
-}
-
-tide::TDPoint rowPosition(const RecordView& row)
-{
-    return tide::TDPoint(static_cast<float>(row["x"].asInt()), static_cast<float>(row["y"].asInt()));
-}
-
-bool isBox(const RecordView& row)
-{
-    return row["icon_type"].asInt() >= kBoxIconType;
-}
-
 }  // namespace
+
+ChapterBGLayer* ChapterBGLayer::createFor(const Args& args)
+{
+    // The map is drawn in code: its Args reach create as a layout's screen gets them.
+    const ScreenArgs json = argsToJson(args);
+    ScreenArgsScope scope(json);
+    return create();
+}
 
 bool ChapterBGLayer::init()
 {
@@ -84,13 +67,25 @@ bool ChapterBGLayer::init()
     return true;
 }
 
+RecordView ChapterBGLayer::missionRows() const
+{
+    auto found = ChapterMissionTable.find(args().chapterKey);
+    return found != ChapterMissionTable.getEnd() ? RecordView(found->second) : RecordView();
+}
+
+RecordView ChapterBGLayer::playerChapter() const
+{
+    return RecordView(playerRecord().chapters)[args().chapterKey];
+}
+
 void ChapterBGLayer::buildMap()
 {
     tide::TDDirector* director = tide::TDDirector::sharedDirector();
     const tide::TDSize window = director->getWinSize();
     unschedule(schedule_selector(ChapterBGLayer::revealTick));
 
-    const ChapterRow* chapter = ChapterTable.find(screenGlobals().session.currentChapterKey);
+    const std::string& chapterKey = args().chapterKey;
+    const ChapterRow* chapter = ChapterTable.find(chapterKey);
     const std::string picture = resolveResourcePath(chapter != nullptr ? chapter->map : std::string(), "chapter/");
     tide::TDSprite* background = chapter != nullptr ? tide::TDSprite::createWithFile(picture.c_str()) : nullptr;
     if (background != nullptr) {
@@ -102,8 +97,7 @@ void ChapterBGLayer::buildMap()
         setAnchorPoint(tide::TDPoint(0, 0));
         setClampedPosition(tide::TDPoint(0, kStartY));
     } else {
-        tide::logMessage("%s: chapter \"%s\" has no map picture (%s)", kView,
-                         screenGlobals().session.currentChapterKey.c_str(), picture.c_str());
+        tide::logMessage("%s: chapter \"%s\" has no map picture (%s)", kView, chapterKey.c_str(), picture.c_str());
     }
 
     pathDotSize = tide::TDSize(0, 0);
@@ -118,64 +112,36 @@ void ChapterBGLayer::buildMap()
     iconTimelines.clear();
     missionIcons.clear();
     tagToMissionKey.clear();
-    pathPairs.clear();
-    pendingReveals.clear();
-    missionPositions.clear();
     revealDots.clear();
     revealDotIndex = 0;
     revealIndex = 0;
 
-    const RecordView rows = missionRows();
-    const JsonCore::Object& missions = playerChapter()["missions"].asObject();
-    const std::string& pendingClear = screenGlobals().session.pendingClearMissionKey;
-    std::string newest;
-    int newestIndex = 0;
-    int ordinal = 0;
-    for (auto it = missions.getBegin(); it != missions.getEnd(); ++it, ++ordinal) {
-        const std::string& key = it->first;
-        const RecordView row = rows[key];
-        const RecordView state(it->second);
-        tide::TDNode* icon = nullptr;
-        if (!isBox(row)) {
-            icon = createMissionIcon(key, ordinal);
-            if (icon != nullptr && row["icon_type"].asInt() <= kSmallIconType) {
-                icon->setScale(kSmallIconScale);
-            }
-            const int index = std::atoi(row["index"].asText().c_str());
-            if (index > newestIndex) {
-                newestIndex = index;
-                newest = key;
-            }
-        } else {
-            icon =
-                createBoxIcon(key, state["attack_times"].asInt() >= std::atoi(row["limit"].asText().c_str()), ordinal);
+    const chapter_map::MapPlan plan =
+        chapter_map::planMap(missionRows(), playerChapter()["missions"].asObject(), chapter_session::pendingClear());
+    for (const chapter_map::MissionPlace& place : plan.missions) {
+        tide::TDNode* icon = place.box ? createBoxIcon(place.key, place.usedUp, place.ordinal)
+                                       : createMissionIcon(place.key, place.ordinal);
+        tagToMissionKey[std::to_string(place.ordinal)] = JsonCore::Value(place.key);
+        if (icon == nullptr) {
+            continue;
         }
-        tagToMissionKey[std::to_string(ordinal)] = JsonCore::Value(key);
-
-        const std::string required = row["require_mission"].asText();
-        const tide::TDPoint position = rowPosition(row);
-        if (!pendingClear.empty() && state["status"].asInt() == 0 && required == pendingClear) {
-            if (icon != nullptr) {
-                icon->setVisible(false);
-            }
-            pendingReveals.push_back(key);
-        } else {
-            missionPositions[key] = position;
-            // The first mission starts the chapter: no path leads to it.
-            if (required != "0" && ordinal != 0) {
-                pathPairs[key] = {required, key};
-            }
+        if (place.small) {
+            icon->setScale(kSmallIconScale);
         }
-        if (icon != nullptr) {
-            icon->setPosition(position);
-            addChild(icon, kIconZ, kIconTag);
+        if (place.hidden) {
+            icon->setVisible(false);
         }
+        icon->setPosition(place.position);
+        addChild(icon, kIconZ, kIconTag);
     }
+    pendingReveals = plan.reveals;
 
     if (!door<GuideDoor>()->isUnfinished(GuideKind::kNewMain)) {
-        scrollToStart(newest);
+        scrollToStart(plan.newest);
     }
-    drawPathLines();
+    for (const tide::TDPoint& dot : chapter_map::pathDotsOf(plan, pathDotSize)) {
+        addPathDot(dot);
+    }
     if (pendingReveals.empty()) {
         updateArrow();
     }
@@ -184,8 +150,7 @@ void ChapterBGLayer::buildMap()
 void ChapterBGLayer::scrollToStart(const std::string& newestMission)
 {
     LinkDataManager* link = LinkDataManager::sharedLinkDataManager();
-    if (!link->isEmpty() && link->getValue() == kMissionLinkValue &&
-        link->getLinkKey() == screenGlobals().session.currentChapterKey) {
+    if (!link->isEmpty() && link->getValue() == kMissionLinkValue && link->getLinkKey() == args().chapterKey) {
         const RecordView row = missionRows()[link->getSecondKey()];
         if (tide::TDNode* icon = missionIcon(link->getSecondKey())) {
             if (tide::TDSprite* circle = tide::TDSprite::createWithFile(kLinkCirclePicture)) {
@@ -268,15 +233,10 @@ tide::TDNode* ChapterBGLayer::missionIcon(const std::string& missionKey) const
 
 void ChapterBGLayer::centreOnX(float x)
 {
-    if (static_cast<int>(getPositionX()) != 0) {
-        return;
-    }
-    const float half = tide::TDDirector::sharedDirector()->getWinSize().width / 2;
-    const int width = static_cast<int>(getContentSize().width);
-    if (width - x < half) {
-        setPositionX(2 * half - width);
-    } else if (x > half) {
-        setPositionX(half - x);
+    const std::optional<float> centred = chapter_map::centredPositionX(
+        getPositionX(), x, tide::TDDirector::sharedDirector()->getWinSize().width, getContentSize().width);
+    if (centred) {
+        setPositionX(*centred);
     }
 }
 
@@ -290,51 +250,9 @@ void ChapterBGLayer::tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event)
 
 // ---- paths and the arrow ----
 
-std::vector<tide::TDPoint> ChapterBGLayer::pathDotsBetween(const tide::TDPoint& from, const tide::TDPoint& to,
-                                                           const tide::TDSize& dotSize)
-{
-    std::vector<tide::TDPoint> dots;
-    const int w = static_cast<int>(dotSize.width);
-    const int h = static_cast<int>(dotSize.height);
-    // A picture that did not load has no size to space the dots by.
-    if (w < 1 || h < 1) {
-        return dots;
-    }
-    int dx = static_cast<int>(to.x - from.x);
-    int dy = static_cast<int>(to.y - from.y);
-    dx = dx == 0 ? 1 : dx;
-    dy = dy == 0 ? 1 : dy;
-    const int alongY = std::abs(static_cast<int>(dy / (h * 0.5)));
-    const int alongX = std::abs(static_cast<int>(dx / (w * 0.5)));
-    const int n = std::max({alongY, alongX, 1});
-    const int sx = dx / n;
-    const int sy = dy / n;
-    for (int i = 0; i < n; ++i) {
-        dots.emplace_back(static_cast<float>(static_cast<int>(from.x + sx * i + w)),
-                          static_cast<float>(static_cast<int>(from.y + sy * i + h * 0.5)));
-    }
-    return dots;
-}
-
 std::vector<tide::TDPoint> ChapterBGLayer::computePathDots(const tide::TDPoint& from, const tide::TDPoint& to) const
 {
-    return pathDotsBetween(from, to, pathDotSize);
-}
-
-void ChapterBGLayer::drawPathLines()
-{
-    if (missionPositions.size() < 2) {
-        return;
-    }
-    for (const auto& [key, pair] : pathPairs) {
-        const auto from = missionPositions.find(pair[0]);
-        const auto to = missionPositions.find(pair[1]);
-        const tide::TDPoint start = from != missionPositions.end() ? from->second : tide::TDPoint(0, 0);
-        const tide::TDPoint end = to != missionPositions.end() ? to->second : tide::TDPoint(0, 0);
-        for (const tide::TDPoint& dot : computePathDots(start, end)) {
-            addPathDot(dot);
-        }
-    }
+    return chapter_map::pathDotsBetween(from, to, pathDotSize);
 }
 
 void ChapterBGLayer::addPathDot(const tide::TDPoint& position)
@@ -351,8 +269,9 @@ void ChapterBGLayer::addPathDot(const tide::TDPoint& position)
 
 void ChapterBGLayer::updateArrow()
 {
-    const RecordView chapter = playerChapter();
-    if (screenGlobals().session.currentChapterKey.empty() || chapter.isNull() || chapter["perfect"].asInt() == 1) {
+    const chapter_map::ArrowPlan plan = chapter_map::arrowPlan(
+        missionRows(), playerChapter(), tide::TDDirector::sharedDirector()->getContentScaleFactor());
+    if (!plan.shown) {
         return;
     }
     tide::TDNode* arrow = getChildByTag(kArrowTag);
@@ -367,16 +286,8 @@ void ChapterBGLayer::updateArrow()
         tide::TDActionInterval* bob = tide::TDMoveBy::create(0.4f, tide::TDPoint(0, 10));
         arrow->runAction(tide::TDRepeatForever::create(tide::TDSequence::create(bob, bob->reverse(), nullptr)));
     }
-    const RecordView rows = missionRows();
-    const JsonCore::Object& missions = chapter["missions"].asObject();
-    const float scale = tide::TDDirector::sharedDirector()->getContentScaleFactor();
-    for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
-        const RecordView row = rows[it->first];
-        if (RecordView(it->second)["status"].asInt() == 0 && !isBox(row)) {
-            arrow->setPosition(static_cast<float>(static_cast<int>(row["x"].asInt() + 50 / scale)),
-                               static_cast<float>(static_cast<int>(row["y"].asInt() + 100 / scale)));
-            return;
-        }
+    if (plan.at) {
+        arrow->setPosition(*plan.at);
     }
 }
 
@@ -396,13 +307,11 @@ void ChapterBGLayer::onMissionTapped(tide::TDObject* sender)
     if (isMoved()) {
         return;
     }
-    ScreenGlobals::Session& session = screenGlobals().session;
+    const std::string& chapterKey = args().chapterKey;
     const std::string key = missionKeyOf(sender);
-    session.selectedMissionKey = key;
-    if (playerChapter()["missions"][key]["status"].asInt() == 0) {
-        session.pendingClearMissionKey = key;
-    }
-    openNamed(kMissionInfo, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
+    chapter_session::chooseMission(key, playerChapter()["missions"][key]["status"].asInt() != 0);
+    openNamed(kMissionInfo, nullptr, argsToJson(MissionInfoLayer::Args{chapterKey, key}),
+              OpenOptions().on(ScreenPlace::OnSceneInterface));
 
     GuideDoor* guide = door<GuideDoor>();
     continueGuideIfArmed(GuideKind::kNewMain);
@@ -410,8 +319,7 @@ void ChapterBGLayer::onMissionTapped(tide::TDObject* sender)
     const auto row = GuideTable.find(guide->name(GuideKind::kEliteMission));
     if (row != GuideTable.getEnd()) {
         const RecordView guideRow(row->second);
-        if (guideRow["guide_chapter"].asText() == screenGlobals().session.currentChapterKey &&
-            guideRow["guide_mission"].asText() == session.selectedMissionKey) {
+        if (guideRow["guide_chapter"].asText() == chapterKey && guideRow["guide_mission"].asText() == key) {
             guide->arm(GuideKind::kEliteMission);
             guide->showStep(GuideKind::kEliteMission);
         }
@@ -424,16 +332,12 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
         return;
     }
     continueGuideIfUnfinished(GuideKind::kPackMission);
-    ScreenGlobals::Session& session = screenGlobals().session;
     const std::string key = missionKeyOf(sender);
-    session.selectedMissionKey = key;
     const RecordView state = playerChapter()["missions"][key];
-    if (state["status"].asInt() == 0) {
-        session.pendingClearMissionKey = key;
-    }
-    const bool openable = state["attack_times"].asInt() < std::atoi(missionRows()[key]["limit"].asText().c_str());
+    chapter_session::chooseMission(key, state["status"].asInt() != 0);
+    const bool openable = !chapter_map::isUsedUp(missionRows()[key], state);
     // The box pop-up's mode (0: a mission's box), the box and whether it can still be opened.
-    const MissionBoxLayer::Args box{MissionBoxLayer::kBoxPanelMode, 0, openable ? 0 : 1};
+    const MissionBoxLayer::Args box{MissionBoxLayer::kBoxPanelMode, 0, openable ? 0 : 1, args().chapterKey, key};
     openNamed(kChapterBGMissionBox, nullptr, argsToJson(box), OpenOptions().on(ScreenPlace::OnSceneInterface));
 }
 
@@ -441,12 +345,12 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
 
 void ChapterBGLayer::refreshSelectedMission()
 {
-    const std::string key = screenGlobals().session.selectedMissionKey;
+    const std::string key = chapter_session::chosenMission();
     tide::TDNode* icon = missionIcon(key);
     if (key.empty() || icon == nullptr) {
         return;
     }
-    if (!isBox(missionRows()[key])) {
+    if (!chapter_map::isBox(missionRows()[key])) {
         releaseIconCallbacks();
         removeAllChildrenWithCleanup(true);
         setPosition(0, 0);
@@ -454,8 +358,7 @@ void ChapterBGLayer::refreshSelectedMission()
         playMissionClearEffects();
         return;
     }
-    const RecordView state = playerChapter()["missions"][key];
-    if (state["max_attack_times"].asInt() - state["attack_times"].asInt() < 1) {
+    if (chapter_map::isSpent(playerChapter()["missions"][key])) {
         setVisibleAtPath(icon, {0, 1}, false);
         setVisibleAtPath(icon, {0, 2}, true);
     }
@@ -463,26 +366,29 @@ void ChapterBGLayer::refreshSelectedMission()
 
 void ChapterBGLayer::playMissionClearEffects()
 {
-    const std::string key = screenGlobals().session.selectedMissionKey;
+    const std::string key = chapter_session::chosenMission();
     if (key.empty()) {
         return;
     }
-    screenGlobals().session.pendingClearMissionKey.clear();
+    chapter_session::forgetPendingClear();
     revealIndex = 0;
     const RecordView rows = missionRows();
-    std::stable_partition(pendingReveals.begin(), pendingReveals.end(),
-                          [&rows](const std::string& mission) { return isBox(rows[mission]); });
-    const int type = rows[key]["icon_type"].asInt();
-    if (type >= kBoxIconType) {
-        startNextReveal();
-    } else if (type >= 1) {
-        runIconTimeline(key, "star", callfunc_selector(ChapterBGLayer::onStarTimelineDone));
+    chapter_map::boxesFirst(pendingReveals, rows);
+    switch (chapter_map::clearEffectOf(rows[key])) {
+        case chapter_map::ClearEffect::Reveals:
+            startNextReveal();
+            break;
+        case chapter_map::ClearEffect::Stars:
+            runIconTimeline(key, "star", callfunc_selector(ChapterBGLayer::onStarTimelineDone));
+            break;
+        case chapter_map::ClearEffect::None:
+            break;
     }
 }
 
 void ChapterBGLayer::onStarTimelineDone()
 {
-    runIconTimeline(screenGlobals().session.selectedMissionKey, "Default", nullptr);
+    runIconTimeline(chapter_session::chosenMission(), "Default", nullptr);
     startNextReveal();
 }
 
@@ -493,9 +399,9 @@ void ChapterBGLayer::startNextReveal()
     }
     const RecordView rows = missionRows();
     const RecordView row = rows[pendingReveals[revealIndex]];
-    const tide::TDPoint from = rowPosition(rows[row["require_mission"].asText()]);
-    revealKind = isBox(row) ? 1 : 2;
-    revealDots = computePathDots(from, rowPosition(row));
+    const tide::TDPoint from = chapter_map::positionOf(rows[row["require_mission"].asText()]);
+    revealKind = chapter_map::isBox(row) ? 1 : 2;
+    revealDots = computePathDots(from, chapter_map::positionOf(row));
     revealDotIndex = 0;
     if (revealDots.empty()) {
         // No path to draw: the mission shows at once.
@@ -577,10 +483,7 @@ namespace {
 
 tide::TDNode* openChapterMapFixture(tide::TDNode* parent)
 {
-    if (screenGlobals().session.currentChapterKey.empty()) {
-        screenGlobals().session.currentChapterKey = "chapter_1";
-    }
-    ChapterBGLayer* map = ChapterBGLayer::create();
+    ChapterBGLayer* map = ChapterBGLayer::createFor(ChapterBGLayer::Args{"chapter_1"});
     if (map == nullptr || !placeScreen(map, parent, OpenOptions())) {
         return nullptr;
     }

@@ -8,19 +8,21 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/RecordView.h"
 
 namespace tide::extension {
 class TDBAnimationManager;
 }
 
-// The map of one story chapter (the chapter of ScreenGlobals::Session::currentChapterKey),
-// dragged under the finger: the chapter's picture with an icon per mission the player has
-// reached (stars, state and number; a box mission open or used up), dotted paths from each
-// mission to the one it requires, and a bobbing arrow over the first regular mission still to
-// clear. A tap on a regular mission opens its information, on a box mission its box, both on
-// the chapter interface; a tap that ends a drag opens nothing. Missions that the mission being
-// cleared unlocks stay hidden until playMissionClearEffects reveals them one at a time, their
-// path drawn a dot every 0.1 s. Drawn in code; only the icons come from layouts. Main thread.
+// The map of one story chapter (its Args' chapter), dragged under the finger: the chapter's picture
+// with an icon per mission the player has reached (stars, state and number; a box mission open or
+// used up), dotted paths from each mission to the one it requires, and a bobbing arrow over the
+// first regular mission still to clear. A tap on a regular mission opens its information, on a box
+// mission its box, both on the chapter interface; a tap that ends a drag opens nothing. Missions
+// that the mission being cleared unlocks stay hidden until playMissionClearEffects reveals them one
+// at a time, their path drawn a dot every 0.1 s. The mission tapped and the clear it waits for go
+// to the session (chapter_session), for the battle and the map built after it. Drawn in code; only
+// the icons come from layouts; the rules are chapter_map's. Main thread.
 class ChapterBGLayer : public GameLayer<ChapterBGLayer, DragLayer> {
 public:
     static constexpr char kRegularIconLayout[] = "12_guanka_zhuxian_tubiao";
@@ -29,7 +31,13 @@ public:
     // Tags on the map: icons and path dots 1, the arrow 1000.
     static constexpr int kIconTag = 1;
     static constexpr int kArrowTag = 1000;
+    struct Args {
+        std::string chapterKey;
+        static void fields(ArgFields<Args>& f) { f.field("chapter_key", &Args::chapterKey); }
+    };
 
+    // A map of the chapter (autoreleased), not yet placed; null when it cannot start.
+    static ChapterBGLayer* createFor(const Args& args);
     // Builds the map from the player record; false only when the drag layer cannot start.
     bool init() override;
     // Follows the finger, except while the newbie guide is on screen.
@@ -44,10 +52,6 @@ public:
     // first.
     void playMissionClearEffects();
 
-    // The dots of a path from one mission to another, for a path picture of dotSize: about
-    // half a dot apart, one at least; none when the picture has no size.
-    static std::vector<tide::TDPoint> pathDotsBetween(const tide::TDPoint& from, const tide::TDPoint& to,
-                                                      const tide::TDSize& dotSize);
     std::vector<tide::TDPoint> computePathDots(const tide::TDPoint& from, const tide::TDPoint& to) const;
     // Scrolls so that x is in the middle of the window, within the map; only on a map not yet
     // scrolled.
@@ -72,7 +76,6 @@ private:
     // The icon's menu at its priority, its item calling handler with the ordinal as tag.
     void wireIconMenu(tide::TDNode* icon, int ordinal, tide::SEL_MenuHandler handler);
     void scrollToStart(const std::string& newestMission);
-    void drawPathLines();
     void addPathDot(const tide::TDPoint& position);
     void updateArrow();
     void startNextReveal();
@@ -83,9 +86,12 @@ private:
     void runIconTimeline(const std::string& key, const char* timeline, tide::SEL_CallFunc done);
     void releaseIconCallbacks();
 
+    // The table rows of the chapter's missions and the player's record of the chapter (null
+    // views when absent).
+    RecordView missionRows() const;
+    RecordView playerChapter() const;
+
     JsonCore::Object tagToMissionKey;
-    std::map<std::string, tide::TDPoint> missionPositions;
-    std::map<std::string, std::vector<std::string>> pathPairs;
     tide::TDSize pathDotSize;
     int revealKind = 0;
     std::vector<tide::TDPoint> revealDots;

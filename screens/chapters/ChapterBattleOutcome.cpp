@@ -13,7 +13,6 @@
 #include "screens/chapters/OverPassLayer.h"
 #include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
@@ -29,7 +28,7 @@ constexpr float kFirstEncounterTipDelay = 0.3f;
 
 void showClearResult(ChapterInterfaceLayer* host, bool afterBattle)
 {
-    if (OverPassLayer* popup = openScreen<OverPassLayer>(host)) {
+    if (OverPassLayer* popup = openScreen<OverPassLayer>(host, OverPassLayer::Args{host->chapterKey()})) {
         playSoundEffect("sound_018.mp3", false);
         popup->playClearAnimation(popup->getAnimationManager(), afterBattle);
     }
@@ -72,7 +71,7 @@ void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& res
     if (eventType < 1 || eventType > 3) {
         return;
     }
-    const MissionDialogLayer::Args story{kScripts[eventType - 1], MissionDialogLayer::kEncounterMode};
+    const MissionDialogLayer::Args story{kScripts[eventType - 1], MissionDialogLayer::kEncounterMode, "", ""};
     if (MissionDialogLayer* dialogue = openScreen<MissionDialogLayer>(host, story)) {
         // The story's end asks for the encounter's detail; the dialogue is the interface's child.
         dialogue->setDialogEndCallback([host] { host->requestEncounterDetail(); });
@@ -83,7 +82,7 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
 {
     BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
     const JsonCore::Value& record = data->battleRecord;
-    const auto chapters = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
+    const auto chapters = playerRecord().chapters.find(host->chapterKey());
     const JsonCore::Value chapter = chapters != playerRecord().chapters.getEnd() ? chapters->second : JsonCore::Value();
     if (record.getType() != JsonCore::kObject) {
         if (chapterAwardWaiting(chapter)) {
@@ -106,7 +105,7 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
             }
         } else {
             if (c["status"].asInt() == 1 && c["pass_is_award"].asInt() <= 0 && c["perfect"].asInt() != 1) {
-                const auto row = ChapterTable.find(screenGlobals().session.currentChapterKey);
+                const auto row = ChapterTable.find(host->chapterKey());
                 DeviceModule::sharedDeviceModule()->trackMissionComplete(row != nullptr ? lookUpText(row->name)
                                                                                         : std::string());
                 showClearResult(host, true);

@@ -8,17 +8,18 @@
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/chapters/ChapterBattleOutcome.h"
-#include "screens/chapters/MissionBoxLayer.h"
 #include "foundation/CrusadeMonsterData.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/chapters/ChapterBattleOutcome.h"
+#include "screens/chapters/ChapterInterfaceRules.h"
+#include "screens/chapters/MissionBoxLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/FunctionBar.h"
 #include "shell/kit/LayoutLoading.h"
@@ -28,6 +29,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/kit/ScreenResult.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
@@ -62,29 +64,20 @@ const FunctionBar kButtonBar = {
 };
 constexpr char kChapterInterfaceMissionBox[] = "MissionBoxLayer";
 
-// Under TaskBoxes: the boxes 0 to 3 and their labels 5 to 7.
-constexpr int kBoxCount = 4;
+// Under TaskBoxes: the boxes 0 to 3 (closed 0, opened 1, highlights 3 and 4) and their labels 5
+// to 7.
 constexpr int kBoxClosed = 0;
 constexpr int kBoxOpened = 1;
 constexpr int kBoxHighlight = 3;
 constexpr int kBoxHighlight2 = 4;
 constexpr int kFirstTaskLabel = 5;
-constexpr int kTaskLabelCount = 3;
-// Highest mission type that counts for the chapter's stars; box stages come after it.
-constexpr int kLastRegularIconType = 99;
+// The compass and the battle value are read again every 3 s.
 constexpr float kValueRefresh = 3.0f;
 constexpr int kStampZ = 10000;
 
 // The encounter icons: the icon cell and its ended mark.
 constexpr char kEncounterIconLayout[] = "40_qiyu_icon";
 constexpr int kEncounterEndedMarkTag = 10;
-constexpr int kHiddenEncounterType = 4;
-
-// Switches to another chapter, or to the city (kind 4) with -1.
-void switchToChapter(const std::string& key)
-{
-    runSceneSwitch(kSceneKindChapter, 0, key);
-}
 
 }  // namespace
 
@@ -126,27 +119,21 @@ void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
 
 void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
+    const std::string& key = chapterKey();
+    const ChapterRow* row = ChapterTable.find(key);
     if (row == nullptr) {
-        tide::logMessage("%s: chapter \"%s\" is not in the chapter table", kView,
-                         screenGlobals().session.currentChapterKey.c_str());
+        tide::logMessage("%s: chapter \"%s\" is not in the chapter table", kView, key.c_str());
     }
     setNodeText(m_chapterTitleLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
 
     updateTaskBoxes();
-    updateValueLabels();
+    RefreshBinder::attach(
+        this, [this] { updateValueLabels(); }, kValueRefresh);
 
-    int stars = 0;
-    const auto missionRows = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
-    const RecordView rows =
-        missionRows != ChapterMissionTable.getEnd() ? RecordView(missionRows->second) : RecordView();
-    const JsonCore::Object& missions =
-        RecordView(playerRecord().chapters)[screenGlobals().session.currentChapterKey]["missions"].asObject();
-    for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
-        if (rows[it->first]["icon_type"].asInt() <= kLastRegularIconType) {
-            stars += RecordView(it->second)["star"].asInt();
-        }
-    }
+    const auto missionRows = ChapterMissionTable.find(key);
+    const int stars = chapter_interface::starsWon(
+        missionRows != ChapterMissionTable.getEnd() ? RecordView(missionRows->second) : RecordView(),
+        RecordView(playerRecord().chapters)[key]["missions"].asObject());
     setNodeText(m_currPowerValueLabel.get(), std::to_string(stars));
     updateMenuHints();
 
@@ -168,12 +155,6 @@ void ChapterInterfaceLayer::onEnter()
 {
     GameLayer::onEnter();
     showBattleOutcome();
-    schedule(schedule_selector(ChapterInterfaceLayer::onValueTimer), kValueRefresh);
-}
-
-void ChapterInterfaceLayer::onValueTimer(float /*dt*/)
-{
-    updateValueLabels();
 }
 
 void ChapterInterfaceLayer::onUncovered()
@@ -198,50 +179,28 @@ void ChapterInterfaceLayer::updateValueLabels()
 
 void ChapterInterfaceLayer::updateTaskBoxes()
 {
-    taskBoxStatuses = JsonCore::Array();
+    const auto tasks = ChapterTaskTable.find(chapterKey());
+    const chapter_interface::TaskBoxes plan =
+        chapter_interface::taskBoxesOf(tasks != ChapterTaskTable.getEnd() ? RecordView(tasks->second) : RecordView(),
+                                       RecordView(playerRecord().chapterTasks)[chapterKey()]);
     tide::TDNode* boxes = m_taskBoxes.get();
-    const auto tasks = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
-    if (tasks == ChapterTaskTable.getEnd()) {
-        setNodeVisible(boxes, false);
-        setNodeVisible(m_boxNode.get(), false);
-    } else {
-        setNodeVisible(boxes, true);
-        setNodeVisible(m_boxNode.get(), true);
-        const JsonCore::Object& rows = RecordView(tasks->second).asObject();
-        int label = 0;
-        for (auto it = rows.getBegin(); it != rows.getEnd() && label < kTaskLabelCount; ++it, ++label) {
-            setNodeText(nodeAtPath(boxes, {kFirstTaskLabel + label}), RecordView(it->second)["var3"].asText());
-        }
+    setNodeVisible(boxes, plan.boxesShown);
+    setNodeVisible(m_boxNode.get(), plan.buttonShown);
+    for (std::size_t label = 0; label < plan.labels.size(); ++label) {
+        setNodeText(nodeAtPath(boxes, {kFirstTaskLabel + static_cast<int>(label)}), plan.labels[label]);
     }
-
-    const RecordView entry = RecordView(playerRecord().chapterTasks)[screenGlobals().session.currentChapterKey];
-    if (entry.isNull()) {
-        setNodeVisible(m_boxNode.get(), false);
-        return;
-    }
-    auto showBox = [boxes](int box, int status) {
-        tide::TDNode* node = nodeAtPath(boxes, {box});
+    for (std::size_t box = 0; box < plan.shownStatuses.size(); ++box) {
+        const int status = plan.shownStatuses[box];
         if (status < 0 || status > 2) {
-            return;
+            continue;
         }
+        tide::TDNode* node = nodeAtPath(boxes, {static_cast<int>(box)});
         setVisibleAtPath(node, {kBoxClosed}, status != 2);
         setVisibleAtPath(node, {kBoxOpened}, status == 2);
         setVisibleAtPath(node, {kBoxHighlight}, status == 1);
         setVisibleAtPath(node, {kBoxHighlight2}, status == 1);
-    };
-    const JsonCore::Object& members = entry.asObject();
-    if (members.getSize() == 0) {
-        for (int box = 0; box < 3; ++box) {
-            showBox(box, 0);
-        }
-        return;
     }
-    const RecordView records(members.getBegin()->second);
-    for (unsigned i = 0; i < records.size() && i < static_cast<unsigned>(kBoxCount); ++i) {
-        const int status = records.at(i)["status"].asInt();
-        taskBoxStatuses.pushBack(JsonCore::Value(status));
-        showBox(static_cast<int>(i), status);
-    }
+    taskBoxStatuses = plan.statuses;
 }
 
 void ChapterInterfaceLayer::updateMenuHints()
@@ -309,7 +268,7 @@ void ChapterInterfaceLayer::refreshEncounterIcons()
     for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
         const RecordView encounter(it->second);
         const int type = encounter["type"].asInt();
-        if (type == kHiddenEncounterType) {
+        if (type == chapter_interface::kHiddenEncounterType) {
             continue;
         }
         tide::TDNode* icon = loadTdbiNode(kEncounterIconLayout, this,
@@ -337,7 +296,7 @@ void ChapterInterfaceLayer::refreshEncounterIcons()
         icon->setTag(n);
         encounterList->addItem(icon);
         ++n;
-        if (n >= 3) {
+        if (n >= chapter_interface::kManyEncounters) {
             setNodeVisible(pathNode("EncounterMark"), true);
         }
     }
@@ -366,17 +325,19 @@ void ChapterInterfaceLayer::updateEncounterTimers()
     const int now = getCurrentSeconds();
     for (auto it = encounterTimers.getBegin(); it != encounterTimers.getEnd(); ++it) {
         const RecordView timer(it->second);
-        const int left = timer["cd_end"].asInt() - now;
-        const int type = timer["event_type"].asInt();
-        if (type == 3 && left < 1) {
-            // A superior stays listed with its marker once its time is up.
-            if (encounterList != nullptr) {
-                setVisibleAtPath(encounterList->getContainer(), {std::atoi(it->first.c_str()), kEncounterEndedMarkTag},
-                                 true);
-            }
-        } else if ((type == 1 || type == 2) && left < -1) {
-            stopEncounterTimer();
-            requestHappyEncounterList();
+        switch (chapter_interface::encounterTickOf(timer["event_type"].asInt(), timer["cd_end"].asInt() - now)) {
+            case chapter_interface::EncounterTick::MarkEnded:
+                if (encounterList != nullptr) {
+                    setVisibleAtPath(encounterList->getContainer(),
+                                     {std::atoi(it->first.c_str()), kEncounterEndedMarkTag}, true);
+                }
+                break;
+            case chapter_interface::EncounterTick::AskAgain:
+                stopEncounterTimer();
+                requestHappyEncounterList();
+                break;
+            case chapter_interface::EncounterTick::Nothing:
+                break;
         }
     }
 }
@@ -432,10 +393,7 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
     const int error = RecordView(replyData(response))["error"].asInt();
     if (error == 1) {
         // Over between the list and the tap: the type's own words.
-        const char* key = pendingEncounterType == 1   ? "@encounter_shop_pop_3"
-                          : pendingEncounterType == 2 ? "@encounter_box_pop_2"
-                          : pendingEncounterType == 3 ? "@encounter_superior_2"
-                                                      : nullptr;
+        const char* key = chapter_interface::encounterOverTextKey(pendingEncounterType);
         showDialog(key != nullptr ? lookUpText(key) : std::string(), this);
         return;
     }
@@ -450,12 +408,9 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
     encounter["list"] = JsonCore::Value(data["list"].asArray());
     encounter["event_id"] = JsonCore::Value(pendingEncounterId);
     args["just_found"] = JsonCore::Value(pendingAfterBattle);
-    const char* screen = pendingEncounterType == 1   ? "EncounterShopLayer"
-                         : pendingEncounterType == 2 ? "EncounterBoxLayer"
-                         : pendingEncounterType == 3 ? "EncounterSuperiorLayer"
-                                                     : nullptr;
+    const char* screen = chapter_interface::encounterScreenOf(pendingEncounterType);
     if (screen != nullptr) {
-        openNamed(screen, this, args);
+        openNamedForResult(screen, this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
     }
     stopEncounterTimer();
 }
@@ -470,28 +425,13 @@ void ChapterInterfaceLayer::requestSeaMonster()
 
 void ChapterInterfaceLayer::applySeaMonsterButtons()
 {
-    const RecordView state(ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo);
-    tide::TDNode* fight = pathNode("SeaMonsterFightGroup");
-    tide::TDNode* award = pathNode("SeaMonsterAwardGroup");
-    const int error = state["error"].asInt();
-    if (error == 1) {
-        setNodeVisible(fight, false);
-        setNodeVisible(award, false);
-        return;
+    const chapter_interface::SeaMonsterButtons buttons = chapter_interface::seaMonsterButtonsOf(
+        RecordView(ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo));
+    if (buttons.fight) {
+        setNodeVisible(pathNode("SeaMonsterFightGroup"), *buttons.fight);
     }
-    if (error != 0) {
-        return;  // a failed request changes nothing
-    }
-    if (state["alive"].asInt() == 1) {
-        setNodeVisible(fight, true);
-    } else if (state["is_kill"].asInt() == 0) {
-        setNodeVisible(fight, false);
-        setNodeVisible(award, false);
-    } else if (state["is_kill"].asInt() == 1 && state["is_award"].asInt() == 0) {
-        setNodeVisible(award, true);
-    } else if (state["is_kill"].asInt() == 1 && state["is_award"].asInt() == 1) {
-        setNodeVisible(fight, false);
-        setNodeVisible(award, false);
+    if (buttons.award) {
+        setNodeVisible(pathNode("SeaMonsterAwardGroup"), *buttons.award);
     }
 }
 
@@ -525,7 +465,20 @@ void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
     // Opened from the chapter interface (opener 0).
     JsonCore::Value args;
     args["opener"] = JsonCore::Value(0);
-    openNamed("CrusadeMonsterLayer", this, args);
+    openNamedForResult("CrusadeMonsterLayer", this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
+}
+
+void ChapterInterfaceLayer::onEncounterOutcome(const EncounterOutcome& outcome)
+{
+    if (outcome.askForEncounters) {
+        requestHappyEncounterList();
+    }
+    if (outcome.restartTimer) {
+        startEncounterTimer();
+    }
+    if (outcome.askForSeaMonster) {
+        requestSeaMonster();
+    }
 }
 
 void ChapterInterfaceLayer::onSeaMonsterGone(const RefusedReply& reply)
@@ -558,9 +511,10 @@ void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension
     } else if (const FunctionButton* button = kButtonBar.buttonAt(tag)) {
         openBarScreen(*button);
     } else if (tag == kSeaMonsterFight) {
-        screenGlobals().session.seaMonsterOwnerId = playerRecord().roleId;
+        const std::string& owner = playerRecord().roleId;
+        screenGlobals().session.seaMonsterOwnerId = owner;
         JsonCore::Array params;
-        params.pushBack(JsonCore::Value(screenGlobals().session.seaMonsterOwnerId));
+        params.pushBack(JsonCore::Value(owner));
         sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterOpened);
     } else if (tag == kSeaMonsterAward) {
         sendRequest("monster.gain_award", JsonCore::Array(), &ChapterInterfaceLayer::onSeaMonsterAward);
@@ -590,30 +544,22 @@ void ChapterInterfaceLayer::onClose(tide::TDObject* /*sender*/, tide::extension:
 
 void ChapterInterfaceLayer::onPreviousChapter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
-    const std::string previous = row != nullptr ? row->require_chapter : std::string();
-    if (previous.empty() || previous == "0") {
-        showTip(lookUpText("@chapter_1p"));
-        return;
-    }
-    if (!RecordView(playerRecord().chapters)[previous].isNull()) {
-        switchToChapter(previous);
-    }
+    takeChapterStep(chapter_interface::previousChapterStep(ChapterTable.find(chapterKey()), playerRecord().chapters));
 }
 
 void ChapterInterfaceLayer::onNextChapter(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
-    const std::string next = row != nullptr ? row->next_chapter : std::string();
-    if (next.empty() || next == "0") {
-        showTip(lookUpText("@chapter_end"));
-        return;
+    takeChapterStep(chapter_interface::nextChapterStep(ChapterTable.find(chapterKey()), playerRecord().chapters));
+}
+
+void ChapterInterfaceLayer::takeChapterStep(const chapter_interface::ChapterStep& step)
+{
+    using Kind = chapter_interface::ChapterStep::Kind;
+    if (step.kind == Kind::Tip) {
+        showTip(lookUpText(step.key));
+    } else if (step.kind == Kind::Switch) {
+        runSceneSwitch(kSceneKindChapter, 0, step.key);
     }
-    if (RecordView(playerRecord().chapters)[next].isNull()) {
-        showTip(lookUpText("@linkinfo_2"));
-        return;
-    }
-    switchToChapter(next);
 }
 
 void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
@@ -624,11 +570,9 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
         return;
     }
     selectedBoxIndex = box->getTag();
-    const int status = selectedBoxIndex >= 0 && selectedBoxIndex <= 2 &&
-                               static_cast<unsigned>(selectedBoxIndex) < taskBoxStatuses.getSize()
-                           ? taskBoxStatuses[static_cast<unsigned>(selectedBoxIndex)].getInt()
-                           : 0;
-    const MissionBoxLayer::Args award{MissionBoxLayer::kAwardPanelMode, selectedBoxIndex, status};
+    const MissionBoxLayer::Args award{MissionBoxLayer::kAwardPanelMode, selectedBoxIndex,
+                                      chapter_interface::boxStatusAt(taskBoxStatuses, selectedBoxIndex), chapterKey(),
+                                      ""};
     openNamed(kChapterInterfaceMissionBox, this, argsToJson(award));
 }
 
@@ -636,9 +580,6 @@ namespace {
 
 tide::TDNode* openChapterInterfaceFixture(tide::TDNode* parent)
 {
-    if (screenGlobals().session.currentChapterKey.empty()) {
-        screenGlobals().session.currentChapterKey = "chapter_1";
-    }
     // Shown with what the chapter's load brings at its fullest: an encounter of each kind and a
     // living sea monster.
     ChapterSceneLoadData* loaded = ChapterSceneLoadData::sharedChapterSceneLoadData();
@@ -652,7 +593,7 @@ tide::TDNode* openChapterInterfaceFixture(tide::TDNode* parent)
         loaded->monsterInfo["error"] = JsonCore::Value(0);
         loaded->monsterInfo["alive"] = JsonCore::Value(1);
     }
-    return openScreen<ChapterInterfaceLayer>(parent);
+    return openScreen<ChapterInterfaceLayer>(parent, ChapterInterfaceLayer::Args{"chapter_1"});
 }
 
 }  // namespace

@@ -1,30 +1,47 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/common/ScreenFacets.h"
+#include "shell/common/ScreenResults.h"
 #include "shell/kit/FunctionBar.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/TimeBinders.h"
 
-// The chapter's heads-up layer over its map ("12_zhuxian_jiemian"): the chapter's title, the
-// player's compass and battle value (every 3 s), the stars won in the chapter, the chapter's
+namespace chapter_interface {
+struct ChapterStep;
+}
+
+// The chapter's heads-up layer over its map ("12_zhuxian_jiemian") for the chapter of its Args:
+// the chapter's title, the player's compass and battle value (every 3 s), the stars won in the
+// chapter, the chapter's
 // task boxes and the hint marks of a foldable bar of buttons to the hero frame, line-up, card
 // development, bag, shop and chapter pages (each once its level is reached), the arrows to the
 // neighbouring chapters and the way back to the city. It takes no touch itself, so the map
-// below is dragged through it. Every screen it opens is its child. Main thread.
+// below is dragged through it. Every screen it opens is its child; the rules are
+// chapter_interface's. Main thread.
 class ChapterInterfaceLayer : public GameLayer<ChapterInterfaceLayer>, public ChapterInterface {
 public:
     static constexpr char kLayout[] = "12_zhuxian_jiemian";
+    struct Args {
+        std::string chapterKey;
+        static void fields(ArgFields<Args>& f) { f.field("chapter_key", &Args::chapterKey); }
+    };
 
     static void bindings(Bindings<ChapterInterfaceLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    // Shows the last battle's outcome, then refreshes the values every 3 s.
+    // Shows the last battle's outcome.
     void onEnter() override;
+
+    // The chapter it shows.
+    const std::string& chapterKey() const { return args().chapterKey; }
 
     // The compass and the battle value.
     void updateValueLabels();
@@ -40,7 +57,7 @@ public:
     void requestSeaMonster() override;
 
     // The status of each task box as last shown.
-    const JsonCore::Array& getTaskBoxStatuses() const { return taskBoxStatuses; }
+    const std::vector<int>& getTaskBoxStatuses() const { return taskBoxStatuses; }
     bool isMenuOpen() const { return fold.isOpen(); }
     int getSelectedBoxIndex() const { return selectedBoxIndex; }
 
@@ -51,7 +68,6 @@ public:
     void onPreviousChapter(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onNextChapter(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onPlayerBaseChanged(tide::TDObject* object);
-    void onValueTimer(float dt);
     void hideClearStamp(tide::TDNode* stamp);
     // Happy encounters: the icon list from the kept encounters, the one-second check of their
     // time (stopped while an encounter's screen is open), the list and detail requests.
@@ -60,6 +76,8 @@ public:
     void startEncounterTimer() override;
     void stopEncounterTimer();
     void requestHappyEncounterList() override;
+    // What an encounter or the sea monster it opened hands back.
+    void onEncounterOutcome(const EncounterOutcome& outcome);
     void requestEncounterDetail();
     // The encounter the next detail request asks for, and whether a battle has just revealed it.
     void setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle);
@@ -78,6 +96,7 @@ protected:
 
 private:
     void openBarScreen(const FunctionButton& button);
+    void takeChapterStep(const chapter_interface::ChapterStep& step);
     // The fight and award buttons (groups 7 and 8) from the kept sea-monster state.
     void applySeaMonsterButtons();
     void onNoSeaMonster(const RefusedReply& reply);
@@ -91,7 +110,7 @@ private:
     JsonCore::Object encounterTimers;
     RefreshBinder* encounterTicker = nullptr;  // a child while it runs
 
-    JsonCore::Array taskBoxStatuses;
+    std::vector<int> taskBoxStatuses;
     int selectedBoxIndex = 0;
     BarFold fold{true};
 

@@ -2,12 +2,12 @@
 
 #include "data/GuideTables.h"
 #include "data/ItemTables.h"
-#include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterSession.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
@@ -72,13 +72,13 @@ bool ChapterScene::initWithChapter(const std::string& key)
     if (!TDScene::init()) {
         return false;
     }
-    screenGlobals().session.currentChapterKey = key;
-    screenGlobals().session.selectedChapterKey = key;
-    mapLayer = ChapterBGLayer::create();
+    m_chapterKey = key;
+    chapter_session::publishChapter(key);
+    mapLayer = ChapterBGLayer::createFor(ChapterBGLayer::Args{key});
     if (mapLayer != nullptr && !placeScreen(mapLayer, this, OpenOptions())) {
         mapLayer = nullptr;
     }
-    m_interfaceLayer = openScreen<ChapterInterfaceLayer>(this);
+    m_interfaceLayer = openScreen<ChapterInterfaceLayer>(this, ChapterInterfaceLayer::Args{key});
     return true;
 }
 
@@ -109,8 +109,7 @@ void ChapterScene::runChapterGuides(float /*dt*/)
 bool ChapterScene::checkCompoundGuide()
 {
     GuidePlace place;
-    if (!guidePlace(GuideKind::kCompound, place) || screenGlobals().session.currentChapterKey != place.chapter ||
-        !missionAttacked(place)) {
+    if (!guidePlace(GuideKind::kCompound, place) || m_chapterKey != place.chapter || !missionAttacked(place)) {
         return false;
     }
     const PlayerRecord& record = playerRecord();
@@ -138,8 +137,7 @@ bool ChapterScene::checkCompoundGuide()
 bool ChapterScene::checkEquipGuide()
 {
     GuidePlace place;
-    if (!guidePlace(GuideKind::kEquip, place) || screenGlobals().session.currentChapterKey != place.chapter ||
-        !missionAttacked(place)) {
+    if (!guidePlace(GuideKind::kEquip, place) || m_chapterKey != place.chapter || !missionAttacked(place)) {
         return false;
     }
     const JsonCore::Object& items = playerRecord().items;
@@ -160,8 +158,7 @@ bool ChapterScene::checkEquipGuide()
 bool ChapterScene::checkPassMissionGuide()
 {
     GuidePlace place;
-    if (!guidePlace(GuideKind::kPassMission, place) ||
-        screenGlobals().session.currentChapterKey != place.conditionChapter) {
+    if (!guidePlace(GuideKind::kPassMission, place) || m_chapterKey != place.conditionChapter) {
         return false;
     }
     const RecordView chapter = RecordView(playerRecord().chapters)[place.conditionChapter];
@@ -179,8 +176,7 @@ bool ChapterScene::checkPassMissionGuide()
 bool ChapterScene::checkPackMissionGuide()
 {
     GuidePlace place;
-    if (!guidePlace(GuideKind::kPackMission, place) || screenGlobals().session.currentChapterKey != place.chapter ||
-        !missionAttacked(place)) {
+    if (!guidePlace(GuideKind::kPackMission, place) || m_chapterKey != place.chapter || !missionAttacked(place)) {
         return false;
     }
     door<GuideDoor>()->armAndShow(GuideKind::kPackMission);

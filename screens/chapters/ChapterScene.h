@@ -10,8 +10,8 @@ class ChapterBGLayer;
 class ChapterInterfaceLayer;
 
 // The scene of one story chapter (scene kind 5): the chapter's map with the chapter interface
-// above it. It publishes the chapter it shows (ScreenGlobals::Session::currentChapterKey, and
-// selectedChapterKey for the chapter pages) and, once the transition into it has finished,
+// above it, both handed the chapter's key in their Args. It publishes the chapter it shows for the
+// battles and the chapter pages (chapter_session) and, once the transition into it has finished,
 // starts the chapter's newbie guides. A chapter the tables lack still makes a scene. Main
 // thread only.
 class ChapterScene : public tide::TDScene, public SceneInterfaceHost, public KindedScene {
@@ -29,6 +29,8 @@ public:
 
     // The chapter interface: where the chapter's screens go.
     tide::TDNode* interfaceLayer() override;
+    // The chapter the scene shows.
+    const std::string& chapterKey() const { return m_chapterKey; }
     ChapterInterfaceLayer* chapterInterfaceLayer() const { return m_interfaceLayer; }
     int sceneKind() const override { return kSceneKindChapter; }
 
@@ -44,6 +46,7 @@ public:
     ChapterBGLayer* mapLayer = nullptr;
 
 private:
+    std::string m_chapterKey;
     // A child of the scene while it lives; borrowed, null when it did not load.
     ChapterInterfaceLayer* m_interfaceLayer = nullptr;
 };

@@ -170,6 +170,7 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         bg->release();
     }
 
+    selectedKey = screenGlobals().session.selectedChapterKey;
     const int count = static_cast<int>(chapters.getSize());
     int start = count - 2;
     if (count > 0 && static_cast<size_t>(count) == ChapterTable.size() &&
@@ -199,7 +200,7 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
             menu->setTag(i);
             chapterList->addItem(menu);
         }
-        if (key == screenGlobals().session.selectedChapterKey && page["status"].asInt() == 0) {
+        if (key == selectedKey && page["status"].asInt() == 0) {
             start = i;
         }
     }
@@ -288,9 +289,15 @@ void CustomsPassLayer::markListItem(int i, bool current)
     setNodeColor(menu->getChildByTag(i), current ? kCurrentItemColor : kItemColor);
 }
 
+void CustomsPassLayer::noteShownChapter(const std::string& key)
+{
+    selectedKey = key;
+    screenGlobals().session.selectedChapterKey = key;
+}
+
 void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
 {
-    screenGlobals().session.selectedChapterKey = row.key;
+    noteShownChapter(row.key);
     std::string text;
     for (int part = 1;; ++part) {
         const std::string line = lookUpText(row.synopsis + "_" + std::to_string(part));
@@ -334,7 +341,7 @@ void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
 
 void CustomsPassLayer::fillPage(const ChapterRow& row)
 {
-    screenGlobals().session.selectedChapterKey = row.key;
+    noteShownChapter(row.key);
     setNodeText(m_chapterIndexLabel.get(), lookUpText("@chapter_index", {std::to_string(row.index)}));
     setNodeText(m_chapterNameLabel.get(), lookUpText(row.name));
     if (m_chapterIconSprite) {
@@ -458,19 +465,19 @@ void CustomsPassLayer::onNextPage(tide::TDObject* /*sender*/)
 
 void CustomsPassLayer::onEnterChapter(tide::TDObject* /*sender*/)
 {
-    if (!isPlayersChapter(screenGlobals().session.selectedChapterKey)) {
+    if (!isPlayersChapter(selectedKey)) {
         showTip(lookUpText("@linkinfo_2"));
         return;
     }
     const int guide = guideArmed(GuideKind::kNewMain) ? GuideKind::kNewMain : GuideKind::kPassMission;
     // Without an armed guide the chapter is entered at once.
-    const std::string key = screenGlobals().session.selectedChapterKey;
+    const std::string key = selectedKey;
     runAfterGuide(guide, [key] { runSceneSwitch(kSceneKindChapter, 0, key); });
 }
 
 void CustomsPassLayer::enterSelectedChapter()
 {
-    runSceneSwitch(kSceneKindChapter, 0, screenGlobals().session.selectedChapterKey);
+    runSceneSwitch(kSceneKindChapter, 0, selectedKey);
 }
 
 void CustomsPassLayer::onClose(tide::TDObject* /*sender*/)

@@ -53,8 +53,12 @@ private:
     void fillPendingSynopsis();
     const ChapterRow* rowOfPage(int i) const;
     void markListItem(int i, bool current);
+    // The chapter on show: the pages open on it next time too.
+    void noteShownChapter(const std::string& key);
 
     JsonCore::Array chapters;
+    // The chapter shown or chosen last, which the enter button enters.
+    std::string selectedKey;
     HGVList* chapterList = nullptr;   // a child of ChapterListBgNode
     HGVList* synopsisList = nullptr;  // a child of the layer
     int currentPage = -1;

@@ -9,7 +9,6 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
@@ -352,19 +351,9 @@ void EncounterBoxLayer::onTurnCardReply(GameServiceResponse* response)
     updateCostAndTurnedCard();
 }
 
-ChapterInterfaceLayer* EncounterBoxLayer::chapterInterface()
-{
-    return dynamic_cast<ChapterInterfaceLayer*>(getParent());
-}
-
 void EncounterBoxLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (ChapterInterfaceLayer* interface = chapterInterface()) {
-        if (justFound || turnCount == kCardCount) {
-            interface->requestHappyEncounterList();
-        }
-        interface->startEncounterTimer();
-    }
+    handResult(EncounterOutcome{justFound || turnCount == kCardCount, true, false});
     closeNow();
 }
 
@@ -373,9 +362,7 @@ void EncounterBoxLayer::onCountdownEnded()
     if (countdown != nullptr) {
         remainingSeconds = countdown->remaining();
     }
-    if (ChapterInterfaceLayer* interface = chapterInterface()) {
-        interface->requestHappyEncounterList();
-    }
+    handResult(EncounterOutcome{true, false, false});
     closeNow();
 }
 

@@ -7,18 +7,19 @@
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "shell/common/ScreenResults.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenResult.h"
 
 class CountdownBinder;
-class ChapterInterfaceLayer;
 
 // The card box encounter ("40_qiyu_kapai"): five boxes shown face up, shuffled face down by the
 // "donghua" timeline, then turned one at a time, each turn paid at the next price of the
 // encounter box table and decided by the server. A countdown closes it when the encounter
 // leaves. The chapter interface opens it as its child with the encounter ({"event_id", "cd_end",
 // "list"}) and whether it was met right after a battle. Main thread.
-class EncounterBoxLayer : public GameLayer<EncounterBoxLayer> {
+class EncounterBoxLayer : public GameLayer<EncounterBoxLayer>, public HandsResult<EncounterOutcome> {
 public:
     static constexpr char kLayout[] = "40_qiyu_kapai";
     static constexpr int kCardCount = 5;
@@ -55,8 +56,6 @@ private:
     void onCountdownEnded();
     // The box key of the list entry of a card (1-5); "" when the list holds none.
     std::string boxKeyOf(int card) const;
-    // The opener, when it is the chapter interface.
-    ChapterInterfaceLayer* chapterInterface();
 
     JsonCore::Object encounter;
     int turnCount = 0;

@@ -9,16 +9,16 @@
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/device/DeviceModule.h"
-#include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
-#include "screens/chapters/ChapterScene.h"
-#include "screens/chapters/ShowPackGoodsLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/ChapterSession.h"
+#include "screens/chapters/ShowPackGoodsLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
@@ -37,16 +37,22 @@ constexpr int kReadyMark = 1;
 constexpr int kTakenMark = 2;
 constexpr int kUsedUpMark = 3;
 
-RecordView chapterMissions()
+ChapterScene* runningChapterScene()
 {
-    const auto found = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
+    return dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
+}
+
+}  // namespace
+
+RecordView MissionBoxLayer::chapterMissions() const
+{
+    const auto found = ChapterMissionTable.find(args().chapterKey);
     return found != ChapterMissionTable.getEnd() ? RecordView(found->second) : RecordView();
 }
 
-// The chapter's task at a position in key order; null when the chapter or the task is missing.
-RecordView taskAt(int position)
+RecordView MissionBoxLayer::taskAt(int position) const
 {
-    const auto found = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
+    const auto found = ChapterTaskTable.find(args().chapterKey);
     if (found == ChapterTaskTable.getEnd() || position < 0) {
         return RecordView();
     }
@@ -60,17 +66,10 @@ RecordView taskAt(int position)
     return RecordView();
 }
 
-RecordView heldChapter()
+RecordView MissionBoxLayer::heldChapter() const
 {
-    return RecordView(playerRecord().chapters)[screenGlobals().session.currentChapterKey];
+    return RecordView(playerRecord().chapters)[args().chapterKey];
 }
-
-ChapterScene* runningChapterScene()
-{
-    return dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-}
-
-}  // namespace
 
 void MissionBoxLayer::bindings(Bindings<MissionBoxLayer>& b)
 {
@@ -128,7 +127,7 @@ void MissionBoxLayer::fillBoxPanel(tide::TDNode* panel)
     if (boxStatus == 1) {
         markTaken(panel, kUsedUpMark);
     }
-    awardList = chapterMissions()[screenGlobals().session.selectedMissionKey]["show_reward"].asArray();
+    awardList = chapterMissions()[args().missionKey]["show_reward"].asArray();
     fillSlots(panel);
 }
 
@@ -158,7 +157,7 @@ void MissionBoxLayer::fillAwardPanel(tide::TDNode* panel)
         return;
     }
     const bool pass = boxIndex == kPassAward;
-    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
+    const ChapterRow* row = ChapterTable.find(args().chapterKey);
     setNodeVisible(m_awardTitles.get(), true);
     setNodeVisible(m_passTitle.get(), pass);
     setNodeVisible(m_perfectTitle.get(), !pass);
@@ -254,7 +253,7 @@ bool MissionBoxLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event*
 
 void MissionBoxLayer::dismiss()
 {
-    screenGlobals().session.pendingClearMissionKey.clear();
+    chapter_session::forgetPendingClear();
     closeNow();
 }
 
@@ -274,7 +273,8 @@ void MissionBoxLayer::onOpenBox(tide::TDObject* /*sender*/, tide::extension::TDC
         showConfirm(lookUpText("@pop_mission_1"), this, callfuncO_selector(MissionBoxLayer::openShop));
         return;
     }
-    const RecordView mission = heldChapter()["missions"][screenGlobals().session.selectedMissionKey];
+    const std::string& missionKey = args().missionKey;
+    const RecordView mission = heldChapter()["missions"][missionKey];
     if (mission["attack_times"].asInt() > mission["max_attack_times"].asInt()) {
         showDialog(lookUpText("@pop_mission_2"), this);
         return;
@@ -283,9 +283,9 @@ void MissionBoxLayer::onOpenBox(tide::TDObject* /*sender*/, tide::extension::TDC
     if (!checkBagRoom(Bag::Items, 0, {RefusalShow::Dialog, "@pop_mission_3"}, this)) {
         return;
     }
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(2, screenGlobals().session.selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(2, missionKey);
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().session.selectedMissionKey));
+    params.pushBack(JsonCore::Value(missionKey));
     sendRequest("rmission.open_box", params, &MissionBoxLayer::onOpenBoxReply);
 }
 
@@ -301,7 +301,7 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
     PlayerLoadData::sharedPlayerLoadData()->record.lastAwards = RecordView(replyData(response))["award_list"].asArray();
-    DeviceModule::sharedDeviceModule()->trackMissionComplete(screenGlobals().session.selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
     ChapterScene* scene = runningChapterScene();
     tide::TDNode* place = scene != nullptr ? scene->interfaceLayer() : getParent();
     openScreen<ShowPackGoodsLayer>(place, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},
@@ -344,7 +344,7 @@ void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TD
         return;
     }
     const bool pass = boxIndex == kPassAward;
-    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
+    const ChapterRow* row = ChapterTable.find(args().chapterKey);
     const JsonCore::Array empty;
     const JsonCore::Array& awards = row == nullptr ? empty : pass ? row->clearing : row->clearing_all;
     const RecordView held = heldChapter();
@@ -360,7 +360,7 @@ void MissionBoxLayer::onGetAward(tide::TDObject* /*sender*/, tide::extension::TD
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().session.currentChapterKey));
+    params.pushBack(JsonCore::Value(args().chapterKey));
     params.pushBack(JsonCore::Value(pass ? 1 : 2));
     sendRequest("rchapter.get_award", params, &MissionBoxLayer::onChapterAwardReply);
 }
@@ -371,7 +371,7 @@ void MissionBoxLayer::onTaskAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const auto tasks = ChapterTaskTable.find(screenGlobals().session.currentChapterKey);
+    const auto tasks = ChapterTaskTable.find(args().chapterKey);
     if (tasks != ChapterTaskTable.getEnd()) {
         const RecordView task = RecordView(tasks->second)[std::to_string(boxIndex + 1)];
         showAwardsTip(JsonCore::Value(task["award_list"].asArray()), 0);
@@ -400,11 +400,8 @@ namespace {
 // The first chapter's pass award, as the interface's award button opens it.
 tide::TDNode* openMissionBoxFixture(tide::TDNode* parent)
 {
-    if (screenGlobals().session.currentChapterKey.empty()) {
-        screenGlobals().session.currentChapterKey = "chapter_1";
-    }
-    return openScreen<MissionBoxLayer>(
-        parent, MissionBoxLayer::Args{MissionBoxLayer::kAwardPanelMode, MissionBoxLayer::kPassAward, 0});
+    return openScreen<MissionBoxLayer>(parent, MissionBoxLayer::Args{MissionBoxLayer::kAwardPanelMode,
+                                                                     MissionBoxLayer::kPassAward, 0, "chapter_1", ""});
 }
 }  // namespace
 

@@ -6,12 +6,14 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 
 // One pop-up, two panels ("12_guanka_baoxiang"): the box panel of a box mission on the chapter
 // map, which shows what the box may hold and opens it, and the award panel of the chapter
 // interface's award buttons: the chapter's task boxes and its pass and perfect awards. The
-// opener hands the panel (mode 0 the box, 1 an award), the box index and its status. Main thread.
+// opener hands the panel (mode 0 the box, 1 an award), the box index and its status, the chapter
+// and the box panel's mission. Main thread.
 class MissionBoxLayer : public GameLayer<MissionBoxLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_guanka_baoxiang";
@@ -26,11 +28,16 @@ public:
         int boxIndex = 0;
         // A task box: 0 closed, 1 ready, 2 taken; a mission's box: 1 when it can no longer open.
         int status = 0;
+        std::string chapterKey;
+        // The box panel's box mission.
+        std::string missionKey;
         static void fields(ArgFields<Args>& f)
         {
             f.field("mode", &Args::mode);
             f.field("box_index", &Args::boxIndex);
             f.field("status", &Args::status);
+            f.field("chapter_key", &Args::chapterKey);
+            f.field("mission_key", &Args::missionKey);
         }
     };
 
@@ -46,6 +53,11 @@ public:
     void openShop(tide::TDObject* dialog);
 
 private:
+    // The chapter's rows of the mission table and the player's record of the chapter (null views
+    // when absent); the chapter's task at a position in key order (null when missing).
+    RecordView chapterMissions() const;
+    RecordView heldChapter() const;
+    RecordView taskAt(int position) const;
     void fillBoxPanel(tide::TDNode* panel);
     void fillAwardPanel(tide::TDNode* panel);
     void fillSlots(tide::TDNode* panel);

@@ -1,16 +1,15 @@
 #include "screens/chapters/MissionDialogLayer.h"
 
+#include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "screens/chapters/MissionInfoLayer.h"
-#include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
-#include "battle/BattleHandOff.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -131,7 +130,7 @@ bool MissionDialogLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /
     if (mode == kAttackMode) {
         attackSent = true;
         JsonCore::Array params;
-        params.pushBack(JsonCore::Value(screenGlobals().session.selectedMissionKey));
+        params.pushBack(JsonCore::Value(args().missionKey));
         sendRequest("rmission.attack", params, &MissionDialogLayer::onAttackReply);
     } else if (mode == kGuideMode || mode == kEncounterMode) {
         // The callback may outlive this dialogue's removal: take it first.
@@ -155,21 +154,22 @@ void MissionDialogLayer::onAttackReply(GameServiceResponse* response)
     const JsonCore::Value& data = replyData(response);
     mission_attack::keepEncounterOf(data);
     JsonCore::Object extras;
-    extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow());
+    extras["boss_music"] =
+        mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, args().missionKey));
     if (!startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras)) {
         attackSent = false;
         showRequestErrorTip(response, kMalformedReply);
         return;
     }
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionDialogAnalyticsLevel,
-                                                          screenGlobals().session.selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionDialogAnalyticsLevel, args().missionKey);
 }
 
 namespace {
 
 tide::TDNode* openMissionDialogFixture(tide::TDNode* parent)
 {
-    return openScreen<MissionDialogLayer>(parent, MissionDialogLayer::Args{"dialog_1001", MissionDialogLayer::kEncounterMode});
+    return openScreen<MissionDialogLayer>(
+        parent, MissionDialogLayer::Args{"dialog_1001", MissionDialogLayer::kEncounterMode, "", ""});
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 class GameServiceResponse;
 
 // A scripted conversation (its script key), a line per tap: a card speaker on the left or the
-// right, or a drawn speaker. After the last line the mode decides: 0 sends the chosen mission's attack, whose battle replaces the chapter; 1 (a guide)
-// and 2 (an encounter's story) close and call the opener back. Every touch stays here, above
-// the pop-ups and below the message box. Main thread only.
+// right, or a drawn speaker. After the last line the mode decides: 0 sends the attack of the
+// mission its Args name, whose battle replaces the chapter; 1 (a guide) and 2 (an encounter's
+// story) close and call the opener back. Every touch stays here, above the pop-ups and below the
+// message box. Main thread only.
 class MissionDialogLayer : public GameLayer<MissionDialogLayer, PopBaseLayer>, public StoryDialogue {
 public:
     static constexpr char kLayout[] = "12_guanka_juqingduihua";
@@ -24,10 +25,15 @@ public:
     struct Args {
         std::string scriptKey;
         int mode = kAttackMode;
+        // The attack mode's mission and its chapter.
+        std::string chapterKey;
+        std::string missionKey;
         static void fields(ArgFields<Args>& f)
         {
             f.field("scriptKey", &Args::scriptKey);
             f.field("mode", &Args::mode);
+            f.field("chapter_key", &Args::chapterKey);
+            f.field("mission_key", &Args::missionKey);
         }
     };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
@@ -12,17 +13,17 @@
 #include "engine/core/TDTouch.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/platform/device/DeviceModule.h"
-#include "net/GameService.h"
-#include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterScene.h"
-#include "screens/chapters/MissionDialogLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "battle/BattleHandOff.h"
+#include "net/GameService.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/ChapterSession.h"
+#include "screens/chapters/MissionDialogLayer.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -57,23 +58,22 @@ const std::vector<Shortfall> kCompass = {{"compass", {RefusalShow::Confirm, "@po
 
 namespace mission_attack {
 
-JsonCore::Value missionRow()
+JsonCore::Value missionRow(const std::string& chapterKey, const std::string& missionKey)
 {
-    const auto chapter = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
+    const auto chapter = ChapterMissionTable.find(chapterKey);
     if (chapter == ChapterMissionTable.getEnd()) {
         return JsonCore::Value();
     }
-    return record_reading::memberOf(chapter->second, screenGlobals().session.selectedMissionKey);
+    return record_reading::memberOf(chapter->second, missionKey);
 }
 
-JsonCore::Value missionState()
+JsonCore::Value missionState(const std::string& chapterKey, const std::string& missionKey)
 {
-    const auto chapter = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
+    const auto chapter = playerRecord().chapters.find(chapterKey);
     if (chapter == playerRecord().chapters.getEnd()) {
         return JsonCore::Value();
     }
-    return record_reading::memberOf(record_reading::memberOf(chapter->second, "missions"),
-                                    screenGlobals().session.selectedMissionKey);
+    return record_reading::memberOf(record_reading::memberOf(chapter->second, "missions"), missionKey);
 }
 
 int bossMusicOf(const JsonCore::Value& row)
@@ -121,11 +121,10 @@ void MissionInfoLayer::bindings(Bindings<MissionInfoLayer>& b)
 
 void MissionInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const JsonCore::Value rowValue = mission_attack::missionRow();
+    const JsonCore::Value rowValue = mission_attack::missionRow(args().chapterKey, args().missionKey);
     const RecordView row(rowValue);
     if (rowValue.isNull()) {
-        tide::logMessage("%s: no mission row for %s/%s", kView, screenGlobals().session.currentChapterKey.c_str(),
-                         screenGlobals().session.selectedMissionKey.c_str());
+        tide::logMessage("%s: no mission row for %s/%s", kView, args().chapterKey.c_str(), args().missionKey.c_str());
     }
     setNodeText(MissionNameLabel.get(), lookUpText(row["name"].asText()));
     const std::string desc = row["desc"].asText();
@@ -163,13 +162,15 @@ void MissionInfoLayer::fillRewards(const JsonCore::Value& row)
 
 void MissionInfoLayer::fillAttackInfo()
 {
-    const JsonCore::Value stateValue = mission_attack::missionState();
+    const JsonCore::Value stateValue = mission_attack::missionState(args().chapterKey, args().missionKey);
     const RecordView state(stateValue);
     const int left = state["max_attack_times"].asInt() - state["attack_times"].asInt();
     setNodeText(MissionRemainCountLabel.get(), std::to_string(left));
-    setNodeText(MissionCopperCountLabel.get(),
-                std::to_string(RecordView(mission_attack::missionRow())["mustaward"]["num"].asInt()));
-    screenGlobals().chapter.selectedMissionStar = state["star"].asInt();
+    setNodeText(
+        MissionCopperCountLabel.get(),
+        std::to_string(
+            RecordView(mission_attack::missionRow(args().chapterKey, args().missionKey))["mustaward"]["num"].asInt()));
+    missionStar = state["star"].asInt();
     for (tide::extension::TDControlButton* button : {SweepBattlesButton.get(), SweepTenBattlesButton.get()}) {
         if (button != nullptr) {
             button->setEnabled(left >= 1);
@@ -186,7 +187,7 @@ bool MissionInfoLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event
     const tide::TDSize size = Board->boundingBox().size;
     const tide::TDRect panel(480.0f - size.width / 2.0f, 320.0f - size.height / 2.0f, size.width, size.height);
     if (!panel.containsPoint(touch->getLocation())) {
-        screenGlobals().session.pendingClearMissionKey.clear();
+        chapter_session::forgetPendingClear();
         closeNow();
     }
     return true;
@@ -212,7 +213,7 @@ void MissionInfoLayer::openShop(tide::TDObject* /*dialog*/)
 
 void MissionInfoLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    screenGlobals().session.pendingClearMissionKey.clear();
+    chapter_session::forgetPendingClear();
     closeNow();
 }
 
@@ -220,7 +221,7 @@ void MissionInfoLayer::onAttack(tide::TDObject* /*sender*/, tide::extension::TDC
 {
     sweeping = false;
     sweepTen = false;
-    if (!canAttack(screenGlobals().session.currentChapterKey, screenGlobals().session.selectedMissionKey)) {
+    if (!canAttack(args().chapterKey, args().missionKey)) {
         continueGuideIfArmed(GuideKind::kPassMission);
         return;
     }
@@ -239,15 +240,16 @@ void MissionInfoLayer::onAttack(tide::TDObject* /*sender*/, tide::extension::TDC
 
 void MissionInfoLayer::proceedToBattle()
 {
-    const JsonCore::Value rowValue = mission_attack::missionRow();
-    const std::string dialog = RecordView(rowValue)["dialog"].asText();
-    const bool cleared = RecordView(mission_attack::missionState())["status"].asInt() == 1;
+    const std::string& chapterKey = args().chapterKey;
+    const std::string& missionKey = args().missionKey;
+    const std::string dialog = RecordView(mission_attack::missionRow(chapterKey, missionKey))["dialog"].asText();
+    const bool cleared = RecordView(mission_attack::missionState(chapterKey, missionKey))["status"].asInt() == 1;
     if (dialog.empty() || dialog == "0" || sweeping || cleared) {
         sendMissionRequest();
         return;
     }
     // The story takes this pop-up's place; its end sends the attack.
-    const MissionDialogLayer::Args story{dialog, MissionDialogLayer::kAttackMode};
+    const MissionDialogLayer::Args story{dialog, MissionDialogLayer::kAttackMode, chapterKey, missionKey};
     if (openScreen<MissionDialogLayer>(nullptr, story, OpenOptions().on(ScreenPlace::ReplacingCaller, this)) ==
         nullptr) {
         // Without its story the attack still goes.
@@ -259,7 +261,7 @@ void MissionInfoLayer::proceedToBattle()
 void MissionInfoLayer::sendMissionRequest()
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().session.selectedMissionKey));
+    params.pushBack(JsonCore::Value(args().missionKey));
     if (sweeping) {
         params.pushBack(JsonCore::Value(sweepTen ? 1 : 0));
         sendRequest("rmission.sweep", params, &MissionInfoLayer::onSweepReply);
@@ -276,13 +278,13 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
     }
     const JsonCore::Value& data = replyData(response);
     const RecordView reply(data);
-    const std::string& missionKey = screenGlobals().session.selectedMissionKey;
+    const std::string& missionKey = args().missionKey;
     const int x = reply["x"].asInt();
     bool started = false;
     if (x == 0) {
         mission_attack::keepEncounterOf(data);
         JsonCore::Object extras;
-        extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow());
+        extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, missionKey));
         started = startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras);
     } else if (x == 1) {
         JsonCore::Object extras;
@@ -304,7 +306,7 @@ bool MissionInfoLayer::sweepAllowed(const char* vipFunction, bool ten)
     if (screenGlobals().session.debugMode == kSkipAllMode) {
         return true;
     }
-    if (screenGlobals().chapter.selectedMissionStar <= 2) {
+    if (missionStar <= 2) {
         refuse({RefusalShow::Tip, "@pop_pve_2"});
         return false;
     }
@@ -327,7 +329,7 @@ void MissionInfoLayer::onSweep(tide::TDObject* /*sender*/, tide::extension::TDCo
     if (!sweepAllowed("vip_skip_all", false)) {
         return;
     }
-    if (canAttack(screenGlobals().session.currentChapterKey, screenGlobals().session.selectedMissionKey)) {
+    if (canAttack(args().chapterKey, args().missionKey)) {
         sendMissionRequest();
     }
 }
@@ -339,7 +341,7 @@ void MissionInfoLayer::onSweepTen(tide::TDObject* /*sender*/, tide::extension::T
     if (!sweepAllowed("vip_skip_all_10", true)) {
         return;
     }
-    const JsonCore::Value stateValue = mission_attack::missionState();
+    const JsonCore::Value stateValue = mission_attack::missionState(args().chapterKey, args().missionKey);
     const RecordView state(stateValue);
     const int sweeps = std::min(state["max_attack_times"].asInt() - state["attack_times"].asInt(), kMaxSweeps);
     if (!checkBalance("compass", sweeps, kCompass, this, callfuncO_selector(MissionInfoLayer::openShop))) {
@@ -374,8 +376,7 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
     JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     record = battle;
     record["type"] = static_cast<int>(kBattleTypeMissionSweep);
-    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionInfoAnalyticsLevel,
-                                                          screenGlobals().session.selectedMissionKey);
+    DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionInfoAnalyticsLevel, args().missionKey);
 
     // The result outlives this pop-up, so the interface owns it.
     tide::TDNode* host = sceneInterfaceLayer();
@@ -394,10 +395,7 @@ namespace {
 tide::TDNode* openMissionInfoFixture(tide::TDNode* parent)
 {
     // The returning player's first mission: three stars, attacks left.
-    ScreenGlobals::Session& chosen = screenGlobals().session;
-    chosen.currentChapterKey = "chapter_1";
-    chosen.selectedMissionKey = "1001";
-    return openScreen<MissionInfoLayer>(parent);
+    return openScreen<MissionInfoLayer>(parent, MissionInfoLayer::Args{"chapter_1", "1001"});
 }
 
 }  // namespace

@@ -11,19 +11,28 @@
 
 class GameServiceResponse;
 
-// The information of the mission chosen on the chapter map (ScreenGlobals::Session's
-// currentChapterKey and selectedMissionKey): name, level, description, enemy leader, up to two
-// rewards, the guaranteed copper and the attacks left, with the attack and the two sweeps.
-// An attack is checked (compass, attacks left, room for items and cards) and sent here, or, on
-// the first attack of a mission with a story, by the story dialogue that replaces the pop-up.
-// The reply's battle goes to the battle scene; a sweep's result shows over the chapter. A tap
-// outside the panel closes the pop-up and forgets the pending clear. Main thread only.
+// The information of the mission chosen on the chapter map (its Args' chapter and mission): name,
+// level, description, enemy leader, up to two rewards, the guaranteed copper and the attacks left,
+// with the attack and the two sweeps. An attack is checked (compass, attacks left, room for items
+// and cards) and sent here, or, on the first attack of a mission with a story, by the story
+// dialogue that replaces the pop-up. The reply's battle goes to the battle scene; a sweep's result
+// shows over the chapter. A tap outside the panel closes the pop-up and forgets the pending clear.
+// Main thread only.
 class MissionInfoLayer : public GameLayer<MissionInfoLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_guanka_zhandoutanchumianban";
     // The test switch (ScreenGlobals::Session::debugMode) under which sweeps skip the star and
     // VIP rules.
     static constexpr int kSkipAllMode = 111;
+    struct Args {
+        std::string chapterKey;
+        std::string missionKey;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("chapter_key", &Args::chapterKey);
+            f.field("mission_key", &Args::missionKey);
+        }
+    };
 
     static void bindings(Bindings<MissionInfoLayer>& b);
 
@@ -54,6 +63,8 @@ private:
 
     bool sweeping = false;
     bool sweepTen = false;
+    // The stars the player has won on the mission, as shown: the sweeps' rule reads them.
+    int missionStar = 0;
     // Its size is where a tap keeps the pop-up open.
     Retained<tide::TDNode> Board;
     // A reward slot: the award's icon group 0 and name 1.
@@ -73,10 +84,10 @@ DEFINE_LAYER_LOADER(MissionInfoLayer);
 
 // Shared by the pop-up's and the story dialogue's attack replies.
 namespace mission_attack {
-// The mission row of the current chapter's chosen mission (null when the table has none).
-JsonCore::Value missionRow();
-// The player's record of the chosen mission (null when none).
-JsonCore::Value missionState();
+// The mission's row in its chapter's rows of the mission table (null when the table has none).
+JsonCore::Value missionRow(const std::string& chapterKey, const std::string& missionKey);
+// The player's record of the mission (null when none).
+JsonCore::Value missionState(const std::string& chapterKey, const std::string& missionKey);
 // 1 when the configuration lists the mission row's "icon_type" for the boss music, else 0.
 int bossMusicOf(const JsonCore::Value& row);
 // The encounter a reply announced (event types 1 to 4) becomes the battle result.

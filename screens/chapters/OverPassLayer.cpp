@@ -5,17 +5,16 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "net/GameService.h"
-#include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
-#include "screens/chapters/ChapterScene.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "net/GameService.h"
+#include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterScene.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -62,9 +61,10 @@ void OverPassLayer::bindings(Bindings<OverPassLayer>& b)
 
 void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const ChapterRow* row = ChapterTable.find(screenGlobals().session.currentChapterKey);
+    const std::string& chapterKey = args().chapterKey;
+    const ChapterRow* row = ChapterTable.find(chapterKey);
     if (row == nullptr) {
-        tide::logMessage("%s: no chapter row for %s", kView, screenGlobals().session.currentChapterKey.c_str());
+        tide::logMessage("%s: no chapter row for %s", kView, chapterKey.c_str());
     }
     setNodeText(ChapterNumberLabel.get(), std::to_string(row != nullptr ? row->index : 0));
     setNodeText(ChapterNameLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
@@ -73,7 +73,7 @@ void OverPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNode
                       resolveResourcePath("item_nothing.jpg", "item/"));
     }
 
-    const auto held = playerRecord().chapters.find(screenGlobals().session.currentChapterKey);
+    const auto held = playerRecord().chapters.find(chapterKey);
     const JsonCore::Value stateValue = held != playerRecord().chapters.getEnd() ? held->second : JsonCore::Value();
     const RecordView state(stateValue);
     const bool cleared = state["status"].asInt() == 1;
@@ -132,7 +132,7 @@ void OverPassLayer::onClaimAward(tide::TDObject* /*sender*/, tide::extension::TD
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().session.currentChapterKey));
+    params.pushBack(JsonCore::Value(args().chapterKey));
     if (grade != 0) {
         params.pushBack(JsonCore::Value(grade));
     }
@@ -189,8 +189,7 @@ namespace {
 tide::TDNode* openOverPassFixture(tide::TDNode* parent)
 {
     // The returning player's first chapter, cleared.
-    screenGlobals().session.currentChapterKey = "chapter_1";
-    OverPassLayer* layer = openScreen<OverPassLayer>(parent);
+    OverPassLayer* layer = openScreen<OverPassLayer>(parent, OverPassLayer::Args{"chapter_1"});
     if (layer != nullptr) {
         layer->playClearAnimation(layer->getAnimationManager(), true);
     }

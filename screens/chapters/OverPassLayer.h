@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
@@ -12,14 +14,18 @@ namespace tide::extension {
 class TDBAnimationManager;
 }
 
-// The result of a cleared or perfected chapter (ScreenGlobals::Session's currentChapterKey):
-// its number, name and picture, the silver or gold mark, the grade's award with its claim, a
-// share button when the configuration offers sharing, and close. It closes only by its
-// buttons; closing lets the map play its clear effects, opens the chapter pages when the win
-// opened a chapter and stamps the chapter. Main thread only.
+// The result of a cleared or perfected chapter (its Args' chapter): its number, name and picture,
+// the silver or gold mark, the grade's award with its claim, a share button when the configuration
+// offers sharing, and close. It closes only by its buttons; closing lets the map play its clear
+// effects, opens the chapter pages when the win opened a chapter and stamps the chapter. Main
+// thread only.
 class OverPassLayer : public GameLayer<OverPassLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "12_tongguan_jiangli";
+    struct Args {
+        std::string chapterKey;
+        static void fields(ArgFields<Args>& f) { f.field("chapter_key", &Args::chapterKey); }
+    };
 
     static void bindings(Bindings<OverPassLayer>& b);
 

@@ -14,6 +14,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/ScreenStack.h"
+#include "shell/kit/TimeBinders.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -69,15 +70,6 @@ void CityBGLayer::bindings(Bindings<CityBGLayer>& b)
     b.observe("play_base_value_change", &CityBGLayer::onPlayerBaseChange);
 }
 
-bool CityBGLayer::init()
-{
-    if (!GameLayer::init()) {
-        return false;
-    }
-    schedule(schedule_selector(CityBGLayer::onRefreshTimer), kRefreshInterval);
-    return true;
-}
-
 void CityBGLayer::onUncovered()
 {
     refreshBuildingStates();
@@ -93,7 +85,10 @@ void CityBGLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLo
     showUnlockedBuildings();
     updateBuildingLabels();
     m_firstRefresh = true;
-    refreshBuildingStates();
+    // The marks follow the record now and every 90 s, for the changes no notification tells of
+    // (an upgrade's end, a cool-down's).
+    RefreshBinder::attach(
+        this, [this] { refreshBuildingStates(); }, kRefreshInterval);
 }
 
 void CityBGLayer::keepMenusBehindMap()
@@ -184,11 +179,6 @@ void CityBGLayer::onBuildingValueChange(tide::TDObject* /*object*/)
 void CityBGLayer::onPlayerBaseChange(tide::TDObject* /*object*/)
 {
     updateBuildingLabels();
-}
-
-void CityBGLayer::onRefreshTimer(float /*dt*/)
-{
-    refreshBuildingStates();
 }
 
 void CityBGLayer::showUnlockedBuildings()

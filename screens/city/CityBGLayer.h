@@ -31,8 +31,6 @@ public:
 
     static void bindings(Bindings<CityBGLayer>& b);
 
-    // Schedules the 90 s refresh.
-    bool init() override;
     // Scrolls the map (not while the guide is shown) and the background with it.
     void tdTouchMoved(tide::TDTouch* touch, tide::TDEvent* event) override;
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -64,7 +62,6 @@ private:
     void onBuildingValueChange(tide::TDObject* object);
     // The labels only: the castle's level and the locks that follow the player's level.
     void onPlayerBaseChange(tide::TDObject* object);
-    void onRefreshTimer(float dt);
     // The buildings' menus and marks are served after the map: every touch resets the drag
     // guard before a button hears it.
     void keepMenusBehindMap();

@@ -1,6 +1,5 @@
 #include "screens/city/NewbieGuideLayer.h"
 
-#include <cmath>
 #include <utility>
 
 #include "engine/base/TDLog.h"
@@ -8,14 +7,15 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/HGListGuideDoor.h"
-#include "net/GameService.h"
-#include "screens/city/NewbieGuide.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/TextLookup.h"
+#include "net/GameService.h"
+#include "screens/city/GuideStepRules.h"
+#include "screens/city/NewbieGuide.h"
+#include "shell/common/ScreenFacets.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -25,9 +25,6 @@
 
 namespace {
 
-// A "touch" step's box size from which the frame and the hand stay hidden (a box as wide as a
-// screen region).
-constexpr double kHiddenFrameBoxSize = 10.0;
 constexpr float kHandStrokeSeconds = 1.0f;
 constexpr char kStoryDialogue[] = "MissionDialogLayer";
 constexpr int kGuideConversationMode = 1;
@@ -125,25 +122,6 @@ bool NewbieGuideLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* /*event
 {
     // Another road (a screen's own report) may have moved the guide on since the step showed.
     m_progress = guideProgressOf(m_guideName);
-    if (m_progress >= guideStepCount(m_guideName)) {
-        return true;
-    }
-    tide::TDRect box;
-    if (!stepTouchBox(box)) {
-        return true;
-    }
-    const tide::TDPoint point = tide::TDDirector::sharedDirector()->convertToGL(touch->getLocationInView());
-    return !box.containsPoint(point);
-}
-
-bool NewbieGuideLayer::stepTouchBox(tide::TDRect& box) const
-{
-    const RecordView step = guideStep(m_guideName, m_progress + 1);
-    const std::string type = step["type"].asText();
-    if (type != "touch" && type != "drag") {
-        return false;
-    }
-    const RecordView area = step[type];
     tide::TDSize frame;
     float scaleX = 0.0f;
     float scaleY = 0.0f;
@@ -152,15 +130,9 @@ bool NewbieGuideLayer::stepTouchBox(tide::TDRect& box) const
         scaleX = m_highLightSprite->getScaleX();
         scaleY = m_highLightSprite->getScaleY();
     }
-    // Single precision, truncated toward zero, as the box has always been measured.
-    const float boxSize = static_cast<float>(area["box_size"].asDouble());
-    const int width = static_cast<int>(boxSize * (frame.width * scaleX));
-    const int height = static_cast<int>(boxSize * (frame.height * scaleY));
-    const int x = static_cast<int>(std::trunc(area["box_x"].asInt() - width * 0.5));
-    const int y = static_cast<int>(std::trunc(area["box_y"].asInt() - height * 0.5));
-    box = tide::TDRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
-                       static_cast<float>(height));
-    return true;
+    const tide::TDPoint point = tide::TDDirector::sharedDirector()->convertToGL(touch->getLocationInView());
+    return !guide_steps::touchReachesGame(m_progress, guideStepCount(m_guideName),
+                                          guideStep(m_guideName, m_progress + 1), frame, scaleX, scaleY, point);
 }
 
 // ---- steps ----
@@ -181,18 +153,24 @@ void NewbieGuideLayer::showStep(int guideKind)
     m_guideName = getGuideName(guideKind);
     m_progress = guideProgressOf(m_guideName);
     const RecordView step = guideStep(m_guideName, m_progress + 1);
-    if (step["is_sound"].asInt() == 1 && m_playVoice) {
+    if (guide_steps::speaks(step, m_playVoice)) {
         playSoundEffect("guide/" + step["sound"].asText(), false);
     }
-    const std::string type = step["type"].asText();
-    if (type == "pop") {
-        showMessageStep(step);
-    } else if (type == "touch") {
-        showTouchStep(step["touch"]);
-    } else if (type == "drag") {
-        showDragStep(step["drag"]);
-    } else if (type == "dialog") {
-        showConversationStep(step);
+    switch (guide_steps::kindOf(step)) {
+        case guide_steps::StepKind::Message:
+            showMessageStep(step);
+            break;
+        case guide_steps::StepKind::Touch:
+            showTouchStep(step["touch"]);
+            break;
+        case guide_steps::StepKind::Drag:
+            showDragStep(step["drag"]);
+            break;
+        case guide_steps::StepKind::Conversation:
+            showConversationStep(step);
+            break;
+        case guide_steps::StepKind::Nothing:
+            break;
     }
 }
 
@@ -215,7 +193,7 @@ void NewbieGuideLayer::showTouchStep(const RecordView& touch)
         m_highLightNode->setPosition(pointOf(touch, "box_x", "box_y"));
     }
     const double boxSize = touch["box_size"].asDouble();
-    if (boxSize < kHiddenFrameBoxSize) {
+    if (guide_steps::touchFrameShown(boxSize)) {
         if (m_highLightNode != nullptr) {
             m_highLightNode->setScale(static_cast<float>(boxSize));
         }
@@ -334,10 +312,11 @@ void NewbieGuideLayer::setStepCallback(std::function<void()> callback)
 
 void NewbieGuideLayer::requestNextStep()
 {
-    const RecordView step = guideStep(m_guideName, m_progress + 1);
-    if (m_guideName.empty() || step.isNull()) {
-        tide::logMessage("%s: no step %d of guide \"%s\" to report; the guide steps aside", kView,
-                         m_progress + 1, m_guideName.c_str());
+    const std::optional<JsonCore::Array> report =
+        guide_steps::reportOf(m_guideName, guideStep(m_guideName, m_progress + 1));
+    if (!report.has_value()) {
+        tide::logMessage("%s: no step %d of guide \"%s\" to report; the guide steps aside", kView, m_progress + 1,
+                         m_guideName.c_str());
         std::function<void()> callback = std::move(m_stepCallback);
         m_stepCallback = nullptr;
         removeOverlay();
@@ -346,10 +325,7 @@ void NewbieGuideLayer::requestNextStep()
         }
         return;
     }
-    JsonCore::Array params;
-    params.pushBack(JsonCore::Value(m_guideName));
-    params.pushBack(JsonCore::Value(step["per_step"].asInt()));
-    sendRequest("rguide.step", params, &NewbieGuideLayer::onStepResponse);
+    sendRequest("rguide.step", *report, &NewbieGuideLayer::onStepResponse);
     setButtonsEnabled(false);
 }
 
@@ -404,7 +380,7 @@ void NewbieGuideLayer::onSkipClicked(tide::TDObject* /*sender*/, tide::extension
 
 void NewbieGuideLayer::onSkipConfirmed(tide::TDObject* /*dialog*/)
 {
-    m_progress = guideSkipStep(m_guideName) - 1;
+    m_progress = guide_steps::progressForSkip(guideSkipStep(m_guideName));
     requestNextStep();
 }
 

@@ -19,7 +19,8 @@ struct RefusedReply;
 // from one towards the other; a "dialog" step a story conversation. Each step done is reported
 // to the server ("rguide.step") and the next one shows once the server has confirmed it. While
 // the overlay is up only touches that begin inside the highlighted box of a "touch" or "drag"
-// step reach the game below.
+// step reach the game below. What it decides about a step without a node is in
+// GuideStepRules.h.
 //
 // One overlay at a time, reached through sharedNewbieGuideLayer; the running scene owns it and
 // it goes with the scene, the guide's state living on in the armed flags and the player
@@ -104,8 +105,6 @@ private:
     void showConversationStep(const RecordView& step);
     void closeStepPanel();
     void showHint(int hintTag, const std::string& textKey, const tide::TDPoint& bubbleAt);
-    // The touch box of the step after m_progress when it is a "touch" or "drag" step.
-    bool stepTouchBox(tide::TDRect& box) const;
     // Takes the overlay off its scene (it goes) when it is the one up.
     void removeOverlay();
 

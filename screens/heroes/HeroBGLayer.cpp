@@ -36,8 +36,6 @@ using tide::TDNode;
 namespace {
 
 constexpr int kHeroBGSortMenuZOrder = 100;
-constexpr int kHeroBGLineupStatus = 2;
-constexpr int kHeroBGHeroType = 1;
 
 int tabId(HeroTab tab)
 {
@@ -159,20 +157,7 @@ void HeroBGLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* library)
 
 JsonCore::Array HeroBGLayer::collectCards()
 {
-    JsonCore::Array lineup;
-    JsonCore::Array others;
-    const JsonCore::Object& cards = playerRecord().cards;
-    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
-        const RecordView card(it->second);
-        if (card["type"].asInt() != kHeroBGHeroType) {
-            continue;
-        }
-        (card["status"].asInt() == kHeroBGLineupStatus ? lineup : others).pushBack(it->second);
-    }
-    for (auto it = others.getBegin(); it != others.getEnd(); ++it) {
-        lineup.pushBack(*it);
-    }
-    return lineup;
+    return hero_frame::stripCards(playerRecord().cards);
 }
 
 void HeroBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
@@ -255,6 +240,13 @@ TDNode* HeroBGLayer::loadEquipmentPage()
 {
     TDNode* page = loadNamed("HeroEquipmentLayer", this);
     auto* equipment = dynamic_cast<HeroEquipmentPage*>(page);
+    if (equipment != nullptr) {
+        HeroEquipmentFrameNodes nodes{m_equipmentBoxes, m_equipDescNode, m_equipmentsMenu, {}};
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            nodes.slots.push_back(slotAt(slot));
+        }
+        equipment->workOnFrame(nodes);
+    }
     if (equipment != nullptr && !m_slotHandlersInstalled) {
         m_slotHandlersInstalled = true;
         for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -270,22 +262,21 @@ void HeroBGLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
     const int startTab = args().startTab;
-    if (startTab == tabId(HeroTab::Troop)) {
-        m_tabs->choose(tabId(HeroTab::Troop));
+    const hero_frame::StartPage start = hero_frame::startPageOf(startTab);
+    if (!start.known) {
+        tide::logMessage("%s: no first page %d; the attributes show", HeroBGLayer::kView, startTab);
+    }
+    m_tabs->choose(tabId(start.tab));
+    if (start.tab == HeroTab::Troop) {
         if (m_hitPopButton != nullptr) {
             m_hitPopButton->setEnabled(false);
         }
         setTroopMarkVisible(false);
     } else {
-        if (startTab != tabId(HeroTab::Attribute)) {
-            tide::logMessage("%s: no first page %d; the attributes show", HeroBGLayer::kView, startTab);
-        }
-        m_tabs->choose(tabId(HeroTab::Attribute));
-        setTroopMarkVisible(playerRecord().level >= menuUnlockLevel("troop_lvup") &&
-                            door<GuideDoor>()->isUnfinished(GuideKind::kTroopLevelUp));
+        setTroopMarkVisible(hero_frame::troopMarkShown(playerRecord().level, menuUnlockLevel("troop_lvup"),
+                                                       door<GuideDoor>()->isUnfinished(GuideKind::kTroopLevelUp)));
     }
-    const std::string count =
-        std::to_string(playerRecord().cards.getSize()) + "/" + std::to_string(playerRecord().maxCardCount);
+    const std::string count = hero_frame::cardCountText(playerRecord().cards.getSize(), playerRecord().maxCardCount);
     setNodeText(nodeAtPath(m_cardNumNode, {0}), count);
     setNodeText(nodeAtPath(m_cardNumNode, {1}), count);
     setEquipSlotsEnabled(false);
@@ -333,14 +324,13 @@ void HeroBGLayer::showCard(int cardId)
 
 void HeroBGLayer::showSlots(const JsonCore::Value& card)
 {
-    const RecordView equipped = RecordView(card)["equiped_items"];
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         HGDroppableMenuItemImage* droppable = slotAt(slot);
         if (droppable == nullptr) {
             continue;
         }
         // A slot the card does not list is empty: never the last card's item.
-        const int itemId = equipped[std::to_string(slot)].asInt();
+        const int itemId = hero_frame::equippedItemOf(card, slot);
         TDNode* caption = m_equipText != nullptr ? m_equipText->getChildByTag(slot) : nullptr;
         if (itemId != 0) {
             droppable->setContent(equippedItemIcon(itemId, droppable->getContentSize()));
@@ -380,35 +370,10 @@ TDNode* HeroBGLayer::pageOf(HeroTab tab)
     return m_tabs != nullptr ? m_tabs->page(tabId(tab)) : nullptr;
 }
 
-HeroAttributeLayer* HeroBGLayer::attributePage()
-{
-    return dynamic_cast<HeroAttributeLayer*>(pageOf(HeroTab::Attribute));
-}
-
-HeroEquipmentPage* HeroBGLayer::equipmentPage()
-{
-    return dynamic_cast<HeroEquipmentPage*>(pageOf(HeroTab::Equipment));
-}
-
-HeroTroopPage* HeroBGLayer::troopPage()
-{
-    return dynamic_cast<HeroTroopPage*>(pageOf(HeroTab::Troop));
-}
-
-HeroLoveLayer* HeroBGLayer::lovePage()
-{
-    return dynamic_cast<HeroLoveLayer*>(pageOf(HeroTab::Love));
-}
-
-HeroBiographyLayer* HeroBGLayer::biographyPage()
-{
-    return dynamic_cast<HeroBiographyLayer*>(pageOf(HeroTab::Biography));
-}
-
 void HeroBGLayer::onCardsValueChange(tide::TDObject* object)
 {
     showCard(currentHeroCardId());
-    if (HeroAttributeLayer* attributes = attributePage()) {
+    if (HeroAttributeLayer* attributes = pageAs<HeroAttributeLayer>(HeroTab::Attribute)) {
         attributes->showCard(currentHeroCardId());
     }
 }
@@ -428,26 +393,26 @@ void HeroBGLayer::onCardTapped(int index)
 
 void HeroBGLayer::refreshPagesForNewCard()
 {
-    if (HeroAttributeLayer* attributes = attributePage()) {
+    if (HeroAttributeLayer* attributes = pageAs<HeroAttributeLayer>(HeroTab::Attribute)) {
         attributes->showCard(m_currentCardId);
     }
-    if (HeroEquipmentPage* equipment = equipmentPage()) {
+    if (HeroEquipmentPage* equipment = pageAs<HeroEquipmentPage>(HeroTab::Equipment)) {
         equipment->refreshCardValues();
     }
-    if (HeroTroopPage* troop = troopPage()) {
+    if (HeroTroopPage* troop = pageAs<HeroTroopPage>(HeroTab::Troop)) {
         troop->showCurrentTroop();
     }
-    if (HeroLoveLayer* love = lovePage()) {
+    if (HeroLoveLayer* love = pageAs<HeroLoveLayer>(HeroTab::Love)) {
         love->refresh();
     }
-    if (HeroBiographyLayer* biography = biographyPage()) {
+    if (HeroBiographyLayer* biography = pageAs<HeroBiographyLayer>(HeroTab::Biography)) {
         biography->refresh();
     }
 }
 
 bool HeroBGLayer::isEquipmentDragging()
 {
-    HeroEquipmentPage* equipment = equipmentPage();
+    HeroEquipmentPage* equipment = pageAs<HeroEquipmentPage>(HeroTab::Equipment);
     return getCurrentTab() == HeroTab::Equipment && equipment != nullptr && equipment->isDragging();
 }
 
@@ -477,13 +442,15 @@ void HeroBGLayer::switchTab(HeroTab tab)
     if (isEquipmentDragging()) {
         return;
     }
+    const hero_frame::TabLook look = hero_frame::tabLookOf(tab);
     if (m_hitPopButton != nullptr) {
-        m_hitPopButton->setEnabled(tab != HeroTab::Troop);
+        m_hitPopButton->setEnabled(look.iconTipsEnabled);
     }
-    setEquipSlotsEnabled(tab == HeroTab::Equipment);
+    setEquipSlotsEnabled(look.slotsEnabled);
     if (tab == HeroTab::Equipment) {
         continueGuideIfUnfinished(GuideKind::kEquip);
-    } else {
+    }
+    if (!look.keepsItemDetail) {
         setNodeVisible(m_equipDescNode, false);
     }
     // Marks move; a tab already current keeps its page as it is.
@@ -545,7 +512,7 @@ void HeroBGLayer::onSlotTapped(int slot, tide::TDObject* sender)
     if (auto* anchor = dynamic_cast<TDNode*>(sender)) {
         showEquippedItemDetail(slot, anchor);
     }
-    HeroEquipmentPage* equipment = equipmentPage();
+    HeroEquipmentPage* equipment = pageAs<HeroEquipmentPage>(HeroTab::Equipment);
     if (getCurrentTab() == HeroTab::Equipment && equipment != nullptr) {
         equipment->refreshCardValues();
         equipment->filterByType(slot);
@@ -562,7 +529,7 @@ void HeroBGLayer::onEquippedItemTip(tide::TDObject* sender)
 
 void HeroBGLayer::showEquippedItemDetail(int slot, TDNode* anchor)
 {
-    const int itemId = heroCardView(currentHeroCardId())["equiped_items"][std::to_string(slot)].asInt();
+    const int itemId = hero_frame::equippedItemOf(heroCardView(currentHeroCardId()), slot);
     if (itemId < 1) {
         return;
     }

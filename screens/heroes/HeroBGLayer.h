@@ -6,6 +6,7 @@
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "screens/heroes/HeroFrameRules.h"
 #include "shell/kit/GameLayer.h"
 
 class CardStrip;
@@ -16,16 +17,13 @@ class HeroLoveLayer;
 class HeroTroopPage;
 class TabFrame;
 
-// The hero frame's pages, by the tab that shows them. Skill has no page: its button is hidden.
-enum class HeroTab : int { Attribute = 0, Equipment = 1, Troop = 2, Skill = 3, Love = 4, Biography = 5 };
-
 // The hero frame ("08_yingxiong"): every hero card of the player in a sortable strip (those
 // of the line-up first), the chosen hero as a big card with its five equipment slots, and its
 // pages behind the tab buttons, each loaded the first time its tab is chosen. The frame owns
 // which hero is current and publishes it as screenGlobals().mainCity.currentHeroCardId for the
 // pages; it opens on the page its opener names (2 the troops, else the attributes). The
 // equipment and troop pages are other screens, opened by name and called through HeroPage.h.
-// Modal: it claims every touch that reaches it. Main thread.
+// What it decides without a node is in HeroFrameRules.h. Modal: it claims every touch that reaches it. Main thread.
 class HeroBGLayer : public GameLayer<HeroBGLayer> {
 public:
     static constexpr char kLayout[] = "08_yingxiong";
@@ -43,8 +41,7 @@ public:
     // The equipment slots, 1 to 5.
     static constexpr int kSlotCount = 5;
 
-    // The player's hero cards (type 1) as the strip shows them: those standing in the line-up
-    // (status 2) first, each group in the order of the ids as text. Copies.
+    // The player's hero cards as the strip shows them (hero_frame::stripCards). Copies.
     static JsonCore::Array collectCards();
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -104,11 +101,12 @@ private:
     // An equipment drag under way on the equipment page: the tabs and close wait.
     bool isEquipmentDragging();
 
-    HeroAttributeLayer* attributePage();
-    HeroEquipmentPage* equipmentPage();
-    HeroTroopPage* troopPage();
-    HeroLoveLayer* lovePage();
-    HeroBiographyLayer* biographyPage();
+    // The page of the tab while it is loaded and of that class, else null.
+    template <class Page>
+    Page* pageAs(HeroTab tab)
+    {
+        return dynamic_cast<Page*>(pageOf(tab));
+    }
 
     // A private copy of currentHeroCardId: whether a tapped card is another one.
     int m_currentCardId = 0;

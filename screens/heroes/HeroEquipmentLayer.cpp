@@ -10,7 +10,6 @@
 #include "engine/layouts/HGMenuLoader.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDSprite.h"
-#include "screens/heroes/HeroBGLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -18,6 +17,7 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/heroes/HeroEquipmentRules.h"
 #include "shell/kit/EquipmentOrder.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
@@ -53,22 +53,6 @@ const JsonCore::Value* equipmentCard(int cardId)
     const JsonCore::Object& cards = playerRecord().cards;
     const auto found = cards.find(std::to_string(cardId));
     return found != cards.getEnd() ? &found->second : nullptr;
-}
-
-// The card's slot map as an object, whatever the record holds.
-JsonCore::Value slotMapOf(const JsonCore::Value& card)
-{
-    const RecordView slots = RecordView(card)["equiped_items"];
-    JsonCore::Object copy;
-    if (!slots.isNull()) {
-        copy = slots.asObject();
-    }
-    return JsonCore::Value(copy);
-}
-
-bool isSlot(int slot)
-{
-    return slot >= 1 && slot <= HeroBGLayer::kSlotCount;
 }
 
 HGMenu* equipmentMenuOf(TDNode* node)
@@ -130,9 +114,20 @@ bool HeroEquipmentLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event
     return true;
 }
 
-HeroBGLayer* HeroEquipmentLayer::frame()
+void HeroEquipmentLayer::workOnFrame(const HeroEquipmentFrameNodes& nodes)
 {
-    return dynamic_cast<HeroBGLayer*>(getParent());
+    m_frameMarks = tide::TDWeakRef(nodes.slotMarks);
+    m_frameDescription = tide::TDWeakRef(nodes.description);
+    m_frameSlotsMenu = tide::TDWeakRef(nodes.slotsMenu);
+    m_frameSlots.clear();
+    for (TDNode* slot : nodes.slots) {
+        m_frameSlots.emplace_back(slot);
+    }
+}
+
+HGMenu* HeroEquipmentLayer::frameSlotsMenu() const
+{
+    return dynamic_cast<HGMenu*>(m_frameSlotsMenu.get());
 }
 
 SEL_DropAccept HeroEquipmentLayer::slotAcceptHandler()
@@ -144,15 +139,13 @@ SEL_DropAccept HeroEquipmentLayer::slotAcceptHandler()
 
 void HeroEquipmentLayer::filterByType(int type)
 {
-    if (HeroBGLayer* heroFrame = frame()) {
-        if (TDNode* boxes = heroFrame->getEquipmentBoxes()) {
-            const int count = static_cast<int>(boxes->getChildrenCount());
-            for (int tag = 1; tag <= count; ++tag) {
-                setNodeVisible(boxes->getChildByTag(tag), false);
-            }
-            if (type != 0) {
-                setNodeVisible(boxes->getChildByTag(type), true);
-            }
+    if (TDNode* boxes = frameSlotMarks()) {
+        const int count = static_cast<int>(boxes->getChildrenCount());
+        for (int tag = 1; tag <= count; ++tag) {
+            setNodeVisible(boxes->getChildByTag(tag), false);
+        }
+        if (type != 0) {
+            setNodeVisible(boxes->getChildByTag(type), true);
         }
     }
 
@@ -195,8 +188,8 @@ void HeroEquipmentLayer::fillCell(TDNode* cell, int position)
     setNodeText(name, lookUpText(row["name"].asText()));
     fitNodeWidth(name, kCellTextWidth);
     const int count = item["num"].asInt();
-    setNodeText(nodeAtPath(labels, {kCountTag}), count >= 2 ? std::to_string(count) : std::string());
-    setNodeText(nodeAtPath(labels, {kLevelTag}), "Lv." + std::to_string(item["level"].asInt()));
+    setNodeText(nodeAtPath(labels, {kCountTag}), HeroEquipmentRules::countText(count));
+    setNodeText(nodeAtPath(labels, {kLevelTag}), HeroEquipmentRules::levelText(item["level"].asInt()));
     setVisibleAtPath(cell, {kBodyTag, kQualityTag, row["quality"].asInt()}, true);
 
     TDNode* viewButton = requiredNodeAtPath(HeroEquipmentLayer::kView, cell, {kBodyTag, kViewMenuTag, 0});
@@ -257,17 +250,15 @@ TDNode* HeroEquipmentLayer::cellAt(int position) const
 void HeroEquipmentLayer::refreshCardValues()
 {
     const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
-    HeroBGLayer* heroFrame = frame();
-    if (card == nullptr || heroFrame == nullptr) {
+    auto* description = static_cast<TDNode*>(m_frameDescription.get());
+    if (card == nullptr || description == nullptr) {
         return;
     }
-    TDNode* rows = requiredNodeAtPath(HeroEquipmentLayer::kView, heroFrame->getEquipDescNode(), {20});
-    const RecordView values(*card);
-    const char* fields[] = {"attack", "defence", "speed"};
-    for (int row = 1; row <= 3; ++row) {
-        const std::string text = "(" + std::to_string(values[fields[row - 1]].asInt()) + ")";
-        setNodeText(nodeAtPath(rows, {row, 0}), text);
-        setNodeText(nodeAtPath(rows, {row, 1}), text);
+    TDNode* rows = requiredNodeAtPath(HeroEquipmentLayer::kView, description, {20});
+    const std::vector<std::string> texts = HeroEquipmentRules::valueTexts(*card);
+    for (int row = 1; row <= static_cast<int>(texts.size()); ++row) {
+        setNodeText(nodeAtPath(rows, {row, 0}), texts[row - 1]);
+        setNodeText(nodeAtPath(rows, {row, 1}), texts[row - 1]);
     }
 }
 
@@ -276,8 +267,7 @@ bool HeroEquipmentLayer::isDragging()
     if (isDraggingIn(equipmentMenuOf(m_listArea))) {
         return true;
     }
-    HeroBGLayer* heroFrame = frame();
-    if (heroFrame != nullptr && isDraggingIn(heroFrame->getEquipmentsMenu())) {
+    if (isDraggingIn(frameSlotsMenu())) {
         return true;
     }
     if (m_listView == nullptr || m_listView->getContainer()->getChildren() == nullptr) {
@@ -313,11 +303,10 @@ bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
         return false;
     }
     const int slot = RecordView(ItemTable)[entry["key"].asText()]["type"].asInt();
-    slots = slotMapOf(*card);
-    if (isSlot(slot)) {
-        const std::string slotKey = std::to_string(slot);
-        m_replacedItemId = RecordView(slots)[slotKey].asInt();
-        slots[slotKey] = entry["id"].asInt();
+    HeroEquipmentRules::SlotChange change = HeroEquipmentRules::wear(*card, entry["id"].asInt(), slot);
+    slots = change.slots;
+    if (HeroEquipmentRules::isSlot(slot)) {
+        m_replacedItemId = change.replacedItemId;
     } else {
         tide::logMessage("%s: item '%s' fits no slot (type %d); its slot map goes unchanged", HeroEquipmentLayer::kView,
                          entry["key"].asText().c_str(), slot);
@@ -340,8 +329,8 @@ bool HeroEquipmentLayer::onDropOnSlot(HGDroppable* source, TDNode* node, HGDropp
         return false;
     }
     auto* sourceNode = dynamic_cast<TDNode*>(source);
-    HeroBGLayer* heroFrame = frame();
-    if (sourceNode == nullptr || (heroFrame != nullptr && sourceNode->getParent() == heroFrame->getEquipmentsMenu())) {
+    HGMenu* slotsMenu = frameSlotsMenu();
+    if (sourceNode == nullptr || (slotsMenu != nullptr && sourceNode->getParent() == slotsMenu)) {
         return false;
     }
     m_activeIndex = sourceNode->getTag();
@@ -367,15 +356,15 @@ bool HeroEquipmentLayer::onDropOnList(HGDroppable* source, TDNode* node, HGDropp
     if (source == target) {
         return false;
     }
-    HeroBGLayer* heroFrame = frame();
+    HGMenu* slotsMenu = frameSlotsMenu();
     auto* sourceNode = dynamic_cast<TDNode*>(source);
-    if (heroFrame == nullptr || sourceNode == nullptr || sourceNode->getParent() != heroFrame->getEquipmentsMenu()) {
+    if (slotsMenu == nullptr || sourceNode == nullptr || sourceNode->getParent() != slotsMenu) {
         return false;
     }
     int slot = 0;
-    for (int candidate = 1; candidate <= HeroBGLayer::kSlotCount; ++candidate) {
-        if (heroFrame->slotAt(candidate) == sourceNode) {
-            slot = candidate;
+    for (std::size_t candidate = 0; candidate < m_frameSlots.size(); ++candidate) {
+        if (m_frameSlots[candidate].get() == sourceNode) {
+            slot = static_cast<int>(candidate) + 1;
         }
     }
     const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
@@ -384,11 +373,9 @@ bool HeroEquipmentLayer::onDropOnList(HGDroppable* source, TDNode* node, HGDropp
                          screenGlobals().mainCity.currentHeroCardId);
         return false;
     }
-    JsonCore::Value slots = slotMapOf(*card);
-    const std::string slotKey = std::to_string(slot);
-    m_replacedItemId = RecordView(slots)[slotKey].asInt();
-    slots[slotKey] = 0;
-    sendSlots(slots, &HeroEquipmentLayer::onUnequipResponse);
+    const HeroEquipmentRules::SlotChange change = HeroEquipmentRules::takeOff(*card, slot);
+    m_replacedItemId = change.replacedItemId;
+    sendSlots(change.slots, &HeroEquipmentLayer::onUnequipResponse);
     return false;
 }
 
@@ -410,27 +397,15 @@ void HeroEquipmentLayer::onEquipResponse(GameServiceResponse* response)
         return;
     }
     updateCell(m_activeIndex);
-    if (m_replacedItemId != 0) {
-        for (auto it = m_cellIndex.getBegin(); it != m_cellIndex.getEnd(); ++it) {
-            if (RecordView(it->second)["id"].asInt() == m_replacedItemId) {
-                updateCell(std::stoi(it->first));
-                break;
-            }
-        }
-    }
+    updateCell(HeroEquipmentRules::positionOfItem(m_cellIndex, m_replacedItemId));
 }
 
 void HeroEquipmentLayer::onUnequipResponse(GameServiceResponse* response)
 {
-    if (!acceptReply(response) || m_replacedItemId == 0) {
+    if (!acceptReply(response)) {
         return;
     }
-    for (auto it = m_cellIndex.getBegin(); it != m_cellIndex.getEnd(); ++it) {
-        if (RecordView(it->second)["id"].asInt() == m_replacedItemId) {
-            updateCell(std::stoi(it->first));
-            break;
-        }
-    }
+    updateCell(HeroEquipmentRules::positionOfItem(m_cellIndex, m_replacedItemId));
 }
 
 void HeroEquipmentLayer::updateCell(int position)

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <vector>
 #include "engine/layouts/HGDroppableMenuItemImage.h"
+
+#include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControlButton.h"
 #include "json/JsonValue.h"
 #include "screens/heroes/HeroPage.h"
 #include "shell/kit/GameLayer.h"
 
 class HGVList;
-class HeroBGLayer;
 
 // The hero frame's equipment page ("08_yingxiong_zhuangbei"): the player's equipment four to
 // a row ("99_item_small" cells, best quality first), all of it or the items of one slot. An
@@ -16,7 +18,8 @@ class HeroBGLayer;
 // from a slot back onto the list. Every change is one "rcard.set_equip" with the card's whole
 // slot map; nothing moves until the reply, which updates only the two cells concerned. Reads
 // the current hero from screenGlobals().mainCity.currentHeroCardId; sends nothing for a card
-// the player lacks. Main thread.
+// the player lacks. It works on the frame's slots, marks and description handed to it when the
+// frame opens it (HeroEquipmentFrameNodes); the rules are HeroEquipmentRules. Main thread.
 class HeroEquipmentLayer : public GameLayer<HeroEquipmentLayer>, public HeroEquipmentPage {
 public:
     static constexpr char kLayout[] = "08_yingxiong_zhuangbei";
@@ -32,6 +35,7 @@ public:
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
     // ---- what the frame calls ----
+    void workOnFrame(const HeroEquipmentFrameNodes& nodes) override;
     void refreshCardValues() override;
     // Keeps the equipment of the slot (0: all) in the list's order and marks the frame's box of
     // that slot; fillList shows it.
@@ -60,7 +64,9 @@ private:
     void onEquipResponse(GameServiceResponse* response);
     void onUnequipResponse(GameServiceResponse* response);
 
-    HeroBGLayer* frame();
+    // The frame's nodes, or null while they are gone (or were never handed over).
+    tide::TDNode* frameSlotMarks() const { return static_cast<tide::TDNode*>(m_frameMarks.get()); }
+    HGMenu* frameSlotsMenu() const;
     tide::TDNode* makeCell(int position);
     void fillCell(tide::TDNode* cell, int position);
     // Builds the slot map with the item at the list position in its own slot; false (nothing
@@ -73,6 +79,10 @@ private:
     void showOwnerOnCell(int cardId, tide::TDNode* cell);
 
     JsonCore::Array m_equipList;
+    tide::TDWeakRef m_frameMarks;
+    tide::TDWeakRef m_frameDescription;
+    tide::TDWeakRef m_frameSlotsMenu;
+    std::vector<tide::TDWeakRef> m_frameSlots;
     Retained<tide::extension::TDControlButton> m_cancelFilterButton;
     Retained<HGDroppableMenuItemImage> m_listArea;
     int m_replacedItemId = 0;

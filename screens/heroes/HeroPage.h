@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/layouts/HGDroppableMenuItemImage.h"
 #include "shell/common/ScreenCatalogue.h"
 
@@ -7,10 +9,27 @@
 // "HeroTroopLayer"): the page implements its interface, and the frame calls it while the page
 // lives as its child. A page that does not implement it is only shown and hidden. Main thread.
 
+class HGMenu;
+
+// The frame's nodes the equipment page works on, handed to it as the frame opens it (borrowed:
+// the page holds them weakly).
+struct HeroEquipmentFrameNodes {
+    // The slot marks, tagged 1 to 5.
+    tide::TDNode* slotMarks = nullptr;
+    // The equipment description; its value rows stand at tag 20.
+    tide::TDNode* description = nullptr;
+    // The menu holding the five slots, and the slots 1 to 5 in order.
+    HGMenu* slotsMenu = nullptr;
+    std::vector<tide::TDNode*> slots;
+};
+
 // The equipment page: the items the current hero may wear, dragged onto the frame's five slots.
 class HeroEquipmentPage {
 public:
     virtual ~HeroEquipmentPage() = default;
+    // The frame's nodes, handed over once as the frame opens the page (none when the page is
+    // opened alone).
+    virtual void workOnFrame(const HeroEquipmentFrameNodes& /*nodes*/) {}
     // Writes the current hero's values into the frame's equipment description.
     virtual void refreshCardValues() = 0;
     // Keeps the items of the slot (1 to 5; 0 all) in the page's list and marks that slot.

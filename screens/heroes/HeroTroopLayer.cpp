@@ -10,14 +10,15 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "screens/heroes/HeroScreens.h"
-#include "screens/heroes/SoldiersEvolutionLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/heroes/HeroScreens.h"
+#include "screens/heroes/SoldiersEvolutionLayer.h"
+#include "screens/heroes/TroopRules.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -37,67 +38,6 @@ constexpr int kBlinkTag = 1;
 constexpr int kBlinkActionTag = 0x7b1;
 constexpr char kLevelUpTimeline[] = "shengji";
 constexpr char kResourceIconFolder[] = "tdb/tdbResources/resources/";
-
-// What a troop cost in a currency shows: its icon, and what a shortfall tells for a level
-// (a dialog whose Ok opens the shop, or a tip) and for a change of troop (always a tip).
-struct TroopCurrency {
-    const char* type;
-    const char* icon;
-    Refusal levelShort;
-    const char* degreeTip;
-};
-const TroopCurrency kTroopCurrencies[] = {
-    {"rum", "resource_rumx30.png", {RefusalShow::Confirm, "@no_resource_11"}, "@no_resource_26"},
-    {"copper", "resource_copperx30.png", {RefusalShow::Confirm, "@no_resource_10"}, "@no_resource_25"},
-    {"gold", "resource_goldx30.png", {RefusalShow::Tip, "@no_resource_28"}, "@no_resource_28"},
-    {"cash", "zuanshi.png", {RefusalShow::Confirm, "@no_resource_9"}, "@no_resource_27"},
-    {"compass", "resource_compassx30.png", {RefusalShow::Confirm, "@no_resource_40"}, "@no_resource_33"},
-    {"mana", "resource_manax30.png", {RefusalShow::Tip, "@no_resource_34"}, "@no_resource_34"},
-};
-
-const TroopCurrency* troopCurrency(const std::string& type)
-{
-    for (const TroopCurrency& currency : kTroopCurrencies) {
-        if (type == currency.type) {
-            return &currency;
-        }
-    }
-    return nullptr;
-}
-
-const std::vector<Shortfall>& levelShortfalls()
-{
-    static const std::vector<Shortfall> shortfalls = [] {
-        std::vector<Shortfall> list;
-        for (const TroopCurrency& currency : kTroopCurrencies) {
-            list.push_back(Shortfall{currency.type, currency.levelShort});
-        }
-        return list;
-    }();
-    return shortfalls;
-}
-
-const std::vector<Shortfall>& degreeShortfalls()
-{
-    static const std::vector<Shortfall> shortfalls = [] {
-        std::vector<Shortfall> list;
-        for (const TroopCurrency& currency : kTroopCurrencies) {
-            list.push_back(Shortfall{currency.type, {RefusalShow::Tip, currency.degreeTip}});
-        }
-        return list;
-    }();
-    return shortfalls;
-}
-
-// A known currency the player holds less than amount of.
-bool currencyShort(const std::string& type, int amount)
-{
-    if (troopCurrency(type) == nullptr) {
-        return false;
-    }
-    const std::optional<int> balance = currencyBalance(type);
-    return balance.has_value() && *balance < amount;
-}
 
 const JsonCore::Value* troopHeroCard(int cardId)
 {
@@ -276,8 +216,8 @@ void HeroTroopLayer::refreshTroop()
         showTroopPicture(m_troopPic, row.pic);
         updateNextTroop();
         updateUpgradeCost(m_currentTroopKey);
-        setNodeVisible(readyMark, m_baseCostEnough && m_scrollCostNode != nullptr && m_scrollCostNode->isVisible() &&
-                                      m_scrollEnough);
+        setNodeVisible(readyMark, m_scrollCostNode != nullptr &&
+                                      troop_rules::readyMarkShown(m_levelUpCost, m_baseCostEnough, m_scrollEnough));
     } else {
         updateUpgradeCost(m_nextTroopKey);
         setNodeVisible(readyMark, false);
@@ -328,13 +268,9 @@ void HeroTroopLayer::updateNextTroop()
         setNodeVisible(m_noUpTroopHideNode, false);
         return;
     }
-    const RecordView step = RecordView(TroopListTable)[cardRow->troop_list]["troop_list"][m_currentTroopKey];
-    if (step.isNull()) {
-        setNodeVisible(m_noUpTroopHideNode, false);
-        return;
-    }
-    m_nextTroopKey = step["next_troop"].asText();
-    m_evolveCosts = step["cost_list"].asArray();
+    troop_rules::NextTroop next = troop_rules::nextTroopOf(cardRow->troop_list, m_currentTroopKey);
+    m_nextTroopKey = next.key;
+    m_evolveCosts = next.costs;
     if (m_nextTroopKey.empty()) {
         setNodeVisible(m_noUpTroopHideNode, false);
         return;
@@ -355,10 +291,9 @@ void HeroTroopLayer::updateNextTroop()
         return;
     }
     // Red tells a shortfall: a currency the player holds enough of is not one.
-    const std::string type = cost["type"].asText();
-    const bool enough = troopCurrency(type) != nullptr ? !currencyShort(type, needed) : needed <= 0;
     setNodeText(m_evoluteResNumLabel, std::to_string(needed));
-    colourCost(m_evoluteResNumLabel, enough, cost_colours::kWhite);
+    colourCost(m_evoluteResNumLabel, troop_rules::currencyCostShownEnough(cost["type"].asText(), needed),
+               cost_colours::kWhite);
 }
 
 void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
@@ -373,7 +308,8 @@ void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
         setNodeVisible(m_levelUpEnableNode, false);
         setNodeVisible(m_levelUpDisableNode, true);
     }
-    if (levelRow["maxlv"].asInt() <= level) {
+    m_levelUpCost = troop_rules::levelUpCostOf(levelRow, level);
+    if (m_levelUpCost.atMax) {
         setNodeVisible(m_scrollCostNode, false);
         setNodeVisible(m_baseCostNode, false);
         setNodeVisible(m_levelUpEnableNode, false);
@@ -383,31 +319,26 @@ void HeroTroopLayer::updateUpgradeCost(const std::string& troopKey)
 
     setNodeVisible(m_baseCostNode, true);
     setNodeVisible(m_scrollCostNode, false);
-    const int cost = levelRow["upgradenum"].asInt() * (level + 1);
-    const std::string type = levelRow["upgradecardnumtype"].asText();
     TDNode* amount = nodeAtPath(m_baseCostNode, {0});
-    setNodeText(amount, std::to_string(cost));
-    if (const TroopCurrency* currency = troopCurrency(type)) {
+    setNodeText(amount, std::to_string(m_levelUpCost.amount));
+    if (const troop_rules::TroopCurrency* currency = troop_rules::troopCurrency(m_levelUpCost.currency)) {
         std::string icon;
         getResFullPath(icon, currency->icon, kResourceIconFolder);
         showPictureOn(nodeAtPath(m_baseCostNode, {1}), icon, "");
     }
-    m_baseCostEnough = !currencyShort(type, cost);
+    m_baseCostEnough = !troop_rules::currencyShort(m_levelUpCost.currency, m_levelUpCost.amount);
     colourCost(amount, m_baseCostEnough, cost_colours::kWhite);
 
     m_scrollEnough = false;
-    // Past the end of the list a level needs no scroll.
-    const int needed = levelRow["upgradescrollnum"].at(static_cast<unsigned>(level)).asInt();
-    const std::string scroll = levelRow["upgradescroll"].asText();
-    if (needed == 0 || scroll.empty()) {
+    if (m_levelUpCost.scrolls == 0) {
         return;
     }
     setNodeVisible(m_scrollCostNode, true);
-    const int owned = firstStackCount(scroll);
-    m_itemSourceKey = scroll;
+    const int owned = firstStackCount(m_levelUpCost.scroll);
+    m_itemSourceKey = m_levelUpCost.scroll;
     TDNode* label = nodeAtPath(m_scrollCostNode, {0});
-    m_scrollEnough = showHaveNeed(label, owned, needed, cost_colours::kYellow,
-                                  lookUpText(RecordView(ItemTable)[scroll]["name"].asText()));
+    m_scrollEnough = showHaveNeed(label, owned, m_levelUpCost.scrolls, cost_colours::kYellow,
+                                  lookUpText(RecordView(ItemTable)[m_levelUpCost.scroll]["name"].asText()));
 }
 
 void HeroTroopLayer::updateEvolveReadiness()
@@ -415,16 +346,9 @@ void HeroTroopLayer::updateEvolveReadiness()
     if (m_noUpTroopHideNode == nullptr || !m_noUpTroopHideNode->isVisible()) {
         return;
     }
-    for (unsigned i = 0; i < m_evolveCosts.getSize(); ++i) {
-        const RecordView cost(m_evolveCosts[i]);
-        const std::string type = cost["type"].asText();
-        const int needed = cost["num"].asInt();
-        const bool isShort = classifyAwardType(type) == kAwardKindItem ? ownedItemCount(cost["key"].asText()) < needed
-                                                                       : currencyShort(type, needed);
-        if (isShort) {
-            setNodeVisible(m_enableEvoluteNode, false);
-            return;
-        }
+    if (!troop_rules::changeAffordable(m_evolveCosts)) {
+        setNodeVisible(m_enableEvoluteNode, false);
+        return;
     }
     setNodeVisible(m_enableEvoluteNode, true);
     TDNode* blink = nodeAtPath(m_enableEvoluteNode, {kBlinkTag});
@@ -467,8 +391,8 @@ void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension
                callfuncO_selector(HeroTroopLayer::openItemSource));
         return;
     }
-    const int cost = levelRow["upgradenum"].asInt() * (level + 1);
-    if (!checkBalance(levelRow["upgradecardnumtype"].asText(), cost, levelShortfalls(), this,
+    const troop_rules::LevelUpCost cost = troop_rules::levelUpCostOf(levelRow, level);
+    if (!checkBalance(cost.currency, cost.amount, troop_rules::levelShortfalls(), this,
                       callfuncO_selector(HeroTroopLayer::openShop))) {
         return;
     }
@@ -502,7 +426,7 @@ void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDC
                        callfuncO_selector(HeroTroopLayer::openItemSource));
                 return;
             }
-        } else if (!checkBalance(type, needed, degreeShortfalls(), this)) {
+        } else if (!checkBalance(type, needed, troop_rules::degreeShortfalls(), this)) {
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "screens/heroes/HeroPage.h"
+#include "screens/heroes/TroopRules.h"
 #include "shell/kit/GameLayer.h"
 
 // The hero frame's troop page ("08_yingxiong_bingzhong_new"): the troop the current hero
@@ -16,7 +17,8 @@
 // change ("rtroop.degree"), after which the before/after pop-up opens. The next troop can be
 // previewed at level 0. Shortfalls are told before anything is sent: a missing scroll or item
 // offers the item-source pop-up ("DropLinkLayer"), a missing currency the shop ("ShoppeLayer")
-// or a tip. Reads the current hero from screenGlobals().mainCity.currentHeroCardId. Main thread.
+// or a tip. Reads the current hero from screenGlobals().mainCity.currentHeroCardId. What it
+// decides without a node is in TroopRules.h. Main thread.
 class HeroTroopLayer : public GameLayer<HeroTroopLayer>, public HeroTroopPage {
 public:
     static constexpr char kLayout[] = "08_yingxiong_bingzhong_new";
@@ -63,6 +65,8 @@ private:
     std::string m_currentTroopKey;
     std::string m_nextTroopKey;
     JsonCore::Array m_evolveCosts;
+    // The next level of the troop drawn (troop_rules::levelUpCostOf).
+    troop_rules::LevelUpCost m_levelUpCost;
     std::string m_itemSourceKey;
     bool m_baseCostEnough = false;
     bool m_scrollEnough = false;

@@ -24,7 +24,8 @@ class SortCardsLayerModule;
 // working line-up (FormationRules) lives on the screen until it is saved ("rplayer.set_lineup"),
 // which every way out does first. Opens the hero frame over itself (hidden under it, shown
 // again with the hero refreshed when it closes) and the affection screen ("AffectionLayer") as
-// its child (the cards taken afresh when it closes). Modal. Main thread.
+// its child (the cards taken afresh when it closes). The rest of what it decides without a node
+// is in LineupRules.h. Modal. Main thread.
 class LineupLayer : public GameLayer<LineupLayer> {
 public:
     static constexpr char kLayout[] = "16_buzhen";
@@ -109,8 +110,6 @@ private:
     void checkFormationGuide();
     void redrawLineupLater(float dt);
 
-    // The card list's index of the card id; -1 when it is not listed.
-    int indexOfCard(int cardId) const;
     // A card cell's mark of the status (none for 0) and its drag slot (off while marked).
     void markCell(int index, int status);
     HGDroppableMenuItemImage* placeDroppable(int place) const;
@@ -121,7 +120,8 @@ private:
     SortCardsLayerModule* m_sortMenu = nullptr;  // a child
     bool m_firstSort = true;
     int m_sortKind = 0;
-    int m_closeAfterSave = 0;
+    // The save under way was asked by the Ensure button (not Close or Refresh).
+    bool m_saveFromButton = true;
     bool m_refresh = false;
     bool m_shownFromSlot = false;
     int m_shownCardId = 0;

@@ -127,8 +127,32 @@ void BackpackLayer::onViewCard(tide::TDObject* sender)
         tide::logMessage("%s: no card at index %d", kView, index);
         return;
     }
-    openScreen<CardAttributeLayer>(
-        this, CardAttributeLayer::Args{RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt()});
+    openForResult<CardAttributeLayer>(
+        this, CardAttributeLayer::Args{RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt(), m_cards},
+        resultTo(this, &BackpackLayer::onCardChanged));
+}
+
+void BackpackLayer::onCardChanged(const BagCardChange& change)
+{
+    switch (change.what) {
+        case BagCardChange::What::Locked:
+        case BagCardChange::What::Unlocked:
+            for (unsigned i = 0; i < m_cards.getSize(); ++i) {
+                if (RecordView(m_cards[i])["id"].asInt() == change.cardId) {
+                    m_cards[i]["lock"] = JsonCore::Value(change.what == BagCardChange::What::Locked ? 1 : 0);
+                }
+            }
+            return;
+        case BagCardChange::What::Sold: {
+            sortCards(nullptr);
+            const PlayerRecord& player = playerRecord();
+            setNodeText(m_cardNum, std::to_string(player.cards.getSize()) + "/" + std::to_string(player.maxCardCount));
+            return;
+        }
+        case BagCardChange::What::Closed:
+            rebuildCells();
+            return;
+    }
 }
 
 void BackpackLayer::onUnlockBag(tide::TDObject* sender, tide::extension::TDControlEvent event)

@@ -9,6 +9,7 @@
 #include "shell/views/PagedCardGrid.h"
 
 class SortCardsLayerModule;
+struct BagCardChange;
 
 // The bag's card tab ("10_beibao_xinxi", loaded by the bag frame as "BackpackLayer"): every card
 // the player holds as half-size big cards, eight to a page, one page built per frame, in the
@@ -40,6 +41,8 @@ public:
     SortCardsLayerModule* getSortMenu() const { return m_sortMenu; }
 
 private:
+    // What the card detail it opened changed.
+    void onCardChanged(const BagCardChange& change);
     void toggleSortMenu(tide::TDObject* sender);
     void onViewCard(tide::TDObject* sender);
     void onUnlockBag(tide::TDObject* sender, tide::extension::TDControlEvent event);

@@ -6,7 +6,6 @@
 #include "engine/base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
-#include "screens/inventory/BackpackLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -106,19 +105,18 @@ int CardAttributeLayer::stateMarkOf(const JsonCore::Value& value)
 void CardAttributeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     m_cardId = args().cardId;
+    m_cards = args().cards;
 }
 
 void CardAttributeLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
-    BackpackLayer* owner = bag();
-    if (owner == nullptr) {
-        tide::logMessage("%s: opened outside the card bag; nothing to show", kView);
+    if (m_cards.getSize() == 0) {
+        tide::logMessage("%s: opened without the card bag's cards; nothing to show", kView);
         return;
     }
-    const JsonCore::Array& cards = owner->cards();
-    for (unsigned i = 0; i < cards.getSize(); ++i) {
-        if (RecordView(cards[i])["id"].asInt() == m_cardId) {
+    for (unsigned i = 0; i < m_cards.getSize(); ++i) {
+        if (RecordView(m_cards[i])["id"].asInt() == m_cardId) {
             m_current = static_cast<int>(i);
             showCard();
             return;
@@ -132,18 +130,12 @@ bool CardAttributeLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event
     return true;
 }
 
-BackpackLayer* CardAttributeLayer::bag()
-{
-    return dynamic_cast<BackpackLayer*>(getParent());
-}
-
 JsonCore::Value* CardAttributeLayer::currentCard()
 {
-    BackpackLayer* owner = bag();
-    if (owner == nullptr || m_current < 0 || m_current >= static_cast<int>(owner->cards().getSize())) {
+    if (m_current < 0 || m_current >= static_cast<int>(m_cards.getSize())) {
         return nullptr;
     }
-    return &owner->cards()[static_cast<unsigned>(m_current)];
+    return &m_cards[static_cast<unsigned>(m_current)];
 }
 
 void CardAttributeLayer::showLockState(bool locked)
@@ -183,12 +175,11 @@ void CardAttributeLayer::showCard()
 
 void CardAttributeLayer::stepTo(int index)
 {
-    BackpackLayer* owner = bag();
-    if (owner == nullptr || m_current < 0 || index < 0 || index >= static_cast<int>(owner->cards().getSize())) {
+    if (m_current < 0 || index < 0 || index >= static_cast<int>(m_cards.getSize())) {
         return;
     }
     m_current = index;
-    m_cardId = RecordView(owner->cards()[static_cast<unsigned>(index)])["id"].asInt();
+    m_cardId = RecordView(m_cards[static_cast<unsigned>(index)])["id"].asInt();
     showCard();
 }
 
@@ -234,6 +225,7 @@ void CardAttributeLayer::onLockReply(GameServiceResponse* response)
     if (JsonCore::Value* card = currentCard()) {
         (*card)["lock"] = JsonCore::Value(1);
     }
+    handResult(BagCardChange{BagCardChange::What::Locked, m_cardId});
     showLockState(true);
     setVisibleAtPath(m_statusNode, {kLockMark}, true);
     showTip(lookUpText("@pop_bag_3"));
@@ -258,6 +250,7 @@ void CardAttributeLayer::onUnlockReply(GameServiceResponse* response)
     if (JsonCore::Value* card = currentCard()) {
         (*card)["lock"] = JsonCore::Value(0);
     }
+    handResult(BagCardChange{BagCardChange::What::Unlocked, m_cardId});
     showLockState(false);
     setVisibleAtPath(m_statusNode, {kLockMark}, false);
     showTip(lookUpText("@pop_bag_4"));
@@ -300,21 +293,13 @@ void CardAttributeLayer::onSellReply(GameServiceResponse* response)
                             card["sale_copper"].asText()}));
     }
     playSoundEffect(kSaleSound, false);
-    BackpackLayer* owner = bag();
-    if (owner != nullptr) {
-        owner->sortCards(nullptr);
-        const PlayerRecord& player = playerRecord();
-        setNodeText(owner->cardNumLabel(),
-                    std::to_string(player.cards.getSize()) + "/" + std::to_string(player.maxCardCount));
-    }
+    handResult(BagCardChange{BagCardChange::What::Sold, m_cardId});
     closeNow();
 }
 
 void CardAttributeLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (BackpackLayer* owner = bag()) {
-        owner->rebuildCells();
-    }
+    handResult(BagCardChange{BagCardChange::What::Closed, m_cardId});
     closeNow();
 }
 

@@ -4,23 +4,44 @@
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
-class BackpackLayer;
+// What the card detail hands back to the card bag that opened it.
+struct BagCardChange {
+    enum class What {
+        // The server locked or unlocked the card (cardId).
+        Locked,
+        Unlocked,
+        // The card was sold: the bag lists the rest again.
+        Sold,
+        // The detail closed: the bag redraws its cells.
+        Closed,
+    };
+    What what = What::Closed;
+    int cardId = 0;
+};
 
 // One card of the card bag in full ("10_beibao_kapian"), opened by the bag over itself on the
 // card its opener names: the big card with its name, level, cap,
 // description and state mark; stepping through the bag's order without wrapping; locking,
 // unlocking and selling for copper. A card held on an island, in an affection, in the arena
 // or the line-up, or a superior card refuses a lock or a sale with a tip and sends nothing.
-// It works on the bag's cards in place, so lock changes show on the bag's cells when it
-// closes. Modal while it is up. Main thread.
-class CardAttributeLayer : public GameLayer<CardAttributeLayer> {
+// It works on the bag's cards as handed over and hands each change back to the bag
+// (BagCardChange), so lock changes show on the bag's cells when it closes. Modal while it is
+// up. Main thread.
+class CardAttributeLayer : public GameLayer<CardAttributeLayer>, public HandsResult<BagCardChange> {
 public:
     static constexpr char kLayout[] = "10_beibao_kapian";
     struct Args {
         // The card shown first; the screen then keeps its own.
         int cardId = 0;
-        static void fields(ArgFields<Args>& f) { f.field("cardId", &Args::cardId); }
+        // The bag's cards in its order (copies of the player's card objects).
+        JsonCore::Array cards;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("cardId", &Args::cardId);
+            f.field("cards", &Args::cards);
+        }
     };
     static void bindings(Bindings<CardAttributeLayer>& b);
 
@@ -54,9 +75,10 @@ private:
     bool checkActionBlocked(Action action);
     void stepTo(int index);
     void showLockState(bool locked);
-    BackpackLayer* bag();
     JsonCore::Value* currentCard();
 
+    // The bag's cards as handed over, kept in step with the changes handed back.
+    JsonCore::Array m_cards;
     Retained<tide::TDLabelTTF> m_name;
     Retained<tide::TDLabelTTF> m_level;
     Retained<tide::TDLabelTTF> m_maxLevel;

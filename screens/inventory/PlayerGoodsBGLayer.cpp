@@ -1,6 +1,7 @@
 #include "screens/inventory/PlayerGoodsBGLayer.h"
 
 #include "engine/render/TDSprite.h"
+#include "screens/inventory/StorehouseLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -28,6 +29,11 @@ void PlayerGoodsBGLayer::bindings(Bindings<PlayerGoodsBGLayer>& b)
     b.control("CloseBtn", &PlayerGoodsBGLayer::onClose);
 }
 
+void PlayerGoodsBGLayer::onStorehouseLeaves(const StorehouseLeaves& /*leaves*/)
+{
+    closeNow();
+}
+
 void PlayerGoodsBGLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     m_tabs = TabFrame::attach(this);
@@ -38,7 +44,15 @@ void PlayerGoodsBGLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNod
     m_tabs->addTab(
         kBagTabBackpack, [this] { return loadNamed("BackpackLayer", this); }, m_selectPack);
     m_tabs->addTab(
-        kBagTabStorehouse, [this] { return loadNamed("StorehouseLayer", this); }, m_selectStorage);
+        kBagTabStorehouse,
+        [this]() -> tide::TDNode* {
+            tide::TDNode* page = loadNamed("StorehouseLayer", this);
+            if (auto* storehouse = dynamic_cast<HandsResult<StorehouseLeaves>*>(page)) {
+                storehouse->setResultRoad(resultTo(this, &PlayerGoodsBGLayer::onStorehouseLeaves));
+            }
+            return page;
+        },
+        m_selectStorage);
     m_tabs->addTab(
         kBagTabAwards, [this] { return loadNamed("AwardsLayer", this); }, m_selectAward);
 

@@ -6,6 +6,7 @@
 #include "shell/kit/GameLayer.h"
 
 class TabFrame;
+struct StorehouseLeaves;
 
 // The bag: a modal full-screen frame holding the player's possessions in three tabs, the card
 // bag ("BackpackLayer"), the storehouse ("StorehouseLayer") and the award box ("AwardsLayer"),
@@ -35,6 +36,8 @@ public:
     void closeFrame() override { closeNow(); }
 
 private:
+    // The storehouse leaves for a smithy there is none of here: the bag closes.
+    void onStorehouseLeaves(const StorehouseLeaves& leaves);
     void showBackpackTab(tide::TDObject* sender);
     void showStorehouseTab(tide::TDObject* sender);
     void showAwardsTab(tide::TDObject* sender);

@@ -14,7 +14,6 @@
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "screens/inventory/PlayerGoodsBGLayer.h"
 #include "screens/inventory/ShoppeBGLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
 #include "screens/inventory/StorehouseRules.h"
@@ -300,9 +299,7 @@ void StorehouseLayer::onStrengthenItem(tide::TDObject* sender, tide::extension::
     // The bag closes for the smithy, taking this storehouse with it; away from the city and
     // the chapters there is no smithy to show.
     if (currentSceneKind != kSceneKindMainCity && currentSceneKind != kSceneKindChapter) {
-        if (auto* frame = dynamic_cast<PlayerGoodsBGLayer*>(getParent())) {
-            frame->closeNow();
-        }
+        handResult(StorehouseLeaves{});
         return;
     }
     JsonCore::Object args;

@@ -11,6 +11,7 @@
 #include "json/JsonValue.h"
 #include "screens/inventory/StorehouseRules.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class HGVList;
 class RecordView;
@@ -21,8 +22,10 @@ class RecordView;
 // strengthen at the smithy, and, on the All tab's last cell, buying more cells. The grid is
 // rebuilt from the player record on every item change, also while the tab is hidden; the
 // selection survives a rebuild by its index, and the scroll position kept before a sale or a
-// box opening is put back. Main thread.
-class StorehouseLayer : public GameLayer<StorehouseLayer> {
+// box opening is put back. Away from the city and the chapters, strengthening hands
+// StorehouseLeaves back to the bag that opened it, which closes. Main thread.
+struct StorehouseLeaves {};
+class StorehouseLayer : public GameLayer<StorehouseLayer>, public HandsResult<StorehouseLeaves> {
 public:
     static constexpr char kLayout[] = "10_cangku_xinxi";
     // The key-box count pop-up, read with the storehouse as owner.

@@ -8,7 +8,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "screens/pvp/ContestIslandPopInfoLayer.h"
 #include "screens/pvp/ContestIslandScene.h"
 #include "screens/pvp/IslandRules.h"
 #include "shell/kit/Checks.h"
@@ -152,10 +151,7 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
         if (ContestIslandScene* scene = ContestIslandScene::running()) {
             scene->requestIslandList();
         }
-        auto* popup = dynamic_cast<ContestIslandPopInfoLayer*>(getParent());
-        if (popup != nullptr) {
-            popup->closeNow();
-        } else {
+        if (!handResult(IslandDecided{})) {
             closeNow();
         }
         return;

@@ -7,6 +7,7 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class CardStrip;
 class GameServiceResponse;
@@ -15,11 +16,14 @@ struct RefusedReply;
 // Where the player picks the one hero card that fights for an island: his free hero cards of
 // the grade's levels in a sortable strip, the chosen one drawn large, and the fight button.
 // A reply with a battle saves the map's view and plays it as an island battle; one without a
-// battle asks for the list again and closes the pop-up under it with this screen. Two refusals
+// battle asks for the list again and hands IslandDecided to its opener (the island pop-up, which
+// closes, taking this screen with it); opened for no result, it closes alone. Two refusals
 // resolve themselves: a free island someone took meanwhile is asked about and fought with
 // status 2, a held island that has been freed is fought again at once with status 0. Main
 // thread only.
-class ContestIslandFightLayer : public GameLayer<ContestIslandFightLayer, SecondZOrderBaseLayer> {
+struct IslandDecided {};
+class ContestIslandFightLayer : public GameLayer<ContestIslandFightLayer, SecondZOrderBaseLayer>,
+                                public HandsResult<IslandDecided> {
 public:
     static constexpr char kLayout[] = "26_gudaozhengduo";
 

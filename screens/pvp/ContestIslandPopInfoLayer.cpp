@@ -90,7 +90,13 @@ void ContestIslandPopInfoLayer::onRightLeave(tide::TDObject* /*sender*/, tide::e
 
 void ContestIslandPopInfoLayer::openFightScreen(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openScreen<ContestIslandFightLayer>(this, ContestIslandFightLayer::Args{room(), args().offer});
+    openForResult<ContestIslandFightLayer>(this, ContestIslandFightLayer::Args{room(), args().offer},
+                                           resultTo(this, &ContestIslandPopInfoLayer::onIslandDecided));
+}
+
+void ContestIslandPopInfoLayer::onIslandDecided(const IslandDecided& /*decided*/)
+{
+    closeNow();
 }
 
 void ContestIslandPopInfoLayer::onLeave(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -10,6 +10,7 @@
 #include "shell/kit/GameLayer.h"
 
 class GameServiceResponse;
+struct IslandDecided;
 
 // The information pop-up of a tapped island: who holds it and for how long, what the player
 // has earned on his own island so far, or what a free island pays, in the texts of the offer;
@@ -45,6 +46,8 @@ private:
     // Leaving the island alone: the pop-up closes, nothing is sent.
     void onRightLeave(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void openFightScreen(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    // Decided without a battle: the pop-up closes, the fight screen with it.
+    void onIslandDecided(const IslandDecided& decided);
     void onLeave(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onLeaveReply(GameServiceResponse* response);
     // The tapped island's room (null when the list has none for it).

@@ -550,7 +550,7 @@ void DockChooseTargetLayer::onCloseChooseTarget(tide::TDObject* /*sender*/, tide
     if (city == nullptr) {
         return;
     }
-    city->refreshBuildingStates();
+    // The map refreshes its marks itself as it is uncovered; the warship's hint is ours to set.
     if (markerShown) {
         city->showBuildingHintMark(kBuildingWarship);
     } else {

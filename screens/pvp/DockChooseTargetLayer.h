@@ -18,8 +18,9 @@ class PopupSlot;
 // and, once over, its award is collected with a tap, or the encounter it met opens
 // (MeatWithEnemyLayer). Free searches come back over time, counted down at the bottom; with none
 // left the search asks to pay rum at the market. The city behind, hidden after a raid battle,
-// shows again when the screen comes in; closing refreshes the city's marks. Everything it shows
-// is read from the dock's record, which the replies move. Main thread only.
+// shows again when the screen comes in; closing sets the warship's guide hint (the map, uncovered,
+// refreshes its own marks). Everything it shows is read from the dock's record, which the
+// replies move. Main thread only.
 class DockChooseTargetLayer : public GameLayer<DockChooseTargetLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "03_xiji_xuanzemubiao";

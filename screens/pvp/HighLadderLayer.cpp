@@ -203,7 +203,18 @@ void HighLadderLayer::onViewOpponent(tide::TDObject* sender)
     if (button == nullptr) {
         return;
     }
-    openScreen<OpponentInfoLayer>(this, OpponentInfoLayer::Args{OpponentInfoLayer::kLadderMode, button->getTag()});
+    openForResult<OpponentInfoLayer>(this, OpponentInfoLayer::Args{OpponentInfoLayer::kLadderMode, button->getTag()},
+                                     resultTo(this, &HighLadderLayer::onRanksMoved));
+}
+
+void HighLadderLayer::onRanksMoved(const LadderRanksMoved& /*moved*/)
+{
+    requestOpponents();
+}
+
+void HighLadderLayer::onHonourExchanged(const HonourExchanged& /*exchanged*/)
+{
+    showHonour();
 }
 
 void HighLadderLayer::requestOpponents()
@@ -281,7 +292,7 @@ void HighLadderLayer::onFunctionMenu(tide::TDObject* sender, tide::extension::TD
     }
     switch (button->getTag()) {
         case kHonourShop:
-            openScreen<HighLadderShopLayer>(this);
+            openForResult<HighLadderShopLayer>(this, resultTo(this, &HighLadderLayer::onHonourExchanged));
             return;
         case kRanking:
             openScreen<HighRankingLayer>(this);

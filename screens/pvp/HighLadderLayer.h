@@ -4,7 +4,6 @@
 
 #include "engine/layouts/TDControl.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 
@@ -18,8 +17,10 @@ class HGHList;
 // a tap on it shows them in a box and marks them read. A head opens the opponent's card; the
 // function buttons open the honour shop, the ranking, the hero frame, the line-up and the
 // ladder's award tiers. After the card is told the ranks have moved, the hall asks for its
-// opponents again (LadderOpponents). Closing returns to the city. Main thread only.
-class HighLadderLayer : public GameLayer<HighLadderLayer, SecondZOrderBaseLayer>, public LadderOpponents {
+// opponents again (the card's result). Closing returns to the city. Main thread only.
+struct LadderRanksMoved;
+struct HonourExchanged;
+class HighLadderLayer : public GameLayer<HighLadderLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "39_tianti_zhujiemian";
     // One opponent's head, and the speech bubble.
@@ -40,7 +41,7 @@ public:
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
     // Sends "rmatch.init" and shows the opponents of its reply.
-    void requestOpponents() override;
+    void requestOpponents();
     // The honour label, from the player's honour (after an exchange in the shop).
     void showHonour();
 
@@ -48,6 +49,10 @@ public:
     HGHList* opponentList() const { return m_opponentList; }
 
 private:
+    // What the opponent card and the honour shop hand back.
+    void onRanksMoved(const LadderRanksMoved& moved);
+    void onHonourExchanged(const HonourExchanged& exchanged);
+
     void onViewOpponent(tide::TDObject* sender);
     void onFunctionMenu(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);

@@ -8,10 +8,9 @@
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/pvp/HighLadderLayer.h"
-#include "screens/pvp/LadderRules.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "screens/pvp/LadderRules.h"
 #include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
@@ -330,9 +329,7 @@ void HighLadderShopLayer::onBuyReply(GameServiceResponse* response)
         }
     }
     setNodeText(HonourCountLabel.get(), std::to_string(playerRecord().honor));
-    if (auto* hall = dynamic_cast<HighLadderLayer*>(getParent())) {
-        hall->showHonour();
-    }
+    handResult(HonourExchanged{});
     closeExchange();
 }
 

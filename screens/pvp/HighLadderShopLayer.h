@@ -7,6 +7,7 @@
 #include "engine/render/TDMenu.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class GameServiceResponse;
 class HGHList;
@@ -19,9 +20,11 @@ class PopupSlot;
 // opens the exchange pop-up on the goods chosen (the first at opening), where four steps set a
 // count up to what may still be bought; the shop checks the honour and a free place for a card
 // or an item before it sends "rmatch.buy", and after the purchase tells what was bought,
-// refreshes the goods' limit and the honour here and on the hall. While the pop-up is open the
-// shop's own buttons and list rest. Main thread only.
-class HighLadderShopLayer : public GameLayer<HighLadderShopLayer> {
+// refreshes the goods' limit and the honour here, and hands HonourExchanged to its opener (the
+// hall shows the honour left). While the pop-up is open the shop's own buttons and list rest.
+// Main thread only.
+struct HonourExchanged {};
+class HighLadderShopLayer : public GameLayer<HighLadderShopLayer>, public HandsResult<HonourExchanged> {
 public:
     static constexpr char kLayout[] = "39_tianti_shangdian";
     static constexpr char kCellLayout[] = "39_tianti_wupinfudong";

@@ -2,19 +2,17 @@
 
 #include <vector>
 
+#include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/JobTables.h"
 #include "data/MatchTables.h"
 #include "engine/base/TDLog.h"
-#include "engine/core/TDWeakRef.h"
-#include "screens/pvp/ArenaRules.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "shell/common/ScreenFacets.h"
 #include "foundation/TextLookup.h"
+#include "screens/pvp/ArenaRules.h"
 #include "shell/kit/AlertDialog.h"
-#include "battle/BattleHandOff.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -34,13 +32,14 @@ namespace {
 const std::vector<Shortfall> kNoEnergy = {{"energy", {RefusalShow::Tip, "@no_resource_29"}}};
 const std::vector<Shortfall> kClearCash = {{"cash", {RefusalShow::Tip, "@no_resource_32"}}};
 
-// Asks the ladder hall for its opponents once the player has read that the ranks have moved:
-// the card has closed by then. A child of the dialog, so it lives exactly as long as it.
+// Tells the card's opener that the ranks have moved once the player has read it: the card has
+// closed by then, so this keeps its result road. A child of the dialog, so it lives exactly as
+// long as it.
 class LadderRefreshOnClose : public tide::TDNode {
 public:
-    static LadderRefreshOnClose* create(tide::TDNode* hall)
+    static LadderRefreshOnClose* create(ResultRoad<LadderRanksMoved> road)
     {
-        auto* answer = new LadderRefreshOnClose(hall);
+        auto* answer = new LadderRefreshOnClose(std::move(road));
         answer->init();
         answer->autorelease();
         return answer;
@@ -48,18 +47,15 @@ public:
 
     void onClosed(tide::TDObject* /*dialog*/)
     {
-        auto* ladder = dynamic_cast<LadderOpponents*>(static_cast<tide::TDNode*>(m_hall.get()));
-        if (ladder != nullptr) {
-            ladder->requestOpponents();
-        } else {
+        if (!m_road.deliver(LadderRanksMoved{})) {
             tide::logMessage("%s: no ladder hall to ask for opponents", OpponentInfoLayer::kView);
         }
     }
 
 private:
-    explicit LadderRefreshOnClose(tide::TDNode* hall) : m_hall(hall) {}
+    explicit LadderRefreshOnClose(ResultRoad<LadderRanksMoved> road) : m_road(std::move(road)) {}
 
-    tide::TDWeakRef m_hall;
+    ResultRoad<LadderRanksMoved> m_road;
 };
 
 // The card of an arena opponent of the demo's kind, with a cool-down running.
@@ -258,7 +254,7 @@ void OpponentInfoLayer::handOverBattle(GameServiceResponse* response, int battle
 
 void OpponentInfoLayer::onRankChanged(const RefusedReply& reply)
 {
-    LadderRefreshOnClose* answer = LadderRefreshOnClose::create(getParent());
+    LadderRefreshOnClose* answer = LadderRefreshOnClose::create(resultRoad());
     if (AlertDialog* dialog =
             showDialog(lookUpText(reply.key), answer, callfuncO_selector(LadderRefreshOnClose::onClosed))) {
         dialog->addChild(answer);

@@ -6,6 +6,7 @@
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class CooldownGroupBinder;
 class GameServiceResponse;
@@ -18,9 +19,10 @@ struct RefusedReply;
 // reply's battle is played as an arena (2) or ladder (8) battle against the name shown. While
 // the arena guide waits, an arena challenge goes only once the guide's step is confirmed. A
 // ladder reply saying the ranks have moved closes the card and, once the player has read it,
-// has the ladder hall (LadderOpponents, shell/common/ScreenFacets.h) ask for its opponents
-// again. Main thread only.
-class OpponentInfoLayer : public GameLayer<OpponentInfoLayer> {
+// hands LadderRanksMoved to its opener (the ladder hall asks for its opponents again). Main
+// thread only.
+struct LadderRanksMoved {};
+class OpponentInfoLayer : public GameLayer<OpponentInfoLayer>, public HandsResult<LadderRanksMoved> {
 public:
     static constexpr char kLayout[] = "18_jingjichang_wanjiaxinxi";
     // Whose opponent: the arena's ("opp_list" of the arena load data) or the ladder's ("opp_list"

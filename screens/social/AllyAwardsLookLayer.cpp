@@ -8,11 +8,10 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDSprite.h"
+#include "foundation/TextLookup.h"
 #include "screens/social/AllyRules.h"
-#include "screens/social/FriendHub.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/SocialNodes.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -275,9 +274,8 @@ void AllyAwardsLookLayer::onClaimAward(GameServiceResponse* response)
 
 void AllyAwardsLookLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    auto* hub = dynamic_cast<FriendHub*>(getParent());
-    if (claimedFlag && hub != nullptr) {
-        hub->refreshAllyList();
+    if (claimedFlag) {
+        handResult(FriendListChanged{FriendListChanged::What::AllyList});
     }
     closeNow();
 }

@@ -4,8 +4,10 @@
 
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDMenuItemImage.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class HGVList;
 
@@ -22,7 +24,8 @@ enum AllyAwardMode {
 // award table, or one ally's gift packs with a bar towards each award and a claim button
 // ("rfriend.gain_union_award"), on a level tab and a VIP tab; it opens on the level tab.
 // Closing after a claim redraws the friends screen's ally tab. Main thread.
-class AllyAwardsLookLayer : public GameLayer<AllyAwardsLookLayer, SecondZOrderBaseLayer> {
+class AllyAwardsLookLayer : public GameLayer<AllyAwardsLookLayer, SecondZOrderBaseLayer>,
+                            public HandsResult<FriendListChanged> {
 public:
     static constexpr char kLayout[] = "27_mengyou_jiangli";
     static constexpr char kTableRowLayout[] = "27_mengyou_jianglifudong";

@@ -5,13 +5,12 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "screens/social/AllyRules.h"
-#include "screens/social/FriendHub.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/SocialFixtures.h"
 #include "screens/social/SocialNodes.h"
-#include "foundation/GameUtils.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -289,9 +288,7 @@ void AllyRequestLayer::onAnswer(GameServiceResponse* response)
     }
     // The answered friend leaves the invitations.
     setMode(ally_rules::kAllyRequestInvitations);
-    if (auto* hub = dynamic_cast<FriendHub*>(getParent())) {
-        hub->refreshAllyList();
-    }
+    handResult(FriendListChanged{FriendListChanged::What::AllyList});
 }
 
 REGISTER_SCREEN(AllyRequestLayer, openAllyCandidatesFixture);

@@ -3,8 +3,10 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class HGVList;
 class IncrementalBuilder;
@@ -17,7 +19,8 @@ class IncrementalBuilder;
 // frame; a heading of the allies and friends against the player's limits. Each change is
 // written into the friend list at once and the friends screen's ally tab redrawn after an
 // answer. Main thread.
-class AllyRequestLayer : public GameLayer<AllyRequestLayer, SecondZOrderBaseLayer> {
+class AllyRequestLayer : public GameLayer<AllyRequestLayer, SecondZOrderBaseLayer>,
+                         public HandsResult<FriendListChanged> {
 public:
     static constexpr char kLayout[] = "27_mengyou_qingqiu";
     static constexpr char kRowLayout[] = "27_mengyou_qingqiufudong";

@@ -13,7 +13,6 @@
 #include "screens/social/SeaEventNodes.h"
 #include "screens/social/SeaEventRules.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -191,9 +190,7 @@ void CrusadeMonsterLayer::onMonsterGone(const RefusedReply& reply)
 {
     // The chapter's own monster: its buttons follow the server's state again.
     if (openedFrom == sea_rules::kOpenedByChapter) {
-        if (ChapterInterface* chapter = chapterParentOf(this)) {
-            chapter->requestSeaMonster();
-        }
+        handResult(EncounterOutcome{false, false, true});
     }
     showTip(lookUpText(reply.key));
 }

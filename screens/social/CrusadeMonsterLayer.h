@@ -5,9 +5,11 @@
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "shell/common/ScreenResults.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenResult.h"
 
 // The sea-monster fight ("32_haiguaizaoyuzhan"): one sea monster, the player's own (opened by
 // the chapter interface) or a friend's (opened by the friends screen's sea-monster tab), from
@@ -17,7 +19,7 @@
 // and the battle returns to the opener's scene. Four function entries open the shop, the hero
 // frame, the line-up and this monster's records over it. Closing empties the monster's data, so
 // the next fight screen needs a fresh "monster.get_monster". Swallows every touch. Main thread.
-class CrusadeMonsterLayer : public GameLayer<CrusadeMonsterLayer> {
+class CrusadeMonsterLayer : public GameLayer<CrusadeMonsterLayer>, public HandsResult<EncounterOutcome> {
 public:
     static constexpr char kLayout[] = "32_haiguaizaoyuzhan";
     // The opener: sea_rules::kOpenedByChapter (0) or kOpenedByFriends (1).

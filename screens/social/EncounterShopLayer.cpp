@@ -14,7 +14,6 @@
 #include "foundation/TextLookup.h"
 #include "screens/social/SeaEventNodes.h"
 #include "screens/social/SeaEventRules.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -326,20 +325,13 @@ void EncounterShopLayer::onRefreshReply(GameServiceResponse* response)
 
 void EncounterShopLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (ChapterInterface* chapter = chapterParentOf(this)) {
-        if (sea_rules::shopCloseAsksForList(justMet, boughtCount, goodsCount)) {
-            chapter->requestHappyEncounterList();
-        }
-        chapter->startEncounterTimer();
-    }
+    handResult(EncounterOutcome{sea_rules::shopCloseAsksForList(justMet, boughtCount, goodsCount), true, false});
     closeNow();
 }
 
 void EncounterShopLayer::onTimeUp()
 {
-    if (ChapterInterface* chapter = chapterParentOf(this)) {
-        chapter->requestHappyEncounterList();
-    }
+    handResult(EncounterOutcome{true, false, false});
     closeNow();
 }
 

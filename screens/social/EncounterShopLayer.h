@@ -6,8 +6,10 @@
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
 #include "screens/social/EncounterArgs.h"
+#include "shell/common/ScreenResults.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenResult.h"
 
 class CountdownBinder;
 class HGVList;
@@ -18,7 +20,7 @@ class HGVList;
 // with the encounter ({"cd_end", "list", "event_id"}) and whether a battle has just met it;
 // closing (or the end of its time, which closes it) hands the chapter back its encounter timer
 // and, when needed, a fresh encounter list. Swallows every touch. Main thread.
-class EncounterShopLayer : public GameLayer<EncounterShopLayer> {
+class EncounterShopLayer : public GameLayer<EncounterShopLayer>, public HandsResult<EncounterOutcome> {
 public:
     static constexpr char kLayout[] = "40_qiyu_smsd";
     static constexpr char kGoodsRowLayout[] = "11_shangdian_wupin";

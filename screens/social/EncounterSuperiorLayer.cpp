@@ -12,7 +12,6 @@
 #include "foundation/TextLookup.h"
 #include "screens/social/SeaEventNodes.h"
 #include "screens/social/SeaEventRules.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -206,20 +205,13 @@ void EncounterSuperiorLayer::onTeachReply(GameServiceResponse* response)
 
 void EncounterSuperiorLayer::onTeachingDoneConfirmed(tide::TDObject* /*dialog*/)
 {
-    if (ChapterInterface* chapter = chapterParentOf(this)) {
-        chapter->requestHappyEncounterList();
-    }
+    handResult(EncounterOutcome{true, false, false});
     closeNow();
 }
 
 void EncounterSuperiorLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (ChapterInterface* chapter = chapterParentOf(this)) {
-        if (justMet) {
-            chapter->requestHappyEncounterList();
-        }
-        chapter->startEncounterTimer();
-    }
+    handResult(EncounterOutcome{justMet, true, false});
     closeNow();
 }
 

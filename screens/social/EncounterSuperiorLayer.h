@@ -5,8 +5,10 @@
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "screens/social/EncounterArgs.h"
+#include "shell/common/ScreenResults.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenResult.h"
 
 class CountdownBinder;
 
@@ -15,7 +17,7 @@ class CountdownBinder;
 // runs only the not-yet buttons show; when it is up he is thanked, free or for cash, and the
 // experience gained is told before the screen closes. The chapter interface opens it as its
 // child like the secret shop. Swallows every touch. Main thread.
-class EncounterSuperiorLayer : public GameLayer<EncounterSuperiorLayer> {
+class EncounterSuperiorLayer : public GameLayer<EncounterSuperiorLayer>, public HandsResult<EncounterOutcome> {
 public:
     static constexpr char kLayout[] = "40_qiyu_ymgs";
     using Args = EncounterArgs;

@@ -3,16 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/JobTables.h"
 #include "engine/base/TDLog.h"
-#include "screens/social/FriendHub.h"
-#include "screens/social/FriendRules.h"
-#include "screens/social/SocialNodes.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "battle/BattleHandOff.h"
+#include "screens/social/FriendRules.h"
+#include "screens/social/SocialNodes.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -145,9 +144,8 @@ void FriendInfoLayer::updateFriendEntry(const char* key, int value, bool remove)
     } else if (index >= 0 && friends[static_cast<unsigned>(index)].getType() == JsonCore::kObject) {
         friends[static_cast<unsigned>(index)][key] = value;
     }
-    if (auto* hub = dynamic_cast<FriendHub*>(getParent())) {
-        hub->refreshFriendCard(remove);
-    }
+    handResult(
+        FriendListChanged{remove ? FriendListChanged::What::FriendCardGone : FriendListChanged::What::FriendCard});
 }
 
 void FriendInfoLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

@@ -5,8 +5,10 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 // The player card of one entry of the friend list ("20_haoyou_wanjiaxinxi", registered as
 // "FriendInfoLayer"), a pop-up of the friends screen, which opens it with a copy of the entry:
@@ -15,8 +17,9 @@
 // ("rfriend.operate"), remove a friend after a question ("rfriend.remove"; never an ally), help
 // ("rfriend.help", its copper price checked first) and the compare battle ("rfriend.match"),
 // which hands the battle over as a friend duel. Each change is written into the player's friend
-// list and handed to the friends screen (its FriendHub, the parent). Main thread.
-class FriendInfoLayer : public GameLayer<FriendInfoLayer, SecondZOrderBaseLayer> {
+// list and handed to the friends screen (its opener, through its result road). Main thread.
+class FriendInfoLayer : public GameLayer<FriendInfoLayer, SecondZOrderBaseLayer>,
+                        public HandsResult<FriendListChanged> {
 public:
     static constexpr char kLayout[] = "20_haoyou_wanjiaxinxi";
     // The entry of the friend list shown.

@@ -282,6 +282,24 @@ void FriendLayer::switchTab(tide::TDObject* sender)
 
 // ---- the friends tab ----
 
+void FriendLayer::onFriendListChanged(const FriendListChanged& changed)
+{
+    switch (changed.what) {
+        case FriendListChanged::What::FriendCard:
+            refreshFriendCard(false);
+            return;
+        case FriendListChanged::What::FriendCardGone:
+            refreshFriendCard(true);
+            return;
+        case FriendListChanged::What::FriendTab:
+            showFriendTab();
+            return;
+        case FriendListChanged::What::AllyList:
+            refreshAllyList();
+            return;
+    }
+}
+
 void FriendLayer::showFriendTab()
 {
     refreshFriendCount();
@@ -386,12 +404,13 @@ void FriendLayer::openFriendInfo(tide::TDObject* sender)
         return;
     }
     selectedFriendIndex = index;
-    openScreen<FriendInfoLayer>(this, FriendInfoLayer::Args{friends[static_cast<unsigned>(index)]});
+    openForResult<FriendInfoLayer>(this, FriendInfoLayer::Args{friends[static_cast<unsigned>(index)]},
+                                   resultTo(this, &FriendLayer::onFriendListChanged));
 }
 
 void FriendLayer::openPlayerSearch(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openScreen<FriendSousuoLayer>(this);
+    openForResult<FriendSousuoLayer>(this, resultTo(this, &FriendLayer::onFriendListChanged));
 }
 
 void FriendLayer::onBatchHelp(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -492,12 +511,14 @@ void FriendLayer::openAllyCandidates(tide::TDObject* /*sender*/)
 
 void FriendLayer::openAllyAwards(int mode, const std::string& uid)
 {
-    openScreen<AllyAwardsLookLayer>(this, AllyAwardsLookLayer::Args{mode, uid});
+    openForResult<AllyAwardsLookLayer>(this, AllyAwardsLookLayer::Args{mode, uid},
+                                       resultTo(this, &FriendLayer::onFriendListChanged));
 }
 
 void FriendLayer::openAllyRequests(int mode)
 {
-    openScreen<AllyRequestLayer>(this, AllyRequestLayer::Args{mode});
+    openForResult<AllyRequestLayer>(this, AllyRequestLayer::Args{mode},
+                                    resultTo(this, &FriendLayer::onFriendListChanged));
 }
 
 REGISTER_SCREEN(FriendLayer, openFriendsFixture);

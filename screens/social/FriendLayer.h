@@ -3,7 +3,7 @@
 #include "engine/layouts/TDControl.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ReplyTable.h"
@@ -22,8 +22,9 @@ class TabFrame;
 // "rfriend.get_monster_list"); the tab is built once both are in: the one the opener asked for
 // (its Args), unless the player comes back from a friend duel (the friends tab) or
 // a sea-monster fight (the sea-monster tab). Its pop-ups (friend info, the search, the ally
-// requests and awards) are its children and call it back as their FriendHub. Main thread.
-class FriendLayer : public GameLayer<FriendLayer, SecondZOrderBaseLayer>, public FriendHub {
+// requests and awards) are its children and hand it back what they changed (FriendListChanged).
+// Main thread.
+class FriendLayer : public GameLayer<FriendLayer, SecondZOrderBaseLayer> {
 public:
     static constexpr char kLayout[] = "20_haoyou";
     static constexpr char kCardLayout[] = "20_haoyou_item";
@@ -42,9 +43,15 @@ public:
     // The city hides its layers before it reopens this screen after a battle: they show again.
     void onEnterTransitionDidFinish() override;
 
-    void refreshFriendCard(bool rebuild) override;
-    void showFriendTab() override;
-    void refreshAllyList() override;
+    // What a pop-up it opened changed.
+    void onFriendListChanged(const FriendListChanged& changed);
+    // The card of the friend chosen last, the friend count and the badges (rebuild false), or
+    // the whole friends tab from its first page (rebuild true: an entry went away).
+    void refreshFriendCard(bool rebuild);
+    // The friends tab from its first page.
+    void showFriendTab();
+    // The ally tab from the player record.
+    void refreshAllyList();
 
     // 0 until the lists are in, then the tab shown (or asked for last).
     int getCurrentTab() const { return currentTab; }

@@ -5,12 +5,11 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/social/FriendHub.h"
+#include "foundation/GameUtils.h"
+#include "foundation/ScreenGlobals.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/PlayerSearchRules.h"
 #include "screens/social/SocialNodes.h"
-#include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -213,9 +212,8 @@ void FriendSousuoLayer::markInvited(int index)
 void FriendSousuoLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     // An invitation was tried: the friends tab shows its new card.
-    auto* hub = dynamic_cast<FriendHub*>(getParent());
-    if (hub != nullptr && invitedIndex >= 0) {
-        hub->showFriendTab();
+    if (invitedIndex >= 0) {
+        handResult(FriendListChanged{FriendListChanged::What::FriendTab});
     }
     closeNow();
 }

@@ -3,8 +3,10 @@
 #include "engine/editbox/TDEditBoxDelegate.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDMenu.h"
+#include "screens/social/FriendListChanged.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class GameEditBox;
 class HGVList;
@@ -19,7 +21,8 @@ class IncrementalBuilder;
 // also knows the hidden test phrase that switches the session's test mode on. Main thread.
 // The box's delegate hears nothing it acts on: the search goes by the search button.
 class FriendSousuoLayer : public GameLayer<FriendSousuoLayer, SecondZOrderBaseLayer>,
-                          public tide::extension::TDEditBoxDelegate {
+                          public tide::extension::TDEditBoxDelegate,
+                          public HandsResult<FriendListChanged> {
 public:
     static constexpr char kLayout[] = "20_haoyou_sousuo";
     static constexpr char kRowLayout[] = "20_haoyou_sousuo_item";

@@ -5,16 +5,10 @@
 #include "engine/render/TDSprite.h"
 #include "foundation/TextLookup.h"
 #include "screens/social/SeaEventRules.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardViews.h"
-
-ChapterInterface* chapterParentOf(tide::TDNode* screen)
-{
-    return screen != nullptr ? dynamic_cast<ChapterInterface*>(screen->getParent()) : nullptr;
-}
 
 int seaMonsterConfig(const char* key)
 {

@@ -5,13 +5,9 @@
 namespace tide {
 class TDNode;
 }
-class ChapterInterface;
 
 // What the sea-event screens (the sea-monster tab, the fight and its records, the encounter shop
 // and superior) do alike with their nodes and tables.
-
-// The chapter interface the screen was opened on, or null when its parent is another screen.
-ChapterInterface* chapterParentOf(tide::TDNode* screen);
 
 // An integer of the sea-monster table's "config" (0 when absent).
 int seaMonsterConfig(const char* key);

@@ -55,15 +55,6 @@ public:
     virtual void startEncounterTimer() {}
 };
 
-// A screen that takes the card the card picker chose ("ChooseCardLayer", opened as the
-// screen's child in mode 3): the picker hands the card's
-// id over and then closes itself.
-class ChosenCardTaker {
-public:
-    virtual ~ChosenCardTaker() = default;
-    virtual void onCardChosen(int cardId) = 0;
-};
-
 // The story dialogue (a mission's, a guide's or an encounter's conversation) as its openers
 // call it.
 class StoryDialogue {
@@ -84,13 +75,4 @@ public:
     virtual ~ActivityBadgeEntry() = default;
     // Shows the entry's badge when the count is at least 1, hides it otherwise; counts nothing.
     virtual void showActivityBadgeByCount() = 0;
-};
-
-// The ladder hall as the opponent card calls it after the server said the ranks have moved
-// (the card has closed by then): the hall asks for its opponents again.
-class LadderOpponents {
-public:
-    virtual ~LadderOpponents() = default;
-    // Sends "rmatch.init" and shows the opponents of its reply.
-    virtual void requestOpponents() = 0;
 };

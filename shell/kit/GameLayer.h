@@ -34,25 +34,22 @@
 #include "shell/kit/TouchPriority.h"
 
 // The shape of every screen. A screen is a layer built from its layout; it derives from
-// GameLayer<Screen> (or GameLayer<Screen, PopBaseLayer>, ... for the other bases), declares
-// what its opener hands it (Args) and in one table what its layout binds and what it listens to:
+// GameLayer<Screen> (on ScreenLayer) or GameLayer<Screen, Base> for another base
+// (shell/kit/BaseLayers.h), declares what its opener hands it as a typed Args when it takes
+// anything (openScreen, below), and in one table what its layout binds and what it listens to.
+// TavernEnlistLayer (screens/buildings), shortened:
 //
-//     class TavernEnlistLayer : public GameLayer<TavernEnlistLayer, PopBaseLayer> {
+//     class TavernEnlistLayer : public GameLayer<TavernEnlistLayer, ScreenLayer> {
 //     public:
-//         static constexpr char kLayout[] = "tavern_enlist";
-//         struct Args {
-//             int slot = 0;
-//             static void fields(ArgFields<Args>& f) { f.field("slot", &Args::slot); }
-//         };
+//         static constexpr char kLayout[] = "04_zhengzhaoshuishou";
 //         static void bindings(Bindings<TavernEnlistLayer>& b)
 //         {
-//             b.member("CoolDownLabel", &TavernEnlistLayer::m_coolDown);
-//             b.path("AwardIcon", {3, 1});
-//             b.control("EnlistBtn", &TavernEnlistLayer::onEnlist);
+//             b.member("EnlistSoldiersCountLabel", &TavernEnlistLayer::m_countLabel);
+//             b.control("EnsureBtn", &TavernEnlistLayer::onEnlist);
 //         }
 //         ...
 //     private:
-//         Retained<tide::TDLabelTTF> m_coolDown;
+//         Retained<tide::TDLabelTTF> m_countLabel;
 //     };
 //     DEFINE_LAYER_LOADER(TavernEnlistLayer);
 //

@@ -10,8 +10,6 @@ using tide::TDNode;
 
 namespace {
 
-constexpr float kSecond = 1.0f;
-
 tide::TDLabelProtocol* labelOf(TDNode* node)
 {
     return dynamic_cast<tide::TDLabelProtocol*>(node);
@@ -54,7 +52,7 @@ bool TimeBinder::canBind(const char* what, TDNode* screen, const EndTimeSource& 
     return true;
 }
 
-void TimeBinder::start(EndTimeSource endTime)
+void TimeBinder::start(EndTimeSource endTime, float interval)
 {
     m_endTime = std::move(endTime);
     m_ticking = true;
@@ -64,7 +62,7 @@ void TimeBinder::start(EndTimeSource endTime)
         m_ticking = false;
         return;
     }
-    schedule(schedule_selector(TimeBinder::onSecond), kSecond);
+    schedule(schedule_selector(TimeBinder::onSecond), interval);
 }
 
 void TimeBinder::tickNow()
@@ -97,17 +95,21 @@ void TimeBinder::refresh(bool fromTick)
 
 // ---- RefreshBinder ----
 
-RefreshBinder* RefreshBinder::attach(TDNode* screen, std::function<void()> refresh)
+RefreshBinder* RefreshBinder::attach(TDNode* screen, std::function<void()> refresh, float interval)
 {
     constexpr char kWhat[] = "refresh";
     if (!refresh) {
         tide::logMessage("%s: no refresh to call; nothing is bound", kWhat);
         return nullptr;
     }
+    if (!(interval > 0.0f)) {
+        tide::logMessage("%s: an interval of %g s; nothing is bound", kWhat, static_cast<double>(interval));
+        return nullptr;
+    }
     RefreshBinder* binder = joinNew(new RefreshBinder(), screen, kWhat);
     if (binder != nullptr) {
         binder->m_refresh = std::move(refresh);
-        binder->start(EndTimeSource());
+        binder->start(EndTimeSource(), interval);
     }
     return binder;
 }

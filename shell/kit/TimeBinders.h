@@ -43,8 +43,9 @@ protected:
     // False, logged under what, without a screen or an end time.
     static bool canBind(const char* what, tide::TDNode* screen, const EndTimeSource& endTime);
     // Once joined to its screen: shows the time once (as attached, not as a tick) and ticks
-    // every second from now on. Without an end time the seconds left stay 0.
-    void start(EndTimeSource endTime);
+    // every interval seconds (1 but for a refresh's own pace) from now on. Without an end time
+    // the seconds left stay 0.
+    void start(EndTimeSource endTime, float interval = 1.0f);
     // Shows remaining seconds; fromTick is false for the first showing inside attach.
     virtual void show(int remaining, bool fromTick) = 0;
 
@@ -108,12 +109,13 @@ private:
 // A refresh of the screen's own every second, for what no countdown label shows (a mark that
 // follows the clock, rows that each count down, a bar that fills with time): called once when
 // attached, then every second while the screen is on the running scene, never after it goes. The
-// refresh may close the screen.
+// refresh may close the screen. A refresh at another pace names its interval in seconds (the
+// chapter interface reads the player's values every 3 s).
 class RefreshBinder : public TimeBinder {
 public:
-    // The binder (borrowed: a child of the screen), or null after a log line without a screen or
-    // a refresh.
-    static RefreshBinder* attach(tide::TDNode* screen, std::function<void()> refresh);
+    // The binder (borrowed: a child of the screen), or null after a log line without a screen, a
+    // refresh or a positive interval.
+    static RefreshBinder* attach(tide::TDNode* screen, std::function<void()> refresh, float interval = 1.0f);
 
 protected:
     void show(int remaining, bool fromTick) override;

@@ -38,6 +38,7 @@
 #include "json/JsonValue.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/RoadScenario.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -386,30 +387,12 @@ std::string callMismatch(const std::vector<JsonCore::Value>& logged, const JsonC
     return callsMatch(logged, 0, expected, 0, furthest, why) ? std::string() : why;
 }
 
-// The scenario the road plays: the demo's, or a copy with the road's replies in its place.
-std::string scenarioFor(const JsonCore::Value& road, const FileSandbox& sandbox)
-{
-    const JsonCore::Value& replies = road.getObject().find("replies") != road.getObject().getEnd()
-                                         ? road.getObject().find("replies")->second
-                                         : JsonCore::Value();
-    if (replies.getType() != JsonCore::kObject) {
-        return HARBOUR_DEMO_SCENARIO;
-    }
-    const std::string folder = sandbox.root() + "scenario";
-    std::filesystem::copy(HARBOUR_DEMO_SCENARIO, folder, std::filesystem::copy_options::recursive);
-    for (auto it = replies.getObject().getBegin(); it != replies.getObject().getEnd(); ++it) {
-        sandbox.write(folder + "/" + it->first + ".json", jsonText(it->second));
-    }
-    return folder;
-}
-
 class RoadTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
 {
     const std::string script = kTaps + "/" + GetParam() + ".taps";
-    JsonCore::Value road;
-    road.loadFromString(FileSandbox::read(kTaps + "/" + GetParam() + ".json"));
+    JsonCore::Value road = tide::test::readSidecar(script);
     ASSERT_EQ(road.getType(), JsonCore::kObject) << "no sidecar " << GetParam() << ".json beside the script";
     if (road.getObject().find("pending") != road.getObject().getEnd()) {
         GTEST_SKIP() << road["pending"].getString();
@@ -419,13 +402,12 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     ASSERT_TRUE(parseTapScript(FileSandbox::read(script), steps, error)) << error;
 
     FileSandbox sandbox;
+    const tide::test::RoadScenario scenario = tide::test::roadScenario(road, sandbox.root() + "scenario");
+    ASSERT_TRUE(scenario.ok()) << scenario.error;
     StandinServer server;
-    if (road["player"].getString() == "returning") {
-        // The demo's second player load is the returning player's.
-        server.options = {"--start-at", "rplayer.init=2"};
-    }
+    server.options = scenario.serverOptions;
     const std::string callLog = sandbox.root() + "calls.log";
-    ASSERT_TRUE(server.start(scenarioFor(road, sandbox), callLog)) << server.error();
+    ASSERT_TRUE(server.start(scenario.folder, callLog)) << server.error();
     const ProgramOutcome outcome = runProgram({"--headless", "--data", sandbox.dataPath(), "--server",
                                                server.routerUrl(), "--call-log", callLog, "--script", script},
                                               {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt",

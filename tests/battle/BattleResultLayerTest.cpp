@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "battle/BattleCore.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
@@ -43,6 +40,7 @@
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace tide::test {
 namespace {
@@ -565,16 +563,7 @@ protected:
     // switch the reply starts stays pending.
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               road_test::service()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            advance(0);
-            std::this_thread::yield();
-        }
-        return true;
+        return tide::test::StandinSession::settle([this] { advance(0); });
     }
     // The params of each "monster.attack" the server received, as compact JSON.
     Names attackCalls() const

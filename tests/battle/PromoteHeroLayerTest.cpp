@@ -172,7 +172,7 @@ TEST_F(PromoteHeroLayerTest, AnOpenEntryReplacesTheAdviceByItsScreenOnTheChapter
         EXPECT_EQ(JsonCore::Value(expected), screen->args);
         screen->removeFromParentAndCleanup(true);
     }
-    EXPECT_TRUE(guides.shownSteps.empty());
+    EXPECT_TRUE(guides.kindsOf("show").empty());
 }
 
 TEST_F(PromoteHeroLayerTest, CardDevelopmentShowsGuideStepTenOnlyWhenThatGuideIsUnfinishedAndArmed)
@@ -184,11 +184,11 @@ TEST_F(PromoteHeroLayerTest, CardDevelopmentShowsGuideStepTenOnlyWhenThatGuideIs
             SCOPED_TRACE(std::string(unfinished ? "unfinished" : "finished") + (armed ? ", armed" : ""));
             guides.unfinished = unfinished ? std::set<int>{10} : std::set<int>{};
             guides.armed = armed ? std::set<int>{10} : std::set<int>{};
-            guides.shownSteps.clear();
+            guides.calls.clear();
             PromoteHeroLayer* advice = openAdvice();
             ASSERT_NE(advice, nullptr);
             press(nodeAtPath(named("CardsDevelopNode"), {PromoteHeroLayer::kOpenForm, PromoteHeroLayer::kFormButton}));
-            EXPECT_EQ(unfinished && armed ? std::vector<int>{10} : std::vector<int>{}, guides.shownSteps);
+            EXPECT_EQ(unfinished && armed ? std::vector<int>{10} : std::vector<int>{}, guides.kindsOf("show"));
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/RecordingGuide.h"
 
 class BattleResultLayer;
 
@@ -29,17 +30,6 @@ public:
     void showBattleOutcome() override { calls.push_back("showBattleOutcome"); }
     void requestSeaMonster() override { calls.push_back("requestSeaMonster"); }
     std::vector<std::string> calls;
-};
-
-// The newbie guides: unfinished and armed as a test says; the steps shown are noted.
-class RecordingGuides : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void showStep(int kind) override { shownSteps.push_back(kind); }
-    std::set<int> unfinished;
-    std::set<int> armed;
-    std::vector<int> shownSteps;
 };
 
 // A scene switch on its way: the target kind, its int and its text.
@@ -91,7 +81,7 @@ protected:
 
     FileSandbox sandbox;
     CatalogueStandIns standIns;
-    RecordingGuides guides;
+    tide::test::RecordingGuide guides;
     std::map<std::string, std::string> texts;
 };
 

@@ -1,8 +1,6 @@
 #include "tests/login/LoginTestSupport.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "engine/core/TDString.h"
 #include "engine/core/TDUserDefault.h"
@@ -14,6 +12,7 @@
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "tests/support/SingletonResets.h"
+#include "tests/support/StandinSession.h"
 
 TIDE_TEST_RESET(loginRoad)
 {
@@ -58,16 +57,7 @@ void LoginRoadTest::setReply(const std::string& request, const std::string& json
 
 bool LoginRoadTest::settle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-           road_test::service()->getPendingCount() != 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        frame();
-        std::this_thread::yield();
-    }
-    return true;
+    return tide::test::StandinSession::settle([this] { frame(); });
 }
 
 std::vector<Call> LoginRoadTest::calls() const

@@ -2,41 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/Door.h"
+#include "tests/support/RecordingGuide.h"
 
 namespace {
 
-// A guide whose kinds are unfinished and armed as the case says; notes what it is asked.
-class RecordingGuide : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void armAndShow(int kind) override { calls.push_back("arm " + std::to_string(kind)); }
-    void showStep(int kind) override { calls.push_back("show " + std::to_string(kind)); }
-    void continueGuide(int kind, bool playVoice) override
-    {
-        calls.push_back("continue " + std::to_string(kind) + (playVoice ? " voiced" : " silent"));
-    }
-    void runAfterStep(std::function<void()> done) override
-    {
-        calls.push_back("after step");
-        pending = std::move(done);
-    }
-    std::set<int> unfinished;
-    std::set<int> armed;
-    std::vector<std::string> calls;
-    std::function<void()> pending;
-};
-
+// The recording guide, installed while each test lives; work after a step waits for confirm().
 class GuideDoorTest : public testing::Test {
 protected:
-    void SetUp() override { installDoor<GuideDoor>(&guide); }
-    void TearDown() override { installDoor<GuideDoor>(nullptr); }
-    RecordingGuide guide;
+    void SetUp() override { guide.holdSteps = true; }
+    tide::test::RecordingGuide guide;
 };
 
 using Calls = std::vector<std::string>;
@@ -52,41 +32,36 @@ TEST_F(GuideDoorTest, EachWrapperActsOnlyForAGuideThatIsUnfinishedAndWhereAskedA
     const Case cases[] = {
         {false, false, {}, {}, {}, {}, {}, true},
         {false, true, {}, {}, {}, {}, {}, true},
-        {true, false, {"continue 4 voiced"}, {}, {}, {"arm 4"}, {}, true},
+        {true, false, {"continue 4"}, {}, {}, {"arm 4", "show 4"}, {}, true},
         {true,
          true,
-         {"continue 4 voiced"},
-         {"continue 4 voiced"},
+         {"continue 4"},
+         {"continue 4"},
          {"show 4"},
-         {"arm 4"},
-         {"after step", "continue 4 silent"},
+         {"arm 4", "show 4"},
+         {"after step", "continue 4 quietly"},
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.unfinished ? "unfinished" : "finished") + (c.armed ? ", armed" : ""));
         guide.unfinished = c.unfinished ? std::set<int>{4} : std::set<int>{};
-        guide.armed = c.armed ? std::set<int>{4} : std::set<int>{};
-        guide.calls.clear();
-        continueGuideIfUnfinished(4);
-        EXPECT_EQ(c.continued, guide.calls);
-        guide.calls.clear();
-        continueGuideIfArmed(4);
-        EXPECT_EQ(c.continuedIfArmed, guide.calls);
-        guide.calls.clear();
-        showGuideStepIfArmed(4);
-        EXPECT_EQ(c.shown, guide.calls);
-        guide.calls.clear();
-        armAndShowGuideIfUnfinished(4);
-        EXPECT_EQ(c.armedAndShown, guide.calls);
-        guide.calls.clear();
+        // Each wrapper meets the guide as the case sets it (arming one arms the guide).
+        const auto callsOf = [&](const std::function<void()>& wrapper) {
+            guide.armed = c.armed ? std::set<int>{4} : std::set<int>{};
+            guide.calls.clear();
+            wrapper();
+            return guide.calls;
+        };
+        EXPECT_EQ(c.continued, callsOf([] { continueGuideIfUnfinished(4); }));
+        EXPECT_EQ(c.continuedIfArmed, callsOf([] { continueGuideIfArmed(4); }));
+        EXPECT_EQ(c.shown, callsOf([] { showGuideStepIfArmed(4); }));
+        EXPECT_EQ(c.armedAndShown, callsOf([] { armAndShowGuideIfUnfinished(4); }));
         bool ran = false;
-        runAfterGuide(4, [&ran] { ran = true; });
-        EXPECT_EQ(c.after, guide.calls);
+        EXPECT_EQ(c.after, callsOf([&ran] { runAfterGuide(4, [&ran] { ran = true; }); }));
         EXPECT_EQ(c.ranAtOnce, ran);
         if (!ran) {
             // The guide runs the work once the server has confirmed the step.
-            ASSERT_TRUE(guide.pending);
-            guide.pending();
+            guide.confirm();
             EXPECT_TRUE(ran);
         }
     }

@@ -255,7 +255,7 @@ TEST_F(ScreenCatalogueTest, AFacetIsFoundAnywhereOnTheRunningScene)
     ChapterProbe* chapter = ChapterProbe::create();
     deep->addChild(chapter);
     EXPECT_EQ(chapter, findScreenFacet<ChapterInterface>());
-    EXPECT_EQ(nullptr, findScreenFacet<LadderOpponents>());
+    EXPECT_EQ(nullptr, findScreenFacet<ActivityBadgeEntry>());
 }
 
 TEST_F(ScreenCatalogueTest, AStandInTakesANamesPlaceAndTheRegisteredScreenComesBack)

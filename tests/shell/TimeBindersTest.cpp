@@ -302,6 +302,25 @@ TEST_F(TimeBindersTest, ARefreshRunsAtOnceThenEverySecondOnTheSceneAndMayCloseTh
     EXPECT_TRUE(log.contains("refresh: no screen")) << log.text();
 }
 
+TEST_F(TimeBindersTest, ARefreshAtItsOwnPaceRunsAtOnceThenOnceAnInterval)
+{
+    int refreshes = 0;
+    ASSERT_NE(nullptr, RefreshBinder::attach(screen, [&refreshes] { ++refreshes; }, 3.0f));
+    EXPECT_EQ(1, refreshes) << "at once";
+    nextFrame();
+    frames(2, 1.0f);
+    EXPECT_EQ(1, refreshes) << "not before its interval";
+    frame(1.0f);
+    EXPECT_EQ(2, refreshes);
+    frames(6, 1.0f);
+    EXPECT_EQ(4, refreshes);
+
+    tide::test::LogCapture log;
+    EXPECT_EQ(nullptr, RefreshBinder::attach(screen, [] {}, 0.0f));
+    EXPECT_EQ(nullptr, RefreshBinder::attach(screen, [] {}, -1.0f));
+    EXPECT_TRUE(log.contains("refresh: an interval of 0 s; nothing is bound")) << log.text();
+}
+
 class CooldownGroupBinderTest : public TimeBindersTest {
 protected:
     void SetUp() override

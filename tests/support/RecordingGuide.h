@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,9 +14,9 @@ namespace tide::test {
 
 // The newbie guide as a test sets it, installed as the guide's door while it lives: shown or
 // not, the kinds still to do and those armed. What the screens ask of it is noted in order:
-// "arm 3", "show 3" (armAndShow notes both), "continue 5", "disarm 2", "disarm all", "buttons on"
-// and "buttons off". Work handed to runAfterStep runs at once, or, with holdSteps, when the test
-// confirms the step.
+// "arm 3", "show 3" (armAndShow notes both), "continue 5" ("continue 5 quietly" without the
+// step's voice line), "after step", "disarm 2", "disarm all", "buttons on" and "buttons off".
+// Work handed to runAfterStep runs at once, or, with holdSteps, when the test confirms the step.
 class RecordingGuide : public GuideDoor {
 public:
     RecordingGuide() { installDoor<GuideDoor>(this); }
@@ -48,9 +49,16 @@ public:
         showStep(kind);
     }
     void showStep(int kind) override { note("show", kind); }
-    void continueGuide(int kind, bool /*playVoice*/) override { note("continue", kind); }
+    void continueGuide(int kind, bool playVoice) override
+    {
+        note("continue", kind);
+        if (!playVoice) {
+            calls.back() += " quietly";
+        }
+    }
     void runAfterStep(std::function<void()> done) override
     {
+        calls.push_back("after step");
         if (!holdSteps) {
             done();
             return;
@@ -67,6 +75,19 @@ public:
         if (done) {
             done();
         }
+    }
+
+    // The kinds of the calls noted as what ("continue", "show", ...), in order.
+    std::vector<int> kindsOf(const std::string& what) const
+    {
+        std::vector<int> kinds;
+        for (const std::string& call : calls) {
+            if (call.compare(0, what.size() + 1, what + " ") == 0 && call.size() > what.size() + 1 &&
+                std::isdigit(static_cast<unsigned char>(call[what.size() + 1])) != 0) {
+                kinds.push_back(std::stoi(call.substr(what.size() + 1)));
+            }
+        }
+        return kinds;
     }
 
     bool shown = false;

@@ -41,7 +41,7 @@ bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pa
     return true;
 }
 
-bool StandinSession::settle(const std::function<void()>& stepFrame) const
+bool StandinSession::settle(const std::function<void()>& stepFrame)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||

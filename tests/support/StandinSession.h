@@ -22,8 +22,9 @@ public:
     void stop() { server.stop(); }
     // Steps frames (the test's frame(0)) until every request sent has been answered and
     // handled, then one more; false after two minutes (a guard against a server that never
-    // answers, far beyond a busy machine's replies).
-    bool settle(const std::function<void()>& stepFrame) const;
+    // answers, far beyond a busy machine's replies). Also for a test that starts its server
+    // itself: it waits on the game's request road, not on this session.
+    static bool settle(const std::function<void()>& stepFrame);
     // The calls the server logged ("name[params]"), in order.
     std::vector<std::string> calls() const;
     // The parameters of each logged call of the request, as compact JSON ("[1]"), in order.

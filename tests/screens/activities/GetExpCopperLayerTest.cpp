@@ -104,7 +104,7 @@ TEST_F(GetExpCopperLayerTest, WhileItsGuideIsOnTheSwitchWaitsForTheGuidesStep)
     ASSERT_NE(nullptr, offers);
     press("OnGetExpCopperItem#0");
     EXPECT_EQ("exp", screenGlobals().mainCity.contestIslandKind);
-    EXPECT_EQ((std::vector<std::string>{"arm 20", "show 20", "continue 20"}), guide.calls);
+    EXPECT_EQ((std::vector<std::string>{"arm 20", "show 20", "after step", "continue 20 quietly"}), guide.calls);
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind) << "not before the step is confirmed";
     guide.confirm();
     EXPECT_EQ(kSceneKindContestIsland, currentSceneKind);

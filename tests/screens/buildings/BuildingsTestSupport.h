@@ -21,19 +21,14 @@
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/RecordingGuide.h"
 #include "tests/support/StandinSession.h"
 
 // The building screens on the headless context over the demo's tables and returning player,
-// with texts read as their keys unless a test gives them, a guide whose overlay a test shows,
+// with texts read as their keys unless a test gives them, the recording guide as a test sets it,
 // the other areas' screens stood in, and requests answered by the stand-in server from the
 // replies each test writes (merged into the live record as the game's are).
 namespace buildings_test {
-
-class OverlayGuide : public GuideDoor {
-public:
-    bool isShown() override { return shown; }
-    bool shown = false;
-};
 
 class BuildingsTest : public tide::test::ScreenTest {
 protected:
@@ -97,7 +92,7 @@ protected:
         }
     }
 
-    OverlayGuide guide;
+    tide::test::RecordingGuide guide;
     std::map<std::string, std::string> texts;
     tide::test::FileSandbox sandbox;
     tide::test::StandinSession standin;

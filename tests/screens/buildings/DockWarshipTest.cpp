@@ -24,19 +24,15 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// A guide whose unfinished kinds the test gives; it notes what is asked and done.
-class RecordingGuide : public GuideDoor {
+// The recording guide, also noting the kinds the screens ask after, in order.
+class AskedGuide : public tide::test::RecordingGuide {
 public:
     bool isUnfinished(int kind) override
     {
         asked.push_back(kind);
-        return std::find(unfinished.begin(), unfinished.end(), kind) != unfinished.end();
+        return RecordingGuide::isUnfinished(kind);
     }
-    void arm(int kind) override { calls.push_back("arm " + std::to_string(kind)); }
-    void showStep(int kind) override { calls.push_back("step " + std::to_string(kind)); }
-    std::vector<int> unfinished;
     std::vector<int> asked;
-    Texts calls;
 };
 
 class DockWarshipTest : public buildings_test::BuildingsTest {
@@ -88,7 +84,7 @@ protected:
         frame = nullptr;
     }
 
-    RecordingGuide recordingGuide;
+    AskedGuide recordingGuide;
     buildings_test::TestFrame* frame = nullptr;
 };
 
@@ -182,7 +178,7 @@ TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGu
     ASSERT_TRUE(settle());
     EXPECT_EQ("copper +1200", tip());
     EXPECT_EQ(nullptr, frame->getParent()) << "the pop-up closes on the gain";
-    EXPECT_EQ((Texts{"arm 8", "step 8"}), recordingGuide.calls);
+    EXPECT_EQ((Texts{"arm 8", "show 8"}), recordingGuide.calls);
 
     // A refusal: the guide all the same, the error tip, the pop-up left open.
     recordingGuide.calls.clear();
@@ -190,7 +186,7 @@ TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGu
     openInFrame<PopDockLayer>();
     press("DockPlunderBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ((Texts{"arm 8", "step 8"}), recordingGuide.calls);
+    EXPECT_EQ((Texts{"arm 8", "show 8"}), recordingGuide.calls);
     EXPECT_NE(std::string::npos, tip().find("rdock.gain_plunder:3"));
     EXPECT_NE(nullptr, frame->getParent());
     closeAll();

@@ -13,6 +13,7 @@
 #include "screens/buildings/LabLayer.h"
 #include "screens/buildings/PopLabLayer.h"
 #include "foundation/GameUtils.h"
+#include "foundation/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
@@ -37,22 +38,11 @@ public:
     std::vector<int> hiddenHints;
 };
 
-class LabGuide : public buildings_test::OverlayGuide {
-public:
-    bool isUnfinished(int kind) override { return kind == 22 && unfinished; }
-    void armAndShow(int kind) override { shownSteps.push_back(kind); }
-    void continueGuide(int kind, bool /*playVoice*/) override { continued.push_back(kind); }
-    bool unfinished = false;
-    std::vector<int> shownSteps;
-    std::vector<int> continued;
-};
-
 class LabScreensTest : public buildings_test::BuildingsTest {
 protected:
     void SetUp() override
     {
         BuildingsTest::SetUp();
-        installDoor<GuideDoor>(&labGuide);
         // Half a second into the clock's second, so each tick reads the second it means.
         ScreenTest::frame(0.5f);
     }
@@ -92,7 +82,6 @@ protected:
     }
     static void setResearchEnd(int secondsFromNow) { record().labResearchEndTime = getCurrentSeconds() + secondsFromNow; }
 
-    LabGuide labGuide;
     buildings_test::TestFrame* popupFrame = nullptr;
 };
 
@@ -130,12 +119,12 @@ TEST_F(LabScreensTest, PagesShowTheUpgradeCostOrCountdownAndThePageTheResearchCo
 
 TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt)
 {
-    labGuide.unfinished = true;
+    guide.unfinished = {GuideKind::kLab};
     PopLabLayer* popup = openPopup();
     ASSERT_NE(nullptr, popup);
     tide::TDNode* marker = named("GuideMarker");
     EXPECT_TRUE(marker != nullptr && marker->isVisible());
-    labGuide.unfinished = false;
+    guide.unfinished.clear();
     seconds(2.0f);
     EXPECT_TRUE(marker->isVisible()) << "the marker follows the guide only at load";
     scene->removeAllChildrenWithCleanup(true);
@@ -244,7 +233,7 @@ TEST_F(LabScreensTest, ResearchChecksTheLabThenCopperAndTheReplyShowsTheCoolDown
 {
     startServer({{"rlab.up_tech", "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_cd':600,"
                                   "'lab_research_list':{'3':'r3_1'}}}}"}});
-    labGuide.unfinished = true;
+    guide.unfinished = {GuideKind::kLab};
     openLab();
     press("ResearchBtn");  // research 1's next needs lab 3
     EXPECT_EQ(Texts{"@pop_lab_2"}, dialogs());
@@ -264,7 +253,7 @@ TEST_F(LabScreensTest, ResearchChecksTheLabThenCopperAndTheReplyShowsTheCoolDown
     EXPECT_TRUE(shown("ResearchSpeedUpNode")) << "the new cool-down shows at once";
     EXPECT_EQ("00:10:00", shownText("TATimeLabel"));
     EXPECT_EQ("LV.1", shownText("CurLevelLabel")) << "the detail follows the new level";
-    EXPECT_EQ(4u, labGuide.continued.size()) << "two refusals, one tap and the reply continue the guide";
+    EXPECT_EQ(4u, guide.kindsOf("continue").size()) << "two refusals, one tap and the reply continue the guide";
 }
 
 TEST_F(LabScreensTest, TheSpeedUpChargesThePriceAtOkAndARefusalKeepsTheCoolDown)

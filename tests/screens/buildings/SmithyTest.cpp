@@ -9,6 +9,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "data/ItemUnlockTables.h"
 #include "data/GuideTables.h"
+#include "foundation/GuideKind.h"
 #include "screens/buildings/PopSmithyLayer.h"
 #include "screens/buildings/SmithyCombineLayer.h"
 #include "screens/buildings/SmithyWillCombineLayer.h"
@@ -23,14 +24,6 @@ namespace {
 
 
 using Texts = std::vector<std::string>;
-
-// A guide whose unfinished kinds the test names.
-class SmithyGuide : public buildings_test::OverlayGuide {
-public:
-    bool isUnfinished(int kind) override { return kind == 9 ? smithy : kind == 13 ? combination : false; }
-    bool smithy = false;
-    bool combination = false;
-};
 
 // The city's pop-up frame as the pop-up sees it.
 JsonCore::Value piece(int id, const char* key, int level, int effect = 10, int nextEffect = 12, int wearer = 0)
@@ -51,13 +44,18 @@ protected:
     void SetUp() override
     {
         BuildingsTest::SetUp();
-        installDoor<GuideDoor>(&smithyGuide);
         MenuUnlockTable["artifact"] = 16;
     }
-    void TearDown() override
+    // The forge and the combination guides still to do, as the test says.
+    void setGuides(bool forge, bool combination)
     {
-        installDoor<GuideDoor>(nullptr);
-        BuildingsTest::TearDown();
+        guide.unfinished.clear();
+        if (forge) {
+            guide.unfinished.insert(GuideKind::kSmithy);
+        }
+        if (combination) {
+            guide.unfinished.insert(GuideKind::kCombination);
+        }
     }
     void setItems(const std::vector<JsonCore::Value>& items)
     {
@@ -110,7 +108,6 @@ protected:
         return frame->combinePage() != nullptr ? 1 : frame->forgePage() != nullptr ? 0 : -1;
     }
 
-    SmithyGuide smithyGuide;
     buildings_test::TestFrame* popupFrame = nullptr;
 };
 
@@ -317,12 +314,11 @@ TEST_F(SmithyTest, TheFrameOpensOnTheChosenTabAndGuardsTheArtifactTab)
 TEST_F(SmithyTest, TheArtifactMarkerLeadsOnOnceTheForgeGuideIsDone)
 {
     record().level = 16;
-    smithyGuide.combination = true;
-    smithyGuide.smithy = true;
+    setGuides(true, true);
     openFrame();
     EXPECT_FALSE(visibleAt(named("SmithyBGLayer.CombineTabMarker"), {}));
     scene->removeAllChildrenWithCleanup(true);
-    smithyGuide.smithy = false;
+    setGuides(false, true);
     openFrame();
     EXPECT_TRUE(visibleAt(named("SmithyBGLayer.CombineTabMarker"), {}));
 }
@@ -350,8 +346,7 @@ TEST_F(SmithyTest, ThePopupsEntriesAndMarkersFollowLevelsGuidesAndEquipment)
         if (!c.equipment) {
             setItems({piece(502, "material_iron", 0)});
         }
-        smithyGuide.smithy = c.smithyGuide;
-        smithyGuide.combination = c.combinationGuide;
+        setGuides(c.smithyGuide, c.combinationGuide);
         PopSmithyLayer* popup = openPopup();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(c.combineOpen, shown("CombineEntry"));
@@ -377,11 +372,10 @@ TEST_F(SmithyTest, ThePopupOpensTheFrameOnEitherTabButItsPageWaitsForTheGuide)
     scene->removeAllChildrenWithCleanup(true);
 
     guide.shown = true;
-    smithyGuide.shown = true;
     openPopup();
     press("SmithyInformationBtn");
     EXPECT_NE(nullptr, popupFrame->getParent()) << "the guide's overlay holds the page back";
-    smithyGuide.shown = false;
+    guide.shown = false;
     press("SmithyInformationBtn");
     EXPECT_EQ(nullptr, popupFrame->getParent());
     EXPECT_NE(nullptr, onScene<SmithyInfoLayer>());

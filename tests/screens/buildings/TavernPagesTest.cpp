@@ -126,7 +126,7 @@ TEST_F(TavernPagesTest, TheSliderRunsToTheCopperOrTheMissingSoldiersAndEnlistsIt
 TEST_F(TavernPagesTest, WithNothingToBuyEnsureSendsNothingAndTheGuideMovesOn)
 {
     startServer({{"rguide.step", "{'code':0,'data':{}}"}});
-    recordingGuide.unfinished = {kGuideTavern};
+    guide.unfinished = {kGuideTavern};
     for (const int copper : {52000, 0}) {
         SCOPED_TRACE(copper);
         record().hp = copper == 0 ? 70 : 100;
@@ -141,15 +141,15 @@ TEST_F(TavernPagesTest, WithNothingToBuyEnsureSendsNothingAndTheGuideMovesOn)
     }
     ASSERT_TRUE(settle());
     EXPECT_TRUE(calls().empty());
-    EXPECT_EQ((std::vector<int>{kGuideTavern, kGuideTavern}), recordingGuide.continued);
+    EXPECT_EQ((std::vector<int>{kGuideTavern, kGuideTavern}), guide.kindsOf("continue"));
 }
 
 TEST_F(TavernPagesTest, TheTavernGuideHoldsCancelAndMovesOnWithEveryReply)
 {
     startServer({{"rtavern.pay_enlist", "{'code':0,'data':{'error':5}}"}});
-    recordingGuide.unfinished = {kGuideTavern};
-    recordingGuide.armed = {kGuideTavern};
-    recordingGuide.shown = true;
+    guide.unfinished = {kGuideTavern};
+    guide.armed = {kGuideTavern};
+    guide.shown = true;
     TavernEnlistLayer* enlist = openScreen<TavernEnlistLayer>(scene);
     press("CancelBtn");
     EXPECT_NE(nullptr, enlist->getParent()) << "armed and shown: cancel waits";
@@ -158,27 +158,27 @@ TEST_F(TavernPagesTest, TheTavernGuideHoldsCancelAndMovesOnWithEveryReply)
     press("EnsureBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rtavern.pay_enlist[3]"}, calls());
-    EXPECT_EQ(std::vector<int>{kGuideTavern}, recordingGuide.continued) << "a refusal moves the guide on too";
+    EXPECT_EQ(std::vector<int>{kGuideTavern}, guide.kindsOf("continue")) << "a refusal moves the guide on too";
     EXPECT_NE(nullptr, enlist->getParent()) << "a refusal keeps it open";
 
-    recordingGuide.shown = false;
+    guide.shown = false;
     press("CancelBtn");
     EXPECT_EQ(nullptr, enlist->getParent());
 }
 
 TEST_F(TavernPagesTest, ThePopupAndPageLeadOnToThePageEnlistingAndSummoning)
 {
-    recordingGuide.unfinished = {kGuideFirst};
-    recordingGuide.shown = true;
+    guide.unfinished = {kGuideFirst};
+    guide.shown = true;
     openPopupInFrame<PopTavernLayer>();
     press("TavernInformationBtn");
     EXPECT_NE(nullptr, popupFrame->getParent()) << "the guide's overlay holds the page back";
     press("ConjureBtn");
     EXPECT_EQ(nullptr, popupFrame->getParent()) << "summoning goes on under the guide";
     EXPECT_EQ(Texts{"CardsGroupLayer"}, standIns.loaded);
-    EXPECT_EQ(std::vector<int>{kGuideFirst}, recordingGuide.continued);
+    EXPECT_EQ(std::vector<int>{kGuideFirst}, guide.kindsOf("continue"));
     scene->removeAllChildrenWithCleanup(true);
-    recordingGuide.shown = false;
+    guide.shown = false;
 
     openPopupInFrame<PopTavernLayer>();
     press("TavernInformationBtn");

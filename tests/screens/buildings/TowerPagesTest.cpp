@@ -39,9 +39,9 @@ TEST_F(TowerPagesTest, ManaFosteringOpensAtItsUnlockLevelWithTheGuidesMarkerWhil
                           Case{kManaLevel - 1, true, false, false}}) {
         SCOPED_TRACE(c.level);
         record().level = c.level;
-        recordingGuide.unfinished.clear();
+        guide.unfinished.clear();
         if (c.guideToDo) {
-            recordingGuide.unfinished.insert(kGuideMagic);
+            guide.unfinished.insert(kGuideMagic);
         }
         PopConjureTowerLayer* popup = openPopupInFrame<PopConjureTowerLayer>();
         ASSERT_NE(popup, nullptr);
@@ -63,7 +63,7 @@ TEST_F(TowerPagesTest, TheLockedTipNamesTheUnlockLevelAndTheGuidesOverlayHoldsTh
     texts["@castle_unlock"] = "Opens at level {0}.";
     record().level = 5;
     openPopupInFrame<PopConjureTowerLayer>();
-    recordingGuide.shown = true;
+    guide.shown = true;
     for (const char* button : {"ManaFosterCloseBtn", "ConjureInformationBtn", "ConjurePromotionBtn"}) {
         SCOPED_TRACE(button);
         press(button);
@@ -71,7 +71,7 @@ TEST_F(TowerPagesTest, TheLockedTipNamesTheUnlockLevelAndTheGuidesOverlayHoldsTh
         EXPECT_TRUE(tip().empty());
         EXPECT_TRUE(dialogs().empty());
     }
-    recordingGuide.shown = false;
+    guide.shown = false;
     press("ManaFosterCloseBtn");
     EXPECT_EQ("Opens at level 8.", tip()) << "the table's level, not the player's";
     press("ConjureInformationBtn");

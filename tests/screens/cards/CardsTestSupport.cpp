@@ -1,8 +1,5 @@
 #include "tests/screens/cards/CardsTestSupport.h"
 
-#include <chrono>
-#include <thread>
-
 #include "data/GuideTables.h"
 #include "net/TDHttpClient.h"
 #include "foundation/Door.h"
@@ -12,6 +9,7 @@
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/StandinSession.h"
 
 namespace cards_test {
 
@@ -133,16 +131,7 @@ void CardsReplyTest::setReply(const std::string& request, const std::string& jso
 
 bool CardsReplyTest::settle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-           road_test::service()->getPendingCount() != 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        frame(0.0f);
-        std::this_thread::yield();
-    }
-    return true;
+    return tide::test::StandinSession::settle([this] { frame(0.0f); });
 }
 
 Names CardsReplyTest::callsOf(const std::string& request) const

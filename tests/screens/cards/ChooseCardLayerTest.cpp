@@ -1,5 +1,5 @@
 // The card picker: what each mode lists and hints, the pages made as they come into view, sorting
-// and the guide's pairs, the taps and what they do to each kind of parent, and the sale.
+// and the guide's pairs, the taps and what they hand each kind of opener, and the sale.
 #include "screens/cards/ChooseCardLayer.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include "engine/core/TDWeakRef.h"
 #include "foundation/ScreenGlobals.h"
 #include "screens/cards/DevelopPages.h"
-#include "shell/common/ScreenFacets.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
@@ -18,7 +17,7 @@
 namespace cards_test {
 namespace {
 
-// Parents of each kind the picker serves, noting what it does to them.
+// Openers of each kind the picker serves, noting what it hands them.
 class RebuildingParent : public tide::TDLayer, public RebuildingPage {
 public:
     static RebuildingParent* create()
@@ -30,21 +29,7 @@ public:
     }
 };
 
-class TransferParent : public tide::TDLayer, public TransferTargetPage {
-public:
-    static TransferParent* create()
-    {
-        auto* layer = new TransferParent();
-        layer->init();
-        layer->autorelease();
-        return layer;
-    }
-    void setMaterialCardId(int cardId) override { calls.push_back("material " + std::to_string(cardId)); }
-    void refresh() override { calls.push_back("refresh " + std::to_string(screenGlobals().mainCity.selectedCardId)); }
-    Names calls;
-};
-
-class TakingParent : public tide::TDLayer, public ChosenCardTaker {
+class TakingParent : public tide::TDLayer {
 public:
     static TakingParent* create()
     {
@@ -53,7 +38,11 @@ public:
         layer->autorelease();
         return layer;
     }
-    void onCardChosen(int cardId) override { calls.push_back("chosen " + std::to_string(cardId)); }
+    void onPicked(const CardPicked& picked)
+    {
+        calls.push_back("mode " + std::to_string(picked.mode) + " chose " + std::to_string(picked.cardId) +
+                        ", published " + std::to_string(screenGlobals().mainCity.selectedCardId));
+    }
     Names calls;
 };
 
@@ -98,10 +87,11 @@ protected:
 
     // The picker in the mode over the parent (the scene when null), its first page built (a
     // frame starts the build's timer, the next builds the page).
-    ChooseCardLayer* openPicker(int mode, tide::TDNode* parent = nullptr)
+    ChooseCardLayer* openPicker(int mode, tide::TDNode* parent = nullptr,
+                                ResultRoad<CardPicked> road = ResultRoad<CardPicked>())
     {
         ChooseCardLayer* picker =
-            openScreen<ChooseCardLayer>(parent != nullptr ? parent : scene, ChooseCardLayer::Args{mode});
+            openForResult<ChooseCardLayer>(parent != nullptr ? parent : scene, ChooseCardLayer::Args{mode}, road);
         frames(2);
         return picker;
     }
@@ -261,7 +251,7 @@ TEST_F(ChooseCardLayerTest, ADragAcrossTheCardsPicksNothingAndATapPicksItsCard)
     installTwelveHeroes();
     TakingParent* parent = TakingParent::create();
     scene->addChild(parent);
-    ChooseCardLayer* picker = openPicker(3, parent);
+    ChooseCardLayer* picker = openPicker(3, parent, resultTo(parent, &TakingParent::onPicked));
     tide::TDNode* button = named("ViewCardBtn#2");
     ASSERT_NE(nullptr, button);
     const tide::TDPoint at = viewCentreOf(button);
@@ -277,10 +267,11 @@ TEST_F(ChooseCardLayerTest, ADragAcrossTheCardsPicksNothingAndATapPicksItsCard)
     seconds(1.0f);  // the list settles
     ASSERT_TRUE(press("ViewCardBtn#2"));
     ASSERT_EQ(1u, parent->calls.size());
-    EXPECT_EQ("chosen " + std::to_string(screenGlobals().mainCity.selectedCardId), parent->calls[0]);
+    const std::string chosen = std::to_string(screenGlobals().mainCity.selectedCardId);
+    EXPECT_EQ("mode 3 chose " + chosen + ", published " + chosen, parent->calls[0]);
 }
 
-TEST_F(ChooseCardLayerTest, ATapActsOnTheParentAsTheModeSays)
+TEST_F(ChooseCardLayerTest, ATapHandsTheCardToTheOpenerAsTheModeSays)
 {
     installPlayer({cardObject(7, "hero", 1, 5), cardObject(8, "evo", 1, 12)});
     guides.unfinished = {3, 10};
@@ -294,9 +285,9 @@ TEST_F(ChooseCardLayerTest, ATapActsOnTheParentAsTheModeSays)
     } cases[] = {
         {0, "rebuilding", {}, {"continue 3"}, true, true},
         {1, "rebuilding", {}, {"continue 10"}, true, true},
-        {2, "transfer", {"material -1", "refresh 8"}, {}, false, true},
-        {3, "taking", {"chosen 8"}, {}, false, true},
-        // A parent that cannot take the card keeps the picker, after a log line.
+        {2, "taking", {"mode 2 chose 8, published 8"}, {}, false, true},
+        {3, "taking", {"mode 3 chose 8, published 8"}, {}, false, true},
+        // Opened for no result: the picker stays, after a log line.
         {3, "plain", {}, {}, false, false},
     };
     for (const auto& c : cases) {
@@ -307,20 +298,20 @@ TEST_F(ChooseCardLayerTest, ATapActsOnTheParentAsTheModeSays)
         scene->addChild(host);
         tide::TDLayer* parent = nullptr;
         RebuildingParent* rebuilding = nullptr;
-        TransferParent* transfer = nullptr;
         TakingParent* taking = nullptr;
+        ResultRoad<CardPicked> road;
         if (std::string(c.parentKind) == "rebuilding") {
             parent = rebuilding = RebuildingParent::create();
-        } else if (std::string(c.parentKind) == "transfer") {
-            parent = transfer = TransferParent::create();
+            road = RebuildingPage::rebuildOnPick(rebuilding);
         } else if (std::string(c.parentKind) == "taking") {
             parent = taking = TakingParent::create();
+            road = resultTo(taking, &TakingParent::onPicked);
         } else {
             parent = tide::TDLayer::create();
         }
         parent->retain();
         host->addChild(parent);
-        ChooseCardLayer* picker = openPicker(c.mode, parent);
+        ChooseCardLayer* picker = openPicker(c.mode, parent, road);
         tide::TDWeakRef pickerAlive(picker);
 
         tide::test::LogCapture log;
@@ -335,14 +326,11 @@ TEST_F(ChooseCardLayerTest, ATapActsOnTheParentAsTheModeSays)
         if (rebuilding != nullptr) {
             EXPECT_TRUE(rebuilding->reloadOnExit());
         }
-        if (transfer != nullptr) {
-            EXPECT_EQ(c.parentCalls, transfer->calls);
-        }
         if (taking != nullptr) {
             EXPECT_EQ(c.parentCalls, taking->calls);
         }
         if (!c.pickerRemoved) {
-            EXPECT_TRUE(log.contains("takes no card")) << log.text();
+            EXPECT_TRUE(log.contains("opened for no opener that takes the card")) << log.text();
         }
         parent->release();
         host->removeFromParentAndCleanup(true);

@@ -1,6 +1,7 @@
 // The chapter map: where it opens, its paths and arrow, taps and drags, and the reveal after a
 // won mission, on the built icon layouts and the demo's map picture.
 #include "screens/chapters/ChapterBGLayer.h"
+#include "screens/chapters/ChapterMapRules.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class ChapterBGLayerTest : public ChapterScreenTest {
 protected:
     ChapterBGLayer* openMap()
     {
-        ChapterBGLayer* map = ChapterBGLayer::create();
+        ChapterBGLayer* map = ChapterBGLayer::createFor(ChapterBGLayer::Args{chapterKey});
         EXPECT_NE(nullptr, map);
         if (map != nullptr) {
             scene->addChild(map);
@@ -73,46 +74,6 @@ protected:
     }
 };
 
-TEST_F(ChapterBGLayerTest, PathDotsLieHalfADotApartAndNeverDivideByAMissingPicture)
-{
-    struct Case {
-        const char* name;
-        TDPoint from;
-        TDPoint to;
-        TDSize dot;
-        std::vector<TDPoint> expected;
-    };
-    std::vector<TDPoint> horizontal;
-    for (int i = 0; i < 10; ++i) {
-        horizontal.emplace_back(20 + 10 * i, 5);
-    }
-    std::vector<TDPoint> vertical;
-    for (int i = 0; i < 20; ++i) {
-        vertical.emplace_back(20, 5 + 5 * i);
-    }
-    const Case cases[] = {
-        {"horizontal", TDPoint(0, 0), TDPoint(100, 0), TDSize(20, 10), horizontal},
-        {"vertical", TDPoint(0, 0), TDPoint(0, 100), TDSize(20, 10), vertical},
-        {"zero length", TDPoint(40, 40), TDPoint(40, 40), TDSize(20, 10), {TDPoint(60, 45)}},
-        {"backwards",
-         TDPoint(100, 0),
-         TDPoint(70, 0),
-         TDSize(20, 10),
-         {TDPoint(120, 5), TDPoint(110, 5), TDPoint(100, 5)}},
-        {"no picture", TDPoint(0, 0), TDPoint(100, 0), TDSize(0, 0), {}},
-        {"picture below a point", TDPoint(0, 0), TDPoint(100, 0), TDSize(0.5f, 10), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<TDPoint> dots = ChapterBGLayer::pathDotsBetween(c.from, c.to, c.dot);
-        ASSERT_EQ(c.expected.size(), dots.size());
-        for (std::size_t i = 0; i < dots.size(); ++i) {
-            EXPECT_EQ(c.expected[i].x, dots[i].x) << i;
-            EXPECT_EQ(c.expected[i].y, dots[i].y) << i;
-        }
-    }
-}
-
 TEST_F(ChapterBGLayerTest, TheMapOpensOnTheNewestMissionWithinItsEdgesAndARebuildCentresAgain)
 {
     // The map is 1920 points wide; the newest mission is the one of the highest number.
@@ -149,8 +110,8 @@ TEST_F(ChapterBGLayerTest, PathsJoinEachMissionToTheOneItNeedsButNeverLeadToTheF
     ChapterBGLayer* map = openMap();
     const TDSize dot = dotSize();
     ASSERT_GE(dot.width, 1.0f);
-    const std::size_t expected = ChapterBGLayer::pathDotsBetween(TDPoint(100, 300), TDPoint(300, 300), dot).size() +
-                                 ChapterBGLayer::pathDotsBetween(TDPoint(300, 300), TDPoint(300, 100), dot).size();
+    const std::size_t expected = chapter_map::pathDotsBetween(TDPoint(100, 300), TDPoint(300, 300), dot).size() +
+                                 chapter_map::pathDotsBetween(TDPoint(300, 300), TDPoint(300, 100), dot).size();
     EXPECT_EQ(static_cast<int>(expected), dotCount(map));
     // The regular missions show their state group and number, the box its unopened face.
     tide::TDNode* cleared = map->missionIcon("m2");
@@ -265,9 +226,9 @@ TEST_F(ChapterBGLayerTest, AWinRevealsTheUnlockedMissionsBoxesFirstADotATenthOfA
     seconds(0.55f);  // the stars of m1
     const TDSize dot = dotSize();
     const int boxDots =
-        static_cast<int>(ChapterBGLayer::pathDotsBetween(TDPoint(100, 300), TDPoint(250, 100), dot).size());
+        static_cast<int>(chapter_map::pathDotsBetween(TDPoint(100, 300), TDPoint(250, 100), dot).size());
     const int regularDots =
-        static_cast<int>(ChapterBGLayer::pathDotsBetween(TDPoint(100, 300), TDPoint(400, 300), dot).size());
+        static_cast<int>(chapter_map::pathDotsBetween(TDPoint(100, 300), TDPoint(400, 300), dot).size());
     ASSERT_GT(boxDots, 5);
     const int before = dotCount(map);
     for (int i = 1; i <= 5; ++i) {

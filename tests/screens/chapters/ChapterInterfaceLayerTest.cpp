@@ -49,7 +49,8 @@ protected:
 
     ChapterInterfaceLayer* openInterface()
     {
-        ChapterInterfaceLayer* layer = openScreen<ChapterInterfaceLayer>(scene);
+        ChapterInterfaceLayer* layer =
+            openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{chapterKey});
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;
@@ -63,15 +64,7 @@ protected:
         }
         return shown;
     }
-    static std::vector<int> statuses(ChapterInterfaceLayer* layer)
-    {
-        std::vector<int> found;
-        const JsonCore::Array& recorded = layer->getTaskBoxStatuses();
-        for (unsigned i = 0; i < recorded.getSize(); ++i) {
-            found.push_back(recorded[i].getInt());
-        }
-        return found;
-    }
+    static std::vector<int> statuses(ChapterInterfaceLayer* layer) { return layer->getTaskBoxStatuses(); }
     // Closed, opened and the two highlights of task box i.
     static std::vector<bool> box(ChapterInterfaceLayer* layer, int i)
     {

@@ -103,7 +103,7 @@ void ChapterScreenTest::installChapter(const std::string& key, const std::vector
         builder.section(it->first, it->second);
     }
     builder.install();
-    screenGlobals().session.currentChapterKey = key;
+    chapterKey = key;
 }
 
 JsonCore::Value ChapterScreenTest::json(const std::string& text)

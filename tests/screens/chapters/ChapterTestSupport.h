@@ -46,6 +46,8 @@ protected:
     // The floating tip shown now ("" between tips).
     static std::string tip();
 
+    // The chapter installed last: the chapter screens are handed it.
+    std::string chapterKey;
     tide::test::RecordingGuide guides;
     tide::test::CatalogueStandIns standIns;
 };

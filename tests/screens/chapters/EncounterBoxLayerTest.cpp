@@ -73,7 +73,8 @@ protected:
         args.encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + secondsLeft);
         args.encounter["list"] = json(listJson);
         args.justFound = justFound;
-        EncounterBoxLayer* box = openScreen<EncounterBoxLayer>(interface, args);
+        EncounterBoxLayer* box = openForResult<EncounterBoxLayer>(
+            interface, args, resultTo(interface, &ChapterInterfaceLayer::onEncounterOutcome));
         EXPECT_NE(nullptr, box);
         frame();
         return box;

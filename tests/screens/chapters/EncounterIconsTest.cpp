@@ -54,7 +54,8 @@ protected:
     ChapterInterfaceLayer* openWith(const std::string& encountersJson)
     {
         ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters = json(encountersJson).getObject();
-        ChapterInterfaceLayer* layer = openScreen<ChapterInterfaceLayer>(scene);
+        ChapterInterfaceLayer* layer =
+            openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{chapterKey});
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;

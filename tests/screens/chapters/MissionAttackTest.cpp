@@ -2,10 +2,8 @@
 // story dialogue before a first attack.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/ChapterTables.h"
@@ -31,6 +29,7 @@
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -88,11 +87,23 @@ protected:
         row["mustaward"] = json(R"({"type": "resource", "key": "exp", "num": 45})");
         row["show_reward"] = json(R"([{"type": "copper", "key": "", "num": 10}])");
         tide::test::addTexts({{"@mt_name", "Smugglers' Cove"}, {"@mt_desc", "Drive them out"}});
-        screenGlobals().session.selectedMissionKey = m.key;
+        missionKey = m.key;
         return row;
+    }
+    // The mission's information, as the map opens it.
+    MissionInfoLayer* openInfo()
+    {
+        return openScreen<MissionInfoLayer>(scene, MissionInfoLayer::Args{chapterKey, missionKey});
+    }
+    ChapterInterfaceLayer* openInterface()
+    {
+        return openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{chapterKey});
     }
 
     PlayerRecord& record() { return PlayerLoadData::sharedPlayerLoadData()->record; }
+
+    // The mission installed last, as the map chose it.
+    std::string missionKey;
 
     void startServer()
     {
@@ -106,17 +117,7 @@ protected:
     void reply(const std::string& request, const std::string& text) { sandbox.write(scenario + request + ".json", text); }
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame(0);
-            std::this_thread::yield();
-        }
-        frame(0);
-        return true;
+        return tide::test::StandinSession::settle([this] { frame(0); });
     }
     Names calls(const std::string& request) const
     {
@@ -168,7 +169,7 @@ TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
         m.star = 3;
         JsonCore::Value& row = installMission(m);
         row["show_reward"] = json(c.rewards);
-        auto* layer = openScreen<MissionInfoLayer>(scene);
+        auto* layer = openInfo();
         ASSERT_NE(nullptr, layer);
         frame();
         EXPECT_EQ(c.firstShown, named("FirstRewardSlot")->isVisible());
@@ -184,13 +185,12 @@ TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
         ASSERT_TRUE(sweep != nullptr && sweepTen != nullptr);
         EXPECT_EQ(c.sweepsEnabled, sweep->isEnabled());
         EXPECT_EQ(c.sweepsEnabled, sweepTen->isEnabled());
-        EXPECT_EQ(3, screenGlobals().chapter.selectedMissionStar);
         layer->removeFromParentAndCleanup(true);
     }
 
     // "desc" "0" is no description.
     installMission(Mission{"m1"})["desc"] = "0";
-    ASSERT_NE(nullptr, openScreen<MissionInfoLayer>(scene));
+    ASSERT_NE(nullptr, openInfo());
     EXPECT_EQ("", shownText("MissionDescLabel"));
 }
 
@@ -198,7 +198,7 @@ TEST_F(MissionAttackTest, ATapOutsideThePanelClosesAndForgetsThePendingClear)
 {
     installMission(Mission{"m1"});
     screenGlobals().session.pendingClearMissionKey = "m1";
-    auto* layer = openScreen<MissionInfoLayer>(scene);
+    auto* layer = openInfo();
     ASSERT_NE(nullptr, layer);
     layer->retain();
     tap(480, 320);  // the panel
@@ -237,7 +237,7 @@ TEST_F(MissionAttackTest, TheAttackChecksRefuseInOrderAndSendNothing)
         record().compass = c.compass;
         record().maxItemCount = c.itemsFull ? static_cast<int>(record().items.getSize()) : 1000;
         record().maxCardCount = c.cardsFull ? static_cast<int>(record().cards.getSize()) : 1000;
-        auto* layer = openScreen<MissionInfoLayer>(scene);
+        auto* layer = openInfo();
         ASSERT_NE(nullptr, layer);
         frame();
         press("OpenBattleBtn");
@@ -266,7 +266,7 @@ TEST_F(MissionAttackTest, AFirstAttackOfAStoryMissionPlaysTheStoryThatSendsTheAt
         {"code": 0, "data": {"error": 0, "x": 0, "event_type": 3, "event_id": "enc_9", "battle_data": {"base": {}}}}])");
     Mission m{"m1"};
     installMission(m, "dialog_1001");
-    auto* layer = openScreen<MissionInfoLayer>(scene);
+    auto* layer = openInfo();
     ASSERT_NE(nullptr, layer);
     frame();
     press("OpenBattleBtn");
@@ -335,7 +335,7 @@ TEST_F(MissionAttackTest, AttackRepliesStartTheBattleOrKeepThePopup)
         bossMusic["77"] = "77";
         ConfigTable["boss_music"] = bossMusic;
         BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
-        auto* layer = openScreen<MissionInfoLayer>(scene);
+        auto* layer = openInfo();
         ASSERT_NE(nullptr, layer);
         layer->retain();
         frame();
@@ -412,7 +412,7 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         record().maxCardCount = 1000;
         screenGlobals().session.debugMode = c.debugMode;
         const std::size_t before = calls("rmission.sweep").size();
-        auto* layer = openScreen<MissionInfoLayer>(scene);
+        auto* layer = openInfo();
         ASSERT_NE(nullptr, layer);
         layer->retain();
         frame();
@@ -452,8 +452,8 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
         {"pos": "1", "type": "left", "headicon": "card_1001", "name": "@mt_a", "talk": "@mt_a"}])");
     tide::test::addTexts({{"@mt_a", "Maren{n}"}, {"@mt_b", "Hask"}, {"@mt_words", "Sail{n}now"}});
     int ended = 0;
-    auto* dialogue =
-        openScreen<MissionDialogLayer>(scene, MissionDialogLayer::Args{"mt_script", MissionDialogLayer::kEncounterMode});
+    auto* dialogue = openScreen<MissionDialogLayer>(
+        scene, MissionDialogLayer::Args{"mt_script", MissionDialogLayer::kEncounterMode, "", ""});
     ASSERT_NE(nullptr, dialogue);
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     dialogue->retain();
@@ -492,8 +492,8 @@ TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)
     dialogue->release();
 
     // A missing script: nothing shown, the first tap ends it.
-    dialogue =
-        openScreen<MissionDialogLayer>(scene, MissionDialogLayer::Args{"no_such_script", MissionDialogLayer::kGuideMode});
+    dialogue = openScreen<MissionDialogLayer>(
+        scene, MissionDialogLayer::Args{"no_such_script", MissionDialogLayer::kGuideMode, "", ""});
     ASSERT_NE(nullptr, dialogue);
     dialogue->setDialogEndCallback([&ended] { ++ended; });
     frame();
@@ -545,7 +545,7 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
             data->battleResult["event_type"] = c.eventType;
         }
         standIns.loaded.clear();
-        auto* layer = openScreen<ChapterInterfaceLayer>(scene);
+        auto* layer = openInterface();
         ASSERT_NE(nullptr, layer);
         frame();
         Names opened = standIns.loaded;
@@ -564,7 +564,7 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
             layer->removeFromParentAndCleanup(true);
             standIns.loaded.clear();
             chapter["status"] = 0;
-            layer = openScreen<ChapterInterfaceLayer>(scene);
+            layer = openInterface();
             frame();
             EXPECT_EQ(Names{}, standIns.loaded);
             EXPECT_EQ(nullptr, findScreen<OverPassLayer>(layer));
@@ -592,12 +592,11 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         installMission(Mission{"m1"});
-        screenGlobals().session.currentChapterKey = "chapter_1";
         JsonCore::Value& chapter = record().chapters["chapter_1"];
         chapter["status"] = 1;
         chapter["perfect"] = c.perfect;
         ConfigTable["shares_switch"] = c.perfect == 1 ? "1" : "0";
-        auto* popup = openScreen<OverPassLayer>(scene);
+        auto* popup = openScreen<OverPassLayer>(scene, OverPassLayer::Args{"chapter_1"});
         ASSERT_NE(nullptr, popup);
         popup->playClearAnimation(popup->getAnimationManager(), c.afterBattle);
         frame();
@@ -618,7 +617,7 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
     ChapterTable.find("chapter_1")->clearing_all = json(R"([{"type": "card", "key": "card_1001", "num": "1"}])").getArray();
     record().maxCardCount = static_cast<int>(record().cards.getSize());
     reply("rchapter.get_award", R"({"code": 0, "data": {"error": 5}})");
-    auto* popup = openScreen<OverPassLayer>(scene);
+    auto* popup = openScreen<OverPassLayer>(scene, OverPassLayer::Args{"chapter_1"});
     ASSERT_NE(nullptr, popup);
     popup->retain();
     frame();
@@ -650,7 +649,7 @@ TEST_F(MissionAttackTest, TheEncounterStoryAsksForTheEncounterDetailAtItsEnd)
     BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
     data->battleRecord = json(R"({"type": 0, "base": {"result": {"result": 1}}})");
     data->battleResult = json(R"({"error": 0, "event_type": 3, "event_id": "e7"})");
-    auto* layer = openScreen<ChapterInterfaceLayer>(scene);
+    auto* layer = openInterface();
     ASSERT_NE(nullptr, layer);
     frame();
     ASSERT_NE(nullptr, findScreen<MissionDialogLayer>(layer));

@@ -61,7 +61,8 @@ protected:
     }
     MissionBoxLayer* openBox(int mode, int index, int status)
     {
-        MissionBoxLayer* layer = openScreen<MissionBoxLayer>(scene, MissionBoxLayer::Args{mode, index, status});
+        MissionBoxLayer* layer =
+            openScreen<MissionBoxLayer>(scene, MissionBoxLayer::Args{mode, index, status, chapterKey, "box"});
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;

@@ -53,7 +53,8 @@ protected:
     }
     ChapterInterfaceLayer* openInterface()
     {
-        ChapterInterfaceLayer* layer = openScreen<ChapterInterfaceLayer>(scene);
+        ChapterInterfaceLayer* layer =
+            openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{chapterKey});
         EXPECT_NE(nullptr, layer);
         frame();
         return layer;

@@ -140,7 +140,7 @@ TEST_F(CityOpenersTest, TheTavernOpensSummoningAndMovesTheFirstGuideOn)
     EXPECT_EQ(interfaceLayer(), opened.openings[0].owner) << "read for the place it goes";
     EXPECT_EQ(interfaceLayer(), opened.last()->getParent());
     EXPECT_TRUE(frames().empty()) << "no frame for a screen";
-    EXPECT_EQ(Names{"continue 2 voiced"}, guide.calls);
+    EXPECT_EQ(Names{"continue 2"}, guide.calls);
 
     // Summoning that does not load moves no guide on.
     interfaceLayer()->removeAllChildrenWithCleanup(true);
@@ -160,7 +160,7 @@ TEST_F(CityOpenersTest, TheLadderSwitchesAtOnceOrWhenItsArmedGuideStepIsConfirme
     setVisibleAtPath(building(kBuildingMatch), {CityBGLayer::kGuideHintTag}, true);
     tapBuilding(kBuildingMatch);
     EXPECT_FALSE(visibleAt(building(kBuildingMatch), {CityBGLayer::kGuideHintTag}));
-    EXPECT_EQ((Names{"after step", "continue 19 silent"}), guide.calls);
+    EXPECT_EQ((Names{"after step", "continue 19 quietly"}), guide.calls);
     EXPECT_EQ(-1, currentSceneKind) << "waiting for the server";
     guide.confirm();
     EXPECT_EQ(kSceneKindHighLadder, currentSceneKind);

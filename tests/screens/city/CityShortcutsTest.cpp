@@ -100,7 +100,7 @@ TEST_F(CityShortcutsTest, EachMarkOpensItsScreenByNameAndTheGuardedOnesIgnoreAPr
         {"RaidWaitBtn", kBuildingWarship, {2, 0}, "DockChooseTargetLayer", true, kBuildingWarship, ""},
         {"RaidMeatWithEnemyBtn", kBuildingWarship, {2, 1}, "MeatWithEnemyLayer", true, kBuildingWarship, ""},
         {"RecruitingSoldiersBtn", kBuildingTavern, {1}, "CardsGroupLayer", false, -1, ""},
-        {"BuyRumBtn", kBuildingMarket, {1}, "BlackMarketLayer", true, -1, "continue 24 voiced"},
+        {"BuyRumBtn", kBuildingMarket, {1}, "BlackMarketLayer", true, -1, "continue 24"},
         {"OpenSmithyBtn", kBuildingSmithy, {200}, "SmithyBGLayer", true, -1, ""},
         {"OpenLabBtn", kBuildingLab, {11}, "LabLayer", true, -1, ""},
         {"OpenManaFosterMenu", kBuildingTower, {11}, "ManaFosterLayer", false, kBuildingTower, ""},
@@ -177,7 +177,7 @@ TEST_F(CityShortcutsTest, ThePlunderTipsTheCopperGainedAndTheDocksGuideFollowsEv
     ASSERT_TRUE(road_test::pumpUntilSettled());
     EXPECT_EQ(Names{"rdock.gain_plunder"}, calls());
     EXPECT_EQ("The dock's crews brought in 1200 copper.", shownText("tip"));
-    EXPECT_EQ(Names{"arm and show 8"}, guide.calls);
+    EXPECT_EQ((Names{"arm 8", "show 8"}), guide.calls);
     EXPECT_FALSE(visibleAt(building(kBuildingDock), {CityBGLayer::kGuideHintTag}));
     EXPECT_FALSE(visibleAt(building(kBuildingDock), {CityBGLayer::kStateMarkTag})) << "the plunder cools down";
 
@@ -188,7 +188,7 @@ TEST_F(CityShortcutsTest, ThePlunderTipsTheCopperGainedAndTheDocksGuideFollowsEv
     press(button("PlunderReceiveAwardBtn"));
     ASSERT_TRUE(road_test::pumpUntilSettled());
     EXPECT_EQ(lookUpText("@connect_error_7") + "(rdock.gain_plunder:3)", shownText("tip"));
-    EXPECT_EQ(Names{"arm and show 8"}, guide.calls);
+    EXPECT_EQ((Names{"arm 8", "show 8"}), guide.calls);
     EXPECT_TRUE(visibleAt(building(kBuildingDock), {CityBGLayer::kGuideHintTag}));
     soundEffectSwitch = 0;
 }

@@ -14,52 +14,16 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
 #include "foundation/ScreenGlobals.h"
+#include "tests/support/RecordingGuide.h"
 
 // The city tests' doubles: a guide that notes what it is asked, and the screens of other areas
 // stood in the catalogue, each opening noted with what it was handed.
 namespace city_test {
 
-// A guide that notes what it is asked to do; work handed to runAfterStep waits for confirm().
-class RecordingGuide : public GuideDoor {
+// The recording guide, with work handed to runAfterStep waiting for confirm().
+class RecordingGuide : public tide::test::RecordingGuide {
 public:
-    bool isShown() override { return shown; }
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void arm(int kind) override
-    {
-        armed.insert(kind);
-        calls.push_back("arm " + std::to_string(kind));
-    }
-    void armAndShow(int kind) override
-    {
-        armed.insert(kind);
-        calls.push_back("arm and show " + std::to_string(kind));
-    }
-    void showStep(int kind) override { calls.push_back("show " + std::to_string(kind)); }
-    void continueGuide(int kind, bool playVoice) override
-    {
-        calls.push_back("continue " + std::to_string(kind) + (playVoice ? " voiced" : " silent"));
-    }
-    void runAfterStep(std::function<void()> done) override
-    {
-        calls.push_back("after step");
-        afterStep = std::move(done);
-    }
-    // The server confirms the step: the work handed over runs.
-    void confirm()
-    {
-        if (afterStep) {
-            std::function<void()> done = std::move(afterStep);
-            afterStep = nullptr;
-            done();
-        }
-    }
-
-    bool shown = false;
-    std::set<int> unfinished;
-    std::set<int> armed;
-    std::vector<std::string> calls;
-    std::function<void()> afterStep;
+    RecordingGuide() { holdSteps = true; }
 };
 
 // A screen of another area as the catalogue makes it here: a 300 x 200 layer whose timelines

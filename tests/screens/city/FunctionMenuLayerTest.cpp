@@ -153,16 +153,16 @@ TEST_F(FunctionMenuLayerTest, TheFirstGuideHoldsHeroesAndTrainingAndTheGuidesMov
     const Case cases[] = {
         {"heroes held", {2}, {2}, 1, {}, {}},
         {"training held", {2}, {2}, 3, {}, {}},
-        {"the line-up leads the first guide on", {2}, {2}, 2, {"LineupLayer"}, {"continue 2 voiced"}},
+        {"the line-up leads the first guide on", {2}, {2}, 2, {"LineupLayer"}, {"continue 2"}},
         {"an unarmed first guide", {2}, {}, 2, {"LineupLayer"}, {}},
-        {"the chapters lead the first guide on", {2, 25}, {2, 25}, 0, {"CustomsPassLayer"}, {"continue 2 voiced"}},
-        {"else the chapter guide", {25}, {25}, 0, {"CustomsPassLayer"}, {"continue 25 voiced"}},
+        {"the chapters lead the first guide on", {2, 25}, {2, 25}, 0, {"CustomsPassLayer"}, {"continue 2"}},
+        {"else the chapter guide", {25}, {25}, 0, {"CustomsPassLayer"}, {"continue 25"}},
         {"training leads its guide and shows the evolution step",
          {10, 31},
          {10},
          3,
          {"CardsDevelopBGLayer"},
-         {"continue 31 voiced", "show 10"}},
+         {"continue 31", "show 10"}},
         {"an unarmed evolution guide", {10}, {}, 3, {"CardsDevelopBGLayer"}, {}},
     };
     MainInterfaceLayer* layer = openInterface();

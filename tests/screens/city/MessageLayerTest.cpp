@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/MessageTable.h"
@@ -25,6 +23,7 @@
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -83,14 +82,7 @@ protected:
     // Lets frames pass until the stand-in has answered every request sent (bounded).
     void settleRequests()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stand-in did not answer";
-            frame();
-            std::this_thread::yield();
-        }
-        frame();
+        ASSERT_TRUE(tide::test::StandinSession::settle([this] { frame(); })) << "the stand-in did not answer";
     }
     int readReports() const
     {

@@ -268,7 +268,7 @@ TEST_F(HeroBGLayerTest, PagesLoadOnTheirFirstTabAtThePageLineAndOnlyTheChosenOne
                   dynamic_cast<TDMenu*>(member(frame, "HitPressPopLayerButton"))->isEnabled());
     }
     // The equipment guide goes on when its page is chosen.
-    EXPECT_EQ(std::vector<int>{4}, guides.continued);
+    EXPECT_EQ(std::vector<int>{4}, guides.kindsOf("continue"));
     // The equipment page answers for the slots; the troop page runs its own timelines.
     EXPECT_FALSE(frame->slotAt(3)->canAcceptContent(frame->slotAt(1), TDNode::create()));
     EXPECT_EQ(Calls{"onDropOnSlot"}, equipmentPage(frame)->calls);
@@ -490,7 +490,7 @@ TEST_F(HeroBGLayerTest, ClosingEndsTheJumpAndGoesOnWithAnArmedEquipGuide)
         SCOPED_TRACE(armed ? "guide armed" : "guide not armed");
         guides.unfinished = {4};
         guides.armed = armed ? std::set<int>{4} : std::set<int>{};
-        guides.continued.clear();
+        guides.calls.clear();
         HeroBGLayer* frame = openFrame();
         TDWeakRef alive(frame);
         EXPECT_EQ(frame, LinkDataManager::sharedLinkDataManager()->getSourceNode());
@@ -498,7 +498,7 @@ TEST_F(HeroBGLayerTest, ClosingEndsTheJumpAndGoesOnWithAnArmedEquipGuide)
         pressNamed(frame, "CloseBtn");
         drainPool();
         EXPECT_TRUE(alive.expired());
-        EXPECT_EQ(armed ? std::vector<int>{4} : std::vector<int>{}, guides.continued);
+        EXPECT_EQ(armed ? std::vector<int>{4} : std::vector<int>{}, guides.kindsOf("continue"));
         // Closed where it began: the jump ends.
         EXPECT_EQ(nullptr, LinkDataManager::sharedLinkDataManager()->getSourceNode());
         LinkDataManager::sharedLinkDataManager()->clear();

@@ -1,8 +1,6 @@
 #include "tests/screens/heroes/HeroPagesTestSupport.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "data/TroopTables.h"
 #include "engine/render/TDLabelProtocol.h"
@@ -12,6 +10,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/StandinSession.h"
 
 namespace hero_pages_test {
 
@@ -52,16 +51,7 @@ void HeroPagesTest::setReply(const std::string& request, const std::string& json
 
 bool HeroPagesTest::settle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-           road_test::service()->getPendingCount() != 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        frame(0.0f);
-        std::this_thread::yield();
-    }
-    return true;
+    return tide::test::StandinSession::settle([this] { frame(0.0f); });
 }
 
 Names HeroPagesTest::callsOf(const std::string& request) const

@@ -10,24 +10,12 @@
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/RecordingGuide.h"
 #include "tests/support/StandinServer.h"
 
 namespace hero_pages_test {
 
 using Names = std::vector<std::string>;
-
-// The newbie guides as a test sets them; what the pages ask of them is noted in order
-// ("show 11", "continue 4").
-class GuideJournal : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void armAndShow(int kind) override { calls.push_back("show " + std::to_string(kind)); }
-    void continueGuide(int kind, bool playVoice) override { calls.push_back("continue " + std::to_string(kind)); }
-    std::set<int> unfinished;
-    std::set<int> armed;
-    Names calls;
-};
 
 // The hero frame's equipment and troop pages on their built layouts, the stand-in game server
 // answering their requests (replies merged into the player record), the guides noted, and the
@@ -53,7 +41,7 @@ protected:
     static JsonCore::Value& card(int id);
     static JsonCore::Value& item(int id);
 
-    GuideJournal guides;
+    tide::test::RecordingGuide guides;
     tide::test::CatalogueStandIns standIns;
     tide::test::FileSandbox sandbox;
     tide::test::StandinServer server;

@@ -15,6 +15,7 @@
 #include "shell/kit/RunningScene.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/RecordingGuide.h"
 
 class HeroAttributeLayer;
 
@@ -51,17 +52,6 @@ public:
     void setAnimationManager(extension::TDBAnimationManager* manager) override { timelines = manager; }
     std::vector<std::string> calls;
     extension::TDBAnimationManager* timelines = nullptr;
-};
-
-// The newbie guides: unfinished and armed as a test says; the continued kinds are noted.
-class RecordingGuides : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void continueGuide(int kind, bool playVoice) override { continued.push_back(kind); }
-    std::set<int> unfinished;
-    std::set<int> armed;
-    std::vector<int> continued;
 };
 
 // The running scene's class kind as a test sets it.
@@ -101,7 +91,7 @@ protected:
     static bool visible(TDNode* node) { return node != nullptr && node->isVisible(); }
 
     FileSandbox sandbox;
-    RecordingGuides guides;
+    tide::test::RecordingGuide guides;
     SceneKindStandIn sceneKind;
 
 private:

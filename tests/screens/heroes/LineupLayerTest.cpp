@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/CardTables.h"
@@ -35,7 +33,9 @@
 #include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/RecordingGuide.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace tide::test {
 namespace {
@@ -47,17 +47,6 @@ PlayerRecord& lineupPlayer()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
-
-class LineupGuides : public GuideDoor {
-public:
-    bool isUnfinished(int kind) override { return unfinished.count(kind) != 0; }
-    bool isArmed(int kind) override { return armed.count(kind) != 0; }
-    void armAndShow(int kind) override { calls.push_back("show " + std::to_string(kind)); }
-    void continueGuide(int kind, bool playVoice) override { calls.push_back("continue " + std::to_string(kind)); }
-    std::set<int> unfinished;
-    std::set<int> armed;
-    Names calls;
-};
 
 JsonCore::Value ints(std::initializer_list<int> values)
 {
@@ -182,14 +171,8 @@ protected:
     }
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               road_test::service()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame(0.0f);
-            std::this_thread::yield();
+        if (!tide::test::StandinSession::settle([this] { frame(0.0f); })) {
+            return false;
         }
         frame();
         return true;
@@ -260,7 +243,7 @@ protected:
     }
     static std::string tip() { return overlay_test::tipText(); }
 
-    LineupGuides guides;
+    tide::test::RecordingGuide guides;
     std::vector<JsonCore::Value> cards;
     JsonCore::Value lineups;
     JsonCore::Value friendship;
@@ -646,7 +629,7 @@ TEST_F(LineupTest, TheFormationGuideArmsForAFreeHeroOffTheCrossFormation)
         guides.calls.clear();
         LineupLayer* lineup = open(12, "01_shi_zi_zhen");
         ASSERT_NE(nullptr, lineup);
-        EXPECT_EQ(c.shown ? Names{"show 7"} : Names{}, guides.calls);
+        EXPECT_EQ((c.shown ? Names{"arm 7", "show 7"} : Names{}), guides.calls);
         lineup->removeFromParentAndCleanup(true);
     }
 }

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
@@ -25,6 +22,7 @@
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -100,16 +98,7 @@ protected:
     void setReply(const std::string& json) { sandbox.write(scenario + "rtroop.upgrade_level.json", json); }
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               road_test::service()->getPendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            frame(0.0f);
-            std::this_thread::yield();
-        }
-        return true;
+        return tide::test::StandinSession::settle([this] { frame(0.0f); });
     }
     Names calls() const
     {

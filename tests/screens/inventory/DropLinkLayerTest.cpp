@@ -29,17 +29,6 @@ using inventory_test::InventoryTest;
 using inventory_test::shownAt;
 using Names = std::vector<std::string>;
 
-// The combination guide under way: a jump waits for its step's confirmation.
-class CombinationGuide : public GuideDoor {
-public:
-    bool isUnfinished(int guideKind) override { return guideKind == 13; }
-    bool isArmed(int guideKind) override { return guideKind == 13; }
-    void continueGuide(int guideKind, bool playVoice) override { continued.push_back(guideKind); }
-    void runAfterStep(std::function<void()> done) override { pending = std::move(done); }
-    std::vector<int> continued;
-    std::function<void()> pending;
-};
-
 class DropLinkLayerTest : public InventoryTest {
 protected:
     void SetUp() override
@@ -239,16 +228,18 @@ TEST_F(DropLinkLayerTest, LocksFollowTheChaptersWhileOpenAndOnlyAnOpenMissionIsJ
 
 TEST_F(DropLinkLayerTest, DuringTheCombinationGuideTheJumpWaitsForTheStepsConfirmation)
 {
-    CombinationGuide guide;
-    installDoor<GuideDoor>(&guide);
+    // The combination guide under way: the step's confirmation waits for the test.
+    tide::test::RecordingGuide guide;
+    guide.unfinished = {13};
+    guide.armed = {13};
+    guide.holdSteps = true;
     installLevel(12);
     addLinks("iron", -1, {"1/m1"});
     ASSERT_NE(nullptr, openLinks("iron"));
     pressRow(1);
-    EXPECT_EQ(std::vector<int>{13}, guide.continued);
+    EXPECT_EQ((Names{"after step", "continue 13 quietly"}), guide.calls);
     EXPECT_EQ(-1, currentSceneKind);
-    ASSERT_TRUE(guide.pending);
-    guide.pending();
+    guide.confirm();
     EXPECT_EQ(kSceneKindChapter, currentSceneKind);
 }
 

@@ -1,10 +1,8 @@
 #include "tests/screens/inventory/InventoryTestSupport.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "data/ItemTables.h"
 #include "data/ShopTables.h"
@@ -27,6 +25,7 @@
 #include "tests/support/AnalyticsCalls.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -78,17 +77,7 @@ void InventoryTest::reply(const std::string& request, const std::string& json)
 
 bool InventoryTest::settle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        frame(0);
-        std::this_thread::yield();
-    }
-    frame(0);
-    return true;
+    return tide::test::StandinSession::settle([this] { frame(0); });
 }
 
 std::vector<std::string> InventoryTest::calls(const std::string& request) const

@@ -19,15 +19,10 @@ namespace arena_test {
 using Names = std::vector<std::string>;
 
 // The newbie guide as the arena and raid screens meet it: the recording guide, with the
-// server's confirmation of a step held until the test gives it (confirm), and a step continued
-// without its voice noted so ("continue 17 quietly").
+// server's confirmation of a step held until the test gives it (confirm).
 class ArenaGuide : public tide::test::RecordingGuide {
 public:
     ArenaGuide() { holdSteps = true; }
-    void continueGuide(int kind, bool playVoice) override
-    {
-        calls.push_back("continue " + std::to_string(kind) + (playVoice ? "" : " quietly"));
-    }
 };
 
 // The arena screens over the built bundle: the demo's tables and texts, the demo's returning

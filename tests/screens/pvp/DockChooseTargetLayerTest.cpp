@@ -15,6 +15,7 @@
 #include "engine/render/TDTextureCache.h"
 #include "screens/pvp/MeatWithEnemyLayer.h"
 #include "foundation/GameUtils.h"
+#include "foundation/ScreenGlobals.h"
 #include "tests/screens/pvp/RaidTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
@@ -495,7 +496,7 @@ TEST_F(DockChooseTargetLayerTest, TheTickPastTheRaidsEndRebuildsTheSlotsAndClose
     EXPECT_EQ(2, shownMarker(1));
 }
 
-TEST_F(DockChooseTargetLayerTest, ClosingRefreshesTheCityAndShowsItsRaidMarkerWhileAGuideWaits)
+TEST_F(DockChooseTargetLayerTest, ClosingShowsTheCitysRaidMarkerWhileAGuideWaits)
 {
     struct Case {
         const char* name;
@@ -520,8 +521,26 @@ TEST_F(DockChooseTargetLayerTest, ClosingRefreshesTheCityAndShowsItsRaidMarkerWh
         openTargets(cityScene);
         press("CloseChooseTargetBtn");
         EXPECT_EQ(nullptr, openOf<DockChooseTargetLayer>());
-        EXPECT_EQ((Names{"show layers", "refresh", c.mark}), city);
+        EXPECT_EQ((Names{"show layers", c.mark}), city) << "the map refreshes itself once uncovered";
     }
+}
+
+TEST_F(DockChooseTargetLayerTest, ClosingRefreshesTheCitysMapOnce)
+{
+    installDock(R"({"raid_cd": -1})");
+    // The witch's first period waits for its award: each refresh of the map counts it once.
+    record().loadActivities(json(R"({"witch": {"0": 10, "1": -20, "status1": 0}})"));
+    tide::TDScene* city = tide::TDScene::create();
+    director->replaceScene(city);
+    frame();
+    ASSERT_NE(nullptr, openNamed("CityBGLayer", city));
+    frame();
+    openTargets(city);
+    screenGlobals().mainCity.activityBadgeCount = 0;
+    press("CloseChooseTargetBtn");
+    ASSERT_EQ(nullptr, openOf<DockChooseTargetLayer>());
+    frames(3);
+    EXPECT_EQ(1, screenGlobals().mainCity.activityBadgeCount);
 }
 
 TEST_F(DockChooseTargetLayerTest, ComingInShowsTheCityThatWaitedHiddenAfterARaidBattle)

@@ -125,7 +125,7 @@ TEST_F(EnsureBattleTypeLayerTest, TheFightWaitsForTheGuidesStepThenHandsTheBattl
     openDecision(RaidChoice::Fight);
     press("EnsureStartBattleBtn");
     settle();
-    EXPECT_EQ(Names{"continue 23 quietly"}, raidGuide.calls);
+    EXPECT_EQ((Names{"after step", "continue 23 quietly"}), raidGuide.calls);
     EXPECT_EQ(Names{}, calls("rdock.attack_raid"));
     raidGuide.confirm();
     settle();

@@ -10,7 +10,6 @@
 #include "engine/core/TDLayer.h"
 #include "engine/render/TDTextureCache.h"
 #include "foundation/GameUtils.h"
-#include "shell/common/ScreenFacets.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
@@ -30,9 +29,9 @@ constexpr char kCardOpponents[] = R"([
     {"uid": "10001", "name": "Captain Mara", "vip": 1, "fight": 2850, "level": 12, "rank": 512, "win_rate": 75,
      "lineup_key": "f1", "card_key": "card_1001"}])";
 
-// The ladder hall as the card finds it: it counts its requests for opponents in the test's
+// The ladder hall as the card's opener: it counts its requests for opponents in the test's
 // counter, which outlives it.
-class StandInLadderHall : public tide::TDLayer, public LadderOpponents {
+class StandInLadderHall : public tide::TDLayer {
 public:
     static StandInLadderHall* create(int& requests)
     {
@@ -41,7 +40,7 @@ public:
         hall->autorelease();
         return hall;
     }
-    void requestOpponents() override { ++m_requests; }
+    void onRanksMoved(const LadderRanksMoved& /*moved*/) { ++m_requests; }
 
 private:
     explicit StandInLadderHall(int& requests) : m_requests(requests) {}
@@ -82,8 +81,12 @@ protected:
     static void ArenaConfigTableClearCost(int cost);
     OpponentInfoLayer* openCard(int mode, int index, tide::TDNode* parent = nullptr)
     {
-        OpponentInfoLayer* card = openScreen<OpponentInfoLayer>(parent != nullptr ? parent : scene,
-                                                                OpponentInfoLayer::Args{mode, index});
+        ResultRoad<LadderRanksMoved> road;
+        if (auto* hall = dynamic_cast<StandInLadderHall*>(parent)) {
+            road = resultTo(hall, &StandInLadderHall::onRanksMoved);
+        }
+        OpponentInfoLayer* card = openForResult<OpponentInfoLayer>(parent != nullptr ? parent : scene,
+                                                                   OpponentInfoLayer::Args{mode, index}, road);
         EXPECT_NE(nullptr, card);
         frame();
         return card;
@@ -214,7 +217,7 @@ TEST_F(OpponentInfoLayerTest, AnArenaChallengeWaitsForTheArenaGuidesStep)
     openCard(OpponentInfoLayer::kArenaMode, 1);
     press("ChallengeBtn");
     settle();
-    EXPECT_EQ(Names{"continue 17 quietly"}, guide.calls);
+    EXPECT_EQ((Names{"after step", "continue 17 quietly"}), guide.calls);
     EXPECT_EQ(Names{}, calls("rarena.fight"));
     guide.confirm();
     settle();

@@ -39,7 +39,7 @@ protected:
     {
         tide::test::PlayerRecordBuilder::demoPlayer(true).base("union_award_info", json(taken)).install();
         installFriends({{"a", "Ann", 1, 1, 20, 0, "card_1001"}, {"b", "Bo", 1, 1, 30, 3}});
-        auto* awards = openScreen<AllyAwardsLookLayer>(hub, AllyAwardsLookLayer::Args{mode, uid});
+        auto* awards = openForResult<AllyAwardsLookLayer>(hub, AllyAwardsLookLayer::Args{mode, uid}, hub->road());
         EXPECT_NE(nullptr, awards);
         return awards;
     }

@@ -36,7 +36,7 @@ protected:
     }
     AllyRequestLayer* openRequests(int mode)
     {
-        auto* requests = openScreen<AllyRequestLayer>(hub, AllyRequestLayer::Args{mode});
+        auto* requests = openForResult<AllyRequestLayer>(hub, AllyRequestLayer::Args{mode}, hub->road());
         EXPECT_NE(nullptr, requests);
         frames(8);  // a row a frame
         return requests;

@@ -65,7 +65,9 @@ protected:
             parent = tide::TDLayer::create();
         }
         scene->addChild(parent);
-        auto* layer = openScreen<CrusadeMonsterLayer>(parent, CrusadeMonsterLayer::Args{opener});
+        auto* layer =
+            openForResult<CrusadeMonsterLayer>(parent, CrusadeMonsterLayer::Args{opener},
+                                               chapter != nullptr ? chapter->road() : ResultRoad<EncounterOutcome>());
         EXPECT_NE(nullptr, layer);
         frames(2);
         return layer;

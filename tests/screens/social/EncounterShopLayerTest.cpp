@@ -65,7 +65,7 @@ protected:
         }
         args.encounter["list"] = JsonCore::Value(list);
         args.justFound = justFound;
-        auto* shop = openScreen<EncounterShopLayer>(chapter, args);
+        auto* shop = openForResult<EncounterShopLayer>(chapter, args, chapter->road());
         EXPECT_NE(nullptr, shop);
         frames(2);
         return shop;

@@ -42,7 +42,7 @@ protected:
         }
         args.encounter["list"] = JsonCore::Value(list);
         args.justFound = justFound;
-        auto* superior = openScreen<EncounterSuperiorLayer>(chapter, args);
+        auto* superior = openForResult<EncounterSuperiorLayer>(chapter, args, chapter->road());
         EXPECT_NE(nullptr, superior);
         frames(2);
         return superior;

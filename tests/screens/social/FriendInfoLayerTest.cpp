@@ -43,7 +43,7 @@ protected:
         entry["win_rate"] = 62;
         entry["issue_rank"] = 37;
         entry["base_lineup_key"] = "f1";
-        auto* card = openScreen<FriendInfoLayer>(hub, FriendInfoLayer::Args{entry});
+        auto* card = openForResult<FriendInfoLayer>(hub, FriendInfoLayer::Args{entry}, hub->road());
         EXPECT_NE(nullptr, card);
         return card;
     }

@@ -42,7 +42,7 @@ protected:
     }
     FriendSousuoLayer* openSearch()
     {
-        auto* search = openScreen<FriendSousuoLayer>(hub);
+        auto* search = openForResult<FriendSousuoLayer>(hub, hub->road());
         EXPECT_NE(nullptr, search);
         EXPECT_TRUE(settle());
         return search;
@@ -161,7 +161,7 @@ TEST_F(FriendSousuoLayerTest, ALateListForAClosedSearchCallsNothing)
 {
     reply("rfriend.rand_list", R"({"$delay_ms": 300, "code": 0, "data": {"error": 0, "friend_list": [
         {"uid": "r9", "name": "Late", "level": 1, "card_key": "card_1001", "status": 0}]}})");
-    auto* search = openScreen<FriendSousuoLayer>(hub);
+    auto* search = openForResult<FriendSousuoLayer>(hub, hub->road());
     ASSERT_NE(nullptr, search);
     search->removeFromParentAndCleanup(true);
     ASSERT_TRUE(settle());

@@ -6,7 +6,8 @@
 
 #include "engine/core/TDLayer.h"
 #include "json/JsonValue.h"
-#include "screens/social/FriendHub.h"
+#include "screens/social/FriendListChanged.h"
+#include "shell/kit/ScreenResult.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
@@ -21,13 +22,17 @@ namespace social_test {
 
 using Names = std::vector<std::string>;
 
-// A friends screen as the pop-ups see their parent: it notes each call back.
-class RecordingHub : public tide::TDLayer, public FriendHub {
+// A friends screen as the pop-ups' opener: it notes each result handed back.
+class RecordingHub : public tide::TDLayer {
 public:
     static RecordingHub* create();
-    void refreshFriendCard(bool rebuild) override { calls.push_back(rebuild ? "card rebuild" : "card"); }
-    void showFriendTab() override { calls.push_back("friends tab"); }
-    void refreshAllyList() override { calls.push_back("ally list"); }
+    void onChanged(const FriendListChanged& changed)
+    {
+        static const char* const kNames[] = {"card", "card rebuild", "friends tab", "ally list"};
+        calls.push_back(kNames[static_cast<int>(changed.what)]);
+    }
+    // The road to it, for openForResult.
+    ResultRoad<FriendListChanged> road() { return resultTo(this, &RecordingHub::onChanged); }
     Names calls;
 };
 

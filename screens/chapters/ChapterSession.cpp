@@ -1,0 +1,45 @@
+#include "screens/chapters/ChapterSession.h"
+
+#include "foundation/ScreenGlobals.h"
+
+namespace {
+
+ScreenGlobals::Session& session()
+{
+    return screenGlobals().session;
+}
+
+}  // namespace
+
+namespace chapter_session {
+
+void publishChapter(const std::string& chapterKey)
+{
+    session().currentChapterKey = chapterKey;
+    session().selectedChapterKey = chapterKey;
+}
+
+void chooseMission(const std::string& missionKey, bool cleared)
+{
+    session().selectedMissionKey = missionKey;
+    if (!cleared) {
+        session().pendingClearMissionKey = missionKey;
+    }
+}
+
+const std::string& chosenMission()
+{
+    return session().selectedMissionKey;
+}
+
+const std::string& pendingClear()
+{
+    return session().pendingClearMissionKey;
+}
+
+void forgetPendingClear()
+{
+    session().pendingClearMissionKey.clear();
+}
+
+}  // namespace chapter_session
