@@ -1,5 +1,7 @@
 #include "engine/core/TDShaderCache.h"
 
+#include <cstring>
+
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDGLProgram.h"
@@ -57,21 +59,31 @@ TDShaderCache::~TDShaderCache()
 
 bool TDShaderCache::init()
 {
+    // Each program is built when first asked for: compiling and linking all of them costs a
+    // start-up tens of milliseconds in a software driver, and the first screens use two.
     m_pPrograms = new TDDictionary();
-    loadBuiltinPrograms();
     return true;
 }
 
 void TDShaderCache::loadBuiltinPrograms()
 {
     for (int type = 0; type < kBuiltinProgramCount; ++type) {
-        TDGLProgram* program = new TDGLProgram();
-        if (!loadBuiltinProgram(program, type)) {
-            logMessage("TDShaderCache: built-in program \"%s\" is unusable", kBuiltinPrograms[type].key);
+        if (m_pPrograms->objectForKey(kBuiltinPrograms[type].key) == nullptr) {
+            addBuiltinProgram(type);
         }
-        m_pPrograms->setObject(program, kBuiltinPrograms[type].key);
-        program->release();
     }
+}
+
+TDGLProgram* TDShaderCache::addBuiltinProgram(int type)
+{
+    TDGLProgram* program = new TDGLProgram();
+    if (!loadBuiltinProgram(program, type)) {
+        // Kept all the same, so that the failure is logged once and not at every request.
+        logMessage("TDShaderCache: built-in program \"%s\" is unusable", kBuiltinPrograms[type].key);
+    }
+    m_pPrograms->setObject(program, kBuiltinPrograms[type].key);
+    program->release();
+    return program;
 }
 
 bool TDShaderCache::loadBuiltinProgram(TDGLProgram* program, int type)
@@ -117,7 +129,15 @@ TDGLProgram* TDShaderCache::getProgram(const char* key)
     if (key == nullptr) {
         return nullptr;
     }
-    return static_cast<TDGLProgram*>(m_pPrograms->objectForKey(key));
+    if (TDObject* found = m_pPrograms->objectForKey(key)) {
+        return static_cast<TDGLProgram*>(found);
+    }
+    for (int type = 0; type < kBuiltinProgramCount; ++type) {
+        if (std::strcmp(kBuiltinPrograms[type].key, key) == 0) {
+            return addBuiltinProgram(type);
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tide

@@ -16,7 +16,7 @@ constexpr const char* kShaderPositionTextureA8Color = "ShaderPositionTextureA8Co
 constexpr const char* kShaderPositionUColor = "ShaderPosition_uColor";
 constexpr const char* kShaderPositionLengthTextureColor = "ShaderPositionLengthTextureColor";
 
-// The built-in GL programs by key, built together on first use; needs a current GL context.
+// The built-in GL programs by key, each built when first asked for; needs a current GL context.
 class TDShaderCache : public TDObject {
 public:
     static TDShaderCache* sharedShaderCache();
@@ -27,11 +27,14 @@ public:
     ~TDShaderCache() override;
 
     bool init();
+    // Builds every built-in program not built yet.
     void loadBuiltinPrograms();
-    // The program under the key, or null.
+    // The program under the key (a built-in one is built on this first request), or null.
     TDGLProgram* getProgram(const char* key);
 
 private:
+    // Builds the built-in program of that type and keeps it under its key; borrowed.
+    TDGLProgram* addBuiltinProgram(int type);
     // Builds one built-in program by its type (0 to 7); false when it did not compile or link.
     bool loadBuiltinProgram(TDGLProgram* program, int type);
 
