@@ -41,8 +41,9 @@ public:
     void updateBuildingLabels();
     // The guide hints of the tower, dock, lab, smithy and warship.
     void updateCityGuideHints();
-    // CityMapView: the upgrade and state marks, the raid panel and the activity badge.
-    void refreshBuildingStates() override;
+    // The upgrade and state marks, the raid panel and the activity badge, from the record.
+    void refreshBuildingStates();
+    // CityMapView: the guide's hint marks.
     void hideBuildingHintMark(int building) override;
     void showBuildingHintMark(int building) override;
 

@@ -7,13 +7,12 @@
 // caller finds it on the running scene with findScreenFacet<Facet>() (ScreenCatalogue.h) and
 // does without it when none is open.
 
-// The city's map as the screens it opens call it back after a change its marks show (the
-// laboratory research, the raid target, the mana fostering).
+// The city's map as the screens it opens call it back: the guide's hint marks over its
+// buildings. Its upgrade and state marks refresh themselves as it is uncovered, never through
+// this facet.
 class CityMapView {
 public:
     virtual ~CityMapView() = default;
-    // The upgrade and state marks and the raid panel, recomputed from the player record.
-    virtual void refreshBuildingStates() = 0;
     // Hides the guide's hint mark over the building (its BuildingIndex): the laboratory takes
     // its own down once its screen has been visited.
     virtual void hideBuildingHintMark(int /*building*/) {}

@@ -33,7 +33,6 @@ public:
         city->autorelease();
         return city;
     }
-    void refreshBuildingStates() override {}
     void hideBuildingHintMark(int building) override { hiddenHints.push_back(building); }
     std::vector<int> hiddenHints;
 };

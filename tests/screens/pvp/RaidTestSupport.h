@@ -12,12 +12,11 @@ namespace raid_test {
 
 using arena_test::Names;
 
-// The city's map as the raid screens call it back: its marks, noted in order ("refresh",
-// "show mark 7", "hide mark 7").
+// The city's map as the raid screens call it back: its hint marks, noted in order
+// ("show mark 7", "hide mark 7").
 class StandInCity : public tide::TDLayer, public CityMapView {
 public:
     static StandInCity* create(Names& calls);
-    void refreshBuildingStates() override { m_calls.push_back("refresh"); }
     void hideBuildingHintMark(int building) override { m_calls.push_back("hide mark " + std::to_string(building)); }
     void showBuildingHintMark(int building) override { m_calls.push_back("show mark " + std::to_string(building)); }
 
