@@ -408,8 +408,7 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
     encounter["list"] = JsonCore::Value(data["list"].asArray());
     encounter["event_id"] = JsonCore::Value(pendingEncounterId);
     args["just_found"] = JsonCore::Value(pendingAfterBattle);
-    const char* screen = chapter_interface::encounterScreenOf(pendingEncounterType);
-    if (screen != nullptr) {
+    if (const char* screen = chapter_interface::encounterScreenOf(pendingEncounterType)) {
         openNamedForResult(screen, this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
     }
     stopEncounterTimer();

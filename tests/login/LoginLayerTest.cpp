@@ -49,6 +49,20 @@ protected:
         std::vector<BigLoadingLayer*> shown = nodesUnder<BigLoadingLayer>(layer);
         return shown.empty() ? nullptr : shown.front();
     }
+    // Steps the frames and gives the first loading screen they showed, retained (the caller
+    // releases it), or null. The update talks to the stand-in while the frames step, so it may
+    // end within them: the screen is caught as it shows, not looked for afterwards.
+    BigLoadingLayer* framesCatchingLoading(LoginLayer* layer, int count)
+    {
+        BigLoadingLayer* loading = nullptr;
+        for (int step = 0; step < count; ++step) {
+            frame();
+            if (loading == nullptr && (loading = loadingScreen(layer)) != nullptr) {
+                loading->retain();
+            }
+        }
+        return loading;
+    }
     // Steps frames until the update has run and the loading screen has gone (bounded).
     bool updateRuns(LoginLayer* layer)
     {
@@ -167,11 +181,9 @@ TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
 
     // The hide timeline ends: the server is remembered before the update starts.
     login()->selectedServerId = 2;
-    frames(20);
+    BigLoadingLayer* loading = framesCatchingLoading(layer, 20);
     EXPECT_EQ(2, tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("player_TopServerID"));
-    BigLoadingLayer* loading = loadingScreen(layer);
     ASSERT_NE(nullptr, loading);
-    loading->retain();
 
     // The update runs to its end behind the loading screen, then the player load follows.
     EXPECT_TRUE(updateRuns(layer));
@@ -325,8 +337,11 @@ TEST_F(LoginLayerTest, AfterAnAccountLoginStartEntersTheGameWithThatAccount)
     finishIntro();
     press(startButton(layer));
     ASSERT_TRUE(settle());
-    frames(20);
-    EXPECT_NE(nullptr, loadingScreen(layer));
+    BigLoadingLayer* loading = framesCatchingLoading(layer, 20);
+    EXPECT_NE(nullptr, loading);
+    if (loading != nullptr) {
+        loading->release();
+    }
     EXPECT_TRUE(updateRuns(layer));
     EXPECT_EQ(kSceneKindPlayerLoad, currentSceneKind);
     EXPECT_EQ("10001", login()->uid);

@@ -152,7 +152,7 @@ TEST_F(CustomsPassLayerTest, TheLockedPageRefusesEntryAndAnOpenedOneIsEntered)
     seconds(0.5f);
     ASSERT_TRUE(press("EnterChapterBtn"));
     frame();
-    EXPECT_EQ(Names{"continue 2"}, guides.calls);
+    EXPECT_EQ((Names{"after step", "continue 2 quietly"}), guides.calls);
     EXPECT_EQ(kSceneKindChapter, currentSceneKind);
     EXPECT_EQ("c3", switchedTo());
 }

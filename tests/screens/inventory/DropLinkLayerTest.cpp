@@ -22,6 +22,7 @@
 #include "state/scene/TransitionScene.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/RecordingGuide.h"
 
 namespace {
 

@@ -277,7 +277,11 @@ TEST_F(HighLadderShopLayerTest, APurchaseTellsWhatWasBoughtAndRefreshesItsLimitA
     ladderState().opponents = JsonCore::Array();
     auto* hall = openScreen<HighLadderLayer>(scene);
     ASSERT_NE(nullptr, hall);
-    HighLadderShopLayer* shop = openShop(hall);
+    // Opened as the hall opens it, so the purchase reaches the hall.
+    press("HighLadderFunctionMenu#0");
+    frames(3);  // the cells, a few a frame
+    auto* shop = openOf<HighLadderShopLayer>(hall);
+    ASSERT_NE(nullptr, shop);
     press("ExchangeHonourBtn");
     setCount({2, 2});
     press("EnsureExchangeBtn");
