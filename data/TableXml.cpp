@@ -215,17 +215,12 @@ void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
     }
 }
 
-void forEachTableRow(const std::string& fileName, const char* rootName, const char* rowName,
-                     const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart,
-                     const std::string& directory)
+namespace {
+
+// forEachTableRow over a file's bytes already read.
+void visitTableText(const char* text, size_t size, const std::string& label, const char* rootName, const char* rowName,
+                    const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart)
 {
-    const std::string label = directory + fileName;
-    size_t size = 0;
-    std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
-    if (bytes == nullptr) {
-        return;
-    }
-    const char* text = reinterpret_cast<const char*>(bytes.get());
     const std::vector<size_t> cuts = pieceCuts(text, size, rowName);
     if (!cuts.empty()) {
         if (visitPieces(text, size, cuts, rootName, rowName, visit)) {
@@ -236,6 +231,46 @@ void forEachTableRow(const std::string& fileName, const char* rootName, const ch
     }
     std::unique_ptr<TableDocument> document = TableDocument::fromText(text, size, label);
     forEachRow(document->root(rootName), rowName, visit);
+}
+
+}  // namespace
+
+void forEachTableRow(const std::string& fileName, const char* rootName, const char* rowName,
+                     const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart,
+                     const std::string& directory)
+{
+    const std::string label = directory + fileName;
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
+    if (bytes != nullptr) {
+        visitTableText(reinterpret_cast<const char*>(bytes.get()), size, label, rootName, rowName, visit, restart);
+    }
+}
+
+void forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
+                         const std::function<void(const TableRow&)>& visit, const std::function<void()>& restart,
+                         const std::string& directory)
+{
+    const std::string label = directory + fileName;
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
+    if (bytes == nullptr) {
+        return;
+    }
+    char* text = reinterpret_cast<char*>(bytes.get());
+    if (scanPlainTableRows(text, size, rootName, rowName, visit)) {
+        return;
+    }
+    // Not plain (or not well-formed): the parser reads it, from the first row again.
+    restart();
+    TableRow row;
+    visitTableText(
+        text, size, label, rootName, rowName,
+        [&](tinyxml2::XMLElement* element) {
+            row.readElement(element);
+            visit(row);
+        },
+        restart);
 }
 
 tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name)
