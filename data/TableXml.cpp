@@ -217,20 +217,23 @@ void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
 
 namespace {
 
-// forEachTableRow over a file's bytes already read.
-void visitTableText(const char* text, size_t size, const std::string& label, const char* rootName, const char* rowName,
+// forEachTableRow over a file's bytes already read. True when the file is well-formed and
+// has the root.
+bool visitTableText(const char* text, size_t size, const std::string& label, const char* rootName, const char* rowName,
                     const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart)
 {
     const std::vector<size_t> cuts = pieceCuts(text, size, rowName);
     if (!cuts.empty()) {
         if (visitPieces(text, size, cuts, rootName, rowName, visit)) {
-            return;
+            return true;
         }
         // A malformed file, or a cut that fell elsewhere: the whole file decides, and logs.
         restart();
     }
     std::unique_ptr<TableDocument> document = TableDocument::fromText(text, size, label);
-    forEachRow(document->root(rootName), rowName, visit);
+    tinyxml2::XMLElement* root = document->root(rootName);
+    forEachRow(root, rowName, visit);
+    return root != nullptr;
 }
 
 }  // namespace
@@ -247,7 +250,7 @@ void forEachTableRow(const std::string& fileName, const char* rootName, const ch
     }
 }
 
-void forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
+bool forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
                          const std::function<void(const TableRow&)>& visit, const std::function<void()>& restart,
                          const std::string& directory)
 {
@@ -255,16 +258,16 @@ void forEachTableRowData(const std::string& fileName, const char* rootName, cons
     size_t size = 0;
     std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
     if (bytes == nullptr) {
-        return;
+        return false;
     }
     char* text = reinterpret_cast<char*>(bytes.get());
     if (scanPlainTableRows(text, size, rootName, rowName, visit)) {
-        return;
+        return true;
     }
     // Not plain (or not well-formed): the parser reads it, from the first row again.
     restart();
     TableRow row;
-    visitTableText(
+    return visitTableText(
         text, size, label, rootName, rowName,
         [&](tinyxml2::XMLElement* element) {
             row.readElement(element);

@@ -79,8 +79,9 @@ auto readTableRows(const std::string& fileName, const char* rootName, const char
 
 // As forEachTableRow, each row handed over as a TableRow: a file laid out plainly (see
 // scanPlainTableRows) is read straight from its text with no document built, any other file
-// as forEachTableRow reads it, with the same rows and log lines.
-void forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
+// as forEachTableRow reads it, with the same rows and log lines. True when the file was
+// there, well-formed and had the root.
+bool forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
                          const std::function<void(const TableRow&)>& visit, const std::function<void()>& restart,
                          const std::string& directory = "data/");
 
