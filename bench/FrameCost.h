@@ -6,7 +6,11 @@
 // setting up vertices and binning them at each draw, uploads) is taken out too: the heavy
 // GL entry points are timed apart on the same clock (GLCallClock). What is left is our own
 // work: update, visit, batching and the submitting calls themselves, plus whatever the driver
-// does in its cheap state calls, so the figure errs high, never low. The frame's wall-clock
+// does in its cheap state calls, so the figure errs high, never low. The clock readings of that
+// timing are the benchmark's own cost, neither ours nor the driver's: about one reading per
+// timed call falls outside the timed spans, and that much (measured once, at its cheapest, so
+// that it never takes out more than the readings cost) is left out of our own work and shown
+// apart. The frame's wall-clock
 // time less our own work is the driver's share. Without raster threads of its own
 // (LP_NUM_THREADS=0, or a process pinned to one processor) the driver rasterizes on the calling
 // thread, partly in calls the split does not time, so our own work would read high: the
@@ -89,13 +93,14 @@ inline bool driverRasterizesApart(benchmark::State& state)
 // of that share spent on this thread, and the mean frame's draw calls.
 class FrameCost {
 public:
-    explicit FrameCost(benchmark::State& state) : m_state(state) {}
+    explicit FrameCost(benchmark::State& state) : m_state(state), m_clockRead(clockReadSeconds()) {}
     ~FrameCost()
     {
         const double frames = static_cast<double>(m_frames > 0 ? m_frames : 1);
         m_state.counters["wall_ms"] = m_wall / frames * 1000;
         m_state.counters["driver_ms"] = (m_wall - m_ours) / frames * 1000;
         m_state.counters["driver_here_ms"] = m_driverHere / frames * 1000;
+        m_state.counters["clock_ms"] = m_clock / frames * 1000;
         m_state.counters["draws"] = static_cast<double>(m_draws) / frames;
     }
     FrameCost(const FrameCost&) = delete;
@@ -117,10 +122,15 @@ public:
         const auto wallStart = std::chrono::steady_clock::now();
         const double start = threadSeconds();
         const double driverStart = glCallSeconds();
+        const unsigned long callsStart = glCallCount();
         draw();
         const double driverHere = glCallSeconds() - driverStart;
-        const double ours = threadSeconds() - start - driverHere;
+        // One reading per timed call, and one of the two taken here around the frame.
+        const double clock = static_cast<double>(glCallCount() - callsStart + 1) * m_clockRead;
+        const double spent = threadSeconds() - start - driverHere;
+        const double ours = spent > clock ? spent - clock : 0.0;
         m_driverHere += driverHere;
+        m_clock += spent - ours;
         m_wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         m_ours += ours;
         m_draws += tide::g_uNumberOfDraws;
@@ -133,6 +143,8 @@ private:
     double m_wall = 0;
     double m_ours = 0;
     double m_driverHere = 0;
+    double m_clock = 0;
+    const double m_clockRead;
     unsigned long m_draws = 0;
     long m_frames = 0;
 };

@@ -12,6 +12,7 @@ namespace harbour::bench {
 namespace {
 
 thread_local double g_inside = 0;
+thread_local unsigned long g_calls = 0;
 
 double threadNow()
 {
@@ -39,6 +40,7 @@ void timed(Function function, Arguments... arguments)
     const double start = threadNow();
     function(arguments...);
     g_inside += threadNow() - start;
+    ++g_calls;
 }
 
 }  // namespace
@@ -46,6 +48,31 @@ void timed(Function function, Arguments... arguments)
 double glCallSeconds()
 {
     return g_inside;
+}
+
+unsigned long glCallCount()
+{
+    return g_calls;
+}
+
+double clockReadSeconds()
+{
+    static const double cost = [] {
+        constexpr int kRounds = 5;
+        constexpr int kReads = 2000;
+        double cheapest = 1.0;
+        for (int round = 0; round < kRounds; ++round) {
+            const double start = threadNow();
+            for (int read = 0; read < kReads; ++read) {
+                threadNow();
+            }
+            // The closing reading is one more.
+            const double each = (threadNow() - start) / (kReads + 1);
+            cheapest = each < cheapest ? each : cheapest;
+        }
+        return cheapest;
+    }();
+    return cost;
 }
 
 }  // namespace harbour::bench

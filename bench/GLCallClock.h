@@ -11,4 +11,13 @@ namespace harbour::bench {
 // Seconds so far, on this thread. Every program that uses it links GLCallClock.cpp.
 double glCallSeconds();
 
+// The timed calls so far, on this thread.
+unsigned long glCallCount();
+
+// What one reading of the thread's processor clock costs this thread, in seconds (measured
+// once, the cheapest of a few rounds). Each timed call reads the clock twice; about one
+// reading's worth falls outside the timed span, on the caller's side: the benchmark's own
+// cost, which is neither ours nor the driver's.
+double clockReadSeconds();
+
 }  // namespace harbour::bench

@@ -15,8 +15,6 @@
 #include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 
-using tinyxml2::XMLElement;
-
 TableRowMap<CardRow> CardTable;
 JsonCore::Object CardLevelupTable;
 JsonCore::Object CardLevelupExpTable;
@@ -134,9 +132,9 @@ void readSlots(CardSlot* slots, int count, const RowColumns& group, const int* k
 
 void loadCards()
 {
-    for (std::unique_ptr<CardRow>& row : readTableRows("card.xml", "cards", "card", [](XMLElement* element) {
+    for (std::unique_ptr<CardRow>& row : readTableRowData("card.xml", "cards", "card", [](const TableRow& fileRow) {
              auto card = std::make_unique<CardRow>();
-             card->readFromElement(element);
+             card->readFromRow(fileRow);
              return card;
          })) {
         std::string key = row->key;
@@ -152,8 +150,8 @@ struct LevelRow {
 void loadLevels()
 {
     const std::vector<LevelRow> levels =
-        readTableRows("card_levelup.xml", "card_lvup", "level", [](XMLElement* row) {
-            return LevelRow{textOf(row, "lvnumber"), intOf(row, "exp")};
+        readTableRowData("card_levelup.xml", "card_lvup", "level", [](const TableRow& row) {
+            return LevelRow{row.textOf(row.root(), "lvnumber"), row.intOf(row.root(), "exp")};
         });
     // Totals follow file order; a sum beyond the integer range stays at its limit.
     int64_t total = 0;
@@ -166,8 +164,9 @@ void loadLevels()
 
 void loadTransmitExp()
 {
-    for (auto& [level, cash] : readTableRows("transmitexp.xml", "transmitexps", "transmitexp", [](XMLElement* row) {
-             return std::make_pair(textOf(row, "level"), textOf(row, "cash"));
+    for (auto& [level, cash] :
+         readTableRowData("transmitexp.xml", "transmitexps", "transmitexp", [](const TableRow& row) {
+             return std::make_pair(row.textOf(row.root(), "level"), row.textOf(row.root(), "cash"));
          })) {
         TransmitExpTable[level] = std::move(cash);
     }
@@ -211,11 +210,11 @@ struct SkillColumns {
 void loadSkills()
 {
     static SkillColumns columns;
-    for (JsonCore::Value& skill : readTableRows("skill.xml", "skills", "skill", [](XMLElement* row) {
+    for (JsonCore::Value& skill : readTableRowData("skill.xml", "skills", "skill", [](const TableRow& row) {
              columns.skill.readRow(row);
              JsonCore::Value entry;
              setTexts(entry, columns.skill, kSkillFields);
-             columns.effect.readRow(columns.skill.element(columns.effectGroup));
+             columns.effect.readRow(row, columns.skill.element(columns.effectGroup));
              setTexts(entry["effect"], columns.effect, kEffectFields);
              return entry;
          })) {
@@ -233,7 +232,7 @@ struct LoveColumns {
 void loadLoves()
 {
     static LoveColumns columns;
-    for (JsonCore::Value& love : readTableRows("loves.xml", "loves", "love", [](XMLElement* row) {
+    for (JsonCore::Value& love : readTableRowData("loves.xml", "loves", "love", [](const TableRow& row) {
              columns.love.readRow(row);
              JsonCore::Value entry;
              setTexts(entry, columns.love, kLoveFields);
@@ -246,13 +245,13 @@ void loadLoves()
 
 }  // namespace
 
-void CardRow::readFromElement(XMLElement* element)
+void CardRow::readFromRow(const TableRow& row)
 {
     // Each group's columns are found in one walk over its children; the fields are then
     // read from them.
     CardColumns& c = cardColumns();
     RowColumns& fields = c.card;
-    fields.readRow(element);
+    fields.readRow(row);
     key = fields.textOf(c.key);
     name = fields.textOf(c.name);
     desc = fields.textOf(c.desc);
@@ -274,12 +273,12 @@ void CardRow::readFromElement(XMLElement* element)
     skill_max_learn = fields.intOf(c.skill_max_learn);
 
     RowColumns& merge = c.merge;
-    merge.readRow(fields.element(c.merge_group));
+    merge.readRow(row, fields.element(c.merge_group));
     merge_cost = merge.intOf(c.merge_cost);
     merge_exp = merge.intOf(c.merge_exp);
 
     RowColumns& evo = c.evo;
-    evo.readRow(fields.element(c.evo_group));
+    evo.readRow(row, fields.element(c.evo_group));
     can_evo = evo.intOf(c.can_evo);
     if (evo.hasText(c.evo_target)) {
         evo_target = evo.textOf(c.evo_target);
@@ -296,7 +295,7 @@ void CardRow::readFromElement(XMLElement* element)
     max_level = 0;
 
     RowColumns& troops = c.troops;
-    troops.readRow(fields.element(c.troops_group));
+    troops.readRow(row, fields.element(c.troops_group));
     if (troops.hasText(c.troop_basic)) {
         troop_basic = splitString(troops.rawText(c.troop_basic), ',');
     }
@@ -305,9 +304,9 @@ void CardRow::readFromElement(XMLElement* element)
         troop_list = troops.textOf(c.troop_list);
     }
 
-    c.skills.readRow(fields.element(c.skills_group));
+    c.skills.readRow(row, fields.element(c.skills_group));
     readSlots(skills, 3, c.skills, c.skillKeys, c.skillUnlocks);
-    c.loves.readRow(fields.element(c.loves_group));
+    c.loves.readRow(row, fields.element(c.loves_group));
     readSlots(loves, 8, c.loves, c.loveKeys, c.loveUnlocks);
 }
 

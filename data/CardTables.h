@@ -6,9 +6,7 @@
 #include "data/TableRowMap.h"
 #include "json/JsonValue.h"
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TableRow;
 
 // A skill or affection slot of a card; unfilled slots keep an empty key and 0.
 struct CardSlot {
@@ -55,8 +53,8 @@ struct CardRow {
     CardSlot skills[3];
     CardSlot loves[8];
 
-    // Fills the row from one "card" element.
-    void readFromElement(tinyxml2::XMLElement* element);
+    // Fills the row from one "card" row of the file.
+    void readFromRow(const TableRow& row);
 };
 
 extern TableRowMap<CardRow> CardTable;

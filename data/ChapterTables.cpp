@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "data/TableFields.h"
 #include "data/TableStore.h"
@@ -15,88 +17,90 @@ namespace {
 
 const char* const kChapterInfoFolder = "data/chapter_info/";
 
-JsonCore::Value readChapterMission(tinyxml2::XMLElement* row)
+JsonCore::Value readChapterMission(const TableRow& row)
 {
+    const int r = row.root();
     JsonCore::Value mission;
-    mission["index"] = textOf(row, "index");
-    mission["key"] = textOf(row, "key");
-    mission["name"] = textOf(row, "name");
-    mission["level"] = intOf(row, "level");
-    mission["head"] = textOf(row, "head");
-    mission["battlefield"] = textOf(row, "battlefield");
-    mission["icon_type"] = intOf(row, "icon_type");
-    tinyxml2::XMLElement* pos = childElement(row, "pos");
-    mission["x"] = intOf(pos, "x");
-    mission["y"] = intOf(pos, "y");
-    mission["dialog"] = textOf(row, "dialog");
-    mission["require_mission"] = textOf(row, "require_mission");
-    mission["open_chapter"] = textOf(row, "open_chapter");
-    mission["drop"] = textOf(row, "drop");
-    mission["limit"] = textOf(row, "limit");
-    mission["desc"] = textOf(row, "desc");
-    mission["show_reward"] = awardListOf(childElement(row, "show_reward"), AwardNum::kText);
-    mission["mustaward"] = awardOf(childElement(row, "mustaward"), AwardNum::kInteger);
+    mission["index"] = row.textOf(r, "index");
+    mission["key"] = row.textOf(r, "key");
+    mission["name"] = row.textOf(r, "name");
+    mission["level"] = row.intOf(r, "level");
+    mission["head"] = row.textOf(r, "head");
+    mission["battlefield"] = row.textOf(r, "battlefield");
+    mission["icon_type"] = row.intOf(r, "icon_type");
+    const int pos = row.child(r, "pos");
+    mission["x"] = row.intOf(pos, "x");
+    mission["y"] = row.intOf(pos, "y");
+    mission["dialog"] = row.textOf(r, "dialog");
+    mission["require_mission"] = row.textOf(r, "require_mission");
+    mission["open_chapter"] = row.textOf(r, "open_chapter");
+    mission["drop"] = row.textOf(r, "drop");
+    mission["limit"] = row.textOf(r, "limit");
+    mission["desc"] = row.textOf(r, "desc");
+    mission["show_reward"] = awardListOf(row, row.child(r, "show_reward"), AwardNum::kText);
+    mission["mustaward"] = awardOf(row, row.child(r, "mustaward"), AwardNum::kInteger);
     return mission;
 }
 
-JsonCore::Value readTask(tinyxml2::XMLElement* row)
+JsonCore::Value readTask(const TableRow& row)
 {
+    const int r = row.root();
     JsonCore::Value task;
-    task["key"] = textOf(row, "key");
-    task["name"] = textOf(row, "name");
-    task["index"] = textOf(row, "index");
-    task["desc"] = textOf(row, "desc");
-    task["var3"] = textOf(row, "var3");
-    if (hasText(row, "stress")) {
-        task["stress"] = textOf(row, "stress");
+    task["key"] = row.textOf(r, "key");
+    task["name"] = row.textOf(r, "name");
+    task["index"] = row.textOf(r, "index");
+    task["desc"] = row.textOf(r, "desc");
+    task["var3"] = row.textOf(r, "var3");
+    const char* stress = row.text(row.child(r, "stress"));
+    if (*stress != '\0') {
+        task["stress"] = std::string(stress);
     }
-    task["achievement"] = textOf(row, "achievement");
-    task["wareroom_num"] = intOf(row, "wareroom_num");
-    task["bag_num"] = intOf(row, "bag_num");
-    task["award_list"] = awardListOf(childElement(row, "award_list"), AwardNum::kText);
+    task["achievement"] = row.textOf(r, "achievement");
+    task["wareroom_num"] = row.intOf(r, "wareroom_num");
+    task["bag_num"] = row.intOf(r, "bag_num");
+    task["award_list"] = awardListOf(row, row.child(r, "award_list"), AwardNum::kText);
     return task;
 }
 
-JsonCore::Value readDialogLine(tinyxml2::XMLElement* dialog)
+JsonCore::Value readDialogLine(const TableRow& row, int dialog)
 {
-    tinyxml2::XMLElement* script = childElement(dialog, "script");
+    const int script = row.child(dialog, "script");
     JsonCore::Value line;
-    line["pos"] = textOf(script, "pos");
-    line["name"] = textOf(script, "name");
-    line["talk"] = textOf(script, "talk");
-    line["headicon"] = textOf(script, "headicon");
-    line["type"] = hasText(script, "type") ? textOf(script, "type") : std::string("0");
+    line["pos"] = row.textOf(script, "pos");
+    line["name"] = row.textOf(script, "name");
+    line["talk"] = row.textOf(script, "talk");
+    line["headicon"] = row.textOf(script, "headicon");
+    const char* type = row.text(row.child(script, "type"));
+    line["type"] = std::string(*type != '\0' ? type : "0");
     return line;
 }
 
-using RowReader = JsonCore::Value (*)(tinyxml2::XMLElement*);
+using RowReader = JsonCore::Value (*)(const TableRow&);
 
 // Reads one chapter's mission or task file into table[chapter key]. The per-chapter files
-// are optional: an absent one leaves the chapter without an entry, silently. A name that
-// would leave the data folder is refused.
+// are optional: an absent one leaves the chapter without an entry, silently, and so does one
+// that is malformed or lacks its root (logged). A name that would leave the data folder is
+// refused.
 void loadChapterFiles(const std::map<std::string, std::string>& fileByChapter, const char* rootName,
                       const char* rowName, const char* keyMember, RowReader readRow, JsonCore::Object& table)
 {
     for (const auto& entry : fileByChapter) {
         const std::string& fileName = entry.second;
-        if (fileName.empty() || !isSafeDataFileName(fileName)) {
-            continue;
-        }
-        std::unique_ptr<TableDocument> document = openOptionalTable(fileName, kChapterInfoFolder);
-        if (document == nullptr) {
-            continue;
-        }
-        tinyxml2::XMLElement* root = document->root(rootName);
-        if (root == nullptr) {
+        if (fileName.empty() || !isSafeDataFileName(fileName) || !optionalTableExists(fileName, kChapterInfoFolder)) {
             continue;
         }
         JsonCore::Value rows{JsonCore::Object()};
-        forEachRow(root, rowName, [&](tinyxml2::XMLElement* row) {
-            JsonCore::Value item = readRow(row);
-            std::string key = item[keyMember].getString();
-            rows[key] = std::move(item);
-        });
-        table[entry.first] = std::move(rows);
+        const bool read = forEachTableRowData(
+            fileName, rootName, rowName,
+            [&](const TableRow& row) {
+                JsonCore::Value item = readRow(row);
+                std::string key = item[keyMember].getString();
+                rows[key] = std::move(item);
+            },
+            [&] { rows = JsonCore::Value(JsonCore::Object()); }, kChapterInfoFolder);
+        if (read) {
+            table[entry.first] = std::move(rows);
+        }
     }
 }
 
@@ -146,12 +150,17 @@ void loadChapterTables()
     loadChapterFiles(missionFiles, "missions", "mission", "key", readChapterMission, ChapterMissionTable);
     loadChapterFiles(taskFiles, "tasks", "task", "index", readTask, ChapterTaskTable);
 
-    TableDocument dialogues("scriptdialog.xml");
-    forEachRow(dialogues.root("scrtptdialog"), "dialogs", [](tinyxml2::XMLElement* dialogs) {
-        JsonCore::Array lines;
-        forEachRow(dialogs, "dialog", [&](tinyxml2::XMLElement* dialog) { lines.pushBack(readDialogLine(dialog)); });
-        ScriptDialogTable[textOf(dialogs, "key")] = lines;
-    });
+    // Each "dialogs" row: its key, and its lines from the first "dialog" element on.
+    for (auto& [key, lines] : readTableRowData("scriptdialog.xml", "scrtptdialog", "dialogs", [](const TableRow& row) {
+             JsonCore::Array lines;
+             for (int dialog = row.child(row.root(), "dialog"); dialog != TableRow::kNone;
+                  dialog = row.nextSibling(dialog)) {
+                 lines.pushBack(readDialogLine(row, dialog));
+             }
+             return std::make_pair(row.textOf(row.root(), "key"), JsonCore::Value(lines));
+         })) {
+        ScriptDialogTable[key] = std::move(lines);
+    }
 }
 
 void clearChapterTables()

@@ -1,11 +1,18 @@
 #include "data/ItemTables.h"
 
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/ItemUnlockTables.h"
+#include "data/RowColumns.h"
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
+#include "engine/base/TDLog.h"
+#include "foundation/GameUtils.h"
 
 JsonCore::Object ItemResourcesTable;
 JsonCore::Object ItemTable;
@@ -86,44 +93,83 @@ const ItemFile kItemFiles[] = {
       {"pack_key", E}}},
 };
 
-void readColumn(XMLElement* row, const Column& column, JsonCore::Object& item)
+void readColumn(const RowColumns& columns, int number, const Column& column, JsonCore::Value& item)
 {
     switch (column.kind) {
         case FieldKind::kText:
         case FieldKind::kTextOrEmpty:
-            item[column.name] = JsonCore::Value(textOf(row, column.name));
+            item[column.name] = JsonCore::Value(columns.textOf(number));
             break;
         case FieldKind::kInt:
-            item[column.name] = JsonCore::Value(intOf(row, column.name));
+            item[column.name] = JsonCore::Value(columns.intOf(number));
             break;
         case FieldKind::kListWhenText:
-            if (hasText(row, column.name)) {
-                item[column.name] = JsonCore::Value(listOf(row, column.name));
+            if (columns.hasText(number)) {
+                JsonCore::Array list;
+                for (const std::string& piece : splitString(columns.rawText(number), ',')) {
+                    list.pushBack(JsonCore::Value(piece));
+                }
+                item[column.name] = JsonCore::Value(list);
             }
             break;
         case FieldKind::kTextWhenPresent:
-            if (childElement(row, column.name) != nullptr) {
-                item[column.name] = JsonCore::Value(textOf(row, column.name));
+            if (columns.element(number) != TableRow::kNone) {
+                item[column.name] = JsonCore::Value(columns.textOf(number));
             }
             break;
     }
 }
 
+// A row as read: its key and fields, or (without a key) its element's name for the log.
+struct ItemRead {
+    std::string key;
+    std::string rowName;
+    JsonCore::Value item;
+};
+
 void loadItemFile(const ItemFile& file)
 {
-    TableDocument document(file.fileName);
-    forEachRow(document.root(file.rootName), file.rowName, [&](XMLElement* row) {
-        std::string key;
-        if (!rowKeyOf(row, "key", file.fileName, key)) {
-            return;
-        }
-        JsonCore::Object item;
+    // Each file's columns, numbered as its Column list and kept for the whole run.
+    struct FileColumns {
+        RowColumns columns;
+        int key = -1;
+        bool ready = false;
+    };
+    static std::vector<FileColumns> allColumns(std::size(kItemFiles));
+    FileColumns& fileColumns = allColumns[static_cast<size_t>(&file - kItemFiles)];
+    RowColumns& columns = fileColumns.columns;
+    if (!fileColumns.ready) {
+        fileColumns.ready = true;
         for (const Column& column : file.columns) {
-            readColumn(row, column, item);
+            const int added = columns.add(column.name);
+            if (fileColumns.key < 0 && strcmp(column.name, "key") == 0) {
+                fileColumns.key = added;
+            }
+        }
+    }
+    const int keyColumn = fileColumns.key;
+    std::vector<ItemRead> rows = readTableRowData(file.fileName, file.rootName, file.rowName, [&](const TableRow& row) {
+        columns.readRow(row);
+        ItemRead read;
+        read.key = keyColumn >= 0 ? columns.textOf(keyColumn) : std::string();
+        if (read.key.empty()) {
+            read.rowName = row.nameOf(row.root());
+            return read;
+        }
+        for (size_t column = 0; column < file.columns.size(); ++column) {
+            readColumn(columns, static_cast<int>(column), file.columns[column], read.item);
+        }
+        return read;
+    });
+    for (ItemRead& read : rows) {
+        if (read.key.empty()) {
+            tide::logMessage("table file data/%s: a <%s> row has no <key> text; skipped", file.fileName,
+                             read.rowName.c_str());
+            continue;
         }
         // The whole row replaces an earlier one of the same key, from any item file.
-        ItemTable[key] = JsonCore::Value(item);
-    });
+        ItemTable[read.key] = std::move(read.item);
+    }
 }
 
 void loadResources()

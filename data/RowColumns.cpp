@@ -1,7 +1,5 @@
 #include "data/RowColumns.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,42 +10,38 @@
 int RowColumns::add(const char* name)
 {
     m_names.push_back(name);
-    m_elements.push_back(nullptr);
+    m_elements.push_back(TableRow::kNone);
     return static_cast<int>(m_names.size()) - 1;
 }
 
-int RowColumns::columnNamed(const char* name) const
+int RowColumns::columnNamed(const TableRow& row, int node) const
 {
     for (size_t column = 0; column < m_names.size(); ++column) {
-        if (strcmp(m_names[column], name) == 0) {
+        if (row.nameIs(node, m_names[column])) {
             return static_cast<int>(column);
         }
     }
     return -1;
 }
 
-void RowColumns::readRow(tinyxml2::XMLElement* row)
+void RowColumns::readRow(const TableRow& row, int node)
 {
-    std::fill(m_elements.begin(), m_elements.end(), nullptr);
-    if (row == nullptr) {
-        return;
-    }
+    std::fill(m_elements.begin(), m_elements.end(), TableRow::kNone);
+    m_row = &row;
     size_t position = 0;
-    for (tinyxml2::XMLElement* child = row->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement(), ++position) {
-        const char* name = child->Name();
+    for (int child = row.firstChild(node); child != TableRow::kNone; child = row.nextSibling(child), ++position) {
         if (position == m_layout.size()) {
             m_layout.push_back(-1);
         }
         int& column = m_layout[position];
-        if (column < 0 || strcmp(m_names[column], name) != 0) {
-            column = columnNamed(name);
+        if (column < 0 || !row.nameIs(child, m_names[column])) {
+            column = columnNamed(row, child);
             if (column < 0) {
                 continue;
             }
         }
         // A repeated name keeps its first element.
-        if (m_elements[column] == nullptr) {
+        if (m_elements[column] == TableRow::kNone) {
             m_elements[column] = child;
         }
     }
@@ -55,9 +49,7 @@ void RowColumns::readRow(tinyxml2::XMLElement* row)
 
 const char* RowColumns::rawText(int column) const
 {
-    const tinyxml2::XMLElement* element = m_elements[column];
-    const char* text = element != nullptr ? element->GetText() : nullptr;
-    return text != nullptr ? text : "";
+    return m_row != nullptr ? m_row->text(m_elements[column]) : "";
 }
 
 int RowColumns::intOf(int column) const

@@ -26,6 +26,29 @@ JsonCore::Array awardListOf(tinyxml2::XMLElement* list, AwardNum num)
     return awards;
 }
 
+JsonCore::Value awardOf(const TableRow& row, int award, AwardNum num)
+{
+    JsonCore::Value entry;
+    entry["type"] = row.textOf(award, "type");
+    entry["key"] = row.textOf(award, "key");
+    if (num == AwardNum::kInteger) {
+        entry["num"] = row.intOf(award, "num");
+    } else {
+        entry["num"] = row.textOf(award, "num");
+    }
+    return entry;
+}
+
+JsonCore::Array awardListOf(const TableRow& row, int list, AwardNum num)
+{
+    // As forEachRow: the first "award" and every element after it.
+    JsonCore::Array awards;
+    for (int award = row.child(list, "award"); award != TableRow::kNone; award = row.nextSibling(award)) {
+        awards.pushBack(awardOf(row, award, num));
+    }
+    return awards;
+}
+
 void limitPairOf(const std::string& text, const std::string& where, int& upper, int& lower)
 {
     std::vector<std::string> pieces = splitString(text, ',');
@@ -37,10 +60,14 @@ void limitPairOf(const std::string& text, const std::string& where, int& upper, 
     lower = pieces.size() > 1 ? textToInt(pieces[1]) : 0;
 }
 
+bool optionalTableExists(const std::string& fileName, const std::string& directory)
+{
+    return tide::TDFileUtils::sharedFileUtils()->isFileExist(resolveResourcePath(fileName, directory));
+}
+
 std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, const std::string& directory)
 {
-    std::string path = resolveResourcePath(fileName, directory);
-    if (!tide::TDFileUtils::sharedFileUtils()->isFileExist(path)) {
+    if (!optionalTableExists(fileName, directory)) {
         return nullptr;
     }
     std::unique_ptr<TableDocument> document(new TableDocument(fileName, directory));

@@ -26,6 +26,14 @@ JsonCore::Array awardListOf(tinyxml2::XMLElement* list, AwardNum num);
 // than two pieces logs (with where) and reads the missing limits as 0.
 void limitPairOf(const std::string& text, const std::string& where, int& upper, int& lower);
 
+// {"type", "key", "num"} and award lists as above, from a node of a row read as plain data
+// (TableRow::kNone gives what a missing element gives).
+JsonCore::Value awardOf(const TableRow& row, int award, AwardNum num);
+JsonCore::Array awardListOf(const TableRow& row, int list, AwardNum num);
+
+// Whether an optional table file exists (a downloaded copy or the shipped one); nothing is logged.
+bool optionalTableExists(const std::string& fileName, const std::string& directory);
+
 // The document of an optional table file: null, without a log line, when the file does
 // not exist; a file that exists but cannot be parsed is logged as usual and gives null.
 std::unique_ptr<TableDocument> openOptionalTable(const std::string& fileName, const std::string& directory);

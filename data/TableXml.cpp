@@ -215,6 +215,29 @@ void forEachRow(tinyxml2::XMLElement* parent, const char* rowName,
     }
 }
 
+namespace {
+
+// forEachTableRow over a file's bytes already read. True when the file is well-formed and
+// has the root.
+bool visitTableText(const char* text, size_t size, const std::string& label, const char* rootName, const char* rowName,
+                    const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart)
+{
+    const std::vector<size_t> cuts = pieceCuts(text, size, rowName);
+    if (!cuts.empty()) {
+        if (visitPieces(text, size, cuts, rootName, rowName, visit)) {
+            return true;
+        }
+        // A malformed file, or a cut that fell elsewhere: the whole file decides, and logs.
+        restart();
+    }
+    std::unique_ptr<TableDocument> document = TableDocument::fromText(text, size, label);
+    tinyxml2::XMLElement* root = document->root(rootName);
+    forEachRow(root, rowName, visit);
+    return root != nullptr;
+}
+
+}  // namespace
+
 void forEachTableRow(const std::string& fileName, const char* rootName, const char* rowName,
                      const std::function<void(tinyxml2::XMLElement*)>& visit, const std::function<void()>& restart,
                      const std::string& directory)
@@ -222,20 +245,35 @@ void forEachTableRow(const std::string& fileName, const char* rootName, const ch
     const std::string label = directory + fileName;
     size_t size = 0;
     std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
+    if (bytes != nullptr) {
+        visitTableText(reinterpret_cast<const char*>(bytes.get()), size, label, rootName, rowName, visit, restart);
+    }
+}
+
+bool forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
+                         const std::function<void(const TableRow&)>& visit, const std::function<void()>& restart,
+                         const std::string& directory)
+{
+    const std::string label = directory + fileName;
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bytes = readTableFile(fileName, directory, label, size);
     if (bytes == nullptr) {
-        return;
+        return false;
     }
-    const char* text = reinterpret_cast<const char*>(bytes.get());
-    const std::vector<size_t> cuts = pieceCuts(text, size, rowName);
-    if (!cuts.empty()) {
-        if (visitPieces(text, size, cuts, rootName, rowName, visit)) {
-            return;
-        }
-        // A malformed file, or a cut that fell elsewhere: the whole file decides, and logs.
-        restart();
+    char* text = reinterpret_cast<char*>(bytes.get());
+    if (scanPlainTableRows(text, size, rootName, rowName, visit)) {
+        return true;
     }
-    std::unique_ptr<TableDocument> document = TableDocument::fromText(text, size, label);
-    forEachRow(document->root(rootName), rowName, visit);
+    // Not plain (or not well-formed): the parser reads it, from the first row again.
+    restart();
+    TableRow row;
+    return visitTableText(
+        text, size, label, rootName, rowName,
+        [&](tinyxml2::XMLElement* element) {
+            row.readElement(element);
+            visit(row);
+        },
+        restart);
 }
 
 tinyxml2::XMLElement* childElement(tinyxml2::XMLElement* parent, const char* name)

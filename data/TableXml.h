@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/TableRow.h"
 #include "json/JsonValue.h"
 
 // Reading one design-table file the way every loader does: the root by name, the first row
@@ -72,6 +74,26 @@ auto readTableRows(const std::string& fileName, const char* rootName, const char
     forEachTableRow(
         fileName, rootName, rowName, [&](tinyxml2::XMLElement* row) { rows.push_back(read(row)); },
         [&] { rows.clear(); }, directory);
+    return rows;
+}
+
+// As forEachTableRow, each row handed over as a TableRow: a file laid out plainly (see
+// scanPlainTableRows) is read straight from its text with no document built, any other file
+// as forEachTableRow reads it, with the same rows and log lines. True when the file was
+// there, well-formed and had the root.
+bool forEachTableRowData(const std::string& fileName, const char* rootName, const char* rowName,
+                         const std::function<void(const TableRow&)>& visit, const std::function<void()>& restart,
+                         const std::string& directory = "data/");
+
+// What read makes of each TableRow of a table file, in file order, as readTableRows.
+template <typename Read>
+auto readTableRowData(const std::string& fileName, const char* rootName, const char* rowName, Read read,
+                      const std::string& directory = "data/")
+{
+    std::vector<decltype(read(std::declval<const TableRow&>()))> rows;
+    forEachTableRowData(
+        fileName, rootName, rowName, [&](const TableRow& row) { rows.push_back(read(row)); }, [&] { rows.clear(); },
+        directory);
     return rows;
 }
 

@@ -157,6 +157,30 @@ TEST_F(ChapterTablesTest, PerChapterFilesAreOptionalAndSharedFilesAreCopiedPerCh
     EXPECT_TRUE(ChapterTaskTable.find("c3") != ChapterTaskTable.getEnd());
 }
 
+// A broken mission file gives its chapter no entry (logged), never the rows before the break;
+// a file with its root and no rows gives an empty one.
+TEST_F(ChapterTablesTest, MalformedOrRootlessChapterFilesGiveNoEntry)
+{
+    writeShipped("chapter.xml", "<chapters>" + chapterXml("c1", "broken.xml", "t1.xml") +
+                                    chapterXml("c2", "rootless.xml", "t1.xml") +
+                                    chapterXml("c3", "empty.xml", "t1.xml") + "</chapters>");
+    writeShipped("chapter_info/broken.xml", "<missions>" + missionXml("1") + missionXml("2") + "<mission><key>3");
+    writeShipped("chapter_info/rootless.xml", "<other>" + missionXml("1") + "</other>");
+    writeShipped("chapter_info/empty.xml", "<missions>\n</missions>");
+    writeShipped("chapter_info/t1.xml", kTasks);
+    writeShipped("scriptdialog.xml", kDialogues);
+
+    tide::test::LogCapture log;
+    loadChapterTables();
+    EXPECT_TRUE(log.contains("table file data/chapter_info/broken.xml is not well-formed XML")) << log.text();
+    EXPECT_TRUE(log.contains("table file data/chapter_info/rootless.xml has no root element <missions>")) << log.text();
+    EXPECT_TRUE(ChapterMissionTable.find("c1") == ChapterMissionTable.getEnd());
+    EXPECT_TRUE(ChapterMissionTable.find("c2") == ChapterMissionTable.getEnd());
+    ASSERT_TRUE(ChapterMissionTable.find("c3") != ChapterMissionTable.getEnd());
+    EXPECT_EQ(0u, ChapterMissionTable["c3"].getObject().getSize());
+    EXPECT_EQ(3u, ChapterTaskTable.getSize());
+}
+
 TEST_F(ChapterTablesTest, ADownloadedChapterFileIsReadEvenWithoutAShippedOne)
 {
     writeShipped("chapter.xml", "<chapters>" + chapterXml("c1", "m1.xml", "t1.xml") + "</chapters>");

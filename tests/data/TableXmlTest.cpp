@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/RowColumns.h"
+#include "data/TableRow.h"
 #include "tests/data/TableTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -76,13 +77,16 @@ TEST_F(TableXmlTest, ColumnsReadAsTheSingleLookupsWhateverEachRowsLayout)
         columns.add(name);
     }
     int rows = 0;
+    TableRow data;
     forEachRow(document->root("r"), "row", [&](tinyxml2::XMLElement* row) {
         SCOPED_TRACE(rows++);
-        columns.readRow(row);
+        data.readElement(row);
+        columns.readRow(data);
         for (int column = 0; column < static_cast<int>(std::size(names)); ++column) {
             const char* name = names[column];
             SCOPED_TRACE(name);
-            EXPECT_EQ(childElement(row, name), columns.element(column));
+            EXPECT_EQ(childElement(row, name) != nullptr, columns.element(column) != TableRow::kNone);
+            EXPECT_EQ(data.child(data.root(), name), columns.element(column));
             EXPECT_EQ(textOf(row, name), columns.textOf(column));
             EXPECT_EQ(hasText(row, name), columns.hasText(column));
             EXPECT_EQ(intOf(row, name), columns.intOf(column));
@@ -90,8 +94,8 @@ TEST_F(TableXmlTest, ColumnsReadAsTheSingleLookupsWhateverEachRowsLayout)
         }
     });
     EXPECT_EQ(5, rows);
-    columns.readRow(nullptr);
-    EXPECT_EQ(nullptr, columns.element(0));
+    columns.readRow(data, TableRow::kNone);
+    EXPECT_EQ(TableRow::kNone, columns.element(0));
     EXPECT_EQ("", columns.textOf(0));
     EXPECT_EQ(0, columns.intOf(0));
 }
@@ -103,6 +107,16 @@ std::string rowPrint(tinyxml2::XMLElement* row)
     for (tinyxml2::XMLElement* child = row->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         print += std::string(" ") + child->Name() + "=" + elementText(child);
+    }
+    return print;
+}
+
+// As rowPrint: the row's name and its direct children's names and texts.
+std::string dataPrint(const TableRow& row)
+{
+    std::string print = row.nameOf(row.root());
+    for (int child = row.firstChild(row.root()); child != TableRow::kNone; child = row.nextSibling(child)) {
+        print += " " + row.nameOf(child) + "=" + row.text(child);
     }
     return print;
 }
@@ -137,26 +151,30 @@ TEST_F(TableXmlTest, LargeFilesReadInPiecesGiveTheWholeFilesRows)
     };
     const Case cases[] = {
         {"plain, with comments and other elements between rows",
-         manyRows(head, [](int n) { return plainRow(n) + (n % 7 == 0 ? "<!-- c --><other><k>o</k></other>" : ""); },
-                  "</rows>\n<!-- end -->"),
+         manyRows(
+             head, [](int n) { return plainRow(n) + (n % 7 == 0 ? "<!-- c --><other><k>o</k></other>" : ""); },
+             "</rows>\n<!-- end -->"),
          true},
-        {"a comment", manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><!-- </row> --></row>"; },
-                               "</rows>"),
+        {"a comment",
+         manyRows(
+             head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><!-- </row> --></row>"; }, "</rows>"),
          false},
         {"a section",
-         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><v><![CDATA[</row>]]></v></row>"; },
-                  "</rows>"),
+         manyRows(
+             head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><v><![CDATA[</row>]]></v></row>"; },
+             "</rows>"),
          false},
         {"an attribute",
-         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><v a=\"</row>\">x</v></row>"; },
-                  "</rows>"),
+         manyRows(
+             head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><v a=\"</row>\">x</v></row>"; }, "</rows>"),
          false},
         {"an unknown tag",
-         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><!x </row></row>"; }, "</rows>"),
+         manyRows(
+             head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><!x </row></row>"; }, "</rows>"),
          false},
         {"a nested row",
-         manyRows(head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><s><row>in</row></s></row>"; },
-                  "</rows>"),
+         manyRows(
+             head, [](int n) { return "<row><k>" + std::to_string(n) + "</k><s><row>in</row></s></row>"; }, "</rows>"),
          false},
         {"rows after the root", manyRows(head + plainRow(-1) + "</rows>", plainRow, ""), false},
         {"a second root", manyRows(head + plainRow(-1) + "</rows><rows>", plainRow, "</rows>"), false},
@@ -166,7 +184,9 @@ TEST_F(TableXmlTest, LargeFilesReadInPiecesGiveTheWholeFilesRows)
                   "</rows>"),
          false},
         {"a truncated file", manyRows(head, plainRow, "</rows>").substr(0, 90000), false},
-        {"a broken row", manyRows(head, [](int n) { return n == 2000 ? "<row><k>x</j></row>" : plainRow(n); }, "</rows>"),
+        {"a broken row",
+         manyRows(
+             head, [](int n) { return n == 2000 ? "<row><k>x</j></row>" : plainRow(n); }, "</rows>"),
          false},
         {"another root", manyRows("<other>", plainRow, "</other>"), false},
     };
@@ -178,7 +198,8 @@ TEST_F(TableXmlTest, LargeFilesReadInPiecesGiveTheWholeFilesRows)
         {
             tide::test::LogCapture log;
             auto whole = TableDocument::fromText(c.text, "data/rows.xml");
-            forEachRow(whole->root("rows"), "row", [&](tinyxml2::XMLElement* row) { expected.push_back(rowPrint(row)); });
+            forEachRow(whole->root("rows"), "row",
+                       [&](tinyxml2::XMLElement* row) { expected.push_back(rowPrint(row)); });
             expectedLog = log.text();
         }
         writeShipped("rows.xml", c.text);
@@ -197,13 +218,40 @@ TEST_F(TableXmlTest, LargeFilesReadInPiecesGiveTheWholeFilesRows)
             EXPECT_EQ(0, restarts);
             EXPECT_EQ(3000u + 429u, read.size());  // the rows and an <other> after every seventh
         }
+
+        // The same rows and log lines as plain data, read from the text or through the parser.
+        std::vector<std::string> data;
+        tide::test::LogCapture dataLog;
+        forEachTableRowData(
+            "rows.xml", "rows", "row", [&](const TableRow& row) { data.push_back(dataPrint(row)); },
+            [&] { data.clear(); });
+        EXPECT_EQ(expected, data);
+        EXPECT_EQ(expectedLog, dataLog.text());
     }
+}
+
+// A plain file is read from its text, whatever its size; its rows are the parser's.
+TEST_F(TableXmlTest, PlainFilesGiveTheParsersRowsAsData)
+{
+    writeShipped("rows.xml",
+                 "<?xml version=\"1.0\"?>\n<rows>\n<row><k>1</k><v>a</v></row>\n<row><k>2</k><v></v></row>\n</rows>\n");
+    std::vector<std::string> data;
+    tide::test::LogCapture log;
+    forEachTableRowData(
+        "rows.xml", "rows", "row", [&](const TableRow& row) { data.push_back(dataPrint(row)); },
+        [] { FAIL() << "a plain file is read once"; });
+    EXPECT_EQ((std::vector<std::string>{"row k=1 v=a", "row k=2 v="}), data);
+    EXPECT_EQ("", log.text());
+    tide::test::LogCapture missingLog;
+    EXPECT_TRUE(readTableRowData("absent.xml", "rows", "row", [](const TableRow& row) { return row.root(); }).empty());
+    EXPECT_TRUE(missingLog.contains("table file data/absent.xml is missing")) << missingLog.text();
 }
 
 TEST_F(TableXmlTest, TableRowsAreReadInFileOrderAndNoneFromAMissingFile)
 {
     writeShipped("rows.xml", manyRows("<rows>", plainRow, "</rows>"));
-    std::vector<int> keys = readTableRows("rows.xml", "rows", "row", [](tinyxml2::XMLElement* row) { return intOf(row, "k"); });
+    std::vector<int> keys =
+        readTableRows("rows.xml", "rows", "row", [](tinyxml2::XMLElement* row) { return intOf(row, "k"); });
     ASSERT_EQ(3000u, keys.size());
     for (int n = 0; n < 3000; ++n) {
         ASSERT_EQ(n, keys[n]);
