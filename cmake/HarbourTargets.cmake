@@ -41,6 +41,16 @@ function(harbour_library name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
 endfunction()
 
+# harbour_tests_wanted(folder out): whether the tests of folder (as add_folder_tests names it,
+# such as "core" or "screens_pvp") are built and run: all when HARBOUR_TEST_FOLDERS is blank.
+function(harbour_tests_wanted folder out)
+  if(HARBOUR_TEST_FOLDERS STREQUAL "" OR folder IN_LIST HARBOUR_TEST_FOLDERS)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 # add_folder_tests(folder SOURCES ... LINKS ...): one GoogleTest binary per folder,
 # each test suite registered with CTest so that ctest can run them in parallel. Sources
 # that two binaries share go in an OBJECT library that both link, so they are compiled
@@ -48,6 +58,14 @@ endfunction()
 function(add_folder_tests folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   set(target ${folder}_tests)
+  # A folder outside HARBOUR_TEST_FOLDERS keeps its target (its CMakeLists still configures it)
+  # but neither builds nor runs it.
+  harbour_tests_wanted(${folder} wanted)
+  if(NOT wanted)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE harbour_test_support ${ARG_LINKS})
+    return()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE harbour_test_support ${ARG_LINKS})
   # A test binary starts once for its listing and once a suite: linked position-dependent, it

@@ -48,6 +48,8 @@ public:
 
     // Requests sent and not yet delivered.
     int getPendingCount() const { return m_pendingCount.load(); }
+    // Of those, the ones whose reply has come and waits for a frame to be delivered.
+    int getReadyCount() const { return m_readyCount.load(); }
     // Whether dispatchResponseCallbacks is to run on coming frames.
     bool isDispatcherRunning() const;
 

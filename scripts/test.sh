@@ -3,7 +3,11 @@
 # errors: a Debug build with the address and undefined-behaviour sanitizers (clang, under
 # build/test), and an optimised one (g++, -O2, no sanitizers, under build/gcc) that also
 # compiles the benchmarks, so that a test passing only unoptimised, or code building with only
-# one compiler, is caught. Clang takes the sanitized build: it compiles it in well under half
+# one compiler, is caught. The optimised pass builds and runs the tests of what optimisation
+# can change (the codecs and parsers, the engine's drawing and sound, the battle, the program's
+# roads and every screen at every size: OPTIMISED_TEST_FOLDERS); the screens' own logic, the
+# kit's and the player state's are tested in the first pass only, as its run already covers
+# them and repeating them was a third of the suite's time on two cores. Clang takes the sanitized build: it compiles it in well under half
 # of g++'s time, and its sanitized tests run faster. (The tests' own code is compiled
 # unoptimised in both, and under the address sanitizer only in the first.) The optimised pass plays every road and opens
 # every screen at every window size; the sanitizer pass, where each of those runs costs several
@@ -45,7 +49,11 @@ export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # The leak checker's tracking of dynamically allocated thread-local blocks can read a garbage
 # block of the GL driver's threads (glibc 2.36) and crash at exit, depending on what was drawn:
 # those blocks are not scanned. Our own thread-locals are static and still are.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
+# A freed block waits in a 16 MB quarantine (not 256) before reuse, and a block's allocation and
+# release are kept as 10 frames (not 30): on a virtual machine the page faults of ever-fresh
+# memory and the stack walks were a quarter of the tests' time, and a use after release is
+# still caught within the last 16 MB released.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:quarantine_size_mb=16:malloc_context_size=10}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 configure() {
@@ -88,5 +96,7 @@ fi
 
 CC=clang CXX=clang++ build_and_test "${SANITIZER_PASS[@]}"
 
+OPTIMISED_TEST_FOLDERS="core;platform;render;layouts;audio;json;net;data;battle;screens;app;fuzz"
 CC=gcc CXX=g++ build_and_test "$ROOT/build/gcc" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF \
+  -DHARBOUR_TEST_FOLDERS="$OPTIMISED_TEST_FOLDERS"

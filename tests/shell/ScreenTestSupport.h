@@ -97,11 +97,14 @@ protected:
         m_now.tv_sec += micros / 1000000;
         m_now.tv_usec = micros % 1000000;
     }
+    // Each frame runs the scheduler; only the last is drawn, as in seconds() below.
     void frames(int count, float dt = kFrame)
     {
         for (int i = 0; i < count; ++i) {
+            director->setDrawingSkipped(i + 1 < count);
             frame(dt);
         }
+        director->setDrawingSkipped(false);
     }
     // Game time passes in frames of kFrame (the last one shorter). Only the last is drawn (and
     // any that has a scene switch to make): drawing is most of a screen test's time, and what

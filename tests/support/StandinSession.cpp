@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/TDDirector.h"
 #include "json/JsonValue.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
@@ -44,16 +45,36 @@ bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pa
 bool StandinSession::settle(const std::function<void()>& stepFrame)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
+    // A frame passes only when a reply waits to be delivered (or when only the release service's
+    // own game-time steps are left), so the game time a wait takes does not depend on how fast
+    // the server answers. Those frames are not drawn: drawing is most of a screen test's time,
+    // and only the frame after the replies shows what a test looks at.
+    tide::extension::TDHttpClient* http = tide::extension::TDHttpClient::sharedHttpClient();
+    tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
+    const bool wasSkipped = director != nullptr && director->isDrawingSkipped();
+    bool settled = true;
+    while (http->getPendingCount() != 0 ||
            GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            return false;
+            settled = false;
+            break;
+        }
+        if (http->getPendingCount() != 0 && http->getReadyCount() == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        if (director != nullptr) {
+            director->setDrawingSkipped(true);
         }
         stepFrame();
-        std::this_thread::yield();
     }
-    stepFrame();
-    return true;
+    if (director != nullptr) {
+        director->setDrawingSkipped(wasSkipped);
+    }
+    if (settled) {
+        stepFrame();
+    }
+    return settled;
 }
 
 std::vector<std::string> StandinSession::calls() const
