@@ -12,12 +12,14 @@
 #include "shell/common/CardDevelopmentDoor.h"
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/chapters/MissionBoxLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/OpenScreens.h"
 
 namespace {
 
@@ -330,13 +332,16 @@ TEST_F(ChapterInterfaceLayerTest, ATaskBoxOpensTheBoxPopupWithItsStatus)
     ChapterInterfaceLayer* layer = openInterface();
     EXPECT_TRUE(press(nodeAtPath(named("TaskBoxes"), {1, 2, 0})));
     frame();
-    EXPECT_EQ(Names{"MissionBoxLayer"}, standIns.loaded);
     EXPECT_EQ(1, layer->getSelectedBoxIndex());
-    auto* popup = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("MissionBoxLayer", layer));
-    ASSERT_NE(nullptr, popup);
-    EXPECT_EQ(1, popup->args["mode"].getInt());
-    EXPECT_EQ(1, popup->args["box_index"].getInt());
-    EXPECT_EQ(1, popup->args["status"].getInt());
+    const std::vector<MissionBoxLayer*> popups = tide::test::screensUnder<MissionBoxLayer>();
+    ASSERT_EQ(1u, popups.size());
+    EXPECT_EQ(layer, popups[0]->getParent());
+    const MissionBoxLayer::Args& award = popups[0]->args();
+    EXPECT_EQ(MissionBoxLayer::kAwardPanelMode, award.mode);
+    EXPECT_EQ(1, award.boxIndex);
+    EXPECT_EQ(1, award.status);
+    EXPECT_EQ("c_test", award.chapterKey);
+    EXPECT_EQ("", award.missionKey);
 }
 
 }  // namespace

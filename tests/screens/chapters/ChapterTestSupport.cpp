@@ -44,8 +44,8 @@ void ChapterScreenTest::SetUp()
 {
     ScreenTest::SetUp();
     tide::test::loadDemoData();
-    for (const char* screen : {"MissionInfoLayer", "MissionBoxLayer", "HeroBGLayer", "LineupLayer",
-                               "CardsDevelopBGLayer", "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"}) {
+    for (const char* screen : {"HeroBGLayer", "LineupLayer", "CardsDevelopBGLayer", "PlayerGoodsBGLayer", "ShoppeLayer",
+                               "CustomsPassLayer"}) {
         standIns.standIn(screen);
     }
 }

@@ -32,7 +32,7 @@ struct Mission {
 };
 
 // The chapter screens over the built bundle: the demo's tables and texts, the guides as a test
-// sets them, the screens the chapter opens stood in the catalogue.
+// sets them, the screens the chapter opens by name stood in the catalogue.
 class ChapterScreenTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override;
