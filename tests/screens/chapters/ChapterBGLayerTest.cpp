@@ -197,17 +197,12 @@ TEST_F(ChapterBGLayerTest, ATapOpensTheMissionButADragEndingOnItOrAGuideHoldsThe
     EXPECT_TRUE(press(iconButton(map, "m2")));
     frame();
     EXPECT_EQ(nullptr, findScreen<MissionInfoLayer>());
-    const std::vector<MissionBoxLayer*> boxes = screensUnder<MissionBoxLayer>();
-    ASSERT_EQ(1u, boxes.size());
-    const MissionBoxLayer::Args& box = boxes[0]->args();
-    EXPECT_EQ(MissionBoxLayer::kBoxPanelMode, box.mode);
-    EXPECT_EQ(0, box.boxIndex);
-    EXPECT_EQ(0, box.status);
-    EXPECT_EQ("c_test", box.chapterKey);
-    EXPECT_EQ("m2", box.missionKey);
-    EXPECT_EQ(scene, boxes[0]->getParent());
+    EXPECT_EQ("mode 0, box 0, status 0, chapter c_test, mission m2", shownBoxPopup());
+    auto* box = findScreen<MissionBoxLayer>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(scene, box->getParent());
     EXPECT_EQ("m2", screenGlobals().session.pendingClearMissionKey);
-    boxes[0]->removeFromParentAndCleanup(true);
+    box->removeFromParentAndCleanup(true);
 
     // Dragged by 200 points, the map follows; not while the guide is on screen.
     touchBegin(700, 600);

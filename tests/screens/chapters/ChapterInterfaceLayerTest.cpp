@@ -333,15 +333,11 @@ TEST_F(ChapterInterfaceLayerTest, ATaskBoxOpensTheBoxPopupWithItsStatus)
     EXPECT_TRUE(press(nodeAtPath(named("TaskBoxes"), {1, 2, 0})));
     frame();
     EXPECT_EQ(1, layer->getSelectedBoxIndex());
-    const std::vector<MissionBoxLayer*> popups = tide::test::screensUnder<MissionBoxLayer>();
-    ASSERT_EQ(1u, popups.size());
-    EXPECT_EQ(layer, popups[0]->getParent());
-    const MissionBoxLayer::Args& award = popups[0]->args();
-    EXPECT_EQ(MissionBoxLayer::kAwardPanelMode, award.mode);
-    EXPECT_EQ(1, award.boxIndex);
-    EXPECT_EQ(1, award.status);
-    EXPECT_EQ("c_test", award.chapterKey);
-    EXPECT_EQ("", award.missionKey);
+    // The award panel (mode 1) of the second task box, ready (1).
+    EXPECT_EQ("mode 1, box 1, status 1, chapter c_test, mission ", shownBoxPopup());
+    auto* popup = tide::test::findScreen<MissionBoxLayer>();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(layer, popup->getParent());
 }
 
 }  // namespace

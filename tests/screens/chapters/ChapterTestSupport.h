@@ -45,6 +45,9 @@ protected:
     static JsonCore::Value json(const std::string& text);
     // The floating tip shown now ("" between tips).
     static std::string tip();
+    // What the one open box pop-up was handed, as a line ("mode 0, box 1, status 1, chapter
+    // c_test, mission m2"), or how many are open when that is not one.
+    static std::string shownBoxPopup();
 
     // The chapter installed last: the chapter screens are handed it.
     std::string chapterKey;
