@@ -7,6 +7,7 @@
 #include "battle/BattleCoreDoor.h"
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleRecord.h"
+#include "battle/BattleResultLayer.h"
 #include "battle/JsonMembers.h"
 #include "data/BattleDisplayTables.h"
 #include "data/CardTables.h"
@@ -26,7 +27,6 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
 #include "foundation/GameUtils.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
@@ -513,5 +513,5 @@ void BattleHud::showResult()
     } else {
         setZOrder(kResultZOrder);
     }
-    openNamed("BattleResultLayer", this, ScreenArgs(), OpenOptions().at(2, kResultTag));
+    openScreen<BattleResultLayer>(this, OpenOptions().at(2, kResultTag));
 }

@@ -44,10 +44,6 @@ constexpr int kArrowZ = 1000;
 constexpr char kArrowPicture[] = "res/tdb/tdbResources/99_tongyong/99_jiantou_down.png";
 constexpr char kLinkCirclePicture[] = "res/tdb/tdbResources/38_wujinzhihai/38_wujinzhihai_yuan.png";
 
-// What the map opens, by the names those screens are registered under.
-constexpr char kMissionInfo[] = "MissionInfoLayer";
-constexpr char kChapterBGMissionBox[] = "MissionBoxLayer";
-
 }  // namespace
 
 ChapterBGLayer* ChapterBGLayer::createFor(const Args& args)
@@ -310,8 +306,8 @@ void ChapterBGLayer::onMissionTapped(tide::TDObject* sender)
     const std::string& chapterKey = args().chapterKey;
     const std::string key = missionKeyOf(sender);
     chapter_session::chooseMission(key, playerChapter()["missions"][key]["status"].asInt() != 0);
-    openNamed(kMissionInfo, nullptr, argsToJson(MissionInfoLayer::Args{chapterKey, key}),
-              OpenOptions().on(ScreenPlace::OnSceneInterface));
+    openScreen<MissionInfoLayer>(nullptr, MissionInfoLayer::Args{chapterKey, key},
+                                 OpenOptions().on(ScreenPlace::OnSceneInterface));
 
     GuideDoor* guide = door<GuideDoor>();
     continueGuideIfArmed(GuideKind::kNewMain);
@@ -338,7 +334,7 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
     const bool openable = !chapter_map::isUsedUp(missionRows()[key], state);
     // The box pop-up's mode (0: a mission's box), the box and whether it can still be opened.
     const MissionBoxLayer::Args box{MissionBoxLayer::kBoxPanelMode, 0, openable ? 0 : 1, args().chapterKey, key};
-    openNamed(kChapterBGMissionBox, nullptr, argsToJson(box), OpenOptions().on(ScreenPlace::OnSceneInterface));
+    openScreen<MissionBoxLayer>(nullptr, box, OpenOptions().on(ScreenPlace::OnSceneInterface));
 }
 
 // ---- after a battle ----

@@ -62,7 +62,6 @@ const FunctionBar kButtonBar = {
     {kShop, "shop", "ShoppeLayer"},
     {kChapterPages, "friend", "CustomsPassLayer"},
 };
-constexpr char kChapterInterfaceMissionBox[] = "MissionBoxLayer";
 
 // Under TaskBoxes: the boxes 0 to 3 (closed 0, opened 1, highlights 3 and 4) and their labels 5
 // to 7.
@@ -572,7 +571,7 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
     const MissionBoxLayer::Args award{MissionBoxLayer::kAwardPanelMode, selectedBoxIndex,
                                       chapter_interface::boxStatusAt(taskBoxStatuses, selectedBoxIndex), chapterKey(),
                                       ""};
-    openNamed(kChapterInterfaceMissionBox, this, argsToJson(award));
+    openScreen<MissionBoxLayer>(this, award);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/ChapterScene.h"
+#include "screens/chapters/CustomsPassLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/AwardRoomCheck.h"
 #include "shell/kit/GameResources.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int kPagesZ = 9999;
-constexpr char kPages[] = "CustomsPassLayer";
 
 ChapterScene* runningChapter()
 {
@@ -172,7 +172,7 @@ void OverPassLayer::openNewChapterPages()
     tide::TDNode* host = sceneInterfaceLayer();
     if (!door<GuideDoor>()->isShown()) {
         // The pages outlive this result: the interface owns them.
-        openNamed(kPages, host, ScreenArgs(), OpenOptions().at(kPagesZ));
+        openScreen<CustomsPassLayer>(host, OpenOptions().at(kPagesZ));
     }
     if (auto* chapterInterface = dynamic_cast<ChapterInterfaceLayer*>(host)) {
         chapterInterface->playClearStamp();

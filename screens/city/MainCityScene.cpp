@@ -11,6 +11,7 @@
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"
 #include "net/GameServiceHooks.h"
+#include "screens/city/CityBGLayer.h"
 #include "screens/city/MainInterfaceLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
@@ -135,7 +136,7 @@ void MainCityScene::removeTransitionEffect(tide::TDNode* effect)
 void MainCityScene::buildScene()
 {
     preloadSceneSoundEffects();
-    cityLayer = openNamed("CityBGLayer", this, ScreenArgs(), OpenOptions().at(0));
+    cityLayer = openScreen<CityBGLayer>(this, OpenOptions().at(0));
     std::string picture;
     getResFullPath(picture, "00_zjm_jinjing.jpg", "tdb/tdbResources/01_xiaodao/");
     backgroundSprite = tide::TDSprite::createWithFile(picture.c_str());

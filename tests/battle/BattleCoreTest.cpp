@@ -7,6 +7,7 @@
 
 #include "battle/BattleHud.h"
 #include "battle/BattleHudDoors.h"
+#include "battle/BattleResultLayer.h"
 #include "battle/HeroUnit.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDScheduler.h"
@@ -14,8 +15,8 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/battle/BattleStage.h"
 #include "tests/support/BattleRecordBuilder.h"
-#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenScreens.h"
 
 namespace tide::test {
 namespace {
@@ -34,15 +35,8 @@ JsonCore::Value battleOf(const std::vector<BattleStep>& steps, int type = kBattl
 
 class BattleCoreTest : public BattleStageTest {
 protected:
-    void SetUp() override
-    {
-        BattleStageTest::SetUp();
-        // The result popup stands in: the core's hand-overs are counted.
-        standIns.standIn("BattleResultLayer");
-    }
     void TearDown() override
     {
-        standIns.restore();
         PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex = 1;
         BattleStageTest::TearDown();
     }
@@ -89,9 +83,8 @@ protected:
         }
     }
 
-    int resultsOpened() const { return static_cast<int>(standIns.loaded.size()); }
-
-    CatalogueStandIns standIns;
+    // The core's hand-overs: the result popups open on the battle.
+    static int resultsOpened() { return static_cast<int>(screensUnder<BattleResultLayer>().size()); }
 };
 
 TEST_F(BattleCoreTest, TheStatesFollowInOrderUpToTheResultAtTimeScaleOne)

@@ -10,6 +10,7 @@
 
 #include "app/Screenshot.h"
 #include "battle/BMMain.h"
+#include "battle/BattleResultLayer.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
 #include "engine/layouts/TDControlButton.h"
@@ -19,8 +20,8 @@
 #include "engine/render/TDSprite.h"
 #include "tests/battle/BattleHudTestSupport.h"
 #include "tests/render/HierarchiesTestSupport.h"
-#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenScreens.h"
 
 namespace tide::test {
 namespace {
@@ -524,22 +525,22 @@ TEST_F(BattleHudTextTest, TheResultPopupOpensOnceAboveEverythingElse)
 {
     BattleHud* hud = openHud();
     ASSERT_NE(hud, nullptr);
-    CatalogueStandIns standIns;
-    standIns.withdraw("BattleResultLayer");
     {
+        // Without its layout the popup stays away; the HUD is raised all the same.
         LogCapture log;
         hud->showResult();
-        EXPECT_TRUE(log.contains("no screen \"BattleResultLayer\" is registered")) << log.text();
+        EXPECT_TRUE(log.contains(BattleResultLayer::kLayout)) << log.text();
     }
     EXPECT_EQ(hud->getZOrder(), 100000);
     EXPECT_EQ(hud->getChildByTag(2), nullptr);
 
-    standIns.standIn("BattleResultLayer");
+    copyBuiltLayout(BattleResultLayer::kLayout);
     hud->showResult();
     hud->showResult();
-    EXPECT_EQ(standIns.loaded, std::vector<std::string>{"BattleResultLayer"});
-    ASSERT_NE(hud->getChildByTag(2), nullptr);
-    EXPECT_EQ(hud->getChildByTag(2)->getZOrder(), 2);
+    const std::vector<BattleResultLayer*> opened = screensUnder<BattleResultLayer>(scene);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(hud->getChildByTag(2), opened[0]);
+    EXPECT_EQ(opened[0]->getZOrder(), 2);
 }
 
 }  // namespace

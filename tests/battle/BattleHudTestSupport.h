@@ -103,9 +103,7 @@ protected:
         ScreenTest::SetUp();
         useResourceRoot(sandbox.bundlePath());
         for (const char* layout : {"12_guanka_dz", "31_zhandou_shanghai"}) {
-            const std::string built = std::string(HARBOUR_BUNDLE_DIR) + "res/tdb/" + layout + ".tdbi";
-            std::filesystem::create_directories(sandbox.bundlePath() + "res/tdb");
-            std::filesystem::copy_file(built, sandbox.bundlePath() + "res/tdb/" + layout + ".tdbi");
+            copyBuiltLayout(layout);
         }
         writeSpeeds({{1, 1, 1}, {2, 2, 10}, {3, 4, 30}});
         writeTable("card.xml",
@@ -125,6 +123,14 @@ protected:
         setHudBattleRecordSource(nullptr);
         setHudMissionStarsSource(nullptr);
         ScreenTest::TearDown();
+    }
+
+    // The built layout of that name joins the sandbox's resource root.
+    void copyBuiltLayout(const std::string& layout) const
+    {
+        const std::string built = std::string(HARBOUR_BUNDLE_DIR) + "res/tdb/" + layout + ".tdbi";
+        std::filesystem::create_directories(sandbox.bundlePath() + "res/tdb");
+        std::filesystem::copy_file(built, sandbox.bundlePath() + "res/tdb/" + layout + ".tdbi");
     }
 
     static PlayerRecord& player() { return PlayerLoadData::sharedPlayerLoadData()->record; }

@@ -9,8 +9,11 @@
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/chapters/MissionBoxLayer.h"
+#include "screens/chapters/MissionInfoLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
+#include "tests/support/OpenScreens.h"
 
 namespace {
 
@@ -19,6 +22,8 @@ using chapters_test::Mission;
 using chapters_test::Names;
 using tide::TDPoint;
 using tide::TDSize;
+using tide::test::findScreen;
+using tide::test::screensUnder;
 
 class ChapterBGLayerTest : public ChapterScreenTest {
 protected:
@@ -174,19 +179,30 @@ TEST_F(ChapterBGLayerTest, ATapOpensTheMissionButADragEndingOnItOrAGuideHoldsThe
     touchMove(centre.x + 30, centre.y);
     touchEnd(centre.x + 30, centre.y);
     frame();
-    EXPECT_EQ(Names{}, standIns.loaded);
+    EXPECT_EQ(nullptr, findScreen<MissionInfoLayer>());
 
+    // A tap: the mission's pop-up, once, handed the chapter and the mission.
     EXPECT_TRUE(press(iconButton(map, "m1")));
     frame();
-    EXPECT_EQ(Names{"MissionInfoLayer"}, standIns.loaded);
+    const std::vector<MissionInfoLayer*> infos = screensUnder<MissionInfoLayer>();
+    ASSERT_EQ(1u, infos.size());
+    EXPECT_EQ("c_test", infos[0]->args().chapterKey);
+    EXPECT_EQ("m1", infos[0]->args().missionKey);
+    EXPECT_EQ(scene, infos[0]->getParent()) << "the scene's interface: the test scene has none";
     EXPECT_EQ("m1", screenGlobals().session.selectedMissionKey);
     EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);  // m1 is cleared
+    infos[0]->removeFromParentAndCleanup(true);
 
-    // The box: open, and its key waits for the clear.
+    // The box: its pop-up in the box mode, openable, and its key waits for the clear.
     EXPECT_TRUE(press(iconButton(map, "m2")));
     frame();
-    EXPECT_EQ((Names{"MissionInfoLayer", "MissionBoxLayer"}), standIns.loaded);
+    EXPECT_EQ(nullptr, findScreen<MissionInfoLayer>());
+    EXPECT_EQ("mode 0, box 0, status 0, chapter c_test, mission m2", shownBoxPopup());
+    auto* box = findScreen<MissionBoxLayer>();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(scene, box->getParent());
     EXPECT_EQ("m2", screenGlobals().session.pendingClearMissionKey);
+    box->removeFromParentAndCleanup(true);
 
     // Dragged by 200 points, the map follows; not while the guide is on screen.
     touchBegin(700, 600);

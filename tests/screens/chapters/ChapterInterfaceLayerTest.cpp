@@ -12,12 +12,14 @@
 #include "shell/common/CardDevelopmentDoor.h"
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/chapters/MissionBoxLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/OpenScreens.h"
 
 namespace {
 
@@ -330,13 +332,12 @@ TEST_F(ChapterInterfaceLayerTest, ATaskBoxOpensTheBoxPopupWithItsStatus)
     ChapterInterfaceLayer* layer = openInterface();
     EXPECT_TRUE(press(nodeAtPath(named("TaskBoxes"), {1, 2, 0})));
     frame();
-    EXPECT_EQ(Names{"MissionBoxLayer"}, standIns.loaded);
     EXPECT_EQ(1, layer->getSelectedBoxIndex());
-    auto* popup = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("MissionBoxLayer", layer));
+    // The award panel (mode 1) of the second task box, ready (1).
+    EXPECT_EQ("mode 1, box 1, status 1, chapter c_test, mission ", shownBoxPopup());
+    auto* popup = tide::test::findScreen<MissionBoxLayer>();
     ASSERT_NE(nullptr, popup);
-    EXPECT_EQ(1, popup->args["mode"].getInt());
-    EXPECT_EQ(1, popup->args["box_index"].getInt());
-    EXPECT_EQ(1, popup->args["status"].getInt());
+    EXPECT_EQ(layer, popup->getParent());
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/chapters/MissionBoxLayer.h"
 #include "shell/kit/LinkDataManager.h"
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/OpenScreens.h"
 #include "tests/support/SingletonResets.h"
 
 namespace {
@@ -44,8 +46,8 @@ void ChapterScreenTest::SetUp()
 {
     ScreenTest::SetUp();
     tide::test::loadDemoData();
-    for (const char* screen : {"MissionInfoLayer", "MissionBoxLayer", "HeroBGLayer", "LineupLayer",
-                               "CardsDevelopBGLayer", "PlayerGoodsBGLayer", "ShoppeLayer", "CustomsPassLayer"}) {
+    for (const char* screen : {"HeroBGLayer", "LineupLayer", "CardsDevelopBGLayer", "PlayerGoodsBGLayer", "ShoppeLayer",
+                               "CustomsPassLayer"}) {
         standIns.standIn(screen);
     }
 }
@@ -117,6 +119,17 @@ JsonCore::Value ChapterScreenTest::json(const std::string& text)
 std::string ChapterScreenTest::tip()
 {
     return overlay_test::tipText();
+}
+
+std::string ChapterScreenTest::shownBoxPopup()
+{
+    const std::vector<MissionBoxLayer*> open = tide::test::screensUnder<MissionBoxLayer>();
+    if (open.size() != 1) {
+        return std::to_string(open.size()) + " box pop-ups open";
+    }
+    const MissionBoxLayer::Args& args = open[0]->args();
+    return "mode " + std::to_string(args.mode) + ", box " + std::to_string(args.boxIndex) + ", status " +
+           std::to_string(args.status) + ", chapter " + args.chapterKey + ", mission " + args.missionKey;
 }
 
 void ChapterServerTest::TearDown()

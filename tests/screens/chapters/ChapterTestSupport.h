@@ -32,7 +32,7 @@ struct Mission {
 };
 
 // The chapter screens over the built bundle: the demo's tables and texts, the guides as a test
-// sets them, the screens the chapter opens stood in the catalogue.
+// sets them, the screens the chapter opens by name stood in the catalogue.
 class ChapterScreenTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override;
@@ -45,6 +45,9 @@ protected:
     static JsonCore::Value json(const std::string& text);
     // The floating tip shown now ("" between tips).
     static std::string tip();
+    // What the one open box pop-up was handed, as a line ("mode 0, box 1, status 1, chapter
+    // c_test, mission m2"), or how many are open when that is not one.
+    static std::string shownBoxPopup();
 
     // The chapter installed last: the chapter screens are handed it.
     std::string chapterKey;

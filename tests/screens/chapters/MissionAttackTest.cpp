@@ -1,5 +1,5 @@
-// The mission information pop-up, its attack and sweeps against the stand-in server, and the
-// story dialogue before a first attack.
+// The mission information pop-up, its attack and sweeps against the stand-in server, the story
+// dialogue before a first attack, and the chapter's clear result.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,6 +14,7 @@
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/CustomsPassLayer.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "screens/chapters/MissionInfoLayer.h"
 #include "screens/chapters/OverPassLayer.h"
@@ -28,6 +29,7 @@
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/OpenScreens.h"
 #include "tests/support/StandinServer.h"
 #include "tests/support/StandinSession.h"
 
@@ -35,24 +37,8 @@ namespace {
 
 using chapters_test::Mission;
 using Names = std::vector<std::string>;
-
-template <typename Screen>
-Screen* findScreen(tide::TDNode* root)
-{
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (auto* screen = dynamic_cast<Screen*>(root)) {
-        return screen;
-    }
-    tide::TDArray* children = root->getChildren();
-    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
-        if (Screen* found = findScreen<Screen>(static_cast<tide::TDNode*>(children->objectAtIndex(i)))) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using tide::test::findScreen;
+using tide::test::screensUnder;
 
 class MissionAttackTest : public chapters_test::ChapterScreenTest {
 protected:
@@ -635,6 +621,41 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
     EXPECT_EQ(Names{R"(["chapter_1",2])"}, calls("rchapter.get_award"));
     EXPECT_EQ(nullptr, popup->getParent());
     popup->release();
+}
+
+TEST_F(MissionAttackTest, ClosingTheClearResultOpensTheChapterPagesOnceWhenTheWinOpenedAChapter)
+{
+    struct Case {
+        const char* name;
+        bool newChapter;
+        bool guideShown;
+        bool pages;
+    };
+    const Case cases[] = {
+        {"a chapter opened", true, false, true},
+        {"no chapter opened", false, false, false},
+        {"a guide on screen", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installMission(Mission{"m1"});
+        record().newChapterOpened = c.newChapter;
+        guides.shown = c.guideShown;
+        auto* popup = openScreen<OverPassLayer>(scene, OverPassLayer::Args{"chapter_1"});
+        ASSERT_NE(nullptr, popup);
+        frame();
+        EXPECT_TRUE(press("CloseBtn"));
+        frame();
+        EXPECT_EQ(nullptr, findScreen<OverPassLayer>(scene));
+        const std::vector<CustomsPassLayer*> pages = screensUnder<CustomsPassLayer>(scene);
+        ASSERT_EQ(c.pages ? 1u : 0u, pages.size());
+        if (!pages.empty()) {
+            // On the scene's interface (the test scene is its own), above the chapter's screens.
+            EXPECT_EQ(scene, pages[0]->getParent());
+            EXPECT_EQ(9999, pages[0]->getZOrder());
+            pages[0]->removeFromParentAndCleanup(true);
+        }
+    }
 }
 
 TEST_F(MissionAttackTest, TheEncounterStoryAsksForTheEncounterDetailAtItsEnd)

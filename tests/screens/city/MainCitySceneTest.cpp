@@ -1,5 +1,6 @@
-// The main city scene against city screens stood in the catalogue: its layers, the battle follow-ups,
-// the start-up notices, the first guide's effect and the city's music.
+// The main city scene on its built city view, against the other areas' screens stood in the
+// catalogue: its layers, the battle follow-ups, the start-up notices, the first guide's effect and
+// the city's music.
 #include "screens/city/MainCityScene.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
 #include "foundation/GameSound.h"
+#include "screens/city/CityBGLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -29,6 +31,7 @@
 #include "tests/render/HierarchiesTestSupport.h"
 #include "tests/state/SceneFlowTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OpenScreens.h"
 
 using scene_test::SceneFlowTest;
 
@@ -45,13 +48,12 @@ bool contains(const std::vector<std::string>& calls, const std::string& call)
     return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-// The screens the city opens, stood in the catalogue under their names as plain nodes; each
-// load is noted by what it is, in order, and a refused one does not load.
+// The other areas' screens the city opens, stood in the catalogue under their names as plain
+// nodes; each load is noted by what it is, in order, and a refused one does not load.
 class RecordingCityScreens {
 public:
     RecordingCityScreens()
     {
-        standIn("CityBGLayer", "city layer");
         standIn("FriendLayer", "friend");
         standIn("DockChooseTargetLayer", "raid target");
         standIn("ActivityNoticeLayer", "notice board");
@@ -104,12 +106,17 @@ protected:
     {
         SceneFlowTest::SetUp();
         GuideTable["point_step_03"] = JsonCore::Value(5);
+        sandbox.write(cityLayoutPath(), tide::test::FileSandbox::read(std::string(HARBOUR_BUNDLE_DIR) + "res/tdb/" +
+                                                                       CityBGLayer::kLayout + ".tdbi"));
         sandbox.write("bundle/res/tdb/tdbResources/01_xiaodao/00_zjm_jinjing.jpg",
                       tide::test::makeJPEG(8, 8, std::vector<uint8_t>(8 * 8 * 3, 90), false));
         games.guideShown = &screens.guideShown;
     }
 
     RecordingCityScreens city;
+
+    // Where the city view's layout lies in the sandbox's resource root.
+    std::string cityLayoutPath() const { return sandbox.bundlePath() + "res/tdb/" + CityBGLayer::kLayout + ".tdbi"; }
 
     // The transition effect's files: frames 0 to 29, "run3" over 20 to 29 and "run2" over
     // 0 to 9, each a second long.
@@ -154,11 +161,11 @@ TEST_F(MainCityTest, TheCityStacksItsViewOverTheBackgroundAndTheInterfaceOnTop)
 {
     MainCityScene* scene = MainCityScene::create();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"city layer"}), city.calls);
-    ASSERT_EQ(1u, city.nodes.size());
+    EXPECT_EQ(std::vector<std::string>{}, city.calls);
     tide::TDNode* view = scene->getCityLayer();
     tide::TDNode* interface = scene->getMainInterfaceLayer();
-    EXPECT_EQ(city.nodes[0], view);
+    ASSERT_NE(nullptr, dynamic_cast<CityBGLayer*>(view));
+    EXPECT_EQ((std::vector<CityBGLayer*>{static_cast<CityBGLayer*>(view)}), tide::test::screensUnder<CityBGLayer>(scene));
     EXPECT_EQ(interface, scene->interfaceLayer());
     ASSERT_TRUE(isChildOf(view, scene));
     ASSERT_TRUE(isChildOf(interface, scene));
@@ -177,8 +184,7 @@ TEST_F(MainCityTest, TheCityStacksItsViewOverTheBackgroundAndTheInterfaceOnTop)
     EXPECT_EQ(nullptr, scene->getEffectSprite()) << "no guide, no effect";
 
     // Without its layout the city has no view, and no background picture is no crash.
-    city.calls.clear();
-    city.refused = {"city layer"};
+    std::remove(cityLayoutPath().c_str());
     std::remove((sandbox.bundlePath() + "res/tdb/tdbResources/01_xiaodao/00_zjm_jinjing.jpg").c_str());
     tide::TDTextureCache::purgeSharedTextureCache();
     tide::test::LogCapture log;
@@ -188,6 +194,7 @@ TEST_F(MainCityTest, TheCityStacksItsViewOverTheBackgroundAndTheInterfaceOnTop)
     EXPECT_EQ(nullptr, scene->getBackgroundSprite());
     EXPECT_NE(nullptr, scene->getMainInterfaceLayer());
     EXPECT_TRUE(log.contains("main city: no background picture")) << log.text();
+    EXPECT_TRUE(log.contains(CityBGLayer::kLayout)) << log.text();
 }
 
 TEST_F(MainCityTest, ABattleBringsBackTheScreenThatStartedItOverAHiddenCity)
@@ -219,14 +226,14 @@ TEST_F(MainCityTest, ABattleBringsBackTheScreenThatStartedItOverAHiddenCity)
 
         enter(scene);
         step(0.05f);
-        EXPECT_EQ(1u, city.calls.size()) << "opened before 0.1 s";
+        EXPECT_EQ(std::vector<std::string>{}, city.calls) << "opened before 0.1 s";
         step(0.05f);
         if (*c.screen == '\0') {
-            EXPECT_EQ(1u, city.calls.size());
+            EXPECT_EQ(std::vector<std::string>{}, city.calls);
             continue;
         }
-        ASSERT_EQ(2u, city.calls.size());
-        EXPECT_EQ(c.screen, city.calls[1]);
+        EXPECT_EQ(std::vector<std::string>{c.screen}, city.calls);
+        ASSERT_EQ(1u, city.nodes.size());
         EXPECT_TRUE(isChildOf(city.nodes.back(), scene->getMainInterfaceLayer()));
         EXPECT_EQ(c.type == 1, contains(games.calls, "guide 23"));
 
@@ -274,9 +281,9 @@ TEST_F(MainCityTest, TheStartUpNoticesOpenAtTheFirstEntryOfALoginOnly)
         EXPECT_EQ(c.pendingAfter, startupNoticesPending);
         EXPECT_EQ(tickerStarts + 1, services.tickerStarts) << "the broadcast ticker starts";
         if (*c.opened == '\0') {
-            EXPECT_EQ(1u, city.nodes.size()) << city.calls.back();
+            EXPECT_EQ(0u, city.nodes.size()) << testing::PrintToString(city.calls);
         } else {
-            ASSERT_EQ(2u, city.nodes.size());
+            ASSERT_EQ(1u, city.nodes.size());
             EXPECT_EQ(c.opened, city.calls.back());
             EXPECT_TRUE(isChildOf(city.nodes.back(), scene->getMainInterfaceLayer()));
         }
@@ -291,7 +298,7 @@ TEST_F(MainCityTest, TheStartUpNoticesOpenAtTheFirstEntryOfALoginOnly)
         city.nodes.clear();
         screens.guideShown = false;
         enter(MainCityScene::create());
-        EXPECT_EQ((std::vector<std::string>{"city layer"}), city.calls);
+        EXPECT_EQ(std::vector<std::string>{}, city.calls);
     }
 }
 
