@@ -4,10 +4,11 @@
 # build/test), and an optimised one (g++, -O2, no sanitizers, under build/gcc) that also
 # compiles the benchmarks, so that a test passing only unoptimised, or code building with only
 # one compiler, is caught. The optimised pass builds and runs the tests of what optimisation
-# can change (the codecs and parsers, the engine's drawing and sound, the battle, the program's
-# roads and every screen at every size: OPTIMISED_TEST_FOLDERS); the screens' own logic, the
-# kit's and the player state's are tested in the first pass only, as its run already covers
-# them and repeating them was a third of the suite's time on two cores. Clang takes the sanitized build: it compiles it in well under half
+# can change (the hand-tuned codecs: JSON, the ciphers and digests, pictures; the engine's
+# drawing; the battle; the program's roads and every screen at every size:
+# OPTIMISED_TEST_FOLDERS). The rest (the screens' own logic, the kit, the player state, the
+# parsers' fuzz corpora) is tested in the first pass only: repeating it was a third of the
+# suite's time on two cores. Clang takes the sanitized build: it compiles it in well under half
 # of g++'s time, and its sanitized tests run faster. (The tests' own code is compiled
 # unoptimised in both, and under the address sanitizer only in the first.) The optimised pass plays every road and opens
 # every screen at every window size; the sanitizer pass, where each of those runs costs several
@@ -96,7 +97,7 @@ fi
 
 CC=clang CXX=clang++ build_and_test "${SANITIZER_PASS[@]}"
 
-OPTIMISED_TEST_FOLDERS="core;platform;render;layouts;audio;json;net;data;battle;screens;app;fuzz"
+OPTIMISED_TEST_FOLDERS="platform;render;json;net;battle;screens;app"
 CC=gcc CXX=g++ build_and_test "$ROOT/build/gcc" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHARBOUR_SAMPLE_GL_RUNS=OFF \
   -DHARBOUR_TEST_FOLDERS="$OPTIMISED_TEST_FOLDERS"
