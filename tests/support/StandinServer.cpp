@@ -87,7 +87,10 @@ bool StandinServer::start(const std::string& scenarioFolder, const std::string& 
     }
     argv.push_back(nullptr);
     const pid_t parent = getpid();
-    m_pid = fork();
+    // vfork, not fork: a fork of a test process marks all its memory copy-on-write, and under
+    // the address sanitizer that is a page fault for each page the test writes afterwards.
+    // The child only makes system calls until it runs the server.
+    m_pid = vfork();
     if (m_pid == 0) {
         // Gone with the test: a test stopped for its time leaves no server running behind.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent ||
