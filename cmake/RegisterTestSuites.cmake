@@ -8,7 +8,7 @@
 #
 # Expects: TEST_BINARY, TEST_PREFIX (such as "core."), TEST_WORKING_DIRECTORY, TEST_ENVIRONMENT.
 
-set(kCasesPerTest 12)
+set(kCasesPerTest 24)
 
 if(NOT EXISTS "${TEST_BINARY}")
   # Not built: one test that fails and says so, rather than silently running nothing.

@@ -78,7 +78,7 @@ build_and_test() {
   configure "$@"
   cmake --build "$1" --parallel "$JOBS"
   # The limit is a guard against a test that hangs, far beyond a busy machine's time: a dozen
-  # roads share one test, which took over five minutes on two loaded cores.
+  # roads sharing one test took over five minutes on two loaded cores, and up to two dozen now do.
   (cd "$1" && ctest --output-on-failure --parallel "$JOBS" --timeout 1200)
 }
 

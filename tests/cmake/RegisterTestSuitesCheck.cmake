@@ -44,29 +44,27 @@ expect("suites" "test area.Plain+Typed/0+Sizes/Param: ${WORK}/stub_tests --gtest
 props area.Plain+Typed/0+Sizes/Param: dir=${WORK} env=FIXTURES=/f
 ")
 
-# A suite that would take a group past twelve cases starts the next one; twelve fit one test.
+# A suite that would take a group past 24 cases starts the next one; 24 fit one test.
 set(listing "")
-foreach(suite IN ITEMS Five Seven Six)
-  string(APPEND listing "${suite}.\n")
-  foreach(n RANGE 1 5)
+foreach(suite IN ITEMS Ten:10 Fourteen:14 Twelve:12)
+  string(REPLACE ":" ";" pair "${suite}")
+  list(GET pair 0 name)
+  list(GET pair 1 count)
+  string(APPEND listing "${name}.\n")
+  foreach(n RANGE 1 ${count})
     string(APPEND listing "  Case${n}\n")
   endforeach()
-  if(suite STREQUAL "Seven")
-    string(APPEND listing "  Case6\n  Case7\n")
-  elseif(suite STREQUAL "Six")
-    string(APPEND listing "  Case6\n")
-  endif()
 endforeach()
 register("${listing}" 0)
-expect("groups" "test area.Five+Seven: ${WORK}/stub_tests --gtest_filter=Five.*:Seven.*
-props area.Five+Seven: dir=${WORK} env=FIXTURES=/f
-test area.Six: ${WORK}/stub_tests --gtest_filter=Six.*
-props area.Six: dir=${WORK} env=FIXTURES=/f
+expect("groups" "test area.Ten+Fourteen: ${WORK}/stub_tests --gtest_filter=Ten.*:Fourteen.*
+props area.Ten+Fourteen: dir=${WORK} env=FIXTURES=/f
+test area.Twelve: ${WORK}/stub_tests --gtest_filter=Twelve.*
+props area.Twelve: dir=${WORK} env=FIXTURES=/f
 ")
 
-# Thirteen cases are more than one test takes: two parts through the framework's sharding.
+# 25 cases are more than one test takes: two parts through the framework's sharding.
 set(big "Big.\n")
-foreach(n RANGE 1 13)
+foreach(n RANGE 1 25)
   string(APPEND big "  Case${n}\n")
 endforeach()
 register("${big}" 0)
