@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayLinkClock.h"
 #include "app/HeadlessPacing.h"
 #include "app/Screenshot.h"
 #include "app/SoakDriver.h"
@@ -277,8 +278,12 @@ int main(int argc, char** argv)
     const bool unwatched =
         launch.headless && (options.soak || (!options.script.empty() && options.screenshot.empty()));
     std::unique_ptr<HeadlessPacing> pacing;
+    // Watched, the game keeps the display link's time.
+    std::unique_ptr<DisplayLinkClock> displayLinkClock;
     if (unwatched) {
         pacing = std::make_unique<HeadlessPacing>();
+    } else {
+        displayLinkClock = std::make_unique<DisplayLinkClock>();
     }
     launch.width = options.width;
     launch.height = options.height;
