@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/render/TDLabelTTF.h"
-#include "state/scene/SceneFlowDoors.h"
 #include "shell/kit/GameLayer.h"
+#include "state/scene/SceneFlowDoors.h"
 
 // The full-screen loading screen ("00_loading_bg"): the percentage, a boat that sails 260
 // points from left to right as the work advances, and one hint line. It takes every touch
@@ -17,6 +17,11 @@ public:
     // Draws above its siblings when added without a z-order of its own; notes where the
     // boat starts.
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
+    // Its pictures stay decoded a few seconds after it goes (kPictureHoldSeconds of game time,
+    // or until the next loading screen is built): one loading screen often follows another
+    // within moments (the login's update, then the player load's), and the background alone
+    // takes a slow frame to decode again.
+    void onExit() override;
 
     // ratio from 0 to 1: "<whole percent>%" and the boat that far along its course (not
     // clamped: beyond 1 it sails on).
@@ -31,6 +36,9 @@ public:
 
     static constexpr int kZOrder = 1000;
     static constexpr float kCourseLength = 260.0f;
+    static constexpr float kPictureHoldSeconds = 3.0f;
+    // How many pictures of a loading screen that went are still held.
+    static unsigned int heldPictureCount();
 
 private:
     float m_boatStartX = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/TDTouchDispatcher.h"
+#include "engine/render/TDTextureCache.h"
 #include "engine/core/TDTouchHandler.h"
 #include "shell/kit/DemoScreens.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -79,6 +80,38 @@ TEST_F(BigLoadingLayerTest, AHintShowsTheHiddenHintLine)
     EXPECT_EQ(std::string("Repair before you sail."), layer->getHintLabel()->getString());
     layer->setTipText("Repair before you sail.");
     EXPECT_EQ(std::string("Repair before you sail."), layer->getHintLabel()->getString());
+}
+
+TEST_F(BigLoadingLayerTest, ItsPicturesOutliveItUntilTheHoldRunsOutOrTheNextOneIsBuilt)
+{
+    tide::TDTextureCache* cache = tide::TDTextureCache::sharedTextureCache();
+    BigLoadingLayer* layer = open();
+    ASSERT_NE(nullptr, layer);
+    frame();
+    const unsigned int shown = cache->count();
+    ASSERT_GT(shown, 0u);
+    layer->removeFromParentAndCleanup(true);
+    drainPool();
+    cache->removeUnusedTextures();
+    // The background and the boat stay decoded for the next loading screen.
+    EXPECT_EQ(2u, BigLoadingLayer::heldPictureCount());
+    EXPECT_EQ(shown, cache->count());
+
+    // The next one finds them and holds them itself.
+    layer = open();
+    ASSERT_NE(nullptr, layer);
+    EXPECT_EQ(0u, BigLoadingLayer::heldPictureCount());
+    EXPECT_EQ(shown, cache->count());
+
+    // Without a next one they go once the hold has run out.
+    layer->removeFromParentAndCleanup(true);
+    drainPool();
+    seconds(BigLoadingLayer::kPictureHoldSeconds - 0.5f);
+    EXPECT_EQ(2u, BigLoadingLayer::heldPictureCount());
+    seconds(1.0f);
+    EXPECT_EQ(0u, BigLoadingLayer::heldPictureCount());
+    cache->removeUnusedTextures();
+    EXPECT_LT(cache->count(), shown);
 }
 
 TEST_F(BigLoadingLayerTest, ScreensBelowGetNoTouchWhileItIsUp)
