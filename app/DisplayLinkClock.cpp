@@ -56,10 +56,13 @@ struct timeval DisplayLinkClock::now()
 {
     struct timeval system;
     gettimeofday(&system, nullptr);
-    const tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
-    const long long micros = read(director != nullptr ? static_cast<long long>(director->getTotalFrames()) : -1,
+    // Stopped (in the background) or paused, the next frame's step is measured from the time
+    // the director reads on its way back, which must be the system clock's.
+    const auto* director = dynamic_cast<const tide::TDDisplayLinkDirector*>(tide::TDDirector::peekSharedDirector());
+    const bool running = director != nullptr && director->isAnimating() && !director->isPaused();
+    const long long micros = read(running ? static_cast<long long>(director->getTotalFrames()) : -1,
                                   static_cast<long long>(system.tv_sec) * kMicrosInSecond + system.tv_usec,
-                                  director != nullptr ? director->getAnimationInterval() : 1.0 / 60);
+                                  running ? director->getAnimationInterval() : 1.0 / 60);
     struct timeval time;
     time.tv_sec = static_cast<time_t>(micros / kMicrosInSecond);
     time.tv_usec = static_cast<suseconds_t>(micros % kMicrosInSecond);

@@ -19,8 +19,8 @@ public:
     DisplayLinkClock& operator=(const DisplayLinkClock&) = delete;
 
     // The time of day for a read by the frame numbered `frame` (the director's count of frames
-    // drawn, or -1 with no director) when the system clock says `system` (microseconds);
-    // `interval` is the director's frame interval in seconds.
+    // drawn; -1 with no director, or while its frames are stopped or paused) when the system
+    // clock says `system` (microseconds); `interval` is the director's frame interval in seconds.
     long long read(long long frame, long long system, double interval);
 
 private:

@@ -1,9 +1,15 @@
 // The game's clock of a watched run: the display link's time of each frame.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <vector>
 
 #include "app/DisplayLinkClock.h"
+#include "engine/base/TDTime.h"
+#include "engine/core/TDDirector.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/PooledTest.h"
 
 namespace {
 
@@ -105,6 +111,64 @@ TEST(DisplayLinkClockTest, AFrameLateByAnIntervalTakesTheSystemClocksTimeAndARea
     clock.read(1, kStart, kInterval);
     EXPECT_EQ(clock.read(-1, kStart + 5, kInterval), kStart + 5);
     EXPECT_EQ(clock.read(2, kStart + 33339, kInterval), kStart + 33339);
+}
+
+long long micros(const struct timeval& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000 + time.tv_usec;
+}
+
+long long gameMicros()
+{
+    struct timeval now;
+    tide::getTimeOfDay(&now, nullptr);
+    return micros(now);
+}
+
+long long systemMicros()
+{
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return micros(now);
+}
+
+class DisplayLinkClockDirectorTest : public tide::test::PooledTest {
+protected:
+    void SetUp() override
+    {
+        PooledTest::SetUp();
+        director()->setOpenGLView(tide::test::HeadlessGL::makeView());
+    }
+    static tide::TDDirector* director() { return tide::TDDirector::sharedDirector(); }
+};
+
+TEST_F(DisplayLinkClockDirectorTest, StoppedOrPausedTheDirectorReadsTheSystemClockOnItsWayBack)
+{
+    DisplayLinkClock clock;
+    director()->drawScene();
+    const long long read = gameMicros();
+    EXPECT_EQ(read, gameMicros()) << "reads between two frames agree";
+
+    struct Case {
+        const char* what;
+        void (tide::TDDirector::*enter)();
+        void (tide::TDDirector::*leave)();
+    };
+    const Case cases[] = {
+        {"stopped", &tide::TDDirector::stopAnimation, &tide::TDDirector::startAnimation},
+        {"paused", &tide::TDDirector::pause, &tide::TDDirector::resume},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (director()->*c.enter)();
+        // Time spent so must never become a step: the director's read on its way back is now.
+        const long long before = systemMicros();
+        const long long during = gameMicros();
+        const long long after = systemMicros();
+        EXPECT_LE(before, during);
+        EXPECT_LE(during, after);
+        (director()->*c.leave)();
+    }
 }
 
 }  // namespace
