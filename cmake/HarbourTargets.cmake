@@ -2,15 +2,19 @@
 
 set(HARBOUR_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
-add_library(harbour_flags INTERFACE)
-target_include_directories(harbour_flags INTERFACE ${HARBOUR_ROOT})
-target_compile_options(harbour_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# The tree's include root and warnings, without the checks: what the test tools build with.
+add_library(harbour_warnings INTERFACE)
+target_include_directories(harbour_warnings INTERFACE ${HARBOUR_ROOT})
+target_compile_options(harbour_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 # Libraries compile their files in batches (harbour_library), where g++ takes a file's own
 # anonymous-namespace types for a header's and warns when a class of the file derives from one.
-target_compile_options(harbour_flags INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+target_compile_options(harbour_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 if(HARBOUR_WERROR)
-  target_compile_options(harbour_flags INTERFACE -Werror)
+  target_compile_options(harbour_warnings INTERFACE -Werror)
 endif()
+
+add_library(harbour_flags INTERFACE)
+target_link_libraries(harbour_flags INTERFACE harbour_warnings)
 if(HARBOUR_FUZZ)
   # Coverage for libFuzzer on every library; the targets add the fuzzer main.
   target_compile_options(harbour_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
