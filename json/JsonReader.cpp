@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <tuple>
 #include <type_traits>
@@ -259,6 +260,44 @@ double convertDecimal(uint64_t mantissa, int exponent, bool negative, const char
     return convertDouble(begin, end);
 }
 
+// Reads the decimal digits from p on into mantissa (times ten per digit, wrapping past 19
+// digits), answering where they end. Eight bytes at a time where the text has them: a
+// number's length is not known ahead, and a loop per digit mispredicts its end.
+inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof(word));
+        // Digits become bytes 0 to 9; any other byte has a bit in its high half, itself or
+        // plus 6. A carry out of a byte only reaches later bytes, past the first non-digit.
+        const uint64_t values = word ^ 0x3030303030303030u;
+        const uint64_t others = (values | (values + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
+        const int count = others == 0 ? 8 : __builtin_ctzll(others) >> 3;
+        if (count == 0) {
+            return p;
+        }
+        // The digits to the top, the first the most significant; then pairs, fours, eight.
+        uint64_t number = values << (8 * (8 - count));
+        number = number * 10 + (number >> 8);
+        number = (((number & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
+                  (((number >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >>
+                 32;
+        mantissa = mantissa * kScales[count] + number;
+        p += count;
+        if (count < 8) {
+            return p;
+        }
+    }
+#endif
+    while (p < end && isDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    return p;
+}
+
 // A number in the plain form (optional "-", digits, optional fraction, optional exponent
 // with digits) from begin, ending at a character that cannot continue it: converted in
 // place, giving what the general path gives, and answering where it ends. Anything else
@@ -273,10 +312,7 @@ const char* readPlainNumberAt(const char* begin, const char* end, Value& result)
     const char* digits = p;
     // Every digit read, integer and fraction: exact up to 19 of them.
     uint64_t mantissa = 0;
-    while (p < end && isDigit(*p)) {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        ++p;
-    }
+    p = readDigits(p, end, mantissa);
     const ptrdiff_t integerDigits = p - digits;
     // Two leading zeros end an unsigned number early on the general path.
     if (integerDigits == 0 || (!negative && integerDigits > 1 && digits[0] == '0' && digits[1] == '0')) {
@@ -286,10 +322,7 @@ const char* readPlainNumberAt(const char* begin, const char* end, Value& result)
     ptrdiff_t fractionDigits = 0;
     if (p < end && *p == '.') {
         const char* fraction = ++p;
-        while (p < end && isDigit(*p)) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            ++p;
-        }
+        p = readDigits(p, end, mantissa);
         fractionDigits = p - fraction;
         if (fractionDigits == 0) {
             return nullptr;
@@ -845,6 +878,59 @@ private:
         return true;
     }
 
+    // Elements as compact text has them, each a value right after the bracket or comma,
+    // then a comma or the closing bracket, gathered on the element stack: as
+    // readCompactMembers, false when the array ended, true when the general loop is to
+    // take over at the position reached.
+    bool readCompactElements(int depth)
+    {
+        const char* const end = m_in.end();
+        const char* p = m_in.position();
+        while (p != end) {
+            const char c = *p;
+            if (c == '"') {
+                const char* textEnd = scanPlainRun(p + 1, end);
+                if (textEnd == end || *textEnd != '"') {
+                    break;
+                }
+                ReaderAccess::setString(m_elements.emplace_back(), p + 1, textEnd);
+                p = textEnd + 1;
+            } else if (isDigit(c) || c == '-') {
+                Value element;
+                const char* next = readPlainNumberAt(p, end, element);
+                if (next == nullptr) {
+                    break;
+                }
+                m_elements.push_back(std::move(element));
+                p = next;
+            } else if (c == '{' || c == '[') {
+                m_in.moveTo(p);
+                Value element;
+                if (readValue(element, depth + 1)) {
+                    m_elements.push_back(std::move(element));
+                }
+                p = m_in.position();
+            } else {
+                break;
+            }
+            if (p != end && *p == ',') {
+                ++p;
+                continue;
+            }
+            if (p != end && *p == ']') {
+                m_in.moveTo(p + 1);
+                return false;
+            }
+            m_in.moveTo(p);
+            if (!skipToSeparator(']')) {
+                return false;
+            }
+            p = m_in.position();
+        }
+        m_in.moveTo(p);
+        return true;
+    }
+
     // A member's or element's value, which starts at the next character: most are plain
     // strings and numbers, read here without the general path's call. False as readValue.
     bool readMember(Value& result, int depth)
@@ -876,7 +962,11 @@ private:
     void readArray(Array::Elements& values, int depth)
     {
         const size_t base = m_elements.size();
-        for (;;) {
+        bool more = true;
+        if constexpr (std::is_same_v<Source, TextSource>) {
+            more = readCompactElements(depth);
+        }
+        while (more) {
             int c = skipWhiteSpace();
             if (c == kEnd || c == ']') {
                 break;

@@ -235,6 +235,33 @@ TEST(JsonReaderTest, DecimalsReadToTheCorrectlyRoundedDouble)
     }
 }
 
+// Digits are taken eight at a time where eight bytes follow: numbers of every length, ending
+// the text or followed by what may and may not continue them, read as the stream reader
+// (which takes a character at a time) reads them.
+TEST(JsonReaderTest, NumbersOfEveryLengthReadAsTheStreamReaderReadsThem)
+{
+    for (int length = 1; length <= 21; ++length) {
+        std::string digits;
+        for (int i = 0; i < length; ++i) {
+            digits.push_back(static_cast<char>('1' + (i * 7 + length) % 9));
+        }
+        for (const std::string sign : {"", "-"}) {
+            for (const char* tail : {"", ",", "]", "x", ".5", "0.25", "e3", " ", "/", ":", "12345678"}) {
+                for (const std::string& text : {sign + digits + tail, "[" + sign + digits + tail + "]",
+                                                "{\"k\":" + sign + "0." + digits + tail + "}"}) {
+                    SCOPED_TRACE(text);
+                    Value fromText;
+                    fromText.loadFromString(text);
+                    std::istringstream stream(text);
+                    Value fromStream;
+                    fromStream.loadFromStream(stream);
+                    ASSERT_EQ(describe(fromStream), describe(fromText));
+                }
+            }
+        }
+    }
+}
+
 TEST(JsonReaderTest, TheStreamIsLeftJustAfterTheValue)
 {
     const std::pair<const char*, const char*> cases[] = {
