@@ -355,9 +355,9 @@ const char* readPlainNumberAt(const char* begin, const char* end, Value& result)
     }
     const ptrdiff_t allDigits = integerDigits + fractionDigits;
     if (isDouble) {
-        const double value = allDigits <= 19 ? convertDecimal(mantissa, exponent - static_cast<int>(fractionDigits),
-                                                              negative, begin, p)
-                                             : convertDouble(begin, p);
+        const double value =
+            allDigits <= 19 ? convertDecimal(mantissa, exponent - static_cast<int>(fractionDigits), negative, begin, p)
+                            : convertDouble(begin, p);
         ReaderAccess::setDouble(result, value);
         return p;
     }
@@ -829,13 +829,11 @@ private:
     {
         const char* const end = m_in.end();
         const char* p = m_in.position();
-        for (;;) {
-            if (p == end || *p != '"') {
-                break;
-            }
+        while (p != end && *p == '"') {
             const char* keyBegin = p + 1;
             const char* keyEnd = scanPlainRun(keyBegin, end);
-            if (end - keyEnd < 3 || keyEnd[0] != '"' || keyEnd[1] != ':' || isWhite(static_cast<unsigned char>(keyEnd[2]))) {
+            if (end - keyEnd < 3 || keyEnd[0] != '"' || keyEnd[1] != ':' ||
+                isWhite(static_cast<unsigned char>(keyEnd[2]))) {
                 break;
             }
             Value& member = members
@@ -859,20 +857,10 @@ private:
                 readValue(member, depth + 1);
                 next = m_in.position();
             }
-            p = next;
-            if (p != end && *p == ',') {
-                ++p;
-                continue;
-            }
-            if (p != end && *p == '}') {
-                m_in.moveTo(p + 1);
+            p = afterCompactItem(next, '}');
+            if (p == nullptr) {
                 return false;
             }
-            m_in.moveTo(p);
-            if (!skipToSeparator('}')) {
-                return false;
-            }
-            p = m_in.position();
         }
         m_in.moveTo(p);
         return true;
@@ -913,22 +901,28 @@ private:
             } else {
                 break;
             }
-            if (p != end && *p == ',') {
-                ++p;
-                continue;
-            }
-            if (p != end && *p == ']') {
-                m_in.moveTo(p + 1);
+            p = afterCompactItem(p, ']');
+            if (p == nullptr) {
                 return false;
             }
-            m_in.moveTo(p);
-            if (!skipToSeparator(']')) {
-                return false;
-            }
-            p = m_in.position();
         }
         m_in.moveTo(p);
         return true;
+    }
+
+    // What follows a compact member or element ending at p, as skipToSeparator takes it:
+    // where the next one starts (after the comma), or null when the container ended.
+    const char* afterCompactItem(const char* p, char closing)
+    {
+        if (p != m_in.end() && *p == ',') {
+            return p + 1;
+        }
+        if (p != m_in.end() && *p == closing) {
+            m_in.moveTo(p + 1);
+            return nullptr;
+        }
+        m_in.moveTo(p);
+        return skipToSeparator(closing) ? m_in.position() : nullptr;
     }
 
     // A member's or element's value, which starts at the next character: most are plain
