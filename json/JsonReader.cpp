@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <tuple>
 #include <type_traits>
@@ -215,6 +216,162 @@ double convertDouble(const char* begin, const char* end)
     return value;
 }
 
+// The first quote or backslash from p on, or end.
+inline const char* scanPlainRun(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash))));
+        if (stops != 0) {
+            return p + __builtin_ctz(stops);
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\') {
+        ++p;
+    }
+    return p;
+}
+
+// The double of a decimal text whose digits make mantissa (at most 19 of them, so it is
+// exact) times ten to the exponent: where both factors are exact doubles, one rounding
+// gives the correctly rounded value, as the conversion of the whole text gives; otherwise
+// the text is converted.
+double convertDecimal(uint64_t mantissa, int exponent, bool negative, const char* begin, const char* end)
+{
+#if FLT_EVAL_METHOD == 0
+    static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (mantissa <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+        double value = static_cast<double>(mantissa);
+        value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
+        return negative ? -value : value;
+    }
+#else
+    static_cast<void>(mantissa);
+    static_cast<void>(exponent);
+    static_cast<void>(negative);
+#endif
+    return convertDouble(begin, end);
+}
+
+// Reads the decimal digits from p on into mantissa (times ten per digit, wrapping past 19
+// digits), answering where they end. Eight bytes at a time where the text has them: a
+// number's length is not known ahead, and a loop per digit mispredicts its end.
+inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof(word));
+        // Digits become bytes 0 to 9; any other byte has a bit in its high half, itself or
+        // plus 6. A carry out of a byte only reaches later bytes, past the first non-digit.
+        const uint64_t values = word ^ 0x3030303030303030u;
+        const uint64_t others = (values | (values + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
+        const int count = others == 0 ? 8 : __builtin_ctzll(others) >> 3;
+        if (count == 0) {
+            return p;
+        }
+        // The digits to the top, the first the most significant; then pairs, fours, eight.
+        uint64_t number = values << (8 * (8 - count));
+        number = number * 10 + (number >> 8);
+        number = (((number & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
+                  (((number >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >>
+                 32;
+        mantissa = mantissa * kScales[count] + number;
+        p += count;
+        if (count < 8) {
+            return p;
+        }
+    }
+#endif
+    while (p < end && isDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    return p;
+}
+
+// A number in the plain form (optional "-", digits, optional fraction, optional exponent
+// with digits) from begin, ending at a character that cannot continue it: converted in
+// place, giving what the general path gives, and answering where it ends. Anything else
+// answers null and is left to the general path.
+const char* readPlainNumberAt(const char* begin, const char* end, Value& result)
+{
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative) {
+        ++p;
+    }
+    const char* digits = p;
+    // Every digit read, integer and fraction: exact up to 19 of them.
+    uint64_t mantissa = 0;
+    p = readDigits(p, end, mantissa);
+    const ptrdiff_t integerDigits = p - digits;
+    // Two leading zeros end an unsigned number early on the general path.
+    if (integerDigits == 0 || (!negative && integerDigits > 1 && digits[0] == '0' && digits[1] == '0')) {
+        return nullptr;
+    }
+    bool isDouble = false;
+    ptrdiff_t fractionDigits = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        p = readDigits(p, end, mantissa);
+        fractionDigits = p - fraction;
+        if (fractionDigits == 0) {
+            return nullptr;
+        }
+        isDouble = true;
+    }
+    int exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) {
+            ++p;
+        }
+        const char* exponentDigits = p;
+        while (p < end && isDigit(*p)) {
+            // Beyond any double's range either way; kept from overflowing.
+            if (exponent < 100000) {
+                exponent = exponent * 10 + (*p - '0');
+            }
+            ++p;
+        }
+        if (p == exponentDigits) {
+            return nullptr;
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+        isDouble = true;
+    }
+    if (p < end && (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '-')) {
+        return nullptr;
+    }
+    const ptrdiff_t allDigits = integerDigits + fractionDigits;
+    if (isDouble) {
+        const double value =
+            allDigits <= 19 ? convertDecimal(mantissa, exponent - static_cast<int>(fractionDigits), negative, begin, p)
+                            : convertDouble(begin, p);
+        ReaderAccess::setDouble(result, value);
+        return p;
+    }
+    if (allDigits > 19) {
+        // Leading zeros aside, far out of range: the general path clamps it.
+        return nullptr;
+    }
+    // Clamped as convertInteger clamps.
+    const uint64_t limit = negative ? uint64_t{1} << 31 : INT_MAX;
+    const int64_t clamped = static_cast<int64_t>(mantissa < limit ? mantissa : limit);
+    ReaderAccess::setInt(result, static_cast<int>(negative ? -clamped : clamped));
+    return p;
+}
+
 // Input from a character range (the fast path of loadFromString).
 class TextSource {
 public:
@@ -273,28 +430,7 @@ public:
     void moveTo(const char* position) { m_position = position; }
 
 private:
-    // The first quote or backslash from the position on, or the end.
-    const char* plainRunEnd() const
-    {
-        const char* p = m_position;
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        while (m_end - p >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const unsigned stops = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash))));
-            if (stops != 0) {
-                return p + __builtin_ctz(stops);
-            }
-            p += 16;
-        }
-#endif
-        while (p < m_end && *p != '"' && *p != '\\') {
-            ++p;
-        }
-        return p;
-    }
+    const char* plainRunEnd() const { return scanPlainRun(m_position, m_end); }
 
     const char* m_position;
     const char* m_end;
@@ -635,6 +771,11 @@ private:
     // After "{".
     void readObject(Object::Members& members, int depth)
     {
+        if constexpr (std::is_same_v<Source, TextSource>) {
+            if (!readCompactMembers(members, depth)) {
+                return;
+            }
+        }
         std::string key;
         for (;;) {
             int c = m_in.get();
@@ -679,6 +820,111 @@ private:
         }
     }
 
+    // Members as compact text has them, each a plain key, a colon and a value right after,
+    // then a comma or the closing brace: read with the position held here rather than
+    // through the source. What the general loop does for the same text, as far as that form
+    // goes; false when the object ended, true when the general loop is to take over at
+    // the position reached (the start of a member or of what follows a value).
+    bool readCompactMembers(Object::Members& members, int depth)
+    {
+        const char* const end = m_in.end();
+        const char* p = m_in.position();
+        while (p != end && *p == '"') {
+            const char* keyBegin = p + 1;
+            const char* keyEnd = scanPlainRun(keyBegin, end);
+            if (end - keyEnd < 3 || keyEnd[0] != '"' || keyEnd[1] != ':' ||
+                isWhite(static_cast<unsigned char>(keyEnd[2]))) {
+                break;
+            }
+            Value& member = members
+                                .emplace_hint(members.end(), std::piecewise_construct,
+                                              std::forward_as_tuple(keyBegin, static_cast<size_t>(keyEnd - keyBegin)),
+                                              std::forward_as_tuple())
+                                ->second;
+            p = keyEnd + 2;
+            const char* next = nullptr;
+            if (*p == '"') {
+                const char* textEnd = scanPlainRun(p + 1, end);
+                if (textEnd != end && *textEnd == '"') {
+                    ReaderAccess::setString(member, p + 1, textEnd);
+                    next = textEnd + 1;
+                }
+            } else if (isDigit(*p) || *p == '-') {
+                next = readPlainNumberAt(p, end, member);
+            }
+            if (next == nullptr) {
+                m_in.moveTo(p);
+                readValue(member, depth + 1);
+                next = m_in.position();
+            }
+            p = afterCompactItem(next, '}');
+            if (p == nullptr) {
+                return false;
+            }
+        }
+        m_in.moveTo(p);
+        return true;
+    }
+
+    // Elements as compact text has them, each a value right after the bracket or comma,
+    // then a comma or the closing bracket, gathered on the element stack: as
+    // readCompactMembers, false when the array ended, true when the general loop is to
+    // take over at the position reached.
+    bool readCompactElements(int depth)
+    {
+        const char* const end = m_in.end();
+        const char* p = m_in.position();
+        while (p != end) {
+            const char c = *p;
+            if (c == '"') {
+                const char* textEnd = scanPlainRun(p + 1, end);
+                if (textEnd == end || *textEnd != '"') {
+                    break;
+                }
+                ReaderAccess::setString(m_elements.emplace_back(), p + 1, textEnd);
+                p = textEnd + 1;
+            } else if (isDigit(c) || c == '-') {
+                Value element;
+                const char* next = readPlainNumberAt(p, end, element);
+                if (next == nullptr) {
+                    break;
+                }
+                m_elements.push_back(std::move(element));
+                p = next;
+            } else if (c == '{' || c == '[') {
+                m_in.moveTo(p);
+                Value element;
+                if (readValue(element, depth + 1)) {
+                    m_elements.push_back(std::move(element));
+                }
+                p = m_in.position();
+            } else {
+                break;
+            }
+            p = afterCompactItem(p, ']');
+            if (p == nullptr) {
+                return false;
+            }
+        }
+        m_in.moveTo(p);
+        return true;
+    }
+
+    // What follows a compact member or element ending at p, as skipToSeparator takes it:
+    // where the next one starts (after the comma), or null when the container ended.
+    const char* afterCompactItem(const char* p, char closing)
+    {
+        if (p != m_in.end() && *p == ',') {
+            return p + 1;
+        }
+        if (p != m_in.end() && *p == closing) {
+            m_in.moveTo(p + 1);
+            return nullptr;
+        }
+        m_in.moveTo(p);
+        return skipToSeparator(closing) ? m_in.position() : nullptr;
+    }
+
     // A member's or element's value, which starts at the next character: most are plain
     // strings and numbers, read here without the general path's call. False as readValue.
     bool readMember(Value& result, int depth)
@@ -710,7 +956,11 @@ private:
     void readArray(Array::Elements& values, int depth)
     {
         const size_t base = m_elements.size();
-        for (;;) {
+        bool more = true;
+        if constexpr (std::is_same_v<Source, TextSource>) {
+            more = readCompactElements(depth);
+        }
+        while (more) {
             int c = skipWhiteSpace();
             if (c == kEnd || c == ']') {
                 break;
@@ -845,68 +1095,13 @@ private:
         }
     }
 
-    // A number in the plain form (optional "-", digits, optional fraction, optional
-    // exponent with digits) ending at a character that cannot continue it: converted from
-    // the text in place, giving what the general path gives. Anything else is left to
-    // the general path, with nothing consumed.
     bool readPlainNumber(Value& result)
     {
-        const char* begin = m_in.position();
-        const char* end = m_in.end();
-        const char* p = begin;
-        if (p < end && *p == '-') {
-            ++p;
-        }
-        const char* digits = p;
-        // The integer's magnitude, gathered on the way; past 2^31 every limit is reached.
-        uint64_t magnitude = 0;
-        while (p < end && isDigit(*p)) {
-            if (magnitude < (uint64_t{1} << 31)) {
-                magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-            }
-            ++p;
-        }
-        if (p == digits || (*digits == '0' && p - digits > 1 && digits[1] == '0' && digits == begin)) {
+        const char* end = readPlainNumberAt(m_in.position(), m_in.end(), result);
+        if (end == nullptr) {
             return false;
         }
-        bool isDouble = false;
-        if (p < end && *p == '.') {
-            const char* fraction = ++p;
-            while (p < end && isDigit(*p)) {
-                ++p;
-            }
-            if (p == fraction) {
-                return false;
-            }
-            isDouble = true;
-        }
-        if (p < end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < end && (*p == '-' || *p == '+')) {
-                ++p;
-            }
-            const char* exponent = p;
-            while (p < end && isDigit(*p)) {
-                ++p;
-            }
-            if (p == exponent) {
-                return false;
-            }
-            isDouble = true;
-        }
-        if (p < end && (isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '-')) {
-            return false;
-        }
-        m_in.moveTo(p);
-        if (isDouble) {
-            ReaderAccess::setDouble(result, convertDouble(begin, p));
-            return true;
-        }
-        // Clamped as convertInteger clamps.
-        const bool negative = digits != begin;
-        const uint64_t limit = negative ? uint64_t{1} << 31 : INT_MAX;
-        const int64_t clamped = static_cast<int64_t>(magnitude < limit ? magnitude : limit);
-        ReaderAccess::setInt(result, static_cast<int>(negative ? -clamped : clamped));
+        m_in.moveTo(end);
         return true;
     }
 

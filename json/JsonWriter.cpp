@@ -1,6 +1,7 @@
 #include "json/JsonWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -164,11 +165,14 @@ char* writeDecimal(char* at, int number)
         *at++ = '-';
         magnitude = 0u - magnitude;
     }
-    int digits = 1;
-    for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) {
-        ++digits;
-    }
-    char* end = at + digits;
+    // The count of digits from the highest bit set: floor(log10) is bits * 1233 / 4096 or
+    // one less, as a power of ten tells.
+    static const std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
+    const int bits = 32 - __builtin_clz(magnitude | 1);
+    const int logarithm = (bits * 1233) >> 12;
+    const int digits = logarithm + (magnitude >= kPowersOfTen[logarithm] ? 1 : 0);
+    char* end = at + (digits == 0 ? 1 : digits);
     char* p = end;
     while (magnitude >= 100) {
         const std::uint32_t pair = magnitude % 100;
@@ -182,6 +186,75 @@ char* writeDecimal(char* at, int number)
         p[-1] = static_cast<char>('0' + magnitude);
     }
     return end;
+}
+
+// The text of a double as the general format with six significant digits writes it
+// (std::to_chars, as a plain stream does), answering its end; at needs 32 bytes. A value
+// of the fixed form whose six digits are plainly decided (not within a hair of a tie) is
+// written from one scaled product; others are left to to_chars.
+char* writeDouble(char* at, double number)
+{
+    // 10^k for k = 0..9, all exact, and the nearest doubles to 10^e for e = -4..5.
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static const double kBounds[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    const double magnitude = std::fabs(number);
+    if (magnitude >= 1e-4 && magnitude < 999999.0) {
+        // The decimal exponent, one off at most where a bound is not exact.
+        int exponent = 5;
+        while (magnitude < kBounds[exponent + 4]) {
+            --exponent;
+        }
+        double scaled = magnitude * kPowers[5 - exponent];
+        if (scaled < 99999.5 && exponent > -4) {
+            --exponent;
+            scaled = magnitude * kPowers[5 - exponent];
+        }
+        // The product is within 2^-33 of the exact scaled value: its rounding is the exact
+        // value's unless its fraction is near one half.
+        std::uint32_t digits = static_cast<std::uint32_t>(scaled);
+        const double fraction = scaled - digits;
+        if (scaled >= 99999.5 && std::fabs(fraction - 0.5) > 1e-6) {
+            digits += fraction > 0.5 ? 1 : 0;
+            if (digits == 1000000) {
+                digits = 100000;
+                ++exponent;
+            }
+            if (digits >= 100000 && digits < 1000000 && exponent < 6) {
+                char text[6];
+                for (int i = 5; i >= 0; --i) {
+                    text[i] = static_cast<char>('0' + digits % 10);
+                    digits /= 10;
+                }
+                int significant = 6;
+                while (text[significant - 1] == '0') {
+                    --significant;
+                }
+                if (std::signbit(number)) {
+                    *at++ = '-';
+                }
+                if (exponent < 0) {
+                    // 0.000ddd
+                    *at++ = '0';
+                    *at++ = '.';
+                    for (int i = -1; i > exponent; --i) {
+                        *at++ = '0';
+                    }
+                    std::memcpy(at, text, static_cast<size_t>(significant));
+                    return at + significant;
+                }
+                const int integral = exponent + 1;
+                std::memcpy(at, text, static_cast<size_t>(integral));
+                at += integral;
+                if (significant > integral) {
+                    *at++ = '.';
+                    std::memcpy(at, text + integral, static_cast<size_t>(significant - integral));
+                    at += significant - integral;
+                }
+                return at;
+            }
+        }
+    }
+    return std::to_chars(at, at + 32, number, std::chars_format::general, 6).ptr;
 }
 
 // Builds the text of a value in memory in any of the three forms, byte for byte what the
@@ -238,8 +311,7 @@ public:
                 break;
             }
             case kDouble: {
-                char* at = reserve(32);
-                m_cursor = std::to_chars(at, at + 32, value.getDouble(), std::chars_format::general, 6).ptr;
+                m_cursor = writeDouble(reserve(32), value.getDouble());
                 break;
             }
             case kBoolean:

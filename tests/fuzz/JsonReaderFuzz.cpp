@@ -1,5 +1,6 @@
-// The JSON reader on arbitrary text, both from a string and from a stream, and a
-// write-then-read round trip that must give the same value back.
+// The JSON reader on arbitrary text, both from a string and from a stream, which must read
+// the same value (the string reader's shortcuts for compact text against the stream's
+// character at a time), and a write-then-read round trip that must give the same value back.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream stream(text);
     JsonCore::Value fromStream;
     fromStream.loadFromStream(stream);
+    if (fromString != fromStream) {
+        abort();
+    }
 
     std::ostringstream written;
     fromString.writeToStream(written, false, false);

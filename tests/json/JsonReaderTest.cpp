@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "json/JsonValue.h"
@@ -152,6 +155,23 @@ TEST(JsonReaderTest, PlainStringsAndNumbersReadAsTheGeneralReaderReadsThem)
          "{:\"\",escAped:\"a\nb\",open:\"\",plain:\"text\"}"},
         {R"({"zeta":1,"alpha":2,"Zeta":3,"al":4})", "{Zeta:3,al:4,alpha:2,zeta:1}"},
         {"{\"a\" :1,\"b\": 2,\"c\"\t:\n3,\"d\":}", "{a:1,b:2,c:3,d:null}"},
+        // Compact members, and each way out of that form part-way through an object.
+        {R"({"a":1,"b":"x","c":{"d":[1,2]},"e":null,"f":true,"a":2})", "{a:2,b:\"x\",c:{d:[1,2]},e:null,f:true}"},
+        {R"({"a":1 ,"b":2 })", "{a:1,b:2}"},
+        {R"({"a":"x\"y","b":2})", "{a:\"x\"y\",b:2}"},
+        {R"({"k\u0041":1,"b":2})", "{b:2,kA:1}"},
+        {R"({"a":1x,"b":2})", "{a:1,b:2}"},
+        {R"({"a":-,"b":1})", "{a:0,b:1}"},
+        {R"({"a":tru,"b":1})", "{a:\"b\"}"},
+        {R"({"a":{"b":{"c":1}x,"d":2},"e":[1,{"f":"g"}]})", "{a:{b:{c:1},d:2},e:[1,{f:\"g\"}]}"},
+        {R"({"a":1,)", "{a:1}"},
+        {R"({"a":"x)", "{a:\"\"}"},
+        {R"({"a":)", "{}"},
+        {R"({"":1})", "{:1}"},
+        // Integers of 19 digits are read in one pass, longer ones by the general path.
+        {"[9999999999999999999,-9999999999999999999,18446744073709551616,-0000000000000000001,"
+         "-00000000000000000000001,9007199254740993]",
+         "[2147483647,-2147483648,2147483647,-1,-1,2147483647]"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -173,6 +193,96 @@ TEST(JsonReaderTest, PlainStringsAndNumbersReadAsTheGeneralReaderReadsThem)
         EXPECT_EQ(expected, describe(fromText));
         EXPECT_EQ(expected, describe(fromStream));
         EXPECT_EQ(streamPrinted, textPrinted);
+    }
+}
+
+// Short decimals are converted from their digits in one step; every double must still
+// read as the correctly rounded value, as strtod gives it: edges of the exact range (2^53,
+// 10^22), subnormals, the largest double, 19 and 20 digits, and a seeded sweep.
+TEST(JsonReaderTest, DecimalsReadToTheCorrectlyRoundedDouble)
+{
+    std::vector<std::string> texts = {"0.1",
+                                      "-0.0",
+                                      "0.0",
+                                      "1.5",
+                                      "-2.25e-3",
+                                      "1e308",
+                                      "1.7976931348623157e308",
+                                      "1e-320",
+                                      "4.9e-324",
+                                      "2.2250738585072011e-308",
+                                      "2.2250738585072014e-308",
+                                      "9007199254740992.0",
+                                      "9007199254740993.0",
+                                      "9007199254740993e0",
+                                      "9007199254740995.0",
+                                      "0.30000000000000004",
+                                      "1e22",
+                                      "1e23",
+                                      "1.0e-22",
+                                      "3e-23",
+                                      "123456789012345678e-5",
+                                      "1234567890123456789e-10",
+                                      "12345678901234567890e-10",
+                                      "9999999999999999999.0",
+                                      "0.00000000000000000001",
+                                      "1e0",
+                                      "7E+2",
+                                      "2.5e-1",
+                                      "1.025",
+                                      "89255.0e-22",
+                                      "8.98846567431158e307"};
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 19);
+        std::string mantissa;
+        for (int d = 0; d < digits; ++d) {
+            mantissa.push_back(static_cast<char>('0' + random() % 10));
+        }
+        const size_t point = random() % (mantissa.size() + 1);
+        if (point > 1 && mantissa[0] == '0') {
+            mantissa[0] = '1';  // two leading zeros end a number early
+        }
+        std::string text = (random() % 2 ? "-" : "") + mantissa.substr(0, point);
+        text = (text.empty() || text == "-" ? text + "0" : text) + "." + mantissa.substr(point) + "0";
+        texts.push_back(text + "e" + std::to_string(static_cast<int>(random() % 61) - 30));
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Value value;
+        value.loadFromString(text);
+        ASSERT_EQ(kDouble, value.getType());
+        const double expected = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(expected, value.getDouble());
+        ASSERT_EQ(std::signbit(expected), std::signbit(value.getDouble()));
+    }
+}
+
+// Digits are taken eight at a time where eight bytes follow: numbers of every length, ending
+// the text or followed by what may and may not continue them, read as the stream reader
+// (which takes a character at a time) reads them.
+TEST(JsonReaderTest, NumbersOfEveryLengthReadAsTheStreamReaderReadsThem)
+{
+    for (int length = 1; length <= 21; ++length) {
+        std::string digits;
+        for (int i = 0; i < length; ++i) {
+            digits.push_back(static_cast<char>('1' + (i * 7 + length) % 9));
+        }
+        for (const std::string sign : {"", "-"}) {
+            for (const char* tail : {"", ",", "]", "x", ".5", "0.25", "e3", " ", "/", ":", "12345678"}) {
+                for (const std::string& text : {sign + digits + tail, "[" + sign + digits + tail + "]",
+                                                "{\"k\":" + sign + "0." + digits + tail + "}"}) {
+                    SCOPED_TRACE(text);
+                    Value fromText;
+                    fromText.loadFromString(text);
+                    std::istringstream stream(text);
+                    Value fromStream;
+                    fromStream.loadFromStream(stream);
+                    ASSERT_EQ(describe(fromStream), describe(fromText));
+                }
+            }
+        }
     }
 }
 

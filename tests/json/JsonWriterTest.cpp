@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
+#include <random>
 #include <sstream>
 
 #include <unistd.h>
@@ -176,6 +179,91 @@ TEST(JsonWriterTest, TextsAroundBlockEdgesGiveTheSameBytesAndReadBack)
                 }
             }
         }
+    }
+}
+
+TEST(JsonWriterTest, IntegersWriteAsTheirDecimalTextAtEveryLength)
+{
+    std::vector<int> numbers = {0, 2147483647, -2147483647 - 1};
+    for (long long power = 1; power <= 1000000000; power *= 10) {
+        for (long long number : {power - 1, power, power + 1, 2 * power, 9 * power}) {
+            if (number <= 2147483647) {
+                numbers.push_back(static_cast<int>(number));
+                numbers.push_back(static_cast<int>(-number));
+            }
+        }
+    }
+    for (int number : numbers) {
+        ASSERT_EQ(std::to_string(number), written(Value(number), false, false));
+    }
+}
+
+// Doubles take a shortcut for the fixed form; every one must read as printf's "%g" writes
+// it: edges of the fixed form, ties broken to even, rounding up to the next power of ten,
+// and a seeded sweep over the magnitudes and bit patterns.
+TEST(JsonWriterTest, DoublesWriteAsTheGeneralFormatWithSixDigits)
+{
+    std::vector<double> numbers = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   -1.0,
+                                   0.1,
+                                   0.35,
+                                   1.025,
+                                   2.225,
+                                   0.30000000000000004,
+                                   1e-4,
+                                   0.0001,
+                                   0.00009999995,
+                                   0.000099999,
+                                   1e-5,
+                                   5e-5,
+                                   0.00012345649999,
+                                   99999.95,
+                                   99999.94,
+                                   99999.5,
+                                   100000.5,
+                                   100001.5,
+                                   123456.5,
+                                   999998.5,
+                                   999999.4,
+                                   999999.5,
+                                   999999.0,
+                                   1e6,
+                                   9.999995,
+                                   9.9999949,
+                                   0.099999999,
+                                   0.9999995,
+                                   1234567.0,
+                                   1e300,
+                                   -1e-300,
+                                   4.9e-324,
+                                   2.2250738585072014e-308,
+                                   1.7976931348623157e308,
+                                   9007199254740993.0,
+                                   0.5,
+                                   2.5,
+                                   0.125,
+                                   6.103515625e-05};
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-6.0, 8.0)(random));
+        numbers.push_back(i % 2 == 0 ? magnitude : -magnitude);
+        // Six-digit decimals, the common case, and their neighbours.
+        const double decimal =
+            static_cast<double>(random() % 2000000) / std::pow(10.0, static_cast<double>(random() % 10));
+        numbers.push_back(decimal);
+        numbers.push_back(std::nextafter(decimal, 0.0));
+        numbers.push_back(std::nextafter(decimal, 1e9));
+        // Halves between six-digit values, ties where exact.
+        numbers.push_back((static_cast<double>(random() % 900000) + 100000.5) /
+                          std::pow(10.0, static_cast<double>(random() % 6)));
+    }
+    for (double number : numbers) {
+        char expected[64];
+        snprintf(expected, sizeof(expected), "%g", number);
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << number);
+        ASSERT_EQ(expected, written(Value(number), false, false));
     }
 }
 
