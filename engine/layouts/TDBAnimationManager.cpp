@@ -1,6 +1,7 @@
 #include "engine/layouts/TDBAnimationManager.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,7 +85,8 @@ enum class Animated {
 
 Animated animatedKindOf(const std::string& name)
 {
-    static const std::pair<const char*, Animated> kNames[] = {
+    // Compared as views: a name of another length is passed over without reading it.
+    static const std::pair<std::string_view, Animated> kNames[] = {
         {"position", Animated::kPosition},
         {"scale", Animated::kScale},
         {"skew", Animated::kSkew},
@@ -480,8 +482,9 @@ void TDBAnimationManager::setBaseValue(TDObject* value, TDNode* node, const char
     }
     NodeEntry& entry = entryFor(node);
     value->retain();
+    const std::string_view name(propertyName);
     for (auto& baseValue : entry.baseValues) {
-        if (baseValue.first == propertyName) {
+        if (baseValue.first == name) {
             baseValue.second->release();
             baseValue.second = value;
             return;
@@ -502,8 +505,9 @@ TDObject* TDBAnimationManager::getBaseValue(TDNode* node, const char* propertyNa
     if (found == nullptr) {
         return nullptr;
     }
+    const std::string_view name(propertyName);
     for (const auto& baseValue : found->baseValues) {
-        if (baseValue.first == propertyName) {
+        if (baseValue.first == name) {
             return baseValue.second;
         }
     }
@@ -570,7 +574,7 @@ void TDBAnimationManager::runPropertyAction(TDNode* node, TDBSequenceProperty* p
     }
     if (parts == 1) {
         // A sequence of one, as a sequence made from a list of one is.
-        chain = TDSequence::create(chain, nullptr);
+        chain = TDSequence::createWithTwoActions(chain, ExtraAction::create());
     }
     if (chain != nullptr) {
         node->runAction(static_cast<TDAction*>(chain));

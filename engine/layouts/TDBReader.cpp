@@ -250,6 +250,11 @@ bool TDBReader::readHeader()
 void TDBReader::readStringCache()
 {
     const unsigned int count = static_cast<unsigned int>(readInt(false));
+    // Each entry takes at least its two length bytes, so a count the data cannot hold reserves
+    // no more than the data could.
+    if (!m_bFailed && m_nCurrentByte <= m_nSize) {
+        m_stringCache.reserve(std::min<unsigned long>(count, (m_nSize - m_nCurrentByte) / 2));
+    }
     for (unsigned int index = 0; index < count && !m_bFailed; ++index) {
         std::string entry = readUTF8();
         if (!m_bFailed) {
@@ -324,7 +329,8 @@ TDNode* TDBReader::readNodeGraph(TDNode* parent)
         failDocument("TDBReader: layout '%s' nests nodes deeper than %d", m_documentName.c_str(), kMaxNodeDepth);
         return nullptr;
     }
-    const std::string className = readCachedString();
+    // The cache holds its strings until the reader goes.
+    const std::string& className = readCachedString();
     std::string controllerName;
     if (m_bJSControlled) {
         controllerName = readCachedString();
@@ -337,7 +343,7 @@ TDNode* TDBReader::readNodeGraph(TDNode* parent)
     if (m_bFailed) {
         return nullptr;
     }
-    TDNodeLoader* loader = m_pNodeLoaderLibrary->getTDNodeLoader(className.c_str());
+    TDNodeLoader* loader = loaderFor(className);
     if (loader == nullptr) {
         failDocument("no corresponding node loader for %s", className.c_str());
         return nullptr;
@@ -362,7 +368,9 @@ TDNode* TDBReader::readNodeGraph(TDNode* parent)
     m_animatedProperties.clear();
 
     bool isLayoutFileRecord = false;
-    if (TDBFile* placeholder = dynamic_cast<TDBFile*>(node); placeholder != nullptr && !m_bFailed) {
+    const bool layoutFile = nodeClassOf(node).layoutFile;
+    if (TDBFile* placeholder = layoutFile ? dynamic_cast<TDBFile*>(node) : nullptr;
+        placeholder != nullptr && !m_bFailed) {
         TDNode* embedded = placeholder->getTDBFileNode();
         if (embedded == nullptr) {
             failDocument("TDBReader: the embedded layout node in '%s' names no document", m_documentName.c_str());
@@ -407,13 +415,42 @@ TDNode* TDBReader::readNodeGraph(TDNode* parent)
     }
 
     if (!isLayoutFileRecord) {
-        if (TDNodeLoaderListener* listener = dynamic_cast<TDNodeLoaderListener*>(node)) {
+        TDNodeLoaderListener* listener =
+            nodeClassOf(node).loadListener ? dynamic_cast<TDNodeLoaderListener*>(node) : nullptr;
+        if (listener != nullptr) {
             listener->onNodeLoaded(node, loader);
         } else if (m_pNodeLoaderListener != nullptr) {
             m_pNodeLoaderListener->onNodeLoaded(node, loader);
         }
     }
     return node;
+}
+
+TDNodeLoader* TDBReader::loaderFor(const std::string& className)
+{
+    for (const auto& [name, loader] : m_loadersByClass) {
+        if (name == &className) {
+            return loader;
+        }
+    }
+    TDNodeLoader* loader = m_pNodeLoaderLibrary->getTDNodeLoader(className.c_str());
+    if (loader != nullptr) {
+        m_loadersByClass.emplace_back(&className, loader);
+    }
+    return loader;
+}
+
+const TDBReader::NodeClass& TDBReader::nodeClassOf(TDNode* node)
+{
+    const std::type_info& type = typeid(*node);
+    for (const NodeClass& known : m_nodeClasses) {
+        if (*known.type == type) {
+            return known;
+        }
+    }
+    m_nodeClasses.push_back(NodeClass{&type, dynamic_cast<TDBFile*>(node) != nullptr,
+                                      dynamic_cast<TDNodeLoaderListener*>(node) != nullptr});
+    return m_nodeClasses.back();
 }
 
 void TDBReader::readAnimatedProperties(TDNode* node)

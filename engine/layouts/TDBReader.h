@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/TDGeometry.h"
@@ -109,8 +111,10 @@ public:
     }
     bool isAnimatedProperty(const char* name) const
     {
+        // One length for the name, then most names fail on their length alone.
+        const std::string_view wanted(name);
         for (const std::string& animated : m_animatedProperties) {
-            if (animated == name) {
+            if (animated == wanted) {
                 return true;
             }
         }
@@ -170,6 +174,17 @@ private:
     TDNode* readNodeGraph(TDNode* parent);
     // Hands the node's keyframes to the animation manager and notes their property names.
     void readAnimatedProperties(TDNode* node);
+    // The library's loader of a class name from the string cache, or null.
+    TDNodeLoader* loaderFor(const std::string& className);
+    // What the node's class is to the reader: whether it is an embedded layout's placeholder
+    // and whether it listens for its own loading. Both hang on the class alone, so each class
+    // is asked once rather than each node twice.
+    struct NodeClass {
+        const std::type_info* type;
+        bool layoutFile;
+        bool loadListener;
+    };
+    const NodeClass& nodeClassOf(TDNode* node);
     void bindMember(TDNode* node, int memberType, const std::string& memberName);
     void assignCustomProperties(TDNode* node, TDNodeLoader* loader);
     // The next keyframe of a property of that type.
@@ -209,6 +224,10 @@ private:
     unsigned long m_nCurrentByte = 0;
     int m_nCurrentBit = -1;
     std::vector<std::string> m_stringCache;
+    // The loader of each class name of the string cache met so far, by the cached string: a
+    // document has a few classes and many nodes.
+    std::vector<std::pair<const std::string*, TDNodeLoader*>> m_loadersByClass;
+    std::vector<NodeClass> m_nodeClasses;
     std::set<std::string> m_loadedSpriteSheets;
     TDObject* m_pOwner = nullptr;                        // retained
     TDBAnimationManager* m_pAnimationManager = nullptr;  // retained

@@ -1,6 +1,15 @@
 #include "engine/layouts/TDBSequence.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
 
 #include "engine/core/TDArray.h"
 #include "engine/layouts/TDBRetain.h"
@@ -108,6 +117,117 @@ void TDBKeyframe::setValue(TDObject* value)
 }
 
 // ---- TDBSequenceProperty ----
+
+namespace {
+
+// Under the address sanitizer a kept block is poisoned until it is handed out again, so that
+// a property used after its release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define TDB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TDB_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+void poison([[maybe_unused]] void* block)
+{
+#if defined(TDB_ADDRESS_SANITIZER)
+    ASAN_POISON_MEMORY_REGION(block, sizeof(TDBSequenceProperty));
+#endif
+}
+
+void unpoison([[maybe_unused]] void* block)
+{
+#if defined(TDB_ADDRESS_SANITIZER)
+    ASAN_UNPOISON_MEMORY_REGION(block, sizeof(TDBSequenceProperty));
+#endif
+}
+
+// Blocks kept at most (a few megabytes): the properties of a very large screen. Real screens
+// keep far fewer, as many as were alive at once.
+constexpr size_t kMostRecycled = 16384;
+
+// Set once this thread's list is gone: properties released later (at exit, say) go straight
+// back to the allocator.
+thread_local bool t_recyclingOver = false;
+
+// Freed property blocks of this thread, each of sizeof(TDBSequenceProperty) bytes.
+class RecycledBlocks {
+public:
+    ~RecycledBlocks()
+    {
+        t_recyclingOver = true;
+        for (void* block : m_blocks) {
+            unpoison(block);
+            ::operator delete(block);
+        }
+    }
+    void* take()
+    {
+        if (m_blocks.empty()) {
+            return nullptr;
+        }
+        void* block = m_blocks.back();
+        m_blocks.pop_back();
+        unpoison(block);
+        return block;
+    }
+    // False when the list is full.
+    bool keep(void* block)
+    {
+        if (m_blocks.size() >= kMostRecycled) {
+            return false;
+        }
+        if (m_blocks.size() == m_blocks.capacity()) {
+            // Called from operator delete, which must not throw: no room, no keeping.
+            try {
+                m_blocks.reserve(std::max<size_t>(64, m_blocks.capacity() * 2));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        m_blocks.push_back(block);
+        poison(block);
+        return true;
+    }
+
+private:
+    std::vector<void*> m_blocks;
+};
+
+// Null once the thread's list is gone.
+RecycledBlocks* recycledProperties()
+{
+    if (t_recyclingOver) {
+        return nullptr;
+    }
+    static thread_local RecycledBlocks blocks;
+    return &blocks;
+}
+
+}  // namespace
+
+void* TDBSequenceProperty::operator new(size_t size)
+{
+    RecycledBlocks* recycled = size == sizeof(TDBSequenceProperty) ? recycledProperties() : nullptr;
+    if (void* block = recycled != nullptr ? recycled->take() : nullptr) {
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void TDBSequenceProperty::operator delete(void* memory, size_t size)
+{
+    if (memory == nullptr) {
+        return;
+    }
+    RecycledBlocks* recycled = size == sizeof(TDBSequenceProperty) ? recycledProperties() : nullptr;
+    if (recycled != nullptr && recycled->keep(memory)) {
+        return;
+    }
+    ::operator delete(memory);
+}
 
 TDBSequenceProperty* TDBSequenceProperty::create()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,6 +89,11 @@ public:
     // Null when init fails.
     static TDBSequenceProperty* create();
     ~TDBSequenceProperty() override;
+
+    // A large screen makes and drops thousands at once: their memory is kept for the next
+    // ones on a list of the thread's own rather than going back to the allocator each time.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 
     // Empties the keyframes.
     virtual bool init();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDPoolManager.h"
@@ -91,6 +93,53 @@ TEST(TDBSequencePropertyTest, KeyframeDataReadsBackAsTheObjectsOfTheSameValues)
     property->addKeyframe({9.0f, 0, 0.0f, pair});
     EXPECT_EQ(static_cast<unsigned int>(count + 1), keyframes->count());
     TDPoolManager::sharedPoolManager()->pop();
+}
+
+// Properties are made and dropped by the thousand, and their memory is handed out again:
+// each live one keeps its own name and keyframes however the others come and go, and a fresh
+// one starts empty.
+TEST(TDBSequencePropertyTest, PropertiesMadeAndDroppedByTheThousandKeepTheirOwnContents)
+{
+    std::vector<TDBSequenceProperty*> live;
+    auto make = [&live](int index) {
+        TDBSequenceProperty* property = new TDBSequenceProperty();
+        property->init();
+        EXPECT_EQ("", property->getName());
+        EXPECT_EQ(0u, property->getKeyframeCount());
+        property->setName("p" + std::to_string(index));
+        for (int keyframe = 0; keyframe < 1 + index % 3; ++keyframe) {
+            property->addKeyframe({static_cast<float>(index), keyframe, 0.0f, numberOf(TDBValue::kIntValue, index)});
+        }
+        live.push_back(property);
+    };
+    for (int index = 0; index < 3000; ++index) {
+        make(index);
+    }
+    // Every other one goes, then as many come.
+    std::vector<TDBSequenceProperty*> kept;
+    for (size_t index = 0; index < live.size(); ++index) {
+        if (index % 2 == 0) {
+            live[index]->release();
+        } else {
+            kept.push_back(live[index]);
+        }
+    }
+    live = kept;
+    for (int index = 3000; index < 4500; ++index) {
+        make(index);
+    }
+    std::vector<std::string> names;
+    for (TDBSequenceProperty* property : live) {
+        const int index = std::stoi(property->getName().substr(1));
+        ASSERT_EQ(static_cast<size_t>(1 + index % 3), property->getKeyframeCount()) << property->getName();
+        EXPECT_EQ(static_cast<float>(index), property->getKeyframeData()[0].time);
+        EXPECT_EQ(index, property->getKeyframeData()[property->getKeyframeCount() - 1].value.bits);
+        names.push_back(property->getName());
+        property->release();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+    EXPECT_EQ(3000u, names.size());
 }
 
 }  // namespace

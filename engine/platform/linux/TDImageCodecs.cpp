@@ -6,6 +6,7 @@
 // clang-format on
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,12 +15,14 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/base/TDLog.h"
+#include "engine/platform/linux/TDPngUnfilter.h"
 
 namespace tide {
 
@@ -37,9 +40,10 @@ inline unsigned char premultipliedChannel(unsigned colour, unsigned alpha)
     return static_cast<unsigned char>(((colour * alpha + 128) * 257) >> 16);
 }
 
-// Multiplies the colours of count RGBA pixels by their alpha. Alpha itself is multiplied by
-// 255, which leaves it as it is, so that four pixels go through the same operations at once.
-void premultiply(unsigned char* pixels, size_t count)
+// Multiplies the colours of count RGBA pixels by their alpha, from `from` into `to` (the same
+// buffer or apart). Alpha itself is multiplied by 255, which leaves it as it is, so that four
+// pixels go through the same operations at once.
+void premultiply(const unsigned char* from, unsigned char* to, size_t count)
 {
     size_t i = 0;
 #if defined(__SSE2__)
@@ -51,10 +55,13 @@ void premultiply(unsigned char* pixels, size_t count)
     const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
     const __m128i opaque = _mm_set1_epi32(-1);
     for (; i + 4 <= count; i += 4) {
-        unsigned char* at = pixels + i * 4;
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+        __m128i* at = reinterpret_cast<__m128i*>(to + i * 4);
         // Four opaque pixels stay as they are; painted art has whole areas of them.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(bytes, colourBytes), opaque)) == 0xFFFF) {
+            if (from != to) {
+                _mm_storeu_si128(at, bytes);
+            }
             continue;
         }
         __m128i low = _mm_unpacklo_epi8(bytes, zero);
@@ -65,15 +72,17 @@ void premultiply(unsigned char* pixels, size_t count)
         high = _mm_mullo_epi16(high, _mm_or_si128(_mm_and_si128(highAlpha, colourLanes), alphaLanes));
         low = _mm_mulhi_epu16(_mm_add_epi16(low, half), factor);
         high = _mm_mulhi_epu16(_mm_add_epi16(high, half), factor);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
     }
 #endif
     for (; i < count; ++i) {
-        unsigned char* pixel = pixels + i * 4;
+        const unsigned char* pixel = from + i * 4;
+        unsigned char* out = to + i * 4;
         const unsigned alpha = pixel[3];
-        pixel[0] = premultipliedChannel(pixel[0], alpha);
-        pixel[1] = premultipliedChannel(pixel[1], alpha);
-        pixel[2] = premultipliedChannel(pixel[2], alpha);
+        out[0] = premultipliedChannel(pixel[0], alpha);
+        out[1] = premultipliedChannel(pixel[1], alpha);
+        out[2] = premultipliedChannel(pixel[2], alpha);
+        out[3] = static_cast<unsigned char>(alpha);
     }
 }
 
@@ -84,7 +93,316 @@ int bandFrom(const TDImageBandSink& sink, int firstRow, int height)
     return std::max(1, std::min(most, height - firstRow));
 }
 
-// ---- PNG ----
+// ---- PNG the common way ----
+
+// Chunks longer than this leave the file to libpng, whose own limits then apply.
+constexpr uint32_t kPlainChunkMost = 1u << 22;
+// Compressed data goes to zlib through a buffer of this size: few calls, each of which copies
+// at most the 32K window of its output, and a buffer the allocator keeps at hand.
+constexpr size_t kInflateInput = 64 * 1024;
+
+uint32_t bigEndian32(const unsigned char* at)
+{
+    return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
+}
+
+bool isChunkName(const unsigned char* name)
+{
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char letter = name[i] | 0x20;
+        if (letter < 'a' || letter > 'z') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the picture's data lies in a PNG that decodePlainPNG takes.
+struct PlainPngLayout {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool alpha = false;
+    size_t firstData = 0;  // the offset of the first IDAT chunk
+    size_t dataChunks = 0;
+};
+
+// Walks the chunks of an 8-bit RGB or RGBA picture that is not interlaced: IHDR first, one
+// run of IDAT chunks, IEND, every critical chunk's checksum right. Ancillary chunks are
+// skipped, as libpng skips them (it only warns about their checksums); PLTE, tRNS, any other
+// critical chunk, and anything amiss leave the file to libpng.
+bool plainPngLayout(const unsigned char* data, size_t length, PlainPngLayout* layout)
+{
+    const uLong noBytes = crc32(0, nullptr, 0);
+    bool dataEnded = false;
+    for (size_t at = 8;;) {
+        if (length < at || length - at < 12) {
+            return false;
+        }
+        const uint32_t size = bigEndian32(data + at);
+        const unsigned char* name = data + at + 4;
+        const unsigned char* body = name + 4;
+        if (size > kPlainChunkMost || length - at - 12 < size || !isChunkName(name)) {
+            return false;
+        }
+        const bool critical = (name[0] & 0x20) == 0;
+        if (critical && bigEndian32(body + size) != crc32(noBytes, name, size + 4)) {
+            return false;
+        }
+        if (at == 8) {
+            if (memcmp(name, "IHDR", 4) != 0 || size != 13) {
+                return false;
+            }
+            layout->width = bigEndian32(body);
+            layout->height = bigEndian32(body + 4);
+            // Depth 8, RGB or RGBA, deflate, adaptive filters, not interlaced.
+            if (layout->width < 1 || layout->width > kMaxSide || layout->height < 1 || layout->height > kMaxSide ||
+                body[8] != 8 || (body[9] != PNG_COLOR_TYPE_RGB && body[9] != PNG_COLOR_TYPE_RGB_ALPHA) ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0) {
+                return false;
+            }
+            layout->alpha = body[9] == PNG_COLOR_TYPE_RGB_ALPHA;
+        } else if (memcmp(name, "IDAT", 4) == 0) {
+            if (dataEnded) {
+                return false;
+            }
+            if (layout->dataChunks == 0) {
+                layout->firstData = at;
+            }
+            ++layout->dataChunks;
+        } else if (memcmp(name, "IEND", 4) == 0) {
+            return size == 0 && layout->dataChunks > 0;
+        } else if (critical || memcmp(name, "tRNS", 4) == 0) {
+            return false;
+        } else if (layout->dataChunks > 0) {
+            dataEnded = true;
+        }
+        at += 12 + static_cast<size_t>(size);
+    }
+}
+
+// The data of a run of IDAT chunks, handed to zlib a buffer at a time.
+class IdatStream {
+public:
+    IdatStream(const unsigned char* data, const PlainPngLayout& layout)
+        : m_data(data),
+          m_at(layout.firstData),
+          m_chunksLeft(layout.dataChunks),
+          m_buffer(new unsigned char[kInflateInput])
+    {
+    }
+
+    // Fills the buffer with the next data and points the stream at it; false when all of it
+    // has gone to zlib.
+    bool refill(z_stream& stream)
+    {
+        size_t filled = 0;
+        while (filled < kInflateInput && (m_leftInChunk > 0 || m_chunksLeft > 0)) {
+            if (m_leftInChunk == 0) {
+                m_leftInChunk = bigEndian32(m_data + m_at);
+                m_next = m_data + m_at + 8;
+                m_at += 12 + m_leftInChunk;
+                --m_chunksLeft;
+                continue;
+            }
+            const size_t count = std::min(kInflateInput - filled, m_leftInChunk);
+            memcpy(m_buffer.get() + filled, m_next, count);
+            filled += count;
+            m_next += count;
+            m_leftInChunk -= count;
+        }
+        stream.next_in = m_buffer.get();
+        stream.avail_in = static_cast<uInt>(filled);
+        return filled > 0;
+    }
+    bool exhausted() const { return m_leftInChunk == 0 && m_chunksLeft == 0; }
+
+private:
+    const unsigned char* m_data;
+    size_t m_at;          // the next chunk
+    size_t m_chunksLeft;  // IDAT chunks not yet begun
+    const unsigned char* m_next = nullptr;
+    size_t m_leftInChunk = 0;
+    std::unique_ptr<unsigned char[]> m_buffer;
+};
+
+// The filtered rows (a filter-type byte, then the row) as inflated: the first bytes in one
+// buffer, the rest, if any, in another.
+struct FilteredRows {
+    unsigned char* first = nullptr;
+    size_t firstBytes = 0;
+    unsigned char* rest = nullptr;
+    size_t restBytes = 0;
+
+    // Copies count bytes from offset on.
+    void copy(size_t offset, size_t count, unsigned char* out) const
+    {
+        if (offset < firstBytes) {
+            const size_t inFirst = std::min(count, firstBytes - offset);
+            memcpy(out, first + offset, inFirst);
+            out += inFirst;
+            count -= inFirst;
+            offset = firstBytes;
+        }
+        if (count > 0) {
+            memcpy(out, rest + (offset - firstBytes), count);
+        }
+    }
+};
+
+// Inflates the zlib stream of the IDAT chunks into the rows' two buffers, in as few calls as
+// the input buffer allows. False unless the stream is one libpng reads alike: a 32K window, no
+// preset dictionary, its checksum right, exactly filling the rows and ending with the data.
+bool inflateRows(const unsigned char* data, const PlainPngLayout& layout, const FilteredRows& rows)
+{
+    IdatStream input(data, layout);
+    z_stream stream{};
+    if (!input.refill(stream) || stream.avail_in < 2 || stream.next_in[0] != 0x78 || (stream.next_in[1] & 0x20) != 0 ||
+        (stream.next_in[0] * 256 + stream.next_in[1]) % 31 != 0) {
+        return false;
+    }
+    const Bytef* nextIn = stream.next_in;
+    const uInt availIn = stream.avail_in;
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(nextIn);
+    stream.avail_in = availIn;
+    stream.next_out = rows.first;
+    stream.avail_out = static_cast<uInt>(rows.firstBytes);
+    bool inRest = false;
+    int status = Z_OK;
+    for (;;) {
+        if (stream.avail_in == 0 && !input.refill(stream)) {
+            break;
+        }
+        if (stream.avail_out == 0 && !inRest && rows.restBytes > 0) {
+            stream.next_out = rows.rest;
+            stream.avail_out = static_cast<uInt>(rows.restBytes);
+            inRest = true;
+        }
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK) {
+            break;
+        }
+    }
+    const bool whole = status == Z_STREAM_END && stream.avail_out == 0 && (inRest || rows.restBytes == 0) &&
+                       stream.avail_in == 0 && input.exhausted();
+    inflateEnd(&stream);
+    return whole;
+}
+
+enum class PlainPng { Decoded, Failed, NotPlain, BegunNotPlain };
+
+// Decodes the most common kind of PNG, 8-bit RGB or RGBA that is not interlaced, without
+// libpng: its data inflated in a few calls straight into the sink's buffer when the sink takes
+// the whole picture, the row filters undone with SSE2, each row premultiplied as it goes out.
+// Anything amiss found before the sink hears of the picture leaves the file to libpng
+// (NotPlain); anything found after, before any row is handed over, leaves it to libpng with
+// the sink begun and its whole band, if it was asked for, in wholeBand (BegunNotPlain).
+// libpng then refuses or accepts it as ever.
+PlainPng decodePlainPNG(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink,
+                        unsigned char** wholeBand)
+{
+    PlainPngLayout layout;
+    if (!plainPngLayout(data, length, &layout)) {
+        return PlainPng::NotPlain;
+    }
+    if (!acceptImageSize(layout.width, layout.height, limit, "PNG image")) {
+        return PlainPng::Failed;
+    }
+    const int width = static_cast<int>(layout.width);
+    const int height = static_cast<int>(layout.height);
+    const int pixelBytes = layout.alpha ? 4 : 3;
+    const size_t rowBytes = static_cast<size_t>(width) * pixelBytes;
+    const size_t filteredRow = rowBytes + 1;  // a filter-type byte, then the row
+    const size_t filteredBytes = filteredRow * height;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    if (!sink.begin(width, height, layout.alpha)) {
+        return PlainPng::Failed;  // the sink has logged already
+    }
+    // A sink taking the whole picture lends its buffer for the filtered rows, which are larger
+    // only by a byte a row: those go to a second buffer. Each row is read before anything is
+    // written over it, as a row's pixels end before the next one's filtered bytes begin (RGBA
+    // only: RGB rows spread out as they become RGBA).
+    FilteredRows rows;
+    std::unique_ptr<unsigned char[]> apart;
+    const bool whole = layout.alpha && sink.bandRows() >= height;
+    *wholeBand = whole ? sink.band(0, height) : nullptr;
+    if (whole) {
+        rows.first = *wholeBand;
+        rows.firstBytes = stride * height;
+        rows.restBytes = filteredBytes - rows.firstBytes;
+    } else {
+        rows.firstBytes = filteredBytes;
+    }
+    apart.reset(new (std::nothrow) unsigned char[rows.first != nullptr ? rows.restBytes : rows.firstBytes]);
+    if (apart == nullptr) {
+        return PlainPng::BegunNotPlain;
+    }
+    (rows.first != nullptr ? rows.rest : rows.first) = apart.get();
+    if (!inflateRows(data, layout, rows)) {
+        return PlainPng::BegunNotPlain;
+    }
+    for (int y = 0; y < height; ++y) {
+        unsigned char filterType = 0;
+        rows.copy(y * filteredRow, 1, &filterType);
+        if (filterType >= kPngFilterTypes) {
+            return PlainPng::BegunNotPlain;
+        }
+    }
+
+    // Two rows' room: the row being unfiltered and the one above, unfiltered already.
+    std::unique_ptr<unsigned char[]> rowPair(new unsigned char[2 * filteredRow]);
+    const unsigned char* previous = nullptr;
+    for (int y = 0; y < height;) {
+        const int count = bandFrom(sink, y, height);
+        // The whole band is asked for once: a sink may hand out fresh room each time.
+        unsigned char* band = whole ? *wholeBand : sink.band(y, count);
+        for (int row = 0; row < count; ++row) {
+            unsigned char* filtered = rowPair.get() + ((y + row) % 2) * filteredRow;
+            rows.copy((y + row) * filteredRow, filteredRow, filtered);
+            unsigned char* pixels = filtered + 1;
+            unfilterPngRow(filtered[0], pixels, previous, rowBytes, pixelBytes);
+            previous = pixels;
+            unsigned char* out = band + row * stride;
+            if (layout.alpha) {
+                premultiply(pixels, out, layout.width);
+            } else {
+                for (int x = 0; x < width; ++x) {
+                    out[x * 4] = pixels[x * 3];
+                    out[x * 4 + 1] = pixels[x * 3 + 1];
+                    out[x * 4 + 2] = pixels[x * 3 + 2];
+                    out[x * 4 + 3] = 0xFF;
+                }
+            }
+        }
+        sink.bandWritten(y, count);
+        y += count;
+    }
+    return PlainPng::Decoded;
+}
+
+// Passes everything on to a sink that has heard of the picture already and may have handed
+// out its whole band, so that the sink sees what it would have seen from libpng alone.
+class BegunSink : public TDImageBandSink {
+public:
+    BegunSink(TDImageBandSink& sink, unsigned char* wholeBand) : m_sink(sink), m_wholeBand(wholeBand) {}
+    bool begin(int /*width*/, int /*height*/, bool /*premultiplied*/) override { return true; }
+    int bandRows() const override { return m_sink.bandRows(); }
+    unsigned char* band(int firstRow, int count) override
+    {
+        unsigned char* band = m_wholeBand != nullptr ? m_wholeBand : m_sink.band(firstRow, count);
+        m_wholeBand = nullptr;
+        return band;
+    }
+    void bandWritten(int firstRow, int count) override { m_sink.bandWritten(firstRow, count); }
+
+private:
+    TDImageBandSink& m_sink;
+    unsigned char* m_wholeBand;  // the sink's, handed out already; null once asked for again
+};
+
+// ---- PNG through libpng ----
 
 // Everything the error path reads after a longjmp lives here, in memory.
 struct PngState {
@@ -114,7 +432,9 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
-bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
+}  // namespace
+
+bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     PngState state{data, length, 0, nullptr, ""};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
@@ -197,7 +517,7 @@ bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& l
         }
         png_read_image(png, rows.data());
         if (alpha) {
-            premultiply(pixels, static_cast<size_t>(width) * height);
+            premultiply(pixels, pixels, static_cast<size_t>(width) * height);
         }
         if (whole) {
             sink.bandWritten(0, rowCount);
@@ -212,7 +532,7 @@ bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& l
                 // Each row is premultiplied while the decoder's writes are still in the cache.
                 png_read_row(png, band + row * stride, nullptr);
                 if (alpha) {
-                    premultiply(band + row * stride, width);
+                    premultiply(band + row * stride, band + row * stride, width);
                 }
             }
             sink.bandWritten(y, count);
@@ -224,6 +544,26 @@ bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& l
     png_destroy_read_struct(&png, &info, nullptr);
     delete[] state.pixels;
     return true;
+}
+
+namespace {
+
+bool decodePNG(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
+{
+    unsigned char* wholeBand = nullptr;
+    switch (decodePlainPNG(data, length, limit, sink, &wholeBand)) {
+        case PlainPng::Decoded:
+            return true;
+        case PlainPng::Failed:
+            return false;
+        case PlainPng::BegunNotPlain: {
+            BegunSink begun(sink, wholeBand);
+            return decodePNGWithLibpng(data, length, limit, begun);
+        }
+        case PlainPng::NotPlain:
+            break;
+    }
+    return decodePNGWithLibpng(data, length, limit, sink);
 }
 
 // ---- JPEG ----

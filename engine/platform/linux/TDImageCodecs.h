@@ -40,6 +40,10 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length);
 // limit is refused before the sink hears of it.
 bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
 
+// Decodes PNG data through libpng alone, as every PNG is that the decoder's own path for
+// 8-bit RGB and RGBA does not take; tests hold that path against this one.
+bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
+
 // Hands a picture held whole (width x height x 4 bytes) over to the sink, band by band.
 void handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink);
 
