@@ -10,6 +10,7 @@
 
 #include "config/Deployment.h"
 #include "engine/base/TDTime.h"
+#include "tests/support/Deflated.h"
 
 namespace {
 
@@ -46,16 +47,8 @@ std::string serverEnvelope(const std::string& headerText, const std::string& pay
 
 std::string zlibCompress(const std::string& text, int windowBits)
 {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<unsigned char*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    std::string out = tide::test::deflated(text, Z_BEST_COMPRESSION, windowBits);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/platform/ImageFixtures.h"
+#include "tests/support/Deflated.h"
 #include "tests/support/LogCapture.h"
 
 namespace tide {
@@ -48,17 +49,7 @@ std::string headerChunk(uint32_t width, uint32_t height, int colorType)
 
 std::string zlibOf(const std::string& bytes, int windowBits = 15)
 {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return tide::test::deflated(bytes, 9, windowBits);
 }
 
 // The rows of a w x h picture of 3 or 4 bytes a pixel, each filtered by the filter its row

@@ -9,6 +9,7 @@
 #include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDShaderCache.h"
 #include "engine/render/TDTexture2D.h"
+#include "tests/support/Deflated.h"
 
 namespace tide::test {
 
@@ -122,17 +123,7 @@ std::string wrapTDZ(const std::string& bytes)
 
 std::string wrapGZip(const std::string& bytes)
 {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return deflated(bytes, Z_DEFAULT_COMPRESSION, 15 + 16);
 }
 
 std::string countingBytes(size_t n, uint8_t start)
