@@ -390,9 +390,10 @@ void BM_TourMemory(benchmark::State& state)
 BENCHMARK(BM_TourMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 HARBOUR_BENCH_BUDGET("cold start to the login screen's first frame, against 1 s", "BM_ColdStartToLogin", 1.0);
-HARBOUR_BENCH_BUDGET("cold start to the city as the returning player, against 3 s", "BM_ColdStartToCity", 3.0);
-HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 3 s",
-                             "BM_ColdStartToCity", "less_table_stages_s", 3.0, "s");
+HARBOUR_BENCH_BUDGET("cold start to the city as the returning player, against 7.3 s (2.5 s and the stages)",
+                     "BM_ColdStartToCity", 2.5 + kTableStagesSeconds);
+HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 2.5 s",
+                             "BM_ColdStartToCity", "less_table_stages_s", 2.5, "s");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after the tour, against 150 MB", "BM_TourMemory", "once_MB", 150, "MB");
 HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code, against 150 MB", "BM_TourMemory",
                              "once_less_renderer_MB", 150, "MB");
