@@ -353,6 +353,9 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             // A scene on its way in, behind its fade or its own entrance, is not shown yet.
             const std::string covering = sceneChangeUnderWay();
             if (covering.empty() && showsNodeOfClass(scene, step.text)) {
+                // Logged as the frame that shows it is presented: when a player first sees it.
+                tide::logMessage("tap script: %s shown (line %d, after %u frames)", step.text.c_str(), step.line,
+                                 m_framesOnStep + 1);
                 return true;
             }
             if (++m_framesOnStep > step.frames) {

@@ -10,7 +10,8 @@
 //
 //     wait LoginLayer          until a node of that class shows on the running scene and no
 //                              scene change covers it (the fade between two scenes, the
-//                              entrance a scene plays over itself, such as the city's doors)
+//                              entrance a scene plays over itself, such as the city's doors);
+//                              logged as the frame that shows it is presented
 //     wait MainCityScene 1800  ... giving up after that many frames (default 900)
 //     frames 30                let 30 frames pass
 //     tap 480 470              a finger down and up at a view point (origin top left)

@@ -4,13 +4,14 @@
 //
 // - Cold start: from the spawn to the first frame drawn with the login screen on it, and to
 //   the city as the returning player (Start tapped until it answers, once the login's opening
-//   has played). A script waits for the screen and takes a picture of the next frame; the
-//   time ends when the program logs that the picture is written, so it counts the picture's
-//   encoding (a JPEG, the quicker to write) and one more frame too: the figure errs high,
-//   never low. The program is given a picture of its own (--screenshot) so that it keeps
-//   real time and draws every frame, as a player watching would see it, instead of skipping
-//   the frames nobody watches. The city's figure is given again less the design tables'
-//   timed stages, a wait of the game's own design.
+//   has played). A script waits for the screen; the time ends when the program logs that the
+//   screen is shown, which it does as the first frame showing it whole is presented (a
+//   screen behind its fade or its own entrance does not count yet, so the figure errs high,
+//   never low). The picture the script takes after it is not timed: its encoding is the
+//   harness's work, not the player's. The program is given a picture of its own
+//   (--screenshot) so that it keeps real time and draws every frame, as a player watching
+//   would see it, instead of skipping the frames nobody watches. The city's figure is given
+//   again less the design tables' timed stages, a wait of the game's own design.
 // - Memory after the tour: the tour (tests/fixtures/taps/tour.taps, or the script that
 //   HARBOUR_TOUR names) played once, and its body (everything after its first picture in the
 //   city) played twice. The script is given a last picture and then frames without end, so
@@ -47,8 +48,8 @@ extern char** environ;
 
 namespace {
 
-const char* const kLoginPicture = "tap script: picture written to login.jpg";
-const char* const kCityPicture = "tap script: picture written to city.jpg";
+const char* const kLoginShown = "tap script: LoginLayer shown";
+const char* const kCityShown = "tap script: MainCityScene shown";
 const char* const kTourEnd = "tap script: picture written to tour-end.png";
 const char* const kTourAgain = "tap script: picture written to tour-again.png";
 
@@ -59,7 +60,7 @@ constexpr double kTableStagesSeconds = 24 * 0.2;
 struct Run {
     bool ok = false;
     double markSeconds = -1;   // from the spawn to the first line holding the mark
-    double loginSeconds = -1;  // ... and to the first holding kLoginPicture
+    double loginSeconds = -1;  // ... and to the first holding kLoginShown
     double peakMegabytes = 0;
     double residentMegabytes = 0;  // when the mark came (with holdAtMark)
     double rendererMegabytes = 0;  // ... of it the software renderer's code
@@ -195,7 +196,7 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
             break;
         }
         log.append(buffer, static_cast<size_t>(got));
-        if (run.loginSeconds < 0 && log.find(kLoginPicture, searched > 200 ? searched - 200 : 0) != std::string::npos) {
+        if (run.loginSeconds < 0 && log.find(kLoginShown, searched > 200 ? searched - 200 : 0) != std::string::npos) {
             run.loginSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         if (restartMark != nullptr && log.find(restartMark, searched > 200 ? searched - 200 : 0) != std::string::npos) {
@@ -267,7 +268,7 @@ void coldStart(benchmark::State& state, const std::string& scriptText, const cha
 
 void BM_ColdStartToLogin(benchmark::State& state)
 {
-    coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginPicture, false);
+    coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginShown, false);
 }
 BENCHMARK(BM_ColdStartToLogin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -280,7 +281,7 @@ void BM_ColdStartToCity(benchmark::State& state)
         script += "tap 480 470\nframes 1\n";
     }
     script += "wait MainCityScene 1800\nshot city.jpg\n";
-    coldStart(state, script, kCityPicture, true);
+    coldStart(state, script, kCityShown, true);
 }
 BENCHMARK(BM_ColdStartToCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

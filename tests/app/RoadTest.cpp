@@ -417,6 +417,16 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     EXPECT_EQ(endsItself, outcome.output.find("tap script: the game ended before line") != std::string::npos)
         << outcome.output;
 
+    // Each screen waited for is told as it is first shown whole: what the start-up benchmarks
+    // time.
+    for (const TapScriptStep& step : steps) {
+        if (step.kind == TapScriptStep::Kind::Wait) {
+            const std::string shown =
+                "tap script: " + step.text + " shown (line " + std::to_string(step.line) + ", after ";
+            EXPECT_NE(outcome.output.find(shown), std::string::npos) << shown;
+        }
+    }
+
     // Every stop shows something new, and the last shows where the road ends, not a scene on
     // its way in.
     Picture previous;
