@@ -354,8 +354,9 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             const std::string covering = sceneChangeUnderWay();
             if (covering.empty() && showsNodeOfClass(scene, step.text)) {
                 // Logged as the frame that shows it is presented: when a player first sees it.
-                tide::logMessage("tap script: %s shown (line %d, after %u frames)", step.text.c_str(), step.line,
-                                 m_framesOnStep + 1);
+                const unsigned int frames = m_framesOnStep + 1;
+                tide::logMessage("tap script: %s shown (line %d, after %u frame%s)", step.text.c_str(), step.line,
+                                 frames, frames == 1 ? "" : "s");
                 return true;
             }
             if (++m_framesOnStep > step.frames) {
