@@ -93,6 +93,10 @@ tide::TDDirector* stage()
         const std::string bundle = std::string(folder) + "/bundle/";
         tide::test::writeBattleResources(bundle, HARBOUR_BUNDLE_DIR, HARBOUR_FIXTURES_DIR "/battles/data");
         tide::test::useBuiltFigures(bundle, HARBOUR_BUNDLE_DIR);
+        // The battle's sounds and card pictures as the game has them: a missing sound is looked
+        // for at every play, and a missing picture drawn as nothing.
+        std::filesystem::create_directory_symlink(HARBOUR_BUNDLE_DIR "res/sound", bundle + "res/sound");
+        std::filesystem::create_directory_symlink(HARBOUR_BUNDLE_DIR "download/char", bundle + "download/char");
         tide::setPlatformBundlePath(bundle);
         tide::TDFileUtils::purgeFileUtils();
         tide::setClockSource([] { return benchClock; });

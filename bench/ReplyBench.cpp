@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@
 
 #include "bench/BenchRatios.h"
 #include "config/Deployment.h"
+#include "data/JobTables.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "json/JsonValue.h"
 #include "net/AesCipher.h"
 #include "net/GameServiceRequest.h"
@@ -117,6 +121,11 @@ std::string makeReplyText(int megabytes)
     JsonCore::Value reply;
     reply.loadFromString(stored.str());
     JsonCore::Value& data = reply["data"];
+    // Researches the table holds, as a player's are.
+    JsonCore::Value researches;
+    researches["1"] = "r1_2";
+    researches["2"] = "r2_1";
+    data["base"]["lab_research_list"] = researches;
     const std::size_t target = static_cast<std::size_t>(megabytes) << 20;
     std::string text;
     for (int i = 0, batch = 50;;) {
@@ -213,6 +222,31 @@ const Wire& replyWire(int megabytes)
     return wires.emplace(megabytes, std::move(wire)).first->second;
 }
 
+// The research table the player's tables hold by the player load, the stored fixture's; the
+// record keeps a level for each research id in it and logs the ids outside it at each merge.
+void loadResearchTable()
+{
+    static const bool loaded = [] {
+        char folder[] = "/tmp/harbour-reply-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::perror("mkdtemp");
+            return false;
+        }
+        const std::string bundle = std::string(folder) + "/bundle/";
+        std::filesystem::create_directories(bundle + "download");
+        std::filesystem::create_directory_symlink(fixturePath("data"), bundle + "download/data");
+        tide::TDFileUtils::purgeFileUtils();
+        tide::setPlatformBundlePath(bundle);
+        loadResearchSkillsTable();
+        tide::TDFileUtils::purgeFileUtils();
+        tide::setPlatformBundlePath("");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return true;
+    }();
+    (void)loaded;
+}
+
 // What follows the read: the reply's members moved into the response kept for its callback,
 // the merge every reply gets, then the player step's load of every section.
 void mergeIntoRecord(JsonCore::Value&& reply, PlayerRecord& record)
@@ -278,6 +312,7 @@ void BM_ReplyParse(benchmark::State& state)
 void BM_ReplyMerge(benchmark::State& state)
 {
     const int megabytes = static_cast<int>(state.range(0));
+    loadResearchTable();
     JsonCore::Value read;
     read.loadFromString(replyText(megabytes));
     for (auto _ : state) {
@@ -296,6 +331,7 @@ void BM_ReplyWhole(benchmark::State& state)
 {
     const int megabytes = static_cast<int>(state.range(0));
     const std::vector<char>& bytes = replyWire(megabytes).bytes;
+    loadResearchTable();
     for (auto _ : state) {
         JsonCore::Value reply;
         reply.loadFromString(decodeMessageEnvelope(std::string(bytes.begin(), bytes.end())));
@@ -384,6 +420,7 @@ void BM_ReplyColdChild(benchmark::State& state)
 {
     std::ifstream file(getenv(kColdWireVariable), std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    loadResearchTable();
     for (auto _ : state) {
         const double before = ownStatusMegabytes("VmRSS:");
         const Stages cold = replyRoad(bytes);

@@ -288,6 +288,10 @@ void TASoundEngine::postBadContextIfLost()
 
 bool TASoundEngine::loadBuffer(int soundId, const std::string& filePath)
 {
+    // With sound off nothing could take the samples: the file is not read and decoded at each play.
+    if (!m_functioning) {
+        return false;
+    }
     std::string path = TAUtilities::fullPathFromRelativePath(filePath);
     if (path.empty()) {
         logMessage("Sound engine: no file to load into sound %d", soundId);
