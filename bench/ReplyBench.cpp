@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "config/Deployment.h"
 #include "data/JobTables.h"
@@ -227,12 +228,8 @@ const Wire& replyWire(int megabytes)
 void loadResearchTable()
 {
     static const bool loaded = [] {
-        char folder[] = "/tmp/harbour-reply-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
-            std::perror("mkdtemp");
-            return false;
-        }
-        const std::string bundle = std::string(folder) + "/bundle/";
+        const std::string folder = harbour::bench::temporaryFolder("harbour-reply-bench");
+        const std::string bundle = folder + "/bundle/";
         std::filesystem::create_directories(bundle + "download");
         std::filesystem::create_directory_symlink(fixturePath("data"), bundle + "download/data");
         tide::TDFileUtils::purgeFileUtils();
@@ -240,8 +237,7 @@ void loadResearchTable()
         loadResearchSkillsTable();
         tide::TDFileUtils::purgeFileUtils();
         tide::setPlatformBundlePath("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        harbour::bench::removeFolder(folder);
         return true;
     }();
     (void)loaded;
