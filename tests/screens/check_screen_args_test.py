@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The screen argument check on a small tree: clean, then with one key at a time that the
 receiving screen does not read (handed by a call through a constant, by a call in a branch, by
-a function bar row, to a screen without Args), and a key written for another branch's call.
+a function bar row, to a screen without Args, by a call that waits for the screen's result), and
+a key written for another branch's call.
 Usage: check_screen_args_test.py"""
 
 import os
@@ -51,6 +52,8 @@ class CheckScreenArgsTest(unittest.TestCase):
              f'{CITY}:39: "ShopLayer" is handed "page" but its Args read no such key (it reads none)'),
             ('        case 2:\n', '        case 2:\n            args["page"] = 3;\n',
              f'{CITY}:24: "ShopLayer" is handed "page" but its Args read no such key (it reads none)'),
+            ('args["slot"] = JsonCore::Value(3);', 'args["slots"] = JsonCore::Value(3);',
+             f'{CITY}:45: "DockLayer" is handed "slots" but its Args read no such key (it reads hero_key, slot)'),
         ]
         for old, new, expected in cases:
             with self.subTest(new=new):
