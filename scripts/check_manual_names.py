@@ -28,15 +28,18 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_report import report  # noqa: E402
+
 # Folders of the root that are no part of the tree: build outputs and the version control's.
 SKIPPED_TOP = re.compile(r'^(?:build.*|Testing|\.git|\.cache)$')
-SOURCE_EXTENSIONS = ('.h', '.cpp', '.py', '.sh', '.cmake', '.taps', '.json', '.xml', '.txt', '.md', '.rig')
 FENCE = re.compile(r'^\s*```')
 INLINE = re.compile(r'`([^`\n]+)`')
 QUOTED = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 WORD = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
 IDENTIFIER = re.compile(r'[A-Za-z_][A-Za-z0-9_]*(?:::[A-Za-z_][A-Za-z0-9_]*)*')
 PATH = re.compile(r'[A-Za-z0-9_.<>*$~-]*(?:/[A-Za-z0-9_.<>*-]*)+|[A-Za-z0-9_<>*-]+(?:\.[A-Za-z0-9_*]+)+')
+FILE_EXTENSION = re.compile(r'\.(?:h|cpp|py|sh|taps|json|md|txt|cmake)\b')
 # Paths of the running program or its build, not of the tree: <build>/..., build/..., a
 # variable's or the home folder's, a URL's path.
 RUNNING = ('<build>', 'build/', '$', '~', '/', 'http')
@@ -62,7 +65,6 @@ def read_tree(root):
             folders[:] = [f for f in folders if not SKIPPED_TOP.match(f)]
         else:
             paths.add(relative.replace(os.sep, '/'))
-        folders[:] = [f for f in folders if f != '.git']
         for name in files:
             path = os.path.join(directory, name)
             paths.add(os.path.relpath(path, root).replace(os.sep, '/'))
@@ -119,14 +121,16 @@ def names_in(code):
             found.append(('path', quoted))
         elif named and is_code_shaped(named.group(1)):
             found += [('word', part) for part in named.group(1, 2) if part and is_code_shaped(part)]
-    rest = URL.sub(' ', QUOTED.sub(' ', code))
-    for match in PATH.finditer(rest):
+
+    def take_path(match):
         token = match.group(0)
-        if '/' in token or re.search(r'\.(?:h|cpp|py|sh|taps|json|md|txt|cmake)\b', token):
-            if '/' in token and not re.search(r'[A-Za-z]', token):
-                continue  # a division, "a / b"
+        # A token with a '/' and a letter (not "a / b"), or a file name with its extension.
+        if ('/' in token and re.search(r'[A-Za-z]', token)) or FILE_EXTENSION.search(token):
             found.append(('path', token))
-            rest = rest.replace(token, ' ', 1)
+            return ' '
+        return token
+
+    rest = PATH.sub(take_path, URL.sub(' ', QUOTED.sub(' ', code)))
     for match in IDENTIFIER.finditer(rest):
         for part in match.group(0).split('::'):
             if is_code_shaped(part):
@@ -155,12 +159,7 @@ def main():
                 seen.add((kind, name))
                 what = 'no file or folder is' if kind == 'path' else 'nothing in the tree is called'
                 problems.append(f'{manual}:{number}: `{name}` is named in code but {what} so')
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f'check_manual_names: {len(problems)} name(s) of the manuals the tree lacks', file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, 'check_manual_names', "name(s) of the manuals the tree lacks")
 
 
 if __name__ == '__main__':

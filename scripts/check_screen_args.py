@@ -23,6 +23,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_screen_names as names  # noqa: E402
+from check_report import report  # noqa: E402
 
 # The calls that open a screen by name, and which argument holds the JSON arguments.
 CALLS = {'openNamed': 2, 'loadNamed': 2, 'openNamedForResult': 2}
@@ -133,12 +134,7 @@ def main():
         for row in BAR_ROW.finditer(text):
             check(path, names.line_of(text, row.start()), row.group(1), row.group(2))
 
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f'check_screen_args: {len(problems)} argument(s) no screen reads', file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, 'check_screen_args', 'argument(s) no screen reads')
 
 
 def screen_names(argument, neighbours):

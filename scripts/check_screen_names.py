@@ -28,6 +28,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_report import report  # noqa: E402
+
 FOLDERS = ['app', 'battle', 'data', 'net', 'screens', 'shell', 'state']
 SUFFIXES = ('.cpp', '.h')
 # The calls that take a screen name, and which argument it is.
@@ -275,12 +278,7 @@ def main():
 
     if args.table_only:
         return 0
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f'check_screen_names: {len(problems)} problem(s) with screen names', file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, 'check_screen_names', 'problem(s) with screen names')
 
 
 if __name__ == '__main__':

@@ -5,37 +5,14 @@ a function bar row, to a screen without Args, by a call that waits for the scree
 a key written for another branch's call.
 Usage: check_screen_args_test.py"""
 
-import os
-import shutil
-import subprocess
-import sys
-import tempfile
-import unittest
+from check_fixture import FixtureCheckTest, main
 
-ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', '..'))
-CHECK = os.path.join(ROOT, 'scripts', 'check_screen_args.py')
-FIXTURE = os.path.join(ROOT, 'tests', 'fixtures', 'screen_args')
 CITY = 'screens/city/CityLayer.cpp'
 
 
-class CheckScreenArgsTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix='check-screen-args-')
-        self.addCleanup(shutil.rmtree, self.work)
-        self.source = os.path.join(self.work, 'src')
-        shutil.copytree(FIXTURE, self.source)
-
-    def check(self):
-        run = subprocess.run([sys.executable, CHECK, self.source], capture_output=True, text=True)
-        return run.returncode, run.stdout.strip()
-
-    def replace(self, path, old, new):
-        full = os.path.join(self.source, path)
-        with open(full) as f:
-            text = f.read()
-        self.assertIn(old, text)
-        with open(full, 'w') as f:
-            f.write(text.replace(old, new, 1))
+class CheckScreenArgsTest(FixtureCheckTest):
+    script = 'check_screen_args.py'
+    fixture = 'screen_args'
 
     def test_clean_tree_passes(self):
         self.assertEqual(self.check(), (0, ''))
@@ -57,16 +34,8 @@ class CheckScreenArgsTest(unittest.TestCase):
         ]
         for old, new, expected in cases:
             with self.subTest(new=new):
-                full = os.path.join(self.source, CITY)
-                with open(full) as f:
-                    original = f.read()
-                self.replace(CITY, old, new)
-                try:
-                    self.assertEqual(self.check(), (1, expected))
-                finally:
-                    with open(full, 'w') as f:
-                        f.write(original)
+                self.assertEqual(self.check_changed(CITY, old, new), (1, expected))
 
 
 if __name__ == '__main__':
-    unittest.main(argv=sys.argv[:1])
+    main()

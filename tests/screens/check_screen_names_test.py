@@ -7,49 +7,16 @@ its folder does not register or has a line of the wrong shape.
 Usage: check_screen_names_test.py"""
 
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
-import unittest
 
-ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', '..'))
-CHECK = os.path.join(ROOT, 'scripts', 'check_screen_names.py')
-FIXTURE = os.path.join(ROOT, 'tests', 'fixtures', 'screen_names')
+from check_fixture import FixtureCheckTest, main
 
 
-class CheckScreenNamesTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix='check-screen-names-')
-        self.addCleanup(shutil.rmtree, self.work)
-        self.source = os.path.join(self.work, 'src')
-        shutil.copytree(FIXTURE, self.source)
+class CheckScreenNamesTest(FixtureCheckTest):
+    script = 'check_screen_names.py'
+    fixture = 'screen_names'
 
-    def check(self, *extra):
-        run = subprocess.run([sys.executable, CHECK, self.source, '--pending',
-                              os.path.join(self.source, 'pending.txt'), *extra],
-                             capture_output=True, text=True)
-        return run.returncode, run.stdout.strip()
-
-    def replace(self, path, old, new):
-        full = os.path.join(self.source, path)
-        with open(full) as f:
-            text = f.read()
-        self.assertIn(old, text)
-        with open(full, 'w') as f:
-            f.write(text.replace(old, new, 1))
-
-    def check_changed(self, path, old, new):
-        """The check's verdict on the tree with one change, undone afterwards."""
-        full = os.path.join(self.source, path)
-        with open(full) as f:
-            original = f.read()
-        self.replace(path, old, new)
-        try:
-            return self.check()
-        finally:
-            with open(full, 'w') as f:
-                f.write(original)
+    def arguments(self):
+        return ['--pending', os.path.join(self.source, 'pending.txt')]
 
     def test_clean_tree_passes_and_writes_the_table(self):
         table = os.path.join(self.work, 'generated', 'registered.inc')
@@ -120,4 +87,4 @@ class CheckScreenNamesTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=sys.argv[:1])
+    main()
