@@ -2,7 +2,7 @@
 """Fails when the code hands a screen opened by name an argument it does not read.
 
 A screen of another library is opened by name with its arguments as JSON by key (openNamed,
-loadNamed); the screen reads the keys its Args table names (f.field("key", ...)), and a key it
+openNamedForResult, loadNamed); the screen reads the keys its Args table names (f.field("key", ...)), and a key it
 does not name is dropped without a word, so a misspelt or stale key shows only as a screen
 that ignores what it was handed. This reads the game's sources as the screen name check does
 (scripts/check_screen_names.py): for every such call whose name it can read (a literal, a
@@ -23,9 +23,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_screen_names as names  # noqa: E402
+from check_report import report  # noqa: E402
 
 # The calls that open a screen by name, and which argument holds the JSON arguments.
-CALLS = {'openNamed': 2, 'loadNamed': 2}
+CALLS = {'openNamed': 2, 'loadNamed': 2, 'openNamedForResult': 2}
 CALL = re.compile(r'\b(' + '|'.join(CALLS) + r')\s*\(')
 FIELD = re.compile(r'\bf\.field\(\s*"(\w+)"')
 # A function bar row: {tag, "unlock row", "Screen", "argKey", ...}.
@@ -133,12 +134,7 @@ def main():
         for row in BAR_ROW.finditer(text):
             check(path, names.line_of(text, row.start()), row.group(1), row.group(2))
 
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f'check_screen_args: {len(problems)} argument(s) no screen reads', file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, 'check_screen_args', 'argument(s) no screen reads')
 
 
 def screen_names(argument, neighbours):

@@ -2,16 +2,21 @@
 """Fails when the code opens a screen by a name that no screen registers.
 
 Screens register under their class name (REGISTER_SCREEN(Name, ...), or a hand entry
-ScreenCatalogue::shared().add(screenEntry<Screen>("Name", ...))); any library opens one by that name (openNamed, loadNamed,
-findOpenScreen, isScreenNamed), so a typo in a name shows only at run time. This reads the
-game's sources: every name such a call passes (a literal, a constant of the file or its header,
-an element of a constant array) must be registered, or be listed as pending with the area that
-builds it (the pending file: "Name WORK" a line, '#' comments). A name that reaches the call
-through a parameter or a table field is not read there, so every literal of the sources shaped
-like a screen class name ("...Layer", "...Scene") is checked too, unless it names a class the
-sources define or is the layout class a named loader answers, where the loader names it (the
-same name handed on elsewhere is a request like any other). A pending name that a screen
-registers now is stale: the row must go.
+ScreenCatalogue::shared().add(screenEntry<Screen>("Name", ...))); any library opens one by that
+name (openNamed, openNamedForResult, loadNamed, findOpenScreen, isScreenNamed), so a typo in a
+name shows only at run time. This reads the game's sources: every name such a call passes (a
+literal, a constant of the file or its header, an element of a constant array) must be
+registered, or be listed as pending with the area that builds it (the pending file: "Name WORK"
+a line, '#' comments). A name that reaches the call through a parameter or a table field is not
+read there, so every literal of the sources shaped like a screen class name ("...Layer",
+"...Scene") is checked too, unless it names a class the sources define or is the layout class a
+named loader answers, where the loader names it (the same name handed on elsewhere is a request
+like any other). A pending name that a screen registers now is stale: the row must go.
+
+Each folder that registers a screen keeps an index beside it (INDEX.md: a line per screen,
+"- `Name`: what the player sees there"), so that a newcomer finds a screen by what it shows. A
+registered screen its folder's index does not list fails, and so does an index line that names
+no screen of its folder.
 
 Usage: check_screen_names.py ROOT [--pending FILE] [--table OUT [--table-only]] [--folders F ...]
 Prints one line per problem (file:line) and exits 1 if there is any; --table writes the
@@ -23,10 +28,13 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_report import report  # noqa: E402
+
 FOLDERS = ['app', 'battle', 'data', 'net', 'screens', 'shell', 'state']
 SUFFIXES = ('.cpp', '.h')
 # The calls that take a screen name, and which argument it is.
-CALLS = {'openNamed': 0, 'loadNamed': 0, 'findOpenScreen': 0, 'isScreenNamed': 1}
+CALLS = {'openNamed': 0, 'openNamedForResult': 0, 'loadNamed': 0, 'findOpenScreen': 0, 'isScreenNamed': 1}
 # (The macro's own definition names no screen.)
 REGISTER = re.compile(r'(?<!define )\bREGISTER_SCREEN\(\s*(\w+)\s*,')
 # A hand entry: ScreenCatalogue::shared().add(screenEntry<Screen>("Name", ...)) or another maker of
@@ -39,6 +47,8 @@ CLASS = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]')
 NAMED_LOADER = re.compile(r'\bDEFINE_NAMED_LAYER_LOADER\(\s*\w+\s*,\s*("\w+")')
 IDENTIFIER = re.compile(r'^[A-Za-z_]\w*$')
 INDEXED = re.compile(r'^([A-Za-z_]\w*)\s*\[.*\]$', re.S)
+INDEX = 'INDEX.md'
+INDEX_LINE = re.compile(r'^- `(\w+)`: \S')
 
 
 def strip_comments(text):
@@ -164,6 +174,37 @@ def read_pending(path):
     return pending, problems
 
 
+def index_problems(root, registrations):
+    """What the folders' indexes miss or name in excess of the screens registered beside them."""
+    problems = []
+    by_folder = {}
+    for name, (path, line) in registrations.items():
+        by_folder.setdefault(os.path.dirname(path), {})[name] = (path, line)
+    for folder, screens in sorted(by_folder.items()):
+        index = os.path.join(folder, INDEX)
+        listed = {}
+        try:
+            with open(os.path.join(root, index), encoding='utf-8') as f:
+                lines = f.read().split('\n')
+        except OSError:
+            lines = []
+        for number, line in enumerate(lines, 1):
+            if not line.startswith('- `'):
+                continue
+            match = INDEX_LINE.match(line)
+            if not match:
+                problems.append(f'{index}:{number}: an index line is "- `Name`: what the player sees there"')
+            elif match.group(1) not in screens:
+                problems.append(f'{index}:{number}: "{match.group(1)}" is listed but no screen of {folder} '
+                                'registers it')
+            else:
+                listed[match.group(1)] = number
+        for name, (path, line) in sorted(screens.items()):
+            if name not in listed:
+                problems.append(f'{path}:{line}: "{name}" is registered but {index} does not list it')
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('root')
@@ -175,10 +216,14 @@ def main():
 
     sources = read_sources(args.root, args.folders)
     registered = set()
-    for text in sources.values():
-        registered.update(REGISTER.findall(text))
-        registered.update(HAND_ENTRY.findall(text))
+    # Where each screen registers: (path, line) by name.
+    registrations = {}
+    for path, text in sorted(sources.items()):
+        for match in list(REGISTER.finditer(text)) + list(HAND_ENTRY.finditer(text)):
+            registered.add(match.group(1))
+            registrations.setdefault(match.group(1), (path, line_of(text, match.start())))
     pending, problems = read_pending(args.pending)
+    problems += index_problems(args.root, registrations)
 
     def check(path, line, name, how):
         if name in registered or name in pending:
@@ -233,12 +278,7 @@ def main():
 
     if args.table_only:
         return 0
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f'check_screen_names: {len(problems)} screen name(s) nothing registers', file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, 'check_screen_names', 'problem(s) with screen names')
 
 
 if __name__ == '__main__':

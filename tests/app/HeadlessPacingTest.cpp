@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/HeadlessPacing.h"
@@ -28,6 +26,7 @@
 #include "net/TDHttpRequest.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -106,13 +105,9 @@ TEST_F(HeadlessPacingTest, TheClockMovesAFrameAFrameAndStandsStillWhileARequestI
     }
     EXPECT_EQ(clockMicros() - start, kFrameMicros) << "no game time while the reply is awaited";
 
-    // The port goes: the request fails, is handed back, and the game plays on.
+    // The port goes: the request fails, is handed back (frames at dt 0), and the game plays on.
     port.close();
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (client->getPendingCount() != 0 && std::chrono::steady_clock::now() < guard) {
-        director()->getScheduler()->update(0.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(tide::test::StandinSession::settle());
     ASSERT_EQ(client->getPendingCount(), 0);
     EXPECT_TRUE(pacing.afterFrame());
     EXPECT_EQ(clockMicros() - start, 2 * kFrameMicros);

@@ -1,42 +1,22 @@
 #!/usr/bin/env python3
 """The screen name check on a small tree: clean, then with one name at a time that nothing
 registers (a literal, a constant, an array's element, a name handed on through a parameter, a
-named loader's layout class handed on), a pending row the tree has since registered, and a
-malformed pending row.
+named loader's layout class handed on, a screen opened for its result), a pending row the tree
+has since registered, a malformed pending row, and an area index that misses a screen, names one
+its folder does not register or has a line of the wrong shape.
 Usage: check_screen_names_test.py"""
 
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
-import unittest
 
-ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', '..'))
-CHECK = os.path.join(ROOT, 'scripts', 'check_screen_names.py')
-FIXTURE = os.path.join(ROOT, 'tests', 'fixtures', 'screen_names')
+from check_fixture import FixtureCheckTest, main
 
 
-class CheckScreenNamesTest(unittest.TestCase):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix='check-screen-names-')
-        self.addCleanup(shutil.rmtree, self.work)
-        self.source = os.path.join(self.work, 'src')
-        shutil.copytree(FIXTURE, self.source)
+class CheckScreenNamesTest(FixtureCheckTest):
+    script = 'check_screen_names.py'
+    fixture = 'screen_names'
 
-    def check(self, *extra):
-        run = subprocess.run([sys.executable, CHECK, self.source, '--pending',
-                              os.path.join(self.source, 'pending.txt'), *extra],
-                             capture_output=True, text=True)
-        return run.returncode, run.stdout.strip()
-
-    def replace(self, path, old, new):
-        full = os.path.join(self.source, path)
-        with open(full) as f:
-            text = f.read()
-        self.assertIn(old, text)
-        with open(full, 'w') as f:
-            f.write(text.replace(old, new, 1))
+    def arguments(self):
+        return ['--pending', os.path.join(self.source, 'pending.txt')]
 
     def test_clean_tree_passes_and_writes_the_table(self):
         table = os.path.join(self.work, 'generated', 'registered.inc')
@@ -66,16 +46,32 @@ class CheckScreenNamesTest(unittest.TestCase):
             ('screens/harbour/ShopLayer.cpp', 'findOpenScreen("DockLayer")', 'findOpenScreen("DocLayer")',
              'screens/harbour/ShopLayer.cpp:6: "DocLayer" is asked of findOpenScreen but no screen registers it '
              'and no pending row names it'),
+            (dock, 'kStall[] = "ShopLayer"', 'kStall[] = "ShopStall"',
+             f'{dock}:36: "ShopStall" is asked of openNamedForResult (through kStall) but no screen registers '
+             'it and no pending row names it'),
         ]
         for path, old, new, expected in cases:
             with self.subTest(new=new):
-                full = os.path.join(self.source, path)
-                with open(full) as f:
-                    original = f.read()
-                self.replace(path, old, new)
-                self.assertEqual(self.check(), (1, expected))
-                with open(full, 'w') as f:
-                    f.write(original)
+                self.assertEqual(self.check_changed(path, old, new), (1, expected))
+
+    def test_every_registered_screen_is_in_its_folders_index(self):
+        index = 'screens/harbour/INDEX.md'
+        cases = [
+            ('- `ShopLayer`: the shop\n', '',
+             'screens/harbour/ShopLayer.cpp:11: "ShopLayer" is registered but screens/harbour/INDEX.md does not '
+             'list it'),
+            ('`ShopLayer`: the shop', '`ShoppeLayer`: the shop',
+             f'{index}:5: "ShoppeLayer" is listed but no screen of screens/harbour registers it\n'
+             'screens/harbour/ShopLayer.cpp:11: "ShopLayer" is registered but screens/harbour/INDEX.md does not '
+             'list it'),
+            ('`DockLayer`: the dock', '`DockLayer` the dock',
+             f'{index}:3: an index line is "- `Name`: what the player sees there"\n'
+             'screens/harbour/DockLayer.cpp:30: "DockLayer" is registered but screens/harbour/INDEX.md does not '
+             'list it'),
+        ]
+        for old, new, expected in cases:
+            with self.subTest(new=new):
+                self.assertEqual(self.check_changed(index, old, new), (1, expected))
 
     def test_a_pending_row_of_a_registered_screen_is_stale(self):
         self.replace('pending.txt', 'RaidLayer raids', 'RaidLayer raids\nShopLayer harbour')
@@ -91,4 +87,4 @@ class CheckScreenNamesTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=sys.argv[:1])
+    main()

@@ -13,6 +13,7 @@
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -47,23 +48,9 @@ protected:
         ScreenTest::TearDown();
     }
 
-    // The replies come in; the frames that pump them pass no time for the heartbeat.
-    static bool settle()
-    {
-        tide::TDScheduler* scheduler = tide::TDDirector::sharedDirector()->getScheduler();
-        GlobalSchedule* heartbeat = GlobalSchedule::sharedGlobalSchedule();
-        if (heartbeat != nullptr) {
-            scheduler->pauseTarget(heartbeat);
-        }
-        const bool settled = road_test::pumpUntil([] {
-            return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
-                   road_test::service()->getPendingCount() == 0;
-        });
-        if (heartbeat != nullptr) {
-            scheduler->resumeTarget(heartbeat);
-        }
-        return settled;
-    }
+    // The replies come in; the frames that deliver them are at dt 0, so no time passes for the
+    // heartbeat.
+    static bool settle() { return tide::test::StandinSession::settle(); }
     // Starts the heartbeat as entering the game does; the frame after it starts its timer.
     static void start(float interval = 300)
     {
@@ -188,9 +175,8 @@ TEST_F(GlobalScheduleTest, ItKeepsQuietInTheExcludedSceneKindsDuringSwitchesAndT
 
 TEST_F(GlobalScheduleTest, AHelloAnsweredWhileTheGuideIsUpAsksNothingMore)
 {
-    sandbox.write(sandbox.root() + "scenario/game.hello.json", R"({"$delay_ms":300,"code":0,"data":{}})");
+    // Sent before the guide comes up; no frame passes, so no reply, until settle.
     start();
-    ASSERT_TRUE(server.waitForLogLines(1).size() >= 1);
     g_scheduleGuideShown = true;
     ASSERT_TRUE(settle());
     EXPECT_EQ((Calls{"rmsg.get_list [0]", "game.hello []"}), calls());

@@ -14,6 +14,7 @@
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/StandinSession.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ protected:
     // Frames of the running scene until the road is idle.
     bool settle()
     {
-        return road_test::pumpUntil([this] {
-            frame();
-            return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
-                   road_test::service()->getPendingCount() == 0;
-        });
+        return tide::test::StandinSession::settle([this] { frame(0); });
     }
     AlertDialog* dialog() { return dynamic_cast<AlertDialog*>(scene->getChildByTag(AlertDialog::kTag)); }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDScheduler.h"
 #include "json/JsonValue.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
@@ -44,7 +45,6 @@ bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pa
 
 bool StandinSession::settle(const std::function<void()>& stepFrame)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     // A frame passes only when a reply waits to be delivered (or when only the release service's
     // own game-time steps are left), so the game time a wait takes does not depend on how fast
     // the server answers. Those frames are not drawn: drawing is most of a screen test's time,
@@ -52,11 +52,11 @@ bool StandinSession::settle(const std::function<void()>& stepFrame)
     tide::extension::TDHttpClient* http = tide::extension::TDHttpClient::sharedHttpClient();
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
     const bool wasSkipped = director != nullptr && director->isDrawingSkipped();
-    bool settled = true;
-    while (http->getPendingCount() != 0 ||
-           GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            settled = false;
+    bool settled = false;
+    for (int poll = 0; poll < kSettlePolls; ++poll) {
+        if (http->getPendingCount() == 0 &&
+            GameService::sharedGameService()->getReleaseService()->getPendingCount() == 0) {
+            settled = true;
             break;
         }
         if (http->getPendingCount() != 0 && http->getReadyCount() == 0) {
@@ -75,6 +75,11 @@ bool StandinSession::settle(const std::function<void()>& stepFrame)
         stepFrame();
     }
     return settled;
+}
+
+bool StandinSession::settle()
+{
+    return settle([] { tide::TDDirector::sharedDirector()->getScheduler()->update(0.0f); });
 }
 
 std::vector<std::string> StandinSession::calls() const
