@@ -175,10 +175,12 @@ std::string formatCountdown(int seconds)
 
 std::string formatDayCountdown(int seconds)
 {
-    // A time that has passed reads as zero, padded as a running one is.
-    seconds = std::max(seconds, 0);
-    std::vector<std::string> values = {std::to_string(seconds / 86400), twoDigits(seconds % 86400 / 3600),
-                                       twoDigits(seconds % 3600 / 60), twoDigits(seconds % 60)};
+    // A time that has passed reads as a bare "0" in every field; a running one is padded.
+    std::vector<std::string> values(4, "0");
+    if (seconds >= 0) {
+        values = {std::to_string(seconds / 86400), twoDigits(seconds % 86400 / 3600), twoDigits(seconds % 3600 / 60),
+                  twoDigits(seconds % 60)};
+    }
     std::string text = lookUpText("@pop_timestring");
     formatPlaceholders(text, values);
     return text;
@@ -186,9 +188,10 @@ std::string formatDayCountdown(int seconds)
 
 std::string formatBossCountdown(int seconds)
 {
-    seconds = std::max(seconds, 0);
-    std::vector<std::string> values = {twoDigits(seconds / 3600), twoDigits(seconds % 3600 / 60),
-                                       twoDigits(seconds % 60)};
+    std::vector<std::string> values(3, "0");
+    if (seconds >= 0) {
+        values = {twoDigits(seconds / 3600), twoDigits(seconds % 3600 / 60), twoDigits(seconds % 60)};
+    }
     std::string text = lookUpText("@friend_boss_7");
     formatPlaceholders(text, values);
     return text;

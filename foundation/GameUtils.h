@@ -55,10 +55,10 @@ void getResFullPath(std::string& path, const std::string& name, const std::strin
 // "HH:MM:SS" with as many hour digits as needed; "00:00:00" for negative values.
 std::string formatCountdown(int seconds);
 // "@pop_timestring" filled with days, hours, minutes and seconds (each but the days two digits);
-// zeros alike for negative values.
+// a negative value fills every field with a bare "0".
 std::string formatDayCountdown(int seconds);
-// "@friend_boss_7" filled with hours, minutes and seconds (two digits each); zeros alike for
-// negative values.
+// "@friend_boss_7" filled with hours, minutes and seconds (two digits each); a negative value
+// fills every field with a bare "0".
 std::string formatBossCountdown(int seconds);
 
 // The kind of an award by its exact type name. (The VIP level that opens a function needs

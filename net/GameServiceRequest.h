@@ -35,6 +35,10 @@ public:
     // Sends so far in the current round: silent resends add one, a retry from a dialog sets 1.
     void setAttemptCount(int count) { m_attemptCount = count; }
     int getAttemptCount() const { return m_attemptCount; }
+    // Sends in all, silent resends and retries from dialogs alike: the attempt a failure is
+    // logged as. The service counts each send.
+    void countSend() { ++m_sendCount; }
+    int getSendCount() const { return m_sendCount; }
 
     // The reply's callback. With keepTargetUnretained the request holds only a weak reference:
     // a target destroyed before the reply is skipped. Otherwise the target is retained until
@@ -58,6 +62,7 @@ public:
 
 private:
     int m_attemptCount = 1;
+    int m_sendCount = 0;
     std::string m_name;
     JsonCore::Array m_params;
     bool m_keepTargetUnretained = false;

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -107,6 +108,7 @@ void ReleaseService::postGameRequest(GameServiceRequest* request)
 {
     LoginState* login = loginState();
     DeviceIdentity* device = deviceIdentity();
+    request->countSend();
 
     auto* http = new TDHttpRequest();
     http->setRequestType(TDHttpRequest::HttpRequestType::kPost);
@@ -168,6 +170,7 @@ void ReleaseService::sendRouterRequest(GameServiceRequest* request)
     http->setTag(request->getName());
     http->setResponseCallback(this, httpresponse_selector(ReleaseService::onHttpResponse));
     addPending(request->getName(), request);
+    request->countSend();
     TDHttpClient::sharedHttpClient()->send(http);
     http->release();
 }
@@ -261,12 +264,14 @@ void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErro
                                         int httpCode, const std::string& message)
 {
     const std::string name = request->getName();
+    // The attempt count goes back to 1 at each retry from a dialog; the log counts every send.
+    const int attempt = std::max(1, request->getSendCount());
     if (kind == RequestErrorKind::kBadReply && !message.empty()) {
         tide::logMessage("GameService: %s failed: its reply is malformed, %s (attempt %d)", name.c_str(),
-                         message.c_str(), request->getAttemptCount());
+                         message.c_str(), attempt);
     } else {
         tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
-                         static_cast<int>(kind), serverCode, httpCode, request->getAttemptCount());
+                         static_cast<int>(kind), serverCode, httpCode, attempt);
     }
 
     if (isResentSilently(name) && request->getAttemptCount() <= 2) {

@@ -1,22 +1,17 @@
 #include "screens/activities/ShareLayer.h"
 
 #include "data/StarPowerTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDLabelTTF.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
-#include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
-#include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/kit/ScreenShare.h"
 #include "shell/kit/TouchPriority.h"
 
 using tide::TDNode;
@@ -110,47 +105,5 @@ void ShareLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlE
 {
     closeNow();
 }
-
-void ShareLayer::requestDayAward()
-{
-    sendRequest("share.day_award", JsonCore::Array(), &ShareLayer::onDayAward);
-}
-
-void ShareLayer::onDayAward(GameServiceResponse* response)
-{
-    // A refusal reads as a share without award.
-    static const auto replies = ReplyTable<ShareLayer>().otherwise(&ShareLayer::showShareOk);
-    if (!replies.accept(response, this)) {
-        return;
-    }
-    const RecordView awards = RecordView(replyData(response))["award_list"];
-    if (awards.size() > 0) {
-        showAwardsTip(JsonCore::Value(awards.asArray()), 0);
-    } else {
-        showShareOk(RefusedReply{response, 0, nullptr});
-    }
-}
-
-void ShareLayer::showShareOk(const RefusedReply& /*reply*/)
-{
-    showTip(lookUpText("@share_ok"));
-}
-
-namespace {
-
-// A completed share asks for the day's award through the open pop-up the share was sent from.
-const ShareAnswerHandler s_dayAward([](int errorCode) {
-    if (errorCode != 0) {
-        return;
-    }
-    auto* open = dynamic_cast<ShareLayer*>(findOpenScreen("ShareLayer"));
-    if (open == nullptr) {
-        tide::logMessage("ShareLayer: a share completed with no share pop-up open; no day award is asked for");
-        return;
-    }
-    open->requestDayAward();
-});
-
-}  // namespace
 
 REGISTER_SCREEN(ShareLayer, nullptr);

@@ -16,7 +16,7 @@
 #include "net/GameService.h"
 #include "foundation/GameSound.h"
 #include "shell/kit/SceneFlowScreens.h"
-#include "shell/kit/ScreenShare.h"
+#include "shell/kit/ShareAwardService.h"
 #include "shell/kit/ShellServiceScreens.h"
 #include "shell/kit/StartupDoors.h"
 #include "shell/startup/BackgroundReminders.h"
@@ -76,7 +76,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();
-    installShareAnswers();
+    installShareAwards();
     tide::TDScene* scene = door<SceneFlowDoor>()->createFirstScene();
     if (scene == nullptr) {
         tide::logMessage("AppDelegate: no first scene to run");

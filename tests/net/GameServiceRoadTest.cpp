@@ -312,6 +312,48 @@ TEST_F(GameServiceRoadTest, RetryFromTheDialogStartsTheSilentResendsAgain)
     EXPECT_EQ(8u, calls().size());
 }
 
+TEST_F(GameServiceRoadTest, EverySendOfAFailedRequestIsLoggedAsTheAttemptItIs)
+{
+    // The attempt count starts again at each retry from a dialog; the log goes on counting.
+    auto attempts = [](tide::test::LogCapture& log, const std::string& name) {
+        std::vector<int> logged;
+        std::istringstream lines(log.text());
+        const std::string failed = "GameService: " + name + " failed";
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.rfind("attempt ");
+            if (line.find(failed) != std::string::npos && at != std::string::npos) {
+                logged.push_back(std::atoi(line.c_str() + at + 8));
+            }
+        }
+        return logged;
+    };
+
+    // A reply that cannot be read, retried twice from its dialog.
+    logIn();
+    scenario("rbuild.up_level", R"([{"code":0},{"data":{}},{"code":0,"data":{"level":4}}])");
+    tide::test::LogCapture log;
+    send("rbuild.up_level");
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 1; }));
+        EXPECT_EQ(text("@connect_error_2"), m_screens.dialogs[0]->text);
+        m_screens.press();
+    }
+    ASSERT_TRUE(pumpUntil([this] { return m_receiver->names.size() == 1; }));
+    EXPECT_EQ((std::vector<int>{1, 2}), attempts(log, "rbuild.up_level"));
+    EXPECT_TRUE(log.contains("GameService: rbuild.up_level failed (kind 1, server code 0, HTTP 0, attempt 2)"))
+        << log.text();
+
+    // A login call's silent resends count too, and go on counting after the retry.
+    loginState()->accountLoaded = false;
+    scenario("account.load", R"({"$fail":"drop"})");
+    tide::test::LogCapture loginLog;
+    send("account.load");
+    ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 1; }));
+    m_screens.press();
+    ASSERT_TRUE(pumpUntil([this] { return m_screens.dialogs.size() == 1; }));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), attempts(loginLog, "account.load"));
+}
+
 TEST_F(GameServiceRoadTest, PollsAreDroppedSilentlyAndALoadStepWaitingForOneStillHearsOfIt)
 {
     logIn();

@@ -268,5 +268,60 @@ TEST(TDImageCodecsPngTest, FilesWithAnythingAmissAreRefusedOrTakenAsLibpngAloneD
         true);
 }
 
+TEST(TDImageCodecsPngTest, AChunkClaimingMoreThanTheDataHoldsIsRefusedBeforeTheSinkHearsOfThePicture)
+{
+    // A 1 x 1 header, then a chunk header claiming 2 GiB and nothing after it: libpng would
+    // allocate and clear the claimed length of each of these kinds before reading a byte.
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    const std::string start = signature + headerChunk(1, 1, PNG_COLOR_TYPE_RGB_ALPHA);
+    const std::string kinds[] = {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "IDAT"};
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::string png = start;
+        appendBigEndian(&png, 0x7FFFFFFF);
+        png += kind;
+        ASSERT_EQ(41u, png.size());
+        for (const Decoder& decoder : {Decoder(decodePlatformImage), Decoder(decodePNGWithLibpng)}) {
+            const Outcome outcome = decodeWith(decoder, png, 1000, false);
+            EXPECT_FALSE(outcome.decoded);
+            EXPECT_EQ("", outcome.notes) << "the sink never heard of the picture";
+            EXPECT_EQ("Tide: PNG image cannot be decoded: the " + kind +
+                          " chunk at byte 33 claims 2147483647 bytes, past the end of the data\n",
+                      outcome.log);
+        }
+    }
+
+    // The claim is held against what follows it up to IEND, the chunk's checksum included.
+    const std::string grey = test::greyPNG(3, 2, 200);
+    const std::string afterHeader = grey.substr(33);
+    std::string checksumCut = start;
+    appendBigEndian(&checksumCut, 2);
+    checksumCut += "tEXtk";
+    std::string pastTheEnd = grey;
+    appendBigEndian(&pastTheEnd, 0x7FFFFFFF);
+    pastTheEnd += "tEXt";
+    {
+        const Outcome outcome = decodeWith(decodePlatformImage, checksumCut + std::string(1, '\0'), 1000, false);
+        EXPECT_FALSE(outcome.decoded);
+        EXPECT_NE(std::string::npos, outcome.log.find("the tEXt chunk at byte 33 claims 2 bytes")) << outcome.log;
+    }
+    const Outcome plain = decodeWith(decodePlatformImage, grey, 1000, false);
+    ASSERT_TRUE(plain.decoded) << plain.log;
+    const Outcome trailing = decodeWith(decodePlatformImage, pastTheEnd, 1000, false);
+    EXPECT_TRUE(trailing.decoded) << "nothing after IEND is read: " << trailing.log;
+
+    // Texts, a colour profile and a suggested palette that fit are stepped over: the pixels are
+    // those of the picture without them.
+    const std::string texts = chunk("tEXt", std::string("Title\0harbour", 13)) +
+                              chunk("zTXt", std::string("Note\0\0", 6) + zlibOf(std::string(5000, 'x'))) +
+                              chunk("iTXt", std::string("Note\0\0\0\0\0words", 14)) +
+                              chunk("iCCP", std::string("p\0\0", 3) + zlibOf(std::string(3000, '\x01'))) +
+                              chunk("sPLT", std::string("s\0\x08\x01\x02\x03\x04\0\x01", 9));
+    const Outcome withTexts = decodeWith(decodePlatformImage, grey.substr(0, 33) + texts + afterHeader, 1000, false);
+    EXPECT_TRUE(withTexts.decoded) << withTexts.log;
+    EXPECT_EQ(plain.pixels, withTexts.pixels);
+    EXPECT_EQ("", withTexts.log);
+}
+
 }  // namespace
 }  // namespace tide

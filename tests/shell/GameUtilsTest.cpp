@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "engine/base/TDTime.h"
 #include "foundation/DownloadedFiles.h"
@@ -127,12 +128,18 @@ TEST(GameUtilsTest, CountdownsFormatHoursMinutesAndSeconds)
         EXPECT_EQ(expected, formatCountdown(seconds)) << seconds;
     }
 
+    // Running values are padded; a passed time fills every field with a bare "0".
     setTexts({{"@pop_timestring", "{0}d {1}:{2}:{3}"}, {"@friend_boss_7", "{0}h{1}m{2}s"}});
-    EXPECT_EQ("1d 01:01:01", formatDayCountdown(90061));
-    EXPECT_EQ("0d 00:00:00", formatDayCountdown(0));
-    EXPECT_EQ("0d 00:00:00", formatDayCountdown(-3)) << "a passed time is padded as a running one";
-    EXPECT_EQ("25h01m01s", formatBossCountdown(90061));
-    EXPECT_EQ("00h00m00s", formatBossCountdown(-1));
+    const std::tuple<int, const char*, const char*> texts[] = {
+        {90061, "1d 01:01:01", "25h01m01s"},
+        {0, "0d 00:00:00", "00h00m00s"},
+        {-3, "0d 0:0:0", "0h0m0s"},
+    };
+    for (const auto& [seconds, day, boss] : texts) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(day, formatDayCountdown(seconds));
+        EXPECT_EQ(boss, formatBossCountdown(seconds));
+    }
 
     setTexts({});
     EXPECT_EQ("", formatDayCountdown(90061));

@@ -70,7 +70,7 @@ protected:
         listener->release();
     }
 
-    static constexpr char kBadReplyText[] = "The server did not answer in time.";
+    static constexpr char kBadReplyText[] = "The server's answer could not be read. Please try again.";
 };
 
 TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABadReply)

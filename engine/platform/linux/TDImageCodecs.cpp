@@ -97,6 +97,11 @@ int bandFrom(const TDImageBandSink& sink, int firstRow, int height)
 
 // Chunks longer than this leave the file to libpng, whose own limits then apply.
 constexpr uint32_t kPlainChunkMost = 1u << 22;
+// libpng's own limits: the most it allocates for one chunk (a text inflated included; longer
+// chunks are refused), and how many text, palette and unknown chunks it keeps (later ones are
+// skipped). A game picture has none of them, or a few short ones.
+constexpr png_alloc_size_t kMostChunkAllocation = 1u << 22;
+constexpr png_uint_32 kMostAncillaryChunks = 32;
 // Compressed data goes to zlib through a buffer of this size: few calls, each of which copies
 // at most the 32K window of its output, and a buffer the allocator keeps at hand.
 constexpr size_t kInflateInput = 64 * 1024;
@@ -432,11 +437,41 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// libpng allocates and clears the length a text, palette or calibration chunk claims before it
+// reads a byte of it: a file of a few bytes claiming 2 GiB cost seconds and gigabytes before the
+// data ran out. Such a file is refused while the chunks are walked here, up to IEND, so that no
+// chunk libpng sees is longer than what follows it. Writes the reason and returns false then.
+bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, size_t reasonSize)
+{
+    for (size_t at = 8; length >= at && length - at >= 8;) {
+        const uint32_t size = bigEndian32(data + at);
+        const unsigned char* name = data + at + 4;
+        if (length - at - 8 < size || length - at - 8 - size < 4) {
+            char shown[5] = "????";
+            if (isChunkName(name)) {
+                memcpy(shown, name, 4);
+            }
+            snprintf(reason, reasonSize, "the %s chunk at byte %zu claims %u bytes, past the end of the data", shown,
+                     at, size);
+            return false;
+        }
+        if (memcmp(name, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + static_cast<size_t>(size);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     PngState state{data, length, 0, nullptr, ""};
+    if (!chunksFitTheData(data, length, state.message, sizeof(state.message))) {
+        logMessage("PNG image cannot be decoded: %s", state.message);
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -455,6 +490,12 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
     }
     png_set_read_fn(png, &state, pngRead);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMostChunkAllocation);
+    png_set_chunk_cache_max(png, kMostAncillaryChunks);
+    // Texts, profiles and palettes suggested for other screens change no pixel of ours; read,
+    // each could cost an allocation of its length and an inflate, so they are only stepped over.
+    static const png_byte kUnread[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0pCAL\0sCAL\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnread, 8);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

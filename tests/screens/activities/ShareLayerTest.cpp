@@ -1,6 +1,6 @@
 // The daily share: the targets in key order with their pictures and names, a short list that is
-// not dragged, every target sharing the one picture, and the day's award asked for only after a
-// completed share, its reply shown as award lines or the thanks.
+// not dragged, every target sharing the one picture, and the day's award asked for after each
+// completed share, even one the messaging app reports once the pop-up has gone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +15,8 @@
 #include "screens/activities/ShareLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
-#include "shell/kit/ScreenShare.h"
+#include "shell/kit/ShareAwardService.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
-#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -94,58 +93,44 @@ TEST_F(ShareLayerTest, TargetsInKeyOrderAndAShortListIsNotDragged)
     EXPECT_EQ("@share_card", textAt(targetRows(share).at(0), {0, 0, 2}));
 }
 
-TEST_F(ShareLayerTest, EveryTargetSharesThePictureAndACompletedShareAsksForTheAward)
+TEST_F(ShareLayerTest, EveryTargetSharesThePictureAndEachCompletedShareAsksForTheAward)
+{
+    startServer({{"share.day_award", "{'code':0,'data':{'error':0,'award_list':[]}}"}});
+    installShareAwards();
+    ShareLayer* share = openShare();
+    const std::size_t before = outboxSize();
+    seconds(1.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(Texts{}, calls()) << "the pop-up itself asks for nothing";
+
+    for (const char* target : {"OnClickMenuItem#2", "OnClickMenuItem#1", "OnClickMenuItem#3"}) {
+        press(target);
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_EQ(before + 3, outboxSize()) << "one share request a target";
+    EXPECT_EQ((Texts{"share.day_award[]", "share.day_award[]", "share.day_award[]"}), calls());
+    EXPECT_EQ(0u, share->pendingReplyCount()) << "the service owns the requests, not the pop-up";
+}
+
+TEST_F(ShareLayerTest, AShareCompletingAfterThePopupHasClosedStillPays)
 {
     startServer({{"share.day_award",
-                  "[{'code':0,'data':{'error':0,'award_list':[{'type':'gold','key':'gold','num':50},"
-                  "{'type':'copper','key':'copper','num':5000}]}},"
-                  "{'code':0,'data':{'error':0,'award_list':[]}},"
-                  "{'code':0,'data':{'error':7}}]"}});
-    installShareAnswers();
-    openShare();
-    const std::size_t before = outboxSize();
+                  "{'code':0,'data':{'error':0,'award_list':[{'type':'gold','key':'gold','num':50},"
+                  "{'type':'copper','key':'copper','num':5000}]}}"}});
+    installShareAwards();
+    ASSERT_NE(nullptr, openShare());
+    press("CloseBtn");
+    seconds(0.5f);
+    ASSERT_EQ(nullptr, findOpenScreen("ShareLayer"));
 
-    press("OnClickMenuItem#2");
+    // The messaging app answers once the player is back on the screen below.
+    ShareAwardService::sharedShareAwardService()->onShareResponse(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"share.day_award[]"}, calls());
     const std::string awards = tip();
     EXPECT_NE(std::string::npos, awards.find("50")) << awards;
     EXPECT_NE(std::string::npos, awards.find("5000")) << awards;
     EXPECT_EQ(std::string::npos, awards.find("Thanks!")) << awards;
-    seconds(3.0f);
-
-    press("OnClickMenuItem#1");
-    ASSERT_TRUE(settle());
-    EXPECT_EQ("Thanks!", tip()) << "an empty award list";
-    seconds(3.0f);
-
-    press("OnClickMenuItem#3");
-    ASSERT_TRUE(settle());
-    EXPECT_EQ("Thanks!", tip()) << "a refusal reads as a share without award";
-    EXPECT_EQ(3u, calls().size());
-    EXPECT_EQ(before + 3, outboxSize()) << "one share request a target";
-}
-
-TEST_F(ShareLayerTest, OnlyACompletedShareFromTheOpenPopupAsksForTheAward)
-{
-    startServer({{"share.day_award", "{'code':0,'data':{'error':0,'award_list':[]}}"}});
-    {
-        // No pop-up open: nothing to ask through, and it says so.
-        tide::test::LogCapture log;
-        hearShareAnswer(0);
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(Texts{}, calls());
-        EXPECT_TRUE(log.contains("a share completed with no share pop-up open")) << log.text();
-    }
-    ASSERT_NE(nullptr, openShare());
-    for (int code : {-1, 1, 2}) {
-        hearShareAnswer(code);
-    }
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(Texts{}, calls());
-    hearShareAnswer(0);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(Texts{"share.day_award[]"}, calls());
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(PlayerInfoLayerTest, SummonSlotsFollowTheClock)
 
     // The wait ends, but slot_3's one free summon is used: it waits on; another free comes.
     seconds(3.0f);
-    EXPECT_EQ("0d 00:00:00", textAt(summonSlot(2), {4, 0})) << "the day countdown's zero, padded";
+    EXPECT_EQ("0d 0:0:0", textAt(summonSlot(2), {4, 0})) << "a passed wait: the day countdown's bare zeros";
     record().freeSlotInfo["slot_3"] = json("{'free':2,'num':1,'cd':0}");
     seconds(1.0f);
     EXPECT_TRUE(visibleAt(summonSlot(2), {3}));
