@@ -611,8 +611,9 @@ const bool replyRatesDeclared = [] {
                                     "MB");
         }
         harbour::bench::addRate("whole reply" + label, "BM_ReplyWhole" + suffix, megabytes, "MB", kBudgetSecondsPerMB);
-        harbour::bench::addBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,
-                                  kBudgetSecondsPerMB * megabytes);
+        // A fresh process each run: judged on the median.
+        harbour::bench::addMedianBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,
+                                        kBudgetSecondsPerMB * megabytes);
     }
     return true;
 }();
