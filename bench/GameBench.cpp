@@ -16,8 +16,9 @@
 //   program (and its GL driver's threads) held to one processor that a process spinning
 //   without end shares with it, as a player's machine busy with something else would. The
 //   stand-in server, another machine for the game, is left free. Beside it the GL driver's
-//   own start alone (its display, context and first cleared frame) on that core, the part
-//   of the start that is not the game's.
+//   own start alone on that core, in a child of this program with bare GL: its display,
+//   context and a cleared frame, then its shader compiler's first program and its code
+//   generator's first draw, one textured quad: the part of the start that is not the game's.
 // - Memory after the tour: the tour (tests/fixtures/taps/tour.taps, or the script that
 //   HARBOUR_TOUR names) played once, and its body (everything after its first picture in the
 //   city) played twice. The script is given a last picture and then frames without end, so
@@ -46,6 +47,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchFolders.h"
@@ -422,8 +424,57 @@ BENCHMARK(BM_LoginFirstFrameOneBusyCore)->Unit(benchmark::kMillisecond)->UseManu
 const char* const kDriverStartVariable = "HARBOUR_DRIVER_START_CHILD";
 const char* const kDriverStartMark = "driver start:";
 
-// In the child: the game's headless surface made and one frame cleared and finished, timed
-// from before the driver is loaded.
+// What every start of the game asks of the driver before its first frame, written here with
+// bare GL: one textured, tinted quad, as a sprite draws it (the driver's shader compiler comes up
+// for the first program, and its code generator for the first draw).
+const char* const kFirstVertexShader =
+    "uniform mat4 u_matrix; attribute vec4 a_position; attribute vec2 a_texCoord; attribute vec4 a_color;\n"
+    "varying lowp vec4 v_color; varying mediump vec2 v_texCoord;\n"
+    "void main() { gl_Position = u_matrix * a_position; v_color = a_color; v_texCoord = a_texCoord; }\n";
+const char* const kFirstFragmentShader =
+    "precision lowp float; varying vec4 v_color; varying vec2 v_texCoord; uniform sampler2D u_texture;\n"
+    "void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }\n";
+
+void drawFirstQuad()
+{
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, kFirstVertexShader},
+                                       std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, kFirstFragmentShader}}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_texCoord");
+    glBindAttribLocation(program, 2, "a_color");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_matrix"), 1, GL_FALSE, identity);
+    const GLubyte texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    const GLfloat positions[8] = {-0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+    const GLfloat coordinates[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+    const GLubyte colours[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// In the child: the game's headless surface made and one frame cleared, then the first quad
+// drawn and finished, each timed from before the driver is loaded.
 void BM_DriverStartChild(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -435,8 +486,11 @@ void BM_DriverStartChild(benchmark::State& state)
         }
         glClear(GL_COLOR_BUFFER_BIT);
         glFinish();
+        const double surfaceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        drawFirstQuad();
+        glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s %.6f\n", kDriverStartMark, seconds);
+        std::printf("%s %.6f %.6f\n", kDriverStartMark, surfaceSeconds, seconds);
         std::fflush(stdout);
     }
 }
@@ -448,14 +502,19 @@ const bool driverStartChildRegistered = [] {
     return true;
 }();
 
-// Starts this program as the driver-start child on the core and reads its figure (-1 when it
-// failed).
-double driverStartInChild(int core)
+struct DriverStart {
+    double surfaceSeconds = -1;  // display, context and surface, a frame cleared
+    double seconds = -1;         // ... and the first textured quad drawn (-1 when it failed)
+};
+
+// Starts this program as the driver-start child on the core and reads its figures.
+DriverStart driverStartInChild(int core)
 {
+    DriverStart figures;
     std::string self(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length <= 0) {
-        return -1;
+        return figures;
     }
     self.resize(static_cast<size_t>(length));
     std::vector<std::string> words = {self, "--benchmark_filter=^BM_DriverStartChild/", "--harbour_runs=1",
@@ -474,7 +533,7 @@ double driverStartInChild(int core)
     environment.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) {
-        return -1;
+        return figures;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -499,10 +558,14 @@ double driverStartInChild(int core)
     close(out[0]);
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
+        return figures;
     }
     const size_t mark = output.find(kDriverStartMark);
-    return mark == std::string::npos ? -1 : std::atof(output.c_str() + mark + std::strlen(kDriverStartMark));
+    if (mark == std::string::npos || std::sscanf(output.c_str() + mark + std::strlen(kDriverStartMark), "%lf %lf",
+                                                 &figures.surfaceSeconds, &figures.seconds) != 2) {
+        figures.seconds = -1;
+    }
+    return figures;
 }
 
 void BM_GLDriverStartOneBusyCore(benchmark::State& state)
@@ -513,17 +576,20 @@ void BM_GLDriverStartOneBusyCore(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        double seconds = -1;
+        DriverStart figures;
         {
             const BusyCore busy(core);
-            seconds = busy.running() ? driverStartInChild(core) : -1;
+            if (busy.running()) {
+                figures = driverStartInChild(core);
+            }
         }
-        if (seconds < 0) {
+        if (figures.seconds < 0) {
             state.SkipWithError("the driver's start could not be timed in a child");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(figures.seconds);
         state.counters["core"] = core;
+        state.counters["surface_s"] = figures.surfaceSeconds;
     }
 }
 BENCHMARK(BM_GLDriverStartOneBusyCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -651,8 +717,10 @@ BENCHMARK(BM_TourMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 // A program started afresh each run: judged on the median, as a player meets it.
 HARBOUR_BENCH_MEDIAN_BUDGET("cold start to the login screen's first frame, against 1 s", "BM_ColdStartToLogin", 1.0);
 HARBOUR_BENCH_MEDIAN_BUDGET("login first frame, one busy core", "BM_LoginFirstFrameOneBusyCore", 1.0);
-HARBOUR_BENCH_MEDIAN_BUDGET("... the GL driver's own start alone on that core (not the game's), against the same 1 s",
-                            "BM_GLDriverStartOneBusyCore", 1.0);
+HARBOUR_BENCH_MEDIAN_BUDGET(
+    "... the GL driver's own start alone on that core (its surface, then its compiler's and code generator's first "
+    "textured quad; not the game's), against the same 1 s",
+    "BM_GLDriverStartOneBusyCore", 1.0);
 HARBOUR_BENCH_MEDIAN_BUDGET("cold start to the city as the returning player, against 7.3 s (2.5 s and the stages)",
                             "BM_ColdStartToCity", 2.5 + kTableStagesSeconds);
 HARBOUR_BENCH_MEDIAN_COUNTER_BUDGET(
