@@ -7,8 +7,6 @@
 // which is what a player meets on a busy machine. The counters beside a budget are the judged
 // run's own.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,8 +19,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
-
-extern char** environ;
+#include "bench/ChildProcess.h"
 
 namespace harbour::bench {
 
@@ -373,42 +370,13 @@ bool runInChild(const std::vector<std::string>& names, Samples& samples)
     if (words.empty()) {
         return false;
     }
-    words[0] = "/proc/self/exe";
+    words[0] = ownProgram();
     words.push_back("--benchmark_color=false");
     for (const std::string& name : names) {
         words.push_back(std::string(kRoundOption) + exactFilter(name));
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     std::string output;
-    if (spawned == 0) {
-        char buffer[4096];
-        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
-            output.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return false;
-    }
-    return readRoundLines(output, samples) == static_cast<int>(names.size());
+    return runChild(words, {}, output) && readRoundLines(output, samples) == static_cast<int>(names.size());
 }
 
 // Each benchmark a ratio, a budget or a rate names and the first run found: ours and the

@@ -30,7 +30,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -52,6 +51,7 @@
 
 #include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
+#include "bench/ChildProcess.h"
 #include "engine/platform/linux/TDHeadlessEGLSurface.h"
 #include "json/JsonValue.h"
 #include "tests/support/RoadScenario.h"
@@ -178,35 +178,6 @@ private:
     pid_t m_pid = -1;
 };
 
-// Holds this thread to one processor while it lives (a child spawned meanwhile inherits
-// that), then gives it back what it was allowed before.
-class PinnedThread {
-public:
-    explicit PinnedThread(int core)
-    {
-        if (core < 0) {
-            return;
-        }
-        m_pinned = pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before) == 0;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        m_pinned = m_pinned && pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-    }
-    ~PinnedThread()
-    {
-        if (m_pinned) {
-            pthread_setaffinity_np(pthread_self(), sizeof m_before, &m_before);
-        }
-    }
-    PinnedThread(const PinnedThread&) = delete;
-    PinnedThread& operator=(const PinnedThread&) = delete;
-
-private:
-    cpu_set_t m_before{};
-    bool m_pinned = false;
-};
-
 // The resident pages of the software GL renderer's own libraries (its shader compiler and its
 // driver), in megabytes: code a hardware driver would not load, shared with every other
 // process that draws through it.
@@ -293,7 +264,7 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     const auto start = std::chrono::steady_clock::now();
     int spawned = 0;
     {
-        const PinnedThread pinned(core);
+        const harbour::bench::PinnedThread pinned(core);
         spawned = posix_spawn(&pid, HARBOUR_PROGRAM, &actions, nullptr, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -511,53 +482,10 @@ struct DriverStart {
 DriverStart driverStartInChild(int core)
 {
     DriverStart figures;
-    std::string self(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (length <= 0) {
-        return figures;
-    }
-    self.resize(static_cast<size_t>(length));
-    std::vector<std::string> words = {self, "--benchmark_filter=^BM_DriverStartChild/", "--harbour_runs=1",
-                                      "--benchmark_color=false"};
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::string variable = std::string(kDriverStartVariable) + "=1";
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.push_back(*entry);
-    }
-    environment.push_back(variable.data());
-    environment.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) {
-        return figures;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    pid_t pid = -1;
-    int spawned = 0;
-    {
-        const PinnedThread pinned(core);
-        spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environment.data());
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     std::string output;
-    if (spawned == 0) {
-        char buffer[4096];
-        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
-            output.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!harbour::bench::runChild({harbour::bench::ownProgram(), "--benchmark_filter=^BM_DriverStartChild/",
+                                   "--harbour_runs=1", "--benchmark_color=false"},
+                                  {std::string(kDriverStartVariable) + "=1"}, output, core)) {
         return figures;
     }
     const size_t mark = output.find(kDriverStartMark);
