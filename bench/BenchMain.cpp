@@ -1,12 +1,16 @@
 // The main of every benchmark program. It runs the benchmarks once as usual, printing the
 // table; then it runs each benchmark that a ratio, a budget or a rate names again, in rounds
-// that alternate between ours and the peer, and prints each ratio of their best times and
-// each budget and rate line from the best wall-clock time. Another process slowing the
-// machine now and then lengthens some runs of one side, but not the best run of either.
+// that alternate between ours and the peer, and prints each ratio, budget and rate line with
+// the best, the median and the first of the runs, saying which one the line is judged on.
+// The best run of a steady piece of work (a frame, a parse) is what it costs without another
+// process in the way; a cold start or any other first or fresh figure is judged on the median,
+// which is what a player meets on a busy machine. The counters beside a budget are the judged
+// run's own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/ChildProcess.h"
 
 namespace harbour::bench {
 
@@ -23,11 +28,28 @@ namespace {
 // Runs of each named benchmark in all: the usual one and the alternating rounds after it.
 constexpr int kDefaultRuns = 5;
 
+// Which of a benchmark's runs a figure is taken from.
+enum class Judged { Best, Median, Mean };
+
+const char* judgedName(Judged judged)
+{
+    switch (judged) {
+        case Judged::Best:
+            return "best";
+        case Judged::Median:
+            return "median";
+        case Judged::Mean:
+            return "mean";
+    }
+    return "best";
+}
+
 struct Ratio {
     std::string label;
     std::string ours;
     std::string peer;
     bool wall = false;
+    Judged judged = Judged::Best;  // Median: the middle of the alternating rounds' ratios
 };
 
 std::vector<Ratio>& ratios()
@@ -40,7 +62,7 @@ struct Budget {
     std::string label;
     std::string ours;
     double seconds;
-    bool mean = false;  // the mean of the runs' wall-clock times rather than the best
+    Judged judged = Judged::Best;
 };
 
 std::vector<Budget>& budgets()
@@ -55,6 +77,7 @@ struct CounterBudget {
     std::string counter;
     double limit;
     std::string unitName;
+    Judged judged = Judged::Best;  // Best: the lowest count
 };
 
 std::vector<CounterBudget>& counterBudgets()
@@ -77,83 +100,148 @@ std::vector<Rate>& rates()
     return list;
 }
 
-// The best times of one benchmark over all its runs, in seconds per iteration.
-struct Best {
+// One run of a benchmark: its times in seconds per iteration and what it counted.
+struct RunFigures {
     double cpuSeconds = 0;
     double realSeconds = 0;
-    double realSecondsSum = 0;  // over all the runs, for a mean
-    int runs = 0;
-    std::string fullName;                    // as the library names it, with its settings (for the filter)
-    std::map<std::string, double> counters;  // the lowest value of each over the runs
+    std::map<std::string, double> counters;
 };
 
-// Keeps each benchmark's best times under its plain name (function and arguments) and under
-// its full name (with settings such as the minimum time), so either may be declared.
+// Every run of one benchmark, in the order they ran: the usual one first, then the alternating
+// rounds'.
+struct Runs {
+    std::vector<RunFigures> list;
+    std::string fullName;  // as the library names it, with its settings (for the filter)
+
+    int count() const { return static_cast<int>(list.size()); }
+    static double seconds(const RunFigures& run, bool wall) { return wall ? run.realSeconds : run.cpuSeconds; }
+
+    // The run of the least time.
+    const RunFigures& best(bool wall) const
+    {
+        return *std::min_element(list.begin(), list.end(), [wall](const RunFigures& a, const RunFigures& b) {
+            return seconds(a, wall) < seconds(b, wall);
+        });
+    }
+    // The middle run by time (of an even count the lower of the two middle ones), so that its
+    // counters are of a run that happened.
+    const RunFigures& median(bool wall) const
+    {
+        std::vector<const RunFigures*> sorted;
+        for (const RunFigures& run : list) {
+            sorted.push_back(&run);
+        }
+        std::sort(sorted.begin(), sorted.end(),
+                  [wall](const RunFigures* a, const RunFigures* b) { return seconds(*a, wall) < seconds(*b, wall); });
+        return *sorted[(sorted.size() - 1) / 2];
+    }
+    const RunFigures& first() const { return list.front(); }
+    double meanSeconds(bool wall) const
+    {
+        double sum = 0;
+        for (const RunFigures& run : list) {
+            sum += seconds(run, wall);
+        }
+        return sum / static_cast<double>(list.size());
+    }
+    // The judged run's time (the mean of them all for Mean).
+    double judgedSeconds(Judged judged, bool wall) const
+    {
+        switch (judged) {
+            case Judged::Best:
+                return seconds(best(wall), wall);
+            case Judged::Median:
+                return seconds(median(wall), wall);
+            case Judged::Mean:
+                return meanSeconds(wall);
+        }
+        return 0;
+    }
+    // The run whose counters stand beside a judged time: the mean has none of its own, so the
+    // median run's.
+    const RunFigures& judgedRun(Judged judged, bool wall) const
+    {
+        return judged == Judged::Best ? best(wall) : median(wall);
+    }
+};
+
+// The middle of the values (of an even count the lower of the two middle ones).
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
+}
+
+// Keeps each benchmark's runs under its plain name (function and arguments) and under its full
+// name (with settings such as the minimum time), so either may be declared.
 class Samples {
 public:
     void add(const benchmark::BenchmarkReporter::Run& run)
     {
+        std::string plain;
+        std::string full;
+        RunFigures figures;
+        if (figuresOf(run, plain, full, figures)) {
+            record(plain, full, figures);
+        }
+    }
+
+    // A run under its plain name, and under its full name where that differs.
+    void record(const std::string& plain, const std::string& full, const RunFigures& figures)
+    {
+        keep(plain, full, figures);
+        if (full != plain) {
+            keep(full, full, figures);
+        }
+    }
+
+    // False for a run that is not one: failed, or an aggregate other than the median.
+    static bool figuresOf(const benchmark::BenchmarkReporter::Run& run, std::string& plain, std::string& full,
+                          RunFigures& figures)
+    {
         if (run.error_occurred || run.iterations <= 0) {
-            return;
+            return false;
         }
         // With repetitions reported only as aggregates, the median stands for one run.
         const bool isRun = run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration;
         const bool isMedian =
             run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && run.aggregate_name == "median";
         if (!isRun && !isMedian) {
-            return;
+            return false;
         }
         const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-        const double cpu = run.GetAdjustedCPUTime() / unit;
-        const double real = run.GetAdjustedRealTime() / unit;
-        std::string plain = run.run_name.function_name;
+        figures.cpuSeconds = run.GetAdjustedCPUTime() / unit;
+        figures.realSeconds = run.GetAdjustedRealTime() / unit;
+        for (const auto& [name, counter] : run.counters) {
+            figures.counters[name] = counter.value;
+        }
+        plain = run.run_name.function_name;
         if (!run.run_name.args.empty()) {
             plain += "/" + run.run_name.args;
         }
-        std::string full = run.benchmark_name();
+        full = run.benchmark_name();
         if (isMedian) {
             // An aggregate's name ends in "_median"; the filter needs the name without it.
             full = run.run_name.str();
         }
-        std::map<std::string, double> counters;
-        for (const auto& [name, counter] : run.counters) {
-            counters[name] = counter.value;
-        }
-        record(plain, full, cpu, real, counters);
-        if (full != plain) {
-            record(full, full, cpu, real, counters);
-        }
+        return true;
     }
 
-    const Best* find(const std::string& name) const
+    const Runs* find(const std::string& name) const
     {
-        auto found = m_best.find(name);
-        return found == m_best.end() ? nullptr : &found->second;
+        auto found = m_runs.find(name);
+        return found == m_runs.end() ? nullptr : &found->second;
     }
 
 private:
-    void record(const std::string& key, const std::string& full, double cpu, double real,
-                const std::map<std::string, double>& counters)
+    void keep(const std::string& key, const std::string& full, const RunFigures& figures)
     {
-        Best& best = m_best[key];
-        for (const auto& [name, value] : counters) {
-            auto kept = best.counters.find(name);
-            if (kept == best.counters.end() || value < kept->second) {
-                best.counters[name] = value;
-            }
-        }
-        if (best.runs == 0 || cpu < best.cpuSeconds) {
-            best.cpuSeconds = cpu;
-        }
-        if (best.runs == 0 || real < best.realSeconds) {
-            best.realSeconds = real;
-        }
-        best.realSecondsSum += real;
-        ++best.runs;
-        best.fullName = full;
+        Runs& runs = m_runs[key];
+        runs.list.push_back(figures);
+        runs.fullName = full;
     }
 
-    std::map<std::string, Best> m_best;
+    std::map<std::string, Runs> m_runs;
 };
 
 // The table as usual, with every run kept.
@@ -202,16 +290,116 @@ std::string exactFilter(const std::string& name)
     return filter;
 }
 
+// "--harbour_round=FILTER", given only to a round's child: run the benchmarks the filter
+// matches (one option each, in their order) and print each run for the parent.
+const char kRoundOption[] = "--harbour_round=";
+
+// The line a round's child prints for each run, which its parent reads: the mark, the plain
+// and the full name, the processor and the wall-clock seconds, then each counter's name and
+// value, all separated by tabs.
+const char kRoundLine[] = "harbour-round";
+
+// A round's child: each run as a line for the parent, nothing else.
+class RoundChildReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context& /*context*/) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            std::string plain;
+            std::string full;
+            RunFigures figures;
+            if (!Samples::figuresOf(run, plain, full, figures)) {
+                continue;
+            }
+            printf("%s\t%s\t%s\t%.9e\t%.9e", kRoundLine, plain.c_str(), full.c_str(), figures.cpuSeconds,
+                   figures.realSeconds);
+            for (const auto& [name, value] : figures.counters) {
+                printf("\t%s\t%.9e", name.c_str(), value);
+            }
+            printf("\n");
+        }
+        fflush(stdout);
+    }
+};
+
+// Reads a round child's lines into the samples; the number of runs read.
+int readRoundLines(const std::string& output, Samples& samples)
+{
+    int read = 0;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) {
+            end = output.size();
+        }
+        std::vector<std::string> fields;
+        for (size_t field = start; field <= end;) {
+            const size_t tab = std::min(output.find('\t', field), end);
+            fields.push_back(output.substr(field, tab - field));
+            field = tab + 1;
+        }
+        start = end + 1;
+        if (fields.size() < 5 || fields[0] != kRoundLine || fields.size() % 2 == 0) {
+            continue;
+        }
+        RunFigures figures;
+        figures.cpuSeconds = std::atof(fields[3].c_str());
+        figures.realSeconds = std::atof(fields[4].c_str());
+        for (size_t i = 5; i + 1 < fields.size(); i += 2) {
+            figures.counters[fields[i]] = std::atof(fields[i + 1].c_str());
+        }
+        samples.record(fields[1], fields[2], figures);
+        ++read;
+    }
+    return read;
+}
+
+// The arguments the program was started with (less the ones it takes itself), for a child.
+std::vector<std::string>& programArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// Runs the benchmarks of those full names, in that order, in a fresh process of this program
+// (with an address layout of its own) and keeps their runs; false when it failed.
+bool runInChild(const std::vector<std::string>& names, Samples& samples)
+{
+    std::vector<std::string> words = programArguments();
+    if (words.empty()) {
+        return false;
+    }
+    words[0] = ownProgram();
+    words.push_back("--benchmark_color=false");
+    for (const std::string& name : names) {
+        words.push_back(std::string(kRoundOption) + exactFilter(name));
+    }
+    std::string output;
+    return runChild(words, {}, output) && readRoundLines(output, samples) == static_cast<int>(names.size());
+}
+
 // Each benchmark a ratio, a budget or a rate names and the first run found: ours and the
-// peer of each ratio next to each other, then the budgets' and the rates' benchmarks.
-std::vector<std::string> namedBenchmarks(const Samples& samples)
+// peer of each ratio next to each other, then the budgets' and the rates' benchmarks. The two
+// sides of a ratio judged on its median go to `fresh` instead, a pair a ratio, and every other
+// mention of them too: their rounds each run in a process of their own.
+std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std::vector<std::string>>& fresh)
 {
     std::vector<std::string> names;
     std::set<std::string> seen;
+    for (const Ratio& ratio : ratios()) {
+        const Runs* ours = samples.find(ratio.ours);
+        const Runs* peer = samples.find(ratio.peer);
+        if (ratio.judged == Judged::Median && ours != nullptr && peer != nullptr) {
+            seen.insert(ours->fullName);
+            seen.insert(peer->fullName);
+            fresh.push_back({ours->fullName, peer->fullName});
+        }
+    }
     auto add = [&](const std::string& declared) {
-        const Best* best = samples.find(declared);
-        if (best != nullptr && seen.insert(best->fullName).second) {
-            names.push_back(best->fullName);
+        const Runs* runs = samples.find(declared);
+        if (runs != nullptr && seen.insert(runs->fullName).second) {
+            names.push_back(runs->fullName);
         }
     };
     for (const Ratio& ratio : ratios()) {
@@ -230,41 +418,88 @@ std::vector<std::string> namedBenchmarks(const Samples& samples)
 }
 
 // Further rounds over the named benchmarks, each round in the opposite order of the last,
-// so that neither side of a ratio always runs first.
+// so that neither side of a ratio always runs first. The pairs of the ratios judged on their
+// median run each round in a fresh process of this program, so that their runs meet as many
+// address layouts as separate runs of the program would.
 void runAlternatingRounds(Samples& samples, int runs)
 {
-    const std::vector<std::string> names = namedBenchmarks(samples);
-    if (names.empty() || runs <= 1) {
+    std::vector<std::vector<std::string>> fresh;
+    const std::vector<std::string> names = namedBenchmarks(samples, fresh);
+    if ((names.empty() && fresh.empty()) || runs <= 1) {
         return;
     }
-    printf("\nrunning the %zu benchmarks that ratios and budgets name %d more times, alternating...\n", names.size(),
-           runs - 1);
+    printf("\nrunning the %zu benchmarks that ratios and budgets name %d more times, alternating%s...\n",
+           names.size() + 2 * fresh.size(), runs - 1,
+           fresh.empty() ? ""
+                         : " (ratios judged on their median: each "
+                           "pair in a fresh process a round)");
     fflush(stdout);
     QuietReporter quiet(samples);
     for (int round = 1; round < runs; ++round) {
+        const bool reversed = round % 2 == 1;
         for (size_t i = 0; i < names.size(); ++i) {
-            const std::string& name = round % 2 == 1 ? names[names.size() - 1 - i] : names[i];
+            const std::string& name = reversed ? names[names.size() - 1 - i] : names[i];
             benchmark::RunSpecifiedBenchmarks(&quiet, exactFilter(name));
         }
+        std::set<std::string> ranThisRound;
+        for (const std::vector<std::string>& pair : fresh) {
+            std::vector<std::string> order;
+            for (size_t i = 0; i < pair.size(); ++i) {
+                const std::string& name = reversed ? pair[pair.size() - 1 - i] : pair[i];
+                if (ranThisRound.insert(name).second) {
+                    order.push_back(name);
+                }
+            }
+            if (!order.empty() && !runInChild(order, samples)) {
+                fprintf(stderr, "round %d of %s in a fresh process failed\n", round, order.front().c_str());
+            }
+        }
     }
+}
+
+// The ratio of each round's run of ours to the same round's run of the peer, in the order
+// they ran: the first pass's, then the alternating rounds'.
+std::vector<double> roundRatios(const Runs& ours, const Runs& peer, bool wall)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.list.size() && i < peer.list.size(); ++i) {
+        const double peerSeconds = Runs::seconds(peer.list[i], wall);
+        if (peerSeconds > 0) {
+            ratios.push_back(Runs::seconds(ours.list[i], wall) / peerSeconds);
+        }
+    }
+    return ratios;
 }
 
 void printRatios(const Samples& samples)
 {
     for (const Ratio& ratio : ratios()) {
-        const Best* ours = samples.find(ratio.ours);
-        const Best* peer = samples.find(ratio.peer);
+        const Runs* ours = samples.find(ratio.ours);
+        const Runs* peer = samples.find(ratio.peer);
         if (ours == nullptr || peer == nullptr) {
             continue;
         }
-        const double oursSeconds = ratio.wall ? ours->realSeconds : ours->cpuSeconds;
-        const double peerSeconds = ratio.wall ? peer->realSeconds : peer->cpuSeconds;
-        if (peerSeconds <= 0) {
+        const double oursBest = Runs::seconds(ours->best(ratio.wall), ratio.wall);
+        const double peerBest = Runs::seconds(peer->best(ratio.wall), ratio.wall);
+        const std::vector<double> rounds = roundRatios(*ours, *peer, ratio.wall);
+        if (peerBest <= 0 || rounds.empty()) {
             continue;
         }
-        printf("ratio %-48s %6.2fx  (%s %.3f ms / %s %.3f ms, best of %d / %d)\n", ratio.label.c_str(),
-               oursSeconds / peerSeconds, ratio.ours.c_str(), oursSeconds * 1000, ratio.peer.c_str(),
-               peerSeconds * 1000, ours->runs, peer->runs);
+        const double best = oursBest / peerBest;
+        const double median = medianOf(rounds);
+        if (ratio.judged == Judged::Median) {
+            printf(
+                "ratio %-48s %6.2fx  (judged on the median of %zu rounds' ratios; best %.2fx of %s %.3f ms / %s "
+                "%.3f ms, first %.2fx)\n",
+                ratio.label.c_str(), median, rounds.size(), best, ratio.ours.c_str(), oursBest * 1000,
+                ratio.peer.c_str(), peerBest * 1000, rounds.front());
+        } else {
+            printf(
+                "ratio %-48s %6.2fx  (judged on the best of %d / %d: %s %.3f ms / %s %.3f ms; median %.2fx, first "
+                "%.2fx)\n",
+                ratio.label.c_str(), best, ours->count(), peer->count(), ratio.ours.c_str(), oursBest * 1000,
+                ratio.peer.c_str(), peerBest * 1000, median, rounds.front());
+        }
     }
 }
 
@@ -290,31 +525,49 @@ private:
     std::string m_line;
 };
 
+// printf into a string.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// A budget's line: the judged time as a share of the budget, the other figures beside it, then
+// what the judged run counted (such as a frame's draw calls), all of that one run.
 void printBudgets(const Samples& samples)
 {
     Slowest slowest;
     for (const Budget& budget : budgets()) {
-        const Best* ours = samples.find(budget.ours);
+        const Runs* ours = samples.find(budget.ours);
         if (ours == nullptr || budget.seconds <= 0) {
             continue;
         }
-        const double seconds = budget.mean ? ours->realSecondsSum / ours->runs : ours->realSeconds;
+        const double seconds = ours->judgedSeconds(budget.judged, true);
         const double share = seconds / budget.seconds;
-        char line[512];
-        int length =
-            snprintf(line, sizeof line, "%s: %.3f ms = %.2f%% of its %g s slot (%s of %d)", budget.label.c_str(),
-                     seconds * 1000, share * 100, budget.seconds, budget.mean ? "mean" : "best", ours->runs);
-        // Beside it what the benchmark counts (such as a frame's draw calls), lowest of the runs.
-        const char* separator = ";";
-        for (const auto& [name, value] : ours->counters) {
-            if (length <= 0 || static_cast<size_t>(length) >= sizeof line) {
-                break;
+        std::string line =
+            formatted("%s: %.3f ms = %.2f%% of its %g s slot, judged on the %s of %d (", budget.label.c_str(),
+                      seconds * 1000, share * 100, budget.seconds, judgedName(budget.judged), ours->count());
+        const char* separator = "";
+        for (Judged other : {Judged::Best, Judged::Median}) {
+            if (other != budget.judged) {
+                line +=
+                    formatted("%s%s %.3f ms", separator, judgedName(other), ours->judgedSeconds(other, true) * 1000);
+                separator = ", ";
             }
-            length += snprintf(line + length, sizeof line - static_cast<size_t>(length), "%s %s %.4g", separator,
-                               name.c_str(), value);
-            separator = ",";
         }
-        printf("%s\n", line);
+        line += formatted(", first %.3f ms)", ours->first().realSeconds * 1000);
+        const RunFigures& judgedRun = ours->judgedRun(budget.judged, true);
+        separator = budget.judged == Judged::Best ? "; the best run's " : "; the median run's ";
+        for (const auto& [name, value] : judgedRun.counters) {
+            line += formatted("%s%s %.4g", separator, name.c_str(), value);
+            separator = ", ";
+        }
+        printf("%s\n", line.c_str());
         slowest.offer(share, line);
     }
     slowest.print("slowest");
@@ -325,20 +578,31 @@ void printCounterBudgets(const Samples& samples)
 {
     Slowest largest;
     for (const CounterBudget& budget : counterBudgets()) {
-        const Best* ours = samples.find(budget.ours);
+        const Runs* ours = samples.find(budget.ours);
         if (ours == nullptr || budget.limit <= 0) {
             continue;
         }
-        auto counted = ours->counters.find(budget.counter);
-        if (counted == ours->counters.end()) {
+        std::vector<double> values;
+        for (const RunFigures& run : ours->list) {
+            auto counted = run.counters.find(budget.counter);
+            if (counted != run.counters.end()) {
+                values.push_back(counted->second);
+            }
+        }
+        if (values.empty()) {
             continue;
         }
-        const double share = counted->second / budget.limit;
-        char line[320];
-        snprintf(line, sizeof line, "%s: %.4g %s = %.2f%% of its %g %s (lowest of %d)", budget.label.c_str(),
-                 counted->second, budget.unitName.c_str(), share * 100, budget.limit, budget.unitName.c_str(),
-                 ours->runs);
-        printf("%s\n", line);
+        const double lowest = *std::min_element(values.begin(), values.end());
+        const double median = medianOf(values);
+        const double judged = budget.judged == Judged::Median ? median : lowest;
+        const double share = judged / budget.limit;
+        const std::string line =
+            formatted("%s: %.4g %s = %.2f%% of its %g %s, judged on the %s of %zu (%s %.4g, first %.4g)",
+                      budget.label.c_str(), judged, budget.unitName.c_str(), share * 100, budget.limit,
+                      budget.unitName.c_str(), budget.judged == Judged::Median ? "median" : "lowest", values.size(),
+                      budget.judged == Judged::Median ? "lowest" : "median",
+                      budget.judged == Judged::Median ? lowest : median, values.front());
+        printf("%s\n", line.c_str());
         largest.offer(share, line);
     }
     largest.print("largest share");
@@ -348,22 +612,23 @@ void printRates(const Samples& samples)
 {
     Slowest slowest;
     for (const Rate& rate : rates()) {
-        const Best* ours = samples.find(rate.ours);
+        const Runs* ours = samples.find(rate.ours);
         if (ours == nullptr || rate.units <= 0) {
             continue;
         }
-        const double perUnit = ours->cpuSeconds / rate.units;
-        char line[320];
-        int length = snprintf(line, sizeof line, "rate %s: %.3f ms per %s (%.3f ms for %g %s, best of %d)",
-                              rate.label.c_str(), perUnit * 1000, rate.unitName.c_str(), ours->cpuSeconds * 1000,
-                              rate.units, rate.unitName.c_str(), ours->runs);
-        if (rate.budgetSecondsPerUnit > 0 && length > 0 && static_cast<size_t>(length) < sizeof line) {
+        const double best = Runs::seconds(ours->best(false), false);
+        const double perUnit = best / rate.units;
+        std::string line = formatted(
+            "rate %s: %.3f ms per %s (%.3f ms for %g %s, judged on the best of %d; median %.3f ms, first %.3f ms)",
+            rate.label.c_str(), perUnit * 1000, rate.unitName.c_str(), best * 1000, rate.units, rate.unitName.c_str(),
+            ours->count(), ours->judgedSeconds(Judged::Median, false) * 1000, ours->first().cpuSeconds * 1000);
+        if (rate.budgetSecondsPerUnit > 0) {
             const double share = perUnit / rate.budgetSecondsPerUnit;
-            snprintf(line + length, sizeof line - static_cast<size_t>(length), " = %.2f%% of its %g ms per %s",
-                     share * 100, rate.budgetSecondsPerUnit * 1000, rate.unitName.c_str());
+            line += formatted(" = %.2f%% of its %g ms per %s", share * 100, rate.budgetSecondsPerUnit * 1000,
+                              rate.unitName.c_str());
             slowest.offer(share, line);
         }
-        printf("%s\n", line);
+        printf("%s\n", line.c_str());
     }
     slowest.print("slowest rate");
 }
@@ -425,6 +690,22 @@ int takeRunCount(std::vector<char*>& arguments)
     return runs;
 }
 
+// Takes out the "--harbour_round=FILTER" options a round's child is given.
+std::vector<std::string> takeRoundFilters(std::vector<char*>& arguments)
+{
+    std::vector<std::string> filters;
+    const size_t length = std::strlen(kRoundOption);
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        if (std::strncmp(*it, kRoundOption, length) == 0) {
+            filters.emplace_back(*it + length);
+            it = arguments.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return filters;
+}
+
 }  // namespace
 
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
@@ -435,7 +716,13 @@ bool addBudget(const std::string& label, const std::string& ours, double budgetS
 
 bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds)
 {
-    budgets().push_back({label, ours, budgetSeconds, true});
+    budgets().push_back({label, ours, budgetSeconds, Judged::Mean});
+    return true;
+}
+
+bool addMedianBudget(const std::string& label, const std::string& ours, double budgetSeconds)
+{
+    budgets().push_back({label, ours, budgetSeconds, Judged::Median});
     return true;
 }
 
@@ -443,6 +730,13 @@ bool addCounterBudget(const std::string& label, const std::string& ours, const s
                       const std::string& unitName)
 {
     counterBudgets().push_back({label, ours, counter, limit, unitName});
+    return true;
+}
+
+bool addMedianCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
+                            const std::string& unitName)
+{
+    counterBudgets().push_back({label, ours, counter, limit, unitName, Judged::Median});
     return true;
 }
 
@@ -465,12 +759,20 @@ bool addWallRatio(const std::string& label, const std::string& ours, const std::
     return true;
 }
 
+bool addMedianRatio(const std::string& label, const std::string& ours, const std::string& peer)
+{
+    ratios().push_back({label, ours, peer, false, Judged::Median});
+    return true;
+}
+
 }  // namespace harbour::bench
 
 int main(int argc, char** argv)
 {
     std::vector<char*> arguments(argv, argv + argc);
     const int runs = harbour::bench::takeRunCount(arguments);
+    const std::vector<std::string> roundFilters = harbour::bench::takeRoundFilters(arguments);
+    harbour::bench::programArguments().assign(arguments.begin(), arguments.end());
     // Read before the library takes its own flags out of the arguments.
     const bool colour = harbour::bench::wantsColour(static_cast<int>(arguments.size()), arguments.data());
     const bool resultFile = harbour::bench::writesResultFile(static_cast<int>(arguments.size()), arguments.data());
@@ -479,6 +781,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 1;
+    }
+    if (!roundFilters.empty()) {
+        // A round's child: the runs asked for, in their order, for the parent to read.
+        harbour::bench::RoundChildReporter child;
+        for (const std::string& filter : roundFilters) {
+            benchmark::RunSpecifiedBenchmarks(&child, filter);
+        }
+        benchmark::Shutdown();
+        return 0;
     }
     harbour::bench::Samples samples;
     harbour::bench::RecordingReporter reporter(

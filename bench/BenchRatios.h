@@ -9,14 +9,21 @@ namespace harbour::bench {
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer);
 // The same with wall-clock times, for work that other threads share (a GL driver's).
 bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer);
+// A processor-time ratio judged on the median of the rounds' ratios (each round's run of ours
+// over the same round's run of the peer) rather than on the best runs: for work whose time
+// moves with where the program and its data land in memory from one run to the next.
+bool addMedianRatio(const std::string& label, const std::string& ours, const std::string& peer);
 
-// Declares that the benchmark `ours` is to be reported against a fixed time budget (its
+// Declares that the benchmark `ours` is to be reported against a fixed time budget (its best
 // wall-clock time as a share of budgetSeconds), with the largest share named at the end.
 // Use through HARBOUR_BENCH_BUDGET at file scope, or call before the benchmarks run.
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds);
 // The same with the mean of the runs' wall-clock times, for a benchmark whose every run does
 // the same whole piece of work (a battle from entry to result) and is to be given as such.
 bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds);
+// The same judged on the median run: for a cold, first or fresh figure (a program started
+// afresh, a first read), which a busy machine lengthens as a player meets it.
+bool addMedianBudget(const std::string& label, const std::string& ours, double budgetSeconds);
 
 // Declares that the counter `counter` of the benchmark `ours` (its lowest value over the runs,
 // in unitName) is to be reported against `limit`, with the largest share named at the end.
@@ -24,6 +31,9 @@ bool addMeanBudget(const std::string& label, const std::string& ours, double bud
 // lengthened by another process. Use through HARBOUR_BENCH_COUNTER_BUDGET at file scope.
 bool addCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
                       const std::string& unitName);
+// The same judged on the median of the runs' values, for a count of a cold or fresh run.
+bool addMedianCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
+                            const std::string& unitName);
 
 // Declares that the benchmark `ours`, whose iteration handles `units` of `unitName` (such as
 // 8 "MB"), is to be reported as its best processor time per unit, so that rates at several sizes show
@@ -41,15 +51,24 @@ bool addRate(const std::string& label, const std::string& ours, double units, co
 #define HARBOUR_BENCH_WALL_RATIO(label, ours, peer)                           \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchWallRatio, __LINE__) = \
         ::harbour::bench::addWallRatio(label, ours, peer)
+#define HARBOUR_BENCH_MEDIAN_RATIO(label, ours, peer)                           \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchMedianRatio, __LINE__) = \
+        ::harbour::bench::addMedianRatio(label, ours, peer)
 #define HARBOUR_BENCH_BUDGET(label, ours, budgetSeconds)                   \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchBudget, __LINE__) = \
         ::harbour::bench::addBudget(label, ours, budgetSeconds)
 #define HARBOUR_BENCH_MEAN_BUDGET(label, ours, budgetSeconds)                  \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchMeanBudget, __LINE__) = \
         ::harbour::bench::addMeanBudget(label, ours, budgetSeconds)
+#define HARBOUR_BENCH_MEDIAN_BUDGET(label, ours, budgetSeconds)                  \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchMedianBudget, __LINE__) = \
+        ::harbour::bench::addMedianBudget(label, ours, budgetSeconds)
 #define HARBOUR_BENCH_RATE(label, ours, units, unitName)                 \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchRate, __LINE__) = \
         ::harbour::bench::addRate(label, ours, units, unitName)
 #define HARBOUR_BENCH_COUNTER_BUDGET(label, ours, counter, limit, unitName)       \
     static const bool HARBOUR_BENCH_CONCAT(harbourBenchCounterBudget, __LINE__) = \
         ::harbour::bench::addCounterBudget(label, ours, counter, limit, unitName)
+#define HARBOUR_BENCH_MEDIAN_COUNTER_BUDGET(label, ours, counter, limit, unitName)      \
+    static const bool HARBOUR_BENCH_CONCAT(harbourBenchMedianCounterBudget, __LINE__) = \
+        ::harbour::bench::addMedianCounterBudget(label, ours, counter, limit, unitName)

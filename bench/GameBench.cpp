@@ -12,6 +12,13 @@
 //   (--screenshot) so that it keeps real time and draws every frame, as a player watching
 //   would see it, instead of skipping the frames nobody watches. The city's figure is given
 //   again less the design tables' timed stages, a wait of the game's own design.
+// - The login's first frame on one busy core: the same cold start to the login, with the
+//   program (and its GL driver's threads) held to one processor that a process spinning
+//   without end shares with it, as a player's machine busy with something else would. The
+//   stand-in server, another machine for the game, is left free. Beside it the GL driver's
+//   own start alone on that core, in a child of this program with bare GL: its display,
+//   context and a cleared frame, then its shader compiler's first program and its code
+//   generator's first draw, one textured quad: the part of the start that is not the game's.
 // - Memory after the tour: the tour (tests/fixtures/taps/tour.taps, or the script that
 //   HARBOUR_TOUR names) played once, and its body (everything after its first picture in the
 //   city) played twice. The script is given a last picture and then frames without end, so
@@ -19,9 +26,11 @@
 //   resident memory is read from /proc (with its peak, and the software renderer's code that
 //   a hardware driver would not load, beside it) and the program is stopped.
 //   Touring twice against once shows whether anything grows per visit.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -33,13 +42,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
+#include "bench/ChildProcess.h"
+#include "engine/platform/linux/TDHeadlessEGLSurface.h"
 #include "json/JsonValue.h"
 #include "tests/support/RoadScenario.h"
 #include "tests/support/StandinServer.h"
@@ -64,6 +77,7 @@ struct Run {
     double peakMegabytes = 0;
     double residentMegabytes = 0;  // when the mark came (with holdAtMark)
     double rendererMegabytes = 0;  // ... of it the software renderer's code
+    double markCpuSeconds = -1;    // processor time of all its threads when the mark came
     std::string tail;              // the end of its log, for a failure
 };
 
@@ -94,6 +108,75 @@ double statusMegabytes(pid_t pid, const char* field)
     }
     return 0;
 }
+
+// The processor time a process (all its threads) has spent so far, in seconds (-1 when unread).
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the name in parentheses (which may hold spaces): state is the 3rd field,
+    // user and system time the 14th and 15th.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14) {
+            ticks += std::atof(field.c_str());
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The processor this process may run on that a busy-core run takes: the last one allowed.
+int lastAllowedCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return -1;
+    }
+    for (int core = CPU_SETSIZE - 1; core >= 0; --core) {
+        if (CPU_ISSET(core, &allowed)) {
+            return core;
+        }
+    }
+    return -1;
+}
+
+// A process spinning on one processor for as long as it lives: the other work of a busy
+// machine. Stopped (and waited for) when this goes.
+class BusyCore {
+public:
+    explicit BusyCore(int core)
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            for (volatile unsigned long spins = 0;; spins = spins + 1) {
+            }
+        }
+    }
+    ~BusyCore()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    BusyCore(const BusyCore&) = delete;
+    BusyCore& operator=(const BusyCore&) = delete;
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
 
 // The resident pages of the software GL renderer's own libraries (its shader compiler and its
 // driver), in megabytes: code a hardware driver would not load, shared with every other
@@ -141,9 +224,9 @@ std::unique_ptr<tide::test::StandinServer> startServer(const tide::test::RoadSce
 
 // restartMark: when the log holds it, the program is held while the stand-in starts afresh on
 // the same port, so what follows meets the replies the start met (turns taken in order begin
-// again).
+// again). core (from 0): the program runs on that processor alone.
 Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario, const std::string& folder,
-         const char* mark, bool watched, bool holdAtMark = false, const char* restartMark = nullptr)
+         const char* mark, bool watched, bool holdAtMark = false, const char* restartMark = nullptr, int core = -1)
 {
     Run run;
     const std::string script = folder + "/road.taps";
@@ -153,8 +236,9 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     if (server == nullptr) {
         return run;
     }
-    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless", "--server", server->routerUrl(), "--call-log",
-                                      callLog,         "--script",   script,     "--data",           folder + "/data"};
+    std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless",    "--server", server->routerUrl(),
+                                      "--call-log",    callLog,         "--script", script,
+                                      "--data",        folder + "/data"};
     if (watched) {
         words.insert(words.end(), {"--screenshot", folder + "/last.png"});
     }
@@ -178,7 +262,11 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = -1;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, HARBOUR_PROGRAM, &actions, nullptr, argv.data(), environ);
+    int spawned = 0;
+    {
+        const harbour::bench::PinnedThread pinned(core);
+        spawned = posix_spawn(&pid, HARBOUR_PROGRAM, &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -214,6 +302,7 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
             const size_t found = log.find(mark, searched > 200 ? searched - 200 : 0);
             if (found != std::string::npos) {
                 run.markSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                run.markCpuSeconds = processCpuSeconds(pid);
                 if (holdAtMark) {
                     run.residentMegabytes = statusMegabytes(pid, "VmRSS:");
                     run.peakMegabytes = statusMegabytes(pid, "VmHWM:");
@@ -239,8 +328,16 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     return run;
 }
 
-void coldStart(benchmark::State& state, const std::string& scriptText, const char* mark, bool returning)
+// busyCore: the program runs on the last processor this one may use, beside a process spinning
+// there.
+void coldStart(benchmark::State& state, const std::string& scriptText, const char* mark, bool returning,
+               bool busyCore = false)
 {
+    const int core = busyCore ? lastAllowedCore() : -1;
+    if (busyCore && core < 0) {
+        state.SkipWithError("no processor to hold the program to");
+        return;
+    }
     JsonCore::Value player{JsonCore::Object()};
     player["player"] = JsonCore::Value(returning ? "returning" : "new");
     for (auto _ : state) {
@@ -250,7 +347,18 @@ void coldStart(benchmark::State& state, const std::string& scriptText, const cha
             state.SkipWithError(scenario.error.c_str());
             return;
         }
-        const Run run = play(scriptText, scenario, folder, mark, true);
+        Run run;
+        {
+            std::unique_ptr<BusyCore> busy;
+            if (busyCore) {
+                busy = std::make_unique<BusyCore>(core);
+                if (!busy->running()) {
+                    state.SkipWithError("no busy process could be started");
+                    return;
+                }
+            }
+            run = play(scriptText, scenario, folder, mark, true, false, nullptr, core);
+        }
         harbour::bench::removeFolder(folder);
         if (!run.ok) {
             std::fprintf(stderr, "%s\n", run.tail.c_str());
@@ -259,6 +367,10 @@ void coldStart(benchmark::State& state, const std::string& scriptText, const cha
         }
         state.SetIterationTime(run.markSeconds);
         state.counters["peak_MB"] = run.peakMegabytes;
+        state.counters["cpu_to_mark_s"] = run.markCpuSeconds;
+        if (busyCore) {
+            state.counters["core"] = core;
+        }
         if (returning) {
             state.counters["to_login_s"] = run.loginSeconds;
             state.counters["less_table_stages_s"] = run.markSeconds - kTableStagesSeconds;
@@ -271,6 +383,144 @@ void BM_ColdStartToLogin(benchmark::State& state)
     coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginShown, false);
 }
 BENCHMARK(BM_ColdStartToLogin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_LoginFirstFrameOneBusyCore(benchmark::State& state)
+{
+    coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginShown, false, true);
+}
+BENCHMARK(BM_LoginFirstFrameOneBusyCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// ---- the GL driver's own start, in a child of this program on the busy core ----
+
+const char* const kDriverStartVariable = "HARBOUR_DRIVER_START_CHILD";
+const char* const kDriverStartMark = "driver start:";
+
+// What every start of the game asks of the driver before its first frame, written here with
+// bare GL: one textured, tinted quad, as a sprite draws it (the driver's shader compiler comes up
+// for the first program, and its code generator for the first draw).
+const char* const kFirstVertexShader =
+    "uniform mat4 u_matrix; attribute vec4 a_position; attribute vec2 a_texCoord; attribute vec4 a_color;\n"
+    "varying lowp vec4 v_color; varying mediump vec2 v_texCoord;\n"
+    "void main() { gl_Position = u_matrix * a_position; v_color = a_color; v_texCoord = a_texCoord; }\n";
+const char* const kFirstFragmentShader =
+    "precision lowp float; varying vec4 v_color; varying vec2 v_texCoord; uniform sampler2D u_texture;\n"
+    "void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }\n";
+
+void drawFirstQuad()
+{
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, kFirstVertexShader},
+                                       std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, kFirstFragmentShader}}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_texCoord");
+    glBindAttribLocation(program, 2, "a_color");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_matrix"), 1, GL_FALSE, identity);
+    const GLubyte texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    const GLfloat positions[8] = {-0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+    const GLfloat coordinates[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+    const GLubyte colours[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// In the child: the game's headless surface made and one frame cleared, then the first quad
+// drawn and finished, each timed from before the driver is loaded.
+void BM_DriverStartChild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<tide::TDHeadlessEGLSurface> surface = tide::TDHeadlessEGLSurface::create(960, 640);
+        if (surface == nullptr) {
+            state.SkipWithError("no headless surface");
+            return;
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        const double surfaceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        drawFirstQuad();
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s %.6f %.6f\n", kDriverStartMark, surfaceSeconds, seconds);
+        std::fflush(stdout);
+    }
+}
+
+const bool driverStartChildRegistered = [] {
+    if (std::getenv(kDriverStartVariable) != nullptr) {
+        benchmark::RegisterBenchmark("BM_DriverStartChild", BM_DriverStartChild)->Iterations(1);
+    }
+    return true;
+}();
+
+struct DriverStart {
+    double surfaceSeconds = -1;  // display, context and surface, a frame cleared
+    double seconds = -1;         // ... and the first textured quad drawn (-1 when it failed)
+};
+
+// Starts this program as the driver-start child on the core and reads its figures.
+DriverStart driverStartInChild(int core)
+{
+    DriverStart figures;
+    std::string output;
+    if (!harbour::bench::runChild({harbour::bench::ownProgram(), "--benchmark_filter=^BM_DriverStartChild/",
+                                   "--harbour_runs=1", "--benchmark_color=false"},
+                                  {std::string(kDriverStartVariable) + "=1"}, output, core)) {
+        return figures;
+    }
+    const size_t mark = output.find(kDriverStartMark);
+    if (mark == std::string::npos || std::sscanf(output.c_str() + mark + std::strlen(kDriverStartMark), "%lf %lf",
+                                                 &figures.surfaceSeconds, &figures.seconds) != 2) {
+        figures.seconds = -1;
+    }
+    return figures;
+}
+
+void BM_GLDriverStartOneBusyCore(benchmark::State& state)
+{
+    const int core = lastAllowedCore();
+    if (core < 0) {
+        state.SkipWithError("no processor to hold the program to");
+        return;
+    }
+    for (auto _ : state) {
+        DriverStart figures;
+        {
+            const BusyCore busy(core);
+            if (busy.running()) {
+                figures = driverStartInChild(core);
+            }
+        }
+        if (figures.seconds < 0) {
+            state.SkipWithError("the driver's start could not be timed in a child");
+            return;
+        }
+        state.SetIterationTime(figures.seconds);
+        state.counters["core"] = core;
+        state.counters["surface_s"] = figures.surfaceSeconds;
+    }
+}
+BENCHMARK(BM_GLDriverStartOneBusyCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Start answers once the login's opening has played; the player taps it every frame until
 // then (a tap on the loading screen that follows does nothing).
@@ -353,8 +603,9 @@ void BM_TourMemory(benchmark::State& state)
                 return;
             }
             // The last picture marks the tour's end; the frames after it hold the program there.
-            const std::string played = (times == 1 ? text : head + body + "\nshot tour-again.png\n" + withoutCallChecks(body)) +
-                                       "\nshot tour-end.png\nframes 1000000\n";
+            const std::string played =
+                (times == 1 ? text : head + body + "\nshot tour-again.png\n" + withoutCallChecks(body)) +
+                "\nshot tour-end.png\nframes 1000000\n";
             const Run run = play(played, scenario, folder, kTourEnd, false, true, kTourAgain);
             harbour::bench::removeFolder(folder);
             if (!run.ok && times == 1) {
@@ -366,8 +617,9 @@ void BM_TourMemory(benchmark::State& state)
                 // The once figures still stand: the stand-in's replies taken in turn (a fight
                 // lost, then won) have moved on, so a second pass can meet other answers.
                 std::fprintf(stderr, "%s\n", run.tail.c_str());
-                state.SetLabel("the body played twice failed: it must end where it began, in the city, and meet "
-                               "the same replies (its log's end is above)");
+                state.SetLabel(
+                    "the body played twice failed: it must end where it began, in the city, and meet "
+                    "the same replies (its log's end is above)");
                 break;
             }
             resident[times - 1] = run.residentMegabytes;
@@ -390,11 +642,18 @@ void BM_TourMemory(benchmark::State& state)
 }
 BENCHMARK(BM_TourMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-HARBOUR_BENCH_BUDGET("cold start to the login screen's first frame, against 1 s", "BM_ColdStartToLogin", 1.0);
-HARBOUR_BENCH_BUDGET("cold start to the city as the returning player, against 7.3 s (2.5 s and the stages)",
-                     "BM_ColdStartToCity", 2.5 + kTableStagesSeconds);
-HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 2.5 s",
-                             "BM_ColdStartToCity", "less_table_stages_s", 2.5, "s");
+// A program started afresh each run: judged on the median, as a player meets it.
+HARBOUR_BENCH_MEDIAN_BUDGET("cold start to the login screen's first frame, against 1 s", "BM_ColdStartToLogin", 1.0);
+HARBOUR_BENCH_MEDIAN_BUDGET("login first frame, one busy core", "BM_LoginFirstFrameOneBusyCore", 1.0);
+HARBOUR_BENCH_MEDIAN_BUDGET(
+    "... the GL driver's own start alone on that core (its surface, then its compiler's and code generator's first "
+    "textured quad; not the game's), against the same 1 s",
+    "BM_GLDriverStartOneBusyCore", 1.0);
+HARBOUR_BENCH_MEDIAN_BUDGET("cold start to the city as the returning player, against 7.3 s (2.5 s and the stages)",
+                            "BM_ColdStartToCity", 2.5 + kTableStagesSeconds);
+HARBOUR_BENCH_MEDIAN_COUNTER_BUDGET(
+    "... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 2.5 s", "BM_ColdStartToCity",
+    "less_table_stages_s", 2.5, "s");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after the tour, against 150 MB", "BM_TourMemory", "once_MB", 150, "MB");
 HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code, against 150 MB", "BM_TourMemory",
                              "once_less_renderer_MB", 150, "MB");

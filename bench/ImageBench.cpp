@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/FixedAllocator.h"
 #include "engine/platform/TDImage.h"
 #include "engine/platform/linux/TDImageCodecs.h"
 
 namespace {
+
+// Each decode allocates and frees a 4 MB picture (and the libraries their own rows).
+HARBOUR_BENCH_FIXED_ALLOCATOR();
 
 constexpr int kSide = 1024;
 

@@ -9,8 +9,6 @@
 #include <rapidjson/writer.h>
 #include <nlohmann/json.hpp>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -18,21 +16,13 @@
 #include <thread>
 
 #include "bench/BenchRatios.h"
+#include "bench/FixedAllocator.h"
 #include "json/JsonValue.h"
 #include "json/JsonWriter.h"
 
 namespace {
 
-// Fixed allocator thresholds, so that freed megabytes stay in the heap for every library
-// alike. With the allocator's sliding defaults, whether a benchmark's freed buffers go back
-// to the kernel (and are faulted in again on every iteration, at over ten microseconds a
-// page on a virtual machine) depends on what the benchmarks before it allocated: the same
-// code then measures anywhere from 3 to 25 ms per megabyte.
-const bool kFixedAllocatorThresholds = [] {
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    return true;
-}();
+HARBOUR_BENCH_FIXED_ALLOCATOR();
 
 JsonCore::Value makeCard(int i)
 {

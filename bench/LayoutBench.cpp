@@ -218,10 +218,13 @@ const bool kPrintSize = [] {
 
 }  // namespace
 
-HARBOUR_BENCH_RATIO("layout read (500 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout500Nodes",
-                    "BM_PeerBuild500NodesByHand");
-HARBOUR_BENCH_RATIO("layout read (5,000 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout5000Nodes",
-                    "BM_PeerBuild5000NodesByHand");
+// Judged on the median of the rounds, each round a fresh process: where the program, its heap
+// and its stacks land moves these times by a tenth and more from one run of the program to the
+// next, and a round after the other size's reads would meet the blocks those left behind.
+HARBOUR_BENCH_MEDIAN_RATIO("layout read (500 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout500Nodes",
+                           "BM_PeerBuild500NodesByHand");
+HARBOUR_BENCH_MEDIAN_RATIO("layout read (5,000 nodes, 3 timelines) vs the same tree by hand", "BM_ReadLayout5000Nodes",
+                           "BM_PeerBuild5000NodesByHand");
 HARBOUR_BENCH_BUDGET("layout read (500 nodes, 3 timelines)", "BM_ReadLayout500Nodes", 1.0 / 30);
 // A node should cost the same in a document ten times as large: ten times the time is flat.
 HARBOUR_BENCH_RATIO("layout read, 5,000 nodes vs 500 (10x: flat per node)", "BM_ReadLayout5000Nodes",

@@ -1,6 +1,7 @@
 #include "bench/RawQuadBatch.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace harbour::bench {
 
@@ -21,6 +22,9 @@ const char* const kUntintedFragmentShader =
     "precision lowp float; varying mediump vec2 v_texCoord; uniform sampler2D u_texture;\n"
     "void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }\n";
 
+// Quads one 16-bit indexed draw reaches.
+constexpr int kQuadsPerShortDraw = 65536 / 4;
+
 GLuint compile(GLenum type, const char* source)
 {
     GLuint shader = glCreateShader(type);
@@ -32,7 +36,7 @@ GLuint compile(GLenum type, const char* source)
 }  // namespace
 
 RawQuadBatch::RawQuadBatch(int count, bool tinted, GLuint texture)
-    : m_count(count), m_vertices(static_cast<size_t>(count) * 4)
+    : m_count(count), m_tinted(tinted), m_vertices(static_cast<size_t>(count) * 4)
 {
     m_program = glCreateProgram();
     GLuint vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
@@ -48,15 +52,15 @@ RawQuadBatch::RawQuadBatch(int count, bool tinted, GLuint texture)
     glUseProgram(m_program);
     glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
 
-    std::vector<GLushort> indices(static_cast<size_t>(count) * 6);
-    for (int i = 0; i < count; ++i) {
-        const auto first = static_cast<GLushort>(i * 4);
-        const GLushort quad[6] = {first,
-                                  static_cast<GLushort>(first + 1),
-                                  static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 3),
-                                  static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 1)};
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    m_wideIndices = count > kQuadsPerShortDraw && extensions != nullptr &&
+                    std::strstr(extensions, "GL_OES_element_index_uint") != nullptr;
+    // Quad i takes the vertices 4i..4i+3; 16-bit indices start again at each draw's first quad.
+    const int indexed = m_wideIndices || count <= kQuadsPerShortDraw ? count : kQuadsPerShortDraw;
+    std::vector<GLuint> indices(static_cast<size_t>(indexed) * 6);
+    for (int i = 0; i < indexed; ++i) {
+        const GLuint first = static_cast<GLuint>(i) * 4;
+        const GLuint quad[6] = {first, first + 1, first + 2, first + 3, first + 2, first + 1};
         for (int k = 0; k < 6; ++k) {
             indices[static_cast<size_t>(i) * 6 + static_cast<size_t>(k)] = quad[k];
         }
@@ -66,8 +70,14 @@ RawQuadBatch::RawQuadBatch(int count, bool tinted, GLuint texture)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(RawVertex)), nullptr,
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
+    if (m_wideIndices) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        const std::vector<GLushort> shortIndices(indices.begin(), indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * sizeof(GLushort)),
+                     shortIndices.data(), GL_STATIC_DRAW);
+    }
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -75,14 +85,12 @@ RawQuadBatch::RawQuadBatch(int count, bool tinted, GLuint texture)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(RawVertex), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(RawVertex), reinterpret_cast<const void*>(8));
     if (tinted) {
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RawVertex), reinterpret_cast<const void*>(16));
     } else {
         glDisableVertexAttribArray(2);
     }
+    pointAttributes(0);
     glClearColor(0, 0, 0, 1);
 }
 
@@ -94,12 +102,38 @@ RawQuadBatch::~RawQuadBatch()
     glDeleteProgram(m_program);
 }
 
+void RawQuadBatch::pointAttributes(int firstQuad)
+{
+    const size_t base = static_cast<size_t>(firstQuad) * 4 * sizeof(RawVertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(RawVertex), reinterpret_cast<const void*>(base));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(RawVertex), reinterpret_cast<const void*>(base + 8));
+    if (m_tinted) {
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(RawVertex),
+                              reinterpret_cast<const void*>(base + 16));
+    }
+}
+
+int RawQuadBatch::drawCalls() const
+{
+    return m_wideIndices ? 1 : (m_count + kQuadsPerShortDraw - 1) / kQuadsPerShortDraw;
+}
+
 void RawQuadBatch::draw()
 {
     glClear(GL_COLOR_BUFFER_BIT);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(RawVertex)),
                     m_vertices.data());
-    glDrawElements(GL_TRIANGLES, m_count * 6, GL_UNSIGNED_SHORT, nullptr);
+    if (m_wideIndices) {
+        glDrawElements(GL_TRIANGLES, m_count * 6, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    for (int first = 0; first < m_count; first += kQuadsPerShortDraw) {
+        const int quads = m_count - first < kQuadsPerShortDraw ? m_count - first : kQuadsPerShortDraw;
+        if (first > 0 || m_count > kQuadsPerShortDraw) {
+            pointAttributes(first);
+        }
+        glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    }
 }
 
 }  // namespace harbour::bench

@@ -12,8 +12,6 @@
 // and after it is freed, and the cold run's stages.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -34,6 +32,7 @@
 
 #include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
+#include "bench/ChildProcess.h"
 #include "config/Deployment.h"
 #include "data/JobTables.h"
 #include "engine/core/TDFileUtils.h"
@@ -44,8 +43,6 @@
 #include "net/MessageEnvelope.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
-
-extern char** environ;
 
 namespace {
 
@@ -500,49 +497,10 @@ struct ColdRun {
 ColdRun runColdChild(const std::string& path)
 {
     ColdRun run;
-    std::string self(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    if (length <= 0) {
-        return run;
-    }
-    self.resize(static_cast<std::size_t>(length));
-    std::vector<std::string> words = {self, "--benchmark_filter=^BM_ReplyColdChild/", "--harbour_runs=1",
-                                      "--benchmark_color=false"};
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::string wireVariable = std::string(kColdWireVariable) + "=" + path;
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        environment.push_back(*variable);
-    }
-    environment.push_back(wireVariable.data());
-    environment.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) {
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     std::string output;
-    if (spawned == 0) {
-        char buffer[4096];
-        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
-            output.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!harbour::bench::runChild({harbour::bench::ownProgram(), "--benchmark_filter=^BM_ReplyColdChild/",
+                                   "--harbour_runs=1", "--benchmark_color=false"},
+                                  {std::string(kColdWireVariable) + "=" + path}, output)) {
         return run;
     }
     const std::size_t mark = output.find(kColdMark);
@@ -611,8 +569,9 @@ const bool replyRatesDeclared = [] {
                                     "MB");
         }
         harbour::bench::addRate("whole reply" + label, "BM_ReplyWhole" + suffix, megabytes, "MB", kBudgetSecondsPerMB);
-        harbour::bench::addBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,
-                                  kBudgetSecondsPerMB * megabytes);
+        // A fresh process each run: judged on the median.
+        harbour::bench::addMedianBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,
+                                        kBudgetSecondsPerMB * megabytes);
     }
     return true;
 }();

@@ -2,10 +2,11 @@
 // frame ended with glFinish, for 1,000 and 10,000 sprites: through a batch node, as loose
 // sprites, as a raw GLES 2 batch written here (one buffer, one draw: the machine's limit)
 // and through SDL2's 2-D renderer on an off-screen surface of the same kind, all in one run.
-// The batch node should come within 1.1x of the raw batch at 10,000 sprites, and within
-// 1.0x of SDL2 sampling as it does; the alternating runs (BM_BatchNodeAgainstSDL2) hold that
-// comparison steady on a busy machine. The raw batch multiplies by a vertex colour as every
-// sprite's shader does; its untinted twin shows what that multiply itself costs here.
+// The batch node should come within 1.1x of the raw batch at 10,000 sprites, within 1.2x of
+// it at 100,000 (past what one draw's 16-bit indices reach, which the raw batch passes with
+// 32-bit indices where the driver has them), and within 1.0x of SDL2 sampling as it does; the alternating runs
+// (BM_BatchNodeAgainstSDL2) hold that comparison steady on a busy machine. The raw batch multiplies by a vertex colour
+// as every sprite's shader does; its untinted twin shows what that multiply itself costs here.
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -159,6 +160,10 @@ struct EngineStage {
     }
 };
 
+// Each contender draws one frame untimed before its timed ones: the first frame after a scene
+// or a batch is built meets its memory fresh (pages faulted in, buffers allocated), which at
+// 100,000 sprites is most of a frame, and a run of such a size times only a few frames.
+
 void moveSprites(const Movers& movers, const std::vector<tide::TDSprite*>& sprites)
 {
     for (int i = 0; i < movers.count(); ++i) {
@@ -170,13 +175,17 @@ void runEngineFrames(benchmark::State& state, EngineStage& stage, Movers& movers
                      const std::vector<tide::TDSprite*>& sprites)
 {
     unsigned int draws = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         movers.step();
         moveSprites(movers, sprites);
         tide::g_uNumberOfDraws = 0;
         stage.director->mainLoop();
         glFinish();
         draws = tide::g_uNumberOfDraws;
+    };
+    frame();  // untimed, as every contender's first
+    for (auto _ : state) {
+        frame();
     }
     state.counters["draws"] = draws;
     stage.show(tide::TDScene::create());
@@ -244,7 +253,7 @@ void rawBatch(benchmark::State& state, bool tinted)
     {
         harbour::bench::RawQuadBatch batch(count, tinted, stage.texture->getName());
         std::vector<RawVertex>& vertices = batch.vertices();
-        for (auto _ : state) {
+        auto frame = [&] {
             movers.step();
             for (int i = 0; i < count; ++i) {
                 const float x1 = movers.x(i) - kHalf, x2 = movers.x(i) + kHalf;
@@ -257,9 +266,13 @@ void rawBatch(benchmark::State& state, bool tinted)
             }
             batch.draw();
             glFinish();
+        };
+        frame();  // untimed, as every contender's first
+        for (auto _ : state) {
+            frame();
         }
+        state.counters["draws"] = batch.drawCalls();
     }
-    state.counters["draws"] = 1;
 
     // The engine's GL state cache no longer knows what is bound; it starts afresh.
     tide::invalidateGLStateCache();
@@ -403,6 +416,7 @@ void sdlFrames(benchmark::State& state, bool nearest)
         return;
     }
     Movers movers(static_cast<int>(state.range(0)));
+    peer->drawFrames(movers, 1, nearest);  // untimed, as every contender's first
     for (auto _ : state) {
         state.SetIterationTime(peer->drawFrames(movers, 1, nearest));
     }
@@ -501,6 +515,13 @@ BENCHMARK(BM_RawGLES2Batch)
     ->MinTime(0.5)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+// 100,000 sprites: a frame is a large share of a second here, so fewer repetitions.
+void perLargeFrame(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_BatchNode)->Apply(perLargeFrame)->UseRealTime();
+BENCHMARK(BM_RawGLES2Batch)->Apply(perLargeFrame)->UseRealTime();
 BENCHMARK(BM_BatchNodeNearest)->Apply(perFrame)->UseRealTime();
 // Timed on SDL's own thread.
 BENCHMARK(BM_SDL2Renderer)->Apply(perFrame)->UseManualTime();
@@ -513,6 +534,7 @@ BENCHMARK(BM_BatchNodeAgainstSDL2)
 
 HARBOUR_BENCH_WALL_RATIO("sprites 1k: batch node / raw GLES 2 batch", "BM_BatchNode/1000", "BM_RawGLES2Batch/1000");
 HARBOUR_BENCH_WALL_RATIO("sprites 10k: batch node / raw GLES 2 batch", "BM_BatchNode/10000", "BM_RawGLES2Batch/10000");
+HARBOUR_BENCH_WALL_RATIO("sprites 100k vs raw batch", "BM_BatchNode/100000", "BM_RawGLES2Batch/100000");
 HARBOUR_BENCH_WALL_RATIO("sprites 1k: batch node / SDL2 renderer", "BM_BatchNode/1000", "BM_SDL2Renderer/1000");
 HARBOUR_BENCH_WALL_RATIO("sprites 10k: batch node / SDL2 renderer", "BM_BatchNode/10000", "BM_SDL2Renderer/10000");
 HARBOUR_BENCH_WALL_RATIO("sprites 1k, nearest: batch node / SDL2 renderer", "BM_BatchNodeNearest/1000",

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the optimised benchmarks (and the bundle they read, nothing else) under build/bench
-# and runs each, printing its ratios against the peers measured in the same run: the best
-# times of alternating runs of ours and the peer. Arguments go to every program, such as
-# --benchmark_filter=REGEX or --harbour_runs=N (runs of each benchmark a ratio or budget
-# names; 5 by default).
+# and runs each, printing its ratios against the peers measured in the same run, its budgets
+# and its rates, each from alternating runs of ours and the peer: the best, the median and the
+# first run, and which one the line is judged on (the median for cold, first or fresh figures).
+# Arguments go to every program, such as --benchmark_filter=REGEX or --harbour_runs=N (runs of
+# each benchmark a ratio or budget names; 5 by default).
 #
 # The game's own budgets are among them: bench_game starts the built program (start-up time,
-# memory over the tour: HARBOUR_TOUR=FILE plays another tap script in place of
-# tests/fixtures/taps/tour.taps), bench_city and bench_battle time its frames, our own work
-# apart from the GL driver's rasterizing.
+# also held to one processor that a spinning process shares; memory over the tour:
+# HARBOUR_TOUR=FILE plays another tap script in place of tests/fixtures/taps/tour.taps),
+# bench_city and bench_battle time its frames, our own work apart from the GL driver's
+# rasterizing.
 #
 # JOBS (default: the number of processors) sets how many compilers run at once.
 set -euo pipefail

@@ -17,7 +17,8 @@
 
 namespace tide {
 
-const unsigned int TDParticleSystem::kMaxParticles = kTextureAtlasMaxQuads;
+// A particle system's quads are drawn with one call over 16-bit indices.
+const unsigned int TDParticleSystem::kMaxParticles = kTextureAtlasQuadsPerDraw;
 
 namespace {
 

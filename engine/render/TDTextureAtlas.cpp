@@ -43,6 +43,12 @@ const VertexArrayFunctions& vertexArrays()
     return functions;
 }
 
+// Quads the index buffer covers: one draw call's worth at most.
+unsigned int indexedQuads(unsigned int capacity)
+{
+    return capacity < kTextureAtlasQuadsPerDraw ? capacity : kTextureAtlasQuadsPerDraw;
+}
+
 }  // namespace
 
 TDTextureAtlas* TDTextureAtlas::create(const char* file, unsigned int capacity)
@@ -108,7 +114,7 @@ bool TDTextureAtlas::initWithTextureCapacity(TDTexture2D* texture, unsigned int 
     m_pTexture = texture;
 
     m_pQuads = new (std::nothrow) QuadV3C4T2[capacity]();
-    m_pIndices = new (std::nothrow) GLushort[static_cast<size_t>(capacity) * 6]();
+    m_pIndices = new (std::nothrow) GLushort[static_cast<size_t>(indexedQuads(capacity)) * 6]();
     if (capacity > 0 && (m_pQuads == nullptr || m_pIndices == nullptr)) {
         logMessage("TDTextureAtlas: out of memory for %u quads", capacity);
         delete[] m_pQuads;
@@ -131,7 +137,7 @@ bool TDTextureAtlas::initWithTextureCapacity(TDTexture2D* texture, unsigned int 
 
 void TDTextureAtlas::buildIndices()
 {
-    for (unsigned int i = 0; i < m_uCapacity; ++i) {
+    for (unsigned int i = 0; i < indexedQuads(m_uCapacity); ++i) {
         const GLushort first = static_cast<GLushort>(i * 4);
         GLushort* index = m_pIndices + static_cast<size_t>(i) * 6;
         index[0] = first;
@@ -143,18 +149,19 @@ void TDTextureAtlas::buildIndices()
     }
 }
 
-void TDTextureAtlas::setUpVertexAttribs()
+void TDTextureAtlas::setUpVertexAttribs(unsigned int first)
 {
     constexpr GLsizei kStride = sizeof(V3C4T2);
+    const size_t base = sizeof(QuadV3C4T2) * first;
     glEnableVertexAttribArray(kVertexAttribPosition);
     glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offsetof(V3C4T2, vertices)));
+                          reinterpret_cast<const void*>(base + offsetof(V3C4T2, vertices)));
     glEnableVertexAttribArray(kVertexAttribColor);
     glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          reinterpret_cast<const void*>(offsetof(V3C4T2, colors)));
+                          reinterpret_cast<const void*>(base + offsetof(V3C4T2, colors)));
     glEnableVertexAttribArray(kVertexAttribTexCoords);
     glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offsetof(V3C4T2, texCoords)));
+                          reinterpret_cast<const void*>(base + offsetof(V3C4T2, texCoords)));
 }
 
 void TDTextureAtlas::createBuffers()
@@ -166,14 +173,13 @@ void TDTextureAtlas::createBuffers()
     }
     glGenBuffers(2, m_pBuffersVBO);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadV3C4T2) * m_uCapacity), m_pQuads,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadV3C4T2) * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
     if (vao.available()) {
         setUpVertexAttribs();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * 6 * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * 6 * indexedQuads(m_uCapacity)),
+                 m_pIndices, GL_STATIC_DRAW);
     if (vao.available()) {
         bindGLVertexArray(0);
     }
@@ -185,11 +191,10 @@ void TDTextureAtlas::reloadBuffers()
 {
     bindGLVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadV3C4T2) * m_uCapacity), m_pQuads,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(QuadV3C4T2) * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * 6 * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * 6 * indexedQuads(m_uCapacity)),
+                 m_pIndices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -294,7 +299,7 @@ bool TDTextureAtlas::resizeCapacity(unsigned int capacity)
     }
     const unsigned int kept = m_uCapacity < capacity ? m_uCapacity : capacity;
     QuadV3C4T2* quads = new (std::nothrow) QuadV3C4T2[capacity]();
-    GLushort* indices = new (std::nothrow) GLushort[static_cast<size_t>(capacity) * 6]();
+    GLushort* indices = new (std::nothrow) GLushort[static_cast<size_t>(indexedQuads(capacity)) * 6]();
     if (capacity > 0 && (quads == nullptr || indices == nullptr)) {
         logMessage("TDTextureAtlas: out of memory for %u quads; the atlas is emptied", capacity);
         delete[] quads;
@@ -345,23 +350,47 @@ void TDTextureAtlas::drawQuadRange(unsigned int n, unsigned int start)
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         m_bDirty = false;
     }
-    const void* firstIndex = reinterpret_cast<const void*>(sizeof(GLushort) * 6 * start);
     const VertexArrayFunctions& vao = vertexArrays();
     if (vao.available()) {
         // Bound directly: the state cache keeps believing 0 is bound, which it is again below.
         vao.bind(m_uVertexArray);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, firstIndex);
-        vao.bind(0);
     } else {
         enableGLVertexAttribs(kVertexAttribFlagPosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-        setUpVertexAttribs();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, firstIndex);
+    }
+    const bool inOneCall = start + n <= kTextureAtlasQuadsPerDraw;
+    if (inOneCall) {
+        // The common case: the attributes from the first quad, the indices from start's.
+        if (!vao.available()) {
+            glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+            setUpVertexAttribs();
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(sizeof(GLushort) * 6 * start));
+        ++g_uNumberOfDraws;
+    } else {
+        // Past what 16-bit indices reach: a call per kTextureAtlasQuadsPerDraw quads, each with
+        // the attributes pointed at its own first quad and the indices from the first.
+        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+        for (unsigned int done = 0; done < n; done += kTextureAtlasQuadsPerDraw) {
+            const unsigned int count = n - done < kTextureAtlasQuadsPerDraw ? n - done : kTextureAtlasQuadsPerDraw;
+            setUpVertexAttribs(start + done);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++g_uNumberOfDraws;
+        }
+        if (vao.available()) {
+            // The vertex-array object keeps its attributes from the first quad for the common case.
+            setUpVertexAttribs();
+        }
+    }
+    if (vao.available()) {
+        vao.bind(0);
+    } else {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    if (!vao.available() || !inOneCall) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    ++g_uNumberOfDraws;
 }
 
 }  // namespace tide

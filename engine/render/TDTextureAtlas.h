@@ -38,12 +38,17 @@ struct QuadV3C4T2 {
 static_assert(sizeof(V3C4T2) == 24, "a vertex is 24 bytes");
 static_assert(sizeof(QuadV3C4T2) == 96, "a quad is 96 bytes");
 
-// Indices are 16 bits wide, so one atlas addresses at most this many quads.
-constexpr unsigned int kTextureAtlasMaxQuads = 65536 / 4;
+// Indices are 16 bits wide (all that OpenGL ES 2.0 has without an extension), so one indexed
+// draw call reaches at most this many quads.
+constexpr unsigned int kTextureAtlasQuadsPerDraw = 65536 / 4;
+// The most quads one atlas holds (12 MB of them, and as much again in GL): past
+// kTextureAtlasQuadsPerDraw a run is drawn a call per kTextureAtlasQuadsPerDraw quads.
+constexpr unsigned int kTextureAtlasMaxQuads = 8 * kTextureAtlasQuadsPerDraw;
 
 // Quads that share one texture, mirrored in a GL vertex buffer over a fixed index buffer
-// and drawn, any run of them, with one indexed draw call. The quads in use always sit at
-// the front. Only the drawn range of changed quads is sent to GL. Main thread only.
+// and drawn, any run of them, with one indexed draw call (a run past
+// kTextureAtlasQuadsPerDraw quads, with one call per that many). The quads in use always sit
+// at the front. Only the drawn range of changed quads is sent to GL. Main thread only.
 class TDTextureAtlas : public TDObject {
 public:
     // Autoreleased; null when initialisation fails.
@@ -73,9 +78,10 @@ public:
     // Changes the capacity, keeping the first quads that fit. False past kTextureAtlasMaxQuads
     // (nothing changes) or when memory runs out (the atlas is left empty).
     bool resizeCapacity(unsigned int capacity);
-    // Draws every quad in use with one call.
+    // Draws every quad in use with one call (one per kTextureAtlasQuadsPerDraw quads).
     void drawQuads();
-    // Draws n quads from start with one call; the caller has set up program, blend and matrices.
+    // Draws n quads from start with one call (one per kTextureAtlasQuadsPerDraw quads); the
+    // caller has set up program, blend and matrices.
     void drawQuadRange(unsigned int n, unsigned int start);
 
     virtual unsigned int getTotalQuads() const { return m_uTotalQuads; }
@@ -96,9 +102,12 @@ private:
     void buildIndices();
     void createBuffers();
     void reloadBuffers();
-    void setUpVertexAttribs();
+    // Points the attributes (through the bound vertex buffer) at the quads from `first` on.
+    void setUpVertexAttribs(unsigned int first = 0);
 
-    GLushort* m_pIndices = nullptr;  // owned, capacity x 6
+    // The same six indices a quad repeat for every quad of one draw call: owned, 6 for each
+    // of min(capacity, kTextureAtlasQuadsPerDraw) quads.
+    GLushort* m_pIndices = nullptr;
     GLuint m_uVertexArray = 0;
     GLuint m_pBuffersVBO[2] = {0, 0};  // vertex buffer, index buffer
     bool m_bDirty = false;

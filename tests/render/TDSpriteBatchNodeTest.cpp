@@ -30,10 +30,7 @@ protected:
         test::SceneTest::SetUp();
         m_texture = test::textureFromPixels(test::quadrantPicture(64, 64), 64, 64);
     }
-    TDSprite* sprite(const TDRect& rect = TDRect(0, 0, 64, 64))
-    {
-        return TDSprite::createWithTexture(m_texture, rect);
-    }
+    TDSprite* sprite(const TDRect& rect = TDRect(0, 0, 64, 64)) { return TDSprite::createWithTexture(m_texture, rect); }
     TDSpriteBatchNode* batch(unsigned int capacity = 0)
     {
         TDSpriteBatchNode* node = TDSpriteBatchNode::createWithTexture(m_texture, capacity);
@@ -337,17 +334,37 @@ TEST_F(TDSpriteBatchNodeTest, ChangingTexturesBetweenStraightAndPremultipliedAlp
     EXPECT_EQ(node->getBlendFunc().dst, static_cast<GLenum>(GL_ONE));
 }
 
-TEST_F(TDSpriteBatchNodeTest, ABatchHoldsNoMoreSpritesThanSixteenBitIndicesReach)
+TEST_F(TDSpriteBatchNodeTest, ABatchPastWhatSixteenBitIndicesReachDrawsEverySpriteWhereItStands)
 {
-    TDSpriteBatchNode* node = batch(kTextureAtlasMaxQuads);
-    for (unsigned int i = 0; i < kTextureAtlasMaxQuads; ++i) {
-        node->addChild(sprite());
+    // One sprite more than one draw call's 16-bit indices reach: the last is drawn by a second
+    // call from its own vertices, not the first sprite's again.
+    TDSpriteBatchNode* node = batch(kTextureAtlasQuadsPerDraw + 1);
+    for (unsigned int i = 0; i < kTextureAtlasQuadsPerDraw; ++i) {
+        TDSprite* s = sprite(TDRect(0, 0, 8, 8));
+        s->setPosition(TDPoint(100, 100));
+        node->addChild(s);
     }
+    TDSprite* last = sprite(TDRect(0, 0, 8, 8));
+    last->setPosition(TDPoint(700, 500));
+    node->addChild(last);
+    EXPECT_EQ(node->getChildrenCount(), kTextureAtlasQuadsPerDraw + 1);
+    EXPECT_EQ(drawFrame(), 2u);
+    EXPECT_EQ(pixel(100, 100), test::kTopLeft);
+    EXPECT_EQ(pixel(700, 500), test::kTopLeft);
+    EXPECT_EQ(pixel(400, 300), kOpaqueBlack);
+    // Moved, it is drawn where it went.
+    last->setPosition(TDPoint(300, 450));
+    drawFrame();
+    EXPECT_EQ(pixel(300, 450), test::kTopLeft);
+    EXPECT_EQ(pixel(700, 500), kOpaqueBlack);
+}
+
+TEST_F(TDSpriteBatchNodeTest, ACapacityPastTheAtlasLimitIsTakenAsTheLimit)
+{
     test::LogCapture log;
-    node->addChild(sprite());
-    EXPECT_EQ(node->getChildrenCount(), kTextureAtlasMaxQuads);
-    EXPECT_TRUE(log.contains("1 more sprites do not fit beside 16384")) << log.text();
-    EXPECT_EQ(drawFrame(), 1u);
+    TDSpriteBatchNode* node = batch(kTextureAtlasMaxQuads + 1);
+    EXPECT_EQ(node->getTextureAtlas()->getCapacity(), kTextureAtlasMaxQuads);
+    EXPECT_TRUE(log.contains("a capacity of 131073 is past the atlas limit; 131072 taken")) << log.text();
 }
 
 }  // namespace

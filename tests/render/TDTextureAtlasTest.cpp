@@ -110,7 +110,10 @@ TEST_F(TDTextureAtlasTest, QuadsAreWrittenInsertedAndRemovedInPlace)
          {1, 2},
          [&](TDTextureAtlas* a) { a->updateQuad(&nine, 5); },
          {1, 2, 0, 0, 0, 9}},
-        {"insert at 0 moves everything up", {1, 2, 3}, [&](TDTextureAtlas* a) { a->insertQuad(&nine, 0); }, {9, 1, 2, 3}},
+        {"insert at 0 moves everything up",
+         {1, 2, 3},
+         [&](TDTextureAtlas* a) { a->insertQuad(&nine, 0); },
+         {9, 1, 2, 3}},
         {"insert at the end appends", {1, 2}, [&](TDTextureAtlas* a) { a->insertQuad(&nine, 2); }, {1, 2, 9}},
         {"insert two at 1",
          {1, 2, 3, 4, 5},
@@ -144,16 +147,74 @@ TEST_F(TDTextureAtlasTest, WritesPastTheCapacityAreRefusedWithALogLine)
     EXPECT_TRUE(log.contains("TDTextureAtlas::removeQuadAt: index 7 is past the 2 quads in use"));
 }
 
-TEST_F(TDTextureAtlasTest, GrowingKeepsDrawingAndTheCapacityIsBoundBySixteenBitIndices)
+TEST_F(TDTextureAtlasTest, GrowingKeepsDrawingUpToTheAtlasLimit)
 {
     TDTextureAtlas* atlas = atlasWith(1, {});
     EXPECT_TRUE(atlas->resizeCapacity(kTextureAtlasMaxQuads));
-    EXPECT_EQ(atlas->getCapacity(), 16384u);
+    EXPECT_EQ(atlas->getCapacity(), 131072u);
     test::LogCapture log;
     EXPECT_FALSE(atlas->resizeCapacity(kTextureAtlasMaxQuads + 1));
-    EXPECT_EQ(atlas->getCapacity(), 16384u);
-    EXPECT_TRUE(log.contains("a capacity of 16385 quads is past the limit of 16384")) << log.text();
+    EXPECT_EQ(atlas->getCapacity(), 131072u);
+    EXPECT_TRUE(log.contains("a capacity of 131073 quads is past the limit of 131072")) << log.text();
     EXPECT_EQ(TDTextureAtlas::createWithTexture(texture(), kTextureAtlasMaxQuads + 1), nullptr);
+}
+
+TEST_F(TDTextureAtlasTest, QuadsPastWhatSixteenBitIndicesReachAreDrawnFromTheirOwnVertices)
+{
+    // Two draw calls' worth and a few more; every quad is empty but five squares of the
+    // texture's top-left texel, each on its own spot, two of them past the first call's reach.
+    constexpr unsigned int kPerDraw = kTextureAtlasQuadsPerDraw;
+    const unsigned int total = 2 * kPerDraw + 100;
+    const struct {
+        unsigned int index;
+        float x;
+    } squares[] = {{0, 100}, {kPerDraw - 1, 200}, {kPerDraw, 300}, {2 * kPerDraw, 400}, {total - 1, 500}};
+    TDTextureAtlas* atlas = atlasWith(total, {});
+    const QuadV3C4T2 empty{};
+    atlas->updateQuad(&empty, total - 1);
+    const tdColor4B white{255, 255, 255, 255};
+    for (const auto& square : squares) {
+        QuadV3C4T2 quad{};
+        const float x1 = square.x;
+        const float x2 = square.x + 20;
+        quad.tl = V3C4T2{Vertex3F{x1, 320, 0}, white, Tex2F{0.1f, 0.1f}};
+        quad.bl = V3C4T2{Vertex3F{x1, 300, 0}, white, Tex2F{0.1f, 0.1f}};
+        quad.tr = V3C4T2{Vertex3F{x2, 320, 0}, white, Tex2F{0.1f, 0.1f}};
+        quad.br = V3C4T2{Vertex3F{x2, 300, 0}, white, Tex2F{0.1f, 0.1f}};
+        atlas->updateQuad(&quad, square.index);
+    }
+    ASSERT_EQ(atlas->getTotalQuads(), total);
+
+    auto drawn = [&](const std::function<void()>& draw) {
+        drawFrame();
+        TDGLProgram* program = TDShaderCache::sharedShaderCache()->getProgram(kShaderPositionTextureColor);
+        program->use();
+        program->setBuiltinUniforms();
+        setGLBlendFunc(GL_ONE, GL_ZERO);
+        g_uNumberOfDraws = 0;
+        draw();
+        std::vector<unsigned int> shown;
+        for (const auto& square : squares) {
+            if (pixel(static_cast<int>(square.x) + 10, 310) == test::kTopLeft) {
+                shown.push_back(square.index);
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(drawn([&] { atlas->drawQuads(); }),
+              (std::vector<unsigned int>{0, kPerDraw - 1, kPerDraw, 2 * kPerDraw, total - 1}));
+    EXPECT_EQ(g_uNumberOfDraws, 3u);
+    EXPECT_EQ(pixel(250, 310), (tdColor4B{0, 0, 0, 255}));
+
+    // A range across the first call's reach: its two quads only, in one call.
+    EXPECT_EQ(drawn([&] { atlas->drawQuadRange(2, kPerDraw - 1); }),
+              (std::vector<unsigned int>{kPerDraw - 1, kPerDraw}));
+    EXPECT_EQ(g_uNumberOfDraws, 1u);
+    // The first quads draw as before afterwards.
+    EXPECT_EQ(drawn([&] { atlas->drawQuadRange(1, 0); }), (std::vector<unsigned int>{0}));
+    // A range wholly past it.
+    EXPECT_EQ(drawn([&] { atlas->drawQuadRange(100, 2 * kPerDraw); }),
+              (std::vector<unsigned int>{2 * kPerDraw, total - 1}));
 }
 
 TEST_F(TDTextureAtlasTest, OnlyChangedQuadsOfTheDrawnRangeAreSentAndOnlyOnce)
