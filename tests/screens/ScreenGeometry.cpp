@@ -47,6 +47,11 @@ constexpr int kPixelDifference = 2;
 // A text stands on see-through ground when more than this share of its box shows the backdrop;
 // below it, only the rounding at a ground's edge does.
 constexpr float kSeeThroughShare = 0.05f;
+// A panel shows the backdrop where a channel differs at all: an opaque picture is drawn alike
+// over both, while a pop-up's dimming leaves a see-through panel a level or two.
+constexpr int kPanelDifference = 0;
+// The pixels of a panel's edge, drawn smoothed over what lies under it, are not read.
+constexpr int kPanelEdge = 1;
 
 bool isControl(TDNode* node)
 {
@@ -219,6 +224,13 @@ bool isPartOfAnother(TDNode* node, TDNode* root)
     return false;
 }
 
+// A panel and what it holds: a text or a control of a screen.
+struct HeldPanel {
+    TDNode* screen = nullptr;
+    TDNode* panel = nullptr;
+    std::string held;
+};
+
 // A control of a screen's table as the checks see it.
 struct Control {
     std::string name;
@@ -321,6 +333,24 @@ public:
             checkNineSlices(screen, screens);
         }
         return m_faults;
+    }
+
+    // Each shown control of the screen and of the screens inside it that stands on a panel,
+    // with that panel.
+    std::vector<HeldPanel> panels()
+    {
+        std::vector<HeldPanel> held;
+        std::vector<TDNode*> screens;
+        screensUnder(m_root, screens);
+        for (TDNode* screen : screens) {
+            m_names = tableNames(screen);
+            for (const Control& control : controlsOf()) {
+                if (TDNode* panel = panelOf(control)) {
+                    held.push_back({screen, panel, control.name});
+                }
+            }
+        }
+        return held;
     }
 
 private:
@@ -530,6 +560,72 @@ std::string withoutTags(const std::string& subject)
     return text;
 }
 
+// The running scene drawn twice, game time standing still, with a black then a white backdrop
+// right under the screen: over whatever the screen was opened on, as over nothing.
+class Backdrops {
+public:
+    Backdrops(TDNode* screen, tide::TDEGLView* view)
+        : m_width(static_cast<int>(view->getFrameSize().width)),
+          m_height(static_cast<int>(view->getFrameSize().height)),
+          m_scale(view->getScaleX(), view->getScaleY()),
+          m_viewPort(view->getViewPortRect())
+    {
+        tide::TDDirector* director = tide::TDDirector::sharedDirector();
+        const bool paused = director->isPaused();
+        director->pause();
+        // The backdrop covers the window, placed in the screen's own space.
+        const TDRect window = windowRect();
+        const TDPoint from = screen->convertToNodeSpace(window.origin);
+        const TDPoint to = screen->convertToNodeSpace(TDPoint(window.getMaxX(), window.getMaxY()));
+        tide::TDLayerColor* backdrop = tide::TDLayerColor::create(tide::tdColor4B{0, 0, 0, 255});
+        backdrop->setIgnoreAnchorPointForPosition(true);
+        backdrop->setPosition(TDPoint(std::min(from.x, to.x), std::min(from.y, to.y)));
+        backdrop->setContentSize(tide::TDSize(std::abs(to.x - from.x), std::abs(to.y - from.y)));
+        screen->addChild(backdrop, std::numeric_limits<int>::min());
+        director->drawScene();
+        m_dark = viewPixels(m_width, m_height);
+        backdrop->setColor(tide::tdColor3B{255, 255, 255});
+        director->drawScene();
+        m_light = viewPixels(m_width, m_height);
+        backdrop->removeFromParentAndCleanup(true);
+        if (!paused) {
+            director->resume();
+        }
+    }
+
+    // The share of the pixels of a design box (less `edge` pixels at each side) whose channels
+    // differ by more than `difference` between the two pictures; 0 for a box of no pixels.
+    float share(const TDRect& box, int difference, int edge) const
+    {
+        const int x0 = std::max(0, static_cast<int>(std::ceil(box.getMinX() * m_scale.x + m_viewPort.origin.x)) + edge);
+        const int x1 = std::min(m_width, static_cast<int>(box.getMaxX() * m_scale.x + m_viewPort.origin.x) - edge);
+        const int y0 = std::max(0, static_cast<int>(std::ceil(box.getMinY() * m_scale.y + m_viewPort.origin.y)) + edge);
+        const int y1 = std::min(m_height, static_cast<int>(box.getMaxY() * m_scale.y + m_viewPort.origin.y) - edge);
+        int shown = 0;
+        int total = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * m_width + x) * 4;
+                int most = 0;
+                for (int c = 0; c < 3; ++c) {
+                    most = std::max(most, std::abs(m_dark[at + c] - m_light[at + c]));
+                }
+                shown += most > difference ? 1 : 0;
+                ++total;
+            }
+        }
+        return total == 0 ? 0.0f : static_cast<float>(shown) / total;
+    }
+
+private:
+    int m_width;
+    int m_height;
+    TDPoint m_scale;  // view pixels a design point
+    TDRect m_viewPort;
+    std::vector<uint8_t> m_dark;
+    std::vector<uint8_t> m_light;
+};
+
 }  // namespace
 
 std::vector<Fault> controlFaults(tide::TDNode* screen)
@@ -540,31 +636,14 @@ std::vector<Fault> controlFaults(tide::TDNode* screen)
     return ControlChecks(screen).run();
 }
 
-std::vector<Fault> seeThroughTexts(tide::TDNode* screen)
+std::vector<Fault> seeThroughFaults(tide::TDNode* screen)
 {
     std::vector<Fault> faults;
-    tide::TDDirector* director = tide::TDDirector::sharedDirector();
     tide::TDEGLView* view = tide::TDEGLView::sharedOpenGLView();
-    TDNode* scene = director->getRunningScene();
-    if (screen == nullptr || view == nullptr || scene == nullptr) {
+    if (screen == nullptr || view == nullptr || tide::TDDirector::sharedDirector()->getRunningScene() == nullptr) {
         return faults;
     }
-    const int width = static_cast<int>(view->getFrameSize().width);
-    const int height = static_cast<int>(view->getFrameSize().height);
-    // The frames are drawn with game time standing still, so only the backdrop differs.
-    const bool paused = director->isPaused();
-    director->pause();
-    tide::TDLayerColor* backdrop = tide::TDLayerColor::create(tide::tdColor4B{0, 0, 0, 255});
-    scene->addChild(backdrop, std::numeric_limits<int>::min());
-    director->drawScene();
-    const std::vector<uint8_t> dark = viewPixels(width, height);
-    backdrop->setColor(tide::tdColor3B{255, 255, 255});
-    director->drawScene();
-    const std::vector<uint8_t> light = viewPixels(width, height);
-    backdrop->removeFromParentAndCleanup(true);
-    if (!paused) {
-        director->resume();
-    }
+    const Backdrops backdrops(screen, view);
 
     std::vector<TDNode*> screens;
     screensUnder(screen, screens);
@@ -575,7 +654,9 @@ std::vector<Fault> seeThroughTexts(tide::TDNode* screen)
         place[order[i]] = i;
     }
     const TDRect window = windowRect();
-    const TDRect viewPort = view->getViewPortRect();
+    std::vector<HeldPanel> panels;
+    // Grounds whose texts already stand on see-through ground: their lines say it.
+    std::vector<TDNode*> told;
     for (TDNode* owner : screens) {
         const std::map<TDNode*, std::string> names = tableNames(owner);
         std::vector<TDNode*> nodes;
@@ -598,37 +679,50 @@ std::vector<Fault> seeThroughTexts(tide::TDNode* screen)
             if (!hasArea(box)) {
                 continue;
             }
-            const int x0 = std::max(0, static_cast<int>(std::ceil(box.getMinX() * view->getScaleX() + viewPort.origin.x)));
-            const int x1 = std::min(width, static_cast<int>(box.getMaxX() * view->getScaleX() + viewPort.origin.x));
-            const int y0 = std::max(0, static_cast<int>(std::ceil(box.getMinY() * view->getScaleY() + viewPort.origin.y)));
-            const int y1 = std::min(height, static_cast<int>(box.getMaxY() * view->getScaleY() + viewPort.origin.y));
-            int shown = 0;
-            int total = 0;
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
-                    int difference = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        difference = std::max(difference, std::abs(dark[at + c] - light[at + c]));
-                    }
-                    shown += difference > kPixelDifference ? 1 : 0;
-                    ++total;
-                }
+            const auto named = names.find(node);
+            const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
+            TDNode* ground = groundOf(node, order, place);
+            if (ground != nullptr) {
+                panels.push_back({owner, ground, subject});
             }
-            if (total == 0) {
-                continue;
-            }
-            const float share = static_cast<float>(shown) / total;
+            const float share = backdrops.share(box, kPixelDifference, 0);
             if (share > kSeeThroughShare) {
-                const auto named = names.find(node);
-                const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
-                TDNode* ground = groundOf(node, order, place);
+                told.push_back(ground);
                 const std::string line = screenName(owner) + ": " + subject + " stands on see-through ground (" +
                                          std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of its box " +
                                          boxText(box) + ", " + groundText(ground, names) + ")";
                 faults.push_back(
                     {screenName(owner), subject, ground != nullptr ? Rule::kOpaqueGround : Rule::kGroundOfItsOwn, line});
             }
+        }
+    }
+
+    const std::vector<HeldPanel> controlPanels = ControlChecks(screen).panels();
+    panels.insert(panels.end(), controlPanels.begin(), controlPanels.end());
+    // Each panel once, in the order the screen draws them, named by the screen of what it holds first.
+    std::stable_sort(panels.begin(), panels.end(),
+                     [&place](const HeldPanel& a, const HeldPanel& b) { return place[a.panel] < place[b.panel]; });
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const HeldPanel& held = panels[i];
+        if ((i > 0 && panels[i - 1].panel == held.panel) ||
+            std::find(told.begin(), told.end(), held.panel) != told.end()) {
+            continue;
+        }
+        const TDRect box = intersection(seenBox(held.panel), window);
+        // A picture over the whole window is the veil that dims what the screen opens on, not a
+        // panel: the texts on it are held to their own ground above.
+        if (!hasArea(box) || holds(box, window)) {
+            continue;
+        }
+        const float share = backdrops.share(box, kPanelDifference, kPanelEdge);
+        if (share > kSeeThroughShare) {
+            const std::map<TDNode*, std::string> names = tableNames(held.screen);
+            const std::string subject = describe(held.panel, names);
+            const std::string line = screenName(held.screen) + ": " + subject + " " + boxText(box) +
+                                     " lets what lies under the screen show through across " +
+                                     std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of it, at opacity " +
+                                     std::to_string(displayedOpacity(held.panel)) + " (it holds " + held.held + ")";
+            faults.push_back({screenName(held.screen), subject, Rule::kOpaquePanel, line});
         }
     }
     return faults;

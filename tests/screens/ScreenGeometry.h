@@ -24,6 +24,11 @@ class TDNode;
 //   the pixels of its box differ: what lies under the screen shows through. Its ground is the
 //   last picture of the screen drawn under its centre; a text with none stands on what lies
 //   under the screen itself.
+// - A panel is the ground of a text or the panel of a control, short of the whole window (a
+//   veil over the window dims what the screen opens on). It is see-through when its whole area,
+//   not only the glyphs' boxes, shows the backdrop in more than a few pixels, however faintly: a
+//   pop-up's panel lies over the veil of the screen it opens on, which leaves a level or two of
+//   the difference.
 namespace screen_geometry {
 
 enum class Rule {
@@ -35,6 +40,8 @@ enum class Rule {
     kOpaqueGround,
     // A text stands on a picture of its screen (not on what lies under the screen).
     kGroundOfItsOwn,
+    // A panel holding texts or controls lets nothing under the screen show through.
+    kOpaquePanel,
 };
 
 // One fault: the screen's class, what is at fault (a control's name, a text), the rule it
@@ -59,10 +66,11 @@ struct Allowance {
 // first four rules.
 std::vector<Fault> controlFaults(tide::TDNode* screen);
 
-// The texts of the screen (and of the screens inside it) that stand on see-through ground: the
-// running scene is drawn twice, game time standing still, over a black and a white backdrop
-// under everything else, and read back from the director's view.
-std::vector<Fault> seeThroughTexts(tide::TDNode* screen);
+// The texts of the screen (and of the screens inside it) that stand on see-through ground, and
+// the panels that let what lies under the screen show through: the running scene is drawn
+// twice, game time standing still, with a black then a white backdrop right under the screen
+// (over whatever it was opened on), and read back from the director's view.
+std::vector<Fault> seeThroughFaults(tide::TDNode* screen);
 
 // The lines of the faults no allowance names.
 std::vector<std::string> unallowed(const std::vector<Fault>& faults, const std::vector<Allowance>& allowances);

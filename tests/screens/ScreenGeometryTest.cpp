@@ -1,5 +1,6 @@
 // The geometry check finds what a player would see as cut, covered or see-through: a real screen
-// (the gift code pop-up) is opened whole, then one thing of it is put wrong at a time.
+// (the gift code pop-up, the mana pop-ups over the screens they open on) is opened whole, then
+// one thing of it is put wrong at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,12 +30,43 @@ protected:
         tide::test::loadDemoData();
     }
 
-    tide::TDNode* openGiftCode()
+    tide::TDNode* openGiftCode() { return open("GiftPackExchangeLayer"); }
+
+    tide::TDNode* open(const char* name)
     {
-        const ScreenEntry* entry = ScreenCatalogue::shared().find("GiftPackExchangeLayer");
+        const ScreenEntry* entry = ScreenCatalogue::shared().find(name);
         tide::TDNode* screen = entry != nullptr ? entry->openFixture(scene) : nullptr;
         seconds(0.5f);
         return screen;
+    }
+
+    // The child of parent that is the named screen; null when none is.
+    static tide::TDNode* screenIn(tide::TDNode* parent, const char* name)
+    {
+        const ScreenEntry* entry = ScreenCatalogue::shared().find(name);
+        for (tide::TDObject* child : *parent->getChildren()) {
+            auto* node = static_cast<tide::TDNode*>(child);
+            if (entry != nullptr && entry->isInstance(node)) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
+    // A pop-up's panel: the largest colour layer among its children short of the window.
+    static tide::TDLayerColor* panelOf(tide::TDNode* popUp)
+    {
+        tide::TDLayerColor* panel = nullptr;
+        float largest = 0;
+        for (tide::TDObject* child : *popUp->getChildren()) {
+            auto* layer = dynamic_cast<tide::TDLayerColor*>(child);
+            const tide::TDSize size = layer != nullptr ? layer->getContentSize() : tide::TDSize(0, 0);
+            if (size.width < 960 && size.width * size.height > largest) {
+                panel = layer;
+                largest = size.width * size.height;
+            }
+        }
+        return panel;
     }
 
     static tide::extension::TDControlButton* button(tide::TDNode* screen, const char* name)
@@ -59,7 +91,7 @@ TEST_F(ScreenGeometryTest, AWholeScreenHasNoFault)
     tide::TDNode* screen = openGiftCode();
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::controlFaults(screen), {}));
-    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::seeThroughTexts(screen), {}));
+    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::seeThroughFaults(screen), {}));
     screen->removeFromParentAndCleanup(true);
 }
 
@@ -115,7 +147,7 @@ TEST_F(ScreenGeometryTest, TextsOnATranslucentPanelStandOnSeeThroughGroundUntilA
     }
     ASSERT_NE(nullptr, panel);
     panel->setOpacity(245);
-    const std::vector<screen_geometry::Fault> faults = screen_geometry::seeThroughTexts(screen);
+    const std::vector<screen_geometry::Fault> faults = screen_geometry::seeThroughFaults(screen);
     ASSERT_FALSE(faults.empty());
     EXPECT_EQ(std::vector<Rule>(faults.size(), Rule::kOpaqueGround), rulesOf(faults));
 
@@ -126,6 +158,46 @@ TEST_F(ScreenGeometryTest, TextsOnATranslucentPanelStandOnSeeThroughGroundUntilA
     EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(faults, everyText));
     EXPECT_EQ(faults.size(), screen_geometry::unallowed(faults, anotherRule).size());
     screen->removeFromParentAndCleanup(true);
+}
+
+// The mana pop-ups as they were drawn: a panel at opacity 250 over the veil of the screen it opens
+// on lets that screen through by a level or two, and away from the glyphs. Each is opened as the
+// game opens it, the fostering screen over the city and the exchange over the fostering screen,
+// and is found see-through until its panel is opaque.
+TEST_F(ScreenGeometryTest, APopUpPanelThatLetsTheScreenItOpensOnShowThroughIsFound)
+{
+    const auto panelFaults = [](tide::TDNode* screen) {
+        std::vector<std::string> screens;
+        for (const screen_geometry::Fault& fault : screen_geometry::seeThroughFaults(screen)) {
+            if (fault.rule == Rule::kOpaquePanel) {
+                screens.push_back(fault.screen);
+            }
+        }
+        return screens;
+    };
+    tide::TDNode* city = open("CityBGLayer");
+    ASSERT_NE(nullptr, city);
+    tide::TDNode* fostering = open("ManaFosterLayer");
+    ASSERT_NE(nullptr, fostering);
+    tide::TDLayerColor* panel = panelOf(fostering);
+    ASSERT_NE(nullptr, panel);
+    panel->setOpacity(250);
+    EXPECT_EQ(std::vector<std::string>{"ManaFosterLayer"}, panelFaults(fostering));
+    panel->setOpacity(255);
+    EXPECT_EQ(std::vector<std::string>{}, panelFaults(fostering));
+
+    ASSERT_TRUE(press("ManaFosterLayer.ExchangeMagicBtn"));
+    seconds(0.5f);
+    tide::TDNode* exchange = screenIn(fostering, "ManaAwardLayer");
+    ASSERT_NE(nullptr, exchange);
+    panel = panelOf(exchange);
+    ASSERT_NE(nullptr, panel);
+    panel->setOpacity(250);
+    EXPECT_EQ(std::vector<std::string>{"ManaAwardLayer"}, panelFaults(exchange));
+    panel->setOpacity(255);
+    EXPECT_EQ(std::vector<std::string>{}, panelFaults(exchange));
+    fostering->removeFromParentAndCleanup(true);
+    city->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
     }
     EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::controlFaults(screen), screen_geometry::screenAllowances()));
     if (suffix.empty()) {
-        EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::seeThroughTexts(screen), screen_geometry::screenAllowances()));
+        EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::seeThroughFaults(screen), screen_geometry::screenAllowances()));
     }
 
     screen->removeFromParentAndCleanup(true);

@@ -129,6 +129,8 @@ TEST_F(LotteryCardsAnimationLayerTest, ViewingACardSkipsFirstThenOpensItsInforma
 {
     LotteryCardsAnimationLayer* layer = drawWith("ChooseCardsGroupBtn#1", drawReply({101}));
     ASSERT_NE(nullptr, layer);
+    EXPECT_FALSE(layer->pathNode("EffectPanel")->isVisible()) << "the card shows only once it comes in";
+    seconds(1.9f);
     ASSERT_TRUE(press("ViewCardBtn#0"));
     frame();
     EXPECT_FALSE(layer->pathNode("EffectPanel")->isVisible());
