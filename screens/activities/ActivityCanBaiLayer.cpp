@@ -9,6 +9,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/PopupSlot.h"
 #include "shell/kit/RecordView.h"
@@ -72,8 +73,8 @@ void ActivityCanBaiLayer::bindings(Bindings<ActivityCanBaiLayer>& b)
 void ActivityCanBaiLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     showDayCount();
-    setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
-    setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
+    showCurrencyAmount(m_goldLabel, "gold", std::to_string(playerRecord().gold));
+    showCurrencyAmount(m_cashLabel, "cash", std::to_string(playerRecord().cash));
     const RecordView action(OperationsAction5Table);
     setNodeText(m_detailLabel,
                 lookUpText(action["action_desc"].asText(), {std::to_string(action["visittimes"].asInt())}));

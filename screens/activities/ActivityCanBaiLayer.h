@@ -10,7 +10,7 @@ class TDLabelTTF;
 }
 
 // Worship ("77_huodong_03", a pop-up on the activity board): the description with the visits
-// it takes, the player's count of worship days, gold and diamonds as they were on opening,
+// it takes, the player's count of worship days, gold and cash as they were on opening,
 // and three of the awards worship may bring, each opening its detail. One worship a day:
 // the server answers with the count, or pays the awards when the count turns over. While the
 // result is up, the buttons and any tap close it first. Main thread.

@@ -8,6 +8,7 @@
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -57,8 +58,8 @@ void ActivityGradeRewardLayer::bindings(Bindings<ActivityGradeRewardLayer>& b)
 
 void ActivityGradeRewardLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
-    setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
+    showCurrencyAmount(m_goldLabel, "gold", std::to_string(playerRecord().gold));
+    showCurrencyAmount(m_cashLabel, "cash", std::to_string(playerRecord().cash));
     TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {

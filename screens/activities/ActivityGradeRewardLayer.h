@@ -13,7 +13,7 @@ class TDLabelTTF;
 // The level rewards ("77_huodong_05", a pop-up on the activity board): every level reward not
 // yet claimed, two to a row in the byte order of the levels, each with its one to three awards
 // and a claim button once the player's level has reached it (a mark before). A claim rebuilds
-// the list without the level; a refused claim says nothing. Gold and diamonds show as they were
+// the list without the level; a refused claim says nothing. Gold and cash show as they were
 // on opening. Main thread.
 class ActivityGradeRewardLayer : public GameLayer<ActivityGradeRewardLayer> {
 public:

@@ -8,6 +8,7 @@
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/PopupSlot.h"
@@ -78,8 +79,8 @@ void ActivityTiaWitchLayer::bindings(Bindings<ActivityTiaWitchLayer>& b)
 
 void ActivityTiaWitchLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    setNodeText(m_goldLabel, std::to_string(playerRecord().gold));
-    setNodeText(m_cashLabel, std::to_string(playerRecord().cash));
+    showCurrencyAmount(m_goldLabel, "gold", std::to_string(playerRecord().gold));
+    showCurrencyAmount(m_cashLabel, "cash", std::to_string(playerRecord().cash));
     m_answer = PopupSlot::attach(this);
     // The windows open and close with the clock.
     RefreshBinder::attach(this, [this] { refreshPhase(); });
@@ -173,7 +174,9 @@ void ActivityTiaWitchLayer::onWitchAwardResponse(GameServiceResponse* response)
         return;
     }
     const Window paid = m_phase == WitchPhase::NoonOpen ? kNoon : kNight;
-    setNodeText(nodeAtPath(answer, {1, 0}), windowRow(paid)["num"].asText());
+    TDNode* amount = nodeAtPath(answer, {1, 0});
+    setNodeText(amount, windowRow(paid)["num"].asText());
+    markCurrency(amount, windowRow(paid)["type"].asText());
     if (tide::extension::TDBAnimationManager* timelines = m_answer->timelines()) {
         timelines->runAnimationsForSequenceNamed("in");
     }

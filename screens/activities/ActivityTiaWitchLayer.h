@@ -11,7 +11,7 @@ class TDLabelTTF;
 // The witch ("77_huodong_02", a pop-up on the activity board): her noon and night windows
 // with their times and where each stands (not yet open, open, claimed, over), followed on the
 // clock every second; a claim in an open window, answered with the amount she pours. Gold and
-// diamonds show as they were on opening. Main thread.
+// cash show as they were on opening. Main thread.
 class ActivityTiaWitchLayer : public GameLayer<ActivityTiaWitchLayer> {
 public:
     static constexpr char kLayout[] = "77_huodong_02";

@@ -223,6 +223,9 @@ protected:
     {
         m_upgradeCooldown = CooldownGroupBinder::attach(
             this, nodes, [this] { return upgradeEndTime(); }, copperCostText());
+        if (m_upgradeCooldown != nullptr) {
+            m_upgradeCooldown->markCostCurrency("copper");
+        }
         syncRemaining();
     }
 

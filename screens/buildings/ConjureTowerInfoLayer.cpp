@@ -5,6 +5,7 @@
 #include "screens/buildings/TowerCommon.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TimeBinders.h"
@@ -36,6 +37,7 @@ void ConjureTowerInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     loadUpgradeInfo();
     setNodeText(m_levelLabel.get(), std::to_string(RecordView(playerRecord->tower)["lv"].asInt()));
     setNodeText(m_costLabel.get(), copperCostText());
+    markCurrency(m_costLabel.get(), "copper");
     setNodeText(m_descLabel.get(), lookUpText("@tower_desc", {}));
     // One label shows the cost or the countdown.
     attachUpgradeCooldown(

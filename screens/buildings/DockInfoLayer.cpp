@@ -7,6 +7,7 @@
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -44,6 +45,7 @@ void DockInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNode
     setNodeText(m_levelLabel.get(), std::to_string(dock["lv"].asInt()));
     setNodeText(m_descLabel.get(), lookUpText("@dock_desc", {}));
     setNodeText(m_plunderCopperLabel.get(), std::to_string(dock["plunder_Copper"].asInt()));
+    markCurrency(m_plunderCopperLabel.get(), "copper");
     attachUpgradeCooldown(CooldownNodes{pathNode("IdleGroup"), pathNode("CoolingGroup"), m_upgradeCostLabel.get(),
                                         m_upgradeCooldownLabel.get()});
     attachPlunderRefresh();

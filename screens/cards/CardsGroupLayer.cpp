@@ -97,8 +97,8 @@ void CardsGroupLayer::refreshCounters()
 {
     const PlayerRecord& record = playerRecord();
     setNodeText(m_cardCapacity, std::to_string(record.cards.getSize()) + "/" + std::to_string(record.maxCardCount));
-    setNodeText(m_cash, std::to_string(record.cash));
-    setNodeText(m_medals, std::to_string(ownedItemCount(summon_slots::kMedalKey)));
+    showCurrencyAmount(m_cash, "cash", std::to_string(record.cash));
+    showCurrencyAmount(m_medals, summon_slots::kMedalKey, std::to_string(ownedItemCount(summon_slots::kMedalKey)));
 
     tide::TDNode* panels = m_panels;
     static const char* const kBadgeSlots[] = {summon_slots::kItemSlot, "slot_3", summon_slots::kCountedSlot};

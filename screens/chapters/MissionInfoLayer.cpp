@@ -166,10 +166,10 @@ void MissionInfoLayer::fillAttackInfo()
     const RecordView state(stateValue);
     const int left = state["max_attack_times"].asInt() - state["attack_times"].asInt();
     setNodeText(MissionRemainCountLabel.get(), std::to_string(left));
-    setNodeText(
-        MissionCopperCountLabel.get(),
-        std::to_string(
-            RecordView(mission_attack::missionRow(args().chapterKey, args().missionKey))["mustaward"]["num"].asInt()));
+    const JsonCore::Value row = mission_attack::missionRow(args().chapterKey, args().missionKey);
+    const JsonCore::Value& sureReward = record_reading::memberOf(row, "mustaward");
+    setNodeText(MissionCopperCountLabel.get(), std::to_string(RecordView(sureReward)["num"].asInt()));
+    markAwardAmount(kView, MissionCopperCountLabel.get(), sureReward);
     missionStar = state["star"].asInt();
     for (tide::extension::TDControlButton* button : {SweepBattlesButton.get(), SweepTenBattlesButton.get()}) {
         if (button != nullptr) {

@@ -18,7 +18,9 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 
@@ -178,6 +180,8 @@ void AllyAwardsLookLayer::fillAwardTable(const std::string& shownTab)
         setVisibleAtPath(made, table_row::kLevelVariant, !vip);
         setNodeText(nodeAtPath(made, vip ? table_row::kVipUnlock : table_row::kLevelUnlock), row["unlocklv"].asText());
         setNodeText(nodeAtPath(made, table_row::kCount), row["award"]["num"].asText());
+        markAwardAmount(kView, nodeAtPath(made, table_row::kCount),
+                        record_reading::memberOf(awardRows(shownTab)[i], "award"));
         list->addItem(made);
     }
 }
@@ -234,6 +238,7 @@ TDNode* AllyAwardsLookLayer::makePackRow(const JsonCore::Value& member, const Js
                 std::to_string(progress.current) + "/" + std::to_string(progress.needed));
     setNodeText(nodeAtPath(made, pack_row::kCurrent), std::to_string(progress.current));
     setNodeText(nodeAtPath(made, pack_row::kCount), RecordView(awardRow)["award"]["num"].asText());
+    markAwardAmount(kView, nodeAtPath(made, pack_row::kCount), record_reading::memberOf(awardRow, "award"));
     auto* claim = nodeAtPath<tide::extension::TDControlButton>(made, pack_row::kClaimButton);
     const int awardIndex = RecordView(awardRow)["index"].asInt();
     made->setTag(awardIndex);

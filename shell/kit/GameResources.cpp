@@ -31,11 +31,107 @@ constexpr float kCaptionShare = 0.7f;
 constexpr float kSmallestCaption = 10.0f;
 constexpr float kCaptionTuck = 0.1f;
 
+// The mark beside an amount: a child of the amount's label. An emblem's side is this much of
+// the label's font size (a line of figures), and the gap to the figures this much of it.
+constexpr int kAmountMarkTag = 0x4d6b;
+constexpr float kEmblemShare = 1.25f;
+constexpr float kMarkGapShare = 0.25f;
+
 tide::TDSprite* readPicture(const std::string& file)
 {
     // A row without a picture name gives a folder: no read that can only fail.
     const bool named = !file.empty() && file.back() != '/';
     return named ? tide::TDSprite::createWithFile(file.c_str()) : nullptr;
+}
+
+// The height of a line of the label: what an emblem beside it is scaled to.
+float lineHeightOf(TDNode* label)
+{
+    if (auto* text = dynamic_cast<tide::TDLabelTTF*>(label)) {
+        return text->getFontSize() * kEmblemShare;
+    }
+    return label->getContentSize().height;
+}
+
+// The mark beside an amount: the emblem or the name it shows (its one child, filling it), and
+// what it was asked to show, so that asking again only moves it. (A node's user object would not
+// do: the layout reader clears those once a screen has loaded.)
+class AmountMark : public TDNode {
+public:
+    // Null when neither the picture nor the text can be shown beside the label.
+    static AmountMark* create(TDNode* label, const std::string& picture, const std::string& text)
+    {
+        TDNode* shown = nullptr;
+        std::string shownPicture;
+        if (tide::TDSprite* emblem = readPicture(picture)) {
+            const tide::TDSize size = emblem->getContentSize();
+            const float side = std::max(size.width, size.height);
+            if (side > 0) {
+                emblem->setScale(lineHeightOf(label) / side);
+            }
+            shown = emblem;
+            shownPicture = picture;
+        } else {
+            shown = nameBeside(label, text);
+        }
+        if (shown == nullptr) {
+            return nullptr;
+        }
+        auto* mark = new AmountMark();
+        mark->init();
+        mark->autorelease();
+        mark->m_request = requestOf(picture, text);
+        mark->m_shown = shownPicture.empty() ? text : shownPicture;
+        shown->setAnchorPoint(tide::TDPoint(0, 0));
+        shown->setPosition(tide::TDPoint(0, 0));
+        mark->setContentSize(tide::TDSize(shown->getContentSize().width * shown->getScaleX(),
+                                          shown->getContentSize().height * shown->getScaleY()));
+        mark->addChild(shown);
+        return mark;
+    }
+    static std::string requestOf(const std::string& picture, const std::string& text) { return picture + '\n' + text; }
+
+    bool shows(const std::string& request) const { return request == m_request; }
+    // The full path of the picture shown, or the text.
+    const std::string& shown() const { return m_shown; }
+
+private:
+    AmountMark() = default;
+
+    // The text in the amount's font and colour; null (logged) beside a label of another kind.
+    static TDNode* nameBeside(TDNode* label, const std::string& text)
+    {
+        if (text.empty()) {
+            return nullptr;
+        }
+        auto* amount = dynamic_cast<tide::TDLabelTTF*>(label);
+        if (amount == nullptr) {
+            tide::logMessage("resources: \"%s\" cannot be written beside an amount that no system-font label shows",
+                             text.c_str());
+            return nullptr;
+        }
+        tide::TDLabelTTF* name =
+            tide::TDLabelTTF::createWithString(text.c_str(), amount->getFontName(), amount->getFontSize());
+        if (name != nullptr) {
+            name->setColor(amount->getColor());
+            name->setOpacity(amount->getOpacity());
+        }
+        return name;
+    }
+
+    std::string m_request;
+    std::string m_shown;
+};
+
+// Beside the label's figures on its open side: after the last one, or before the first on a
+// right-aligned label (whose right end the layout lines up with something).
+void placeMark(TDNode* label, TDNode* mark)
+{
+    const tide::TDSize size = label->getContentSize();
+    const float gap = lineHeightOf(label) / kEmblemShare * kMarkGapShare;
+    const bool before = label->getAnchorPoint().x > 0.5f;
+    mark->setAnchorPoint(tide::TDPoint(before ? 1.0f : 0.0f, 0.5f));
+    mark->setPosition(tide::TDPoint(before ? -gap : size.width + gap, size.height / 2));
 }
 
 }  // namespace
@@ -139,7 +235,11 @@ std::string currencyIconPath(const std::string& type, CurrencyIcon size)
 
 std::string currencyName(const std::string& type)
 {
-    std::string name = lookUpText("@res_" + type);
+    const std::string key = RecordView(ItemResourcesTable)[type]["name"].asText();
+    std::string name = key.empty() ? std::string() : lookUpText(key);
+    if (name.empty()) {
+        name = lookUpText("@res_" + type);
+    }
     if (name.empty()) {
         tide::logMessage("resources: no name for the currency \"%s\"", type.c_str());
         name = type;
@@ -177,6 +277,55 @@ void showCurrencyAmount(TDNode* amountLabel, const std::string& type, const std:
     // Its lower edge on the amount's upper one, into the space above the amount's figures (they
     // have no descenders), so both fit the height of a bar.
     caption->setPosition(tide::TDPoint(0, amount->getContentSize().height - amount->getFontSize() * kCaptionTuck));
+}
+
+std::string currencyCaptionOf(TDNode* amountLabel)
+{
+    auto* caption = dynamic_cast<tide::TDLabelTTF*>(
+        amountLabel != nullptr ? amountLabel->getChildByTag(kCurrencyCaptionTag) : nullptr);
+    return caption != nullptr ? caption->getString() : std::string();
+}
+
+void markCurrency(TDNode* amountLabel, const std::string& type)
+{
+    if (amountLabel == nullptr) {
+        return;
+    }
+    if (type.empty()) {
+        markAmount(amountLabel, std::string(), std::string());
+        return;
+    }
+    // A currency without an emblem is named, not an error: no log line for the missing icon.
+    const std::string icon = RecordView(ItemResourcesTable)[type]["iconx30"].asText();
+    markAmount(amountLabel, icon.empty() ? std::string() : getFullPath(icon, "game_common/"), currencyName(type));
+}
+
+void markAmount(TDNode* amountLabel, const std::string& picture, const std::string& text)
+{
+    if (amountLabel == nullptr) {
+        return;
+    }
+    TDNode* old = amountLabel->getChildByTag(kAmountMarkTag);
+    auto* mark = dynamic_cast<AmountMark*>(old);
+    if (mark == nullptr || !mark->shows(AmountMark::requestOf(picture, text))) {
+        if (old != nullptr) {
+            amountLabel->removeChild(old, true);
+        }
+        mark = picture.empty() && text.empty() ? nullptr : AmountMark::create(amountLabel, picture, text);
+        if (mark == nullptr) {
+            return;
+        }
+        mark->setTag(kAmountMarkTag);
+        amountLabel->addChild(mark);
+    }
+    placeMark(amountLabel, mark);
+}
+
+std::string amountMarkOf(TDNode* amountLabel)
+{
+    auto* mark =
+        dynamic_cast<AmountMark*>(amountLabel != nullptr ? amountLabel->getChildByTag(kAmountMarkTag) : nullptr);
+    return mark != nullptr ? mark->shown() : std::string();
 }
 
 TroopValues troopValuesAt(const std::string& troopKey, int level)

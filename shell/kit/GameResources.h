@@ -60,9 +60,10 @@ enum class CurrencyIcon { Small, Large };
 // the resource table has no icon of that size for the type.
 std::string currencyIconPath(const std::string& type, CurrencyIcon size);
 
-// The currency's short name, as the player reads it beside an amount: the text of "@res_" and
-// the type ("@res_copper" gives "Copper"); the type itself, after a log line, when the text map
-// has none.
+// The currency's short name, as the player reads it beside an amount: the text of the name the
+// resource table gives the type ("medal_1": "@medal_1"), else of "@res_" and the type
+// ("@res_copper" gives "Copper"); the type itself, after a log line, when the text map has
+// neither.
 std::string currencyName(const std::string& type);
 
 // Shows an amount of the currency on its label (a top bar's or a purse's) and names the currency
@@ -74,6 +75,30 @@ std::string currencyName(const std::string& type);
 // A null label does nothing; one that is not a system-font label shows the amount unnamed, after
 // a log line.
 void showCurrencyAmount(tide::TDNode* amountLabel, const std::string& type, const std::string& amount);
+// The name showCurrencyAmount wrote over an amount; "" when it wrote none (or for a null label).
+std::string currencyCaptionOf(tide::TDNode* amountLabel);
+
+// Marks the currency of an amount (a cost, a reward) beside its label, whose text stays as it
+// is: the currency's small emblem (currencyIconPath), as tall as a line of the label, just past
+// the amount's last figure, or before its first on a right-aligned label. A currency the
+// resource table has no emblem for is named there instead (currencyName), in the label's font
+// and colour. Call it again when the amount's text changes: the mark follows it. An empty type
+// takes the mark away.
+//
+//     setNodeText(m_costLabel, std::to_string(cost));
+//     markCurrency(m_costLabel, "copper");
+//
+// A null label does nothing; a name cannot be written beside a label that is not a system-font
+// one (logged).
+void markCurrency(tide::TDNode* amountLabel, const std::string& type);
+
+// The same mark from a picture (its full path) or, when none is given or it does not load, a
+// text; neither takes the mark away. What markCurrency and the award counts stand on.
+void markAmount(tide::TDNode* amountLabel, const std::string& picture, const std::string& text);
+
+// What the mark beside an amount shows: the full path of its picture, or the text written there;
+// "" without a mark (or for a null label).
+std::string amountMarkOf(tide::TDNode* amountLabel);
 
 // ---- troops ----
 

@@ -5,6 +5,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "foundation/GameUtils.h"
+#include "shell/kit/GameResources.h"
 
 using tide::TDNode;
 
@@ -189,6 +190,14 @@ CooldownGroupBinder* CooldownGroupBinder::attach(TDNode* screen, const CooldownN
     return binder;
 }
 
+void CooldownGroupBinder::markCostCurrency(const std::string& type)
+{
+    m_costCurrency = type;
+    if (!m_cooling) {
+        markCurrency(m_costLabel, m_costCurrency);
+    }
+}
+
 void CooldownGroupBinder::show(int remaining, bool fromTick)
 {
     m_cooling = remaining >= m_threshold;
@@ -196,9 +205,15 @@ void CooldownGroupBinder::show(int remaining, bool fromTick)
         setVisibleIfChanged(m_idleGroup, false);
         setVisibleIfChanged(m_coolingGroup, true);
         writeText(m_countdownLabel, formatCountdown(remaining));
+        if (m_countdownLabel.get() == m_costLabel.get() && !m_costCurrency.empty()) {
+            markCurrency(m_costLabel, std::string());
+        }
     } else {
         setVisibleIfChanged(m_coolingGroup, false);
         setVisibleIfChanged(m_idleGroup, true);
         writeText(m_costLabel, m_costText);
+        if (!m_costCurrency.empty()) {
+            markCurrency(m_costLabel, m_costCurrency);
+        }
     }
 }

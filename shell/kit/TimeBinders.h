@@ -152,6 +152,9 @@ public:
 
     // Whether the last tick found the cool-down running.
     bool isCooling() const { return m_cooling; }
+    // Names the currency the cost is paid in ("copper"): from now on its mark (markCurrency)
+    // stands beside the cost while the cost shows, never beside a countdown.
+    void markCostCurrency(const std::string& type);
 
 protected:
     void show(int remaining, bool fromTick) override;
@@ -164,6 +167,7 @@ private:
     Retained<tide::TDNode> m_costLabel;
     Retained<tide::TDNode> m_countdownLabel;
     std::string m_costText;
+    std::string m_costCurrency;
     int m_threshold = 1;
     bool m_cooling = false;
 };

@@ -6,7 +6,6 @@
 #include "engine/core/TDNode.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
-#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/LongPressPopLayer.h"
@@ -196,6 +195,20 @@ AwardLook fillAwardLabel(const char* view, TDNode* iconGroup, TDNode* label, con
     setNodeText(label, nameText(look) + "x" + std::to_string(intOf(award, "num")));
     setNodeColor(label, qualityColor(look.quality));
     return look;
+}
+
+void markAwardAmount(const char* view, TDNode* countLabel, const JsonCore::Value& award)
+{
+    if (countLabel == nullptr) {
+        return;
+    }
+    const std::string& type = stringOf(award, "type");
+    if (classifyAwardType(type) == kAwardKindResource) {
+        markCurrency(countLabel, type);
+        return;
+    }
+    const AwardLook look = awardLookOf(view, award, UnknownAward::AsItem);
+    markAmount(countLabel, look.picture, nameText(look));
 }
 
 AwardLook fillItemCell(const char* view, TDNode* cell, const JsonCore::Value& award, const ItemCellStyle& style)

@@ -145,6 +145,12 @@ AwardLook fillShopGoodsAward(const char* view, tide::TDNode* row, const JsonCore
 // unknown type shows the fallback in the quality-1 frame.
 AwardLook fillAwardLabel(const char* view, tide::TDNode* iconGroup, tide::TDNode* label, const JsonCore::Value& award);
 
+// Marks what an award's count on a label counts, the label's text left as it is: a resource's
+// currency (markCurrency: its emblem, or its name), an item's or a card's small picture from its
+// table row, or its name where the picture does not load; an award of an unknown type is read
+// as an item. A row that is missing (logged) takes the mark away.
+void markAwardAmount(const char* view, tide::TDNode* countLabel, const JsonCore::Value& award);
+
 // ---- the item cell ----
 
 // The count of an item cell; every form reads "num" as an integer.

@@ -333,4 +333,59 @@ TEST_F(AwardCellsTest, ACellsButtonOpensTheDetailOfItsAwardBesideIt)
     }
 }
 
+// An award's count is marked with what it counts: a resource's currency emblem, an item's or a
+// card's small picture, the name where the picture does not load, nothing for a missing row.
+TEST_F(AwardCellsTest, AnAwardsCountIsMarkedWithWhatItCounts)
+{
+    JsonCore::Value& gold = ItemResourcesTable["gold"];
+    gold["iconx30"] = "gold_x30.png";
+    writePicture("game_common/gold_x30.png", 30, 30);
+    setTexts({{"@sail", "Silk Sail"}, {"@hero", "Captain Vey"}, {"@odd", "Odd"}, {"@rope", "Hemp Rope"}});
+    struct Case {
+        const char* what;
+        JsonCore::Value award;
+        const char* picture;  // the frame's size, "" for a name
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a resource: its emblem", awardOf("gold", "gold", JsonCore::Value("20")), "30x30", ""},
+        {"an item: its picture", awardOf("item", "sail"), "30x30", ""},
+        {"a card: its picture", awardOf("card", "hero_vey"), "16x16", ""},
+        {"an item whose picture is missing: its name", awardOf("item", "rope"), "", "Hemp Rope"},
+        {"an unknown type, read as an item", awardOf("chest", "odd"), "30x30", ""},
+        {"no row: no mark", awardOf("item", "anchor"), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tide::TDLabelTTF* count = tide::TDLabelTTF::createWithString("20", "DejaVu Sans", 18);
+        ASSERT_NE(nullptr, count);
+        std::string logged;
+        {
+            tide::test::LogCapture log;
+            markAwardAmount("ally", count, c.award);
+            logged = log.text();
+        }
+        EXPECT_EQ("20", std::string(count->getString()));
+        if (std::string(c.picture).empty() && std::string(c.name).empty()) {
+            EXPECT_EQ(0u, count->getChildrenCount());
+            EXPECT_NE(std::string::npos, logged.find("ally: no item row for key 'anchor'")) << logged;
+            continue;
+        }
+        ASSERT_EQ(1u, count->getChildrenCount());
+        auto* mark = static_cast<TDNode*>(count->getChildren()->objectAtIndex(0));
+        ASSERT_EQ(1u, mark->getChildrenCount());
+        TDNode* shown = static_cast<TDNode*>(mark->getChildren()->objectAtIndex(0));
+        if (std::string(c.picture).empty()) {
+            EXPECT_EQ(c.name, amountMarkOf(count));
+            EXPECT_NE(nullptr, dynamic_cast<tide::TDLabelTTF*>(shown));
+        } else {
+            auto* picture = dynamic_cast<tide::TDSprite*>(shown);
+            ASSERT_NE(nullptr, picture);
+            const tide::TDSize size = picture->getContentSize();
+            EXPECT_EQ(c.picture, std::to_string(static_cast<int>(size.width)) + "x" +
+                                     std::to_string(static_cast<int>(size.height)));
+        }
+    }
+}
+
 }  // namespace

@@ -155,6 +155,105 @@ TEST_F(GameResourcesTest, ACurrencysAmountShowsWithItsNameOverIt)
     showCurrencyAmount(nullptr, "copper", "1");
 }
 
+// A currency's name comes from its resource row where it has one, else from "@res_" and the type.
+TEST_F(GameResourcesTest, ACurrencyIsNamedByItsResourceRowOrByItsType)
+{
+    setTexts({{"@medal_1", "Summoning Medal"}, {"@res_cash", "Cash"}, {"@res_exp", "Exp"}});
+    JsonCore::Value medal{JsonCore::Object()};
+    medal["name"] = "@medal_1";
+    ItemResourcesTable["medal_1"] = medal;
+    ItemResourcesTable["cash"] = JsonCore::Value{JsonCore::Object()};
+    EXPECT_EQ("Summoning Medal", currencyName("medal_1"));
+    EXPECT_EQ("Cash", currencyName("cash")) << "a row without a name";
+    EXPECT_EQ("Exp", currencyName("exp")) << "no row";
+}
+
+// An amount of a currency is marked beside its figures: the currency's emblem at the open end
+// of the label (after a left-aligned amount, before a right-aligned one), as tall as a line of
+// it, or the currency's name where it has no emblem or the emblem does not load. One mark per
+// label, following the amount's text; the label's own text is left as it is.
+TEST_F(GameResourcesTest, AnAmountIsMarkedWithItsCurrencyBesideItsFigures)
+{
+    setTexts({{"@res_copper", "Copper"}, {"@res_exp", "Exp"}, {"@res_rum", "Rum"}});
+    JsonCore::Value copper{JsonCore::Object()};
+    copper["iconx30"] = "copper_x30.png";
+    ItemResourcesTable["copper"] = copper;
+    JsonCore::Value rum{JsonCore::Object()};
+    rum["iconx30"] = "rum_gone_x30.png";  // named, never drawn
+    ItemResourcesTable["rum"] = rum;
+    writePicture("game_common/copper_x30.png", 30, 30);
+
+    struct Case {
+        const char* what;
+        const char* type;
+        float anchorX;
+        bool emblem;  // else the name
+        const char* name;
+        bool before;
+    };
+    const Case cases[] = {
+        {"an emblem after a left-aligned amount", "copper", 0, true, "", false},
+        {"an emblem after a centred amount", "copper", 0.5f, true, "", false},
+        {"an emblem before a right-aligned amount", "copper", 1, true, "", true},
+        {"a currency without an emblem is named", "exp", 0, false, "Exp", false},
+        {"an emblem that does not load gives way to the name", "rum", 1, false, "Rum", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tide::TDLabelTTF* amount = tide::TDLabelTTF::createWithString("24000", "DejaVu Sans", 20);
+        ASSERT_NE(nullptr, amount);
+        amount->setAnchorPoint(tide::TDPoint(c.anchorX, 0.5f));
+        amount->setColor(tide::tdColor3B{255, 214, 120});
+        markCurrency(amount, c.type);
+        EXPECT_EQ("24000", std::string(amount->getString()));
+        ASSERT_EQ(1u, amount->getChildrenCount());
+        auto* mark = static_cast<tide::TDNode*>(amount->getChildren()->objectAtIndex(0));
+        const tide::TDRect box = mark->boundingBox();
+        const tide::TDSize size = amount->getContentSize();
+        if (c.before) {
+            EXPECT_LT(box.getMaxX(), 0.0f) << "clear of the first figure";
+        } else {
+            EXPECT_GT(box.getMinX(), size.width) << "clear of the last figure";
+        }
+        EXPECT_NEAR(size.height / 2, box.getMidY(), 0.5f) << "on the figures' line";
+        EXPECT_EQ(c.emblem ? picturePath("game_common/copper_x30.png") : c.name, amountMarkOf(amount));
+        ASSERT_EQ(1u, mark->getChildrenCount());
+        auto* name = dynamic_cast<tide::TDLabelTTF*>(mark->getChildren()->objectAtIndex(0));
+        EXPECT_EQ(!c.emblem, name != nullptr);
+        if (c.emblem) {
+            EXPECT_NEAR(25.0f, box.size.height, 0.5f) << "a line of 20-point figures";
+        } else if (name != nullptr) {
+            EXPECT_EQ(214, name->getColor().g) << "in the amount's colour";
+        }
+    }
+
+    // The mark follows the amount; an empty type takes it away.
+    tide::TDLabelTTF* amount = tide::TDLabelTTF::createWithString("5", "DejaVu Sans", 20);
+    markCurrency(amount, "copper");
+    amount->setString("125000");
+    markCurrency(amount, "copper");
+    ASSERT_EQ(1u, amount->getChildrenCount());
+    auto* mark = static_cast<tide::TDNode*>(amount->getChildren()->objectAtIndex(0));
+    EXPECT_GT(mark->boundingBox().getMinX(), amount->getContentSize().width);
+    markCurrency(amount, "exp");
+    ASSERT_EQ(1u, amount->getChildrenCount()) << "the emblem gives way to the name";
+    markCurrency(amount, "");
+    EXPECT_EQ(0u, amount->getChildrenCount());
+    EXPECT_EQ("", amountMarkOf(amount));
+    markCurrency(nullptr, "copper");
+    EXPECT_EQ("", amountMarkOf(nullptr));
+
+    // Beside a bitmap-font amount an emblem goes; a name cannot be written there.
+    tide::TDSprite* notALabel = tide::TDSprite::create();
+    notALabel->setContentSize(tide::TDSize(60, 24));
+    markCurrency(notALabel, "copper");
+    EXPECT_EQ(1u, notALabel->getChildrenCount());
+    tide::test::LogCapture log;
+    markCurrency(notALabel, "exp");
+    EXPECT_EQ(0u, notALabel->getChildrenCount());
+    EXPECT_TRUE(log.contains("\"Exp\" cannot be written beside an amount")) << log.text();
+}
+
 TEST_F(GameResourcesTest, ATroopsValuesGrowWithItsLevel)
 {
     TroopRow& troop = addTroopRow("101", "@troop_101");

@@ -411,4 +411,30 @@ TEST_F(CooldownGroupBinderTest, OneLabelCanShowTheCostAndTheCountdownAndMissingN
     EXPECT_TRUE(log.contains("cool-down groups: the cost label node")) << log.text();
 }
 
+// The cost's currency is marked beside the cost while it shows: on a label it shares with the
+// countdown, the mark goes while the countdown runs and comes back with the cost.
+TEST_F(CooldownGroupBinderTest, TheCostsCurrencyIsMarkedOnlyBesideTheCost)
+{
+    CooldownNodes shared;
+    shared.costLabel = label;
+    shared.countdownLabel = label;
+    CooldownGroupBinder* binder = CooldownGroupBinder::attach(screen, shared, endIn(2), "800");
+    ASSERT_NE(nullptr, binder);
+    binder->markCostCurrency("copper");
+    EXPECT_EQ(0u, label->getChildrenCount()) << "a countdown shows";
+    frames(2, 1.0f);
+    EXPECT_EQ("800", text());
+    EXPECT_EQ(1u, label->getChildrenCount());
+    end = getCurrentSeconds() + 60;
+    binder->tickNow();
+    EXPECT_EQ(0u, label->getChildrenCount());
+
+    // Named while the cost shows, it is marked at once.
+    CooldownGroupBinder* idleBinder = CooldownGroupBinder::attach(screen, nodes(), endIn(-1), "1500");
+    ASSERT_NE(nullptr, idleBinder);
+    idleBinder->markCostCurrency("copper");
+    EXPECT_EQ(1u, cost->getChildrenCount());
+    EXPECT_EQ(0u, countdown->getChildrenCount());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/layouts/HGVList.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/GameResources.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
@@ -102,6 +103,12 @@ protected:
             }
         }
         return found;
+    }
+    // A purse's amount as the player reads it: the name written over it, then the amount
+    // ("Gold 180").
+    static std::string purseText(const std::string& amountName)
+    {
+        return currencyCaptionOf(named(amountName)) + " " + shownText(amountName);
     }
     // The award detail box open on the screen, or null.
     static LongPressPopLayer* detailBoxOn(tide::TDNode* screen)

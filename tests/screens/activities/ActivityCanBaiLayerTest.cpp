@@ -61,11 +61,13 @@ protected:
 TEST_F(ActivityCanBaiLayerTest, TheScreenShowsTheCountTheFundsTheDescriptionAndThreeAwards)
 {
     texts["@action5_desc"] = "After {0} days";
+    texts["@res_gold"] = "Gold";
+    texts["@res_cash"] = "Cash";
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
     EXPECT_EQ("Days: 1", shownText("CanBaiNumLabel"));
-    EXPECT_EQ("180", shownText("GoldNumLabel"));
-    EXPECT_EQ("1500", shownText("DiamondNumLabel"));
+    EXPECT_EQ("Gold 180", purseText("GoldNumLabel"));
+    EXPECT_EQ("Cash 1500", purseText("DiamondNumLabel")) << "named as the top bar names it";
     EXPECT_EQ("After 3 days", shownText("DetialLabel"));
     EXPECT_EQ("1000", textAt(worship, {0, 10, 4, 0, 0, 1}));
     EXPECT_EQ("1", textAt(worship, {0, 10, 6, 0, 0, 1}));

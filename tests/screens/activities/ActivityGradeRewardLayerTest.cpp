@@ -66,8 +66,12 @@ protected:
 
 TEST_F(ActivityGradeRewardLayerTest, LevelsComeTwoToARowInTheByteOrderOfTheirKeys)
 {
+    texts["@res_gold"] = "Gold";
+    texts["@res_cash"] = "Cash";
     ActivityGradeRewardLayer* rewards = openRewards("{'5':0,'10':0,'20':0,'30':0,'25':0}");
     ASSERT_NE(nullptr, rewards);
+    EXPECT_EQ("Gold 180", purseText("GoldNumLabel"));
+    EXPECT_EQ("Cash 1500", purseText("DiamondNumLabel"));
     // "10" before "20", "20" before "30", "30" before "5"; 25 has no goal and no cell.
     EXPECT_EQ((std::vector<Levels>{{"Level 10", "Level 20"}, {"Level 30", "Level 5"}}), rows(rewards));
     EXPECT_EQ((Levels{"10", "20", "30", "5"}), rewards->listedLevels());

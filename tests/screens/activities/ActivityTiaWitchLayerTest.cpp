@@ -8,6 +8,7 @@
 
 #include "data/OperationsTables.h"
 #include "screens/activities/ActivityTiaWitchLayer.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 
@@ -98,6 +99,8 @@ TEST_F(ActivityTiaWitchLayerTest, EachPhaseShowsItsPanels)
         EXPECT_EQ(c.noon, windowOf(witch, 1));
         EXPECT_EQ(c.night, windowOf(witch, 2));
         EXPECT_EQ("12:00-14:00 and 18:00-20:00, 50 each", shownText("DetialLabel"));
+        EXPECT_EQ("@res_gold 180", purseText("GoldNumLabel")) << "named by the text map's key";
+        EXPECT_EQ("@res_cash 1500", purseText("DiamondNumLabel"));
         witch->removeFromParentAndCleanup(true);
     }
 }
@@ -161,6 +164,7 @@ TEST_F(ActivityTiaWitchLayerTest, AClaimShowsTheAmountOfItsWindowAndTheClaimedSt
     }
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ("70", textAt(answer, {1, 0})) << "the night window's amount";
+    EXPECT_EQ(currencyIconPath("energy", CurrencyIcon::Small), amountMarkOf(nodeAtPath(answer, {1, 0})));
     seconds(1.0f);
     EXPECT_EQ("@action_4_6_desc", windowOf(witch, 2).state);
 

@@ -9,6 +9,7 @@
 #include "screens/buildings/CastleInfoLayer.h"
 #include "screens/buildings/PopCastleLayer.h"
 #include "foundation/GameUtils.h"
+#include "shell/kit/GameResources.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
 
@@ -68,6 +69,8 @@ TEST_F(CastlePagesTest, BothShowTheCountdownDownToOneSecondThenTheCopperCost)
         EXPECT_FALSE(shown("CoolingGroup"));
         EXPECT_TRUE(shown("IdleGroup"));
         EXPECT_EQ("24000", shownText("CastleUpLvCostLabel")) << "the copper of the level-12 row";
+        EXPECT_EQ(currencyIconPath("copper", CurrencyIcon::Small), amountMarkOf(named("CastleUpLvCostLabel")))
+            << "beside copper's emblem";
         scene->removeAllChildrenWithCleanup(true);
     }
 

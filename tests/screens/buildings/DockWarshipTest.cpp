@@ -13,6 +13,7 @@
 #include "screens/buildings/PopDockLayer.h"
 #include "screens/buildings/PopWarshipLayer.h"
 #include "foundation/GameUtils.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
@@ -337,6 +338,7 @@ TEST_F(DockWarshipTest, TheDockScreensFollowTheirCooldownsAndKeepTheRaidGroupsHi
     ASSERT_NE(page, nullptr);
     EXPECT_EQ("3", shownText("DocklvLabel"));
     EXPECT_EQ("1200", shownText("DockPlunderCopperLabel"));
+    EXPECT_EQ(currencyIconPath("copper", CurrencyIcon::Small), amountMarkOf(named("DockPlunderCopperLabel")));
     EXPECT_EQ("@dock_desc", shownText("DocBuildingDescLabel"));
     EXPECT_EQ("00:00:01", shownText("DockPlunderCDLabel"));
     for (int tag : {4, 5, 6, 7}) {

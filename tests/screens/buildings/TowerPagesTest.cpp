@@ -9,6 +9,7 @@
 #include "screens/buildings/ConjureTowerInfoLayer.h"
 #include "screens/buildings/PopConjureTowerLayer.h"
 #include "foundation/GameUtils.h"
+#include "shell/kit/GameResources.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 
 namespace {
@@ -92,12 +93,17 @@ TEST_F(TowerPagesTest, ThePageKeepsItsCostWhileTheOtherLabelTurnsBetweenCostAndC
     EXPECT_FALSE(shown("IdleGroup"));
     EXPECT_EQ("2", shownText("TowerLvLabel"));
     EXPECT_EQ("@tower_desc", shownText("TowerBuildingDescLabel"));
+    // Copper's emblem beside each cost, none beside the countdown.
+    const std::string copper = currencyIconPath("copper", CurrencyIcon::Small);
+    EXPECT_EQ(copper, amountMarkOf(named("TowerUpLvCostLabel")));
+    EXPECT_EQ("", amountMarkOf(named("TowerUpLvCDLabel")));
 
     seconds(2.2f);
     EXPECT_EQ(cost, shownText("TowerUpLvCDLabel"));
     EXPECT_EQ(cost, shownText("TowerUpLvCostLabel"));
     EXPECT_TRUE(shown("IdleGroup"));
     EXPECT_FALSE(shown("CoolingGroup"));
+    EXPECT_EQ(copper, amountMarkOf(named("TowerUpLvCDLabel")));
 
     press("ConjureInfoBtn");
     EXPECT_EQ(Texts{"ManaFosterLayer"}, standIns.loaded);

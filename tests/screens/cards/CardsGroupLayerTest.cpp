@@ -11,12 +11,14 @@
 #include "screens/cards/LotteryCardShowLayer.h"
 #include "screens/cards/LotteryCardsAnimationLayer.h"
 #include "screens/cards/LotteryCardsTypeSelectLayer.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/StartupDoors.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/SummonTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
@@ -57,6 +59,7 @@ TEST_F(CardsGroupLayerTest, TheTopShowsTheBagCashAndMedalsAndTheBadgesFollowTheF
         {"over-used", slot(7, 5), JsonCore::Value(), JsonCore::Value(), false, false, false, "", "Free today 0/5",
          true},
     };
+    tide::test::addTexts({{"@res_cash", "Cash"}, {"@res_medal_1", "Medals"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         installSummoner(slots(c.medal, c.cash, c.great), 640, 3, 2);
@@ -64,6 +67,8 @@ TEST_F(CardsGroupLayerTest, TheTopShowsTheBagCashAndMedalsAndTheBadgesFollowTheF
         EXPECT_EQ("2/40", shownText("CardCapacityLabel"));
         EXPECT_EQ("640", shownText("TopCashNumLabel"));
         EXPECT_EQ("3", shownText("TopMedalNumLabel"));
+        EXPECT_EQ("Cash", currencyCaptionOf(named("TopCashNumLabel"))) << "named as the top bar names it";
+        EXPECT_EQ("Medals", currencyCaptionOf(named("TopMedalNumLabel")));
         EXPECT_EQ(c.today, shownText("TodayFreeLotteryInfoLabel"));
         EXPECT_EQ(c.medalBadge, visibleAt(panel(screen, 0), {12}));
         EXPECT_EQ(c.cashBadge, visibleAt(panel(screen, 1), {12}));

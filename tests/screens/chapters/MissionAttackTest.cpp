@@ -21,6 +21,7 @@
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
 #include "foundation/ScreenGlobals.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -70,9 +71,9 @@ protected:
         row["head"] = "card_1001";
         row["level"] = "7";
         row["dialog"] = dialog;
-        row["mustaward"] = json(R"({"type": "resource", "key": "exp", "num": 45})");
+        row["mustaward"] = json(R"({"type": "exp", "key": "exp", "num": 45})");
         row["show_reward"] = json(R"([{"type": "copper", "key": "", "num": 10}])");
-        tide::test::addTexts({{"@mt_name", "Smugglers' Cove"}, {"@mt_desc", "Drive them out"}});
+        tide::test::addTexts({{"@mt_name", "Smugglers' Cove"}, {"@mt_desc", "Drive them out"}, {"@res_exp", "Exp"}});
         missionKey = m.key;
         return row;
     }
@@ -164,6 +165,7 @@ TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
         EXPECT_EQ("Drive them out", shownText("MissionDescLabel"));
         EXPECT_EQ("7", shownText("MissionLevelLabel"));
         EXPECT_EQ("45", shownText("MissionCopperCountLabel"));
+        EXPECT_EQ("Exp", amountMarkOf(named("MissionCopperCountLabel"))) << "experience has no emblem: its name";
         EXPECT_EQ(c.left, shownText("MissionRemainCountLabel"));
         EXPECT_EQ(c.sweeps, shownText("SweepNumLabel"));
         auto* sweep = dynamic_cast<tide::extension::TDControlButton*>(named("SweepBattlesButton"));

@@ -12,6 +12,7 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -98,6 +99,9 @@ TEST_F(AllyAwardsLookLayerTest, TheAwardTableListsEachTabsUnlockLevelsAndCounts)
     EXPECT_FALSE(visibleAt(rows(awards)[1], {0, 0}));
     EXPECT_EQ("20", textAt(rows(awards)[1], {0, 1, 1}));
     EXPECT_EQ("20", textAt(rows(awards)[1], {0, 2, 0}));
+    // Each count beside its currency's emblem.
+    EXPECT_EQ(currencyIconPath("copper", CurrencyIcon::Small), amountMarkOf(nodeAtPath(rows(awards)[0], {0, 2, 0})));
+    EXPECT_EQ(currencyIconPath("gold", CurrencyIcon::Small), amountMarkOf(nodeAtPath(rows(awards)[1], {0, 2, 0})));
 
     ASSERT_TRUE(press("VipAwardsBtn"));
     EXPECT_TRUE(visibleAt(named("HeadingPanel"), {4}));
@@ -115,6 +119,7 @@ TEST_F(AllyAwardsLookLayerTest, AnAllysPacksShowBarsBelowAtAndAboveTheUnlockLeve
     EXPECT_FALSE(visibleAt(rows(awards)[0], {0, 0, 1})) << "VIP 0: no VIP";
     EXPECT_FALSE(visibleAt(rows(awards)[0], {0, 0, 2}));
     EXPECT_EQ((Names{"1 20/10 100% claimed", "2 20/20 100% claim", "3 20/25 80% locked"}), packs(awards));
+    EXPECT_EQ(currencyIconPath("gold", CurrencyIcon::Small), amountMarkOf(nodeAtPath(rows(awards)[1], {0, 6, 2})));
 
     // The claimed lists are per tab: the VIP tab's 3 is claimed, its 1 not; an unlock level of
     // 0 is reached.
