@@ -203,7 +203,6 @@ BattleEnd makeBattle(const BattleSide& player, const BattleSide& opp, bool playe
     for (const Unit& unit : ours) {
         const long long maxHp = std::max(unit.fighter->maxHp, unit.fighter->hp);
         lost += ourTroop - livingSoldiers(unit.hp, maxHp, ourTroop);
-        end.playerHp.push_back(std::max(0LL, unit.hp));
         ourHp += std::max(0LL, unit.hp);
         ourStart += unit.fighter->hp;
     }
@@ -211,7 +210,6 @@ BattleEnd makeBattle(const BattleSide& player, const BattleSide& opp, bool playe
     for (const Unit& unit : theirs) {
         const long long maxHp = std::max(unit.fighter->maxHp, unit.fighter->hp);
         kill += theirTroop - livingSoldiers(unit.hp, maxHp, theirTroop);
-        end.oppHp.push_back(std::max(0LL, unit.hp));
     }
     if (playerWins) {
         // Stars by the hit points the line-up kept.

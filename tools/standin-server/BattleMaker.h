@@ -30,12 +30,10 @@ struct BattleSide {
     std::string username;
 };
 
-// How a fight ended for each unit: hit points left, in the order of the side's fighters.
+// A fight written: its record and the stars it earned.
 struct BattleEnd {
     nlohmann::json record;  // "base": the sides, "run" and "result" (without cards and awards)
-    std::vector<long long> playerHp;
-    std::vector<long long> oppHp;
-    int stars = 0;  // 1 to 3 on a win, 0 on a loss
+    int stars = 0;          // 1 to 3 on a win, 0 on a loss
 };
 
 // Writes the battle record of a fight whose outcome is decided: the winner's units strike

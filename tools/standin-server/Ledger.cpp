@@ -154,7 +154,7 @@ void Ledger::take(const std::string& currency, long long amount)
     }
 }
 
-void Ledger::give(const json& award, std::vector<int>* cardIds)
+void Ledger::give(const json& award)
 {
     const std::string type = toText(member(award, "type"));
     const std::string key = toText(member(award, "key"));
@@ -164,10 +164,7 @@ void Ledger::give(const json& award, std::vector<int>* cardIds)
     }
     if (type == "card") {
         for (long long i = 0; i < num; ++i) {
-            const int id = addCard(key, 1);
-            if (cardIds != nullptr) {
-                cardIds->push_back(id);
-            }
+            addCard(key, 1);
         }
     } else if (type == "exp") {
         addPlayerExperience(num);

@@ -37,8 +37,8 @@ public:
     // Takes an amount the player holds (items from the first of that key on).
     void take(const std::string& currency, long long amount);
     // Gives an award {"type", "key", "num"}: a base value, items, cards or the player's
-    // experience; the ids of the cards it adds are appended to cardIds when given.
-    void give(const nlohmann::json& award, std::vector<int>* cardIds = nullptr);
+    // experience.
+    void give(const nlohmann::json& award);
     // Whether the name is one of the base values a price or an award counts in.
     static bool isBaseCurrency(const std::string& name);
 

@@ -28,14 +28,15 @@ public:
     // alone when there is none for that parameter; null when the request was never answered.
     nlohmann::json shown(const std::string& name, const std::string& firstParam = std::string()) const;
 
-    // Merges a notice into a record by the client's rules. Each cool-down it sets (a number
-    // under a name ending in "_cd") is stamped with the time it was set, now (seconds since the
-    // epoch), under its name followed by "$at", so that what is left of it can be told later.
-    static void mergeNotice(nlohmann::json& record, const nlohmann::json& notice, long long now);
     // The seconds left of the cool-down of the record's object under its name, now.
     static long long coolDownLeft(const nlohmann::json& owner, const std::string& name, long long now);
 
 private:
+    // Merges a notice into a record by the client's rules. Each cool-down it sets (a number
+    // under a name ending in "_cd") is stamped with the time it was set, now (seconds since the
+    // epoch), under its name followed by "$at", so that what is left of it can be told later.
+    static void mergeNotice(nlohmann::json& record, const nlohmann::json& notice, long long now);
+
     mutable std::mutex m_mutex;
     nlohmann::json m_record;
     std::map<std::string, nlohmann::json> m_shown;

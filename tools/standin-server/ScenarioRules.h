@@ -55,9 +55,6 @@ public:
     // it afresh, and its data is kept as what the player was shown.
     void served(const std::string& request, const nlohmann::json& params, const nlohmann::json& reply);
 
-    PlayerBook& book() { return m_book; }
-    DesignTables& tables() { return m_tables; }
-
 private:
     DesignTables m_tables;
     PlayerBook m_book;
