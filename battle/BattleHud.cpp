@@ -233,13 +233,16 @@ void BattleHud::updateSidePanel(const JsonCore::Value& info)
 {
     const int side = jsonMember(info, "side").getInt();
     const std::string& leader = jsonMember(info, "leader").getString();
+    // A leader's card or a mission is named by a text key; a side the record names after a
+    // player ("username") carries his name itself, which no text key holds.
+    const std::string leaderText = leader.compare(0, 1, "@") == 0 ? lookUpText(leader) : leader;
     std::string name = leader;
     if (side == 0) {
         const std::string& playerName = PlayerLoadData::sharedPlayerLoadData()->record.name;
-        name = !playerName.empty() ? playerName : lookUpText(leader);
+        name = !playerName.empty() ? playerName : leaderText;
     } else if (side == 1) {
         const JsonCore::Value& defender = jsonMember(hudBattleRecord(), "defendeName");
-        name = !defender.isNull() ? defender.getString() : lookUpText(leader);
+        name = !defender.isNull() ? defender.getString() : leaderText;
     }
     const int d = side + 1;
     tide::TDNode* panel = nodeAtPath(getSpeedBar(), {d});

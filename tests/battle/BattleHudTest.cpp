@@ -311,6 +311,22 @@ TEST_F(BattleHudPanelTest, ThePlayersNameAndTheDefendersNameWinOverTheLeaders)
     EXPECT_EQ(textAt(hud->getSpeedBar(), {2, 21}), "Blackbeard");
 }
 
+TEST_F(BattleHudPanelTest, ASideNamedAfterAPlayerShowsHisNameAndAKeyItsText)
+{
+    // A raid's record names the met player by his name; a mission's by its name's text key.
+    BattleHud* hud = openHud();
+    ASSERT_NE(hud, nullptr);
+    const std::pair<const char*, const char*> cases[] = {{"Orla Vane", "Orla Vane"},
+                                                         {"@mission_name_1001", "<@mission_name_1001>"}};
+    for (const auto& [leader, shown] : cases) {
+        JsonCore::Value info;
+        info["side"] = JsonCore::Value(1);
+        info["leader"] = JsonCore::Value(std::string(leader));
+        hud->updateSidePanel(info);
+        EXPECT_EQ(textAt(hud->getSpeedBar(), {2, 21}), shown);
+    }
+}
+
 TEST_F(BattleHudPanelTest, TheHpBarShowsTheRightHandShareOfItsPicture)
 {
     struct Case {

@@ -1,12 +1,13 @@
-// The demo's battles as a player watches them: the shipped opening demonstration and every
-// battle record the stand-in's demo scenario answers with, played over the built bundle with the
-// demo's tables and generated figures. Each is a real fight whose end agrees with its result.
-#include <cctype>
+// The demo's battles as a player watches them: the shipped opening demonstration and every kind
+// of fight the stand-in's demo scenario answers (its rules make each from the returning player's
+// line-up), played over the built bundle with the demo's tables and generated figures. Each is a
+// real fight whose end agrees with its result.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/BattleCore.h"
@@ -16,8 +17,10 @@
 #include "battle/JsonMembers.h"
 #include "tests/battle/BattleStage.h"
 #include "tests/fixtures/battles/BattleFixtures.h"
+#include "tests/standin/StandinTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StandinServer.h"
 
 namespace tide::test {
 namespace {
@@ -29,11 +32,6 @@ struct DemoBattle {
     JsonCore::Value record;
 };
 
-void PrintTo(const DemoBattle& battle, std::ostream* out)
-{
-    *out << battle.name;
-}
-
 JsonCore::Value readJson(const std::string& path)
 {
     JsonCore::Value value;
@@ -41,49 +39,80 @@ JsonCore::Value readJson(const std::string& path)
     return value;
 }
 
-// The shipped demonstration, and each reply of the demo scenario that carries a battle, as the
-// battle load data would hold them.
-std::vector<DemoBattle> demoBattles()
+// The shipped demonstration as the battle load data would hold it.
+DemoBattle openingDemonstration()
 {
-    std::vector<DemoBattle> battles;
     JsonCore::Value shipped =
         jsonMember(jsonMember(readJson(kContent + "/data/json/battle_show_model.json"), "data"), "battle_data");
     shipped["type"] = JsonCore::Value(kBattleTypeOpeningDemo);
-    battles.push_back({"opening_demonstration", shipped});
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(kContent + "/scenarios/demo")) {
-        if (entry.path().extension() == ".json") {
-            files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
-        const JsonCore::Value replies = readJson(file);
-        const JsonCore::Array& list = replies.getType() == JsonCore::kArray ? replies.getArray() : JsonCore::Array();
-        std::vector<JsonCore::Value> each(list.getBegin(), list.getEnd());
-        if (replies.getType() == JsonCore::kObject) {
-            each.push_back(replies);
-        }
-        for (size_t i = 0; i < each.size(); ++i) {
-            JsonCore::Value record = jsonMember(jsonMember(each[i], "data"), "battle_data");
-            if (record.getType() != JsonCore::kObject) {
-                continue;
-            }
-            record["type"] = JsonCore::Value(kBattleTypeMission);
-            // The reply's whole name, as two areas may each answer an "attack".
-            std::string stem = std::filesystem::path(file).stem().string();
-            std::replace_if(stem.begin(), stem.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
-            battles.push_back({stem + "_" + std::to_string(i), record});
-        }
-    }
-    return battles;
+    return {"opening_demonstration", shipped};
 }
 
-class DemoBattlesTest : public DemoBattleStageTest, public ::testing::WithParamInterface<DemoBattle> {};
+// A fight of the demo: the calls that show the player his enemy first, then the fight's.
+struct DemoFight {
+    const char* name;
+    int type;
+    std::vector<std::pair<const char*, const char*>> calls;  // request, parameters (JSON)
+};
 
-TEST_P(DemoBattlesTest, TheFightEndsAsItsResultSays)
+const DemoFight kDemoFights[] = {
+    {"mission_lost", kBattleTypeMission, {{"rmission.attack", R"(["1003"])"}}},
+    {"mission_won", kBattleTypeMission, {{"rmission.attack", R"(["1001"])"}}},
+    {"sea_monster",
+     kBattleTypeSeaMonster,
+     {{"monster.get_monster", R"(["20008"])"}, {"monster.attack", R"(["20008", 0])"}}},
+    {"arena", kBattleTypeArena, {{"rarena.enter", "[1]"}, {"rarena.fight", "[0]"}}},
+    {"ladder", kBattleTypeLadder, {{"rmatch.init", "[]"}, {"rmatch.attack", R"(["20417"])"}}},
+    {"duel", kBattleTypeFriendDuel, {{"rfriend.get_list", "[]"}, {"rfriend.match", R"(["20008"])"}}},
+    {"raid", kBattleTypeRaid, {{"rdock.attack_raid", R"(["20417", ""])"}}},
+    {"island",
+     kBattleTypeIsland,
+     {{"island.get_list", R"([1, "copper"])"}, {"island.do_fight", R"([0, 2, "4", "copper"])"}}},
+};
+
+void PrintTo(const DemoFight& fight, std::ostream* out)
 {
-    const JsonCore::Value& played = GetParam().record;
+    *out << fight.name;
+}
+
+// The fight as the stand-in answers the demo's returning player, as the battle load data would
+// hold it; null when the server does not answer with one.
+JsonCore::Value askFight(const DemoFight& fight)
+{
+    StandinServer server;
+    server.options = {"--start-at", "rplayer.init=2"};
+    if (!server.start(kContent + "/scenarios/demo", "")) {
+        ADD_FAILURE() << server.error();
+        return JsonCore::Value();
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    auto ask = [&client](const std::string& name, const standin_test::json& params) {
+        auto result = client.Post("/game", standin_test::requestBody(name, params), "application/octet-stream");
+        return result ? standin_test::decodeReply(result->body) : standin_test::json();
+    };
+    ask("rplayer.init", standin_test::json::array());
+    standin_test::json reply;
+    for (const auto& [request, params] : fight.calls) {
+        reply = ask(request, standin_test::json::parse(params));
+    }
+    JsonCore::Value record;
+    record.loadFromString(reply["data"]["battle_data"].dump());
+    if (record.getType() == JsonCore::kObject) {
+        record["type"] = JsonCore::Value(fight.type);
+    }
+    return record;
+}
+
+class DemoBattlesTest : public DemoBattleStageTest {
+protected:
+    // Plays the record to its end and holds what the playback shows to its result.
+    void expectTheFightEndsAsItsResultSays(const JsonCore::Value& played);
+};
+
+class DemoFightsTest : public DemoBattlesTest, public ::testing::WithParamInterface<DemoFight> {};
+
+void DemoBattlesTest::expectTheFightEndsAsItsResultSays(const JsonCore::Value& played)
+{
     ASSERT_NE(stage(played), nullptr);
     LogCapture log;
     ASSERT_GE(ticksUntilResult(), 0) << finalState();
@@ -116,9 +145,21 @@ TEST_P(DemoBattlesTest, TheFightEndsAsItsResultSays)
     EXPECT_GT(fallen[0] + fallen[1], 0) << finalState();
 }
 
+TEST_F(DemoBattlesTest, TheOpeningDemonstrationEndsAsItsResultSays)
+{
+    expectTheFightEndsAsItsResultSays(openingDemonstration().record);
+}
+
+TEST_P(DemoFightsTest, TheFightEndsAsItsResultSays)
+{
+    const JsonCore::Value played = askFight(GetParam());
+    ASSERT_EQ(JsonCore::kObject, played.getType()) << "the stand-in answered no battle";
+    expectTheFightEndsAsItsResultSays(played);
+}
+
 TEST_F(DemoBattleStageTest, TheOpeningDemonstrationIsARealFightWithARealResult)
 {
-    const DemoBattle demonstration = demoBattles().front();
+    const DemoBattle demonstration = openingDemonstration();
     const BattleRecord record = BattleRecord::fromValue(demonstration.record);
     EXPECT_EQ(kBattleTypeOpeningDemo, record.type);
     const JsonCore::Value& base = jsonMember(demonstration.record, "base");
@@ -163,8 +204,8 @@ TEST_F(BattleStageTest, ASeaMonsterStandsAloneInTheMonstersFormation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, DemoBattlesTest, ::testing::ValuesIn(demoBattles()),
-                         [](const ::testing::TestParamInfo<DemoBattle>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Demo, DemoFightsTest, ::testing::ValuesIn(kDemoFights),
+                         [](const ::testing::TestParamInfo<DemoFight>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tide::test

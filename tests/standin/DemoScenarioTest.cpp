@@ -167,14 +167,23 @@ TEST_F(DemoScenarioRun, TheNewPlayersHeroIsTheOneHePickedAndHisFirstWinCountsOnl
     EXPECT_EQ(missions["1002"]["status"], 0) << "the next mission opens";
     EXPECT_GT(won["notice"]["base"]["copper"], 10000);
 
-    // The returning player: the canned fight and the gift his recharge earned.
+    // His second mission pays a card, and it is his.
+    const json second = ask("rmission.attack", {"1002"});
+    EXPECT_EQ(second["data"]["battle_data"]["base"]["player"]["warrior_infos"]["2"]["key"], "card_2001");
+    ASSERT_TRUE(second["notice"]["cards"].contains("2")) << second["notice"].dump();
+    EXPECT_EQ(second["notice"]["cards"]["2"]["key"], "card_2002");
+
+    // The returning player: his own line-up of three fights, and the gift his recharge earned.
     ASSERT_EQ(ask("rplayer.init")["data"]["base"]["level"], 12);
     EXPECT_EQ(ask("ract.first_recharge_reward")["data"]["error"], 0);
-    EXPECT_NE(ask("rmission.attack", {"1001"})["data"]["battle_data"]["base"]["result"]["cards"].size(), 1u);
+    EXPECT_EQ(ask("rmission.attack", {"1001"})["data"]["battle_data"]["base"]["result"]["cards"].size(), 3u);
 }
 
 TEST_F(DemoScenarioRun, ASeaMonstersFightStartsFromTheHitPointsOfItsPage)
 {
+    // The returning player's line-up fights (the first load is the new player's).
+    ask("rplayer.init");
+    ask("rplayer.init");
     for (const char* owner : {"20008", "20417", "10001"}) {
         SCOPED_TRACE(owner);
         const json page = ask("monster.get_monster", {owner})["data"]["monster_base_info"];

@@ -33,6 +33,7 @@
 #include "tools/standin-server/GameRequest.h"
 #include "tools/standin-server/RandomFailures.h"
 #include "tools/standin-server/Scenario.h"
+#include "tools/standin-server/ScenarioRules.h"
 #include "tools/standin-server/WireFormat.h"
 
 namespace {
@@ -110,6 +111,8 @@ std::string literalPattern(const std::string& path)
 struct Options {
     int port = -1;
     std::string scenario;
+    // The design tables the scenario's rules read.
+    std::string tables = HARBOUR_DESIGN_TABLES;
     std::string logPath;
     // Request names and the entry (from 1) their calls start at.
     std::vector<std::pair<std::string, std::size_t>> startAt;
@@ -149,7 +152,7 @@ bool parseOptions(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc || (flag != "--port" && flag != "--scenario" && flag != "--log" && flag != "--start-at" &&
-                              flag != "--fail-share" && flag != "--fail-seed")) {
+                              flag != "--fail-share" && flag != "--fail-seed" && flag != "--tables")) {
             return false;
         }
         const std::string value = argv[++i];
@@ -175,6 +178,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.failSeed = static_cast<std::uint32_t>(number);
         } else if (flag == "--scenario") {
             options.scenario = value;
+        } else if (flag == "--tables") {
+            options.tables = value;
         } else {
             options.logPath = value;
         }
@@ -216,6 +221,7 @@ public:
     StandinServer(const Options& options, std::string routerPath)
         : m_routerPath(std::move(routerPath)),
           m_folder(options.scenario),
+          m_rules(options.tables),
           m_failures(options.failPercent / 100.0, options.failSeed)
     {
         m_server.set_payload_max_length(4 << 20);
@@ -310,7 +316,8 @@ private:
         }
         json reply;
         std::string error;
-        if (!m_scenario->nextEntry(request.name, request.params, reply, error)) {
+        if (!m_scenario->nextEntry(request.name, request.params, reply, error) ||
+            !m_rules.apply(request.name, request.params, reply, error)) {
             reject(entry, res, kMalformedCode, error);
             return;
         }
@@ -468,6 +475,9 @@ private:
         if (fail.empty()) {
             entry["outcome"] = "reply";
             entry["reply"] = reply;
+            if (entry["kind"] == "game") {
+                m_rules.served(textMember(entry, "name"), entry["params"], reply);
+            }
         } else {
             entry["outcome"] = "fail";
             entry["fail"] = reply;
@@ -508,6 +518,7 @@ private:
     std::string m_gameUrl;
     int m_port = -1;
     std::unique_ptr<standin::Scenario> m_scenario;
+    standin::ScenarioRules m_rules;
     standin::RandomFailures m_failures;
     standin::CallLog m_log;
     std::mutex m_stopMutex;
@@ -526,7 +537,7 @@ int main(int argc, char** argv)
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--port N (0: any free port)] [--scenario DIR] [--log FILE] [--start-at NAME=N ...]\n"
-                     "       [--fail-share PERCENT] [--fail-seed N]\n",
+                     "       [--fail-share PERCENT] [--fail-seed N] [--tables DIR]\n",
                      argv[0]);
         return 2;
     }

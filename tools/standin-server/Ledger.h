@@ -1,0 +1,75 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+class DesignTables;
+
+// The changes one reply makes to the player's record, as a server makes them: a draft of the
+// record that takes each change at once (so later changes see earlier ones), and the notice
+// that tells the client the same changes, section by section. Prices and awards are counted
+// from what the draft holds, never set to fixed values.
+class Ledger {
+public:
+    using Path = std::vector<std::string>;
+    // Far above any level of the tables: a record's levels come from outside.
+    static constexpr int kMostLevel = 999;
+
+    Ledger(nlohmann::json record, DesignTables& tables);
+
+    const nlohmann::json& record() const { return m_record; }
+    const nlohmann::json& notice() const { return m_notice; }
+    DesignTables& tables() { return m_tables; }
+
+    // The record's value at a path of members ({"building", "market", "lv"}); null when absent.
+    const nlohmann::json& at(const Path& path) const;
+    // Sets a value; the notice carries it at the same path.
+    void set(const Path& path, nlohmann::json value);
+    // Removes a member (a card, an item); the notice carries null for it.
+    void remove(const Path& path);
+
+    // What the player holds of a currency: a base value ("copper", "rum", "honor") or the
+    // number of items of an item key.
+    long long holding(const std::string& currency) const;
+    // Takes an amount the player holds (items from the first of that key on).
+    void take(const std::string& currency, long long amount);
+    // Gives an award {"type", "key", "num"}: a base value, items, cards or the player's
+    // experience.
+    void give(const nlohmann::json& award);
+    // Whether the name is one of the base values a price or an award counts in.
+    static bool isBaseCurrency(const std::string& name);
+
+    // A new card of the card table's key at a level, its figures from the tables; its id.
+    int addCard(const std::string& key, int level);
+    // Items of a key: stacked on those held while the table's stack allows, the rest new.
+    void addItems(const std::string& key, long long num);
+    // The player's experience, rising a level each time it reaches the castle table's row.
+    void addPlayerExperience(long long exp);
+    // One level more for the player: the card level cap, the compass cap and the formation boxes
+    // follow.
+    void raisePlayerLevel();
+    // A card's experience, rising levels by the card table up to the player's card cap; the
+    // result's entry of that card ("card_key", "id", "old_level", "old_exp", "now_level",
+    // "now_exp", "add_exp").
+    nlohmann::json addCardExperience(int cardId, long long exp);
+
+    // A card's figures at a level from the tables (hp, max_hp, attack, defence, speed, might,
+    // leadership, wisdom, score, tp); an object, empty when the table lacks the card.
+    static nlohmann::json cardFigures(DesignTables& tables, const std::string& key, int level);
+    // The row of an item key in the item tables; null when none has it.
+    static nlohmann::json itemRow(DesignTables& tables, const std::string& key);
+
+private:
+    // The notice's path of a record path (the daily tasks sit in the record's module).
+    static Path noticePath(const Path& path);
+    int nextId(const char* section) const;
+
+    nlohmann::json m_record;
+    nlohmann::json m_notice = nlohmann::json::object();
+    DesignTables& m_tables;
+};
+
+}  // namespace standin

@@ -1,0 +1,135 @@
+#include "tools/standin-server/PlayerBook.h"
+
+#include "tools/standin-server/DesignTables.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kCoolDownEnd[] = "_cd";
+constexpr char kStamp[] = "$at";
+
+bool isCoolDown(const std::string& name)
+{
+    return name.size() > 3 && name.compare(name.size() - 3, 3, kCoolDownEnd) == 0;
+}
+
+// Members by name, null removing one; anything else replaces the value whole.
+void mergeInto(json& target, const json& change, long long now)
+{
+    if (!change.is_object() || !target.is_object()) {
+        target = change;
+        return;
+    }
+    for (const auto& member : change.items()) {
+        if (member.value().is_null()) {
+            target.erase(member.key());
+            continue;
+        }
+        mergeInto(target[member.key()], member.value(), now);
+        if (member.value().is_number() && isCoolDown(member.key())) {
+            target[member.key() + kStamp] = now;
+        }
+    }
+}
+
+// The notice's sections that the record keeps elsewhere or not at all.
+constexpr char kDailyTaskSection[] = "daily_task";
+constexpr char kDynamicCountsSection[] = "rmodule";
+
+// A loaded record's cool-downs count from the load.
+void stampCoolDowns(json& value, long long now)
+{
+    if (!value.is_object()) {
+        return;
+    }
+    std::vector<std::string> coolDowns;
+    for (auto& member : value.items()) {
+        stampCoolDowns(member.value(), now);
+        if (member.value().is_number() && isCoolDown(member.key())) {
+            coolDowns.push_back(member.key());
+        }
+    }
+    for (const std::string& name : coolDowns) {
+        value[name + kStamp] = now;
+    }
+}
+
+}  // namespace
+
+void PlayerBook::mergeNotice(json& record, const json& notice, long long now)
+{
+    if (!notice.is_object()) {
+        return;
+    }
+    if (!record.is_object()) {
+        record = json::object();
+    }
+    for (const auto& section : notice.items()) {
+        if (section.key() == kDynamicCountsSection || section.value().is_null()) {
+            continue;
+        }
+        json& target = section.key() == kDailyTaskSection ? record["module"][kDailyTaskSection] : record[section.key()];
+        if (target.is_null()) {
+            target = json::object();
+        }
+        mergeInto(target, section.value(), now);
+    }
+}
+
+long long PlayerBook::coolDownLeft(const json& owner, const std::string& name, long long now)
+{
+    const long long set = toInteger(member(owner, name));
+    const json& at = member(owner, name + kStamp);
+    return std::max(0LL, at.is_number() ? set - (now - toInteger(at)) : set);
+}
+
+void PlayerBook::start(const json& data, const json& notice)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const long long now = std::time(nullptr);
+    m_record = data.is_object() ? data : json::object();
+    stampCoolDowns(m_record, now);
+    mergeNotice(m_record, notice, now);
+}
+
+void PlayerBook::apply(const json& notice)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_record.is_null()) {
+        mergeNotice(m_record, notice, std::time(nullptr));
+    }
+}
+
+json PlayerBook::record() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_record;
+}
+
+void PlayerBook::remember(const std::string& name, const json& params, const json& data)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_shown[name] = data;
+    if (params.is_array() && !params.empty()) {
+        m_shown[name + "\n" + toText(params[0])] = data;
+    }
+}
+
+json PlayerBook::shown(const std::string& name, const std::string& firstParam) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_shown.find(name + "\n" + firstParam);
+    if (firstParam.empty() || found == m_shown.end()) {
+        found = m_shown.find(name);
+    }
+    return found != m_shown.end() ? found->second : json();
+}
+
+}  // namespace standin

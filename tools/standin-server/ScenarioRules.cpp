@@ -1,0 +1,103 @@
+#include "tools/standin-server/ScenarioRules.h"
+
+#include <utility>
+
+#include "tools/standin-server/Ledger.h"
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kRule[] = "$rule";
+// The request that loads the player: its reply starts the record afresh.
+constexpr char kPlayerLoad[] = "rplayer.init";
+
+struct NamedRule {
+    const char* name;
+    RuleAnswer (*answer)(const RuleCall&);
+};
+const NamedRule kRules[] = {{"fight", fightRule}, {"price", priceRule}, {"lineup", lineupRule}};
+
+// The entry's own notice over the rule's: members by name, a null kept (it removes the thing on
+// the client too).
+void layOver(json& target, const json& change)
+{
+    if (!change.is_object() || !target.is_object()) {
+        target = change;
+        return;
+    }
+    for (const auto& member : change.items()) {
+        layOver(target[member.key()], member.value());
+    }
+}
+
+}  // namespace
+
+ScenarioRules::ScenarioRules(std::string tablesFolder) : m_tables(std::move(tablesFolder)) {}
+
+bool ScenarioRules::apply(const std::string& request, const json& params, json& entry, std::string& error)
+{
+    const auto found = entry.find(kRule);
+    if (found == entry.end()) {
+        return true;
+    }
+    // "$rule": "fight", or {"name": "fight", options...}
+    const json options = found->is_string() ? json{{"name", *found}} : *found;
+    entry.erase(kRule);
+    const std::string name = toText(member(options, "name"));
+    const NamedRule* rule = nullptr;
+    for (const NamedRule& candidate : kRules) {
+        rule = name == candidate.name ? &candidate : rule;
+    }
+    if (!options.is_object() || rule == nullptr) {
+        error = "scenario entry has an unknown \"$rule\" " + options.dump();
+        return false;
+    }
+    Ledger ledger(m_book.record(), m_tables);
+    RuleAnswer answer;
+    try {
+        answer = rule->answer({request, params, options, ledger, m_book});
+    } catch (const json::exception& problem) {
+        // A record or table of an unexpected shape: the call is rejected, the server goes on.
+        answer.mistake = std::string("the record or a table is not as the rule reads it: ") + problem.what();
+    }
+    if (!answer.mistake.empty()) {
+        error = "rule \"" + name + "\": " + answer.mistake;
+        return false;
+    }
+    if (answer.error != 0) {
+        entry["data"] = {{"error", answer.error}};
+        entry.erase("notice");
+        return true;
+    }
+    json data = entry.contains("data") && entry["data"].is_object() ? entry["data"] : json::object();
+    data.update(answer.data);
+    json notice = ledger.notice();
+    if (entry.contains("notice")) {
+        layOver(notice, entry["notice"]);
+    }
+    entry["data"] = std::move(data);
+    if (!notice.empty()) {
+        entry["notice"] = std::move(notice);
+    }
+    return true;
+}
+
+void ScenarioRules::served(const std::string& request, const json& params, const json& reply)
+{
+    if (!reply.is_object() || member(reply, "code") != 0) {
+        return;
+    }
+    const json& data = member(reply, "data");
+    const json& notice = member(reply, "notice");
+    if (request == kPlayerLoad) {
+        m_book.start(data, notice);
+    } else {
+        m_book.apply(notice);
+    }
+    m_book.remember(request, params, data);
+}
+
+}  // namespace standin
