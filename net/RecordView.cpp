@@ -323,6 +323,16 @@ bool RecordView::isList() const
     return m_array != nullptr || (m_value != nullptr && m_value->getType() == JsonCore::kArray);
 }
 
+double RecordView::replyTextNumber() const
+{
+    double number = 0.0;
+    if (wholeNumber(m_value->getString(), number)) {
+        return number;
+    }
+    reportMisfit("a number", "0");
+    return 0.0;
+}
+
 bool RecordView::expectObject() const
 {
     asObject();
@@ -346,17 +356,8 @@ int RecordView::asInt() const
             return m_value->getInt();
         case JsonCore::kDouble:
             return saturated(m_value->getDouble());
-        case JsonCore::kString: {
-            if (!reportsFaults()) {
-                return leadingDecimal(m_value->getString());
-            }
-            double number = 0.0;
-            if (wholeNumber(m_value->getString(), number)) {
-                return saturated(number);
-            }
-            reportMisfit("a number", "0");
-            return 0;
-        }
+        case JsonCore::kString:
+            return reportsFaults() ? saturated(replyTextNumber()) : leadingDecimal(m_value->getString());
         default:
             reportMisfit("a number", "0");
             return 0;
@@ -393,17 +394,8 @@ double RecordView::asDouble() const
             return m_value->getInt();
         case JsonCore::kDouble:
             return m_value->getDouble();
-        case JsonCore::kString: {
-            if (!reportsFaults()) {
-                return std::strtod(m_value->getString().c_str(), nullptr);
-            }
-            double number = 0.0;
-            if (wholeNumber(m_value->getString(), number)) {
-                return number;
-            }
-            reportMisfit("a number", "0");
-            return 0.0;
-        }
+        case JsonCore::kString:
+            return reportsFaults() ? replyTextNumber() : std::strtod(m_value->getString().c_str(), nullptr);
         default:
             reportMisfit("a number", "0");
             return 0.0;

@@ -50,7 +50,7 @@ public:
     RecordView(const JsonCore::Object& members, const char* source);
     RecordView(const JsonCore::Array& elements, const char* source);
     // A view of a part of the reply in hand, or of a copy of it, that where names ("notice
-    // \"cards\""; static text, borrowed): its faults are logged under the request in hand.
+    // \"cards\""; borrowed for the view's life): its faults are logged under the request in hand.
     static RecordView inReply(const JsonCore::Value& value, const char* where);
 
     // The member of an object; a null view for a missing key or a value that is no object (a
@@ -121,6 +121,8 @@ private:
     bool reportMisfit(const char* expected, const char* instead) const;
     // The field as the log names it.
     std::string fieldName() const;
+    // The number a reply's text value is ("30", "1.5"); 0, logged, for a text that is none.
+    double replyTextNumber() const;
     // Logs a value that is no array, or an array of nulls or of entries unlike the first.
     void checkList() const;
 
