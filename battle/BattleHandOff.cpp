@@ -25,10 +25,12 @@ void completeAndSwitch(JsonCore::Value& record, int battleType, const JsonCore::
 
 }  // namespace
 
-bool startFight(const JsonCore::Value& battleData, int battleType, const JsonCore::Object& extras)
+bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras)
 {
+    // A copy taken before the record empties: the battle may be the record itself.
+    const JsonCore::Value data = battleData.expectObject() ? JsonCore::Value(battleData.asObject()) : JsonCore::Value();
     JsonCore::Value& record = battleRecord();
-    if (!storeBattleRecord(record, battleData, battleType)) {
+    if (!storeBattleRecord(record, data, battleType)) {
         tide::logMessage("fight of type %d: no battle to start; the screen stays", battleType);
         return false;
     }

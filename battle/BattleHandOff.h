@@ -3,6 +3,7 @@
 #include <string>
 
 #include "json/JsonValue.h"
+#include "net/RecordView.h"
 
 // Starting a fight, the one way every fight screen does it (arena and ladder challenges, the
 // island fight, raids, friend duels, sea monsters, missions, the opening demonstration): the
@@ -15,8 +16,9 @@
 // thread only.
 
 // The fight of a reply's "battle_data". False, after a log line, when it is not an object: the
-// record is left empty and nothing switches, so the screen stays and may say so.
-bool startFight(const JsonCore::Value& battleData, int battleType, const JsonCore::Object& extras = JsonCore::Object());
+// record is left empty and nothing switches, so the screen stays and may say so. A view of the
+// reply in hand logs that as the reply's fault, naming the request.
+bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras = JsonCore::Object());
 
 // The fight recorded in the local file "download/json/<name>.json" (a downloaded copy before
 // the shipped one), whose "data"/"battle_data" is the battle. False, logged, when the name

@@ -480,13 +480,13 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<BattleResultLayer>().tip(1, "@friend_boss_4").tip(2, "@friend_boss_5");
     if (replies.accept(response, this)) {
-        const JsonCore::Value& data = replyData(response);
-        const JsonCore::Value& battleData = memberOf(data, "battle_data");
+        const RecordView data(replyData(response));
+        const RecordView battleData = data.required("battle_data");
         // Checked first: without a fight the finished battle's record must stay for the way back.
-        if (battleData.getType() == JsonCore::kObject) {
+        if (battleData.expectObject()) {
             JsonCore::Object extras;
             extras["parent_layer"] = kChapterParent;
-            extras["monster_key"] = stringOf(data, "monster_key");
+            extras["monster_key"] = data.required("monster_key").asTextOnly();
             extras["first_encounter"] = true;
             startFight(battleData, kBattleTypeSeaMonster, extras);
             return;

@@ -55,6 +55,11 @@ bool ReplyInHand::holds(const JsonCore::Value* value)
            (value == g_replyInHand->m_data || value == g_replyInHand->m_notice);
 }
 
+bool ReplyInHand::holdsNotice(const JsonCore::Value* value)
+{
+    return g_replyInHand != nullptr && value != nullptr && value == g_replyInHand->m_notice;
+}
+
 unsigned ReplyInHand::serial()
 {
     return g_replyInHand != nullptr ? g_replyInHand->m_serial : 0;
@@ -86,15 +91,6 @@ void reportReplyFault(const std::string& source, const std::string& field, const
         return;
     }
     tide::logMessage("replies: %s %s %s", named.c_str(), field.c_str(), what.c_str());
-}
-
-int replyCount(long long count, const std::string& source, const std::string& field)
-{
-    if (count >= 0) {
-        return count > 2147483647LL ? 2147483647 : static_cast<int>(count);
-    }
-    reportReplyFault(source, field, "is " + std::to_string(count) + ", read as 0");
-    return 0;
 }
 
 void forgetReplyFaults()

@@ -5,8 +5,9 @@
 #include "json/JsonValue.h"
 
 // What a reply carries that the game reads past rather than refuses: a section or list of
-// another shape than its reader keeps (read as empty), a count below zero (read as 0). Each
-// such fault is logged once for its source and field,
+// another shape than its reader keeps (read as empty), a count below zero (read as 0), a value
+// of another type (read as 0 or ""). Its reader (net/RecordView.h) logs each such fault once
+// for its source and field,
 //
 //     replies: rplayer.init data "cards" is an array, not an object; read as empty
 //
@@ -28,6 +29,8 @@ public:
     static const std::string& requestName();
     // Whether value is the data or the notice of the reply in hand.
     static bool holds(const JsonCore::Value* value);
+    // Whether value is the notice of the reply in hand.
+    static bool holdsNotice(const JsonCore::Value* value);
     // Differs for every reply taken in hand (0 between replies): what keeps a reference into
     // a reply learns from it whether that reply is still in hand.
     static unsigned serial();
@@ -47,10 +50,6 @@ const char* jsonTypeName(JsonCore::ValueType type);
 // source names the request (or the screen) whose reply it is; "" names the reply in hand,
 // or "a reply" between replies.
 void reportReplyFault(const std::string& source, const std::string& field, const std::string& what);
-
-// A count the player is shown, as a reply gives it: below zero reads as 0, reported once
-// ("rdock.get_targets notice \"building\" \"dock\" \"retrieve_times\" is -1, read as 0").
-int replyCount(long long count, const std::string& source, const std::string& field);
 
 // Every fault may be logged again (a new login, a test).
 void forgetReplyFaults();

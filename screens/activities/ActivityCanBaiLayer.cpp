@@ -171,26 +171,27 @@ void ActivityCanBaiLayer::onWorshipResponse(GameServiceResponse* response)
     }
     // The count turned over: the awards are paid, and they show in place of the result.
     setNodeVisible(popup, false);
-    showReward(RecordView(response->getNotice())["awards"].asObject());
+    showReward(RecordView(response->getNotice()).required("awards"));
 }
 
-void ActivityCanBaiLayer::showReward(const JsonCore::Object& paid)
+void ActivityCanBaiLayer::showReward(const RecordView& paid)
 {
+    const JsonCore::Object& awards = paid.asObject();
     TDNode* popup =
         loadTdbiNode(kRewardLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
     if (popup == nullptr) {
         return;
     }
-    if (paid.getSize() != 0) {
-        const JsonCore::Value& award = paid.getBegin()->second;
+    if (awards.getSize() != 0) {
+        const RecordView award = paid[awards.getBegin()->first];
         const AwardLook look = awardLookOf(kView, award, UnknownAward::AsItem);
         showAwardLook(kView, nodeAtPath(popup, kRewardIcons), look, AwardFallback::ItemNothing);
         TDNode* info = nodeAtPath(popup, kRewardInfo);
         setNodeVisible(info, true);
         setNodeText(nodeAtPath(info, {0}), lookUpText(look.nameKey));
-        setNodeText(nodeAtPath(info, {1}), std::to_string(RecordView(award)["num"].asInt()));
+        setNodeText(nodeAtPath(info, {1}), std::to_string(award["num"].asInt()));
         setNodeText(nodeAtPath(info, {3}), lookUpText(look.descKey));
-        const RecordView row = RecordView(ItemTable)[RecordView(award)["key"].asText()];
+        const RecordView row = RecordView(ItemTable)[award["key"].asText()];
         const bool equipment = look.kind == kAwardKindItem && row["item_type"].asInt() == 1;
         setVisibleAtPath(info, {2}, equipment);
         if (equipment) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json/JsonValue.h"
+#include "net/RecordView.h"
 #include "shell/kit/GameLayer.h"
 
 class PopupSlot;
@@ -38,8 +39,8 @@ private:
     void showDayCount();
     // The result pop-up with one of its faces: worshipped (true) or already worshipped.
     tide::TDNode* openResult(bool worshipped);
-    // The first of the paid awards, over the screen until a tap.
-    void showReward(const JsonCore::Object& paid);
+    // The first of the paid awards (the reply notice's "awards"), over the screen until a tap.
+    void showReward(const RecordView& paid);
 
     Retained<tide::TDLabelTTF> m_detailLabel;
     Retained<tide::TDLabelTTF> m_goldLabel;

@@ -238,10 +238,10 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
         return;
     }
     playSoundEffect("sound_057.mp3", false);
-    const JsonCore::Value& turn =
-        record_reading::memberOf(record_reading::memberOf(response->getNotice(), "act"), "turn_card");
-    const int turnsLeft = record_reading::intOf(turn, "award_count");
-    const JsonCore::Value award = record_reading::memberOf(record_reading::memberOf(turn, "already_get_award"), "0");
+    const RecordView turn = RecordView(response->getNotice()).required("act").required("turn_card");
+    const int turnsLeft = turn.required("award_count").asCount();
+    const RecordView wonAward = turn.required("already_get_award").required("0");
+    const JsonCore::Value award(wonAward.asObject());
 
     // The record keeps the won card by its number, so that it shows face up next time.
     PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
@@ -254,17 +254,17 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
         card->won = true;
     }
     flipCard(m_pendingCard);
-    showAwardsTip(award, 2);
+    showAwardsTip(wonAward, 2);
 
-    if (!record_reading::isPresent(turn, "remain")) {
+    const RecordView remain = turn["remain"];
+    if (remain.isNull()) {
         return;
     }
-    const JsonCore::Object& remain = record_reading::objectOf(turn, "remain");
-    for (auto it = remain.getBegin(); it != remain.getEnd(); ++it) {
+    for (auto it = remain.asObject().getBegin(); it != remain.asObject().getEnd(); ++it) {
         // A card the player has won keeps what it showed.
         const int number = record_reading::decimalOf(it->first);
         if (!isWon(number)) {
-            revealCard(number, record_reading::memberOf(it->second, "0"));
+            revealCard(number, JsonCore::Value(remain[it->first]["0"].asObject()));
         }
     }
     scheduleOnce(schedule_selector(ActivityLogonLayer::flipAllCards), 1.0f);

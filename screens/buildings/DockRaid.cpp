@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/base/TDLog.h"
 #include "json/JsonValue.h"
 #include "net/GameServiceRequest.h"
 #include "screens/buildings/BuildingUpgrade.h"
@@ -18,7 +17,6 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 }  // namespace
@@ -94,15 +92,14 @@ void finishRaidAward(const DockFlowStyle& style, tide::TDNode* screen, GameServi
         building_upgrade::showRequestError(response, error);
         return;
     }
-    // Held past the frame's closing, which may end the reply's owner.
-    const JsonCore::Value awards = record_reading::memberOf(replyData(response), "award_list");
+    // The reply outlives the frame's closing: its dispatcher holds it to the handler's end.
+    const RecordView awards = RecordView(replyData(response)).required("award_list");
     if (style.closesPopup) {
         building_upgrade::closeHost(screen, BuildingHostKind::Popup);
     }
-    if (awards.getType() == JsonCore::kArray) {
+    // An award list of another shape shows nothing.
+    if (awards.expectList()) {
         showAwardsTip(awards, 0);
-    } else if (awards.getType() != JsonCore::kNull) {
-        tide::logMessage("dock: the raid award's \"award_list\" is no list; no award shown");
     }
 }
 

@@ -353,7 +353,7 @@ void ChapterInterfaceLayer::onHappyEncounterList(GameServiceResponse* response)
         return;
     }
     ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters =
-        RecordView(replyData(response))["happy_encounter"].asObject();
+        RecordView(replyData(response)).required("happy_encounter").asObject();
     refreshEncounterIcons();
 }
 
@@ -403,8 +403,8 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
     const RecordView data(replyData(response));
     JsonCore::Value args;
     JsonCore::Value& encounter = args["encounter"];
-    encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + data["cd"].asInt());
-    encounter["list"] = JsonCore::Value(data["list"].asArray());
+    encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + data.required("cd").asInt());
+    encounter["list"] = JsonCore::Value(data.required("list").asArray());
     encounter["event_id"] = JsonCore::Value(pendingEncounterId);
     args["just_found"] = JsonCore::Value(pendingAfterBattle);
     if (const char* screen = chapter_interface::encounterScreenOf(pendingEncounterType)) {
@@ -438,7 +438,7 @@ void ChapterInterfaceLayer::onSeaMonsterInfo(GameServiceResponse* response)
     static const auto replies = ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onNoSeaMonster);
     if (replies.accept(response, this)) {
         JsonCore::Object& state = ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo;
-        const RecordView base = RecordView(replyData(response))["monster_base_info"];
+        const RecordView base = RecordView(replyData(response)).required("monster_base_info");
         state["error"] = JsonCore::Value(0);
         for (const char* key : {"alive", "is_kill", "is_award"}) {
             state[key] = JsonCore::Value(base[key].asInt());
@@ -493,7 +493,7 @@ void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
         return;
     }
     JsonCore::Value args;
-    args["award"] = JsonCore::Value(RecordView(replyData(response))["award_list"].at(0).asObject());
+    args["award"] = JsonCore::Value(RecordView(replyData(response)).required("award_list").at(0).asObject());
     openNamed("BattleRewardsLayer", this, args);
     // Taken: the button goes whether or not the pop-up could show it.
     setNodeVisible(pathNode("SeaMonsterAwardGroup"), false);

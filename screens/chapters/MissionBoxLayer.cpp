@@ -300,7 +300,8 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 
 void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
-    PlayerLoadData::sharedPlayerLoadData()->record.lastAwards = RecordView(replyData(response))["award_list"].asArray();
+    PlayerLoadData::sharedPlayerLoadData()->record.lastAwards =
+        RecordView(replyData(response)).required("award_list").asArray();
     DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
     ChapterScene* scene = runningChapterScene();
     tide::TDNode* place = scene != nullptr ? scene->interfaceLayer() : getParent();

@@ -18,7 +18,6 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/CostCell.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -156,7 +155,7 @@ void MissionDialogLayer::onAttackReply(GameServiceResponse* response)
     JsonCore::Object extras;
     extras["boss_music"] =
         mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, args().missionKey));
-    if (!startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras)) {
+    if (!startFight(RecordView(data).required("battle_data"), kBattleTypeMission, extras)) {
         attackSent = false;
         showRequestErrorTip(response, kMalformedReply);
         return;

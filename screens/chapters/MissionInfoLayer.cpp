@@ -285,7 +285,7 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
         mission_attack::keepEncounterOf(data);
         JsonCore::Object extras;
         extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, missionKey));
-        started = startFight(record_reading::memberOf(data, "battle_data"), kBattleTypeMission, extras);
+        started = startFight(reply.required("battle_data"), kBattleTypeMission, extras);
     } else if (x == 1) {
         JsonCore::Object extras;
         extras["boss_music"] = 0;
@@ -366,15 +366,15 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
     }
     const JsonCore::Value& data = replyData(response);
     const RecordView reply(data);
-    const JsonCore::Value& battle = record_reading::memberOf(data, "battle_data");
-    if (battle.getType() != JsonCore::kObject) {
+    const RecordView battle = reply.required("battle_data");
+    if (!battle.expectObject()) {
         tide::logMessage("%s: a sweep reply without a battle", kView);
         showRequestErrorTip(response, kMalformedReply);
         return;
     }
     mission_attack::keepEncounterOf(data);
     JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
-    record = battle;
+    record = JsonCore::Value(battle.asObject());
     record["type"] = static_cast<int>(kBattleTypeMissionSweep);
     DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionInfoAnalyticsLevel, args().missionKey);
 

@@ -19,7 +19,6 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -261,7 +260,7 @@ void CityBGLayer::onRaidAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    showAwardsTip(record_reading::memberOf(replyData(response), "award_list"), 0);
+    showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
     playSoundEffect(kCollectSound, false);
 }
 

@@ -26,7 +26,6 @@
 #include "shell/views/AwardCells.h"
 #include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 
@@ -76,9 +75,11 @@ const ShopGoodsRow* goodsRow(GoodsShop shop, const std::string& key)
 }
 
 // A price the server sent: an integer, anything else 0.
-int priceOf(const JsonCore::Value& value)
+// A price the server reports: an integer; anything else, or one below zero, reads as 0 (logged).
+int priceOf(const RecordView& price)
 {
-    return value.isInteger() ? value.getInt() : 0;
+    const int value = price.asInteger();
+    return value < 0 ? price.asCount() : value;
 }
 
 int tableCost(const ShopGoodsRow& row)
@@ -311,9 +312,9 @@ void GoodsTabLayer<Screen>::onPricesReply(GameServiceResponse* response)
     static const auto replies = ReplyTable<Screen>();
     if (replies.accept(response, static_cast<Screen*>(this))) {
         m_newPrices.clear();
-        const JsonCore::Object& prices = RecordView(replyData(response))["new_price_list"].asObject();
-        for (auto it = prices.getBegin(); it != prices.getEnd(); ++it) {
-            m_newPrices[it->first] = JsonCore::Value(priceOf(it->second));
+        const RecordView prices = RecordView(replyData(response)).required("new_price_list");
+        for (auto it = prices.asObject().getBegin(); it != prices.asObject().getEnd(); ++it) {
+            m_newPrices[it->first] = JsonCore::Value(priceOf(prices[it->first]));
         }
     }
     if (m_newPrices.getSize() != 0) {
@@ -335,7 +336,7 @@ void GoodsTabLayer<Screen>::onBuyReply(GameServiceResponse* response)
     const RecordView data(replyData(response));
     if (Screen::kShop == GoodsShop::Props) {
         if (!data["next_price"].isNull()) {
-            m_newPrices[key] = JsonCore::Value(priceOf(record_reading::memberOf(replyData(response), "next_price")));
+            m_newPrices[key] = JsonCore::Value(priceOf(data["next_price"]));
             applyNewPrices();
         }
         const ShopGoodsRow* bought = goodsRow(Screen::kShop, m_currentGoodsKey);
@@ -348,12 +349,12 @@ void GoodsTabLayer<Screen>::onBuyReply(GameServiceResponse* response)
         m_newPrices[key] = JsonCore::Value(base + tableCost(*row));
         applyNewPrices();
     }
-    const JsonCore::Object& gained = RecordView(response->getNotice())["items"].asObject();
-    for (auto it = gained.getBegin(); it != gained.getEnd(); ++it) {
+    const RecordView gained = RecordView(response->getNotice()).required("items");
+    for (auto it = gained.asObject().getBegin(); it != gained.asObject().getEnd(); ++it) {
         if (it->second.isNull()) {
             continue;  // a stack used up, not a purchase
         }
-        const std::string itemKey = RecordView(it->second)["key"].asText();
+        const std::string itemKey = gained[it->first]["key"].asText();
         showTip(lookUpText("@pop_wareroom_shop_10", {lookUpText(RecordView(ItemTable)[itemKey]["name"].asText())}));
     }
 }

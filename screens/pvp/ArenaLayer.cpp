@@ -207,7 +207,7 @@ void ArenaLayer::onEnterReply(GameServiceResponse* response)
     }
     refreshScoreLabels();
     const RecordView opponents = RecordView(replyData(response))["opp_list"];
-    if (!opponents.isNull()) {
+    if (!opponents.isAbsent()) {
         arenaState().opponents = opponents.asArray();
     }
     openScreen<ArenaRoomLayer>(this);

@@ -1,6 +1,6 @@
 #include "screens/pvp/ArenaLoadStep.h"
 
-#include "state/player/RecordReading.h"
+#include "shell/kit/RecordView.h"
 
 ArenaLoadStep* ArenaLoadStep::shared()
 {
@@ -24,12 +24,12 @@ void ArenaLoadStep::startLoading()
 
 void ArenaLoadStep::onArenaInit(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    if (record_reading::intOf(data, "error") != 0) {
+    const RecordView data(replyData(response));
+    if (data["error"].asInt() != 0) {
         showStepDialog("@connect_error_8", callfuncO_selector(ArenaLoadStep::onErrorConfirmed));
         return;
     }
-    state.season = record_reading::memberOf(data, "arean_base_info");
+    state.season = JsonCore::Value(data.required("arean_base_info").asObject());
     ++doneCount;
 }
 

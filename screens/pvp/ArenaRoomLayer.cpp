@@ -271,7 +271,7 @@ void ArenaRoomLayer::onRefreshReply(GameServiceResponse* response)
         return;
     }
     const RecordView offered = RecordView(replyData(response))["opp_list"];
-    if (!offered.isNull()) {
+    if (!offered.isAbsent()) {
         arenaState().opponents = offered.asArray();
     }
     fillOpponents();
@@ -311,7 +311,7 @@ void ArenaRoomLayer::onRankListReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    arenaState().ranking = RecordView(replyData(response))["rank_list"].asArray();
+    arenaState().ranking = RecordView(replyData(response)).required("rank_list").asArray();
     openScreen<ArenaRandingLayer>(this);
 }
 

@@ -19,7 +19,6 @@
 #include "shell/views/CardStrip.h"
 #include "shell/views/CardViews.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -144,8 +143,7 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const JsonCore::Value& reply = replyData(response);
-    const RecordView battle = RecordView(reply)["battle_data"];
+    const RecordView battle = RecordView(replyData(response))["battle_data"];
     if (battle.isNull()) {
         // Decided without a battle: the map shows the outcome; the pop-up goes with this screen.
         if (ContestIslandScene* scene = ContestIslandScene::running()) {
@@ -161,18 +159,18 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
 
 void ContestIslandFightLayer::handOverBattle(GameServiceResponse* response)
 {
-    const JsonCore::Value& reply = replyData(response);
-    const JsonCore::Value& battle = record_reading::memberOf(reply, "battle_data");
+    const RecordView data(replyData(response));
     if (ContestIslandScene* scene = ContestIslandScene::running()) {
         scene->saveIslandView();
     }
     JsonCore::Object extras;
     extras["defendeName"] = JsonCore::Value(RecordView(args().room)["capture_name"].asText());
-    if (RecordView(battle)["base"]["result"]["result"].asInt() == kWon) {
-        extras["add_type"] = JsonCore::Value(RecordView(reply)["add_type"].asText());
-        extras["add_num"] = JsonCore::Value(RecordView(reply)["add_num"].asInt());
+    // The fight's outcome is always there: without it the fight would play as lost.
+    if (data["battle_data"].required("base").required("result").required("result").asInt() == kWon) {
+        extras["add_type"] = JsonCore::Value(data.required("add_type").asText());
+        extras["add_num"] = JsonCore::Value(data.required("add_num").asInt());
     }
-    if (!startFight(battle, kBattleTypeIsland, extras)) {
+    if (!startFight(data.required("battle_data"), kBattleTypeIsland, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

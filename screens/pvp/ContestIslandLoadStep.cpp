@@ -3,7 +3,7 @@
 #include "engine/core/TDUserDefault.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
-#include "state/player/RecordReading.h"
+#include "shell/kit/RecordView.h"
 
 ContestIslandLoadStep* ContestIslandLoadStep::shared()
 {
@@ -29,10 +29,10 @@ void ContestIslandLoadStep::startLoading()
 
 void ContestIslandLoadStep::onIslandList(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    if (record_reading::intOf(data, "error") == 0) {
-        roomList = record_reading::arrayOf(data, "room_list");
-        garrisonEndTime = secondsFromNow(record_reading::intOf(data, "garrison_cd"));
+    const RecordView data(replyData(response));
+    if (data["error"].asInt() == 0) {
+        roomList = data.required("room_list").asArray();
+        garrisonEndTime = secondsFromNow(data.required("garrison_cd").asInt());
     }
     ++doneCount;
 }

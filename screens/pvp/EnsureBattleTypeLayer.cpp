@@ -15,7 +15,6 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -161,7 +160,7 @@ void EnsureBattleTypeLayer::onAttackRaid(GameServiceResponse* response)
         return;
     }
     // No battle to play: the player is told and may try again.
-    if (!startFight(record_reading::memberOf(replyData(response), "battle_data"), kBattleTypeRaid)) {
+    if (!startFight(RecordView(replyData(response)).required("battle_data"), kBattleTypeRaid)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

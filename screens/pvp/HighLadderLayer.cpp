@@ -226,7 +226,7 @@ void HighLadderLayer::onMatchInit(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    ladderState().opponents = RecordView(replyData(response))["opp_list"].asArray();
+    ladderState().opponents = RecordView(replyData(response)).required("opp_list").asArray();
     fillOpponents();
 }
 

@@ -1,6 +1,6 @@
 #include "screens/pvp/HighLadderLoadStep.h"
 
-#include "state/player/RecordReading.h"
+#include "shell/kit/RecordView.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -30,12 +30,12 @@ void HighLadderLoadStep::startLoading()
 
 void HighLadderLoadStep::onMatchInit(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    const int error = record_reading::intOf(data, "error");
+    const RecordView data(replyData(response));
+    const int error = data["error"].asInt();
     if (error == kLadderUnavailable) {
         showStepDialog("@pop_arena_1", callfuncO_selector(HighLadderLoadStep::onErrorConfirmed));
     } else if (error == 0) {
-        state.opponents = record_reading::arrayOf(data, "opp_list");
+        state.opponents = data.required("opp_list").asArray();
         ++doneCount;
     } else {
         showStepDialog("@connect_error_8", callfuncO_selector(HighLadderLoadStep::onReturnToLoginPressed));

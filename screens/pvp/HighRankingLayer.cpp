@@ -104,7 +104,7 @@ void HighRankingLayer::onRankList(GameServiceResponse* response)
         return;
     }
     // An empty ranking leaves the list as it is.
-    m_rankList->show(RecordView(replyData(response))["rank_list"].asArray());
+    m_rankList->show(RecordView(replyData(response)).required("rank_list").asArray());
 }
 
 bool HighRankingLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)

@@ -188,9 +188,9 @@ void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
         return;
     }
     const RecordView reply(replyData(response));
-    m_rooms = roomsOfMap(reply["room_list"].asArray());
+    m_rooms = roomsOfMap(reply.required("room_list").asArray());
     if (ContestIslandScene* scene = ContestIslandScene::running(); scene != nullptr && scene->panel() != nullptr) {
-        scene->panel()->setGarrisonEndTime(secondsFromNow(reply["garrison_cd"].asInt()));
+        scene->panel()->setGarrisonEndTime(secondsFromNow(reply.required("garrison_cd").asInt()));
     }
     refreshIslands();
 }

@@ -26,7 +26,6 @@
 #include "shell/kit/TimeBinders.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -249,7 +248,7 @@ void OpponentInfoLayer::handOverBattle(GameServiceResponse* response, int battle
     JsonCore::Object extras;
     extras["defendeName"] = JsonCore::Value(NameLabel ? NameLabel->getString() : std::string());
     // No battle to play: the player is told and may try again.
-    if (!startFight(record_reading::memberOf(replyData(response), "battle_data"), battleType, extras)) {
+    if (!startFight(RecordView(replyData(response)).required("battle_data"), battleType, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

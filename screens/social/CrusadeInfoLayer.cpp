@@ -79,7 +79,7 @@ void CrusadeInfoLayer::onRecordListReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    records = RecordView(replyData(response))["monster_record_list"].asArray();
+    records = RecordView(replyData(response)).required("monster_record_list").asArray();
     if (recordList != nullptr) {
         recordList->removeAllItems();
     }

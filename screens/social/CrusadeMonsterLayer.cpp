@@ -9,6 +9,7 @@
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "rules/CrusadeMonsterData.h"
 #include "screens/social/CrusadeInfoLayer.h"
 #include "screens/social/SeaEventNodes.h"
 #include "screens/social/SeaEventRules.h"
@@ -21,7 +22,6 @@
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 
@@ -85,7 +85,7 @@ void CrusadeMonsterLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     openedFrom = args().opener;
     // A copy: the opener may copy the next monster in while this one is open.
     const JsonCore::Object data = screenGlobals().session.crusadeMonsterData;
-    const RecordView monster(data);
+    const RecordView monster(data, kCrusadeMonsterSource);
     const RecordView base = monster["monster_base_info"];
 
     fillBonusCards(monster["monster_buff_cards"]);
@@ -176,14 +176,14 @@ void CrusadeMonsterLayer::onAttackReply(GameServiceResponse* response)
     }
     const RecordView data(replyData(response));
     JsonCore::Object extras;
-    extras["monster_key"] = JsonCore::Value(data["monster_key"].asText());
+    extras["monster_key"] = JsonCore::Value(data.required("monster_key").asText());
     extras["first_encounter"] = JsonCore::Value(false);
     const std::string parent = sea_rules::parentLayerOf(openedFrom);
     if (!parent.empty()) {
         extras["parent_layer"] = JsonCore::Value(parent);
     }
     // False: no battle in the reply; the screen stays.
-    startFight(record_reading::memberOf(replyData(response), "battle_data"), kBattleTypeSeaMonster, extras);
+    startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras);
 }
 
 void CrusadeMonsterLayer::onMonsterGone(const RefusedReply& reply)

@@ -319,7 +319,7 @@ void EncounterShopLayer::onRefreshReply(GameServiceResponse* response)
     }
     updateCurrencyLabels();
     // A new offer for the same time.
-    encounter["list"] = JsonCore::Value(RecordView(replyData(response))["list"].asArray());
+    encounter["list"] = JsonCore::Value(RecordView(replyData(response)).required("list").asArray());
     rebuildGoodsList();
 }
 

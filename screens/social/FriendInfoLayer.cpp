@@ -20,7 +20,6 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::TDNode;
@@ -234,7 +233,7 @@ void FriendInfoLayer::onCompareReply(GameServiceResponse* response)
     JsonCore::Object extras;
     extras["defendeName"] = RecordView(friendEntry)["name"].asText();
     // Without a battle nothing switches and the pop-up stays.
-    startFight(record_reading::memberOf(replyData(response), "battle_data"), kBattleTypeFriendDuel, extras);
+    startFight(RecordView(replyData(response)).required("battle_data"), kBattleTypeFriendDuel, extras);
 }
 
 // ---- help ----

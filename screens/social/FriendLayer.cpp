@@ -193,7 +193,7 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
     // A failed list shows its error; the stored one stays and the opening goes on.
     if (replies.accept(response, this)) {
         const RecordView list = RecordView(replyData(response))["friend_list"];
-        if (!list.isNull()) {
+        if (!list.isAbsent()) {
             liveRecord().friends = list.asArray();
         }
     }
@@ -207,7 +207,7 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         // No tab is built; the close button still works.
         return;
     }
-    liveRecord().seaMonsters = RecordView(replyData(response))["monster_list"].asArray();
+    liveRecord().seaMonsters = RecordView(replyData(response)).required("monster_list").asArray();
     JsonCore::Value& battle = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     currentTab = friend_rules::openingTab(currentTab, battle);
     // The way back is taken: a later opening from the menu starts on the friends tab.
@@ -440,7 +440,7 @@ void FriendLayer::onBatchHelpReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const JsonCore::Array& helpIds = RecordView(replyData(response))["help_ids"].asArray();
+    const JsonCore::Array& helpIds = RecordView(replyData(response)).required("help_ids").asArray();
     for (int index : friend_rules::markHelped(liveRecord().friends, helpIds)) {
         selectedFriendIndex = index;
         refreshFriendCard(false);

@@ -183,7 +183,7 @@ void FriendLayer::onRankAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    showAwardsTip(RecordView(replyData(response))["award_list"].asArray(), 0);
+    showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
     JsonCore::Array& monsters = PlayerLoadData::sharedPlayerLoadData()->record.seaMonsters;
     if (selectedMonsterIndex >= 0 && selectedMonsterIndex < static_cast<int>(monsters.getSize())) {
         monsters.erase(monsters.getBegin() + selectedMonsterIndex);

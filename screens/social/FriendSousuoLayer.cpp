@@ -125,7 +125,7 @@ void FriendSousuoLayer::onSearchReply(GameServiceResponse* response)
         return;
     }
     const RecordView found = RecordView(replyData(response))["friend_list"];
-    if (found.isNull()) {
+    if (found.isAbsent()) {
         return;
     }
     storedResults() = found.asArray();

@@ -7,6 +7,7 @@
 #include "engine/layouts/HGListGuideDoor.h"
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
+#include "net/RecordView.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/StartupDoors.h"
 #include "state/scene/PlayerLoadData.h"
@@ -118,8 +119,9 @@ void GlobalSchedule::onMessageListResponse(GameServiceResponse* /*response*/)
 
 void GlobalSchedule::onBoardResponse(GameServiceResponse* response)
 {
-    JsonCore::Value& data = response->getData();
-    if (data["error"].isInteger() && data["error"].getInt() == 0) {
-        PlayerLoadData::sharedPlayerLoadData()->record.boardInfo = data["board_info"];
+    const JsonCore::Value& data = response->getData();
+    const RecordView error = RecordView(data).required("error");
+    if (!error.isAbsent() && error.asInt() == 0) {
+        PlayerLoadData::sharedPlayerLoadData()->keepBoard(data);
     }
 }

@@ -151,7 +151,7 @@ void showRequestErrorTip(GameServiceResponse* response, int error)
     }
 }
 
-void showAwardsTip(const JsonCore::Value& awards, int shape)
+void showAwardsTip(const RecordView& awards, int shape)
 {
     if (RisingTextLayer* tips = RisingTextLayer::sharedRisingTextLayer()) {
         tips->showAwards(awards, shape);

@@ -4,6 +4,7 @@
 
 #include "engine/core/TDObject.h"
 #include "json/JsonValue.h"
+#include "net/RecordView.h"
 
 class AlertDialog;
 class GameServiceResponse;
@@ -31,8 +32,9 @@ class TDNode;
 void showTip(const std::string& text);
 // The common tip of a refused request: "@connect_error_7" followed by (request name:error).
 void showRequestErrorTip(GameServiceResponse* response, int error);
-// The gains of a reply as one tip: shape 0 an array of awards, 1 or 2 one award.
-void showAwardsTip(const JsonCore::Value& awards, int shape);
+// The gains of a reply as one tip: shape 0 an array of awards, 1 or 2 one award. A view of the
+// reply in hand logs what it reads past.
+void showAwardsTip(const RecordView& awards, int shape);
 
 // The message box with its one Close button on the running scene; Close calls
 // (asking->*onClose)(dialog) when given. The dialog, or null (logged) when it cannot be shown.

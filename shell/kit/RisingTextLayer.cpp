@@ -181,7 +181,7 @@ void RisingTextLayer::showRequestError(GameServiceResponse* response, int errorC
     showText(lookUpText("@connect_error_7") + "(" + name + ":" + std::to_string(errorCode) + ")");
 }
 
-void RisingTextLayer::showAwards(const JsonCore::Value& awards, int shape)
+void RisingTextLayer::showAwards(const RecordView& awards, int shape)
 {
     std::string text;
     auto append = [&text](const std::string& line) {
@@ -191,9 +191,9 @@ void RisingTextLayer::showAwards(const JsonCore::Value& awards, int shape)
         text += line;
     };
     if (shape == 0) {
-        const JsonCore::Array& list = awards.getArray();
-        for (unsigned i = 0; i < list.getSize(); ++i) {
-            append(formatAwardLine(list.getAt(i)));
+        const unsigned count = awards.asArray().getSize();
+        for (unsigned i = 0; i < count; ++i) {
+            append(formatAwardLine(awards.at(i)));
         }
     } else if (shape == 1 || shape == 2) {
         append(formatAwardLine(awards));
@@ -201,22 +201,11 @@ void RisingTextLayer::showAwards(const JsonCore::Value& awards, int shape)
     showText(text);
 }
 
-std::string RisingTextLayer::formatAwardLine(const JsonCore::Value& award)
+std::string RisingTextLayer::formatAwardLine(const RecordView& award)
 {
-    const JsonCore::Object& members = award.getObject();
-    auto member = [&members](const char* name) -> const JsonCore::Value* {
-        const auto found = members.find(name);
-        return found != members.getEnd() ? &found->second : nullptr;
-    };
-    const JsonCore::Value* typeValue = member("type");
-    const JsonCore::Value* keyValue = member("key");
-    const JsonCore::Value* numValue = member("num");
-    const std::string type = typeValue != nullptr ? typeValue->getString() : "";
-    const std::string key = keyValue != nullptr ? keyValue->getString() : "";
-    std::string number = numValue != nullptr ? numValue->getString() : "";
-    if (number.empty()) {
-        number = std::to_string(numValue != nullptr ? numValue->getInt() : 0);
-    }
+    const std::string type = award["type"].asText();
+    const std::string key = award["key"].asText();
+    const std::string number = std::to_string(award["num"].asCount());
 
     std::string line;
     switch (classifyAwardType(type)) {
@@ -229,7 +218,7 @@ std::string RisingTextLayer::formatAwardLine(const JsonCore::Value& award)
             break;
         }
         case kAwardKindResource:
-            if (keyValue != nullptr && !keyValue->isNull()) {
+            if (!award["key"].isNull()) {
                 line = nameOfRow(ItemResourcesTable, type) + " x {0}";
             } else {
                 const std::string gain = gainTextKey(type);

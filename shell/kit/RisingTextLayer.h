@@ -3,6 +3,7 @@
 #include <string>
 
 #include "json/JsonValue.h"
+#include "net/RecordView.h"
 #include "shell/kit/ScreenLayer.h"
 
 class GameServiceResponse;
@@ -29,10 +30,11 @@ public:
     void showRequestError(GameServiceResponse* response, int errorCode);
     // One line per award: shape 0 an array of awards, 1 or 2 one award; any other shape
     // shows an empty tip.
-    void showAwards(const JsonCore::Value& awards, int shape);
+    void showAwards(const RecordView& awards, int shape);
     // "<name> x <num>" of an item, card or named resource, the gain text of a plain resource,
-    // or "" for an award the tip cannot name.
-    static std::string formatAwardLine(const JsonCore::Value& award);
+    // or "" for an award the tip cannot name. A reply's award is read through its view, which
+    // logs what it reads past (a "num" below zero or no number shows 0).
+    static std::string formatAwardLine(const RecordView& award);
 
     // The node holding the current tip (tag 1002), or null between tips.
     tide::TDNode* getTipContainer();

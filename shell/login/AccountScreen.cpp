@@ -9,8 +9,8 @@ void keepAccount(GameServiceResponse* response, const std::string& email, const 
 {
     const RecordView data(replyData(response));
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-    login->uid = data["uid"].asText();
-    login->gameToken = data["game_token"].asText();
+    login->uid = data.required("uid").asText();
+    login->gameToken = data.required("game_token").asText();
     tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
     defaults->setStringForKey("player_email", email);
     defaults->setStringForKey("player_pwd", password);

@@ -226,8 +226,8 @@ void LoginLayer::onLoginReply(GameServiceResponse* response)
     }
     const RecordView data(replyData(response));
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-    login->uid = data["uid"].asText();
-    login->gameToken = data["game_token"].asText();
+    login->uid = data.required("uid").asText();
+    login->gameToken = data.required("game_token").asText();
     hideAndEnter();
     tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", login->uid);
 }

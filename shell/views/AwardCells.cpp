@@ -85,22 +85,22 @@ void setMenuPriority(const char* view, TDNode* cell, const std::optional<int>& p
 
 }  // namespace
 
-AwardLook awardLookOf(const char* view, const JsonCore::Value& award, UnknownAward unknown)
+AwardLook awardLookOf(const char* view, const RecordView& award, UnknownAward unknown)
 {
-    const std::string& type = stringOf(award, "type");
+    const std::string type = award["type"].asTextOnly();
     switch (classifyAwardType(type)) {
         case kAwardKindItem:
-            return tableRowLook(view, kAwardKindItem, ItemTable, "item", stringOf(award, "key"));
+            return tableRowLook(view, kAwardKindItem, ItemTable, "item", award["key"].asTextOnly());
         case kAwardKindResource:
             return tableRowLook(view, kAwardKindResource, ItemResourcesTable, "resource", type);
         case kAwardKindCard:
-            return cardLook(view, stringOf(award, "key"));
+            return cardLook(view, award["key"].asTextOnly());
         case kAwardKindUnknown:
             break;
     }
     if (unknown == UnknownAward::AsItem) {
         // Expected of the styles that take whatever they are given as an item: no log line.
-        return tableRowLook(view, kAwardKindItem, ItemTable, "item", stringOf(award, "key"));
+        return tableRowLook(view, kAwardKindItem, ItemTable, "item", award["key"].asTextOnly());
     }
     tide::logMessage("%s: award of unknown type '%s'", view, type.c_str());
     AwardLook look;

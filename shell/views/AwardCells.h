@@ -5,6 +5,7 @@
 
 #include "json/JsonValue.h"
 #include "foundation/GameUtils.h"
+#include "net/RecordView.h"
 #include "shell/kit/TouchPriority.h"
 
 namespace tide {
@@ -62,8 +63,9 @@ enum class AwardFallback {
 };
 
 // The look of an award. A key without a row (a card's too) looks empty: no picture, no name,
-// quality 0. A resource's "key" plays no part.
-AwardLook awardLookOf(const char* view, const JsonCore::Value& award, UnknownAward unknown = UnknownAward::NoFrame);
+// quality 0. A resource's "key" plays no part. A reply's award is read through its view, which
+// logs a "type" or "key" that is no text.
+AwardLook awardLookOf(const char* view, const RecordView& award, UnknownAward unknown = UnknownAward::NoFrame);
 
 // The full path of the fallback picture.
 std::string awardFallbackPicture(AwardFallback fallback);

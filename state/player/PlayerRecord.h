@@ -166,9 +166,16 @@ private:
     // One research's level from its current row key (or, when levelsAsNumbers, its level);
     // false when the id is outside the table.
     bool setResearchLevel(const std::string& idText, const JsonCore::Value& current, bool levelsAsNumbers);
-    // Item entries of a reply's section (where names it): a "num" below zero is stored as 0 and
-    // a "key" the item table lacks is kept, each logged once.
+    // Item entries of a reply's section (where names it): a "num" or figure below zero is stored
+    // as 0 and a "key" the item table lacks is kept, each logged once.
     static void checkItemEntries(JsonCore::Object& entries, const char* where);
+    // Card entries of a reply's section: their level, experience and figures below zero are
+    // stored as 0, each logged once (keepCounts).
+    static void checkCardEntries(JsonCore::Object& entries, const char* where);
+    // Mission entries of a reply's section: their tries and stars, as checkCardEntries.
+    static void checkMissionEntries(JsonCore::Object& entries, const char* where);
+    // applyDailyTaskChanges with the section where names: a "num" below zero is stored as 0.
+    void mergeDailyTasks(JsonCore::Value section, const char* where);
     // Turns every slot's non-zero "cd" into its end time.
     void convertFreeSlotCoolDowns();
     // shipUnlocked once level reaches the ship's unlock level.

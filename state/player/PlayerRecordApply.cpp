@@ -86,6 +86,9 @@ void PlayerRecord::applyMessageList(Value l)
 void PlayerRecord::applyAwardList(Value list)
 {
     lastAwards = list.getArray();
+    for (auto it = lastAwards.getBegin(); it != lastAwards.getEnd(); ++it) {
+        keepCounts(*it, {"num"}, "data \"award_list\"[]");
+    }
 }
 
 void PlayerRecord::applyBroadcastList(Value l)
@@ -107,11 +110,13 @@ void PlayerRecord::applyBroadcastList(Value l)
 
 void PlayerRecord::applyBaseChanges(Value b)
 {
+    // Amounts below zero read as 0, logged once; flags, ids and cool-downs keep their sign.
+    const char* const where = "notice \"base\"";
     if (isPresent(b, "is_guide")) {
         isGuide = intOf(b, "is_guide");
     }
     if (isPresent(b, "level")) {
-        level = intOf(b, "level");
+        level = countOf(b, "level", where);
         // Computed wide: a damaged level must not overflow the difference.
         levelGain = saturateToInt(static_cast<long long>(level) - lastLevel);
         lastLevel = level;
@@ -138,7 +143,7 @@ void PlayerRecord::applyBaseChanges(Value b)
     };
     for (const IntField& field : resources) {
         if (isPresent(b, field.key)) {
-            *field.member = intOf(b, field.key);
+            *field.member = countOf(b, field.key, where);
         }
     }
     if (isPresent(b, "next_compass_cd")) {
@@ -152,25 +157,26 @@ void PlayerRecord::applyBaseChanges(Value b)
     };
     for (const IntField& field : vitals) {
         if (isPresent(b, field.key)) {
-            *field.member = intOf(b, field.key);
+            *field.member = countOf(b, field.key, where);
         }
     }
     if (isPresent(b, "max_mana")) {
         tower["last_max_mana"] = maxMana;
-        maxMana = intOf(b, "max_mana");
+        maxMana = countOf(b, "max_mana", where);
+    }
+    if (isPresent(b, "main_card_id")) {
+        mainCardId = intOf(b, "main_card_id");
     }
     const IntField capacities[] = {
-        {"main_card_id", &mainCardId},
         {"max_card_count", &maxCardCount},
         {"max_item_count", &maxItemCount},
     };
     for (const IntField& field : capacities) {
         if (isPresent(b, field.key)) {
-            *field.member = intOf(b, field.key);
+            *field.member = countOf(b, field.key, where);
         }
     }
     // The base's own sections: one of another shape is logged once and changes nothing.
-    const char* const where = "notice \"base\"";
     const Value& slots = sectionOf(b, "free_slot_info", JsonCore::kObject, where);
     if (!slots.isNull()) {
         freeSlotInfo = slots.getObject();
@@ -198,7 +204,7 @@ void PlayerRecord::applyBaseChanges(Value b)
     };
     for (const IntField& field : limits) {
         if (isPresent(b, field.key)) {
-            *field.member = intOf(b, field.key);
+            *field.member = countOf(b, field.key, where);
         }
     }
     const Value& unionAwards = sectionOf(b, "union_award_info", JsonCore::kObject, where);
@@ -206,7 +212,7 @@ void PlayerRecord::applyBaseChanges(Value b)
         unionAwardInfo = unionAwards.getObject();
     }
     if (isPresent(b, "card_max_level")) {
-        cardMaxLevel = intOf(b, "card_max_level");
+        cardMaxLevel = countOf(b, "card_max_level", where);
         refreshCardCaps();
     }
     const Value& research = sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where);
@@ -219,8 +225,10 @@ void PlayerRecord::applyBaseChanges(Value b)
 void PlayerRecord::applyCardChanges(Value c)
 {
     newCardIds.clear();
+    Object changes = c.takeObject();
+    checkCardEntries(changes, "notice \"cards\"");
     mergeEntities(
-        cards, c.getObject(),
+        cards, changes,
         [&](const std::string& id, const Value& card) {
             newCardIds.pushBack(Value(id));
             Value& stored = cards[id];
@@ -255,8 +263,9 @@ void PlayerRecord::applyItemChanges(Value section)
 
 void PlayerRecord::checkItemEntries(Object& entries, const char* where)
 {
+    keepEntryCounts(entries, {"num", "sale_copper", "attack", "defence", "hp", "level", "effect", "next_effect"},
+                    where);
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        keepCount(it->second, "num", where);
         const Value& key = memberOf(it->second, "key");
         if (key.isString() && !itemKeyKnown(key.getString())) {
             // Kept as sent: the screens that show it say what they lack.
@@ -266,11 +275,30 @@ void PlayerRecord::checkItemEntries(Object& entries, const char* where)
     }
 }
 
+void PlayerRecord::checkCardEntries(Object& entries, const char* where)
+{
+    keepEntryCounts(entries,
+                    {"level", "troop_level", "exp", "hp", "max_hp", "might", "leadership", "wisdom", "attack",
+                     "defence", "speed", "score", "firepower", "sale_copper", "sale_mana"},
+                    where);
+}
+
+void PlayerRecord::checkMissionEntries(Object& entries, const char* where)
+{
+    keepEntryCounts(entries, {"attack_times", "max_attack_times", "star"}, where);
+}
+
 void PlayerRecord::applyArenaChanges(Value a)
 {
-    for (const char* key : {"arena_id", "daily_score", "issue_score", "issue_rank", "win_rate"}) {
+    // The arena's id and the rank keep their sign: the ranking may give "not ranked" so.
+    for (const char* key : {"arena_id", "issue_rank"}) {
         if (isPresent(a, key)) {
             arena[key] = intOf(a, key);
+        }
+    }
+    for (const char* key : {"daily_score", "issue_score", "win_rate"}) {
+        if (isPresent(a, key)) {
+            arena[key] = countOf(a, key, "notice \"arena\"");
         }
     }
     if (isPresent(a, "opp_cd")) {
@@ -300,7 +328,8 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
             copyPresentKeys(stored, chapter, {"status", "perfect", "pass_is_award", "perfect_is_award"});
         });
 
-    const Object& missions = m.getObject();
+    Object missions = m.takeObject();
+    checkMissionEntries(missions, "notice \"missions\"");
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         Value& chapterMissions = chapters[stringOf(it->second, "chapter_key")]["missions"];
         const Object& known = chapterMissions.getObject();
@@ -316,7 +345,9 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 
 void PlayerRecord::applyLineupChanges(Value section)
 {
-    mergeEntityKeys(lineups, section.getObject(), {"unlock_count"}, true);
+    Object changes = section.takeObject();
+    keepEntryCounts(changes, {"unlock_count"}, "notice \"lineups\"");
+    mergeEntityKeys(lineups, changes, {"unlock_count"}, true);
 }
 
 void PlayerRecord::applyAwardChanges(Value section)
@@ -383,6 +414,16 @@ void PlayerRecord::applyTrunkAchievementChanges(Value section)
 
 void PlayerRecord::applyDailyTaskChanges(Value section)
 {
+    mergeDailyTasks(std::move(section), "notice \"daily_task\"");
+}
+
+void PlayerRecord::mergeDailyTasks(Value section, const char* where)
+{
+    if (section.getType() == JsonCore::kObject) {
+        Object entries = section.takeObject();
+        keepEntryCounts(entries, {"num"}, where);
+        section = Value(entries);
+    }
     if (mergeTwoKeys(dailyTasks, section, "num", "status")) {
         postChange("play_base_value_change");
     }
@@ -413,5 +454,11 @@ void PlayerRecord::applyDynamicCounts(Value r)
         return;
     }
     dynamicCounts = objectOf(r, "dynamic_nums");
+    // Badge counts by function: one below zero shows no badge, logged once.
+    for (auto it = dynamicCounts.getBegin(); it != dynamicCounts.getEnd(); ++it) {
+        if (it->second.isInteger() && it->second.getInt() < 0) {
+            it->second = countOf(memberOf(r, "dynamic_nums"), it->first, "notice \"rmodule\" \"dynamic_nums\"");
+        }
+    }
     postChange("news_tip_Data__change");
 }

@@ -39,43 +39,44 @@ std::string lineupCardKey(const Value& element)
 
 void PlayerRecord::loadBase(Value b)
 {
+    // Amounts below zero read as 0, logged once; flags, steps, ids and cool-downs keep their sign.
+    const char* const where = "data \"base\"";
     isGuide = intOf(b, "is_guide");
     tutorialProgress = intOf(b, "tutorial_progress");
     roleId = stringOf(b, "role_id");
     name = stringOf(b, "name");
 
-    level = intOf(b, "level");
+    level = countOf(b, "level", where);
     lastLevel = level;
     levelGain = 0;
 
-    exp = intOf(b, "exp");
-    copper = intOf(b, "copper");
-    gold = intOf(b, "gold");
-    rum = intOf(b, "rum");
-    cash = intOf(b, "cash");
-    honor = intOf(b, "honor");
-    starLevel = intOf(b, "star_level");
-    star = intOf(b, "star");
-    rechargeCash = intOf(b, "recharge_cash");
-    vip = intOf(b, "vip");
-    compass = intOf(b, "compass");
-    maxCompass = intOf(b, "max_compass");
+    exp = countOf(b, "exp", where);
+    copper = countOf(b, "copper", where);
+    gold = countOf(b, "gold", where);
+    rum = countOf(b, "rum", where);
+    cash = countOf(b, "cash", where);
+    honor = countOf(b, "honor", where);
+    starLevel = countOf(b, "star_level", where);
+    star = countOf(b, "star", where);
+    rechargeCash = countOf(b, "recharge_cash", where);
+    vip = countOf(b, "vip", where);
+    compass = countOf(b, "compass", where);
+    maxCompass = countOf(b, "max_compass", where);
     nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
     finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
-    hp = intOf(b, "hp");
-    maxHp = intOf(b, "max_hp");
-    energy = intOf(b, "energy");
-    maxEnergy = intOf(b, "max_energy");
-    mana = intOf(b, "mana");
-    maxMana = intOf(b, "max_mana");
-    cardMaxLevel = intOf(b, "card_max_level");
+    hp = countOf(b, "hp", where);
+    maxHp = countOf(b, "max_hp", where);
+    energy = countOf(b, "energy", where);
+    maxEnergy = countOf(b, "max_energy", where);
+    mana = countOf(b, "mana", where);
+    maxMana = countOf(b, "max_mana", where);
+    cardMaxLevel = countOf(b, "card_max_level", where);
     mainCardId = intOf(b, "main_card_id");
-    maxCardCount = intOf(b, "max_card_count");
-    maxItemCount = intOf(b, "max_item_count");
-    fight = intOf(b, "fight");
+    maxCardCount = countOf(b, "max_card_count", where);
+    maxItemCount = countOf(b, "max_item_count", where);
+    fight = countOf(b, "fight", where);
 
     // The base's own sections: one of another shape reads as empty, logged once.
-    const char* const where = "data \"base\"";
     freeSlotInfo = sectionOf(b, "free_slot_info", JsonCore::kObject, where).getObject();
     troops = sectionOf(b, "troop", JsonCore::kObject, where).getObject();
     convertFreeSlotCoolDowns();
@@ -83,10 +84,10 @@ void PlayerRecord::loadBase(Value b)
     baseLineupKey = stringOf(b, "base_lineup_key");
     baseLineupInfo = sectionOf(b, "base_lineup_info", JsonCore::kArray, where).getArray();
     labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
-    unlockItemCount = intOf(b, "unlock_item_count");
-    unlockCardCount = intOf(b, "unlock_card_count");
-    maxFriendNum = intOf(b, "max_friend_num");
-    maxUnionNum = intOf(b, "max_union_num");
+    unlockItemCount = countOf(b, "unlock_item_count", where);
+    unlockCardCount = countOf(b, "unlock_card_count", where);
+    maxFriendNum = countOf(b, "max_friend_num", where);
+    maxUnionNum = countOf(b, "max_union_num", where);
     unionAwardInfo = sectionOf(b, "union_award_info", JsonCore::kObject, where).getObject();
 
     // One level per research id; a second load starts again from zeros instead of
@@ -180,6 +181,7 @@ void PlayerRecord::checkShipUnlock()
 
 void PlayerRecord::loadArena(Value a)
 {
+    keepCounts(a, {"daily_score", "issue_score", "win_rate"}, "data \"arena\"");
     arena = a.getObject();
     const Value& coolDown = memberOf(a, "opp_cd");
     if (!coolDown.isNull()) {
@@ -193,6 +195,7 @@ void PlayerRecord::loadBuildings(Value s)
     // The castle is always there, even when the section lacks it.
     hasCastle = true;
     castle = memberOf(s, "castle");
+    keepCounts(castle, {"lv"}, "data \"building\" \"castle\"");
     castle["lv_cd_endtime"] = endTimeAfter(intOf(castle, "lv_cd"));
     refreshCardCaps();
     checkShipUnlock();
@@ -225,6 +228,8 @@ void PlayerRecord::loadBuildings(Value s)
         }
         *building.flag = true;
         *building.member = section;
+        const std::string where = std::string("data \"building\" \"") + building.key + "\"";
+        keepCounts(*building.member, {"lv", "retrieve_times"}, where.c_str());
         for (const auto& [coolDown, endTime] : building.endTimes) {
             (*building.member)[endTime] = endTimeAfter(intOf(*building.member, coolDown));
         }
@@ -234,12 +239,12 @@ void PlayerRecord::loadBuildings(Value s)
     if (!plunderAwards.isEmpty()) {
         dock["plunder_Copper"] = intOf(plunderAwards[0], "num");
     }
-    keepCount(dock, "retrieve_times", "data \"building\" \"dock\"");
 }
 
 void PlayerRecord::loadCards(Value c)
 {
     cards = c.takeObject();
+    checkCardEntries(cards, "data \"cards\"");
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         setCardQualityAndRank(it->second, stringOf(it->second, "key"));
     }
@@ -268,7 +273,8 @@ void PlayerRecord::loadItems(Value section)
 void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
 {
     chapters = c.takeObject();
-    const Object& missions = m.getObject();
+    Object missions = m.takeObject();
+    checkMissionEntries(missions, "data \"missions\"");
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         auto chapter = chapters.find(stringOf(it->second, "chapter_key"));
         if (chapter != chapters.getEnd()) {
@@ -280,6 +286,7 @@ void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
 void PlayerRecord::loadLineups(Value section)
 {
     lineups = section.takeObject();
+    keepEntryCounts(lineups, {"unlock_count"}, "data \"lineups\"");
 }
 
 void PlayerRecord::loadAwards(Value section)
@@ -316,8 +323,8 @@ void PlayerRecord::loadActivities(Value t)
     witch["status2"] = memberOf(witchSection, "status2");
 
     turnCard = memberOf(t, "turn_card");
-    keepCount(turnCard, "award_count", "data \"act\" \"turn_card\"");
-    keepCount(worship, "day_count", "data \"act\" \"worship\"");
+    keepCounts(turnCard, {"award_count"}, "data \"act\" \"turn_card\"");
+    keepCounts(worship, {"day_count"}, "data \"act\" \"worship\"");
     gradeRewards = objectOf(t, "grade_reward");
     recharge = objectOf(t, "recharge");
     deposit = objectOf(t, "deposit");
@@ -345,7 +352,7 @@ void PlayerRecord::loadModules(Value d)
     const Value& match = memberOf(d, "match");
     if (!match.isNull()) {
         if (auto stored = modules.find("match"); stored != modules.getEnd()) {
-            keepCount(stored->second, "fight_times", "data \"module\" \"match\"");
+            keepCounts(stored->second, {"fight_times", "max_fight_times", "win_rate"}, "data \"module\" \"match\"");
         }
         if (isPresent(match, "match_cd")) {
             modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
@@ -354,8 +361,12 @@ void PlayerRecord::loadModules(Value d)
             modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
         }
     }
+    if (auto sea = modules.find("sea"); sea != modules.getEnd()) {
+        keepCounts(sea->second, {"reset_times", "max_reset_times"}, "data \"module\" \"sea\"");
+    }
     const Value& dailyTask = memberOf(d, "daily_task");
     if (!dailyTask.isNull()) {
         dailyTasks = dailyTask.getObject();
+        keepEntryCounts(dailyTasks, {"num"}, "data \"module\" \"daily_task\"");
     }
 }

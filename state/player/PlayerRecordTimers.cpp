@@ -66,7 +66,11 @@ void PlayerRecord::applyBuildingChanges(Value s)
         }
         *building.flag = true;
         Value& member = *building.member;
-        copyPresentKeys(member, n, {"unlock", "lv"}, true);
+        const std::string where = std::string("notice \"building\" \"") + building.key + "\"";
+        copyPresentKeys(member, n, {"unlock"}, true);
+        if (isPresent(n, "lv")) {
+            member["lv"] = countOf(n, "lv", where.c_str());
+        }
         storeCoolDown(member, n, "lv_cd", "lv_cd_endtime");
 
         if (&member == &castle) {
@@ -85,7 +89,7 @@ void PlayerRecord::applyBuildingChanges(Value s)
             storeCoolDown(member, n, "rob_cd", "rob_cd_endtime");
             storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime");
             copyPresentKeys(member, n, {"retrieve_times", "raid_targets", "raid_target_key"});
-            keepCount(member, "retrieve_times", "notice \"building\" \"dock\"");
+            keepCounts(member, {"retrieve_times"}, where.c_str());
             copyPresentKeys(member, n, {"raid_can_gain", "raid_battle_result"}, true);
             const JsonCore::Array& plunderAwards = arrayOf(n, "plunder_award_list");
             if (!plunderAwards.isEmpty()) {
@@ -118,7 +122,7 @@ void PlayerRecord::applyActivityChanges(Value t)
 {
     if (isPresent(t, "worship")) {
         copyPresentKeys(worship, memberOf(t, "worship"), {"day_count", "status"});
-        keepCount(worship, "day_count", "notice \"act\" \"worship\"");
+        keepCounts(worship, {"day_count"}, "notice \"act\" \"worship\"");
     }
     if (isPresent(t, "witch")) {
         copyPresentKeys(witch, memberOf(t, "witch"), {"status1", "status2"});
@@ -126,7 +130,7 @@ void PlayerRecord::applyActivityChanges(Value t)
     if (isPresent(t, "turn_card")) {
         const Value& change = memberOf(t, "turn_card");
         copyPresentKeys(turnCard, change, {"award_count"});
-        keepCount(turnCard, "award_count", "notice \"act\" \"turn_card\"");
+        keepCounts(turnCard, {"award_count"}, "notice \"act\" \"turn_card\"");
         const Object& gained = objectOf(change, "already_get_award");
         if (gained.getSize() > 0) {
             turnCard["already_get_award"][gained.getBegin()->first] = gained.getBegin()->second;
@@ -143,6 +147,8 @@ void PlayerRecord::applyActivityChanges(Value t)
     storeEveryEntry(deposit, memberOf(t, "deposit"));
     storeEveryEntry(consume, memberOf(t, "consume"));
     if (isPresent(t, "first_deposit")) {
+        // Its "cash" keeps its sign and its text: the first recharge reads a cash below zero
+        // as its first look, and a text by the number it starts with.
         const Value& change = memberOf(t, "first_deposit");
         for (const char* key : {"cash", "status"}) {
             if (isPresent(change, key)) {
@@ -176,10 +182,14 @@ void PlayerRecord::applyModuleChanges(Value d)
     }
     if (isPresent(d, "sea")) {
         const Value& sea = memberOf(d, "sea");
-        for (const char* key :
-             {"is_auto", "max_floor_id", "now_floor_id", "auto_cd", "max_reset_times", "reset_times"}) {
+        for (const char* key : {"is_auto", "max_floor_id", "now_floor_id", "auto_cd"}) {
             if (isPresent(sea, key)) {
                 modules["sea"][key] = intOf(sea, key);
+            }
+        }
+        for (const char* key : {"max_reset_times", "reset_times"}) {
+            if (isPresent(sea, key)) {
+                modules["sea"][key] = countOf(sea, key, "notice \"module\" \"sea\"");
             }
         }
     }
@@ -200,11 +210,8 @@ void PlayerRecord::applyModuleChanges(Value d)
         const Value& match = memberOf(d, "match");
         for (const char* key : {"max_fight_times", "fight_times"}) {
             if (isPresent(match, key)) {
-                modules["match"][key] = intOf(match, key);
+                modules["match"][key] = countOf(match, key, "notice \"module\" \"match\"");
             }
-        }
-        if (auto stored = modules.find("match"); stored != modules.getEnd()) {
-            keepCount(stored->second, "fight_times", "notice \"module\" \"match\"");
         }
         if (isPresent(match, "match_cd")) {
             modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
@@ -212,16 +219,18 @@ void PlayerRecord::applyModuleChanges(Value d)
         if (isPresent(match, "award_cd")) {
             modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
         }
-        for (const char* key : {"win_rate", "rank"}) {
-            if (isPresent(match, key)) {
-                modules["match"][key] = intOf(match, key);
-            }
+        // The ladder's rank keeps its sign: it may give "not ranked" so.
+        if (isPresent(match, "win_rate")) {
+            modules["match"]["win_rate"] = countOf(match, "win_rate", "notice \"module\" \"match\"");
+        }
+        if (isPresent(match, "rank")) {
+            modules["match"]["rank"] = intOf(match, "rank");
         }
         if (isPresent(match, "shop_info")) {
             modules["match"]["shop_info"] = objectOf(match, "shop_info");
         }
     }
     if (isPresent(d, "daily_task")) {
-        applyDailyTaskChanges(memberOf(d, "daily_task"));
+        mergeDailyTasks(memberOf(d, "daily_task"), "notice \"module\" \"daily_task\"");
     }
 }

@@ -5,7 +5,7 @@
 
 #include "engine/core/TDNotificationCenter.h"
 #include "foundation/GameUtils.h"
-#include "net/ReplyFaults.h"
+#include "net/RecordView.h"
 
 namespace record_reading {
 
@@ -68,9 +68,19 @@ const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& 
 }
 
 const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
-                                 const char* where)
+                                 const char* where, bool nullIsFault)
 {
-    return sectionOf(owner, key, type, type, where);
+    const JsonCore::Value& member = memberOf(owner, key);
+    if (member.getType() == type || (member.isNull() && !(nullIsFault && hasKey(owner, key)))) {
+        return member;
+    }
+    const RecordView section = RecordView::inReply(owner, where)[key];
+    if (type == JsonCore::kArray) {
+        section.asArray();
+    } else {
+        section.asObject();
+    }
+    return sharedNull();
 }
 
 const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
@@ -80,21 +90,40 @@ const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string
     if (member.isNull() || member.getType() == type || member.getType() == otherType) {
         return member;
     }
-    std::string expected = jsonTypeName(type);
-    if (otherType != type) {
-        expected += std::string(" or ") + jsonTypeName(otherType);
-    }
-    reportReplyFault(std::string(), std::string(where) + " \"" + key + "\"",
-                     std::string("is ") + jsonTypeName(member.getType()) + ", not " + expected + "; read as empty");
+    // Logged as read as neither.
+    RecordView::inReply(owner, where)[key].size();
     return sharedNull();
 }
 
-void keepCount(JsonCore::Value& section, const std::string& key, const std::string& where)
+void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> keys, const char* where)
 {
-    const JsonCore::Value& count = memberOf(section, key);
-    if (count.isInteger() && count.getInt() < 0) {
-        section[key] = replyCount(count.getInt(), std::string(), where + " \"" + key + "\"");
+    if (section.getType() != JsonCore::kObject) {
+        return;
     }
+    const RecordView view = RecordView::inReply(section, where);
+    for (const char* key : keys) {
+        const RecordView amount = view[key];
+        if (amount.isNull()) {
+            continue;
+        }
+        if (amount.asCount() == 0 && amount.asInt() < 0) {
+            section[key] = 0;
+        }
+    }
+}
+
+void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char*> keys, const char* where)
+{
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        keepCounts(it->second, keys, where);
+    }
+}
+
+int countOf(const JsonCore::Value& section, const std::string& key, const char* where)
+{
+    const RecordView amount = RecordView::inReply(section, where)[key];
+    const int value = amount.asInteger();
+    return value < 0 ? amount.asCount() : value;
 }
 
 int endTimeAfter(long long seconds)

@@ -21,18 +21,26 @@ const JsonCore::Object& objectOf(const JsonCore::Value& value, const std::string
 const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& key);
 
 // The member of a reply's section when it is of type, or missing or null; one of another type
-// reads as null and is logged once for the reply in hand (net/ReplyFaults.h), where naming the
-// section it stands in ("notice", "data \"base\"").
+// reads as null and is logged once for the reply in hand (net/RecordView.h), where naming the
+// section it stands in ("notice", "data \"base\""). With nullIsFault a null sent is logged too
+// (for a section the reply always holds).
 const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
-                                 const char* where);
+                                 const char* where, bool nullIsFault = false);
 // The same for a member the record reads in either of two shapes.
 const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string& key, JsonCore::ValueType type,
                                  JsonCore::ValueType otherType, const char* where);
 
-// A count the player is shown, kept in a record section as a reply gave it: one below zero is
-// stored as 0 and logged once for the reply in hand, where naming the section
-// ("notice \"building\" \"dock\"").
-void keepCount(JsonCore::Value& section, const std::string& key, const std::string& where);
+// The amounts the player is shown (currencies, counts, figures), kept in a record section as a
+// reply gave them: each listed key that is there and reads below zero is stored as 0, and one that
+// is no number is left as it came (the record reads it as 0); either is logged once for the reply
+// in hand, where naming the section ("notice \"cards\"").
+void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> keys, const char* where);
+// keepCounts for every entry of an id-keyed section; where names the section ("notice
+// \"items\""), the entries' ids left out so that a fault of many is one line.
+void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char*> keys, const char* where);
+// An amount the record reads as an integer (anything else is 0): below zero it reads as 0, and
+// one below zero or that is no number is logged once, where naming the section.
+int countOf(const JsonCore::Value& section, const std::string& key, const char* where);
 
 // The end time of a cool-down of the given remaining seconds, on the replaceable clock;
 // saturated at the int range rather than wrapping.

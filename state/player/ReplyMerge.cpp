@@ -1,6 +1,6 @@
 #include "state/player/ReplyMerge.h"
 
-#include "net/ReplyFaults.h"
+#include "net/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 
@@ -18,8 +18,7 @@ const Value& noticeOf(const Value& notice)
     if (notice.isNull() || notice.getType() == JsonCore::kObject) {
         return notice;
     }
-    reportReplyFault(std::string(), "notice",
-                     std::string("is ") + jsonTypeName(notice.getType()) + ", not an object; read as empty");
+    RecordView::inReply(notice, "notice").asObject();
     return none;
 }
 
@@ -27,9 +26,10 @@ const Value& noticeOf(const Value& notice)
 
 void loadPlayerInitReply(PlayerRecord& record, const Value& data, const Value& notice)
 {
-    // A section of another shape loads as a missing one: the player gets in without it.
+    // A section of another shape, or a null, loads as a missing one: the player gets in
+    // without it.
     const auto section = [&data](const char* key) -> const Value& {
-        return sectionOf(data, key, JsonCore::kObject, "data");
+        return sectionOf(data, key, JsonCore::kObject, "data", true);
     };
     record.loadBase(memberOf(data, "base"));
     record.loadArena(section("arena"));

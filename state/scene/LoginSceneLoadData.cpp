@@ -5,15 +5,10 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
+#include "net/RecordView.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/SceneFlowDoors.h"
-
-using record_reading::arrayOf;
-using record_reading::intOf;
-using record_reading::objectOf;
-using record_reading::stringOf;
 
 namespace {
 
@@ -52,17 +47,17 @@ void LoginSceneLoadData::startLoading()
 
 void LoginSceneLoadData::onRouterReply(GameServiceResponse* response)
 {
-    gameServiceUrl = stringOf(replyData(response), "url");
+    gameServiceUrl = RecordView(replyData(response)).required("url").asTextOnly();
     ++doneCount;
     sendStepRequest("system.load", {}, gameservice_selector(LoginSceneLoadData::onSystemLoad));
 }
 
 void LoginSceneLoadData::onSystemLoad(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    serverVersion = stringOf(data, "version");
-    upgradeMode = intOf(data, "upgrade");
-    upgradeUrl = stringOf(data, "checksum");
+    const RecordView data(replyData(response));
+    serverVersion = data.required("version").asTextOnly();
+    upgradeMode = data["upgrade"].asInt();
+    upgradeUrl = data["checksum"].asTextOnly();
     if (compareVersions(deviceIdentity()->getAppVersion(), serverVersion) >= 0) {
         ++doneCount;
         requestAccountList();
@@ -110,10 +105,10 @@ void LoginSceneLoadData::requestAccountList()
 
 void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    recommendedServerId = intOf(data, "recommend_game_server_id");
-    loggedInServerIds = arrayOf(data, "logined_server_ids");
-    allServers = objectOf(data, "all_server_list");
+    const RecordView data(replyData(response));
+    recommendedServerId = data["recommend_game_server_id"].asInt();
+    loggedInServerIds = data["logined_server_ids"].asArray();
+    allServers = data.required("all_server_list").asObject();
     const DefaultServer picked = pickDefaultServer(*this);
     if (picked.found) {
         selectedServerId = picked.id;

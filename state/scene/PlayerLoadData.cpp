@@ -7,15 +7,14 @@
 #include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameServiceHooks.h"
+#include "net/RecordView.h"
 #include "state/player/RecordReading.h"
 #include "state/player/ReplyMerge.h"
 #include "state/player/ReplyShape.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/TransitionScene.h"
 
-using record_reading::intOf;
 using record_reading::memberOf;
-using record_reading::objectOf;
 
 namespace {
 
@@ -122,13 +121,13 @@ void PlayerLoadData::onPlayerInit(GameServiceResponse* response)
 
 void PlayerLoadData::onGuideInit(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    if (intOf(data, "error") != 0) {
+    const RecordView data(replyData(response));
+    if (data["error"].asInt() != 0) {
         showStepDialog("@connect_error_8", callfuncO_selector(PlayerLoadData::onReturnToLoginPressed));
     } else {
-        const JsonCore::Object& guides = objectOf(data, "guide_info");
-        for (auto it = guides.getBegin(); it != guides.getEnd(); ++it) {
-            record.guideProgress[it->first] = JsonCore::Value(it->second.getInt());
+        const RecordView guides = data.required("guide_info");
+        for (auto it = guides.asObject().getBegin(); it != guides.asObject().getEnd(); ++it) {
+            record.guideProgress[it->first] = JsonCore::Value(guides[it->first].asInt());
         }
         ++doneCount;
     }
@@ -144,10 +143,16 @@ void PlayerLoadData::requestBoard()
 void PlayerLoadData::onBoardInfo(GameServiceResponse* response)
 {
     const JsonCore::Value& data = replyData(response);
-    if (intOf(data, "error") == 0) {
-        record.boardInfo = memberOf(data, "board_info");
+    if (RecordView(data)["error"].asInt() == 0) {
+        keepBoard(data);
     }
     ++doneCount;
+}
+
+void PlayerLoadData::keepBoard(const JsonCore::Value& replyData)
+{
+    RecordView(replyData)["board_info"]["base"]["base"].expectList();
+    record.boardInfo = memberOf(replyData, "board_info");
 }
 
 void PlayerLoadData::onBoardDropped(GameServiceResponse* /*response*/)

@@ -30,6 +30,11 @@ public:
     void onBoardDropped(GameServiceResponse* response);
     // An empty record and the full count again (the reload step calls it).
     void reset();
+    // Keeps the "board_info" of an "operator.board" reply's data as the record's board (the load
+    // step and the background poll alike). Its notices ("base" "base") are read as a list as
+    // they are taken, so a list of another shape is logged with its request, not read as empty
+    // in silence by the boards later.
+    void keepBoard(const JsonCore::Value& replyData);
 
     PlayerRecord record;  // the player's state, changed by every reply
 

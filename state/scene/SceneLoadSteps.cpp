@@ -3,14 +3,10 @@
 #include "foundation/ScreenGlobals.h"
 
 #include "foundation/GameUtils.h"
-#include "state/player/RecordReading.h"
+#include "net/RecordView.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
-
-using record_reading::intOf;
-using record_reading::memberOf;
-using record_reading::objectOf;
 
 // The singletons are never deleted: screens read what they keep until the process ends.
 
@@ -74,15 +70,15 @@ void ChapterSceneLoadData::startLoading()
 
 void ChapterSceneLoadData::onMonsterInfo(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    const int error = intOf(data, "error");
+    const RecordView data(replyData(response));
+    const int error = data["error"].asInt();
     if (error == 1) {
         monsterInfo["error"] = JsonCore::Value(1);
     } else if (error == 0) {
-        const JsonCore::Value& monster = memberOf(data, "monster_base_info");
+        const RecordView monster = data.required("monster_base_info");
         monsterInfo["error"] = JsonCore::Value(0);
         for (const char* key : {"alive", "is_kill", "is_award"}) {
-            monsterInfo[key] = JsonCore::Value(intOf(monster, key));
+            monsterInfo[key] = JsonCore::Value(monster[key].asInt());
         }
     }
     ++doneCount;
@@ -92,9 +88,9 @@ void ChapterSceneLoadData::onMonsterInfo(GameServiceResponse* response)
 
 void ChapterSceneLoadData::onHappyEncounters(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    if (intOf(data, "error") == 0) {
-        happyEncounters = objectOf(data, "happy_encounter");
+    const RecordView data(replyData(response));
+    if (data["error"].asInt() == 0) {
+        happyEncounters = data.required("happy_encounter").asObject();
     }
     ++doneCount;
 }

@@ -15,15 +15,14 @@
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/MD5.h"
+#include "net/RecordView.h"
 #include "net/TDHttpClient.h"
 #include "foundation/DownloadedFiles.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/update/ChecksumList.h"
 
-using record_reading::stringOf;
 using tide::TDFileUtils;
 using tide::extension::TDHttpClient;
 using tide::extension::TDHttpRequest;
@@ -105,12 +104,12 @@ void UpgradeDataLoader::onGameLoad(GameServiceResponse* response)
     lastHotUpdateCheckTime = now;
     downloadedFiles.clear();
     ++doneCount;
-    const JsonCore::Value& data = replyData(response);
-    cdnUrl = stringOf(data, "cdn_url");
-    checksumListName = stringOf(data, "checksum");
+    const RecordView data(replyData(response));
+    cdnUrl = data.required("cdn_url").asTextOnly();
+    checksumListName = data.required("checksum").asTextOnly();
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     login->cdnUrl = cdnUrl;
-    login->cdnVersion = stringOf(data, "cdn_version");
+    login->cdnVersion = data.required("cdn_version").asTextOnly();
     login->cdnChecksumName = checksumListName;
     attemptCount = 1;
     fetchServerChecksum();

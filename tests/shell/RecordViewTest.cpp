@@ -143,10 +143,10 @@ TEST_F(RecordViewTest, AViewOfTheReplyInHandLogsWhatItReadsPastOncePerField)
         }
     }
     EXPECT_EQ(
-        "Tide: replies: rmatch.init \"opp_list\" is a text, not a list; read as empty\n"
-        "Tide: replies: rmatch.init \"rooms\" has 2 of 4 entries null or unlike the first; they read as empty\n"
-        "Tide: replies: rmatch.init \"award\" is an array, not an object; read as empty\n"
-        "Tide: replies: rmatch.init \"score\" is -4, read as 0\n",
+        "Tide: replies: rmatch.init data \"opp_list\" is a text, not a list; read as empty\n"
+        "Tide: replies: rmatch.init data \"rooms\" has 2 of 4 entries null or unlike the first; they read as empty\n"
+        "Tide: replies: rmatch.init data \"award\" is an array, not an object; read as empty\n"
+        "Tide: replies: rmatch.init data \"score\" is -4, read as 0\n",
         log.text());
 
     // Past its reply a view of the same value is quiet but for a count; one given a source names it.
@@ -161,6 +161,84 @@ TEST_F(RecordViewTest, AViewOfTheReplyInHandLogsWhatItReadsPastOncePerField)
         "Tide: replies: HighLadderLayer \"opp_list\" is a text, not a list; read as empty\n"
         "Tide: replies: HighLadderLayer \"score\" is -4, read as 0\n",
         later.text());
+}
+
+TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsTheNeutralValue)
+{
+    forgetReplyFaults();
+    const JsonCore::Value data =
+        parsed(R"({"level":"seven","id":"30","rate":"0.5","hp":"lots","flag":true,"none":null,"name":{"a":1},)"
+               R"("count":7,"frac":2.5,"opp_list":[{"rank":"x","name":"A"},{"rank":"y","name":"B"}],)"
+               R"("battle_data":{"base":{}},"friend_list":null})");
+    const JsonCore::Value notice = parsed(R"({"cards":null,"items":{"9":{"num":"many"}}})");
+    tide::test::LogCapture log;
+    {
+        const ReplyInHand inHand("island.do_fight", &data, &notice);
+        const RecordView reply(data);
+        const RecordView changes(notice);
+        struct Read {
+            std::string got;
+            std::string expected;
+        };
+        const Read reads[] = {
+            {std::to_string(reply["level"].asInt()), "0"},
+            {std::to_string(reply["id"].asInt()), "30"},  // a decimal text is a number
+            {std::to_string(reply["rate"].asDouble()), "0.500000"},
+            {std::to_string(reply["hp"].asCount()), "0"},
+            {std::to_string(reply["flag"].asInt()), "0"},
+            {std::to_string(reply["none"].asInt()), "0"},
+            {reply["name"].asText(), ""},
+            {reply["count"].asText(), "7"},                  // an integer is its digits
+            {std::to_string(reply["id"].asInteger()), "0"},  // ... but not where one alone is read
+            {reply["count"].asTextOnly(), ""},               // nor digits where a text alone is
+            {reply["frac"].asText(), ""},
+            {std::to_string(reply["missing"].asInt()), "0"},  // left out: silent
+            {std::to_string(reply["opp_list"].at(1)["rank"].asInt()), "0"},
+            {std::to_string(reply["opp_list"].at(0)["rank"].asInt()), "0"},
+            {std::to_string(reply.required("battle_data").required("base").required("result")["result"].asInt()), "0"},
+            {std::to_string(reply.required("error").asInt()), "0"},
+            {std::to_string(reply["friend_list"].isAbsent()), "1"},
+            {std::to_string(reply["gone"].isAbsent()), "1"},  // left out: silent
+            {std::to_string(changes.required("cards").size()), "0"},
+            {std::to_string(changes["items"]["9"]["num"].asCount()), "0"},
+            {std::to_string(reply["level"]["deeper"].isNull()), "1"},
+        };
+        for (const Read& read : reads) {
+            EXPECT_EQ(read.expected, read.got);
+        }
+    }
+    EXPECT_EQ(
+        "Tide: replies: island.do_fight data \"level\" is a text, not a number; read as 0\n"
+        "Tide: replies: island.do_fight data \"hp\" is a text, not a number; read as 0\n"
+        "Tide: replies: island.do_fight data \"flag\" is a true or false, not a number; read as 0\n"
+        "Tide: replies: island.do_fight data \"none\" is null, not a number; read as 0\n"
+        "Tide: replies: island.do_fight data \"name\" is an object, not a text; read as \"\"\n"
+        "Tide: replies: island.do_fight data \"id\" is a text, not an integer; read as 0\n"
+        "Tide: replies: island.do_fight data \"count\" is an integer, not a text; read as \"\"\n"
+        "Tide: replies: island.do_fight data \"frac\" is a fraction, not a text; read as \"\"\n"
+        "Tide: replies: island.do_fight data \"opp_list\"[] \"rank\" is a text, not a number; read as 0\n"
+        "Tide: replies: island.do_fight data \"battle_data\" \"base\" \"result\" is missing; read as 0\n"
+        "Tide: replies: island.do_fight data \"error\" is missing; read as 0\n"
+        "Tide: replies: island.do_fight data \"friend_list\" is null; skipped\n"
+        "Tide: replies: island.do_fight notice \"cards\" is null, not a list or an object; read as empty\n"
+        "Tide: replies: island.do_fight notice \"items\" \"9\" \"num\" is a text, not a number; read as 0\n",
+        log.text());
+
+    // The record's merge reads copies of the reply's sections, naming the part they are.
+    tide::test::LogCapture merged;
+    {
+        const ReplyInHand inHand("rmarket.buy_rum", &data, &notice);
+        const JsonCore::Value base = parsed(R"({"rum":-100})");
+        EXPECT_EQ(0, RecordView::inReply(base, "notice \"base\"")["rum"].asCount());
+    }
+    EXPECT_EQ("Tide: replies: rmarket.buy_rum notice \"base\" \"rum\" is -100, read as 0\n", merged.text());
+
+    // The record and the tables read as ever: silently, a leading number of a text included.
+    tide::test::LogCapture quiet;
+    EXPECT_EQ(0, RecordView(data)["level"].asInt());
+    EXPECT_EQ(0, RecordView(data).required("error").asInt());
+    EXPECT_EQ(12, RecordView(parsed(R"({"n":"12abc"})"))["n"].asInt());
+    EXPECT_EQ("", quiet.text());
 }
 
 }  // namespace

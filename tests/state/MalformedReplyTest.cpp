@@ -126,12 +126,15 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
     const Case cases[] = {
         {"'cards':[1]", R"(rplayer.init data "cards" is an array, not an object; read as empty)"},
         {"'building':5", R"(rplayer.init data "building" is an integer, not an object; read as empty)"},
-        {"'act':'none','module':null", R"(rplayer.init data "act" is a text, not an object; read as empty)"},
+        {"'act':'none'", R"(rplayer.init data "act" is a text, not an object; read as empty)"},
+        {"'lineups':null", R"(rplayer.init data "lineups" is null, not an object; read as empty)"},
         {"base:'base_lineup_info':{}",
-         R"(rplayer.init data "base" "base_lineup_info" is an object, not an array; read as empty)"},
+         R"(rplayer.init data "base" "base_lineup_info" is an object, not a list; read as empty)"},
         {"base:'troop':[1,2]", R"(rplayer.init data "base" "troop" is an array, not an object; read as empty)"},
         {"base:'lab_research_list':'r1_1'",
-         R"(rplayer.init data "base" "lab_research_list" is a text, not an object or an array; read as empty)"},
+         R"(rplayer.init data "base" "lab_research_list" is a text, not a list or an object; read as empty)"},
+        // An amount below zero reads as 0; a cool-down below zero is one already over.
+        {"base:'copper':-5,'next_compass_cd':-30", R"(rplayer.init data "base" "copper" is -5, read as 0)"},
         // The laboratory's shape of the research list is read, not refused.
         {"base:'lab_research_list':['r1_1','r2_1']", nullptr},
     };
@@ -192,6 +195,25 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
          },
          {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, read as 0)",
           R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, read as 0)"}},
+        {"rmarket.buy_rum",
+         "{'base':{'rum':-100,'copper':-5,'main_card_id':-1}}",
+         [] {
+             return PlayerLoadData::sharedPlayerLoadData()->record.rum +
+                    PlayerLoadData::sharedPlayerLoadData()->record.copper;
+         },
+         {R"(replies: rmarket.buy_rum notice "base" "rum" is -100, read as 0)",
+          R"(replies: rmarket.buy_rum notice "base" "copper" is -5, read as 0)"}},
+        {"rdailytask.award",
+         "{'daily_task':{'7':{'num':-5,'status':1}}}",
+         [] {
+             return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.dailyTasks, "7"), "num");
+         },
+         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, read as 0)"}},
+        {"rcard.evolve",
+         "{'cards':{'11':{'key':'card_1001','level':'seven','exp':-3},'12':{'key':'card_1001','exp':-9}}}",
+         [] { return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.cards, "11"), "exp"); },
+         {R"(replies: rcard.evolve notice "cards" "level" is a text, not a number; read as 0)",
+          R"(replies: rcard.evolve notice "cards" "exp" is -3, read as 0)"}},
         {"rmatch.init",
          "{'module':{'match':{'fight_times':-3}}}",
          [] {
@@ -280,8 +302,7 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
     EXPECT_EQ(messages, tide::test::jsonText(record().messages));
     const std::string text = log.text();
     EXPECT_EQ(3, linesWith(text, "replies: ")) << text;
-    EXPECT_EQ(1,
-              linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not an array; read as empty)"));
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not a list; read as empty)"));
     EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "cards" is an array, not an object; read as empty)"));
     EXPECT_EQ(
         1, linesWith(text, R"(replies: rcard.evolve notice "base" "troop" is a text, not an object; read as empty)"));
