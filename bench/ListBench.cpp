@@ -1,19 +1,33 @@
 // Long lists from a reply: the time from asking for a reply of 1,000, 10,000 or 100,000 entries
 // to the screen answering with it (its first frame drawn), for the start-up notices (the city
 // opening the board from "operator.board"), the friends ("rfriend.get_list" and the sea-monster
-// list after it), the ladder's opponents ("rmatch.init") and the storehouse's items (a reply's
-// notice merged into the record, the open storehouse rebuilt). The screens run on a headless
+// list after it), the ladder's opponents ("rmatch.init"), the storehouse's items (a reply's
+// notice merged into the record, the open storehouse rebuilt), the game masters' answers
+// ("feedback.get_list" on the list tab), the messages ("rmsg.get_list" merged, the message
+// screen opened), the arena's ranking ("rarena.rank_list", the ranking opened), the dock's raid
+// targets ("rdock.get_targets" merged, the open search screen refreshed) and an opened box's
+// awards ("ritem.open_box" merged, the box's contents opened). The screens run on a headless
 // 960 x 640 surface over the built bundle and the demo's data, the replies come from the
 // stand-in server on loopback; the time is the main thread's processor time (the reply
 // deciphered, read and merged, the screen built and drawn), not the server's nor the wait for
 // it. Each is printed per 1,000 entries, so the three sizes show whether the work grows
 // linearly, and held to 0.1 s per 1,000: a screen answers within 1 s of a 10,000-entry reply.
+// Each list's line "ratio <list> per entry, 100k vs 10k" gives the per-entry time at 100,000
+// over that at 10,000 (best runs): 1 is linear. Beside the time each run counts how far the
+// answer took the process's resident size ("peak MB", the high-water mark over the resident
+// size before the ask) and how far it stayed there once answered ("resident MB"); the most of
+// the runs is printed per list at the end, and at 10,000 entries it is held to 100 MB. Memory
+// freed by an earlier run and not handed back counts as resident already.
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,13 +52,21 @@
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
 #include "screens/activities/ActivityNoticeLayer.h"
+#include "screens/chapters/ShowPackGoodsLayer.h"
+#include "screens/city/MessageLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
+#include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/ArenaRandingLayer.h"
+#include "screens/pvp/DockChooseTargetLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
 #include "screens/pvp/HighLadderLoadStep.h"
 #include "screens/pvp/LadderRules.h"
 #include "screens/social/FriendLayer.h"
+#include "screens/tasks/GmQuestionLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/OnDemandList.h"
+#include "shell/kit/RankList.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
@@ -57,6 +79,8 @@ namespace {
 
 constexpr int kSizes[] = {1000, 10000, 100000};
 constexpr double kBudgetPerThousand = 0.1;
+// Most the resident size may rise while a screen answers a reply of 10,000 entries.
+constexpr double kMostPeakMegabytes = 100;
 
 // Timelines' sounds are not played.
 class QuietAudio : public tide::extension::TDBAudioDoor {
@@ -90,6 +114,14 @@ JsonCore::Value answer(const JsonCore::Value& data, const JsonCore::Value& notic
     return reply;
 }
 
+// The main thread's processor time so far, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The game on the headless surface, logged in to the stand-in server, the demo's data loaded.
 class Stage {
 public:
@@ -117,21 +149,35 @@ public:
         sent->setCallback(m_catcher, static_cast<GameServiceResponseHandler>(&ReplyCatcher::onReply), false);
         GameService::sharedGameService()->sendRequest(sent);
     }
-    // Until every request sent has been answered and handled, waiting without work between
-    // looks; false after a minute.
+    // Until every request sent has been answered and handled; false after a minute. Between
+    // looks the main thread sleeps, the longer the longer nothing moves: each look and each
+    // sleep costs processor time of its own, and a slow server's wait is not the screen's work.
+    // While a benchmark is timed, its clock stands still over the sleeps.
     bool settle()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() != 0 ||
-               GameService::sharedGameService()->getReleaseService()->getPendingCount() != 0) {
+        auto wait = kFirstWait;
+        std::size_t waitingFor = 0;
+        while (std::size_t pending = tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() +
+                                     GameService::sharedGameService()->getReleaseService()->getPendingCount()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
             tide::TDDirector::sharedDirector()->getScheduler()->update(0);
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            wait = pending != waitingFor ? kFirstWait : std::min(wait * 2, kLongestWait);
+            waitingFor = pending;
+            idle(wait);
         }
         return true;
     }
+    // The benchmark whose clock stops while the stage waits for the server (null: none).
+    void timeWith(benchmark::State* timed)
+    {
+        m_timed = timed;
+        m_idleSeconds = 0;
+    }
+    // The main thread's processor time spent waiting since timeWith.
+    double idleSeconds() const { return m_idleSeconds; }
     // Every reply in and handled, then the frame that shows it.
     void showReply()
     {
@@ -190,6 +236,22 @@ private:
         frame();
     }
 
+    void idle(std::chrono::microseconds wait)
+    {
+        if (m_timed != nullptr) {
+            m_timed->PauseTiming();
+        }
+        const double started = threadSeconds();
+        std::this_thread::sleep_for(wait);
+        m_idleSeconds += threadSeconds() - started;
+        if (m_timed != nullptr) {
+            m_timed->ResumeTiming();
+        }
+    }
+
+    static constexpr std::chrono::microseconds kFirstWait{100};
+    static constexpr std::chrono::microseconds kLongestWait{10000};
+
     tide::test::FileSandbox m_files;
     tide::test::StandinSession m_session;
     QuietAudio m_audio;
@@ -197,12 +259,117 @@ private:
     tide::TDScene* m_scene = nullptr;   // the director's
     timeval m_now{100000, 0};
     std::string m_error;
+    benchmark::State* m_timed = nullptr;
+    double m_idleSeconds = 0;
 };
+
+// The reply of the request from now on: its data's member `key` a list of count entries, entry i
+// made by makeEntry(i).
+template <typename MakeEntry>
+void replyWithList(Stage& stage, const std::string& request, const char* key, int count, MakeEntry makeEntry)
+{
+    JsonCore::Array list;
+    for (int i = 0; i < count; ++i) {
+        list.pushBack(makeEntry(i));
+    }
+    JsonCore::Value data;
+    data[key] = JsonCore::Value(list);
+    stage.reply(request, answer(data));
+}
 
 PlayerRecord& record()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
+
+// The process's resident size and its high-water mark, in MB.
+struct Resident {
+    double now = 0;
+    double peak = 0;
+};
+
+Resident resident()
+{
+    Resident sizes;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        const bool now = line.rfind("VmRSS:", 0) == 0;
+        if (now || line.rfind("VmHWM:", 0) == 0) {
+            (now ? sizes.now : sizes.peak) = std::stod(line.substr(6)) / 1024;
+        }
+    }
+    return sizes;
+}
+
+// Lowers the high-water mark to the resident size now, so that the next peak is the ask's.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Printed at the program's end, per list: "ratio <list> per entry, 100k vs 10k", from the best
+// processor time of its runs at the two sizes (all rounds, the alternating ones too), and the
+// most the resident size rose while it answered at each size, over all its runs.
+class ListFigures {
+public:
+    static ListFigures& get()
+    {
+        static ListFigures figures;
+        return figures;
+    }
+    void declare(const std::string& list, const std::string& benchmark) { m_lists.push_back({list, benchmark}); }
+    void offer(const std::string& benchmark, int count, double seconds, double peakMegabytes)
+    {
+        Run& run = m_runs[benchmark + "/" + std::to_string(count)];
+        if (run.count == 0 || seconds < run.bestSeconds) {
+            run.bestSeconds = seconds;
+        }
+        if (run.count == 0 || peakMegabytes > run.highestPeak) {
+            run.highestPeak = peakMegabytes;
+        }
+        ++run.count;
+    }
+    ~ListFigures()
+    {
+        for (const auto& [list, benchmark] : m_lists) {
+            const auto small = m_runs.find(benchmark + "/10000");
+            const auto large = m_runs.find(benchmark + "/100000");
+            if (small == m_runs.end() || large == m_runs.end() || small->second.bestSeconds <= 0) {
+                continue;
+            }
+            const double perSmall = small->second.bestSeconds / 10;
+            const double perLarge = large->second.bestSeconds / 100;
+            const std::string label = list + " per entry, 100k vs 10k";
+            printf("ratio %-48s %6.2fx  (%.3f ms / %.3f ms per 1,000 entries, best of %d / %d)\n", label.c_str(),
+                   perLarge / perSmall, perLarge * 1000, perSmall * 1000, large->second.count, small->second.count);
+        }
+        for (const auto& [list, benchmark] : m_lists) {
+            const auto small = m_runs.find(benchmark + "/10000");
+            const auto large = m_runs.find(benchmark + "/100000");
+            if (small == m_runs.end() || large == m_runs.end()) {
+                continue;
+            }
+            printf(
+                "resident size while a reply of %s is answered: up %.1f MB at 10,000%s, %.1f MB at 100,000 "
+                "(the most of %d / %d runs)\n",
+                list.c_str(), small->second.highestPeak,
+                small->second.highestPeak > kMostPeakMegabytes ? " (over its 100 MB)" : "", large->second.highestPeak,
+                small->second.count, large->second.count);
+        }
+        fflush(stdout);
+    }
+
+private:
+    ListFigures() = default;
+    struct Run {
+        double bestSeconds = 0;
+        double highestPeak = 0;
+        int count = 0;
+    };
+    std::vector<std::pair<std::string, std::string>> m_lists;
+    std::map<std::string, Run> m_runs;
+};
 
 // One list's benchmark at the state's size: prepare (once) writes the replies; before each round
 // open sets the screen up, untimed; ask (timed) goes from the request to the screen's first frame
@@ -214,7 +381,8 @@ struct ListRun {
     std::function<std::string(tide::TDNode* screen, int count)> check;
 };
 
-void measure(benchmark::State& state, const ListRun& list)
+// benchmark: the benchmark's function name, for its per-entry ratio.
+void measure(benchmark::State& state, const ListRun& list, const std::string& benchmark)
 {
     Stage& stage = Stage::get();
     if (!stage.error().empty()) {
@@ -226,9 +394,19 @@ void measure(benchmark::State& state, const ListRun& list)
     for (auto _ : state) {
         state.PauseTiming();
         tide::TDNode* opened = list.open(count);
+        resetPeak();
+        const Resident before = resident();
+        stage.timeWith(&state);
+        const double started = threadSeconds();
         state.ResumeTiming();
         tide::TDNode* screen = list.ask(opened);
         state.PauseTiming();
+        const double seconds = threadSeconds() - started - stage.idleSeconds();
+        stage.timeWith(nullptr);
+        const Resident after = resident();
+        ListFigures::get().offer(benchmark, count, seconds, after.peak - before.now);
+        state.counters["peak MB"] = after.peak - before.now;
+        state.counters["resident MB"] = after.now - before.now;
         const std::string failed = list.check(screen, count);
         stage.close(screen);
         if (!failed.empty()) {
@@ -290,7 +468,7 @@ void BM_NoticesReply(benchmark::State& state)
         return board == nullptr ? std::string("the board did not open")
                                 : expectCount("notices", board->notices().getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run);
+    measure(state, run, __func__);
 }
 
 void BM_FriendsReply(benchmark::State& state)
@@ -298,8 +476,7 @@ void BM_FriendsReply(benchmark::State& state)
     Stage& stage = Stage::get();
     ListRun run;
     run.prepare = [&stage](int count) {
-        JsonCore::Array friends;
-        for (int i = 0; i < count; ++i) {
+        replyWithList(stage, "rfriend.get_list", "friend_list", count, [](int i) {
             JsonCore::Value entry;
             entry["uid"] = "u" + std::to_string(i);
             entry["name"] = "Friend " + std::to_string(i);
@@ -311,11 +488,8 @@ void BM_FriendsReply(benchmark::State& state)
             entry["is_help"] = 0;
             entry["is_try"] = 0;
             entry["last_login_time"] = 0;
-            friends.pushBack(entry);
-        }
-        JsonCore::Value data;
-        data["friend_list"] = JsonCore::Value(friends);
-        stage.reply("rfriend.get_list", answer(data));
+            return entry;
+        });
     };
     run.ask = [&stage](tide::TDNode* /*opened*/) -> tide::TDNode* {
         // Opening asks for the friends, then for the sea monsters, then shows the friends' tab.
@@ -331,7 +505,7 @@ void BM_FriendsReply(benchmark::State& state)
         }
         return expectCount("friends", record().friends.getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run);
+    measure(state, run, __func__);
 }
 
 void BM_LadderReply(benchmark::State& state)
@@ -339,8 +513,7 @@ void BM_LadderReply(benchmark::State& state)
     Stage& stage = Stage::get();
     ListRun run;
     run.prepare = [&stage](int count) {
-        JsonCore::Array opponents;
-        for (int i = 0; i < count; ++i) {
+        replyWithList(stage, "rmatch.init", "opp_list", count, [](int i) {
             JsonCore::Value opponent;
             opponent["uid"] = std::to_string(30000 + i);
             opponent["name"] = "Captain " + std::to_string(i);
@@ -348,11 +521,8 @@ void BM_LadderReply(benchmark::State& state)
             opponent["rank"] = 1 + i;
             opponent["fight"] = 5000 - i % 4000;
             opponent["card_key"] = "card_1001";
-            opponents.pushBack(opponent);
-        }
-        JsonCore::Value data;
-        data["opp_list"] = JsonCore::Value(opponents);
-        stage.reply("rmatch.init", answer(data));
+            return opponent;
+        });
     };
     // The hall stands over no opponent; its ask for them is what is timed.
     run.open = [&stage](int /*count*/) -> tide::TDNode* {
@@ -377,7 +547,7 @@ void BM_LadderReply(benchmark::State& state)
         return expectCount("heads", hall->opponentList()->getContainer()->getChildrenCount(),
                            std::min<std::size_t>(static_cast<std::size_t>(count), ladder_rules::kMostHeads));
     };
-    measure(state, run);
+    measure(state, run, __func__);
 }
 
 void BM_StorehouseReply(benchmark::State& state)
@@ -422,7 +592,226 @@ void BM_StorehouseReply(benchmark::State& state)
         }
         return expectCount("items", record().items.getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run);
+    measure(state, run, __func__);
+}
+
+// The item keys of the demo's item table, the first twenty.
+std::vector<std::string> someItemKeys()
+{
+    std::vector<std::string> keys;
+    for (auto it = ItemTable.getBegin(); it != ItemTable.getEnd() && keys.size() < 20; ++it) {
+        keys.push_back(it->first);
+    }
+    if (keys.empty()) {
+        keys.push_back("missing");
+    }
+    return keys;
+}
+
+// The number of rows an on-demand list stands for, or 0 without one.
+int onDemandCount(OnDemandList* rows)
+{
+    return rows != nullptr ? rows->count() : 0;
+}
+
+void BM_QuestionsReply(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    run.prepare = [&stage](int count) {
+        replyWithList(stage, "feedback.get_list", "list", count, [](int i) {
+            JsonCore::Value entry;
+            entry["content"] = "Why does the tide turn twice on day " + std::to_string(i) + "?";
+            entry["reply"] = i % 3 == 0 ? std::string() : "The moon keeps two bulges of the sea, captain.";
+            return entry;
+        });
+    };
+    // The feedback screen stands on its ask page; the list tab's ask is what is timed.
+    run.open = [&stage](int /*count*/) -> tide::TDNode* {
+        GmQuestionLayer* feedback = openScreen<GmQuestionLayer>(stage.scene());
+        stage.frame();
+        return feedback;
+    };
+    run.ask = [&stage](tide::TDNode* opened) {
+        if (auto* feedback = static_cast<GmQuestionLayer*>(opened)) {
+            feedback->showListTab();
+            stage.showReply();
+        }
+        return opened;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        auto* feedback = dynamic_cast<GmQuestionLayer*>(screen);
+        if (feedback == nullptr || feedback->shownRows() == nullptr || feedback->shownRows()->lastMade() < 0) {
+            return std::string("the questions did not show");
+        }
+        return expectCount("rows", static_cast<std::size_t>(onDemandCount(feedback->shownRows())),
+                           2 * static_cast<std::size_t>(count));
+    };
+    measure(state, run, __func__);
+}
+
+void BM_MessagesReply(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    run.prepare = [&stage](int count) {
+        replyWithList(stage, "rmsg.get_list", "rmsg_list", count, [](int i) {
+            JsonCore::Value message;
+            message["type_id"] = 101;
+            message["msg_time"] = 99000 - i;
+            message["status"] = i < 5 ? "0" : "1";
+            message["data"]["name"] = "Captain " + std::to_string(i);
+            message["data"]["time"] = 99000 - i;
+            return message;
+        });
+    };
+    run.open = [](int /*count*/) -> tide::TDNode* {
+        record().messages = JsonCore::Array();
+        return nullptr;
+    };
+    // The list merged into the record, then the messages opened as the function menu opens them.
+    run.ask = [&stage](tide::TDNode* /*opened*/) {
+        tide::TDNode* messages = nullptr;
+        stage.ask("rmsg.get_list", [&stage, &messages](const JsonCore::Value& /*data*/) {
+            messages = openScreen<MessageLayer>(stage.scene());
+        });
+        stage.showReply();
+        return messages;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        auto* messages = dynamic_cast<MessageLayer*>(screen);
+        if (messages == nullptr || messages->getMessageList() == nullptr) {
+            return std::string("the messages did not open");
+        }
+        const std::string merged =
+            expectCount("messages", record().messages.getSize(), static_cast<std::size_t>(count));
+        return !merged.empty() ? merged
+                               : expectCount("lines", messages->getMessageList()->getContainer()->getChildrenCount(),
+                                             std::min<std::size_t>(static_cast<std::size_t>(count),
+                                                                   static_cast<std::size_t>(MessageLayer::kMaxShown)));
+    };
+    measure(state, run, __func__);
+}
+
+void BM_ArenaRankingReply(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    run.prepare = [&stage](int count) {
+        replyWithList(stage, "rarena.rank_list", "rank_list", count, [](int i) {
+            JsonCore::Value ranked;
+            ranked["name"] = "Captain " + std::to_string(i);
+            ranked["score"] = 100000 - i;
+            ranked["win_rate"] = i % 100;
+            ranked["rank"] = i + 1;
+            ranked["level"] = 10 + i % 40;
+            ranked["card_key"] = "card_1001";
+            return ranked;
+        });
+    };
+    // As the arena room keeps the ranking and opens it.
+    run.ask = [&stage](tide::TDNode* /*opened*/) {
+        tide::TDNode* ranking = nullptr;
+        stage.ask("rarena.rank_list", [&stage, &ranking](const JsonCore::Value& data) {
+            arenaState().ranking = RecordView(data)["rank_list"].asArray();
+            ranking = openScreen<ArenaRandingLayer>(stage.scene());
+        });
+        stage.showReply();
+        return ranking;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        auto* ranking = dynamic_cast<ArenaRandingLayer*>(screen);
+        if (ranking == nullptr || ranking->rankList() == nullptr || !showsItems(ranking->rankList()->getContainer())) {
+            return std::string("the ranking did not show");
+        }
+        return expectCount("ranked", ranking->rankList()->getEntries().getSize(), static_cast<std::size_t>(count));
+    };
+    measure(state, run, __func__);
+}
+
+void BM_DockTargetsReply(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    run.prepare = [&stage](int count) {
+        JsonCore::Value targets;
+        for (int i = 1; i <= count; ++i) {
+            JsonCore::Value target;
+            target["key"] = std::to_string(1 + i % 6);
+            target["status"] = 0;
+            targets[std::to_string(i)] = target;
+        }
+        JsonCore::Value notice;
+        notice["building"]["dock"]["raid_targets"] = targets;
+        notice["building"]["dock"]["retrieve_times"] = 2;
+        stage.reply("rdock.get_targets", answer(JsonCore::Value(JsonCore::Object()), notice));
+    };
+    // The search screen stands over no target; the search's reply, merged into the dock,
+    // refreshes its slots as the screen's own reply does.
+    run.open = [&stage](int /*count*/) -> tide::TDNode* {
+        record().dock["raid_targets"] = JsonCore::Value(JsonCore::Object());
+        DockChooseTargetLayer* search = openScreen<DockChooseTargetLayer>(stage.scene());
+        stage.frame();
+        return search;
+    };
+    run.ask = [&stage](tide::TDNode* opened) {
+        auto* search = static_cast<DockChooseTargetLayer*>(opened);
+        stage.ask("rdock.get_targets", [search](const JsonCore::Value& /*data*/) {
+            if (search != nullptr) {
+                search->refreshTargets();
+            }
+        });
+        stage.showReply();
+        return opened;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        if (dynamic_cast<DockChooseTargetLayer*>(screen) == nullptr) {
+            return std::string("the search screen did not open");
+        }
+        return expectCount("targets", RecordView(record().dock)["raid_targets"].size(),
+                           static_cast<std::size_t>(count));
+    };
+    measure(state, run, __func__);
+}
+
+void BM_BoxAwardsReply(benchmark::State& state)
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    run.prepare = [&stage](int count) {
+        const std::vector<std::string> keys = someItemKeys();
+        replyWithList(stage, "ritem.open_box", "award_list", count, [&keys](int i) {
+            JsonCore::Value award;
+            if (i % 2 == 0) {
+                award["type"] = "item";
+                award["key"] = keys[static_cast<std::size_t>(i / 2) % keys.size()];
+            } else {
+                award["type"] = "copper";
+                award["key"] = "";
+            }
+            award["num"] = 1 + i % 9;
+            return award;
+        });
+    };
+    // The box's awards merged into the record, then its contents opened as the storehouse opens
+    // them.
+    run.ask = [&stage](tide::TDNode* /*opened*/) {
+        tide::TDNode* contents = nullptr;
+        stage.ask("ritem.open_box", [&stage, &contents](const JsonCore::Value& /*data*/) {
+            contents = openScreen<ShowPackGoodsLayer>(stage.scene(),
+                                                      ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kStorehouseMode},
+                                                      OpenOptions().withTimeline("in"));
+        });
+        stage.showReply();
+        return contents;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        if (dynamic_cast<ShowPackGoodsLayer*>(screen) == nullptr) {
+            return std::string("the box's contents did not open");
+        }
+        return expectCount("awards", record().lastAwards.getSize(), static_cast<std::size_t>(count));
+    };
+    measure(state, run, __func__);
 }
 
 void atEverySize(benchmark::internal::Benchmark* benchmark)
@@ -437,15 +826,21 @@ BENCHMARK(BM_NoticesReply)->Apply(atEverySize);
 BENCHMARK(BM_FriendsReply)->Apply(atEverySize);
 BENCHMARK(BM_LadderReply)->Apply(atEverySize);
 BENCHMARK(BM_StorehouseReply)->Apply(atEverySize);
+BENCHMARK(BM_QuestionsReply)->Apply(atEverySize);
+BENCHMARK(BM_MessagesReply)->Apply(atEverySize);
+BENCHMARK(BM_ArenaRankingReply)->Apply(atEverySize);
+BENCHMARK(BM_DockTargetsReply)->Apply(atEverySize);
+BENCHMARK(BM_BoxAwardsReply)->Apply(atEverySize);
 
 const bool listRatesDeclared = [] {
     const struct {
         const char* what;
         const char* benchmark;
-    } lists[] = {{"start-up notices", "BM_NoticesReply"},
-                 {"friends", "BM_FriendsReply"},
-                 {"ladder opponents", "BM_LadderReply"},
-                 {"storehouse items", "BM_StorehouseReply"}};
+    } lists[] = {{"start-up notices", "BM_NoticesReply"},   {"friends", "BM_FriendsReply"},
+                 {"ladder opponents", "BM_LadderReply"},    {"storehouse items", "BM_StorehouseReply"},
+                 {"questions", "BM_QuestionsReply"},        {"messages", "BM_MessagesReply"},
+                 {"arena ranking", "BM_ArenaRankingReply"}, {"dock raid targets", "BM_DockTargetsReply"},
+                 {"box awards", "BM_BoxAwardsReply"}};
     for (const auto& list : lists) {
         for (int count : kSizes) {
             const std::string size = std::to_string(count);
@@ -453,6 +848,7 @@ const bool listRatesDeclared = [] {
                                     std::string(list.benchmark) + "/" + size, count / 1000.0, "1,000 entries",
                                     kBudgetPerThousand);
         }
+        ListFigures::get().declare(list.what, list.benchmark);
     }
     return true;
 }();

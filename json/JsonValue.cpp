@@ -145,6 +145,16 @@ Object Value::takeObject()
     return taken;
 }
 
+Array Value::takeArray()
+{
+    Array taken;
+    if (m_type == kArray) {
+        taken.swap(*m_array);
+        release();
+    }
+    return taken;
+}
+
 // Each setter builds the new payload before releasing the old one, so an argument taken
 // from this value's own tree stays valid throughout.
 

@@ -73,6 +73,8 @@ public:
     // object and is left as it was. For a holder of a value of its own that keeps only the
     // members: a large tree is not copied once more.
     Object takeObject();
+    // The same for an array's elements.
+    Array takeArray();
 
     // Setters: assign in place when the type matches, else replace the payload.
     void setString(const std::string& text);

@@ -49,7 +49,9 @@ void ActivityNoticeLayer::bindings(Bindings<ActivityNoticeLayer>& b)
 
 void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    m_notices = args().atStartup ? args().notices : RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
+    if (!args().atStartup) {
+        m_keptBoard = RecordView(playerRecord().boardInfo)["base"]["base"].asArray();
+    }
     TDNode* holder = pathNode("ListHolder");
     m_list = holder != nullptr ? HGVList::create() : nullptr;
     if (m_list == nullptr) {
@@ -62,7 +64,7 @@ void ActivityNoticeLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     m_list->setItemSpacing(5);
     holder->addChild(m_list);
     // Only the rows in view are made: a start-up with thousands of notices opens at once.
-    showGrid(m_list, static_cast<int>(m_notices.getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
+    showGrid(m_list, static_cast<int>(notices().getSize()), GridShape{1, tide::TDSize(520, 64), 0, 0},
              [this](int index) { return makeRow(index); });
 }
 
@@ -71,7 +73,7 @@ void ActivityNoticeLayer::onEnter()
     GameLayer::onEnter();
     // At start-up the first notice opens over the board, once the board stands on the scene:
     // read while the board's own layout is, it would lose its timelines.
-    if (args().atStartup && !m_firstNoticeShown && !m_notices.isEmpty()) {
+    if (args().atStartup && !m_firstNoticeShown && !notices().isEmpty()) {
         m_firstNoticeShown = true;
         openNotice(0);
     }
@@ -84,7 +86,7 @@ TDNode* ActivityNoticeLayer::makeRow(int index)
     if (row == nullptr) {
         return nullptr;
     }
-    const RecordView notice = RecordView(m_notices).at(static_cast<unsigned>(index));
+    const RecordView notice = RecordView(notices()).at(static_cast<unsigned>(index));
     setNodeText(nodeAtPath(row, {0, 1}), notice["date"].asText());
     if (auto* title = nodeAtPath<tide::TDLabelTTF>(row, {0, 2})) {
         title->setString(notice["title_sc"].asText().c_str());
@@ -104,7 +106,7 @@ void ActivityNoticeLayer::onViewNotice(tide::TDObject* sender)
         return;
     }
     const int row = button->getTag();
-    if (row >= 1 && row <= static_cast<int>(m_notices.getSize())) {
+    if (row >= 1 && row <= static_cast<int>(notices().getSize())) {
         openNotice(row - 1);
     }
 }
@@ -116,7 +118,7 @@ void ActivityNoticeLayer::openNotice(int index)
     if (TDNode* close = pathNode("CloseButton")) {
         reorderChild(close, kCloseZ);
     }
-    openScreen<NoticeDetailLayer>(this, NoticeDetailLayer::Args::of(m_notices[static_cast<unsigned>(index)]),
+    openScreen<NoticeDetailLayer>(this, NoticeDetailLayer::Args::of(notices()[static_cast<unsigned>(index)]),
                                   OpenOptions().withTimeline("in").at(kNoticeZ));
 }
 

@@ -32,7 +32,9 @@ public:
     // At start-up, the first notice in full.
     void onEnter() override;
 
-    const JsonCore::Array& notices() const { return m_notices; }
+    // The notices listed: those handed at start-up (read where they were handed, not copied),
+    // else the board the record kept when the screen opened.
+    const JsonCore::Array& notices() const { return args().atStartup ? args().notices : m_keptBoard; }
 
 private:
     void onViewNotice(tide::TDObject* sender);
@@ -42,7 +44,7 @@ private:
     void openNotice(int index);
 
     HGVList* m_list = nullptr;  // a child of the frame
-    JsonCore::Array m_notices;
+    JsonCore::Array m_keptBoard;
     bool m_firstNoticeShown = false;
 };
 DEFINE_LAYER_LOADER(ActivityNoticeLayer);

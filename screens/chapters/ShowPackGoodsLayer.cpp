@@ -8,6 +8,7 @@
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -16,7 +17,6 @@
 #include "state/scene/PlayerLoadData.h"
 
 namespace {
-
 
 // A large cell: icon group 1, name 2, count 3, menu 4.
 constexpr int kShowPackGoodsIconGroup = 1;
@@ -132,29 +132,33 @@ void ShowPackGoodsLayer::buildAwardList()
     awardListView->setScrollBar(nullptr);
     m_panel->addChild(awardListView);
 
-    const unsigned count = lastAwards().getSize();
-    for (unsigned first = 0; first < count; first += kPerRow) {
-        tide::TDNode* row = tide::TDNode::create();
-        row->setContentSize(kRowSize);
-        for (unsigned j = 0; j < kPerRow && first + j < count; ++j) {
-            const unsigned i = first + j;
-            tide::TDNode* cell = loadTdbiNode(
-                kItemCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-            if (cell == nullptr) {
-                continue;  // the place stays empty
-            }
-            cell->setContentSize(kSmallCellSize);
-            cell->setPositionX((kSmallCellSize.width + kSmallCellGap) * static_cast<float>(j));
-            row->addChild(cell);
-            setVisibleAtPath(cell, {0}, true);
-            setVisibleAtPath(cell, {1}, false);
-            fillItemCell(kView, cell, lastAwards()[i], item_cell_styles::kPackGoods);
-            if (tide::TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
-                button->setTag(static_cast<int>(i) + 1);
-            }
-        }
-        awardListView->addItem(row);
+    // Only the rows in view are made: a box of thousands of awards opens at once. The awards are
+    // kept as they are now: a later reply's awards must not show in the rows still to come.
+    m_shownAwards = lastAwards();
+    const GridShape rows{kPerRow, kRowSize, kSmallCellSize.width + kSmallCellGap, 0};
+    showGrid(awardListView, static_cast<int>(m_shownAwards.getSize()), rows,
+             [this](int index) { return makeSmallCell(index); });
+}
+
+tide::TDNode* ShowPackGoodsLayer::makeSmallCell(int index)
+{
+    const unsigned i = static_cast<unsigned>(index);
+    if (index < 0 || i >= m_shownAwards.getSize()) {
+        return nullptr;
     }
+    tide::TDNode* cell =
+        loadTdbiNode(kItemCellLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (cell == nullptr) {
+        return nullptr;  // the place stays empty
+    }
+    cell->setContentSize(kSmallCellSize);
+    setVisibleAtPath(cell, {0}, true);
+    setVisibleAtPath(cell, {1}, false);
+    fillItemCell(kView, cell, m_shownAwards[i], item_cell_styles::kPackGoods);
+    if (tide::TDNode* button = nodeAtPath(cell, {0, 2, 0})) {
+        button->setTag(index + 1);
+    }
+    return cell;
 }
 
 bool ShowPackGoodsLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)
@@ -169,7 +173,8 @@ bool ShowPackGoodsLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /
 
 void ShowPackGoodsLayer::onViewItem(tide::TDObject* sender)
 {
-    openAwardDetail(kView, this, sender, lastAwards(), 1);
+    // The list's cells tell the awards they were made from.
+    openAwardDetail(kView, this, sender, awardListView != nullptr ? m_shownAwards : lastAwards(), 1);
 }
 
 void ShowPackGoodsLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

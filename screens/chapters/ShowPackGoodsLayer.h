@@ -3,10 +3,11 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
+#include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
 
 // What an opened box held ("10_beibao_baoxiangneirong"): the player's last awards, up to three
-// in large cells side by side, more in rows of three small cells. Opened by the storehouse
+// in large cells side by side, more in rows of three small cells made only while in view. Opened by the storehouse
 // (closed by its button) and by the mission box (any tap closes it; the castle experience is
 // shown on a line of its own rather than as a cell). Each cell's button shows its award's
 // detail. Main thread.
@@ -32,9 +33,13 @@ public:
 private:
     void showFewAwards();
     void buildAwardList();
+    // The small cell of the award at that index of the list's awards, or null.
+    tide::TDNode* makeSmallCell(int index);
     void fillLargeCell(int cell, int award);
 
     HGVList* awardListView = nullptr;  // a child of the panel, for four awards or more
+    // The awards the list shows: the player's last awards when it was built.
+    JsonCore::Array m_shownAwards;
     Retained<tide::TDNode> m_panel;
     Retained<tide::TDNode> m_fewAwardsCaption;
     Retained<tide::TDNode> m_manyAwardsCaption;

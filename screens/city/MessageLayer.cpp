@@ -6,10 +6,11 @@
 #include "data/MessageTable.h"
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
+#include "foundation/GameUtils.h"
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
 #include "screens/city/MessageText.h"
-#include "foundation/GameUtils.h"
+#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
@@ -101,7 +102,8 @@ void MessageLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeL
 void MessageLayer::fillMessageList()
 {
     const RecordView messages(playerRecord().messages);
-    const unsigned count = std::min(messages.size(), static_cast<unsigned>(kMaxShown));
+    const unsigned count =
+        boundedCount(kView, "rmsg.get_list", "messages", messages.size(), static_cast<unsigned>(kMaxShown));
     for (unsigned i = 0; i < count; ++i) {
         if (tide::TDNode* line = makeLine(messages.at(i), static_cast<int>(i))) {
             m_messageList->addItem(line);

@@ -34,6 +34,9 @@ constexpr int kInitialOpenCount = 1;
 constexpr int kFirstMarkedQuality = 3;
 constexpr int kLastMarkedQuality = 5;
 
+// A box of resources tips each of up to this many; more are listed in the box's contents.
+constexpr unsigned kMostAwardTips = 3;
+
 // The key that opens only the newcomer's box has a dialog of its own.
 constexpr char kNewcomerKey[] = "pack_key_1_1";
 
@@ -209,9 +212,11 @@ void StorehouseLayer::onOpenBoxReply(GameServiceResponse* response)
         return;
     }
     // A box whose contents take no room gives a few resources: one tip each, the last first.
+    // More than three would be tips over tips, or none at all: they are listed as any box's are.
     const JsonCore::Array& awards = playerRecord().lastAwards;
     const unsigned count = awards.getSize();
-    if (count == 0 || count > 3) {
+    if (count > kMostAwardTips) {
+        showBoxContents();
         return;
     }
     for (unsigned i = count; i-- > 0;) {

@@ -7,7 +7,7 @@ class RankList;
 
 // The arena's season ranking over the room: the player's own standing (name, season score, win
 // rate, rank and main card) above the ranked players of the last "rarena.rank_list" reply, which
-// the room keeps in the arena load data. The rows come one a frame; the screen sends nothing.
+// the room keeps in the arena load data. Only the rows in view are made; the screen sends nothing.
 // Main thread only.
 class ArenaRandingLayer : public GameLayer<ArenaRandingLayer> {
 public:

@@ -9,20 +9,21 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDMenuItemImage.h"
-#include "screens/pvp/MeatWithEnemyLayer.h"
-#include "screens/pvp/RaidAwards.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
+#include "foundation/TextLookup.h"
+#include "screens/pvp/MeatWithEnemyLayer.h"
+#include "screens/pvp/RaidAwards.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
+#include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/PopupSlot.h"
@@ -206,6 +207,8 @@ void DockChooseTargetLayer::refreshTargets()
         slotCountdown->removeFromParentAndCleanup(true);
         slotCountdown = nullptr;
     }
+    // A search finds a target for each slot; a longer list shows those keyed 1 to 3 all the same.
+    boundedCount(kView, "rdock.get_targets", "targets", raidDock()["raid_targets"].size(), raid_rules::kSlotCount);
     slots = raid_rules::raidSlots(raidDock(), raidSecondsLeftNow());
     for (int index = 1; index <= raid_rules::kSlotCount; ++index) {
         setNodeVisible(slotNode(index), false);

@@ -9,8 +9,8 @@ class RankList;
 
 // The ladder's ranking over the hall: the player's own standing (the rank with its marker, or
 // the text for the unnumbered ranks from 500 on, his name, level and main card) above the top of
-// the ladder from "rmatch.rank_list", medals for the first three places, the rows coming one a
-// frame. Main thread only.
+// the ladder from "rmatch.rank_list", medals for the first three places, the rows made only
+// while in view. Main thread only.
 class HighRankingLayer : public GameLayer<HighRankingLayer> {
 public:
     static constexpr char kLayout[] = "39_tianti_paiming";

@@ -9,6 +9,7 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenuItem.h"
+#include "foundation/TextLookup.h"
 #include "screens/social/AllyAwardsLookLayer.h"
 #include "screens/social/AllyRequestLayer.h"
 #include "screens/social/AllyRules.h"
@@ -19,7 +20,6 @@
 #include "screens/social/SocialFixtures.h"
 #include "screens/social/SocialNodes.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
@@ -37,7 +37,6 @@
 using tide::TDNode;
 
 namespace {
-
 
 // The frame node's children by tag: tab holders 1 to 3 (their menu item at 0/0, their
 // highlight 2) and each tab's page at tab x 10 + 1. A badge's count label is its child 1; the
@@ -194,7 +193,9 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
     if (replies.accept(response, this)) {
         const RecordView list = RecordView(replyData(response))["friend_list"];
         if (!list.isAbsent()) {
-            liveRecord().friends = list.asArray();
+            // Taken out of the reply rather than copied: the list may hold thousands.
+            JsonCore::Value& sent = response->getData()["friend_list"];
+            liveRecord().friends = sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray();
         }
     }
     sendRequest("rfriend.get_monster_list", JsonCore::Array(), &FriendLayer::onMonsterListReply);

@@ -7,6 +7,7 @@ std::vector<FeedbackRow> feedbackRowsOf(const JsonCore::Array& list)
 {
     const RecordView entries(list);
     std::vector<FeedbackRow> rows;
+    rows.reserve(2 * static_cast<std::size_t>(entries.size()));
     for (unsigned i = 0; i < entries.size(); ++i) {
         rows.push_back(FeedbackRow{false, entries.at(i)["content"].asText()});
         rows.push_back(FeedbackRow{true, entries.at(i)["reply"].asText()});

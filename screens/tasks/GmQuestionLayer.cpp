@@ -4,13 +4,14 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"
+#include "foundation/TextLookup.h"
 #include "screens/tasks/FeedbackRows.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
@@ -165,7 +166,11 @@ void GmQuestionLayer::onSubmitResponse(GameServiceResponse* response)
 
 void GmQuestionLayer::onListTab(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    // The page changes when the list arrives.
+    showListTab();
+}
+
+void GmQuestionLayer::showListTab()
+{
     chooseOfPair(m_listTab, m_askTab);
     sendRequest("feedback.get_list", JsonCore::Array(), &GmQuestionLayer::onListResponse);
 }
@@ -200,22 +205,25 @@ void GmQuestionLayer::showList(const JsonCore::Array& list)
         m_list->setClipEnabled(true);
         page->addChild(m_list);
     }
-    m_list->removeAllItems();
-    const std::vector<FeedbackRow> rows = feedbackRowsOf(list);
-    const std::string asker = playerRecord().name;
-    buildGrid(m_list, static_cast<int>(rows.size()), GridShape{1, kRowSize, 0, 0}, [this, &rows, &asker](int i) {
-        TDNode* row =
-            loadTdbiNode(kRowLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-        if (row == nullptr) {
-            return row;
-        }
-        const FeedbackRow& shown = rows[static_cast<std::size_t>(i)];
-        setVisibleAtPath(row, {kReplyMark}, shown.isReply);
-        setVisibleAtPath(row, {kAskerName}, !shown.isReply);
-        setNodeText(nodeAtPath(row, {kAskerName}), asker);
-        setNodeText(nodeAtPath(row, {kRowText}), shown.text);
-        return row;
-    });
+    m_rows = feedbackRowsOf(list);
+    // Only the rows in view are made: a list of thousands of questions shows at once.
+    m_shownRows = showGrid(m_list, static_cast<int>(m_rows.size()), GridShape{1, kRowSize, 0, 0},
+                           [this](int i) { return makeRow(i); });
+}
+
+TDNode* GmQuestionLayer::makeRow(int index)
+{
+    TDNode* row =
+        loadTdbiNode(kRowLayout, this, tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const FeedbackRow& shown = m_rows[static_cast<std::size_t>(index)];
+    setVisibleAtPath(row, {kReplyMark}, shown.isReply);
+    setVisibleAtPath(row, {kAskerName}, !shown.isReply);
+    setNodeText(nodeAtPath(row, {kAskerName}), playerRecord().name);
+    setNodeText(nodeAtPath(row, {kRowText}), shown.text);
+    return row;
 }
 
 void GmQuestionLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

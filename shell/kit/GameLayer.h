@@ -277,9 +277,12 @@ public:
     static Screen* create()
     {
         Screen* screen = new Screen();
-        screen->m_openArgs = screenArgsInCreation();
+        // A screen with Args keeps them alone: the JSON it was read from (a long list, say)
+        // would only be held twice.
         if constexpr (screen_detail::HasArgs<Screen>::value) {
-            screen->m_args = argsFromJson<typename Screen::Args>(screen->m_openArgs, kView);
+            screen->m_args = argsFromJson<typename Screen::Args>(screenArgsInCreation(), kView);
+        } else {
+            screen->m_openArgs = screenArgsInCreation();
         }
         if (!screen->init()) {
             screen->release();
@@ -491,8 +494,8 @@ public:
             return false;
         }
         const auto holds = [node](tide::TDNode* bound) {
-            return bound != nullptr && (bound == node || (bound->getParent() == node &&
-                                                          dynamic_cast<tide::TDMenu*>(node) != nullptr));
+            return bound != nullptr &&
+                   (bound == node || (bound->getParent() == node && dynamic_cast<tide::TDMenu*>(node) != nullptr));
         };
         for (const auto& member : table().m_members) {
             if (holds(member.node(self()))) {

@@ -155,6 +155,15 @@ OnDemandList* showGrid(HGVList* list, int count, const GridShape& shape, std::fu
     return view;
 }
 
+unsigned boundedCount(const char* view, const char* request, const char* what, unsigned count, unsigned most)
+{
+    if (count <= most) {
+        return count;
+    }
+    tide::logMessage("%s: \"%s\" lists %u %s; the first %u show", view, request, count, what, most);
+    return most;
+}
+
 int gridIndexOf(TDNode* cell, int perRow)
 {
     TDNode* row = cell != nullptr ? cell->getParent() : nullptr;

@@ -77,6 +77,12 @@ int buildGrid(HGVList* list, int count, const GridShape& shape,
 OnDemandList* showGrid(HGVList* list, int count, const GridShape& shape,
                        std::function<tide::TDNode*(int index)> makeCell);
 
+// How many of a reply's count entries a screen that shows at most `most` of them shows: count,
+// or `most` after one log line naming the view, the request and the count
+// ("<view>: "<request>" lists <count> <what>; the first <most> show"). For a list no screen
+// could show whole; a long list that scrolls is shown on demand instead.
+unsigned boundedCount(const char* view, const char* request, const char* what, unsigned count, unsigned most);
+
 // The index of a cell GridRows placed, from its tags and its row's; -1 for a null cell or one
 // outside a row.
 int gridIndexOf(tide::TDNode* cell, int perRow);

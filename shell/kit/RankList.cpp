@@ -6,7 +6,7 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "shell/kit/LayoutLoading.h"
-#include "shell/kit/ListBuilders.h"
+#include "shell/kit/OnDemandList.h"
 #include "state/player/RecordReading.h"
 
 using tide::TDNode;
@@ -48,27 +48,19 @@ RankList* RankList::create(const std::string& rowLayout, tide::TDObject* owner, 
     list->m_fillRow = std::move(fillRow);
     list->setClipEnabled(true);
     list->setScrollBar(nullptr);
-    list->m_builder = IncrementalBuilder::attach(
-        list, [list](int index) { return list->makeRow(index); },
-        [list](TDNode* row, int index) { list->addItem(row); });
+    list->m_rows = OnDemandList::attachTo(list);
     return list;
 }
 
-void RankList::show(const JsonCore::Array& entries)
+void RankList::show(JsonCore::Array entries)
 {
     if (entries.isEmpty()) {
         return;
     }
-    m_entries = entries;
-    removeAllItems();
-    if (m_builder != nullptr) {
-        m_builder->start(static_cast<int>(m_entries.getSize()));
+    m_entries.swap(entries);
+    if (m_rows != nullptr) {
+        m_rows->show(static_cast<int>(m_entries.getSize()), [this](int index) { return makeRow(index); });
     }
-}
-
-bool RankList::isFilling() const
-{
-    return m_builder != nullptr && m_builder->isBuilding();
 }
 
 TDNode* RankList::makeRow(int index)

@@ -7,19 +7,20 @@
 #include "engine/layouts/HGVList.h"
 #include "json/JsonValue.h"
 
-class IncrementalBuilder;
+class OnDemandList;
 
 // A ranking (the ladder's, the arena's): a vertical list of one row per entry of a server's
-// rank list, read from the row layout with the screen as owner and built one row per frame, so
-// a long ranking never loads its rows in one frame. Each row is tagged with its entry's index
-// and filled by the screen; with medals, the row also shows its place (showRankMedal).
+// rank list, read from the row layout with the screen as owner and made only while in view
+// (OnDemandList), so a ranking of 100,000 entries costs the screen the rows in view. Each row
+// is tagged with its entry's index and filled by the screen; with medals, the row also shows
+// its place (showRankMedal). Every row is as tall as the first made.
 //
 //     m_ranks = RankList::create("39_tianti_paiming_qiansan", this, true,
 //                                [](tide::TDNode* row, const JsonCore::Value& entry) { ... });
 //     m_ranks->setPosition(...); addChild(m_ranks);
 //     m_ranks->show(reply["rank_list"].getArray());
 //
-// A row that does not load is skipped (logged) and the next entry follows. Main thread only.
+// A row that does not load leaves its place empty (logged). Main thread only.
 class RankList : public HGVList {
 public:
     using FillRow = std::function<void(tide::TDNode* row, const JsonCore::Value& entry)>;
@@ -28,12 +29,13 @@ public:
     // come from rowLayout read for owner; null after a log line without a layout or a fill.
     static RankList* create(const std::string& rowLayout, tide::TDObject* owner, bool medals, FillRow fillRow);
 
-    // Shows the entries (copied): the rows shown so far go and the new ones come one per frame.
-    // An empty ranking leaves the list as it is and builds nothing.
-    void show(const JsonCore::Array& entries);
-    // Whether rows are still to come.
-    bool isFilling() const;
+    // Shows the entries (kept; pass a temporary to move them in) from the top: the rows shown
+    // so far go and those in view are made. An empty ranking leaves the list as it is.
+    void show(JsonCore::Array entries);
     const JsonCore::Array& getEntries() const { return m_entries; }
+    // The rows' on-demand view: the rows made now, scrolling by code; null when none could be
+    // attached.
+    OnDemandList* rows() const { return m_rows; }
 
 private:
     RankList() = default;
@@ -44,7 +46,7 @@ private:
     bool m_medals = false;
     FillRow m_fillRow;
     JsonCore::Array m_entries;
-    IncrementalBuilder* m_builder = nullptr;  // a child
+    OnDemandList* m_rows = nullptr;  // a child
 };
 
 // A rank row's place mark, in the row's child 0: places 1, 2 and 3 show their medal (children

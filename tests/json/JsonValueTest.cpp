@@ -160,7 +160,7 @@ TEST(JsonValueTest, CopiesAreDeep)
     EXPECT_EQ("{list:[\"x\"]}", describe(assigned));
 }
 
-TEST(JsonValueTest, TakingAnObjectMovesItsMembersOutAndLeavesNull)
+TEST(JsonValueTest, TakingAnObjectOrAnArrayMovesItsContentOutAndLeavesNull)
 {
     Value section;
     section["b"]["list"][0u] = 1;
@@ -169,10 +169,18 @@ TEST(JsonValueTest, TakingAnObjectMovesItsMembersOutAndLeavesNull)
     const Object taken = section.takeObject();
     EXPECT_TRUE(section.isNull());
     EXPECT_EQ(describe(before), describe(Value(taken)));
-    // Another type has no members to give and keeps what it holds.
+    Value list;
+    list[1u]["a"] = "y";
+    const Value listBefore = list;
+    const Array elements = list.takeArray();
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(describe(listBefore), describe(Value(elements)));
+    // Another type has nothing to give and keeps what it holds.
     Value text("kept");
     EXPECT_EQ(0u, text.takeObject().getSize());
+    EXPECT_EQ(0u, text.takeArray().getSize());
     EXPECT_EQ("kept", text.getString());
+    EXPECT_EQ(0u, Value(taken).takeArray().getSize());
 }
 
 TEST(JsonValueTest, SettersChangeTypeAndKeepThePayloadWhenTheTypeMatches)

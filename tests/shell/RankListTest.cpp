@@ -1,15 +1,17 @@
 // A ranking from a written row layout on a screen of the headless scene: the place marks of
-// ranks at and around the medals, one row a frame in the ranking's order, an empty ranking,
-// rows that do not load, and a screen closed while rows are still to come.
+// ranks at and around the medals, only the rows in view made for rankings of none to 100,000
+// entries, in the ranking's order, an empty ranking, and rows that do not load.
 #include "shell/kit/RankList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/TDArray.h"
 #include "engine/render/TDLabelProtocol.h"
+#include "shell/kit/OnDemandList.h"
 #include "tests/shell/KitTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -61,6 +63,7 @@ protected:
         }
         return list;
     }
+    // The rows made, by their tags.
     static std::vector<TDNode*> rows(RankList* list)
     {
         std::vector<TDNode*> found;
@@ -69,6 +72,7 @@ protected:
                 found.push_back(static_cast<TDNode*>(child));
             }
         }
+        std::sort(found.begin(), found.end(), [](TDNode* a, TDNode* b) { return a->getTag() < b->getTag(); });
         return found;
     }
 
@@ -102,69 +106,69 @@ TEST_F(RankListTest, TheFirstThreePlacesShowTheirMedalAndOthersThePlateWithTheNu
     EXPECT_TRUE(log.contains("rank list: the row has no place marks")) << log.text();
 }
 
-TEST_F(RankListTest, RowsComeOneAFrameInTheRankingsOrder)
+TEST_F(RankListTest, OnlyTheRowsInViewAreMadeInTheRankingsOrder)
 {
-    RankList* list = makeList();
-    ASSERT_NE(nullptr, list);
-    list->show(ranking(5));
-    EXPECT_TRUE(list->isFilling());
-    frame();
-    frame();
-    EXPECT_EQ(1u, rows(list).size());
-    frames(4);
-    const std::vector<TDNode*> built = rows(list);
-    ASSERT_EQ(5u, built.size());
-    EXPECT_FALSE(list->isFilling());
-    for (int index = 0; index < 5; ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(index, built[index]->getTag());
-        EXPECT_EQ("captain " + std::to_string(index + 1), textAt(built[index], {10}));
-        EXPECT_EQ(index >= 3, visibleAt(built[index], {0, 3})) << "the plate";
+    struct Case {
+        int entries;
+        int rows;  // made: the rows in view (280 / 60 points) and the one below
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{5, 5}, Case{10000, 6}, Case{100000, 6}}) {
+        SCOPED_TRACE(c.entries);
+        RankList* list = makeList();
+        ASSERT_NE(nullptr, list);
+        filled = 0;
+        list->show(ranking(c.entries));
+        frame();
+        const std::vector<TDNode*> made = rows(list);
+        ASSERT_EQ(static_cast<std::size_t>(c.rows), made.size());
+        EXPECT_EQ(c.rows, filled);
+        EXPECT_EQ(static_cast<unsigned>(c.entries), list->getEntries().getSize());
+        for (int index = 0; index < c.rows; ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(index, made[index]->getTag());
+            EXPECT_EQ("captain " + std::to_string(index + 1), textAt(made[index], {10}));
+            EXPECT_EQ(index >= 3, visibleAt(made[index], {0, 3})) << "the plate";
+        }
+        if (c.entries > 0) {
+            EXPECT_FLOAT_EQ(60.0f * c.entries, list->getContainer()->getContentSize().height);
+        }
+        list->removeFromParentAndCleanup(true);
     }
-    EXPECT_EQ(5, filled);
 
-    // An empty ranking leaves the rows as they are.
+    // Far down, the rows there are made, with their own places, and the first ones go.
+    RankList* list = makeList();
+    list->show(ranking(10000));
+    list->rows()->scrollTo(5000);
+    const std::vector<TDNode*> made = rows(list);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(4999, made.front()->getTag());
+    EXPECT_EQ("captain 5001", textAt(list->rows()->itemAt(5000), {10}));
+    EXPECT_EQ("5001", textAt(list->rows()->itemAt(5000), {0, 3, 1}));
+
+    // An empty ranking leaves the rows as they are; a new ranking shows from the top.
     list->show(JsonCore::Array());
-    frames(2);
-    EXPECT_EQ(5u, rows(list).size());
-    EXPECT_FALSE(list->isFilling());
-
-    // A new ranking replaces them.
+    frame();
+    EXPECT_EQ(10000u, list->getEntries().getSize());
+    EXPECT_EQ(made.size(), rows(list).size());
     list->show(ranking(2));
-    frames(3);
-    EXPECT_EQ(2u, rows(list).size());
+    frame();
+    ASSERT_EQ(2u, rows(list).size());
+    EXPECT_EQ("captain 1", textAt(rows(list)[0], {10}));
 }
 
-TEST_F(RankListTest, RowsThatDoNotLoadAreSkippedAndTheFillingStillEnds)
+TEST_F(RankListTest, RowsThatDoNotLoadLeaveTheListEmptyWithALine)
 {
     RankList* list = makeList("missing_row");
     ASSERT_NE(nullptr, list);
     tide::test::LogCapture log;
     list->show(ranking(3));
-    frames(5);
-    EXPECT_FALSE(list->isFilling());
+    frames(2);
     EXPECT_TRUE(rows(list).empty());
     EXPECT_EQ(0, filled);
-    EXPECT_TRUE(log.contains("list builder: cell 2 was not made; skipped")) << log.text();
-}
-
-TEST_F(RankListTest, ClosingTheScreenStopsTheFilling)
-{
-    RankList* list = makeList();
-    list->show(ranking(50));
-    frames(4);
-    const int before = filled;
-    EXPECT_GT(before, 0);
-    tide::TDWeakRef watched(screen);
-    screen->removeFromParentAndCleanup(true);
-    drainPool();
-    EXPECT_TRUE(watched.expired());
-    frames(5);
-    EXPECT_EQ(before, filled);
-
-    tide::test::LogCapture log;
     EXPECT_EQ(nullptr, RankList::create("", nullptr, true, [](TDNode*, const JsonCore::Value&) {}));
     EXPECT_EQ(nullptr, RankList::create("rank_row", nullptr, true, nullptr));
+    EXPECT_TRUE(log.contains("on-demand list: none of the first items could be made; the list of 3 stays empty"))
+        << log.text();
     EXPECT_TRUE(log.contains("rank list: no row layout; no list")) << log.text();
     EXPECT_TRUE(log.contains("rank list: no row fill; no list")) << log.text();
 }

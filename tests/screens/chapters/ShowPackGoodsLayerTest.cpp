@@ -1,5 +1,6 @@
 // The box contents pop-up on its built layout: large cells for up to three awards, rows of three
-// for more, the castle experience of a mission box on its own line, and how each opener closes it.
+// for more made only while in view (up to 10,000 awards), each cell's detail, the castle
+// experience of a mission box on its own line, and how each opener closes it.
 #include "screens/chapters/ShowPackGoodsLayer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "engine/core/TDArray.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
+#include "shell/views/LongPressPopLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -33,7 +36,22 @@ protected:
         return layer;
     }
 
-    static std::string copper(int num) { return R"({"type": "copper", "key": "copper", "num": )" + std::to_string(num) + "}"; }
+    // The award detail box open on the pop-up, or null.
+    static LongPressPopLayer* detailBoxOn(tide::TDNode* layer)
+    {
+        tide::TDArray* children = layer->getChildren();
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+            if (auto* box = dynamic_cast<LongPressPopLayer*>(children->objectAtIndex(i))) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    static std::string copper(int num)
+    {
+        return R"({"type": "copper", "key": "copper", "num": )" + std::to_string(num) + "}";
+    }
 };
 
 TEST_F(ShowPackGoodsLayerTest, UpToThreeAwardsFillTheLargeCellsInTheirOrder)
@@ -88,6 +106,40 @@ TEST_F(ShowPackGoodsLayerTest, FourAwardsOrMoreGoInRowsOfThree)
     auto* fourth = static_cast<tide::TDNode*>(lastRow->getChildren()->objectAtIndex(0));
     EXPECT_EQ("x4", textAt(fourth, {0, 0, 0}));
     EXPECT_EQ(4, nodeAtPath(fourth, {0, 2, 4})->getTag());
+}
+
+TEST_F(ShowPackGoodsLayerTest, OnlyTheRowsInViewAreMadeAndEachCellShowsItsAwardsDetail)
+{
+    for (int count : {4, 7, 10000}) {
+        SCOPED_TRACE(count);
+        std::string awards = "[";
+        for (int i = 1; i <= count; ++i) {
+            awards += (i == 1 ? "" : ",") + copper(i);
+        }
+        giveAwards(awards + "]");
+        ShowPackGoodsLayer* layer = openContents(ShowPackGoodsLayer::kStorehouseMode);
+        HGVList* list = dynamic_cast<HGVList*>(named("Panel")->getChildren()->lastObject());
+        ASSERT_NE(nullptr, list);
+        OnDemandList* rows = OnDemandList::attachTo(list);
+        const int rowCount = (count + 2) / 3;
+        EXPECT_EQ(rowCount, rows->count());
+        // The list's 290 points show two rows of 155; one more is made below.
+        EXPECT_EQ(static_cast<unsigned>(std::min(rowCount, 3)), list->getContainer()->getChildrenCount());
+
+        // The last award, scrolled to after a later reply brought other awards, and its detail.
+        giveAwards("[" + copper(999) + "]");
+        rows->scrollTo(rowCount - 1);
+        frame();
+        tide::TDNode* lastRow = rows->itemAt(rowCount - 1);
+        ASSERT_NE(nullptr, lastRow);
+        tide::TDNode* last = lastRow->getChildByTag((count - 1) % 3);
+        ASSERT_NE(nullptr, last);
+        EXPECT_EQ("x" + std::to_string(count), textAt(last, {0, 0, 0}));
+        ASSERT_TRUE(press("ViewItemBtn#" + std::to_string(count)));
+        EXPECT_NE(nullptr, detailBoxOn(layer)) << "the award's detail shows";
+        layer->removeFromParentAndCleanup(true);
+        frame();
+    }
 }
 
 TEST_F(ShowPackGoodsLayerTest, AMissionBoxShowsItsCastleExperienceApartAndAnyTapCloses)

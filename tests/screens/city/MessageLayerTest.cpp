@@ -1,5 +1,6 @@
 // The messages opened from the function menu's information button on the built layouts: the
-// lines listed, and closing with its read report against the stand-in server.
+// lines listed, the newest thirty of lists up to 10,000 with a line when cut, and closing with
+// its read report against the stand-in server.
 #include "screens/city/MessageLayer.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@
 #include "data/MessageTable.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/HGVList.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "foundation/TextLookup.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/city/MainInterfaceTestSupport.h"
 #include "tests/shell/StandinLogin.h"
@@ -151,6 +152,33 @@ TEST_F(MessageLayerTest, TheNewestThirtyAreListedWithTheirDatesAndUnreadMarksAnd
     tap(40, 320);
     frame();
     EXPECT_EQ(m_interface, messages->getParent());
+}
+
+TEST_F(MessageLayerTest, ALongListShowsTheNewestThirtyWithALineNamingTheCount)
+{
+    struct Case {
+        int count;
+        bool cut;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{30, false}, Case{31, true}, Case{10000, true}}) {
+        SCOPED_TRACE(c.count);
+        record().messages = JsonCore::Array();
+        for (int i = 0; i < c.count; ++i) {
+            record().messages.pushBack(message(900, i, "1"));
+        }
+        tide::test::LogCapture log;
+        MessageLayer* messages = openMessages();
+        ASSERT_NE(nullptr, messages);
+        tide::TDNode* lines = messages->getMessageList()->getContainer();
+        EXPECT_EQ(static_cast<unsigned>(std::min(c.count, MessageLayer::kMaxShown)), lines->getChildrenCount());
+        const std::string line =
+            "MessageLayer: \"rmsg.get_list\" lists " + std::to_string(c.count) + " messages; the first 30 show";
+        EXPECT_EQ(c.cut, log.contains(line)) << log.text();
+        if (c.count > 0) {
+            EXPECT_EQ("Level 0, 1 min ago", textAt(lines->getChildByTag(0), {0, 3})) << "the newest first";
+        }
+        m_interface->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(MessageLayerTest, ClosingMarksTheListedMessagesReadAndReportsOnlyWhatWasUnread)

@@ -144,15 +144,19 @@ TEST_F(StorehouseActionsTest, ABoxOpensOnlyWithRoomForItsContentsInTheStorehouse
 TEST_F(StorehouseActionsTest, AnOpenedBoxShowsItsContentsOrTipsForAFewResources)
 {
     addItem("purse", 3, 2, R"({"wareroom_num": 0, "bag_num": 0})");
+    addItem("treasure", 3, 2, R"({"wareroom_num": 0, "bag_num": 0})");
     texts["@pop_award_3"] = "{0} x{1}";
     texts["@copper_name"] = "Copper";
     texts["@rum_name"] = "Rum";
     texts["@purse"] = "Purse";
-    installPlayer({heldItem(3, "crate", 2), heldItem(4, "purse", 3)});
+    installPlayer({heldItem(3, "crate", 2), heldItem(4, "purse", 3), heldItem(5, "treasure", 1)});
     reply("ritem.open_box",
           R"([{"$when": [3], "code": 0, "data": {"error": 0, "award_list": [{"type": "item", "key": "gem", "num": 1}]}},
               {"$when": [4], "code": 0, "data": {"error": 0, "award_list": [
-                  {"type": "copper", "key": "", "num": 500}, {"type": "rum", "key": "", "num": 20}]}}])");
+                  {"type": "copper", "key": "", "num": 500}, {"type": "rum", "key": "", "num": 20}]}},
+              {"$when": [5], "code": 0, "data": {"error": 0, "award_list": [
+                  {"type": "copper", "key": "", "num": 1}, {"type": "rum", "key": "", "num": 2},
+                  {"type": "copper", "key": "", "num": 3}, {"type": "rum", "key": "", "num": 4}]}}])");
     StorehouseLayer* storehouse = openStorehouse();
     ASSERT_NE(nullptr, storehouse);
     // The crate's contents take room: they show in the box contents pop-up, on the storehouse.
@@ -170,6 +174,18 @@ TEST_F(StorehouseActionsTest, AnOpenedBoxShowsItsContentsOrTipsForAFewResources)
     EXPECT_EQ((Names{"onUse:@crate,1", "use:@crate,item,1,Storehouse", "onUse:Purse,1", "use:Purse,item,1,Storehouse"}),
               analyticsCalls());
     EXPECT_EQ((Names{"[3]", "[4]"}), calls("ritem.open_box"));
+
+    // Four resources or more are listed in the pop-up too, not left untold.
+    findOpenScreen("ShowPackGoodsLayer", storehouse)->removeFromParentAndCleanup(true);
+    press("ViewItemBtn#2");
+    press("UseItemBtn");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Names{"ShowPackGoodsLayer", "ShowPackGoodsLayer"}), standIns.loaded);
+    EXPECT_NE(nullptr, findOpenScreen("ShowPackGoodsLayer", storehouse));
+    for (const std::string& shown : tips()) {
+        EXPECT_EQ(std::string::npos, shown.find("x1")) << shown;
+    }
+    EXPECT_EQ((Names{"[3]", "[4]", "[5]"}), calls("ritem.open_box"));
 }
 
 TEST_F(StorehouseActionsTest, KeyBoxesOpenAtOnceForOnePairOrThroughTheCountPopup)

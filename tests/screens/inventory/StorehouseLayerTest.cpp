@@ -1,12 +1,16 @@
-// The storehouse's grid: its cells on the All tab and the filter tabs, what a cell shows, the
-// selection kept by index through item changes, and the description of the selected item.
+// The storehouse's grid: its cells on the All tab and the filter tabs, what a cell shows, only the
+// rows in view made for none to 10,000 items, the selection kept by index through item changes,
+// and the description of the selected item.
 #include "screens/inventory/StorehouseLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/layouts/HGVList.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -239,6 +243,41 @@ TEST_F(StorehouseLayerTest, AStorehouseOfThousandsMakesTheRowsInViewAndDescribes
         }
     }
     EXPECT_EQ(1500, highlighted);
+}
+
+TEST_F(StorehouseLayerTest, OnlyTheRowsInViewAreMadeHoweverManyItemsAreHeld)
+{
+    for (int count : {0, 1, 9, 10000}) {
+        SCOPED_TRACE(count);
+        std::vector<JsonCore::Value> items;
+        for (int id = 1; id <= count; ++id) {
+            items.push_back(heldItem(id, "gem", id));
+        }
+        installPlayer(items, count);
+        StorehouseLayer* storehouse = openStorehouse();
+        ASSERT_NE(nullptr, storehouse);
+        // The items and the cell that buys room, four to a row: two rows in view, one below.
+        const int rows = count / 4 + 1;
+        OnDemandList* grid = OnDemandList::attachTo(storehouse->itemList());
+        EXPECT_EQ(rows, grid->count());
+        EXPECT_EQ(static_cast<std::size_t>(std::min(rows, 3)),
+                  childrenOf(storehouse->itemList()->getContainer()).size());
+
+        // At the end, the last item and the cell that buys room.
+        grid->scrollTo(rows - 1);
+        frame();
+        if (count > 0) {
+            tide::TDNode* last = grid->itemAt((count - 1) / 4)->getChildByTag((count - 1) % 4);
+            ASSERT_NE(nullptr, last);
+            EXPECT_TRUE(shownAt(last, {0, 0}));
+            EXPECT_NE(nullptr, nodeAtPath(last, {0, 2, count - 1})) << "its button tagged with its index";
+        }
+        tide::TDNode* buying = grid->itemAt(count / 4)->getChildByTag(count % 4);
+        ASSERT_NE(nullptr, buying);
+        EXPECT_TRUE(shownAt(buying, {1})) << "the unlock mark";
+        EXPECT_NE(nullptr, nodeAtPath(buying, {0, 2, count + 1})) << "a button past the capacity";
+        storehouse->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(StorehouseLayerTest, EquipmentIsDescribedWithItsLinesAndOtherItemsHideThem)

@@ -1,9 +1,13 @@
-// The arena ranking: the player's standing above the ranked players, one row a frame.
+// The arena ranking: the player's standing above the ranked players, whose rows are made only
+// while in view, for rankings of none to 10,000.
 #include "screens/pvp/ArenaRandingLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/CardTables.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/RankList.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 
@@ -55,40 +59,38 @@ TEST_F(ArenaRandingLayerTest, TheHeaderIsThePlayersOwnStanding)
     EXPECT_EQ(Names{}, deadControls(ranking));
 }
 
-TEST_F(ArenaRandingLayerTest, TheRankedPlayersComeOneAFrameInTheirOrder)
+TEST_F(ArenaRandingLayerTest, OnlyTheRankedPlayersInViewAreMadeInTheirOrder)
 {
-    keepRanking(50);
-    ArenaRandingLayer* ranking = openScreen<ArenaRandingLayer>(scene);
-    ASSERT_NE(nullptr, ranking);
-    EXPECT_EQ(0u, rowsShown(ranking)) << "nothing is built at load";
-    frame();  // on stage
-    const unsigned first = rowsShown(ranking);
-    EXPECT_LE(first, 1u);
-    frames(10);
-    EXPECT_EQ(first + 10, rowsShown(ranking));
-    frames(50 - static_cast<int>(first) - 10);
-    EXPECT_EQ(50u, rowsShown(ranking));
-    EXPECT_FALSE(ranking->rankList()->isFilling());
-    tide::TDArray* rows = ranking->rankList()->getContainer()->getChildren();
-    for (unsigned i : {0u, 36u, 49u}) {
-        auto* row = static_cast<tide::TDNode*>(rows->objectAtIndex(i));
-        SCOPED_TRACE(i);
-        EXPECT_EQ("p" + std::to_string(i + 1), textAt(row, {0, 0}));
-        EXPECT_EQ(std::to_string(1999 - static_cast<int>(i)), textAt(row, {0, 1}));
-        EXPECT_EQ("37%", textAt(row, {0, 2}));
-        EXPECT_EQ(std::to_string(i + 1), textAt(row, {0, 3}));
-        EXPECT_EQ(std::to_string(20 + (i + 1) % 10), textAt(row, {0, 4, 1, 1}));
+    for (int count : {0, 1, 4, 10000}) {
+        SCOPED_TRACE(count);
+        keepRanking(count);
+        ArenaRandingLayer* ranking = openScreen<ArenaRandingLayer>(scene);
+        ASSERT_NE(nullptr, ranking);
+        frame();
+        OnDemandList* rows = ranking->rankList()->rows();
+        ASSERT_NE(nullptr, rows);
+        EXPECT_EQ(count, rows->count());
+        // The rows in the list's 280 points and the one below them.
+        const int inView = count == 0 ? 0 : static_cast<int>(std::ceil(280.0f / (rows->itemLength() + 10))) + 1;
+        EXPECT_EQ(static_cast<unsigned>(std::min(count, inView)), rowsShown(ranking));
+        for (int i : {0, 3, 5000, 9999}) {
+            if (i >= count) {
+                continue;
+            }
+            SCOPED_TRACE(i);
+            rows->scrollTo(i);
+            tide::TDNode* row = rows->itemAt(i);
+            ASSERT_NE(nullptr, row);
+            EXPECT_EQ("p" + std::to_string(i + 1), textAt(row, {0, 0}));
+            EXPECT_EQ(std::to_string(1999 - i), textAt(row, {0, 1}));
+            EXPECT_EQ("37%", textAt(row, {0, 2}));
+            EXPECT_EQ(std::to_string(i + 1), textAt(row, {0, 3}));
+            EXPECT_EQ(std::to_string(20 + (i + 1) % 10), textAt(row, {0, 4, 1, 1}));
+            EXPECT_LE(rowsShown(ranking), static_cast<unsigned>(3 * inView)) << "far rows go";
+        }
+        press("CloseBtn");
+        EXPECT_EQ(nullptr, openOf<ArenaRandingLayer>());
     }
-    ranking->removeFromParentAndCleanup(true);
-
-    // An empty ranking shows the header alone and builds nothing.
-    keepRanking(0);
-    ranking = openScreen<ArenaRandingLayer>(scene);
-    frames(2);
-    EXPECT_EQ(0u, rowsShown(ranking));
-    EXPECT_FALSE(ranking->rankList()->isFilling());
-    press("CloseBtn");
-    EXPECT_EQ(nullptr, openOf<ArenaRandingLayer>());
 }
 
 }  // namespace

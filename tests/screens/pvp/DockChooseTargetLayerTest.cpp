@@ -1,6 +1,7 @@
 // The raid target screen: the free searches and their countdown, each slot's marker, a tap in
 // each state, the free and the paid search, a raid started and ending, the award collected,
-// and what it asks of the city when it comes in and when it closes.
+// what it asks of the city when it comes in and when it closes, and a list of up to 10,000
+// targets cut to the three slots with a line.
 #include "screens/pvp/DockChooseTargetLayer.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,13 @@
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDTextureCache.h"
-#include "screens/pvp/MeatWithEnemyLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/pvp/MeatWithEnemyLayer.h"
 #include "tests/screens/pvp/RaidTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -197,6 +199,31 @@ TEST_F(DockChooseTargetLayerTest, EachSlotShowsTheMarkerOfItsState)
     EXPECT_EQ("00:01:39", textAt(slot(2), {0, 0, 0}));
     EXPECT_EQ(picture("raid_ship_1.png", "common/"), normalPicture(targetButton(1)));
     EXPECT_EQ(picture("raid_ship_3_sink.png", "common/"), normalPicture(targetButton(3)));
+}
+
+TEST_F(DockChooseTargetLayerTest, ALongTargetListFillsTheThreeSlotsWithALineNamingTheCount)
+{
+    for (int count : {0, 1, 3, 4, 10000}) {
+        SCOPED_TRACE(count);
+        std::string targetsJson = "{";
+        for (int i = 1; i <= count; ++i) {
+            targetsJson += (i == 1 ? "\"" : ",\"") + std::to_string(i) + R"(": {"key": ")" + std::to_string(1 + i % 6) +
+                           R"(", "status": 0})";
+        }
+        installDock(R"({"raid_cd": -1, "raid_targets": )" + targetsJson + "}}");
+        tide::test::LogCapture log;
+        DockChooseTargetLayer* targets = openTargets();
+        for (int index = 1; index <= 3; ++index) {
+            EXPECT_EQ(index <= count ? 3 : -2, shownMarker(index)) << "slot " << index;
+        }
+        const std::string line = "DockChooseTargetLayer: \"rdock.get_targets\" lists " + std::to_string(count) +
+                                 " targets; the first 3 show";
+        EXPECT_EQ(count > 3, log.contains(line)) << log.text();
+        if (count > 0) {
+            EXPECT_EQ(picture("raid_ship_2.png", "common/"), normalPicture(targetButton(1))) << "the target keyed 1";
+        }
+        targets->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(DockChooseTargetLayerTest, ATargetsDetailTellsItsCargoTimeAndState)

@@ -1,5 +1,5 @@
 // The ladder ranking against the stand-in: the player's standing by rank, the medals and plates of
-// the rows, a row a frame, and an empty or refused ranking.
+// the rows, only the rows in view made, and an empty or refused ranking.
 #include "screens/pvp/HighRankingLayer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
 #include "foundation/GameUtils.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/RankList.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -133,19 +134,21 @@ TEST_F(HighRankingLayerTest, TheFirstThreeWearMedalsAndEveryOtherRankItsPlate)
     EXPECT_EQ(picture("nothing_small_card.jpg"), portrait->getTexture()) << "a card the tables lack";
 }
 
-TEST_F(HighRankingLayerTest, TheRowsComeOneAFrameUntilTheRankingIsShown)
+TEST_F(HighRankingLayerTest, OnlyTheRowsInViewAreMade)
 {
     reply("rmatch.rank_list", R"({"code": 0, "data": {"error": 0, "rank_list": )" + rankListJson(50) + "}}");
     HighRankingLayer* ranking = openRanking();
-    const int first = rows(ranking);
     frame();
-    EXPECT_EQ(first + 1, rows(ranking));
-    frame();
-    EXPECT_EQ(first + 2, rows(ranking));
-    EXPECT_TRUE(ranking->rankList()->isFilling());
-    frames(50 - first - 2);
-    EXPECT_EQ(50, rows(ranking));
-    EXPECT_FALSE(ranking->rankList()->isFilling());
+    const int made = rows(ranking);
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 50);
+    EXPECT_EQ(50, ranking->rankList()->rows()->count());
+    for (int index = 0; index < made; ++index) {
+        EXPECT_NE(nullptr, row(ranking, index)) << index;
+    }
+    ranking->rankList()->rows()->scrollTo(49);
+    EXPECT_NE(nullptr, row(ranking, 49));
+    EXPECT_EQ(nullptr, row(ranking, 0)) << "far from the view";
 }
 
 TEST_F(HighRankingLayerTest, AnEmptyOrRefusedRankingBuildsNothing)
@@ -153,7 +156,6 @@ TEST_F(HighRankingLayerTest, AnEmptyOrRefusedRankingBuildsNothing)
     HighRankingLayer* ranking = openRanking();
     frames(3);
     EXPECT_EQ(0, rows(ranking));
-    EXPECT_FALSE(ranking->rankList()->isFilling());
     ranking->removeFromParentAndCleanup(true);
 
     reply("rmatch.rank_list", R"({"code": 0, "data": {"error": 2}})");
@@ -161,7 +163,6 @@ TEST_F(HighRankingLayerTest, AnEmptyOrRefusedRankingBuildsNothing)
     frames(3);
     EXPECT_NE(std::string::npos, tip().find("rmatch.rank_list")) << "the request-error tip";
     EXPECT_EQ(0, rows(ranking));
-    EXPECT_FALSE(ranking->rankList()->isFilling());
 }
 
 TEST_F(HighRankingLayerTest, ItsCloseButtonClosesIt)

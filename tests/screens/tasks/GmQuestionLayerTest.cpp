@@ -1,8 +1,10 @@
 // Feedback to the game masters: the tab and kind buttons, the one edit box with its limit, an
-// empty question refused, a send that clears the text, the list as question and answer rows, and
-// closing through "out" back to the settings.
+// empty question refused, a send that clears the text, the list as question and answer rows made
+// only while in view for lists of none to 10,000 questions, and closing through "out" back to the
+// settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "screens/tasks/GmQuestionLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameEditBox.h"
+#include "shell/kit/OnDemandList.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 
 namespace {
@@ -74,6 +77,16 @@ protected:
             shown.push_back(reply ? "A: " + textAt(row, {3}) : "Q " + textAt(row, {2}) + ": " + textAt(row, {3}));
         }
         return shown;
+    }
+    // The row of that index as rows() shows it, or "-" while it is not made.
+    static std::string rowText(GmQuestionLayer* feedback, int index)
+    {
+        tide::TDNode* line = feedback->shownRows() != nullptr ? feedback->shownRows()->itemAt(index) : nullptr;
+        if (line == nullptr) {
+            return "-";
+        }
+        tide::TDNode* row = childrenOf(line).at(0);
+        return visibleAt(row, {1}) ? "A: " + textAt(row, {3}) : "Q " + textAt(row, {2}) + ": " + textAt(row, {3});
     }
 };
 
@@ -163,6 +176,43 @@ TEST_F(GmQuestionLayerTest, TheListShowsEachQuestionWithItsAnswer)
     frame();
     EXPECT_EQ(Texts{}, rows(feedback));
     EXPECT_TRUE(named("ListPage")->isVisible());
+}
+
+TEST_F(GmQuestionLayerTest, OnlyTheRowsInViewAreMadeHoweverLongTheList)
+{
+    const int sizes[] = {0, 1, 3, 10000};
+    std::string replies = "[";
+    for (int questions : sizes) {
+        std::string list;
+        for (int i = 0; i < questions; ++i) {
+            list += (i == 0 ? "" : ",") + std::string("{'content':'Q") + std::to_string(i) + "','reply':'A" +
+                    std::to_string(i) + "'}";
+        }
+        replies += (replies.size() > 1 ? "," : "") + std::string("{'code':0,'data':{'error':0,'list':[") + list + "]}}";
+    }
+    startServer({{"feedback.get_list", replies + "]"}});
+    GmQuestionLayer* feedback = openFeedback();
+    for (int questions : sizes) {
+        SCOPED_TRACE(questions);
+        press("TiwenBtn");
+        press("SelectBtn");
+        ASSERT_TRUE(settle());
+        frame();
+        ASSERT_NE(nullptr, feedback->shownRows());
+        const int count = 2 * questions;
+        EXPECT_EQ(count, feedback->shownRows()->count());
+        // The list's 325 points hold five rows of 60 with 10 between them; one more is made below.
+        EXPECT_EQ(static_cast<std::size_t>(std::min(count, 6)), rows(feedback).size());
+        if (questions == 0) {
+            continue;
+        }
+        EXPECT_EQ("Q Captain Mara: Q0", rowText(feedback, 0));
+        EXPECT_EQ("A: A0", rowText(feedback, 1));
+        feedback->shownRows()->scrollTo(count - 1);
+        EXPECT_EQ("Q Captain Mara: Q" + std::to_string(questions - 1), rowText(feedback, count - 2));
+        EXPECT_EQ("A: A" + std::to_string(questions - 1), rowText(feedback, count - 1));
+        EXPECT_LE(rows(feedback).size(), 12u) << "the rows far from the view go";
+    }
 }
 
 TEST_F(GmQuestionLayerTest, ClosingPlaysOutAndOpensTheSettings)
