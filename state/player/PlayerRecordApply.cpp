@@ -74,10 +74,17 @@ void PlayerRecord::applyMessageList(Value l)
     if (messages.isEmpty()) {
         messages = list;
     } else {
-        // Each new message goes to the front, so the list's last one ends first.
-        for (auto it = list.getBegin(); it != list.getEnd(); ++it) {
-            messages.insert(messages.getBegin(), *it);
+        // Each new message goes to the front, so the list's last one ends first. Built anew:
+        // putting them in front one by one moved every kept message once per new one, and a
+        // long list froze the game.
+        Array merged;
+        for (auto it = list.getEnd(); it != list.getBegin();) {
+            merged.pushBack(*--it);
         }
+        for (auto it = messages.getBegin(); it != messages.getEnd(); ++it) {
+            merged.pushBack(std::move(*it));
+        }
+        messages.swap(merged);
     }
     firstMessageStatus = decimalOf(stringOf(messages[0], "status")) != 0;
     postChange("function_items_value_change");
