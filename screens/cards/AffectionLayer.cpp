@@ -12,7 +12,6 @@
 #include "engine/render/TDMenuItem.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/common/ScreenCatalogue.h"

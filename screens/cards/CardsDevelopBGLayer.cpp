@@ -8,7 +8,6 @@
 #include "engine/base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/common/CardDevelopmentDoor.h"
 #include "shell/kit/Checks.h"
@@ -38,6 +37,8 @@ int indexOf(CardsDevelopBGLayer::Tab tab)
 
 struct CardsDevelopBGLayer::TabSpec {
     const char* page;
+    // The page shows a card: it takes the card picked last in its Args.
+    bool takesCard;
     // The menu unlock key and the tip while locked; none for a tab always open.
     const char* unlockKey;
     const char* lockedTip;
@@ -47,10 +48,10 @@ struct CardsDevelopBGLayer::TabSpec {
 const CardsDevelopBGLayer::TabSpec& CardsDevelopBGLayer::specOf(Tab tab)
 {
     static const TabSpec kSpecs[kTabCount] = {
-        {"CompositeLayer", nullptr, nullptr, &CardsDevelopBGLayer::m_compositeMark},
-        {"EvolutionLayer", "card_evolution", "@castle_unlock10", &CardsDevelopBGLayer::m_evolutionMark},
-        {"TrainTroopLayer", nullptr, nullptr, &CardsDevelopBGLayer::m_trainTroopMark},
-        {"TransferExperienceLayer", "transfer_exp", "@castle_unlock11", &CardsDevelopBGLayer::m_transferExpMark},
+        {"CompositeLayer", true, nullptr, nullptr, &CardsDevelopBGLayer::m_compositeMark},
+        {"EvolutionLayer", true, "card_evolution", "@castle_unlock10", &CardsDevelopBGLayer::m_evolutionMark},
+        {"TrainTroopLayer", false, nullptr, nullptr, &CardsDevelopBGLayer::m_trainTroopMark},
+        {"TransferExperienceLayer", true, "transfer_exp", "@castle_unlock11", &CardsDevelopBGLayer::m_transferExpMark},
     };
     return kSpecs[indexOf(tab)];
 }
@@ -171,19 +172,20 @@ void CardsDevelopBGLayer::openTab(Tab tab)
     hideTabMarks();
     m_pendingRebuild = -1;
     // A new tab starts without a card.
-    screenGlobals().mainCity.selectedCardId = -1;
+    m_cardPicked = -1;
     m_tabs->choose(indexOf(tab));
     if (tab == Tab::Evolution && canGuideEvolution() && door<GuideDoor>()->isUnfinished(develop_guides::kEvolution)) {
         door<GuideDoor>()->continueGuide(develop_guides::kEvolution, true);
     }
 }
 
-void CardsDevelopBGLayer::replacePageLater(TDNode* page)
+void CardsDevelopBGLayer::replacePageLater(TDNode* page, int cardId)
 {
     for (int index = 0; index < kTabCount; ++index) {
         if (page != nullptr && m_tabs != nullptr && m_tabs->page(index) == page) {
             m_tabs->forgetPage(index);
             m_pendingRebuild = index;
+            m_pendingCardId = cardId;
             scheduleOnce(schedule_selector(CardsDevelopBGLayer::rebuildPendingPage), 0.0f);
             return;
         }
@@ -198,13 +200,16 @@ void CardsDevelopBGLayer::rebuildPendingPage(float dt)
     if (index < 0 || index != currentTab() || pageOf(static_cast<Tab>(index)) != nullptr) {
         return;
     }
+    m_cardPicked = m_pendingCardId;
     m_tabs->choose(index);
 }
 
 TDNode* CardsDevelopBGLayer::openPage(Tab tab)
 {
     // Loaded first: the page keeps the z-order its layout gives it.
-    TDNode* page = loadNamed(specOf(tab).page, this);
+    const TabSpec& spec = specOf(tab);
+    TDNode* page =
+        loadNamed(spec.page, this, spec.takesCard ? argsToJson(DevelopPageArgs{m_cardPicked}) : ScreenArgs());
     // The pages of this area ask the frame through their result road; another area's asks nothing.
     if (auto* asking = dynamic_cast<HandsResult<DevelopPageAsk>*>(page)) {
         asking->setResultRoad(resultTo(this, &CardsDevelopBGLayer::onPageAsk));
@@ -225,7 +230,7 @@ void CardsDevelopBGLayer::onPageAsk(const DevelopPageAsk& ask)
             setButtonsEnabled(false);
             return;
         case DevelopPageAsk::What::Rebuild:
-            replacePageLater(ask.page);
+            replacePageLater(ask.page, ask.cardId);
             return;
     }
 }

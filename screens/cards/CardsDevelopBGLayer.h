@@ -10,7 +10,8 @@
 // The card development frame: five tab buttons over one page area. Composition, evolution,
 // experience transfer and troop training each fill the area with their own page, loaded by
 // name each time their tab is chosen (the page left is removed, and the card picked last is
-// forgotten, so a new tab starts without a card); skill learning only tells that it is not
+// forgotten, so a new tab starts without a card; a page rebuilt after a pick is handed the
+// card in its Args, DevelopPageArgs); skill learning only tells that it is not
 // ready. Evolution and transfer open at the player levels of their unlock keys. The frame opens
 // on composition, carries the newbie guides through these pages, and answers whether the
 // evolution guide can run (canGuideEvolution). Opened by name ("CardsDevelopBGLayer") from the
@@ -44,11 +45,11 @@ public:
     // plays).
     void setButtonsEnabled(bool enabled);
     // The page is leaving the frame to make way for a fresh one of its tab: its slot empties
-    // at once, and on the next tick a page of the same layout (which reads the card picked
-    // last) is loaded into it, unless the player has left the tab meanwhile. Loads nothing
+    // at once, and on the next tick a page of the same layout, showing the card (below 1:
+    // none), is loaded into it, unless the player has left the tab meanwhile. Loads nothing
     // here, so a page may ask from its onExit. A page the frame does not hold is logged and
     // left alone.
-    void replacePageLater(tide::TDNode* page);
+    void replacePageLater(tide::TDNode* page, int cardId);
 
     // The page of the tab while the frame holds it, else null (borrowed).
     tide::TDNode* pageOf(Tab tab) const;
@@ -92,7 +93,11 @@ private:
     Retained<tide::extension::TDControlButton> m_closeButton;
 
     TabFrame* m_tabs = nullptr;  // a child; borrowed
-    // The tab whose page is rebuilt at the next tick, or -1.
+    // The tab whose page is rebuilt at the next tick, or -1, and the card it is to show.
     int m_pendingRebuild = -1;
+    int m_pendingCardId = -1;
+    // The card the next page loaded shows: none for a new tab, the one a leaving page named
+    // for its fresh page.
+    int m_cardPicked = -1;
 };
 DEFINE_LAYER_LOADER(CardsDevelopBGLayer);

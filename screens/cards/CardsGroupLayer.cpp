@@ -8,7 +8,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "net/GameServiceRequest.h"
 #include "screens/cards/LotteryCardShowLayer.h"
@@ -229,16 +228,17 @@ void CardsGroupLayer::onDrawButton(tide::TDObject* sender, tide::extension::TDCo
     }
     const int tag = m_lastTag;
     if (tag >= 0 && tag <= kOneCardTagLast) {
-        screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(tag);
+        m_selectedSlot = panelSlotKey(tag);
         requestDraw(kOneCount);
     } else if (tag == kChoiceTag) {
-        screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
-        if (openForResult<LotteryCardsTypeSelectLayer>(this, resultTo(this, &CardsGroupLayer::onDrawAsked),
+        m_selectedSlot = panelSlotKey(kChoiceTag);
+        if (openForResult<LotteryCardsTypeSelectLayer>(this, LotteryCardsTypeSelectLayer::Args{m_selectedSlot},
+                                                       resultTo(this, &CardsGroupLayer::onDrawAsked),
                                                        OpenOptions().at(kChoiceZ, kChoiceNodeTag)) != nullptr) {
             continueGuideIfUnfinished(GuideKind::kNewMain);
         }
     } else if (tag == kTenCardTag) {
-        screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(kChoiceTag);
+        m_selectedSlot = panelSlotKey(kChoiceTag);
         requestDraw(kCardsGroupTenCount);
     }
 }
@@ -259,14 +259,14 @@ void CardsGroupLayer::drawOne()
 
 void CardsGroupLayer::drawTen()
 {
-    if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
+    if (m_selectedSlot == summon_slots::kCountedSlot) {
         requestDraw(kCardsGroupTenCount);
     }
 }
 
 void CardsGroupLayer::requestDraw(int count)
 {
-    const std::string slot = screenGlobals().mainCity.selectedSummonSlotKey;
+    const std::string slot = m_selectedSlot;
     if (count == kOneCount) {
         if (!checkCardSpace(kOneCount)) {
             return;
@@ -391,7 +391,7 @@ tide::TDNode* CardsGroupLayer::openDrawAnimation(int count, int nodeTag)
     }
     const bool one = count == kOneCount;
     auto* layer = loadScreen<LotteryCardsAnimationLayer>(
-        this, ScreenArgs(),
+        this, argsToJson(LotteryCardsAnimationLayer::Args{m_selectedSlot}),
         one ? LotteryCardsAnimationLayer::kOneCardLayout : LotteryCardsAnimationLayer::kTenCardLayout);
     if (layer == nullptr) {
         return nullptr;
@@ -417,8 +417,8 @@ void CardsGroupLayer::onPreview(tide::TDObject* sender)
     }
     startBusy();
     auto* button = dynamic_cast<tide::TDNode*>(sender);
-    screenGlobals().mainCity.selectedSummonSlotKey = panelSlotKey(button != nullptr ? button->getTag() : 0);
-    openScreen<LotteryCardShowLayer>(this, LotteryCardShowLayer::Args{screenGlobals().mainCity.selectedSummonSlotKey});
+    m_selectedSlot = panelSlotKey(button != nullptr ? button->getTag() : 0);
+    openScreen<LotteryCardShowLayer>(this, LotteryCardShowLayer::Args{m_selectedSlot});
 }
 
 void CardsGroupLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -437,7 +437,6 @@ namespace {
 
 tide::TDNode* openSummonFixture(tide::TDNode* parent)
 {
-    screenGlobals().mainCity.selectedSummonSlotKey.clear();
     return openScreen<CardsGroupLayer>(parent);
 }
 

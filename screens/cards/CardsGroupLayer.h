@@ -15,7 +15,7 @@ class GameServiceResponse;
 // draws and cool-down, over the card bag's fill, the cash and medals. A draw goes to the server
 // ("rcard.draw": slot, free 1/0, count) and its reply lays the draw animation over the screen;
 // panel 2 first offers one card or ten, and each panel's preview lists what its slot yields.
-// The slot chosen last is ScreenGlobals::MainCity::selectedSummonSlotKey. Modal while open;
+// The screen keeps the slot chosen last and hands it to the companions it opens. Modal while open;
 // a button press makes the screen busy until a 0.05 s reset (or the cash dialog's answer), so a
 // second press cannot start a second draw. Main thread.
 class CardsGroupLayer : public GameLayer<CardsGroupLayer, SecondZOrderBaseLayer> {
@@ -50,6 +50,9 @@ public:
     void requestDraw(int count);
 
     bool isBusy() const { return m_busy; }
+    // The summon slot ("slot_2" ...) chosen last on a panel, which the draws, the one-or-ten
+    // choice, the draw animation and the preview act on; "" before any.
+    const std::string& selectedSlot() const { return m_selectedSlot; }
 
     // The layout's buttons.
     void onDrawButton(tide::TDObject* sender, tide::extension::TDControlEvent event);
@@ -88,5 +91,6 @@ private:
     JsonCore::Object m_panelSlotKeys;  // panel index as text -> slot key
     int m_lastTag = 0;
     bool m_busy = false;
+    std::string m_selectedSlot;
 };
 DEFINE_NAMED_LAYER_LOADER(CardsGroupLayer, "ConjureCardsGroupLayer");

@@ -8,7 +8,6 @@
 #include "engine/layouts/HGVList.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/kit/GameResources.h"
@@ -181,9 +180,9 @@ void ChooseCardLayer::onCardTapped(tide::TDObject* sender)
     }
     const RecordView card(m_cards[static_cast<unsigned>(index)]);
     const int cardId = card["id"].asInt();
-    screenGlobals().mainCity.selectedCardId = cardId;
     const int mode = args().mode;
     if (mode == kSellCard) {
+        m_saleCardId = cardId;
         showConfirm(lookUpText("@magic_2_desc", {std::to_string(card["sale_mana"].asInt())}), this,
                     callfuncO_selector(ChooseCardLayer::onSellConfirmed));
         return;
@@ -232,7 +231,7 @@ void ChooseCardLayer::onSellConfirmed(tide::TDObject* dialog)
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
+    params.pushBack(JsonCore::Value(m_saleCardId));
     params.pushBack(JsonCore::Value("mana"));
     sendRequest("rcard.deal", params, &ChooseCardLayer::onSellReply);
 }

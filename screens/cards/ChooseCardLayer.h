@@ -12,7 +12,7 @@ class SortCardsLayerModule;
 // The card picker: the player's hero cards that fit a mode, as big cards in pages of eight
 // (two rows of four) built one page a frame, re-sortable, over whatever opened it. The opener
 // opens the picker ("ChooseCardLayer") for its result (CardPicked) with the mode in its Args; a
-// tap publishes the card's id in selectedCardId and hands the card to the opener:
+// tap hands the card to the opener:
 //
 // | mode | lists | a tap |
 // |---|---|---|
@@ -72,5 +72,7 @@ private:
     PagedCardGrid* m_grid = nullptr;             // a child
     SortCardsLayerModule* m_sortMenu = nullptr;  // a child
     int m_manaBeforeSale = 0;
+    // The card tapped last in the selling mode, the one its sale's Ok sells.
+    int m_saleCardId = -1;
 };
 DEFINE_LAYER_LOADER(ChooseCardLayer);

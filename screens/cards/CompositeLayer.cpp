@@ -8,7 +8,6 @@
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/kit/Checks.h"
@@ -160,7 +159,7 @@ void CompositeLayer::showEmptyTarget()
 void CompositeLayer::showTarget()
 {
     wrapProgressBar();
-    const int targetId = screenGlobals().mainCity.selectedCardId;
+    const int targetId = args().cardId;
     if (targetId < 1) {
         showEmptyTarget();
         return;
@@ -210,7 +209,7 @@ bool CompositeLayer::targetAtMaxLevel() const
 
 JsonCore::Array CompositeLayer::poolCards() const
 {
-    return CompositionRules::poolOf(playerRecord().cards, screenGlobals().mainCity.selectedCardId);
+    return CompositionRules::poolOf(playerRecord().cards, args().cardId);
 }
 
 int CompositeLayer::poolIndexOf(int cardId) const
@@ -354,7 +353,7 @@ void CompositeLayer::openCardPicker(tide::TDObject* sender)
 
 void CompositeLayer::onEnsureComposite(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (screenGlobals().mainCity.selectedCardId <= 0) {
+    if (args().cardId <= 0) {
         showTip(lookUpText("@pop_cardcombine_2"));
         return;
     }
@@ -385,7 +384,7 @@ void CompositeLayer::sendMergeRequest(tide::TDObject* dialog)
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
+    params.pushBack(JsonCore::Value(args().cardId));
     params.pushBack(JsonCore::Value(m_materialIds));
     sendRequest("rcard.merge_card", params, &CompositeLayer::onMergeReply);
 }
@@ -426,8 +425,7 @@ void CompositeLayer::onMergeEffectDone()
     }
     setControlsEnabled(true);
     std::string key;
-    const JsonCore::Value result =
-        playerEntryOf(kView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
+    const JsonCore::Value result = playerEntryOf(kView, playerRecord().cards, "card", args().cardId, key);
     const CompositionRules::Gains gains = CompositionRules::gainsOf(m_target, result);
     if (gains.levels < 1) {
         leaveForFreshPage();
@@ -458,7 +456,8 @@ void CompositeLayer::onResultClosed(tide::TDObject* sender)
 
 void CompositeLayer::leaveForFreshPage()
 {
-    setReloadOnExit(true);
+    // The fresh page shows the same target.
+    setReloadOnExit(true, args().cardId);
     // The handler that asked may belong to a node of this page.
     retain();
     closeNow();
@@ -484,8 +483,7 @@ namespace {
 // The demo player's first hero as the target.
 TDNode* openCompositeFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.selectedCardId = 1;
-    return openScreen<CompositeLayer>(parent);
+    return openScreen<CompositeLayer>(parent, CompositeLayer::Args{1});
 }
 
 }  // namespace

@@ -17,16 +17,19 @@
 class CardStrip;
 
 // The composition page of the development frame: the target hero picked in the card picker
-// (selectedCardId) as a big card, up to eight material cards taken from the player's spare
-// cards (experience cards first, then free heroes), the preview of the experience gained, the
-// level reached with its progress, the stats there and the copper it costs, and the merge
-// ("rcard.merge_card") with its effect and the pop-up of what was gained. The page never
-// refreshes in place: a new target, a merge that gained no level and the pop-up's closing
-// each replace it by a fresh page (RebuildingPage), which starts without materials. What it
-// decides without a node is in CompositionRules.h and CompositionPreview.h. Main thread.
+// (which the frame hands it in its Args) as a big card, up to eight material cards taken from
+// the player's spare cards (experience cards first, then free heroes), the preview of the
+// experience gained, the level reached with its progress, the stats there and the copper it
+// costs, and the merge ("rcard.merge_card") with its effect and the pop-up of what was gained.
+// The page never refreshes in place: a new target, a merge that gained no level and the
+// pop-up's closing each replace it by a fresh page (RebuildingPage), which starts without
+// materials. What it decides without a node is in CompositionRules.h and
+// CompositionPreview.h. Main thread.
 class CompositeLayer : public GameLayer<CompositeLayer>, public RebuildingPage {
 public:
     static constexpr char kLayout[] = "15_hecheng_hecheng_new";
+    // The target: the card picked last.
+    using Args = DevelopPageArgs;
     static void bindings(Bindings<CompositeLayer>& b);
 
     static constexpr int kSlotCount = CompositionRules::kSlotCount;

@@ -17,7 +17,7 @@ void RebuildingPage::rebuildIfAsked(tide::TDNode* page)
     if (!m_reloadOnExit || page == nullptr) {
         return;
     }
-    if (!handResult(DevelopPageAsk{DevelopPageAsk::What::Rebuild, page})) {
+    if (!handResult(DevelopPageAsk{DevelopPageAsk::What::Rebuild, page, m_freshCardId})) {
         tide::logMessage("development page: asked to rebuild outside the development frame; not rebuilt");
     }
 }
@@ -28,9 +28,9 @@ void RebuildingPage::setFrameButtonsEnabled(tide::TDNode* page, bool enabled)
         DevelopPageAsk{enabled ? DevelopPageAsk::What::EnableButtons : DevelopPageAsk::What::DisableButtons, page});
 }
 
-void RebuildingPage::leaveForFreshPage()
+void RebuildingPage::leaveForFreshPage(int freshCardId)
 {
-    setReloadOnExit(true);
+    setReloadOnExit(true, freshCardId);
     if (auto* page = dynamic_cast<tide::TDNode*>(this)) {
         page->removeFromParentAndCleanup(true);
     }

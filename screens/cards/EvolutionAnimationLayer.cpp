@@ -7,7 +7,6 @@
 #include "engine/render/TDSprite.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/kit/GameResources.h"
@@ -52,8 +51,7 @@ void EvolutionAnimationLayer::onEnterTransitionDidFinish()
     GameLayer<EvolutionAnimationLayer>::onEnterTransitionDidFinish();
     if (args().cardKey.empty()) {
         tide::logMessage("%s: opened without the evolved card's snapshot; only the evolved card is shown", kView);
-        showResultCard(
-            RecordView(playerRecord().cards)[std::to_string(screenGlobals().mainCity.selectedCardId)]["level"].asInt());
+        showResultCard(RecordView(playerRecord().cards)[std::to_string(args().cardId)]["level"].asInt());
     } else {
         fillBigCardViewWithData(m_originalCard, args().cardKey, args().cardSnapshot);
         fillBigCardViewWithData(m_materialCard, args().materialKey, args().materialSnapshot);
@@ -71,7 +69,7 @@ void EvolutionAnimationLayer::showResultCard(int keptLevel)
         tide::logMessage("%s: no big card for the evolved card", kView);
         return;
     }
-    const int cardId = screenGlobals().mainCity.selectedCardId;
+    const int cardId = args().cardId;
     std::string key;
     const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardId, key);
     if (card.isNull()) {
@@ -113,8 +111,8 @@ void EvolutionAnimationLayer::showResultCard(int keptLevel)
 void EvolutionAnimationLayer::onEnsure(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
     continueGuideIfArmed(develop_guides::kEvolution);
-    screenGlobals().mainCity.selectedCardId = -1;
-    // The page takes this display with it; without one it closes alone.
+    // The page takes this display with it, and its fresh page starts without a card; without
+    // one it closes alone.
     if (!handResult(EvolutionEnsured{})) {
         closeNow();
     }

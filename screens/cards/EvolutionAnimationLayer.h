@@ -9,20 +9,23 @@
 struct EvolutionEnsured {};
 
 // The outcome of an evolution over the evolution page that sent it: the card and the material
-// as they were when it was sent (its Args), the evolved card as the record now holds it (with
-// the level it kept), and the "fx" timeline. It takes every touch meant for the page below; its
+// as they were when it was sent (its Args), the evolved card (its id in the Args) as the record
+// now holds it (with the level it kept), and the "fx" timeline. It takes every touch meant for the page below; its
 // confirm hands EvolutionEnsured back to the page, which closes it with itself and comes back
 // fresh with no card chosen. Opened without a card, it shows the evolved card alone. Main thread.
 class EvolutionAnimationLayer : public GameLayer<EvolutionAnimationLayer>, public HandsResult<EvolutionEnsured> {
 public:
     static constexpr char kLayout[] = "15_hecheng_jinghua_fx";
     struct Args {
+        // The card evolved, as the record holds it now.
+        int cardId = -1;
         std::string cardKey;
         JsonCore::Value cardSnapshot;
         std::string materialKey;
         JsonCore::Value materialSnapshot;
         static void fields(ArgFields<Args>& f)
         {
+            f.field("card_id", &Args::cardId);
             f.field("card_key", &Args::cardKey);
             f.field("card", &Args::cardSnapshot);
             f.field("material_key", &Args::materialKey);

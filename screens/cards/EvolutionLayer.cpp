@@ -7,7 +7,6 @@
 #include "engine/base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/EvolutionAnimationLayer.h"
@@ -169,7 +168,7 @@ JsonCore::Array EvolutionLayer::eligibleMaterials(const CardRow& row) const
     if (row.can_evo != 1) {
         return materials;
     }
-    const int cardId = screenGlobals().mainCity.selectedCardId;
+    const int cardId = args().cardId;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         const RecordView card(it->second);
@@ -183,7 +182,7 @@ JsonCore::Array EvolutionLayer::eligibleMaterials(const CardRow& row) const
 
 void EvolutionLayer::refresh()
 {
-    const int cardId = screenGlobals().mainCity.selectedCardId;
+    const int cardId = args().cardId;
     if (cardId < 1) {
         showNoCard();
         return;
@@ -333,7 +332,7 @@ void EvolutionLayer::onChooseEvolutionCard(tide::TDObject* sender)
 bool EvolutionLayer::checkChosen(bool guideStep)
 {
     const char* refusal = nullptr;
-    if (screenGlobals().mainCity.selectedCardId < 1) {
+    if (args().cardId < 1) {
         refusal = "@pop_evolution_2";
     } else if (materialCards().getSize() == 0 || !m_materialChosen) {
         refusal = "@pop_evolution_3";
@@ -382,7 +381,7 @@ void EvolutionLayer::onPerfectEvolution(tide::TDObject* sender, tide::extension:
 void EvolutionLayer::sendEvolve(const char* kind, void (EvolutionLayer::*handler)(GameServiceResponse*))
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
+    params.pushBack(JsonCore::Value(args().cardId));
     params.pushBack(JsonCore::Value(m_materialCardId));
     params.pushBack(JsonCore::Value(std::string(kind)));
     sendRequest("rcard.evolve", params, handler);
@@ -392,7 +391,7 @@ void EvolutionLayer::sendEvolve(const char* kind, void (EvolutionLayer::*handler
 void EvolutionLayer::takeSnapshots()
 {
     std::string key;
-    m_cardSnapshot = playerEntryOf(kView, playerRecord().cards, "card", screenGlobals().mainCity.selectedCardId, key);
+    m_cardSnapshot = playerEntryOf(kView, playerRecord().cards, "card", args().cardId, key);
     m_materialSnapshot = playerEntryOf(kView, playerRecord().cards, "card", m_materialCardId, key);
 }
 
@@ -418,12 +417,14 @@ void EvolutionLayer::onReply(GameServiceResponse* response)
 
 void EvolutionLayer::onResultEnsured(const EvolutionEnsured& /*ensured*/)
 {
-    leaveForFreshPage();
+    // The evolved card is chosen no more: the fresh page starts without one.
+    leaveForFreshPage(-1);
 }
 
 bool EvolutionLayer::showResult()
 {
-    const EvolutionAnimationLayer::Args shown{m_cardKey, m_cardSnapshot, m_materialCardKey, m_materialSnapshot};
+    const EvolutionAnimationLayer::Args shown{args().cardId, m_cardKey, m_cardSnapshot, m_materialCardKey,
+                                              m_materialSnapshot};
     EvolutionAnimationLayer* result = openForResult<EvolutionAnimationLayer>(
         this, shown, resultTo(this, &EvolutionLayer::onResultEnsured), OpenOptions().at(0));
     if (result == nullptr) {
@@ -438,8 +439,7 @@ namespace {
 // The demo player's first hero, its first material chosen.
 TDNode* openEvolutionFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.selectedCardId = 1;
-    EvolutionLayer* page = openScreen<EvolutionLayer>(parent);
+    EvolutionLayer* page = openScreen<EvolutionLayer>(parent, EvolutionLayer::Args{1});
     if (page != nullptr) {
         page->chooseMaterial(0);
     }

@@ -15,10 +15,10 @@
 class CardStrip;
 struct EvolutionEnsured;
 
-// The evolution page of the development frame: the hero picked in the card picker (mode 1,
-// selectedCardId) beside the material its row names and the card it becomes, the skills and
-// affections it loses and gains, a strip of the player's free copies of the material and the
-// two prices. A normal evolution costs copper (less for a material of a higher level), a
+// The evolution page of the development frame: the hero picked in the card picker (mode 1;
+// the frame hands it in the page's Args) beside the material its row names and the card it
+// becomes, the skills and affections it loses and gains, a strip of the player's free copies of
+// the material and the two prices. A normal evolution costs copper (less for a material of a higher level), a
 // perfect one cash behind the VIP level of the hero's quality; the server evolves
 // ("rcard.evolve") and the result display ("EvolutionAnimationLayer") shows the outcome over
 // the page. The page never refreshes in place: a new card and the result's confirm each bring
@@ -26,6 +26,8 @@ struct EvolutionEnsured;
 class EvolutionLayer : public GameLayer<EvolutionLayer>, public RebuildingPage {
 public:
     static constexpr char kLayout[] = "15_hecheng_jinhua_new";
+    // The card to evolve: the card picked last.
+    using Args = DevelopPageArgs;
     static void bindings(Bindings<EvolutionLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -8,7 +8,6 @@
 #include "data/SummonTables.h"
 #include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/LotteryCardInfoLayer.h"
 #include "shell/kit/GameResources.h"

@@ -19,7 +19,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/LotteryCardInfoLayer.h"
 #include "screens/cards/SummonSlots.h"
@@ -286,18 +285,19 @@ void LotteryCardsAnimationLayer::fillSingleCard(tide::TDNode* panel)
     showDrawCounter(panel);
 }
 
-int LotteryCardsAnimationLayer::freeDrawsLeft()
+int LotteryCardsAnimationLayer::freeDrawsLeft() const
 {
-    const summon_slots::FreeState state = summon_slots::freeStateOf(screenGlobals().mainCity.selectedSummonSlotKey);
+    const std::string& slot = args().slotKey;
+    const summon_slots::FreeState state = summon_slots::freeStateOf(slot);
     if (!state.present || state.used >= state.free || state.secondsLeft > 0) {
         return 0;
     }
-    return screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kItemSlot ? 1 : state.free - state.used;
+    return slot == summon_slots::kItemSlot ? 1 : state.free - state.used;
 }
 
 void LotteryCardsAnimationLayer::showDrawCounter(tide::TDNode* panel)
 {
-    if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
+    if (args().slotKey == summon_slots::kCountedSlot) {
         summon_slots::showDrawCounter(nodeAtPath(panel, {17, 0}), nodeAtPath(panel, {17, 1}),
                                       summon_slots::freeStateOf(summon_slots::kCountedSlot).times);
     }
@@ -305,12 +305,12 @@ void LotteryCardsAnimationLayer::showDrawCounter(tide::TDNode* panel)
 
 void LotteryCardsAnimationLayer::showNextDrawCost()
 {
-    const SummonRow* row = SummonTable.find(screenGlobals().mainCity.selectedSummonSlotKey);
+    const SummonRow* row = SummonTable.find(args().slotKey);
     if (row == nullptr) {
         return;
     }
     const RecordView cost = RecordView(row->choose_cost).at(0);
-    const bool itemSlot = screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kItemSlot;
+    const bool itemSlot = args().slotKey == summon_slots::kItemSlot;
     const std::string iconKey = itemSlot ? cost["key"].asText() : cost["type"].asText();
     auto show = [&](tide::TDNode* target, int num) {
         setNodeText(nodeAtPath(target, {2}), "x" + std::to_string(num));
@@ -413,8 +413,8 @@ namespace {
 
 tide::TDNode* openDrawAnimationFixture(tide::TDNode* parent)
 {
-    screenGlobals().mainCity.selectedSummonSlotKey = summon_slots::kCountedSlot;
-    LotteryCardsAnimationLayer* layer = loadScreen<LotteryCardsAnimationLayer>(parent);
+    LotteryCardsAnimationLayer* layer = loadScreen<LotteryCardsAnimationLayer>(
+        parent, argsToJson(LotteryCardsAnimationLayer::Args{summon_slots::kCountedSlot}));
     if (layer == nullptr) {
         return nullptr;
     }

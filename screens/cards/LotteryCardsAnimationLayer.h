@@ -14,12 +14,18 @@
 // one-card layout) or the ten drawn cards (the ten-card layout), read from the record's new
 // cards. A tap skips the one-card effect to its result; once the show is over a tap outside the
 // buttons closes the layer. From the result the player opens a card's information, shares a
-// picture of it, or draws again through the summon screen. During the main guide's scripted
-// draw the guide's card is shown instead. Main thread.
+// picture of it, or draws again through the summon screen. The summon screen hands it the slot
+// drawn in its Args. During the main guide's scripted draw the guide's card is shown instead.
+// Main thread.
 class LotteryCardsAnimationLayer : public GameLayer<LotteryCardsAnimationLayer>,
                                    public HandsResult<summon_slots::DrawAsked> {
 public:
     static constexpr char kLayout[] = "06_chouka_danzhang_fx";
+    struct Args {
+        // The summon slot drawn: its price and free draws show beside the draw-again buttons.
+        std::string slotKey;
+        static void fields(ArgFields<Args>& f) { f.field("slotKey", &Args::slotKey); }
+    };
     static constexpr char kOneCardLayout[] = "06_chouka_danzhang_fx";
     static constexpr char kTenCardLayout[] = "06_chouka_shizhang";
     // The summoning effect's files under "res/anim/".
@@ -42,7 +48,7 @@ public:
     void onSequenceCompleted();
     void skipToResult();
     // Free draws ready on the chosen slot ("slot_2" counts one).
-    static int freeDrawsLeft();
+    int freeDrawsLeft() const;
 
     bool isFinished() const { return m_finished; }
     bool isResultShown() const { return m_resultShown; }

@@ -1,7 +1,6 @@
 #include "screens/cards/LotteryCardsTypeSelectLayer.h"
 
 #include "data/SummonTables.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/SummonSlots.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -40,7 +39,7 @@ void LotteryCardsTypeSelectLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::ext
 
 void LotteryCardsTypeSelectLayer::fillCosts()
 {
-    const SummonRow* row = SummonTable.find(screenGlobals().mainCity.selectedSummonSlotKey);
+    const SummonRow* row = SummonTable.find(args().slotKey);
     if (row == nullptr) {
         return;
     }
@@ -52,9 +51,9 @@ void LotteryCardsTypeSelectLayer::fillCosts()
     summon_slots::showCostIcon(m_tenCardCostIcon, cost["type"].asText(), false);
 }
 
-int LotteryCardsTypeSelectLayer::freeDrawsLeft()
+int LotteryCardsTypeSelectLayer::freeDrawsLeft() const
 {
-    const summon_slots::FreeState state = summon_slots::freeStateOf(screenGlobals().mainCity.selectedSummonSlotKey);
+    const summon_slots::FreeState state = summon_slots::freeStateOf(args().slotKey);
     if (!state.present) {
         return 0;
     }
@@ -63,7 +62,7 @@ int LotteryCardsTypeSelectLayer::freeDrawsLeft()
 
 void LotteryCardsTypeSelectLayer::refreshState()
 {
-    if (screenGlobals().mainCity.selectedSummonSlotKey == summon_slots::kCountedSlot) {
+    if (args().slotKey == summon_slots::kCountedSlot) {
         summon_slots::showDrawCounter(m_markedDrawBadge, m_drawCounter,
                                       summon_slots::freeStateOf(summon_slots::kCountedSlot).times);
     }
@@ -93,8 +92,8 @@ namespace {
 
 tide::TDNode* openTypeSelectFixture(tide::TDNode* parent)
 {
-    screenGlobals().mainCity.selectedSummonSlotKey = summon_slots::kCountedSlot;
-    return openScreen<LotteryCardsTypeSelectLayer>(parent);
+    return openScreen<LotteryCardsTypeSelectLayer>(parent,
+                                                   LotteryCardsTypeSelectLayer::Args{summon_slots::kCountedSlot});
 }
 
 }  // namespace

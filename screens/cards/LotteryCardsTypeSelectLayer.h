@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "screens/cards/SummonSlots.h"
@@ -9,12 +11,17 @@
 
 // The choice between one card and ten of "slot_4" over the summon screen: the price of each,
 // the one-card price replaced by a free mark while a free draw is ready, and the slot's draw
-// counter. Its buttons hand the draw asked for back to the summon screen that opened it and close
-// it. Main thread.
+// counter. The summon screen hands it the slot in its Args. Its buttons hand the draw asked for
+// back to the summon screen that opened it and close it. Main thread.
 class LotteryCardsTypeSelectLayer : public GameLayer<LotteryCardsTypeSelectLayer, SecondZOrderBaseLayer>,
                                     public HandsResult<summon_slots::DrawAsked> {
 public:
     static constexpr char kLayout[] = "06_xinzhaohuan_leixingxuanze";
+    struct Args {
+        // The summon slot chosen on the summon screen.
+        std::string slotKey;
+        static void fields(ArgFields<Args>& f) { f.field("slotKey", &Args::slotKey); }
+    };
     static void bindings(Bindings<LotteryCardsTypeSelectLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
@@ -23,7 +30,7 @@ public:
     // every draw reply.
     void refreshState();
     // Free draws ready on the chosen slot.
-    static int freeDrawsLeft();
+    int freeDrawsLeft() const;
 
     void onClose(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void onOneCard(tide::TDObject* sender, tide::extension::TDControlEvent event);

@@ -7,7 +7,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/ManaAwardLayer.h"

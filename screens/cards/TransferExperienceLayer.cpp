@@ -9,7 +9,6 @@
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameSound.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/kit/Checks.h"
@@ -82,6 +81,7 @@ void TransferExperienceLayer::bindings(Bindings<TransferExperienceLayer>& b)
 
 void TransferExperienceLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
+    m_targetId = args().cardId;
     m_materials = CardStrip::attachTo(this, CardStripLook{{160, 0}, {800, 120}, 5.0f});
     if (m_materials != nullptr) {
         m_materials->setOnCardTapped([this](int index) { chooseMaterial(index); });
@@ -101,7 +101,7 @@ const JsonCore::Array& TransferExperienceLayer::materialCards() const
 JsonCore::Array TransferExperienceLayer::eligibleMaterials() const
 {
     JsonCore::Array materials;
-    const int targetId = screenGlobals().mainCity.selectedCardId;
+    const int targetId = m_targetId;
     const JsonCore::Object& cards = playerRecord().cards;
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         const RecordView card(it->second);
@@ -118,7 +118,7 @@ JsonCore::Array TransferExperienceLayer::eligibleMaterials() const
 
 void TransferExperienceLayer::refresh()
 {
-    const int targetId = screenGlobals().mainCity.selectedCardId;
+    const int targetId = m_targetId;
     std::string key;
     m_targetCard =
         targetId >= 1 ? playerEntryOf(kView, playerRecord().cards, "card", targetId, key) : JsonCore::Value();
@@ -233,7 +233,7 @@ void TransferExperienceLayer::showLevelPreview(const RecordView& material)
 
 void TransferExperienceLayer::onEnsureTransferExp(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    if (screenGlobals().mainCity.selectedCardId < 1) {
+    if (m_targetId < 1) {
         showTip(lookUpText("@chuangong_1"));
         return;
     }
@@ -267,7 +267,7 @@ void TransferExperienceLayer::sendEntrust(tide::TDObject* dialog)
 {
     JsonCore::Array params;
     params.pushBack(JsonCore::Value(m_materialCardId));
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.selectedCardId));
+    params.pushBack(JsonCore::Value(m_targetId));
     sendRequest("rcard.entrust", params, &TransferExperienceLayer::onEntrustResponse);
 }
 
@@ -316,8 +316,9 @@ void TransferExperienceLayer::onEffectFinished()
     refresh();
 }
 
-void TransferExperienceLayer::onTargetPicked(const CardPicked& /*picked*/)
+void TransferExperienceLayer::onTargetPicked(const CardPicked& picked)
 {
+    m_targetId = picked.cardId;
     m_materialCardId = -1;
     refresh();
 }
@@ -349,8 +350,7 @@ namespace {
 // The demo player's first hero as the target, its first material chosen.
 TDNode* openTransferFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.selectedCardId = 1;
-    TransferExperienceLayer* page = openScreen<TransferExperienceLayer>(parent);
+    TransferExperienceLayer* page = openScreen<TransferExperienceLayer>(parent, TransferExperienceLayer::Args{1});
     if (page != nullptr) {
         page->chooseMaterial(0);
     }

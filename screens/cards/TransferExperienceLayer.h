@@ -13,14 +13,16 @@
 class CardStrip;
 
 // The experience-transfer page of the development frame: the target picked in the card picker
-// (mode 2, selectedCardId) and a strip of the player's other heroes that have experience to
-// pass on. A tapped material previews the experience passed, the level and hit points the
+// (mode 2; it starts with the card its Args name) and a strip of the player's other heroes that
+// have experience to pass on. A tapped material previews the experience passed, the level and hit points the
 // target reaches and the cash price (by the material's level); the server transfers
 // ("rcard.entrust"), a short effect plays with the page's buttons off, and the page refreshes
 // in place for the same target. Main thread.
 class TransferExperienceLayer : public GameLayer<TransferExperienceLayer> {
 public:
     static constexpr char kLayout[] = "15_hecheng_chuangong";
+    // The first target: the card picked last.
+    using Args = DevelopPageArgs;
     static void bindings(Bindings<TransferExperienceLayer>& b);
 
     // The effect's node on the page, while it plays.
@@ -31,7 +33,7 @@ public:
     void cleanup() override;
 
     // The picker (mode 2) chose the target: the material chosen before is dropped and the page
-    // shows the target the picker published.
+    // shows the target picked.
     void onTargetPicked(const CardPicked& picked);
     void refresh();
 
@@ -71,6 +73,8 @@ private:
     Retained<tide::extension::TDControlButton> m_ensureButton;
     Retained<tide::extension::TDControlButton> m_sortButton;
 
+    // The target's id, below 1 for none.
+    int m_targetId = -1;
     bool m_hasTarget = false;
     JsonCore::Value m_targetCard;
     CardRow m_targetRow;

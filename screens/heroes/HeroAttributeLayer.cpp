@@ -8,10 +8,9 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDProgressTimer.h"
-#include "screens/heroes/HeroScreens.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/heroes/HeroScreens.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -90,7 +89,8 @@ void HeroAttributeLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoade
     if (m_skillDescLabel != nullptr) {
         m_descPosition = m_skillDescLabel->getPosition();
     }
-    showCard(screenGlobals().mainCity.currentHeroCardId);
+    setHeroCardId(args().cardId);
+    showCard(heroCardId());
 }
 
 bool HeroAttributeLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event)

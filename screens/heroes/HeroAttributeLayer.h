@@ -6,6 +6,7 @@
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
+#include "screens/heroes/HeroPage.h"
 #include "shell/kit/GameLayer.h"
 
 namespace tide {
@@ -13,14 +14,16 @@ class TDProgressTimer;
 }
 
 // The hero frame's attribute page ("08_yingxiong_new_xinxi"): for the current hero card
-// (screenGlobals().mainCity.currentHeroCardId) its name, aptitude and levels, troop, hit
+// (HeroCardPage, handed in its Args) its name, aptitude and levels, troop, hit
 // points, attack, defence and speed, the experience bar, the troop kinds it may lead (its own
 // marked) and up to five skills: the card's fixed skills in their own slots, learned ones in
 // the free slots after them, with the description of the chosen slot's skill. Sends nothing.
 // Main thread.
-class HeroAttributeLayer : public GameLayer<HeroAttributeLayer> {
+class HeroAttributeLayer : public GameLayer<HeroAttributeLayer>, public HeroCardPage {
 public:
     static constexpr char kLayout[] = "08_yingxiong_new_xinxi";
+    // The hero shown first.
+    using Args = HeroPageArgs;
     static void bindings(Bindings<HeroAttributeLayer>& b);
 
     static constexpr int kSkillSlots = 5;

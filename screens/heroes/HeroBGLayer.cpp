@@ -11,7 +11,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/heroes/HeroAttributeLayer.h"
 #include "screens/heroes/HeroBiographyLayer.h"
@@ -40,11 +39,6 @@ constexpr int kHeroBGSortMenuZOrder = 100;
 int tabId(HeroTab tab)
 {
     return static_cast<int>(tab);
-}
-
-int& currentHeroCardId()
-{
-    return screenGlobals().mainCity.currentHeroCardId;
 }
 
 RecordView heroCardView(int cardId)
@@ -168,9 +162,8 @@ void HeroBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
     m_strip->setOnCardTapped([this](int index) { onCardTapped(index); });
     m_strip->setCards(collectCards());
 
-    // Without heroes no card is current: a card left current from before may be no hero now.
+    // Without heroes no card is current.
     const int first = m_strip->cardIdAt(0);
-    currentHeroCardId() = first;
     m_currentCardId = first;
     showCard(first);
     if (!m_strip->getCards().isEmpty()) {
@@ -208,13 +201,14 @@ void HeroBGLayer::addTabs()
     m_tabs = TabFrame::attach(this);
     m_tabs->setTimelines("in");
     m_tabs->addTab(
-        tabId(HeroTab::Attribute), [this] { return placed(loadScreen<HeroAttributeLayer>(this)); }, m_selectHeroSprite);
+        tabId(HeroTab::Attribute), [this] { return placed(loadScreen<HeroAttributeLayer>(this, pageArgs())); },
+        m_selectHeroSprite);
     m_tabs->addTab(
         tabId(HeroTab::Equipment), [this] { return loadEquipmentPage(); }, m_selectEquipSprite);
     m_tabs->addTab(
         tabId(HeroTab::Troop),
         [this] {
-            TDNode* page = placed(loadNamed("HeroTroopLayer", this));
+            TDNode* page = placed(loadNamed("HeroTroopLayer", this, pageArgs()));
             if (auto* troop = dynamic_cast<HeroTroopPage*>(page)) {
                 troop->setAnimationManager(layoutTimelines(page));
             }
@@ -222,9 +216,10 @@ void HeroBGLayer::addTabs()
         },
         m_selectTroopSprite);
     m_tabs->addTab(
-        tabId(HeroTab::Love), [this] { return placed(loadScreen<HeroLoveLayer>(this)); }, m_selectLoveSprite);
+        tabId(HeroTab::Love), [this] { return placed(loadScreen<HeroLoveLayer>(this, pageArgs())); },
+        m_selectLoveSprite);
     m_tabs->addTab(
-        tabId(HeroTab::Biography), [this] { return placed(loadScreen<HeroBiographyLayer>(this)); },
+        tabId(HeroTab::Biography), [this] { return placed(loadScreen<HeroBiographyLayer>(this, pageArgs())); },
         m_selectBiographySprite);
     // The affections are read afresh each time their page shows.
     m_tabs->setOnShown([](int id, TDNode* page) {
@@ -238,7 +233,7 @@ void HeroBGLayer::addTabs()
 
 TDNode* HeroBGLayer::loadEquipmentPage()
 {
-    TDNode* page = loadNamed("HeroEquipmentLayer", this);
+    TDNode* page = loadNamed("HeroEquipmentLayer", this, pageArgs());
     auto* equipment = dynamic_cast<HeroEquipmentPage*>(page);
     if (equipment != nullptr) {
         HeroEquipmentFrameNodes nodes{m_equipmentBoxes, m_equipDescNode, m_equipmentsMenu, {}};
@@ -294,8 +289,8 @@ void HeroBGLayer::selectCard(int cardId)
         return;
     }
     m_strip->markCardId(cardId);
-    currentHeroCardId() = cardId;
     m_currentCardId = cardId;
+    handHeroToPages();
     showCard(cardId);
 }
 
@@ -370,11 +365,25 @@ TDNode* HeroBGLayer::pageOf(HeroTab tab)
     return m_tabs != nullptr ? m_tabs->page(tabId(tab)) : nullptr;
 }
 
+ScreenArgs HeroBGLayer::pageArgs() const
+{
+    return argsToJson(HeroPageArgs{m_currentCardId});
+}
+
+void HeroBGLayer::handHeroToPages()
+{
+    for (HeroTab tab : {HeroTab::Attribute, HeroTab::Equipment, HeroTab::Troop, HeroTab::Love, HeroTab::Biography}) {
+        if (HeroCardPage* page = pageAs<HeroCardPage>(tab)) {
+            page->setHeroCardId(m_currentCardId);
+        }
+    }
+}
+
 void HeroBGLayer::onCardsValueChange(tide::TDObject* object)
 {
-    showCard(currentHeroCardId());
+    showCard(m_currentCardId);
     if (HeroAttributeLayer* attributes = pageAs<HeroAttributeLayer>(HeroTab::Attribute)) {
-        attributes->showCard(currentHeroCardId());
+        attributes->showCard(m_currentCardId);
     }
 }
 
@@ -382,12 +391,12 @@ void HeroBGLayer::onCardTapped(int index)
 {
     m_strip->markCell(index);
     const int cardId = m_strip->cardIdAt(index);
-    currentHeroCardId() = cardId;
     showCard(cardId);
     if (cardId == m_currentCardId) {
         return;
     }
     m_currentCardId = cardId;
+    handHeroToPages();
     refreshPagesForNewCard();
 }
 
@@ -529,7 +538,7 @@ void HeroBGLayer::onEquippedItemTip(tide::TDObject* sender)
 
 void HeroBGLayer::showEquippedItemDetail(int slot, TDNode* anchor)
 {
-    const int itemId = hero_frame::equippedItemOf(heroCardView(currentHeroCardId()), slot);
+    const int itemId = hero_frame::equippedItemOf(heroCardView(m_currentCardId), slot);
     if (itemId < 1) {
         return;
     }

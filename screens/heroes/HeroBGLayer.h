@@ -20,10 +20,11 @@ class TabFrame;
 // The hero frame ("08_yingxiong"): every hero card of the player in a sortable strip (those
 // of the line-up first), the chosen hero as a big card with its five equipment slots, and its
 // pages behind the tab buttons, each loaded the first time its tab is chosen. The frame owns
-// which hero is current and publishes it as screenGlobals().mainCity.currentHeroCardId for the
-// pages; it opens on the page its opener names (2 the troops, else the attributes). The
-// equipment and troop pages are other screens, opened by name and called through HeroPage.h.
-// What it decides without a node is in HeroFrameRules.h. Modal: it claims every touch that reaches it. Main thread.
+// which hero is current: it hands it to each page in its Args as it loads it, and to every page
+// it holds when the hero changes (HeroCardPage); it opens on the page its opener names (2 the
+// troops, else the attributes). The equipment and troop pages are other screens, opened by name
+// and called through HeroPage.h. What it decides without a node is in HeroFrameRules.h. Modal:
+// it claims every touch that reaches it. Main thread.
 class HeroBGLayer : public GameLayer<HeroBGLayer> {
 public:
     static constexpr char kLayout[] = "08_yingxiong";
@@ -50,8 +51,9 @@ public:
     // Claims every touch: nothing below the frame reacts.
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
-    // Makes the card current and marks its cells, without telling the pages (the line-up does
-    // this before it shows the frame). Nothing for an id below 1.
+    // Makes the card current and marks its cells; the pages loaded keep the card for their next
+    // redraw, and are not redrawn (the line-up does this before it shows the frame, which has
+    // loaded none yet). Nothing for an id below 1.
     void selectCard(int cardId);
     // The big card and the five slots of the card; empty for an id the player lacks.
     void showCard(int cardId);
@@ -98,6 +100,10 @@ private:
     void setEquipSlotsEnabled(bool enabled);
     void showSlots(const JsonCore::Value& card);
     void refreshPagesForNewCard();
+    // What a page is handed as it loads: the current hero.
+    ScreenArgs pageArgs() const;
+    // Every page loaded takes the current hero as its own.
+    void handHeroToPages();
     // An equipment drag under way on the equipment page: the tabs and close wait.
     bool isEquipmentDragging();
 
@@ -108,7 +114,7 @@ private:
         return dynamic_cast<Page*>(pageOf(tab));
     }
 
-    // A private copy of currentHeroCardId: whether a tapped card is another one.
+    // The hero shown; the pages keep a copy each. Also tells whether a tapped card is another one.
     int m_currentCardId = 0;
     // The slots' accept handler is installed once, with the equipment page's first load.
     bool m_slotHandlersInstalled = false;

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "data/CardTables.h"
-#include "screens/heroes/HeroScreens.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/heroes/HeroScreens.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -20,13 +19,13 @@ namespace {
 
 void HeroBiographyLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
+    setHeroCardId(args().cardId);
     refresh();
 }
 
 void HeroBiographyLayer::refresh()
 {
-    const RecordView card =
-        RecordView(playerRecord().cards)[std::to_string(screenGlobals().mainCity.currentHeroCardId)];
+    const RecordView card = RecordView(playerRecord().cards)[std::to_string(heroCardId())];
     if (card.isNull()) {
         return;
     }

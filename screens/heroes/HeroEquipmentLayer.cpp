@@ -15,7 +15,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "rules/EquipmentOrder.h"
 #include "screens/heroes/HeroEquipmentRules.h"
@@ -87,6 +86,7 @@ void HeroEquipmentLayer::registerLoaders(tide::extension::TDNodeLoaderLibrary* l
 
 void HeroEquipmentLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
+    setHeroCardId(args().cardId);
     m_listView = HGVList::create();
     m_listView->setContentSize(tide::TDSize(550, 340));
     m_listView->setPosition(tide::TDPoint(40, 50));
@@ -249,7 +249,7 @@ TDNode* HeroEquipmentLayer::cellAt(int position) const
 
 void HeroEquipmentLayer::refreshCardValues()
 {
-    const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
+    const JsonCore::Value* card = equipmentCard(heroCardId());
     auto* description = static_cast<TDNode*>(m_frameDescription.get());
     if (card == nullptr || description == nullptr) {
         return;
@@ -296,10 +296,10 @@ bool HeroEquipmentLayer::equipSlotMap(int position, JsonCore::Value& slots)
         tide::logMessage("%s: no item at list position %d; nothing sent", HeroEquipmentLayer::kView, position);
         return false;
     }
-    const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
+    const JsonCore::Value* card = equipmentCard(heroCardId());
     if (card == nullptr) {
         tide::logMessage("%s: the player has no card %d to equip; nothing sent", HeroEquipmentLayer::kView,
-                         screenGlobals().mainCity.currentHeroCardId);
+                         heroCardId());
         return false;
     }
     const int slot = RecordView(ItemTable)[entry["key"].asText()]["type"].asInt();
@@ -318,7 +318,7 @@ void HeroEquipmentLayer::sendSlots(const JsonCore::Value& slots,
                                    void (HeroEquipmentLayer::*handler)(GameServiceResponse*))
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.currentHeroCardId));
+    params.pushBack(JsonCore::Value(heroCardId()));
     params.pushBack(slots);
     sendRequest("rcard.set_equip", params, handler);
 }
@@ -367,10 +367,9 @@ bool HeroEquipmentLayer::onDropOnList(HGDroppable* source, TDNode* node, HGDropp
             slot = static_cast<int>(candidate) + 1;
         }
     }
-    const JsonCore::Value* card = equipmentCard(screenGlobals().mainCity.currentHeroCardId);
+    const JsonCore::Value* card = equipmentCard(heroCardId());
     if (slot == 0 || card == nullptr) {
-        tide::logMessage("%s: nothing to take off (slot %d, card %d)", HeroEquipmentLayer::kView, slot,
-                         screenGlobals().mainCity.currentHeroCardId);
+        tide::logMessage("%s: nothing to take off (slot %d, card %d)", HeroEquipmentLayer::kView, slot, heroCardId());
         return false;
     }
     const HeroEquipmentRules::SlotChange change = HeroEquipmentRules::takeOff(*card, slot);
@@ -484,8 +483,7 @@ namespace {
 // The page alone for the first hero of the demo, at the origin as the frame keeps it.
 TDNode* openEquipmentFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.currentHeroCardId = 1;
-    return openScreen<HeroEquipmentLayer>(parent);
+    return openScreen<HeroEquipmentLayer>(parent, HeroEquipmentLayer::Args{1});
 }
 
 }  // namespace

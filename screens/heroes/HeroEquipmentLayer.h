@@ -16,13 +16,15 @@ class HGVList;
 // item is worn by dragging its icon onto any of the frame's five slots (it goes into the slot
 // of its own type) or with the wear button of its detail box, and taken off by dragging it
 // from a slot back onto the list. Every change is one "rcard.set_equip" with the card's whole
-// slot map; nothing moves until the reply, which updates only the two cells concerned. Reads
-// the current hero from screenGlobals().mainCity.currentHeroCardId; sends nothing for a card
-// the player lacks. It works on the frame's slots, marks and description handed to it when the
+// slot map; nothing moves until the reply, which updates only the two cells concerned. Works on
+// the frame's hero (HeroCardPage, handed in its Args); sends nothing for a card the player
+// lacks. It works on the frame's slots, marks and description handed to it when the
 // frame opens it (HeroEquipmentFrameNodes); the rules are HeroEquipmentRules. Main thread.
 class HeroEquipmentLayer : public GameLayer<HeroEquipmentLayer>, public HeroEquipmentPage {
 public:
     static constexpr char kLayout[] = "08_yingxiong_zhuangbei";
+    // The hero shown first.
+    using Args = HeroPageArgs;
     static constexpr char kCellLayout[] = "99_item_small";
     // Where the detail box stands among the page's children.
     static constexpr int kDetailTag = 1001;

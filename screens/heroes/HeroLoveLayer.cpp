@@ -6,9 +6,8 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/heroes/HeroScreens.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/heroes/HeroScreens.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -38,6 +37,7 @@ void HeroLoveLayer::bindings(Bindings<HeroLoveLayer>& b)
 
 void HeroLoveLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
+    setHeroCardId(args().cardId);
     m_list = HGVList::create();
     m_list->setContentSize(tide::TDSize(550, 360));
     m_list->setPosition(tide::TDPoint(10, 10));
@@ -62,7 +62,7 @@ void HeroLoveLayer::refresh()
         return;
     }
     m_list->removeAllItems();
-    const int cardId = screenGlobals().mainCity.currentHeroCardId;
+    const int cardId = heroCardId();
     const auto found = playerRecord().cards.find(std::to_string(cardId));
     if (found == playerRecord().cards.getEnd()) {
         if (cardId != 0) {

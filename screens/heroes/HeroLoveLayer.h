@@ -3,6 +3,7 @@
 #include <string>
 
 #include "json/JsonValue.h"
+#include "screens/heroes/HeroPage.h"
 #include "shell/kit/GameLayer.h"
 
 class HGVList;
@@ -12,9 +13,11 @@ class HGVList;
 // in order, each with its name, description and unlock level; grey while the hero's level is
 // below that level, the description yellow once the player has unlocked it. Sends nothing.
 // Main thread.
-class HeroLoveLayer : public GameLayer<HeroLoveLayer> {
+class HeroLoveLayer : public GameLayer<HeroLoveLayer>, public HeroCardPage {
 public:
     static constexpr char kLayout[] = "08_yingxiong_love";
+    // The hero shown first.
+    using Args = HeroPageArgs;
     static constexpr char kCellLayout[] = "08_yingxiong_jineng_xiangqing";
     static void bindings(Bindings<HeroLoveLayer>& b);
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/TDNode.h"
 #include "engine/core/TDObject.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/GameLayer.h"
 
 // What the hero frame and its pages share.
@@ -18,8 +17,7 @@ void showIconTip(tide::TDNode* parent, tide::TDObject* sender, std::initializer_
 template <typename Page>
 tide::TDNode* openHeroPageFixture(tide::TDNode* parent)
 {
-    screenGlobals().mainCity.currentHeroCardId = 1;
-    Page* page = openScreen<Page>(parent);
+    Page* page = openScreen<Page>(parent, typename Page::Args{1});
     if (page != nullptr) {
         page->setPosition(tide::TDPoint(0, 115));
     }

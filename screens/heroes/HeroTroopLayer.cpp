@@ -14,7 +14,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/SoldiersEvolutionLayer.h"
@@ -138,7 +137,10 @@ void HeroTroopLayer::bindings(Bindings<HeroTroopLayer>& b)
     b.observe("items_value_change", &HeroTroopLayer::onItemsValueChange);
 }
 
-void HeroTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader) {}
+void HeroTroopLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
+{
+    setHeroCardId(args().cardId);
+}
 
 void HeroTroopLayer::onEnterTransitionDidFinish()
 {
@@ -193,10 +195,10 @@ void HeroTroopLayer::onNextTroopItem(tide::TDObject* sender)
 
 void HeroTroopLayer::refreshTroop()
 {
-    const JsonCore::Value* card = troopHeroCard(screenGlobals().mainCity.currentHeroCardId);
+    const JsonCore::Value* card = troopHeroCard(heroCardId());
     if (card == nullptr) {
         tide::logMessage("%s: the player has no card %d; the troop stays as drawn", HeroTroopLayer::kView,
-                         screenGlobals().mainCity.currentHeroCardId);
+                         heroCardId());
         return;
     }
     m_heroCard = *card;
@@ -376,10 +378,9 @@ void HeroTroopLayer::startBlink(TDNode* node)
 
 void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    const JsonCore::Value* card = troopHeroCard(screenGlobals().mainCity.currentHeroCardId);
+    const JsonCore::Value* card = troopHeroCard(heroCardId());
     if (card == nullptr) {
-        tide::logMessage("%s: the player has no card %d to train", HeroTroopLayer::kView,
-                         screenGlobals().mainCity.currentHeroCardId);
+        tide::logMessage("%s: the player has no card %d to train", HeroTroopLayer::kView, heroCardId());
         return;
     }
     const RecordView hero(*card);
@@ -397,7 +398,7 @@ void HeroTroopLayer::onUpgradeTroopLevel(tide::TDObject* sender, tide::extension
         return;
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.currentHeroCardId));
+    params.pushBack(JsonCore::Value(heroCardId()));
     sendRequest("rtroop.upgrade_level", params, &HeroTroopLayer::onUpgradeLevelResponse);
     m_refreshAllowed = false;
 }
@@ -431,7 +432,7 @@ void HeroTroopLayer::onEvoluteTroop(tide::TDObject* sender, tide::extension::TDC
         }
     }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().mainCity.currentHeroCardId));
+    params.pushBack(JsonCore::Value(heroCardId()));
     sendRequest("rtroop.degree", params, &HeroTroopLayer::onDegreeResponse);
 }
 
@@ -485,7 +486,7 @@ void HeroTroopLayer::onDegreeResponse(GameServiceResponse* response)
         return;
     }
     playSoundEffect("sound_008.mp3", false);
-    openScreen<SoldiersEvolutionLayer>(this);
+    openScreen<SoldiersEvolutionLayer>(this, SoldiersEvolutionLayer::Args{heroCardId()});
     showCurrentTroop();
 }
 

@@ -17,11 +17,13 @@
 // change ("rtroop.degree"), after which the before/after pop-up opens. The next troop can be
 // previewed at level 0. Shortfalls are told before anything is sent: a missing scroll or item
 // offers the item-source pop-up ("DropLinkLayer"), a missing currency the shop ("ShoppeLayer")
-// or a tip. Reads the current hero from screenGlobals().mainCity.currentHeroCardId. What it
-// decides without a node is in TroopRules.h. Main thread.
+// or a tip. Works on the frame's hero (HeroCardPage, handed in its Args). What it decides
+// without a node is in TroopRules.h. Main thread.
 class HeroTroopLayer : public GameLayer<HeroTroopLayer>, public HeroTroopPage {
 public:
     static constexpr char kLayout[] = "08_yingxiong_bingzhong_new";
+    // The hero shown first.
+    using Args = HeroPageArgs;
     static void bindings(Bindings<HeroTroopLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -5,7 +5,6 @@
 #include "data/TroopTables.h"
 #include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -73,7 +72,7 @@ bool SoldiersEvolutionLayer::tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* e
 void SoldiersEvolutionLayer::revealStep(float dt)
 {
     ++m_revealCount;
-    const int cardId = screenGlobals().mainCity.currentHeroCardId;
+    const int cardId = args().cardId;
     const RecordView card = RecordView(playerRecord().cards)[std::to_string(cardId)];
     if (!card.isNull()) {
         m_heroCard = playerRecord().cards.find(std::to_string(cardId))->second;
@@ -116,8 +115,7 @@ namespace {
 // The pop-up after the demo's third hero changed into its troop, which names the one before.
 TDNode* openSoldiersEvolutionFixture(TDNode* parent)
 {
-    screenGlobals().mainCity.currentHeroCardId = 3;
-    return openScreen<SoldiersEvolutionLayer>(parent);
+    return openScreen<SoldiersEvolutionLayer>(parent, SoldiersEvolutionLayer::Args{3});
 }
 
 }  // namespace

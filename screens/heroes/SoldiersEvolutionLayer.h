@@ -10,11 +10,16 @@
 // The before/after pop-up of a troop's change ("08_bingzhong_tanchu"): attack, defence and
 // speed of the troop the hero led before and of the one it leads now, both at the hero's troop
 // level, and the new troop's picture. Its four rows appear 0.3 s apart; until the fourth shows
-// every tap is swallowed, then any tap closes it. Reads the hero's card after the change was
-// merged (screenGlobals().mainCity.currentHeroCardId). Main thread.
+// every tap is swallowed, then any tap closes it. Reads the hero's card (its Args) after the
+// change was merged. Main thread.
 class SoldiersEvolutionLayer : public GameLayer<SoldiersEvolutionLayer> {
 public:
     static constexpr char kLayout[] = "08_bingzhong_tanchu";
+    struct Args {
+        // The hero whose troop changed.
+        int cardId = 0;
+        static void fields(ArgFields<Args>& f) { f.field("card_id", &Args::cardId); }
+    };
     // Rows revealed before the pop-up may close.
     static constexpr int kRowCount = 4;
     static void bindings(Bindings<SoldiersEvolutionLayer>& b);

@@ -17,7 +17,6 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItem.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

@@ -8,11 +8,11 @@
 #include "data/GuideTables.h"
 #include "engine/core/TDWeakRef.h"
 #include "foundation/Door.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/CompositeLayer.h"
 #include "shell/common/CardDevelopmentDoor.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/RecordView.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -117,24 +117,38 @@ TEST_F(CardsDevelopBGLayerTest, TheCurrentTabIsNotLoadedAgainAndASwitchForgetsTh
     ASSERT_TRUE(press("CardsDevelopBGLayer.CompositeBtn"));
     EXPECT_EQ(composition, frame->pageOf(Tab::Composite));
 
-    screenGlobals().mainCity.selectedCardId = 1;
+    // A card picked on composition: the tab's fresh page is handed it.
+    auto* page = dynamic_cast<CompositeLayer*>(composition);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(-1, page->args().cardId);
+    page->setReloadOnExit(true, 1);
+    page->removeFromParentAndCleanup(true);
+    frames(2);
+    page = dynamic_cast<CompositeLayer*>(frame->pageOf(Tab::Composite));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(1, page->args().cardId);
+
+    // Another tab starts without it; the troops' page takes no card at all.
+    ASSERT_TRUE(press("CardsDevelopBGLayer.TransferExpBtn"));
+    auto* transfer = dynamic_cast<tide::test::StandInScreen*>(frame->pageOf(Tab::TransferExp));
+    ASSERT_NE(nullptr, transfer);
+    EXPECT_EQ(-1, RecordView(transfer->args)["card_id"].asInt());
     ASSERT_TRUE(press("CardsDevelopBGLayer.TrainTroopBtn"));
-    EXPECT_EQ(-1, screenGlobals().mainCity.selectedCardId);
-    tide::TDNode* troops = frame->pageOf(Tab::TrainTroop);
-    EXPECT_EQ("TrainTroopLayer", nameOf(troops));
+    auto* troops = dynamic_cast<tide::test::StandInScreen*>(frame->pageOf(Tab::TrainTroop));
+    ASSERT_NE(nullptr, troops);
+    EXPECT_TRUE(troops->args.isNull());
     EXPECT_EQ(Names{"SelectTrainTpSprite"}, shownMarks(frame));
 
-    screenGlobals().mainCity.selectedCardId = 1;
     ASSERT_TRUE(press("CardsDevelopBGLayer.TrainTroopBtn"));
     EXPECT_EQ(troops, frame->pageOf(Tab::TrainTroop));
-    EXPECT_EQ(1, screenGlobals().mainCity.selectedCardId);
-    EXPECT_EQ(1u, standIns.loaded.size());
+    EXPECT_EQ(2u, standIns.loaded.size());
 
     // Back on composition, the page starts without the card.
     ASSERT_TRUE(press("CardsDevelopBGLayer.CompositeBtn"));
-    EXPECT_EQ(-1, screenGlobals().mainCity.selectedCardId);
     EXPECT_EQ(nullptr, frame->pageOf(Tab::TrainTroop));
-    EXPECT_NE(nullptr, frame->pageOf(Tab::Composite));
+    page = dynamic_cast<CompositeLayer*>(frame->pageOf(Tab::Composite));
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(-1, page->args().cardId);
 }
 
 TEST_F(CardsDevelopBGLayerTest, SkillLearningOnlyTellsItIsNotReady)
@@ -229,9 +243,8 @@ TEST_F(CardsDevelopBGLayerTest, APageAskingForItIsReplacedOnTheNextTickByAFreshO
     auto* old = dynamic_cast<CompositeLayer*>(frame->pageOf(Tab::Composite));
     ASSERT_NE(nullptr, old);
     tide::TDWeakRef oldAlive(old);
-    screenGlobals().mainCity.selectedCardId = 1;
 
-    old->setReloadOnExit(true);
+    old->setReloadOnExit(true, 1);
     old->removeFromParentAndCleanup(true);
     // Nothing is loaded while the old page leaves; the slot lets go of it at once.
     EXPECT_EQ(nullptr, frame->pageOf(Tab::Composite));

@@ -7,7 +7,6 @@
 #include "data/GuideTables.h"
 #include "engine/core/TDWeakRef.h"
 #include "foundation/Door.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/LotteryCardShowLayer.h"
 #include "screens/cards/LotteryCardsAnimationLayer.h"
 #include "screens/cards/LotteryCardsTypeSelectLayer.h"
@@ -278,13 +277,13 @@ TEST_F(CardsGroupLayerTest, PanelTwoOffersTheChoiceAndThePreviewListsTheSlot)
     frame();
     EXPECT_NE(nullptr,
               dynamic_cast<LotteryCardsTypeSelectLayer*>(screen->getChildByTag(CardsGroupLayer::kChoiceNodeTag)));
-    EXPECT_EQ("slot_4", screenGlobals().mainCity.selectedSummonSlotKey);
+    EXPECT_EQ("slot_4", screen->selectedSlot());
     ASSERT_TRUE(press("LotteryCardsTypeSelectLayer.CloseBtn"));
     frame();
     seconds(0.1f);
     ASSERT_TRUE(press("PreviewCardBtn#1"));
     frame();
-    EXPECT_EQ("slot_3", screenGlobals().mainCity.selectedSummonSlotKey);
+    EXPECT_EQ("slot_3", screen->selectedSlot());
     EXPECT_NE(nullptr, findOpenScreen("LotteryCardShowLayer", screen));
 }
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TDWeakRef.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/DevelopPages.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/CardsTestSupport.h"
@@ -40,8 +40,7 @@ public:
     }
     void onPicked(const CardPicked& picked)
     {
-        calls.push_back("mode " + std::to_string(picked.mode) + " chose " + std::to_string(picked.cardId) +
-                        ", published " + std::to_string(screenGlobals().mainCity.selectedCardId));
+        calls.push_back("mode " + std::to_string(picked.mode) + " chose " + std::to_string(picked.cardId));
     }
     Names calls;
 };
@@ -260,15 +259,14 @@ TEST_F(ChooseCardLayerTest, ADragAcrossTheCardsPicksNothingAndATapPicksItsCard)
     touchMove(at.x + 40, at.y);
     touchEnd(at.x + 40, at.y);
     frame();
-    EXPECT_EQ(-1, screenGlobals().mainCity.selectedCardId);
     EXPECT_TRUE(parent->calls.empty());
     EXPECT_EQ(parent, picker->getParent());
 
     seconds(1.0f);  // the list settles
     ASSERT_TRUE(press("ViewCardBtn#2"));
     ASSERT_EQ(1u, parent->calls.size());
-    const std::string chosen = std::to_string(screenGlobals().mainCity.selectedCardId);
-    EXPECT_EQ("mode 3 chose " + chosen + ", published " + chosen, parent->calls[0]);
+    const std::string chosen = std::to_string(RecordView(picker->getCards()[2])["id"].asInt());
+    EXPECT_EQ("mode 3 chose " + chosen, parent->calls[0]);
 }
 
 TEST_F(ChooseCardLayerTest, ATapHandsTheCardToTheOpenerAsTheModeSays)
@@ -285,15 +283,14 @@ TEST_F(ChooseCardLayerTest, ATapHandsTheCardToTheOpenerAsTheModeSays)
     } cases[] = {
         {0, "rebuilding", {}, {"continue 3"}, true, true},
         {1, "rebuilding", {}, {"continue 10"}, true, true},
-        {2, "taking", {"mode 2 chose 8, published 8"}, {}, false, true},
-        {3, "taking", {"mode 3 chose 8, published 8"}, {}, false, true},
+        {2, "taking", {"mode 2 chose 8"}, {}, false, true},
+        {3, "taking", {"mode 3 chose 8"}, {}, false, true},
         // Opened for no result: the picker stays, after a log line.
         {3, "plain", {}, {}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " on a " + c.parentKind + " parent");
         guides.calls.clear();
-        screenGlobals().mainCity.selectedCardId = -1;
         tide::TDLayer* host = tide::TDLayer::create();
         scene->addChild(host);
         tide::TDLayer* parent = nullptr;
@@ -317,7 +314,6 @@ TEST_F(ChooseCardLayerTest, ATapHandsTheCardToTheOpenerAsTheModeSays)
         tide::test::LogCapture log;
         // The evolvable hero is first in every list it is in.
         ASSERT_TRUE(press("ViewCardBtn#0"));
-        EXPECT_EQ(8, screenGlobals().mainCity.selectedCardId);
         EXPECT_EQ(c.guideCalls, guides.calls);
         EXPECT_EQ(c.parentRemoved, parent->getParent() == nullptr);
         // Off the scene: closed, or gone with its parent.
@@ -325,6 +321,7 @@ TEST_F(ChooseCardLayerTest, ATapHandsTheCardToTheOpenerAsTheModeSays)
                   pickerAlive.expired() || !static_cast<tide::TDNode*>(pickerAlive.get())->isRunning());
         if (rebuilding != nullptr) {
             EXPECT_TRUE(rebuilding->reloadOnExit());
+            EXPECT_EQ(8, rebuilding->freshCardId()) << "the fresh page shows the card chosen";
         }
         if (taking != nullptr) {
             EXPECT_EQ(c.parentCalls, taking->calls);
@@ -349,7 +346,6 @@ TEST_F(ChooseCardLayerTest, ATapOutsideTheCardsIsRefusedBeforeReadingThem)
         tide::test::LogCapture log;
         picker->onCardTapped(stray);
         EXPECT_TRUE(log.contains("a card of index")) << log.text();
-        EXPECT_EQ(-1, screenGlobals().mainCity.selectedCardId);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/TDControlButton.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/CardStrip.h"
 #include "state/scene/PlayerLoadData.h"
@@ -60,8 +59,7 @@ protected:
     }
     CompositeLayer* openPage(int targetId = 1)
     {
-        screenGlobals().mainCity.selectedCardId = targetId;
-        CompositeLayer* page = openScreen<CompositeLayer>(scene);
+        CompositeLayer* page = openScreen<CompositeLayer>(scene, CompositeLayer::Args{targetId});
         frame();
         return page;
     }
@@ -303,7 +301,7 @@ TEST_F(CompositeLayerTest, AMergeThatGainsLevelsPlaysItsEffectWithTheControlsOff
     CardsDevelopBGLayer* frame = nullptr;
     CompositeLayer* page = openInFrame(frame);
     ASSERT_NE(nullptr, page);
-    EXPECT_EQ(1, screenGlobals().mainCity.selectedCardId);
+    EXPECT_EQ(1, page->args().cardId);
     ASSERT_TRUE(tapPool(page, 0));
     ASSERT_TRUE(tapPool(page, 1));
     guides.calls.clear();

@@ -10,7 +10,6 @@
 #include "data/TroopTables.h"
 #include "data/VipTables.h"
 #include "engine/core/TDWeakRef.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
 #include "screens/cards/EvolutionAnimationLayer.h"
 #include "shell/kit/NodePaths.h"
@@ -117,8 +116,7 @@ protected:
     }
     EvolutionLayer* openPage(int cardId = 1)
     {
-        screenGlobals().mainCity.selectedCardId = cardId;
-        EvolutionLayer* page = openScreen<EvolutionLayer>(scene);
+        EvolutionLayer* page = openScreen<EvolutionLayer>(scene, EvolutionLayer::Args{cardId});
         frame();
         return page;
     }
@@ -305,7 +303,7 @@ TEST_F(EvolutionLayerTest, ASuccessShowsTheSnapshotsAndTheEvolvedCardThenAFreshE
     frames(2);
     auto* page = dynamic_cast<EvolutionLayer*>(frame->pageOf(Tab::Evolution));
     ASSERT_NE(nullptr, page);
-    ASSERT_EQ(1, screenGlobals().mainCity.selectedCardId);
+    ASSERT_EQ(1, page->args().cardId);
 
     // The server's refusal keeps the page as it was, without a guide step of the perfect kind.
     setReply("rcard.evolve", R"({"code":0,"data":{"error":5}})");
@@ -346,9 +344,9 @@ TEST_F(EvolutionLayerTest, ASuccessShowsTheSnapshotsAndTheEvolvedCardThenAFreshE
     frames(2);
     drainPool();
     EXPECT_TRUE(oldPage.expired());
-    EXPECT_EQ(-1, screenGlobals().mainCity.selectedCardId);
     auto* fresh = dynamic_cast<EvolutionLayer*>(frame->pageOf(Tab::Evolution));
     ASSERT_NE(nullptr, fresh);
+    EXPECT_EQ(-1, fresh->args().cardId);
     EXPECT_EQ(std::vector<int>{}, idsOf(fresh->materialCards()));
     EXPECT_EQ("", shownText("TargetCardNameLabel"));
 }

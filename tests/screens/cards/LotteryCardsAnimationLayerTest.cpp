@@ -11,7 +11,6 @@
 #include "engine/render/TDHierarchiesSprite.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/LotteryCardInfoLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/SummonTestSupport.h"

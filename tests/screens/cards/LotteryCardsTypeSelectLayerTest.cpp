@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TDWeakRef.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/cards/SummonTestSupport.h"
@@ -14,6 +13,11 @@ namespace {
 
 class LotteryCardsTypeSelectLayerTest : public SummonTest {
 protected:
+    // The choice as the summon screen opens it for the slot.
+    LotteryCardsTypeSelectLayer* openOn(const char* slotKey)
+    {
+        return openScreen<LotteryCardsTypeSelectLayer>(scene, LotteryCardsTypeSelectLayer::Args{slotKey});
+    }
     void install(const JsonCore::Value& great)
     {
         JsonCore::Value info{JsonCore::Object()};
@@ -44,32 +48,29 @@ protected:
 
 TEST_F(LotteryCardsTypeSelectLayerTest, TheCounterTellsTheDrawsToTheNextMarkedOne)
 {
-    screenGlobals().mainCity.selectedSummonSlotKey = "slot_4";
     const std::pair<int, const char*> cases[] = {{0, "badge"}, {1, "2"},      {3, "badge"}, {4, "5"},
                                                  {9, "badge"}, {19, "badge"}, {20, "9"},    {27, "2"}};
     for (const auto& [times, shown] : cases) {
         install(slot(1, 1, 0, times));
-        LotteryCardsTypeSelectLayer* layer = openScreen<LotteryCardsTypeSelectLayer>(scene);
+        LotteryCardsTypeSelectLayer* layer = openOn("slot_4");
         EXPECT_EQ(shown, counterOf()) << "times " << times;
         layer->closeNow();
     }
     // Another slot leaves the counter as laid out.
-    screenGlobals().mainCity.selectedSummonSlotKey = "slot_3";
     install(slot(1, 1, 0, 3));
-    LotteryCardsTypeSelectLayer* layer = openScreen<LotteryCardsTypeSelectLayer>(scene);
+    LotteryCardsTypeSelectLayer* layer = openOn("slot_3");
     ASSERT_NE(nullptr, layer);
     EXPECT_EQ("", counterOf());
 }
 
 TEST_F(LotteryCardsTypeSelectLayerTest, AReadyFreeDrawReplacesTheOneCardPriceOnly)
 {
-    screenGlobals().mainCity.selectedSummonSlotKey = "slot_4";
     for (const auto& [state, free] : {std::pair<JsonCore::Value, bool>{slot(0, 1), true},
                                       {slot(0, 1, 60), false},
                                       {slot(1, 1), false},
                                       {JsonCore::Value(), false}}) {
         install(state);
-        LotteryCardsTypeSelectLayer* layer = openScreen<LotteryCardsTypeSelectLayer>(scene);
+        LotteryCardsTypeSelectLayer* layer = openOn("slot_4");
         EXPECT_EQ(free, named("OneCardFreeNode")->isVisible());
         EXPECT_EQ(!free, named("OneCardCostNode")->isVisible());
         EXPECT_TRUE(named("TenCardCostNode")->isVisible());
@@ -95,7 +96,7 @@ TEST_F(LotteryCardsTypeSelectLayerTest, ItsButtonsDrawThroughTheSummonScreenAndC
     // Elsewhere the buttons only close it.
     screen->closeNow();
     frame();
-    ASSERT_NE(nullptr, openScreen<LotteryCardsTypeSelectLayer>(scene));
+    ASSERT_NE(nullptr, openOn("slot_4"));
     ASSERT_TRUE(press("LotteryCardsTypeSelectLayer.LotteryOneCardBtn"));
     frame();
     EXPECT_EQ(nullptr, findOpenScreen("LotteryCardsTypeSelectLayer"));

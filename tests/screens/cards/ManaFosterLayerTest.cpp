@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/layouts/TDControlButton.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/ManaAwardLayer.h"
 #include "shell/kit/NodePaths.h"

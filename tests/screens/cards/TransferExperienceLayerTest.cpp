@@ -2,11 +2,12 @@
 // points and price, the confirm's refusals and question, and the transfer with its effect.
 #include "screens/cards/TransferExperienceLayer.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/TDFileUtils.h"
 #include "engine/layouts/TDControlButton.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/cards/CardsDevelopBGLayer.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -68,8 +69,8 @@ protected:
     }
     TransferExperienceLayer* openPage(int targetId = 1)
     {
-        screenGlobals().mainCity.selectedCardId = targetId;
-        TransferExperienceLayer* page = openScreen<TransferExperienceLayer>(scene);
+        TransferExperienceLayer* page =
+            openScreen<TransferExperienceLayer>(scene, TransferExperienceLayer::Args{targetId});
         frame();
         return page;
     }
@@ -105,11 +106,24 @@ TEST_F(TransferExperienceLayerTest, OnlyOtherHeroesWithExperienceArePassedOn)
     EXPECT_TRUE(named("ShowCardNode")->isVisible());
     EXPECT_FALSE(named("MaterialCardNode")->isVisible());
 
-    // The target's card opens the picker again.
+    // The target's card opens the picker again; the card picked there becomes the target in
+    // place, and the material chosen before is dropped.
+    ASSERT_TRUE(tapMaterial(page, 0));
     ASSERT_TRUE(press(named("TargetCardNode")));
     auto* picker = dynamic_cast<ChooseCardLayer*>(findOpenScreen("ChooseCardLayer", page));
     ASSERT_NE(nullptr, picker);
     EXPECT_EQ(2, picker->args().mode);
+    frames(2);
+    const std::vector<int> listed = idsOf(picker->getCards());
+    const auto three = std::find(listed.begin(), listed.end(), 3);
+    ASSERT_NE(listed.end(), three);
+    ASSERT_TRUE(press("ViewCardBtn#" + std::to_string(three - listed.begin())));
+    frame();
+    EXPECT_EQ(nullptr, findOpenScreen("ChooseCardLayer", page));
+    EXPECT_EQ((std::vector<int>{1, 4, 6}), idsOf(page->materialCards()));
+    EXPECT_EQ("1(40)", shownText("InitLvLabel"));
+    EXPECT_EQ(-1, page->materialCardId());
+    EXPECT_FALSE(named("MaterialCardNode")->isVisible());
 }
 
 TEST_F(TransferExperienceLayerTest, ThePreviewShowsTheExperienceLevelHitPointsAndPrice)

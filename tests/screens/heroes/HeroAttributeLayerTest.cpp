@@ -13,7 +13,6 @@
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDProgressTimer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/PlayerLoadData.h"
@@ -78,11 +77,10 @@ protected:
         anna["defence"] = 84;
         anna["speed"] = 30;
         anna["exp"] = 50;
-        screenGlobals().mainCity.currentHeroCardId = 1;
     }
     HeroAttributeLayer* openPage()
     {
-        HeroAttributeLayer* page = openScreen<HeroAttributeLayer>(scene);
+        HeroAttributeLayer* page = openScreen<HeroAttributeLayer>(scene, HeroAttributeLayer::Args{1});
         frame();
         return page;
     }

@@ -18,7 +18,6 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDTextureCache.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/heroes/HeroAttributeLayer.h"
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"
@@ -90,8 +89,10 @@ TEST_F(HeroBGLayerTest, TheStripShowsTheLineUpsHeroesFirstEachGroupByIdAsTextAnd
     const Ids expected{10, 2, 100, 30, 9};
     EXPECT_EQ(expected, stripIds(frame));
     EXPECT_EQ(5u, HeroBGLayer::collectCards().getSize());
-    EXPECT_EQ(10, screenGlobals().mainCity.currentHeroCardId);
     EXPECT_EQ(10, frame->getCurrentCardId());
+    auto* attributes = dynamic_cast<HeroAttributeLayer*>(frame->pageOf(HeroTab::Attribute));
+    ASSERT_NE(nullptr, attributes);
+    EXPECT_EQ(10, attributes->heroCardId()) << "the first page is handed the first hero";
     EXPECT_EQ(Ids{0}, markedCells(frame));
     // Every card counts, whatever its type.
     EXPECT_EQ("6/80", textOf(nodeAtPath(member(frame, "CardNumNode"), {0})));
@@ -110,7 +111,12 @@ TEST_F(HeroBGLayerTest, ATappedHeroBecomesCurrentAndThePagesHearOfItOnlyWhenItIs
     ASSERT_NE(nullptr, attributes);
 
     tapCell(frame, 1);
-    EXPECT_EQ(2, screenGlobals().mainCity.currentHeroCardId);
+    EXPECT_EQ(2, frame->getCurrentCardId());
+    for (HeroTab tab : {HeroTab::Attribute, HeroTab::Equipment, HeroTab::Troop, HeroTab::Love, HeroTab::Biography}) {
+        auto* page = dynamic_cast<HeroCardPage*>(frame->pageOf(tab));
+        ASSERT_NE(nullptr, page) << static_cast<int>(tab);
+        EXPECT_EQ(2, page->heroCardId()) << static_cast<int>(tab);
+    }
     EXPECT_EQ(Ids{1}, markedCells(frame));
     EXPECT_EQ("Bert", bigCardText(frame, {0, 12, 3}));
     EXPECT_EQ("Bert", textOf(attributes->boundNodes("HeroNameLabel").front()));
@@ -128,11 +134,11 @@ TEST_F(HeroBGLayerTest, ATappedHeroBecomesCurrentAndThePagesHearOfItOnlyWhenItIs
     touchBegin(at.x, at.y);
     touchMove(at.x - 40, at.y);
     touchEnd(at.x - 40, at.y);
-    EXPECT_EQ(1, screenGlobals().mainCity.currentHeroCardId);
+    EXPECT_EQ(1, frame->getCurrentCardId());
     EXPECT_EQ(Ids{0}, markedCells(frame));
 }
 
-TEST_F(HeroBGLayerTest, SelectingACardMarksItsCellsAndShowsItWithoutTellingThePages)
+TEST_F(HeroBGLayerTest, SelectingACardMarksItsCellsAndShowsItWithoutRedrawingThePages)
 {
     addHero(1, "anna", 5, 2);
     addHero(2, "bert", 6);
@@ -141,10 +147,10 @@ TEST_F(HeroBGLayerTest, SelectingACardMarksItsCellsAndShowsItWithoutTellingThePa
     ASSERT_NE(nullptr, attributes);
 
     frame->selectCard(0);
-    EXPECT_EQ(1, screenGlobals().mainCity.currentHeroCardId);
+    EXPECT_EQ(1, frame->getCurrentCardId());
     frame->selectCard(2);
-    EXPECT_EQ(2, screenGlobals().mainCity.currentHeroCardId);
     EXPECT_EQ(2, frame->getCurrentCardId());
+    EXPECT_EQ(2, attributes->heroCardId()) << "kept for the page's next redraw";
     EXPECT_EQ(Ids{1}, markedCells(frame));
     EXPECT_EQ("Bert", bigCardText(frame, {0, 12, 3}));
     EXPECT_EQ("Anna", textOf(attributes->boundNodes("HeroNameLabel").front()));
@@ -191,14 +197,14 @@ TEST_F(HeroBGLayerTest, SlotsShowTheWornItemsWithTheNothingPictureForWhatTheTabl
 TEST_F(HeroBGLayerTest, APlayerWithoutHeroesSeesAnEmptyFrameAndNothingIsInserted)
 {
     addHero(4, "anna", 5, 0, 3);  // an experience card only
-    screenGlobals().mainCity.currentHeroCardId = 4;
     const unsigned rows = CardTable.size();
 
     HeroBGLayer* frame = openFrame();
     ASSERT_NE(nullptr, frame);
     pressNamed(frame, "LoveLayerBtn");
     pressNamed(frame, "BiographyLayerBtn");
-    EXPECT_EQ(0, screenGlobals().mainCity.currentHeroCardId);
+    EXPECT_EQ(0, frame->getCurrentCardId());
+    EXPECT_EQ(0, dynamic_cast<HeroBiographyLayer*>(frame->pageOf(HeroTab::Biography))->heroCardId());
     EXPECT_TRUE(stripIds(frame).empty());
     EXPECT_FALSE(visible(member(frame, "CardIconNode")));
     for (int slot = 1; slot <= 5; ++slot) {
@@ -437,7 +443,6 @@ TEST_F(HeroBGLayerTest, ASortOrdersTheHeroesAfreshAndKeepsTheCurrentOne)
     EXPECT_TRUE(frame->getStrip()->getSortMenu()->isVisible());
     frame->getStrip()->sortCards(4);  // level, highest first
     EXPECT_EQ((Ids{2, 3, 1}), stripIds(frame));
-    EXPECT_EQ(2, screenGlobals().mainCity.currentHeroCardId);
     EXPECT_EQ(2, frame->getCurrentCardId());
     EXPECT_TRUE(markedCells(frame).empty());
 }

@@ -17,7 +17,6 @@
 #include "engine/layouts/HGMenu.h"
 #include "engine/layouts/HGVList.h"
 #include "screens/heroes/HeroBGLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/LongPressPopLayer.h"
@@ -263,7 +262,7 @@ TEST_F(HeroEquipmentLayerTest, NothingIsSentForAHeroThePlayerLacks)
 {
     HeroEquipmentLayer* page = openPage();
     ASSERT_NE(nullptr, page);
-    screenGlobals().mainCity.currentHeroCardId = 99;
+    page->setHeroCardId(99);
     EXPECT_FALSE(page->onDropOnSlot(holderOf(page, 3), nullptr, m_frame->slotAt(3)));
     EXPECT_FALSE(page->onDropOnList(m_frame->slotAt(1), nullptr,
                                     dynamic_cast<HGDroppable*>(page->boundNodes("EquipmentListAreaDroppable")[0])));

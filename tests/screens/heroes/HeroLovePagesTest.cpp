@@ -9,7 +9,6 @@
 #include "engine/layouts/HGVList.h"
 #include "screens/heroes/HeroBiographyLayer.h"
 #include "screens/heroes/HeroLoveLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/heroes/HeroTestSupport.h"
@@ -44,7 +43,6 @@ protected:
         JsonCore::Value& anna = addHero(1, "anna", 20, 2);
         anna["unlock_loves"]["crew"] = 1;
         anna["unlock_loves"]["light"] = 0;
-        screenGlobals().mainCity.currentHeroCardId = 1;
     }
     // The bodies of the list's cells, in order.
     static std::vector<TDNode*> cells(HeroLoveLayer* page)
@@ -67,7 +65,7 @@ TEST_F(HeroLovePagesTest, EachFilledAffectionIsACellInOrderGreyBelowItsLevelAndY
         SCOPED_TRACE(c.level);
         PlayerLoadData::sharedPlayerLoadData()->record.cards["1"]["level"] = c.level;
         LogCapture log;
-        HeroLoveLayer* page = openScreen<HeroLoveLayer>(scene);
+        HeroLoveLayer* page = openScreen<HeroLoveLayer>(scene, HeroLoveLayer::Args{1});
         ASSERT_NE(nullptr, page);
         EXPECT_TRUE(log.contains("no affection row for key 'lost'"));
         const std::vector<TDNode*> bodies = cells(page);
@@ -109,11 +107,11 @@ TEST_F(HeroLovePagesTest, EachFilledAffectionIsACellInOrderGreyBelowItsLevelAndY
 
 TEST_F(HeroLovePagesTest, TheBiographyTellsTheHerosStoryAndKeepsItForAHeroThePlayerLacks)
 {
-    HeroBiographyLayer* page = openScreen<HeroBiographyLayer>(scene);
+    HeroBiographyLayer* page = openScreen<HeroBiographyLayer>(scene, HeroBiographyLayer::Args{1});
     ASSERT_NE(nullptr, page);
     TDNode* label = nodeAtPath(page, {0, 0});
     EXPECT_EQ("Anna keeps the lighthouse.", textOf(label));
-    screenGlobals().mainCity.currentHeroCardId = 8;
+    page->setHeroCardId(8);
     page->refresh();
     EXPECT_EQ("Anna keeps the lighthouse.", textOf(label));
     EXPECT_EQ(1u, PlayerLoadData::sharedPlayerLoadData()->record.cards.getSize());

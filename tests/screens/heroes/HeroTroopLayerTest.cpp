@@ -19,7 +19,6 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "screens/heroes/SoldiersEvolutionLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/heroes/HeroPagesTestSupport.h"
@@ -122,7 +121,6 @@ protected:
             .section("cards", cards)
             .section("items", items)
             .install();
-        screenGlobals().mainCity.currentHeroCardId = 1;
     }
 
     static void levelRow(const std::string& key, int maxLevel, int attack, int defence, int speed, int cost,
@@ -165,8 +163,7 @@ protected:
 
     HeroTroopLayer* openPage(int cardId = 1)
     {
-        screenGlobals().mainCity.currentHeroCardId = cardId;
-        m_page = openScreen<HeroTroopLayer>(scene);
+        m_page = openScreen<HeroTroopLayer>(scene, HeroTroopLayer::Args{cardId});
         if (m_page != nullptr) {
             m_page->setAnimationManager(layoutTimelines(m_page));
         }
@@ -291,7 +288,7 @@ TEST_F(HeroTroopLayerTest, AHeroWithoutATroopLineNeverKeepsTheLastHerosNextTroop
 {
     ASSERT_NE(nullptr, openPage(2));
     ASSERT_EQ("102", m_page->getNextTroopKey());
-    screenGlobals().mainCity.currentHeroCardId = 3;
+    m_page->setHeroCardId(3);
     m_page->showCurrentTroop();
     EXPECT_EQ("", m_page->getNextTroopKey());
     EXPECT_FALSE(shown("NoUpTroopHideNode"));
@@ -512,6 +509,7 @@ TEST_F(HeroTroopLayerTest, AChangeOpensTheBeforeAndAfterPopUp)
         }
     }
     ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(2, popup->args().cardId) << "the page's hero";
     EXPECT_EQ("Boarders", text("TroopNameLabel"));
     EXPECT_FALSE(shown("NoUpTroopHideNode"));
 }
@@ -521,8 +519,7 @@ class SoldiersEvolutionLayerTest : public HeroTroopLayerTest {};
 TEST_F(SoldiersEvolutionLayerTest, RowsShowOnTheClockTapsWaitForTheFourthAndBothColumnsShareTheLevel)
 {
     card(2)["tp"] = "102";
-    screenGlobals().mainCity.currentHeroCardId = 2;
-    SoldiersEvolutionLayer* popup = openScreen<SoldiersEvolutionLayer>(scene);
+    SoldiersEvolutionLayer* popup = openScreen<SoldiersEvolutionLayer>(scene, SoldiersEvolutionLayer::Args{2});
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(Names{}, popup->unboundNames());
     const auto text = [popup](const char* name) { return textOf(popup->boundNodes(name).front()); };
@@ -554,9 +551,8 @@ TEST_F(SoldiersEvolutionLayerTest, ATroopWithoutAKnownPredecessorLeavesTheBefore
 {
     TroopTable.find("102")->beforeid_client = "999";
     card(2)["tp"] = "102";
-    screenGlobals().mainCity.currentHeroCardId = 2;
     tide::test::LogCapture log;
-    SoldiersEvolutionLayer* popup = openScreen<SoldiersEvolutionLayer>(scene);
+    SoldiersEvolutionLayer* popup = openScreen<SoldiersEvolutionLayer>(scene, SoldiersEvolutionLayer::Args{2});
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ("0", textOf(popup->boundNodes("TroopAttackNumerical").front()));
     EXPECT_EQ("82", textOf(popup->boundNodes("TroopNextAtkValLabel").front()));

@@ -9,7 +9,6 @@
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "net/TDHttpClient.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardStrip.h"
