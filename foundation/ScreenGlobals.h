@@ -12,19 +12,11 @@
 struct ScreenGlobals {
     // Forgotten by the main city's reset.
     struct MainCity {
-        // The id of the hero card the hero frame shows; only the frame writes it, its pages
-        // read it.
-        int currentHeroCardId = 0;
         // The island kind ("exp" or "copper") chosen for the contest.
         std::string contestIslandKind;
         // The activity rewards waiting to be claimed, as the last badge pass (the function menu's
         // or the activity board's) counted them; the menu's activity badge shows from 1.
         int activityBadgeCount = 0;
-        // The id of the card picked last, which the development pages show; below 1 for none.
-        int selectedCardId = -1;
-        // The summon slot ("slot_2" ...) last chosen on the summon screen, which its draw,
-        // one-or-ten choice, draw animation and preview act on; "" before any.
-        std::string selectedSummonSlotKey;
     } mainCity;
 
     // Forgotten by the chapter's reset: nothing at present. The chapter's screens hand its

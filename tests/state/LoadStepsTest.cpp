@@ -304,11 +304,11 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     auto* reload = new ReloadLoadData();
     EXPECT_EQ(5, reload->totalCount);
     EXPECT_EQ(0, login()->doneCount);
-    screenGlobals().mainCity.currentHeroCardId = 7;
+    screenGlobals().mainCity.activityBadgeCount = 7;
     reload->startLoading();
     EXPECT_EQ((std::vector<std::string>{"disarm guides"}), games.calls);
     // The screens' remembered state goes with the scenes' steps.
-    EXPECT_EQ(0, screenGlobals().mainCity.currentHeroCardId);
+    EXPECT_EQ(0, screenGlobals().mainCity.activityBadgeCount);
     EXPECT_EQ(1, reload->progressCount());
     EXPECT_TRUE(login()->uid.empty());
     EXPECT_EQ(0, player()->record.level);
