@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/TextMap.h"
@@ -18,13 +16,12 @@
 #include "net/LoginState.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
+#include "tests/support/ReplyWait.h"
 #include "foundation/GameUtils.h"
 #include "tests/support/StandinServer.h"
 
 // Recording stand-ins for the screens and the player record the request road talks to.
 namespace road_test {
-
-constexpr auto kPollLimit = std::chrono::seconds(20);
 
 inline ReleaseService* service()
 {
@@ -187,18 +184,10 @@ inline void stepFrame()
     tide::TDDirector::sharedDirector()->getScheduler()->update(1.0f / 30);
 }
 
-// Steps frames until done() holds or the poll limit passes.
+// Steps frames until done() holds, through the support's wait: false when the wait gives up.
 inline bool pumpUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        stepFrame();
-        std::this_thread::yield();
-    }
-    return true;
+    return tide::test::stepUntil(done, stepFrame);
 }
 
 // Steps frames until the HTTP client and the game service have nothing pending: every reply

@@ -1,8 +1,6 @@
 #include "tests/state/SceneFlowTestSupport.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "data/TableStore.h"
 #include "data/TextMap.h"
@@ -283,15 +281,7 @@ void SceneFlowTest::step(float dt)
 
 bool SceneFlowTest::stepUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + road_test::kPollLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        step(0.1f);
-        std::this_thread::yield();
-    }
-    return true;
+    return tide::test::stepUntil(done, [this] { step(0.1f); });
 }
 
 void SceneFlowTest::throughFade()

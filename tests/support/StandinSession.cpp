@@ -1,9 +1,7 @@
 #include "tests/support/StandinSession.h"
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
@@ -13,6 +11,7 @@
 #include "net/TDHttpClient.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ReplyWait.h"
 
 namespace tide::test {
 
@@ -45,29 +44,21 @@ bool StandinSession::start(const FileSandbox& sandbox, const std::vector<std::pa
 
 bool StandinSession::settle(const std::function<void()>& stepFrame)
 {
-    // A frame passes only when a reply waits to be delivered (or when only the release service's
-    // own game-time steps are left), so the game time a wait takes does not depend on how fast
-    // the server answers. Those frames are not drawn: drawing is most of a screen test's time,
-    // and only the frame after the replies shows what a test looks at.
+    // The frames of the wait are not drawn: drawing is most of a screen test's time, and only the
+    // frame after the replies shows what a test looks at.
     tide::extension::TDHttpClient* http = tide::extension::TDHttpClient::sharedHttpClient();
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
     const bool wasSkipped = director != nullptr && director->isDrawingSkipped();
-    bool settled = false;
-    for (int poll = 0; poll < kSettlePolls; ++poll) {
-        if (http->getPendingCount() == 0 &&
-            GameService::sharedGameService()->getReleaseService()->getPendingCount() == 0) {
-            settled = true;
-            break;
-        }
-        if (http->getPendingCount() != 0 && http->getReadyCount() == 0) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
-        }
-        if (director != nullptr) {
-            director->setDrawingSkipped(true);
-        }
-        stepFrame();
+    if (director != nullptr) {
+        director->setDrawingSkipped(true);
     }
+    // Settled when the release service's own game-time steps are done too.
+    const bool settled = stepUntil(
+        [http] {
+            return http->getPendingCount() == 0 &&
+                   GameService::sharedGameService()->getReleaseService()->getPendingCount() == 0;
+        },
+        stepFrame);
     if (director != nullptr) {
         director->setDrawingSkipped(wasSkipped);
     }

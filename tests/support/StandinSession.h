@@ -21,17 +21,15 @@ public:
     bool start(const FileSandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& replies);
     void stop() { server.stop(); }
     // Steps frames (the test's frame(0)) until every request sent has been answered and
-    // handled, then one more; false when replies are still awaited after kSettlePolls polls (a
-    // guard against a server that never answers: a poll of the HTTP worker pauses at least
-    // 200 us, so the guard is two minutes or more, longer on a slower machine, far beyond a busy
-    // machine's replies). A frame is stepped only when a reply waits to be delivered, so the
-    // game time a wait takes does not depend on the server's speed. Also for a test that starts
-    // its server itself: it waits on the game's request road, not on this session.
+    // handled, then one more; false when replies are still awaited when the support's wait
+    // gives up (tests/support/ReplyWait.h: a guard against a server that never answers). A
+    // frame is stepped only when a reply waits to be delivered, so the game time a wait takes
+    // does not depend on the server's speed. Also for a test that starts its server itself: it
+    // waits on the game's request road, not on this session.
     static bool settle(const std::function<void()>& stepFrame);
     // The same with frames of the director's scheduler at dt 0, undrawn: the replies are
     // delivered and no game time passes (a test whose timers or clock must stand still).
     static bool settle();
-    static constexpr int kSettlePolls = 600000;
     // The calls the server logged ("name[params]"), in order.
     std::vector<std::string> calls() const;
     // The parameters of each logged call of the request, as compact JSON ("[1]"), in order.
