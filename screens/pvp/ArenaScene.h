@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/TDScene.h"
+#include "screens/pvp/ArenaState.h"
 #include "state/scene/SceneKind.h"
 
 class ArenaLayer;
@@ -9,11 +10,14 @@ class ArenaLayer;
 // screen, the hall, on which every other arena screen stands (the room, the opponent card,
 // the ranking and the award tiers). The int argument of the switch into the scene is the
 // entry mode the scene hands the hall: 6 when the player comes
-// back from an arena battle. Main thread only.
+// back from an arena battle. It owns the arena's state (arenaState()), starting from the season
+// of its load step. Main thread only.
 class ArenaScene : public tide::TDScene, public KindedScene {
 public:
     // Keeps the entry mode, then builds the scene: autoreleased, null when it cannot start.
     static ArenaScene* create(int entryMode);
+    ArenaScene();
+    ~ArenaScene() override;
 
     // Loads the hall; true also when the hall's layout did not load.
     bool init() override;
@@ -30,4 +34,5 @@ private:
     // The switch's int argument, handed to the hall.
     int m_entryMode = 0;
     ArenaLayer* m_hall = nullptr;
+    ArenaState m_state;
 };

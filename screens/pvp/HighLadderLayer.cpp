@@ -9,7 +9,7 @@
 #include "engine/render/TDMenu.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
-#include "screens/pvp/HighLadderLoadStep.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderRules.h"
