@@ -1,6 +1,6 @@
 #include "rules/CrusadeMonsterData.h"
 
-JsonCore::Object crusadeMonsterOf(const RecordView& replyData)
+JsonCore::Object keepCrusadeMonster(const RecordView& replyData)
 {
     JsonCore::Object monster;
     for (const char* key : {"monster_base_info", "monster_role_info", "monster_buff_cards"}) {

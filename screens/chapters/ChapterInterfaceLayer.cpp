@@ -463,7 +463,7 @@ void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
     JsonCore::Value args;
     args["opener"] = JsonCore::Value(0);
     args["owner"] = JsonCore::Value(playerRecord().roleId);
-    args["monster"] = JsonCore::Value(crusadeMonsterOf(replyData(response)));
+    args["monster"] = JsonCore::Value(keepCrusadeMonster(replyData(response)));
     openNamedForResult("CrusadeMonsterLayer", this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
 }
 

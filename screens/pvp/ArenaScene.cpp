@@ -6,30 +6,9 @@
 #include "foundation/GuideKind.h"
 #include "state/scene/SceneRegistry.h"
 
-namespace {
-
-// The state of the arena scene that lives; null while none does.
-ArenaState* liveArena = nullptr;
-
-}  // namespace
-
 ArenaState& arenaState()
 {
-    static ArenaState spare;
-    return liveArena != nullptr ? *liveArena : spare;
-}
-
-ArenaScene::ArenaScene()
-{
-    // The newest scene's: the one it replaces may go after it is built.
-    liveArena = &m_state;
-}
-
-ArenaScene::~ArenaScene()
-{
-    if (liveArena == &m_state) {
-        liveArena = nullptr;
-    }
+    return LiveSceneState<ArenaState>::current();
 }
 
 ArenaScene* ArenaScene::create(int entryMode)
@@ -49,7 +28,7 @@ bool ArenaScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    m_state.season = ArenaLoadStep::shared()->season;
+    m_state.get().season = ArenaLoadStep::shared()->season;
     m_hall = openScreen<ArenaLayer>(this, ArenaLayer::Args{m_entryMode});
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/TDScene.h"
+#include "screens/pvp/LiveSceneState.h"
 #include "screens/pvp/ArenaState.h"
 #include "state/scene/SceneKind.h"
 
@@ -16,8 +17,6 @@ class ArenaScene : public tide::TDScene, public KindedScene {
 public:
     // Keeps the entry mode, then builds the scene: autoreleased, null when it cannot start.
     static ArenaScene* create(int entryMode);
-    ArenaScene();
-    ~ArenaScene() override;
 
     // Loads the hall; true also when the hall's layout did not load.
     bool init() override;
@@ -34,5 +33,5 @@ private:
     // The switch's int argument, handed to the hall.
     int m_entryMode = 0;
     ArenaLayer* m_hall = nullptr;
-    ArenaState m_state;
+    LiveSceneState<ArenaState> m_state;
 };

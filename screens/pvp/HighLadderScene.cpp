@@ -6,30 +6,9 @@
 #include "foundation/GuideKind.h"
 #include "state/scene/SceneRegistry.h"
 
-namespace {
-
-// The state of the ladder scene that lives; null while none does.
-LadderState* liveLadder = nullptr;
-
-}  // namespace
-
 LadderState& ladderState()
 {
-    static LadderState spare;
-    return liveLadder != nullptr ? *liveLadder : spare;
-}
-
-HighLadderScene::HighLadderScene()
-{
-    // The newest scene's: the one it replaces may go after it is built.
-    liveLadder = &m_state;
-}
-
-HighLadderScene::~HighLadderScene()
-{
-    if (liveLadder == &m_state) {
-        liveLadder = nullptr;
-    }
+    return LiveSceneState<LadderState>::current();
 }
 
 HighLadderScene* HighLadderScene::create()
@@ -48,7 +27,7 @@ bool HighLadderScene::init()
     if (!TDScene::init()) {
         return false;
     }
-    m_state.opponents = HighLadderLoadStep::shared()->opponents;
+    m_state.get().opponents = HighLadderLoadStep::shared()->opponents;
     m_hall = openScreen<HighLadderLayer>(this);
     return true;
 }

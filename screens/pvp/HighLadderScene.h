@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/TDScene.h"
+#include "screens/pvp/LiveSceneState.h"
 #include "screens/pvp/LadderState.h"
 #include "state/scene/SceneKind.h"
 
@@ -14,8 +15,6 @@ class HighLadderScene : public tide::TDScene, public KindedScene {
 public:
     // Autoreleased; null when it cannot start.
     static HighLadderScene* create();
-    HighLadderScene();
-    ~HighLadderScene() override;
 
     // Loads the hall; true also when the hall's layout did not load.
     bool init() override;
@@ -30,5 +29,5 @@ private:
     void startLadderGuide(float dt);
 
     HighLadderLayer* m_hall = nullptr;
-    LadderState m_state;
+    LiveSceneState<LadderState> m_state;
 };

@@ -25,7 +25,7 @@ class CrusadeMonsterLayer : public GameLayer<CrusadeMonsterLayer>, public HandsR
 public:
     static constexpr char kLayout[] = "32_haiguaizaoyuzhan";
     // The opener: sea_rules::kOpenedByChapter (0) or kOpenedByFriends (1); the uid of the
-    // monster's owner; the monster (crusadeMonsterOf, rules/CrusadeMonsterData.h).
+    // monster's owner; the monster (keepCrusadeMonster, rules/CrusadeMonsterData.h).
     struct Args {
         int opener = 0;
         std::string owner;

@@ -165,7 +165,7 @@ void FriendLayer::onMonsterInfoReply(GameServiceResponse* response)
         return;
     }
     openScreen<CrusadeMonsterLayer>(this, CrusadeMonsterLayer::Args{sea_rules::kOpenedByFriends, selectedMonsterOwner,
-                                                                    crusadeMonsterOf(replyData(response))});
+                                                                    keepCrusadeMonster(replyData(response))});
 }
 
 void FriendLayer::onMonsterGone(const RefusedReply& reply)

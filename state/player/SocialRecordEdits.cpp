@@ -15,6 +15,15 @@ bool inside(const JsonCore::Array& list, int index)
     return index >= 0 && static_cast<unsigned>(index) < list.getSize();
 }
 
+bool eraseAt(JsonCore::Array& list, int index)
+{
+    if (!inside(list, index)) {
+        return false;
+    }
+    list.erase(list.getBegin() + index);
+    return true;
+}
+
 }  // namespace
 
 namespace social_record {
@@ -41,12 +50,7 @@ bool setFriendValue(int index, const char* key, int value)
 
 bool removeFriend(int index)
 {
-    JsonCore::Array& friends = live().friends;
-    if (!inside(friends, index)) {
-        return false;
-    }
-    friends.erase(friends.getBegin() + index);
-    return true;
+    return eraseAt(live().friends, index);
 }
 
 void replaceSeaMonsters(JsonCore::Array monsters)
@@ -56,12 +60,7 @@ void replaceSeaMonsters(JsonCore::Array monsters)
 
 bool dropSeaMonster(int index)
 {
-    JsonCore::Array& monsters = live().seaMonsters;
-    if (!inside(monsters, index)) {
-        return false;
-    }
-    monsters.erase(monsters.getBegin() + index);
-    return true;
+    return eraseAt(live().seaMonsters, index);
 }
 
 void keepSearchResults(JsonCore::Array results)

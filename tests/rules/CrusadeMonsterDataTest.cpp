@@ -42,7 +42,7 @@ TEST(CrusadeMonsterDataTest, TheReplysThreePartsAreTakenAndAnyOtherShapeReadsAsA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.kept, textOf(crusadeMonsterOf(replyOf(c.reply))));
+        EXPECT_EQ(c.kept, textOf(keepCrusadeMonster(replyOf(c.reply))));
     }
 }
 
