@@ -17,9 +17,9 @@
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
 #include "shell/views/LongPressPopLayer.h"
+#include "state/player/ActivityRecordEdits.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/PlayerLoadData.h"
 
 using tide::TDNode;
 
@@ -244,9 +244,7 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
     const JsonCore::Value award(wonAward.asObject());
 
     // The record keeps the won card by its number, so that it shows face up next time.
-    PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
-    record.turnCard["award_count"] = turnsLeft;
-    record.turnCard["already_get_award"][std::to_string(m_pendingCard)]["0"] = award;
+    activity_record::keepTurnCardWin(m_pendingCard, turnsLeft, award);
     showTurnsLeft(turnsLeft);
 
     revealCard(m_pendingCard, award);

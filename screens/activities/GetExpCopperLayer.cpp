@@ -6,8 +6,8 @@
 #include "engine/render/TDMenu.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "shell/common/ContestIslandChoice.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
@@ -99,7 +99,7 @@ void GetExpCopperLayer::onOfferItem(tide::TDObject* sender)
 void GetExpCopperLayer::enterOffer(const char* kind, int guideKind)
 {
     // The contest's load step sends the kind; the switch waits for the guide's step.
-    screenGlobals().mainCity.contestIslandKind = kind;
+    contest_island_choice::choose(kind);
     runAfterGuide(guideKind, [] { runSceneSwitch(kSceneKindContestIsland, -1, ""); });
 }
 

@@ -459,10 +459,11 @@ void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    keepCrusadeMonster(replyData(response));
-    // Opened from the chapter interface (opener 0).
+    // Opened from the chapter interface (opener 0), on the player's own monster.
     JsonCore::Value args;
     args["opener"] = JsonCore::Value(0);
+    args["owner"] = JsonCore::Value(playerRecord().roleId);
+    args["monster"] = JsonCore::Value(keepCrusadeMonster(replyData(response)));
     openNamedForResult("CrusadeMonsterLayer", this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
 }
 
@@ -509,10 +510,8 @@ void ChapterInterfaceLayer::onCommonMenu(tide::TDObject* sender, tide::extension
     } else if (const FunctionButton* button = kButtonBar.buttonAt(tag)) {
         openBarScreen(*button);
     } else if (tag == kSeaMonsterFight) {
-        const std::string& owner = playerRecord().roleId;
-        screenGlobals().session.seaMonsterOwnerId = owner;
         JsonCore::Array params;
-        params.pushBack(JsonCore::Value(owner));
+        params.pushBack(JsonCore::Value(playerRecord().roleId));
         sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterOpened);
     } else if (tag == kSeaMonsterAward) {
         sendRequest("monster.gain_award", JsonCore::Array(), &ChapterInterfaceLayer::onSeaMonsterAward);

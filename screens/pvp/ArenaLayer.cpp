@@ -1,7 +1,7 @@
 #include "screens/pvp/ArenaLayer.h"
 
 #include "engine/base/TDLog.h"
-#include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaRules.h"

@@ -4,7 +4,7 @@
 
 ArenaLoadStep* ArenaLoadStep::shared()
 {
-    // Never deleted: the arena's screens read its state until the process ends.
+    // Never deleted: the transition may start it again at any entry of the arena.
     static ArenaLoadStep* step = new ArenaLoadStep();
     return step;
 }
@@ -16,7 +16,7 @@ ArenaLoadStep::ArenaLoadStep()
 
 void ArenaLoadStep::startLoading()
 {
-    state = ArenaState();
+    season = JsonCore::Value();
     totalCount = 1;
     doneCount = 0;
     sendStepRequest("rarena.init", {}, gameservice_selector(ArenaLoadStep::onArenaInit));
@@ -29,7 +29,7 @@ void ArenaLoadStep::onArenaInit(GameServiceResponse* response)
         showStepDialog("@connect_error_8", callfuncO_selector(ArenaLoadStep::onErrorConfirmed));
         return;
     }
-    state.season = JsonCore::Value(data.required("arean_base_info").asObject());
+    season = JsonCore::Value(data.required("arean_base_info").asObject());
     ++doneCount;
 }
 
@@ -41,10 +41,5 @@ void ArenaLoadStep::onErrorConfirmed(tide::TDObject* dialog)
 void ArenaLoadStep::reset()
 {
     doneCount = 0;
-    state = ArenaState();
-}
-
-ArenaState& arenaState()
-{
-    return ArenaLoadStep::shared()->state;
+    season = JsonCore::Value();
 }

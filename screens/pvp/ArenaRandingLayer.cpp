@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/TDLog.h"
-#include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/ArenaRules.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RankList.h"

@@ -5,7 +5,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/ArenaRandingLayer.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"

@@ -6,6 +6,11 @@
 #include "foundation/GuideKind.h"
 #include "state/scene/SceneRegistry.h"
 
+ArenaState& arenaState()
+{
+    return LiveSceneState<ArenaState>::current();
+}
+
 ArenaScene* ArenaScene::create(int entryMode)
 {
     auto* scene = new ArenaScene();
@@ -23,6 +28,7 @@ bool ArenaScene::init()
     if (!TDScene::init()) {
         return false;
     }
+    m_state.get().season = ArenaLoadStep::shared()->season;
     m_hall = openScreen<ArenaLayer>(this, ArenaLayer::Args{m_entryMode});
     return true;
 }

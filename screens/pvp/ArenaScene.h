@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/TDScene.h"
+#include "screens/pvp/LiveSceneState.h"
+#include "screens/pvp/ArenaState.h"
 #include "state/scene/SceneKind.h"
 
 class ArenaLayer;
@@ -9,7 +11,8 @@ class ArenaLayer;
 // screen, the hall, on which every other arena screen stands (the room, the opponent card,
 // the ranking and the award tiers). The int argument of the switch into the scene is the
 // entry mode the scene hands the hall: 6 when the player comes
-// back from an arena battle. Main thread only.
+// back from an arena battle. It owns the arena's state (arenaState()), starting from the season
+// of its load step. Main thread only.
 class ArenaScene : public tide::TDScene, public KindedScene {
 public:
     // Keeps the entry mode, then builds the scene: autoreleased, null when it cannot start.
@@ -30,4 +33,5 @@ private:
     // The switch's int argument, handed to the hall.
     int m_entryMode = 0;
     ArenaLayer* m_hall = nullptr;
+    LiveSceneState<ArenaState> m_state;
 };

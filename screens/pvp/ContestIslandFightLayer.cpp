@@ -6,9 +6,8 @@
 #include "battle/BattleRecord.h"
 #include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "screens/pvp/ContestIslandScene.h"
+#include "screens/pvp/IslandNotices.h"
 #include "screens/pvp/IslandRules.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/NodePaths.h"
@@ -34,10 +33,10 @@ const std::vector<Shortfall> kFightCopper = {{"copper", {RefusalShow::Tip, "@fig
 // The fight for a free island of the demo's first grade.
 tide::TDNode* openIslandFightFixture(tide::TDNode* parent)
 {
-    screenGlobals().island.currentIslandRoomIndex = island_rules::kLowestGrade;
     JsonCore::Value room;
     room.loadFromString(R"({"room_id": "4", "status": 0})");
-    return openScreen<ContestIslandFightLayer>(parent, ContestIslandFightLayer::Args{room, "copper"});
+    return openScreen<ContestIslandFightLayer>(
+        parent, ContestIslandFightLayer::Args{room, "copper", island_rules::kLowestGrade});
 }
 
 }  // namespace
@@ -58,8 +57,7 @@ void ContestIslandFightLayer::bindings(Bindings<ContestIslandFightLayer>& b)
 
 void ContestIslandFightLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    const JsonCore::Array cards =
-        island_rules::cardsForGrade(playerRecord().cards, screenGlobals().island.currentIslandRoomIndex);
+    const JsonCore::Array cards = island_rules::cardsForGrade(playerRecord().cards, args().grade);
     setNodeVisible(pathNode("CardsGroup"), !cards.isEmpty());
     setNodeVisible(pathNode("NoCardsGroup"), cards.isEmpty());
     if (cards.isEmpty()) {
@@ -146,9 +144,7 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
     const RecordView battle = RecordView(replyData(response))["battle_data"];
     if (battle.isNull()) {
         // Decided without a battle: the map shows the outcome; the pop-up goes with this screen.
-        if (ContestIslandScene* scene = ContestIslandScene::running()) {
-            scene->requestIslandList();
-        }
+        island_notices::roomsChanged();
         if (!handResult(IslandDecided{})) {
             closeNow();
         }
@@ -160,9 +156,7 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
 void ContestIslandFightLayer::handOverBattle(GameServiceResponse* response)
 {
     const RecordView data(replyData(response));
-    if (ContestIslandScene* scene = ContestIslandScene::running()) {
-        scene->saveIslandView();
-    }
+    island_notices::leaving();
     JsonCore::Object extras;
     extras["defendeName"] = JsonCore::Value(RecordView(args().room)["capture_name"].asText());
     // The fight's outcome is always there: without it the fight would play as lost.

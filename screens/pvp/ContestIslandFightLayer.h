@@ -27,14 +27,17 @@ class ContestIslandFightLayer : public GameLayer<ContestIslandFightLayer, Second
 public:
     static constexpr char kLayout[] = "26_gudaozhengduo";
 
-    // What the pop-up hands it: the room fought for and the offer.
+    // What the pop-up hands it: the room fought for, the offer and the room grade shown, whose
+    // cards may fight.
     struct Args {
         JsonCore::Value room;
         std::string offer;
+        int grade = 1;
         static void fields(ArgFields<Args>& f)
         {
             f.field("room", &Args::room);
             f.field("offer", &Args::offer);
+            f.field("grade", &Args::grade);
         }
     };
 

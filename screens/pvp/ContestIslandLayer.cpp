@@ -3,9 +3,8 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
-#include "screens/pvp/ContestIslandScene.h"
+#include "screens/pvp/IslandNotices.h"
 #include "screens/pvp/IslandRules.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameResources.h"
@@ -45,7 +44,7 @@ void ContestIslandLayer::bindings(Bindings<ContestIslandLayer>& b)
 
 void ContestIslandLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    int& grade = screenGlobals().island.currentIslandRoomIndex;
+    int& grade = m_grade;
     grade = tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("IslandRoomIndex");
     if (island_rules::gradeLevelRange(grade).lowest > island_rules::gradeLevelRange(grade).highest) {
         tide::logMessage("%s: saved grade %d is no grade; grade 1 shows", kView, grade);
@@ -95,20 +94,16 @@ void ContestIslandLayer::showBattleReward(float /*dt*/)
 void ContestIslandLayer::onGradeRoom(tide::TDObject* sender)
 {
     if (auto* button = dynamic_cast<tide::TDNode*>(sender)) {
-        screenGlobals().island.currentIslandRoomIndex = button->getTag();
+        m_grade = button->getTag();
     }
-    showGradeMark(screenGlobals().island.currentIslandRoomIndex);
+    showGradeMark(m_grade);
     // The grade is saved only when the scene is left.
-    if (ContestIslandScene* scene = ContestIslandScene::running()) {
-        scene->requestIslandList();
-    }
+    island_notices::roomsChanged();
 }
 
 void ContestIslandLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (ContestIslandScene* scene = ContestIslandScene::running()) {
-        scene->saveIslandView();
-    }
+    island_notices::leaving();
     runSceneSwitch(kSceneKindMainCity, -1, "");
 }
 

@@ -37,6 +37,8 @@ public:
     // The end of the garrison time (0 or less: none), which every room list reply moves.
     int garrisonEndTime() const { return m_garrisonEndTime; }
     void setGarrisonEndTime(int endTime);
+    // The room grade (1 to 5) the map shows: the saved one, then the one chosen here.
+    int grade() const { return m_grade; }
 
 private:
     // Tells the gain of an island battle just won, once.
@@ -51,6 +53,7 @@ private:
     void showGradeMark(int grade);
 
     int m_garrisonEndTime = 0;
+    int m_grade = 1;
     RefreshBinder* m_countdown = nullptr;
     Retained<tide::extension::TDControlButton> m_closeButton;
     Retained<tide::extension::TDControlButton> m_garrisonButton;

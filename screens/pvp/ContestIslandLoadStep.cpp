@@ -2,7 +2,7 @@
 
 #include "engine/core/TDUserDefault.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/common/ContestIslandChoice.h"
 #include "shell/kit/RecordView.h"
 
 ContestIslandLoadStep* ContestIslandLoadStep::shared()
@@ -20,7 +20,7 @@ ContestIslandLoadStep::ContestIslandLoadStep()
 void ContestIslandLoadStep::startLoading()
 {
     const int room = tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("IslandRoomIndex");
-    islandKind = screenGlobals().mainCity.contestIslandKind;
+    islandKind = contest_island_choice::chosen();
     JsonCore::Array params;
     params.pushBack(JsonCore::Value(room));
     params.pushBack(JsonCore::Value(islandKind));
@@ -43,7 +43,6 @@ void ContestIslandLoadStep::reset()
     roomList.clear();
     garrisonEndTime = 0;
     islandKind.clear();
-    resetScreenGlobals(ScreenGlobalsGroup::Island);
 }
 
 void ContestIslandLoadStep::resetIslandView()

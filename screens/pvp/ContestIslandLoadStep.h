@@ -13,7 +13,7 @@ public:
     static ContestIslandLoadStep* shared();
     void startLoading() override;
     void onIslandList(GameServiceResponse* response);
-    // Forgets what it keeps and the island screens' remembered state.
+    // Forgets what it keeps.
     void reset();
     // Puts the island map's view (its room, scale and place) back to its defaults: at every
     // entry of the login scene.

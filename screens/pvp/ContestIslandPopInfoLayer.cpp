@@ -4,7 +4,7 @@
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "screens/pvp/ContestIslandFightLayer.h"
-#include "screens/pvp/ContestIslandScene.h"
+#include "screens/pvp/IslandNotices.h"
 #include "screens/pvp/IslandRules.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -90,7 +90,7 @@ void ContestIslandPopInfoLayer::onRightLeave(tide::TDObject* /*sender*/, tide::e
 
 void ContestIslandPopInfoLayer::openFightScreen(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    openForResult<ContestIslandFightLayer>(this, ContestIslandFightLayer::Args{room(), args().offer},
+    openForResult<ContestIslandFightLayer>(this, ContestIslandFightLayer::Args{room(), args().offer, args().grade},
                                            resultTo(this, &ContestIslandPopInfoLayer::onIslandDecided));
 }
 
@@ -118,9 +118,7 @@ void ContestIslandPopInfoLayer::onLeaveReply(GameServiceResponse* response)
         showTip(island_rules::leaveGainText(replyData(response)));
     }
     // Left or not, the map shows what the server holds now.
-    if (ContestIslandScene* scene = ContestIslandScene::running()) {
-        scene->requestIslandList();
-    }
+    island_notices::roomsChanged();
     closeNow();
 }
 

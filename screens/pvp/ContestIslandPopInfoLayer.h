@@ -21,19 +21,21 @@ class ContestIslandPopInfoLayer : public GameLayer<ContestIslandPopInfoLayer, Se
 public:
     static constexpr char kLayout[] = "26_gudaozhengduo_tanchu";
 
-    // What the map hands it: its room list, the tapped island, the offer and the end of the
-    // player's holding (-1: none).
+    // What the map hands it: its room list, the tapped island, the offer, the end of the
+    // player's holding (-1: none) and the room grade shown.
     struct Args {
         JsonCore::Array rooms;
         int islandNumber = 0;
         std::string offer;
         int captureEndTime = -1;
+        int grade = 1;
         static void fields(ArgFields<Args>& f)
         {
             f.field("rooms", &Args::rooms);
             f.field("island", &Args::islandNumber);
             f.field("offer", &Args::offer);
             f.field("capture_end_time", &Args::captureEndTime);
+            f.field("grade", &Args::grade);
         }
     };
 

@@ -7,17 +7,19 @@
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandLayer.h"
 #include "screens/pvp/ContestIslandLoadStep.h"
+#include "screens/pvp/IslandNotices.h"
 #include "screens/pvp/IslandRules.h"
 #include "screens/pvp/LoadAllIslandLayer.h"
+#include "shell/common/ContestIslandChoice.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneRegistry.h"
 
@@ -54,9 +56,9 @@ ContestIslandScene* ContestIslandScene::create()
     return scene;
 }
 
-ContestIslandScene* ContestIslandScene::running()
+ContestIslandScene::~ContestIslandScene()
 {
-    return dynamic_cast<ContestIslandScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
+    tide::TDNotificationCenter::sharedNotificationCenter()->removeObserver(this, island_notices::kIslandViewLeaving);
 }
 
 bool ContestIslandScene::init()
@@ -68,11 +70,15 @@ bool ContestIslandScene::init()
     const ContestIslandLoadStep* loaded = ContestIslandLoadStep::shared();
     m_map = openScreen<LoadAllIslandLayer>(this, LoadAllIslandLayer::Args{loaded->roomList, loaded->islandKind},
                                            OpenOptions().at(0));
-    screenGlobals().island.currentIslandRoomIndex = island_rules::kLowestGrade;
     // Placed after the map, the panel draws and takes touches above it.
     // The gain of a battle just won is told once the sails have parted, where it can be read.
     m_panel = openScreen<ContestIslandLayer>(
         this, ContestIslandLayer::Args{loaded->garrisonEndTime, effectSeconds + kRewardDelay}, OpenOptions().at(0));
+    if (m_map != nullptr) {
+        m_map->showOnPanel(m_panel);
+    }
+    tide::TDNotificationCenter::sharedNotificationCenter()->addObserver(
+        this, callfuncO_selector(ContestIslandScene::onLeaving), island_notices::kIslandViewLeaving, nullptr);
     return true;
 }
 
@@ -131,14 +137,14 @@ void ContestIslandScene::onEnterTransitionDidFinish()
 
 void ContestIslandScene::startIslandGuide(float /*dt*/)
 {
-    const std::string offer = m_map != nullptr ? m_map->offer() : screenGlobals().mainCity.contestIslandKind;
+    const std::string offer = m_map != nullptr ? m_map->offer() : contest_island_choice::chosen();
     armAndShowGuideIfUnfinished(island_rules::isExpOffer(offer) ? GuideKind::kFightExp : GuideKind::kFightCoppers);
 }
 
 void ContestIslandScene::saveIslandView()
 {
     tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
-    defaults->setIntegerForKey("IslandRoomIndex", screenGlobals().island.currentIslandRoomIndex);
+    defaults->setIntegerForKey("IslandRoomIndex", m_panel != nullptr ? m_panel->grade() : island_rules::kLowestGrade);
     tide::extension::TDLayerPanZoom* sea = m_map != nullptr ? m_map->sea() : nullptr;
     if (sea != nullptr) {
         defaults->setFloatForKey("Island_Scale", sea->getScale());
@@ -149,13 +155,9 @@ void ContestIslandScene::saveIslandView()
     defaults->flush();
 }
 
-void ContestIslandScene::requestIslandList()
+void ContestIslandScene::onLeaving(tide::TDObject* /*object*/)
 {
-    if (m_map == nullptr) {
-        tide::logMessage("ContestIslandScene: no map to take the room list");
-        return;
-    }
-    m_map->requestIslandList();
+    saveIslandView();
 }
 
 // The island list is loaded first; the map's view goes back to its defaults at every login.

@@ -8,8 +8,9 @@ class LoadAllIslandLayer;
 
 // The island contest (scene kind 10), built once the contest load step has the room list of the
 // saved grade: the opening effect above everything, the island map and, over it, the contest
-// panel, on which the island pop-up and its fight screen stand. The contest's screens reach the
-// map and the panel through the running scene. Main thread only.
+// panel, on which the island pop-up and its fight screen stand. The scene shows the map its
+// panel; the contest's screens reach the scene only by the notices of IslandNotices.h. Main
+// thread only.
 class ContestIslandScene : public tide::TDScene, public KindedScene {
 public:
     // The row of the effect table the scene opens with, and the effect's tag and z-order.
@@ -18,8 +19,7 @@ public:
 
     // Autoreleased; null when it cannot start.
     static ContestIslandScene* create();
-    // The running scene when it is the contest, else null.
-    static ContestIslandScene* running();
+    ~ContestIslandScene() override;
 
     // Adds the effect, the map and the panel; true also when a layout did not load.
     bool init() override;
@@ -37,12 +37,11 @@ public:
     ContestIslandLayer* panel() const { return m_panel; }
 
     // Keeps the grade, the map's scale and its position for the next visit (flushed), before the
-    // scene is left.
+    // scene is left: on the island_notices::kIslandViewLeaving notice.
     void saveIslandView();
-    // Asks for the shown grade's rooms again; the map redraws from the reply.
-    void requestIslandList();
 
 private:
+    void onLeaving(tide::TDObject* object);
     // The effect's length in seconds; 0 when it does not play.
     float playOpeningEffect();
     void startIslandGuide(float dt);

@@ -9,7 +9,7 @@
 #include "engine/render/TDMenu.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
-#include "screens/pvp/HighLadderLoadStep.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderRules.h"
@@ -25,7 +25,7 @@
 #include "shell/kit/TimeBinders.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -50,7 +50,6 @@ constexpr int kCardHeadMenuTag = 2;
 
 constexpr char kBubbleUnreadTimeline[] = "play";
 constexpr char kBubbleReadTimeline[] = "default";
-constexpr char kMessageReadStatus[] = "1";
 
 // What the hall opens of other areas, by the names they are registered under.
 constexpr char kHallHeroFrame[] = "HeroBGLayer";
@@ -266,12 +265,7 @@ void HighLadderLayer::onMessageBubbleTapped(tide::TDObject* /*sender*/)
 {
     if (!hideMessageBox()) {
         setNodeVisible(MessageBox.get(), true);
-        JsonCore::Array& messages = PlayerLoadData::sharedPlayerLoadData()->record.messages;
-        for (unsigned index : m_shownMessages) {
-            if (index < messages.getSize()) {
-                messages[index]["status"] = kMessageReadStatus;
-            }
-        }
+        social_record::markMessagesRead(m_shownMessages);
     }
     // The bubble has been seen: it stops calling for a look.
     if (tide::TDNode* bubble = MessageNode != nullptr ? MessageNode->getChildByTag(kBubbleTag) : nullptr) {

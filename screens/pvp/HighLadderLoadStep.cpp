@@ -13,7 +13,7 @@ constexpr int kLadderUnavailable = 9;
 
 HighLadderLoadStep* HighLadderLoadStep::shared()
 {
-    // Never deleted: the ladder's screens read its state until the process ends.
+    // Never deleted: the transition may start it again at any entry of the ladder.
     static HighLadderLoadStep* step = new HighLadderLoadStep();
     return step;
 }
@@ -35,7 +35,7 @@ void HighLadderLoadStep::onMatchInit(GameServiceResponse* response)
     if (error == kLadderUnavailable) {
         showStepDialog("@pop_arena_1", callfuncO_selector(HighLadderLoadStep::onErrorConfirmed));
     } else if (error == 0) {
-        state.opponents = data.required("opp_list").asArray();
+        opponents = data.required("opp_list").asArray();
         ++doneCount;
     } else {
         showStepDialog("@connect_error_8", callfuncO_selector(HighLadderLoadStep::onReturnToLoginPressed));
@@ -50,10 +50,5 @@ void HighLadderLoadStep::onErrorConfirmed(tide::TDObject* /*dialog*/)
 void HighLadderLoadStep::reset()
 {
     doneCount = 0;
-    state = LadderState();
-}
-
-LadderState& ladderState()
-{
-    return HighLadderLoadStep::shared()->state;
+    opponents.clear();
 }

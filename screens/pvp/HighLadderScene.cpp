@@ -6,6 +6,11 @@
 #include "foundation/GuideKind.h"
 #include "state/scene/SceneRegistry.h"
 
+LadderState& ladderState()
+{
+    return LiveSceneState<LadderState>::current();
+}
+
 HighLadderScene* HighLadderScene::create()
 {
     auto* scene = new HighLadderScene();
@@ -22,6 +27,7 @@ bool HighLadderScene::init()
     if (!TDScene::init()) {
         return false;
     }
+    m_state.get().opponents = HighLadderLoadStep::shared()->opponents;
     m_hall = openScreen<HighLadderLayer>(this);
     return true;
 }

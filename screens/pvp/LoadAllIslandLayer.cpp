@@ -13,10 +13,9 @@
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandLayer.h"
 #include "screens/pvp/ContestIslandPopInfoLayer.h"
-#include "screens/pvp/ContestIslandScene.h"
+#include "screens/pvp/IslandNotices.h"
 #include "screens/pvp/IslandRules.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -126,6 +125,7 @@ JsonCore::Array roomsOfMap(const JsonCore::Array& rooms)
 void LoadAllIslandLayer::bindings(Bindings<LoadAllIslandLayer>& b)
 {
     b.member("IslandSea", &LoadAllIslandLayer::m_sea);
+    b.observe(island_notices::kIslandRoomsStale, &LoadAllIslandLayer::onRoomsStale);
     for (int n = 1; n <= island_rules::kIslandsPerMap; ++n) {
         b.path(islandNames()[static_cast<unsigned>(n - 1)].c_str(), {kSeaTag, kIslandsTag, n});
     }
@@ -176,9 +176,14 @@ void LoadAllIslandLayer::onEnter()
 void LoadAllIslandLayer::requestIslandList()
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().island.currentIslandRoomIndex));
+    params.pushBack(JsonCore::Value(m_panel != nullptr ? m_panel->grade() : island_rules::kLowestGrade));
     params.pushBack(JsonCore::Value(m_offer));
     sendRequest("island.get_list", params, &LoadAllIslandLayer::onIslandList);
+}
+
+void LoadAllIslandLayer::onRoomsStale(tide::TDObject* /*object*/)
+{
+    requestIslandList();
 }
 
 void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
@@ -189,8 +194,8 @@ void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
     }
     const RecordView reply(replyData(response));
     m_rooms = roomsOfMap(reply.required("room_list").asArray());
-    if (ContestIslandScene* scene = ContestIslandScene::running(); scene != nullptr && scene->panel() != nullptr) {
-        scene->panel()->setGarrisonEndTime(secondsFromNow(reply.required("garrison_cd").asInt()));
+    if (m_panel != nullptr) {
+        m_panel->setGarrisonEndTime(secondsFromNow(reply.required("garrison_cd").asInt()));
     }
     refreshIslands();
 }
@@ -309,8 +314,7 @@ void LoadAllIslandLayer::updateCaptureCountdown()
 
 int LoadAllIslandLayer::garrisonEndTime() const
 {
-    const ContestIslandScene* scene = ContestIslandScene::running();
-    return scene != nullptr && scene->panel() != nullptr ? scene->panel()->garrisonEndTime() : 0;
+    return m_panel != nullptr ? m_panel->garrisonEndTime() : 0;
 }
 
 void LoadAllIslandLayer::onTap(const tide::TDPoint& tap)
@@ -346,12 +350,11 @@ void LoadAllIslandLayer::openIslandInfo(int islandNumber)
         tide::logMessage("%s: island %d has no room in the list; no pop-up", kView, islandNumber);
         return;
     }
-    ContestIslandScene* scene = ContestIslandScene::running();
     // Over the panel, so the pop-up stays put while the sea pans.
-    tide::TDNode* parent = scene != nullptr && scene->panel() != nullptr ? static_cast<tide::TDNode*>(scene->panel())
-                                                                         : static_cast<tide::TDNode*>(this);
+    tide::TDNode* parent = m_panel != nullptr ? static_cast<tide::TDNode*>(m_panel) : static_cast<tide::TDNode*>(this);
+    const int grade = m_panel != nullptr ? m_panel->grade() : island_rules::kLowestGrade;
     openScreen<ContestIslandPopInfoLayer>(
-        parent, ContestIslandPopInfoLayer::Args{m_rooms, islandNumber, m_offer, m_captureEndTime});
+        parent, ContestIslandPopInfoLayer::Args{m_rooms, islandNumber, m_offer, m_captureEndTime, grade});
 }
 
 REGISTER_SCREEN(LoadAllIslandLayer, openIslandMapFixture);

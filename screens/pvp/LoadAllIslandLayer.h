@@ -8,6 +8,7 @@
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
 
+class ContestIslandLayer;
 class GameServiceResponse;
 
 // The sea of the island map: the part one finger pans and two fingers pinch-zoom. A touch that
@@ -37,7 +38,8 @@ protected:
 // The sea map of one room grade: 30 islands, each drawn with the look of its offer-table type
 // and the marks of its room (free, the player's with its capture effect and holding countdown,
 // another player's with his garrison). A tapped island opens its information pop-up over the
-// contest panel. Every "island.get_list" reply of the contest comes here and redraws the map.
+// contest panel. Every "island.get_list" reply of the contest comes here and redraws the map;
+// the contest's screens ask for one with island_notices::roomsChanged.
 // The sea (the layout's child 0) pans and zooms; the map itself stays on the window. Main
 // thread only.
 class LoadAllIslandLayer : public GameLayer<LoadAllIslandLayer> {
@@ -65,6 +67,10 @@ public:
     // Puts the sea back to the saved scale and position.
     void onEnter() override;
 
+    // The contest panel the scene shows over the map: the grade asked for, the garrison time
+    // and the pop-ups are its. Without one, grade 1, no garrison and pop-ups over the map.
+    void showOnPanel(ContestIslandLayer* panel) { m_panel = panel; }
+
     // Asks for the current grade's rooms; the reply redraws the map.
     void requestIslandList();
     // Redraws every island from the rooms held.
@@ -83,6 +89,7 @@ public:
 
 private:
     void onIslandList(GameServiceResponse* response);
+    void onRoomsStale(tide::TDObject* object);
     void onTap(const tide::TDPoint& tap);
     void drawRoom(const JsonCore::Value& room);
     void playCaptureEffect(tide::TDNode* look);
@@ -98,5 +105,7 @@ private:
     int m_ownIsland = -1;
     bool m_showGarrisonMark = true;
     Retained<IslandSeaLayer> m_sea;
+    // A sibling under the same scene, living as long as the map.
+    ContestIslandLayer* m_panel = nullptr;
 };
 DEFINE_LAYER_LOADER(LoadAllIslandLayer);

@@ -20,7 +20,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 
 using tide::TDNode;
 
@@ -249,7 +249,9 @@ void AllyRequestLayer::close(tide::TDObject* /*sender*/, tide::extension::TDCont
 
 void AllyRequestLayer::setAllyStatus(int value)
 {
-    ally_rules::setAllyStatus(PlayerLoadData::sharedPlayerLoadData()->record.friends, rows, selectedUid(), value);
+    const std::string uid = selectedUid();
+    ally_rules::setAllyStatus(rows, uid, value);
+    social_record::setFriendValue(friend_rules::indexOfUid(playerRecord().friends, uid), "ustatus", value);
 }
 
 void AllyRequestLayer::onInvite(GameServiceResponse* response)

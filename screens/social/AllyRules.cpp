@@ -125,17 +125,14 @@ RequestRowLook requestRowLook(int allyStatus)
     return look;
 }
 
-int setAllyStatus(JsonCore::Array& friends, JsonCore::Array& rows, const std::string& uid, int value)
+bool setAllyStatus(JsonCore::Array& list, const std::string& uid, int value)
 {
-    int changed = 0;
-    for (JsonCore::Array* list : {&friends, &rows}) {
-        const int index = friend_rules::indexOfUid(*list, uid);
-        if (index >= 0 && (*list)[static_cast<unsigned>(index)].getType() == JsonCore::kObject) {
-            (*list)[static_cast<unsigned>(index)]["ustatus"] = value;
-            ++changed;
-        }
+    const int index = friend_rules::indexOfUid(list, uid);
+    if (index < 0 || list[static_cast<unsigned>(index)].getType() != JsonCore::kObject) {
+        return false;
     }
-    return changed;
+    list[static_cast<unsigned>(index)]["ustatus"] = value;
+    return true;
 }
 
 AwardProgress awardProgress(const JsonCore::Value& member, const JsonCore::Value& awardRow, const std::string& tab,

@@ -81,9 +81,8 @@ struct RequestRowLook {
 };
 RequestRowLook requestRowLook(int allyStatus);
 
-// Gives the first entry of each list whose uid is uid the "ustatus" value; the entries it
-// changed (0, 1 or 2).
-int setAllyStatus(JsonCore::Array& friends, JsonCore::Array& rows, const std::string& uid, int value);
+// Gives the first entry of the list whose uid is uid the "ustatus" value; whether there was one.
+bool setAllyStatus(JsonCore::Array& list, const std::string& uid, int value);
 
 // ---- the ally award pop-up ----
 

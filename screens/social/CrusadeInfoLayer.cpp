@@ -4,7 +4,6 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/social/SeaEventNodes.h"
 #include "shell/kit/LayoutLoading.h"
@@ -38,7 +37,7 @@ void CrusadeInfoLayer::bindings(Bindings<CrusadeInfoLayer>& b)
 void CrusadeInfoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().session.seaMonsterOwnerId));
+    params.pushBack(JsonCore::Value(args().owner));
     sendRequest("monster.get_record", params, &CrusadeInfoLayer::onRecordListReply);
 
     recordList = HGVList::create();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/layouts/TDControlButton.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
@@ -9,13 +11,18 @@ class HGVList;
 class IncrementalBuilder;
 
 // The sea monster's fight records ("32_haiguaizaoyuzhan_tanchu"), over the fight screen that
-// opened it: asks for the records of the monster of screenGlobals().session.seaMonsterOwnerId
-// and lists them a row a frame (card and level, the player's name as sent, fights, total hit
-// points, rate). Swallows every touch. Main thread.
+// opened it: asks for the records of the monster of the owner it is handed and lists them a row
+// a frame (card and level, the player's name as sent, fights, total hit points, rate). Swallows
+// every touch. Main thread.
 class CrusadeInfoLayer : public GameLayer<CrusadeInfoLayer> {
 public:
     static constexpr char kLayout[] = "32_haiguaizaoyuzhan_tanchu";
     static constexpr char kRowLayout[] = "32_haiguaizaoyuzhan_fudong2";
+    // The uid of the monster's owner.
+    struct Args {
+        std::string owner;
+        static void fields(ArgFields<Args>& f) { f.field("owner", &Args::owner); }
+    };
     static void bindings(Bindings<CrusadeInfoLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

@@ -7,7 +7,6 @@
 #include "data/FriendTables.h"
 #include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "rules/CrusadeMonsterData.h"
 #include "screens/social/CrusadeInfoLayer.h"
@@ -73,19 +72,11 @@ void CrusadeMonsterLayer::bindings(Bindings<CrusadeMonsterLayer>& b)
     b.menu("ViewItemBtn", &CrusadeMonsterLayer::onViewItem);
 }
 
-void CrusadeMonsterLayer::cleanup()
-{
-    // The monster shown is this screen's: the next one is copied in by its opener.
-    screenGlobals().session.crusadeMonsterData.clear();
-    GameLayer::cleanup();
-}
-
 void CrusadeMonsterLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     openedFrom = args().opener;
-    // A copy: the opener may copy the next monster in while this one is open.
-    const JsonCore::Object data = screenGlobals().session.crusadeMonsterData;
-    const RecordView monster(data, kCrusadeMonsterSource);
+    owner = args().owner;
+    const RecordView monster(args().monster, kCrusadeMonsterSource);
     const RecordView base = monster["monster_base_info"];
 
     fillBonusCards(monster["monster_buff_cards"]);
@@ -161,7 +152,7 @@ void CrusadeMonsterLayer::onTripleAttack(tide::TDObject* /*sender*/, tide::exten
 void CrusadeMonsterLayer::sendAttack(int triple)
 {
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(screenGlobals().session.seaMonsterOwnerId));
+    params.pushBack(JsonCore::Value(owner));
     params.pushBack(JsonCore::Value(triple));
     sendRequest("monster.attack", params, &CrusadeMonsterLayer::onAttackReply);
 }
@@ -213,7 +204,7 @@ void CrusadeMonsterLayer::onFunctionMenu(tide::TDObject* sender, tide::extension
             openNamed("LineupLayer", this, args);
             break;
         case kRecordsEntry:
-            openScreen<CrusadeInfoLayer>(this);
+            openScreen<CrusadeInfoLayer>(this, CrusadeInfoLayer::Args{owner});
             break;
         default:
             // The fifth entry does nothing here.
@@ -233,11 +224,10 @@ void CrusadeMonsterLayer::onViewItem(tide::TDObject* sender)
 }
 
 namespace {
-// The demo player's own sea monster, as the chapter interface copies it in.
+// The demo player's own sea monster, as the chapter interface hands it over.
 TDNode* openCrusadeMonsterFixture(TDNode* parent)
 {
-    JsonCore::Object& monster = screenGlobals().session.crusadeMonsterData;
-    monster.clear();
+    JsonCore::Object monster;
     JsonCore::Value base;
     base["monster_key"] = JsonCore::Value("boss_kraken");
     base["level"] = JsonCore::Value(12);
@@ -248,7 +238,8 @@ TDNode* openCrusadeMonsterFixture(TDNode* parent)
     JsonCore::Value role;
     role["fight_times"] = JsonCore::Value(3);
     monster["monster_role_info"] = role;
-    return openScreen<CrusadeMonsterLayer>(parent, CrusadeMonsterLayer::Args{sea_rules::kOpenedByChapter});
+    return openScreen<CrusadeMonsterLayer>(
+        parent, CrusadeMonsterLayer::Args{sea_rules::kOpenedByChapter, playerRecord().roleId, monster});
 }
 }  // namespace
 

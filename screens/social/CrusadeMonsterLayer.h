@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
@@ -13,26 +15,32 @@
 
 // The sea-monster fight ("32_haiguaizaoyuzhan"): one sea monster, the player's own (opened by
 // the chapter interface) or a friend's (opened by the friends screen's sea-monster tab), from
-// what its opener copied into screenGlobals().session.crusadeMonsterData: picture, name, level,
+// what its opener hands it of the "monster.get_monster" reply: picture, name, level,
 // hit points with a bar, the time left, three bonus cards, the drop award and its raise, the
 // triple attack's price and the attacks left. An attack, single or triple, hands the battle over
 // and the battle returns to the opener's scene. Four function entries open the shop, the hero
-// frame, the line-up and this monster's records over it. Closing empties the monster's data, so
-// the next fight screen needs a fresh "monster.get_monster". Swallows every touch. Main thread.
+// frame, the line-up and this monster's records over it. Every opening brings a fresh
+// "monster.get_monster". Swallows every touch. Main thread.
 class CrusadeMonsterLayer : public GameLayer<CrusadeMonsterLayer>, public HandsResult<EncounterOutcome> {
 public:
     static constexpr char kLayout[] = "32_haiguaizaoyuzhan";
-    // The opener: sea_rules::kOpenedByChapter (0) or kOpenedByFriends (1).
+    // The opener: sea_rules::kOpenedByChapter (0) or kOpenedByFriends (1); the uid of the
+    // monster's owner; the monster (keepCrusadeMonster, rules/CrusadeMonsterData.h).
     struct Args {
         int opener = 0;
-        static void fields(ArgFields<Args>& f) { f.field("opener", &Args::opener); }
+        std::string owner;
+        JsonCore::Object monster;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("opener", &Args::opener);
+            f.field("owner", &Args::owner);
+            f.field("monster", &Args::monster);
+        }
     };
     static void bindings(Bindings<CrusadeMonsterLayer>& b);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
-    // Closing (or the parent's going) empties the monster's data.
-    void cleanup() override;
 
 private:
     void fillBonusCards(const RecordView& cards);
@@ -46,6 +54,7 @@ private:
     void onMonsterGone(const RefusedReply& reply);
 
     int openedFrom = 0;
+    std::string owner;
     // The monster's "show_award", for its detail box.
     JsonCore::Object dropAward;
 

@@ -20,7 +20,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 
 using tide::TDNode;
 
@@ -135,13 +135,12 @@ JsonCore::Array FriendInfoLayer::uidParams() const
 
 void FriendInfoLayer::updateFriendEntry(const char* key, int value, bool remove)
 {
-    JsonCore::Array& friends = PlayerLoadData::sharedPlayerLoadData()->record.friends;
     // The lists may have been reloaded meanwhile: a friend no longer there changes nothing.
-    const int index = friend_rules::indexOfUid(friends, RecordView(friendEntry)["uid"].asText());
-    if (index >= 0 && remove) {
-        friends.erase(friends.getBegin() + index);
-    } else if (index >= 0 && friends[static_cast<unsigned>(index)].getType() == JsonCore::kObject) {
-        friends[static_cast<unsigned>(index)][key] = value;
+    const int index = friend_rules::indexOfUid(playerRecord().friends, RecordView(friendEntry)["uid"].asText());
+    if (remove) {
+        social_record::removeFriend(index);
+    } else {
+        social_record::setFriendValue(index, key, value);
     }
     handResult(
         FriendListChanged{remove ? FriendListChanged::What::FriendCardGone : FriendListChanged::What::FriendCard});

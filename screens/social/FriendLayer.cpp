@@ -31,7 +31,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TabFrame.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 #include "state/scene/SceneLoadSteps.h"
 
 using tide::TDNode;
@@ -67,11 +67,6 @@ constexpr float kCardGap = 30;
 
 // Too little copper for one help.
 const Refusal kCopperShort{RefusalShow::Dialog, "@no_resource_25"};
-
-PlayerRecord& liveRecord()
-{
-    return PlayerLoadData::sharedPlayerLoadData()->record;
-}
 
 void showMarks(TDNode* cardNode, const JsonCore::Value& entry)
 {
@@ -195,7 +190,7 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
         if (!list.isAbsent()) {
             // Taken out of the reply rather than copied: the list may hold thousands.
             JsonCore::Value& sent = response->getData()["friend_list"];
-            liveRecord().friends = sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray();
+            social_record::replaceFriends(sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray());
         }
     }
     sendRequest("rfriend.get_monster_list", JsonCore::Array(), &FriendLayer::onMonsterListReply);
@@ -208,7 +203,7 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         // No tab is built; the close button still works.
         return;
     }
-    liveRecord().seaMonsters = RecordView(replyData(response)).required("monster_list").asArray();
+    social_record::replaceSeaMonsters(RecordView(replyData(response)).required("monster_list").asArray());
     JsonCore::Value& battle = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
     currentTab = friend_rules::openingTab(currentTab, battle);
     // The way back is taken: a later opening from the menu starts on the friends tab.
@@ -442,7 +437,8 @@ void FriendLayer::onBatchHelpReply(GameServiceResponse* response)
         return;
     }
     const JsonCore::Array& helpIds = RecordView(replyData(response)).required("help_ids").asArray();
-    for (int index : friend_rules::markHelped(liveRecord().friends, helpIds)) {
+    for (int index : friend_rules::friendsToMarkHelped(playerRecord().friends, helpIds)) {
+        social_record::setFriendValue(index, "is_help", 1);
         selectedFriendIndex = index;
         refreshFriendCard(false);
     }

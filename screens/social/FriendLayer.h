@@ -105,6 +105,8 @@ private:
     HGVList* monsterList = nullptr;
     // The row whose button was pressed last.
     int selectedMonsterIndex = 0;
+    // The uid of the friend whose live monster was asked for last, handed to its fight screen.
+    std::string selectedMonsterOwner;
     // Builds the sea-monster rows, one a frame; a child.
     IncrementalBuilder* m_monsterRows = nullptr;
     int friendCardsAdded = 0;

@@ -9,7 +9,6 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "rules/CrusadeMonsterData.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/social/CrusadeMonsterLayer.h"
 #include "screens/social/FriendLayer.h"
@@ -22,7 +21,7 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 
 using tide::TDNode;
 
@@ -149,7 +148,7 @@ void FriendLayer::onMonsterRowButton(tide::TDObject* sender, tide::extension::TD
     const RecordView entry = RecordView(monsters).at(static_cast<unsigned>(index));
     JsonCore::Array params;
     if (entry["monster_alive"].asInt() != 0) {
-        screenGlobals().session.seaMonsterOwnerId = entry["uid"].asText();
+        selectedMonsterOwner = entry["uid"].asText();
         params.pushBack(JsonCore::Value(entry["uid"].asText()));
         sendRequest("monster.get_monster", params, &FriendLayer::onMonsterInfoReply);
     } else {
@@ -165,8 +164,8 @@ void FriendLayer::onMonsterInfoReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    keepCrusadeMonster(replyData(response));
-    openScreen<CrusadeMonsterLayer>(this, CrusadeMonsterLayer::Args{sea_rules::kOpenedByFriends});
+    openScreen<CrusadeMonsterLayer>(this, CrusadeMonsterLayer::Args{sea_rules::kOpenedByFriends, selectedMonsterOwner,
+                                                                    keepCrusadeMonster(replyData(response))});
 }
 
 void FriendLayer::onMonsterGone(const RefusedReply& reply)
@@ -184,10 +183,7 @@ void FriendLayer::onRankAwardReply(GameServiceResponse* response)
         return;
     }
     showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
-    JsonCore::Array& monsters = PlayerLoadData::sharedPlayerLoadData()->record.seaMonsters;
-    if (selectedMonsterIndex >= 0 && selectedMonsterIndex < static_cast<int>(monsters.getSize())) {
-        monsters.erase(monsters.getBegin() + selectedMonsterIndex);
-    }
+    social_record::dropSeaMonster(selectedMonsterIndex);
     refreshMonsterBadge();
     showMonsterTab();
 }

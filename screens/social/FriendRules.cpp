@@ -92,7 +92,7 @@ BatchHelpRefusal checkBatchHelp(int vip, int vipNeeded, const JsonCore::Array& f
     return BatchHelpRefusal::None;
 }
 
-std::vector<int> markHelped(JsonCore::Array& friends, const JsonCore::Array& helpIds)
+std::vector<int> friendsToMarkHelped(const JsonCore::Array& friends, const JsonCore::Array& helpIds)
 {
     std::set<std::string> helped;
     for (unsigned i = 0; i < helpIds.getSize(); ++i) {
@@ -100,13 +100,11 @@ std::vector<int> markHelped(JsonCore::Array& friends, const JsonCore::Array& hel
     }
     std::vector<int> marked;
     for (unsigned i = 0; i < friends.getSize(); ++i) {
-        JsonCore::Value& entry = friends[i];
-        const RecordView view(entry);
+        const RecordView view(friends[i]);
         if (view["status"].asInt() != kFriendStatusFriend || view["is_help"].asInt() != 0 ||
             helped.count(view["uid"].asText()) == 0) {
             continue;
         }
-        entry["is_help"] = 1;
         marked.push_back(static_cast<int>(i));
     }
     return marked;

@@ -85,8 +85,8 @@ enum class BatchHelpRefusal {
 BatchHelpRefusal checkBatchHelp(int vip, int vipNeeded, const JsonCore::Array& friends, const JsonCore::Value& cost,
                                 int copper);
 
-// Marks helped the friends ("status" 1, "is_help" 0) whose uid is among helpIds; their
-// indexes, in list order.
-std::vector<int> markHelped(JsonCore::Array& friends, const JsonCore::Array& helpIds);
+// The indexes, in list order, of the friends ("status" 1, "is_help" 0) whose uid is among
+// helpIds: the ones a batch help has just helped.
+std::vector<int> friendsToMarkHelped(const JsonCore::Array& friends, const JsonCore::Array& helpIds);
 
 }  // namespace friend_rules

@@ -1,6 +1,7 @@
 #include "screens/social/FriendSousuoLayer.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
@@ -20,7 +21,7 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 
 using tide::TDNode;
 
@@ -44,9 +45,9 @@ constexpr int kButtonDepth = 4;
 
 constexpr float kRowPace = 0.1f;
 
-JsonCore::Array& storedResults()
+const JsonCore::Array& storedResults()
 {
-    return PlayerLoadData::sharedPlayerLoadData()->record.friendSearchResults;
+    return playerRecord().friendSearchResults;
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void FriendSousuoLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNodeLo
         },
         BuildPace{1, kRowPace, false});
 
-    storedResults().clear();
+    social_record::keepSearchResults(JsonCore::Array());
     requestRandomList(nullptr);
     invitedIndex = -1;
 }
@@ -128,13 +129,13 @@ void FriendSousuoLayer::onSearchReply(GameServiceResponse* response)
     if (found.isAbsent()) {
         return;
     }
-    storedResults() = found.asArray();
+    social_record::keepSearchResults(found.asArray());
     showResults();
 }
 
 void FriendSousuoLayer::showResults()
 {
-    storedResults() = player_search::reorderResults(storedResults());
+    social_record::keepSearchResults(player_search::reorderResults(storedResults()));
     if (resultList != nullptr) {
         resultList->removeAllItems();
     }
@@ -197,8 +198,11 @@ void FriendSousuoLayer::onInviteReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    player_search::applyInvitation(storedResults(), invitedIndex,
-                                   PlayerLoadData::sharedPlayerLoadData()->record.friends);
+    JsonCore::Array results = storedResults();
+    if (player_search::applyInvitation(results, invitedIndex, playerRecord().friends)) {
+        social_record::addFriend(results[static_cast<unsigned>(invitedIndex)]);
+    }
+    social_record::keepSearchResults(std::move(results));
     markInvited(invitedIndex);
 }
 

@@ -46,7 +46,7 @@ RowMark rowMark(const JsonCore::Value& entry, const std::string& ownRoleId)
     return result["uid"].asText() == ownRoleId ? RowMark::None : RowMark::Invite;
 }
 
-bool applyInvitation(JsonCore::Array& results, int index, JsonCore::Array& friends)
+bool applyInvitation(JsonCore::Array& results, int index, const JsonCore::Array& friends)
 {
     if (index < 0 || index >= static_cast<int>(results.getSize()) ||
         results[static_cast<unsigned>(index)].getType() != JsonCore::kObject) {
@@ -54,11 +54,7 @@ bool applyInvitation(JsonCore::Array& results, int index, JsonCore::Array& frien
     }
     JsonCore::Value& result = results[static_cast<unsigned>(index)];
     result["status"] = static_cast<int>(kFriendStatusAskedByPlayer);
-    if (friend_rules::indexOfUid(friends, RecordView(result)["uid"].asText()) >= 0) {
-        return false;
-    }
-    friends.pushBack(result);
-    return true;
+    return friend_rules::indexOfUid(friends, RecordView(result)["uid"].asText()) < 0;
 }
 
 int debugModeForSearch(const std::string& text)

@@ -30,9 +30,9 @@ enum class RowMark {
 RowMark rowMark(const JsonCore::Value& entry, const std::string& ownRoleId);
 
 // A successful invitation of results[index]: the result becomes a pending request ("status"
-// 3), and a copy of it joins the friend list unless an entry of that uid is there already.
-// Whether it joined; nothing changes for an index outside the results.
-bool applyInvitation(JsonCore::Array& results, int index, JsonCore::Array& friends);
+// 3). Whether it is to join the friend list: not when an entry of that uid is there already;
+// nothing changes for an index outside the results.
+bool applyInvitation(JsonCore::Array& results, int index, const JsonCore::Array& friends);
 
 // The test mode a search text sets: 110 for the hidden test phrase, 0 for any other text.
 int debugModeForSearch(const std::string& text);

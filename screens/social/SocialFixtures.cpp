@@ -1,18 +1,20 @@
 #include "screens/social/SocialFixtures.h"
 
 #include <string>
+#include <utility>
 
 #include "screens/social/FriendRules.h"
 #include "foundation/GameUtils.h"
+#include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/SocialRecordEdits.h"
 
 void addFixtureFriends()
 {
-    JsonCore::Array& friends = PlayerLoadData::sharedPlayerLoadData()->record.friends;
-    if (!friends.isEmpty()) {
+    if (!playerRecord().friends.isEmpty()) {
         return;
     }
+    JsonCore::Array friends;
     const char* const names[] = {"Brann Saltwick", "Odile Marsh", "Tobin Reef", "Isla Crane"};
     const int statuses[] = {kFriendStatusFriend, kFriendStatusFriend, kFriendStatusAskedByOther,
                             kFriendStatusAskedByPlayer};
@@ -31,4 +33,5 @@ void addFixtureFriends()
         entry["last_login_time"] = getCurrentSeconds() - 3600 * (i + 1);
         friends.pushBack(entry);
     }
+    social_record::replaceFriends(std::move(friends));
 }

@@ -5,14 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/ScreenGlobals.h"
-
 namespace {
 
-std::string keptMonster()
+std::string textOf(const JsonCore::Object& monster)
 {
     std::ostringstream text;
-    JsonCore::Value(screenGlobals().session.crusadeMonsterData).writeToStream(text, false, false);
+    JsonCore::Value(monster).writeToStream(text, false, false);
     return text.str();
 }
 
@@ -26,7 +24,7 @@ JsonCore::Value replyOf(std::string text)
     return reply;
 }
 
-TEST(CrusadeMonsterDataTest, TheReplysThreePartsAreKeptAndAnyOtherShapeReadsAsAnEmptyPart)
+TEST(CrusadeMonsterDataTest, TheReplysThreePartsAreTakenAndAnyOtherShapeReadsAsAnEmptyPart)
 {
     const struct {
         const char* name;
@@ -44,12 +42,8 @@ TEST(CrusadeMonsterDataTest, TheReplysThreePartsAreKeptAndAnyOtherShapeReadsAsAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // What an earlier monster left is forgotten.
-        screenGlobals().session.crusadeMonsterData["stale"] = JsonCore::Value(1);
-        keepCrusadeMonster(replyOf(c.reply));
-        EXPECT_EQ(c.kept, keptMonster());
+        EXPECT_EQ(c.kept, textOf(keepCrusadeMonster(replyOf(c.reply))));
     }
-    screenGlobals().session.crusadeMonsterData.clear();
 }
 
 }  // namespace

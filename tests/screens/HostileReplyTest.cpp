@@ -20,7 +20,7 @@
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/inventory/PropertyGoodsLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
-#include "screens/pvp/HighLadderLoadStep.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/social/FriendLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"

@@ -10,6 +10,7 @@
 #include "screens/activities/GetExpCopperLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
+#include "shell/common/ContestIslandChoice.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 #include "tests/support/RecordingGuide.h"
@@ -92,7 +93,7 @@ TEST_F(GetExpCopperLayerTest, AnOpenOfferKeepsItsKindAndSwitchesToTheContestAtOn
     GetExpCopperLayer* offers = openOffers({"copper"});
     ASSERT_NE(nullptr, offers);
     press("OnGetExpCopperItem#2");
-    EXPECT_EQ("copper", screenGlobals().mainCity.contestIslandKind);
+    EXPECT_EQ("copper", contest_island_choice::chosen());
     EXPECT_EQ(kSceneKindContestIsland, currentSceneKind);
 }
 
@@ -103,7 +104,7 @@ TEST_F(GetExpCopperLayerTest, WhileItsGuideIsOnTheSwitchWaitsForTheGuidesStep)
     GetExpCopperLayer* offers = openOffers({"exp"});
     ASSERT_NE(nullptr, offers);
     press("OnGetExpCopperItem#0");
-    EXPECT_EQ("exp", screenGlobals().mainCity.contestIslandKind);
+    EXPECT_EQ("exp", contest_island_choice::chosen());
     EXPECT_EQ((std::vector<std::string>{"arm 20", "show 20", "after step", "continue 20 quietly"}), guide.calls);
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind) << "not before the step is confirmed";
     guide.confirm();

@@ -12,7 +12,6 @@
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -43,8 +42,6 @@ protected:
     void TearDown() override
     {
         ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo.clear();
-        screenGlobals().session.crusadeMonsterData.clear();
-        screenGlobals().session.seaMonsterOwnerId.clear();
         ChapterServerTest::TearDown();
     }
     void keepState(const std::string& stateJson)
@@ -123,7 +120,6 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
     settleRequests();
     settleRequests();  // the state asked again
     EXPECT_EQ("The sea monster has gone.", tip());
-    EXPECT_EQ(roleId, screenGlobals().session.seaMonsterOwnerId);
     EXPECT_FALSE(shown(layer, kFight));  // the new state: no monster
     EXPECT_EQ(Names{}, standIns.loaded);
 
@@ -133,7 +129,11 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
     ASSERT_TRUE(press("SeaMonsterFightBtn"));
     settleRequests();
     EXPECT_EQ(Names{"CrusadeMonsterLayer"}, standIns.loaded);
-    EXPECT_EQ("Kraken", RecordView(screenGlobals().session.crusadeMonsterData)["monster_role_info"]["name"].asText());
+    // The fight is handed the player's own monster.
+    auto* fight = dynamic_cast<tide::test::StandInScreen*>(findOpenScreen("CrusadeMonsterLayer"));
+    ASSERT_NE(nullptr, fight);
+    EXPECT_EQ(roleId, RecordView(fight->args)["owner"].asText());
+    EXPECT_EQ("Kraken", RecordView(fight->args)["monster"]["monster_role_info"]["name"].asText());
 }
 
 TEST_F(SeaMonsterButtonsTest, CollectingTheRewardHidesTheAwardButtonEvenWithoutItsPopUp)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "screens/pvp/ArenaLayer.h"
+#include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/ArenaState.h"
+#include "shell/kit/RecordView.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneRegistry.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
@@ -29,6 +32,22 @@ TEST_F(ArenaSceneTest, TheRegistryMakesAnArenaSceneOfKindSevenHoldingTheHall)
         EXPECT_EQ(arena, arena->hall()->getParent());
         EXPECT_EQ(mode != ArenaLayer::kEntryFromBattle, arena->hall()->isVisible()) << "the hall has the entry mode";
     }
+}
+
+TEST_F(ArenaSceneTest, EachSceneOwnsTheArenaStateFromItsStepsSeason)
+{
+    ArenaLoadStep::shared()->season = json(R"({"start_time": 7})");
+    director->replaceScene(ArenaScene::create(4));
+    frames(2);
+    EXPECT_EQ(7, RecordView(arenaState().season)["start_time"].asInt());
+    arenaState().opponents.pushBack(JsonCore::Value(1));
+    // The next visit (a battle between) starts afresh but for the season.
+    director->replaceScene(ArenaScene::create(ArenaLayer::kEntryFromBattle));
+    frames(2);
+    EXPECT_EQ(0u, arenaState().opponents.getSize());
+    EXPECT_EQ(7, RecordView(arenaState().season)["start_time"].asInt());
+    director->replaceScene(scene);
+    frames(2);
 }
 
 TEST_F(ArenaSceneTest, EnteringShowsTheArenaGuideWhileItIsUnfinished)

@@ -29,6 +29,8 @@ TIDE_TEST_RESET(arenaScreens)
 {
     ArenaLoadStep::shared()->reset();
     HighLadderLoadStep::shared()->reset();
+    arenaState() = ArenaState();
+    ladderState() = LadderState();
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     currentSceneKind = -1;

@@ -7,6 +7,8 @@
 
 #include "json/JsonValue.h"
 #include "screens/pvp/ArenaLoadStep.h"
+#include "screens/pvp/ArenaState.h"
+#include "screens/pvp/LadderState.h"
 #include "foundation/GuideDoor.h"
 #include "tests/support/RecordingGuide.h"
 #include "state/player/PlayerRecord.h"

@@ -9,7 +9,6 @@
 
 #include "engine/core/TDUserDefault.h"
 #include "engine/layouts/TDLayerPanZoom.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandPopInfoLayer.h"
 #include "screens/pvp/ContestIslandScene.h"
 #include "screens/pvp/LoadAllIslandLayer.h"
@@ -241,7 +240,6 @@ TEST_F(ContestIslandFightLayerTest, ABattleIsSavedAndPlayedAsAnIslandBattle)
         SCOPED_TRACE(c.island);
         openFight(c.island);
         map()->sea()->setScale(1.1f);
-        screenGlobals().island.currentIslandRoomIndex = 1;
         reply("island.do_fight", R"({"code": 0, "data": {"error": 0, "add_type": "copper", "add_num": 700,
                                      "battle_data": {"base": {"result": {"result": )" +
                                      std::to_string(c.result) + "}}}}}");

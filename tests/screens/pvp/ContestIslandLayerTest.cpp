@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/TDUserDefault.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandScene.h"
 #include "engine/render/TDLabelTTF.h"
 #include "shell/kit/NodePaths.h"
@@ -60,7 +59,7 @@ TEST_F(ContestIslandLayerTest, AGradeButtonAsksForItsRoomsAndTheDefaultWaitsForL
     ASSERT_TRUE(press("GradeRoomBtn#4"));
     settle();
     EXPECT_EQ(std::vector<int>{4}, markedGrades());
-    EXPECT_EQ(4, screenGlobals().island.currentIslandRoomIndex);
+    EXPECT_EQ(4, panel()->grade());
     EXPECT_EQ(Names{R"([4,"copper"])"}, calls("island.get_list"));
     EXPECT_EQ(2, tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("IslandRoomIndex"))
         << "written only when the scene is left";

@@ -8,7 +8,6 @@
 #include "engine/core/TDUserDefault.h"
 #include "engine/layouts/TDLayerPanZoom.h"
 #include "engine/render/TDHierarchiesSprite.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandLayer.h"
 #include "screens/pvp/LoadAllIslandLayer.h"
 #include "state/scene/SceneKind.h"
@@ -102,7 +101,7 @@ TEST_F(ContestIslandSceneTest, EnteringShowsTheGuideOfTheOffer)
 TEST_F(ContestIslandSceneTest, AFirstVisitShowsGradeOneAtThreeQuartersFromTheCorner)
 {
     enterContest("copper", gradeOneRooms());
-    EXPECT_EQ(1, screenGlobals().island.currentIslandRoomIndex);
+    EXPECT_EQ(1, panel()->grade());
     tide::extension::TDLayerPanZoom* sea = map()->sea();
     ASSERT_NE(nullptr, sea);
     EXPECT_FLOAT_EQ(0.75f, sea->getScale());
@@ -116,7 +115,9 @@ TEST_F(ContestIslandSceneTest, TheViewIsSavedOnLeavingAndRestoredWithinBounds)
     tide::extension::TDLayerPanZoom* sea = map()->sea();
     sea->setScale(1.2f);
     sea->setPosition(tide::TDPoint(-300, -200));
-    screenGlobals().island.currentIslandRoomIndex = 3;
+    reply("island.get_list", R"({"code": 0, "data": {"error": 0, "room_list": [], "garrison_cd": 0}})");
+    ASSERT_TRUE(press("GradeRoomBtn#3"));
+    settle();
     press("CloseBtn");
     EXPECT_EQ(3, tide::TDUserDefault::sharedUserDefault()->getIntegerForKey("IslandRoomIndex"));
     EXPECT_FLOAT_EQ(1.2f, savedFloat("Island_Scale"));
@@ -125,7 +126,7 @@ TEST_F(ContestIslandSceneTest, TheViewIsSavedOnLeavingAndRestoredWithinBounds)
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind) << "the close button leaves for the city";
 
     enterContest("copper", gradeOneRooms());
-    EXPECT_EQ(3, screenGlobals().island.currentIslandRoomIndex);
+    EXPECT_EQ(3, panel()->grade());
     EXPECT_FLOAT_EQ(1.2f, map()->sea()->getScale());
     EXPECT_FLOAT_EQ(-300.0f, map()->sea()->getPositionX());
     EXPECT_FLOAT_EQ(-200.0f, map()->sea()->getPositionY());

@@ -14,7 +14,7 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
 #include "screens/pvp/ArenaRewardLayer.h"
-#include "screens/pvp/HighLadderLoadStep.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderRules.h"

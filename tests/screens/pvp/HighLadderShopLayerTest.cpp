@@ -1,7 +1,7 @@
 // The honour shop against the stand-in: its goods cells by award kind and limit type, the goods
 // chosen, the exchange pop-up resting the shop, the count steps, the refusals before sending, and
 // the purchase's reply.
-#include "screens/pvp/HighLadderLoadStep.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 
 #include <gtest/gtest.h>

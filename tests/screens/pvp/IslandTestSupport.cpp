@@ -1,9 +1,9 @@
 #include "tests/screens/pvp/IslandTestSupport.h"
 
+#include "engine/core/TDDirector.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/TDEGLViewProtocol.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ContestIslandLoadStep.h"
 #include "screens/pvp/ContestIslandScene.h"
 #include "shell/kit/RecordView.h"
@@ -76,7 +76,7 @@ ContestIslandScene* IslandTest::enterContest(const std::string& offer, const Jso
 
 ContestIslandScene* IslandTest::contest()
 {
-    return ContestIslandScene::running();
+    return dynamic_cast<ContestIslandScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
 }
 
 LoadAllIslandLayer* IslandTest::map()

@@ -1,7 +1,7 @@
 // The opponent's card in both modes: what it shows, the player's own entry, the cool-down on a
 // stepped clock, the refusals, the arena guide's wait, the ladder's reply table, clearing the
 // cool-down and the battle handed over.
-#include "screens/pvp/HighLadderLoadStep.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/pvp/OpponentInfoLayer.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "data/TextMap.h"
 #include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ContestIslandLoadStep.h"
 #include "screens/pvp/HighLadderLoadStep.h"
+#include "shell/common/ContestIslandChoice.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneRegistry.h"
@@ -57,11 +57,11 @@ TEST_F(PvpLoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     startServer();
     reply("rarena.init", "[{'code':0,'data':{'error':0,'arean_base_info':{'rank':5}}},{'code':0,'data':{'error':3}}]");
     ArenaLoadStep* arena = ArenaLoadStep::shared();
-    arenaState().opponents.pushBack(JsonCore::Value(1));
+    arena->season = json("{'rank':1}");
     arena->startLoading();
-    EXPECT_EQ(0u, arenaState().opponents.getSize()) << "a new arena visit starts afresh";
+    EXPECT_TRUE(arena->season.isNull()) << "a new arena visit starts afresh";
     ASSERT_TRUE(loads(arena));
-    EXPECT_EQ("{\"rank\":5}", tide::test::jsonText(arenaState().season));
+    EXPECT_EQ("{\"rank\":5}", tide::test::jsonText(arena->season));
     arena->doneCount = 0;
     arena->startLoading();
     ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
@@ -75,7 +75,7 @@ TEST_F(PvpLoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     HighLadderLoadStep* ladder = HighLadderLoadStep::shared();
     ladder->startLoading();
     ASSERT_TRUE(loads(ladder));
-    EXPECT_EQ("[1,2]", tide::test::jsonText(JsonCore::Value(ladderState().opponents)));
+    EXPECT_EQ("[1,2]", tide::test::jsonText(JsonCore::Value(ladder->opponents)));
     // Error 9 sends the player to the city; any other error back to the login.
     ladder->doneCount = 0;
     ladder->startLoading();
@@ -91,7 +91,7 @@ TEST_F(PvpLoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     EXPECT_EQ(0, ladder->doneCount);
 
     tide::TDUserDefault::sharedUserDefault()->setIntegerForKey("IslandRoomIndex", 3);
-    screenGlobals().mainCity.contestIslandKind = "copper";
+    contest_island_choice::choose("copper");
     reply("island.get_list", "{'code':0,'data':{'error':0,'room_list':[7],'garrison_cd':60}}");
     ContestIslandLoadStep* island = ContestIslandLoadStep::shared();
     struct timeval asked {};
@@ -140,26 +140,20 @@ TEST_F(PvpLoadStepsTest, EachSceneIsRegisteredWithItsStepMusicAndForget)
         EXPECT_EQ(c.music, load.music);
     }
 
-    // What the reload forgets: each area's state, and the island screens' remembered room.
-    arenaState().season = json("{'start_time':1}");
-    arenaState().opponents.pushBack(JsonCore::Value(1));
-    arenaState().ranking.pushBack(JsonCore::Value(2));
+    // What the reload forgets: each area's state.
+    ArenaLoadStep::shared()->season = json("{'start_time':1}");
     ArenaLoadStep::shared()->doneCount = 1;
-    ladderState().opponents.pushBack(JsonCore::Value(3));
+    HighLadderLoadStep::shared()->opponents.pushBack(JsonCore::Value(3));
     ContestIslandLoadStep::shared()->islandKind = "exp";
     ContestIslandLoadStep::shared()->garrisonEndTime = 9;
-    screenGlobals().island.currentIslandRoomIndex = 3;
     for (const Case& c : cases) {
         registered(c.kind).forget();
     }
-    EXPECT_TRUE(arenaState().season.isNull());
-    EXPECT_EQ(0u, arenaState().opponents.getSize());
-    EXPECT_EQ(0u, arenaState().ranking.getSize());
+    EXPECT_TRUE(ArenaLoadStep::shared()->season.isNull());
     EXPECT_EQ(0, ArenaLoadStep::shared()->doneCount);
-    EXPECT_EQ(0u, ladderState().opponents.getSize());
+    EXPECT_EQ(0u, HighLadderLoadStep::shared()->opponents.getSize());
     EXPECT_EQ("", ContestIslandLoadStep::shared()->islandKind);
     EXPECT_EQ(0, ContestIslandLoadStep::shared()->garrisonEndTime);
-    EXPECT_EQ(0, screenGlobals().island.currentIslandRoomIndex);
 
     // Only the island puts a view back at the login: its room, scale and place.
     EXPECT_FALSE(registered(kSceneKindArena).onLoginEntered);

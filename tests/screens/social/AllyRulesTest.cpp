@@ -180,19 +180,16 @@ TEST(AllyRulesTest, ARequestRowShowsWhatItsAllianceStatusAllows)
     }
 }
 
-TEST(AllyRulesTest, AnAllianceStatusChangesTheFirstEntryOfTheUidInBothLists)
+TEST(AllyRulesTest, AnAllianceStatusChangesTheFirstEntryOfTheUid)
 {
     JsonCore::Array list =
         allyJson(R"([{"uid": "a", "ustatus": 0}, {"uid": "b", "ustatus": 2}, {"uid": "b", "ustatus": 2}])").getArray();
-    JsonCore::Array rows = allyJson(R"([{"uid": "b", "ustatus": 2}])").getArray();
-    EXPECT_EQ(2, ally_rules::setAllyStatus(list, rows, "b", 1));
+    EXPECT_TRUE(ally_rules::setAllyStatus(list, "b", 1));
     EXPECT_EQ(
         allyJson(R"([{"uid": "a", "ustatus": 0}, {"uid": "b", "ustatus": 1}, {"uid": "b", "ustatus": 2}])").getArray(),
         list);
-    EXPECT_EQ(allyJson(R"([{"uid": "b", "ustatus": 1}])").getArray(), rows);
-    // A uid in one list only changes that one; a uid in neither changes nothing.
-    EXPECT_EQ(1, ally_rules::setAllyStatus(list, rows, "a", 3));
-    EXPECT_EQ(0, ally_rules::setAllyStatus(list, rows, "zz", 3));
+    // A uid not in the list changes nothing.
+    EXPECT_FALSE(ally_rules::setAllyStatus(list, "zz", 3));
 }
 
 TEST(AllyRulesTest, AnAwardsBarIsCappedAndAnUnlockLevelOfZeroIsReached)

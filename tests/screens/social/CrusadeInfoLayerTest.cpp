@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/layouts/HGVList.h"
-#include "foundation/ScreenGlobals.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
 
@@ -19,16 +18,6 @@ using tide::TDNode;
 
 class CrusadeInfoLayerTest : public SocialTest {
 protected:
-    void SetUp() override
-    {
-        SocialTest::SetUp();
-        screenGlobals().session.seaMonsterOwnerId = "10001";
-    }
-    void TearDown() override
-    {
-        screenGlobals().session.seaMonsterOwnerId.clear();
-        SocialTest::TearDown();
-    }
     static std::vector<TDNode*> rows()
     {
         TDNode* panel = named("CrusadeInfoLayer.RecordPanel");
@@ -50,7 +39,7 @@ TEST_F(CrusadeInfoLayerTest, TheRecordsOfTheMonstersOwnerComeARowAFrame)
         {"card_key": "card_1001", "level": 18, "name": "@friend_boss_5", "fight_times": 3, "total_hp": 26000, "rate": ""},
         {"card_key": "card_none", "level": 9, "name": "Orla", "fight_times": 1, "total_hp": 10, "rate": "1"}]}})");
     texts["@friend_boss_5"] = "looked up";
-    ASSERT_NE(nullptr, openScreen<CrusadeInfoLayer>(scene));
+    ASSERT_NE(nullptr, openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"10001"}));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["10001"])"}), calls("monster.get_record"));
     const std::size_t before = rows().size();
@@ -77,7 +66,7 @@ TEST_F(CrusadeInfoLayerTest, AMonsterGoneOrAFailureLeavesTheListEmptyAndTheScree
     reply("monster.get_record", R"([{"code": 0, "data": {"error": 1}}, {"code": 0, "data": {"error": 4}},
                                     {"code": 0, "data": {"error": 0}}])");
     for (const char* tip : {"sailed away", "refused(monster.get_record:4)", ""}) {
-        CrusadeInfoLayer* layer = openScreen<CrusadeInfoLayer>(scene);
+        CrusadeInfoLayer* layer = openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"10001"});
         ASSERT_NE(nullptr, layer);
         ASSERT_TRUE(settle());
         frames(3);

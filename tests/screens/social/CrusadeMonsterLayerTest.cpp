@@ -10,7 +10,6 @@
 #include "data/FriendTables.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/social/SeaEventRules.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameResources.h"
@@ -35,18 +34,11 @@ protected:
         texts["@friend_boss_9"] = "{0} attacks";
         texts["@card_name_kraken"] = "The Kraken";
         texts["@card_name_1001"] = "Tidewatch";
-        screenGlobals().session.seaMonsterOwnerId = "u3";
         setMonster("boss_kraken", 300, 1200);
     }
-    void TearDown() override
+    // The monster of "u3" the opener hands the next fight screen.
+    void setMonster(const std::string& key, int hp, int maxHp)
     {
-        screenGlobals().session.crusadeMonsterData.clear();
-        screenGlobals().session.seaMonsterOwnerId.clear();
-        SocialTest::TearDown();
-    }
-    static void setMonster(const std::string& key, int hp, int maxHp)
-    {
-        JsonCore::Object& monster = screenGlobals().session.crusadeMonsterData;
         monster.clear();
         monster["monster_base_info"] =
             json(R"({"monster_key": ")" + key + R"(", "level": 12, "hp": )" + std::to_string(hp) +
@@ -66,7 +58,7 @@ protected:
         }
         scene->addChild(parent);
         auto* layer =
-            openForResult<CrusadeMonsterLayer>(parent, CrusadeMonsterLayer::Args{opener},
+            openForResult<CrusadeMonsterLayer>(parent, CrusadeMonsterLayer::Args{opener, "u3", monster},
                                                chapter != nullptr ? chapter->road() : ResultRoad<EncounterOutcome>());
         EXPECT_NE(nullptr, layer);
         frames(2);
@@ -96,6 +88,7 @@ protected:
     }
     RecordingChapter* chapter = nullptr;
     TDNode* parent = nullptr;
+    JsonCore::Object monster;
 };
 
 TEST_F(CrusadeMonsterLayerTest, TheScreenShowsTheMonsterItsOpenerCopiedIn)
@@ -247,7 +240,7 @@ TEST_F(CrusadeMonsterLayerTest, TheFunctionEntriesOpenTheirScreensOverTheFight)
     EXPECT_EQ((Names{R"(["u3"])"}), calls("monster.get_record"));
 }
 
-TEST_F(CrusadeMonsterLayerTest, ClosingEmptiesTheMonsterAndTakesItsRecordsAlong)
+TEST_F(CrusadeMonsterLayerTest, ClosingTakesItsRecordsAlong)
 {
     startServer();
     reply("monster.get_record", R"({"code": 0, "data": {"error": 0, "monster_record_list": []}})");
@@ -255,9 +248,7 @@ TEST_F(CrusadeMonsterLayerTest, ClosingEmptiesTheMonsterAndTakesItsRecordsAlong)
     ASSERT_TRUE(press("CrusadeMonsterLayer.CloseBtn"));
     frames(2);
     EXPECT_EQ(nullptr, findOpenScreen("CrusadeMonsterLayer"));
-    EXPECT_EQ(0u, screenGlobals().session.crusadeMonsterData.getSize());
 
-    setMonster("boss_kraken", 300, 1200);
     openFight(sea_rules::kOpenedByChapter);
     ASSERT_TRUE(press("CrusadeMonsterLayer.RecordsEntryBtn"));
     ASSERT_TRUE(settle());
@@ -266,7 +257,6 @@ TEST_F(CrusadeMonsterLayerTest, ClosingEmptiesTheMonsterAndTakesItsRecordsAlong)
     frames(2);
     EXPECT_EQ(nullptr, findOpenScreen("CrusadeMonsterLayer"));
     EXPECT_EQ(nullptr, findOpenScreen("CrusadeInfoLayer"));
-    EXPECT_EQ(0u, screenGlobals().session.crusadeMonsterData.getSize());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDSprite.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/social/FriendLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"
@@ -136,15 +135,17 @@ TEST_F(FriendMonsterTabTest, ALivingMonsterIsLoadedAndOpensTheFightOverTheFriend
     ASSERT_TRUE(press(rowButton(layer, 2)));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["u3"])"}), calls("monster.get_monster"));
-    EXPECT_EQ("u3", screenGlobals().session.seaMonsterOwnerId);
     tide::TDNode* fight = findOpenScreen("CrusadeMonsterLayer");
     ASSERT_NE(nullptr, fight);
     EXPECT_EQ(layer, fight->getParent());
-    const RecordView monster(screenGlobals().session.crusadeMonsterData);
-    EXPECT_EQ(16, monster["monster_base_info"]["level"].asInt());
-    EXPECT_EQ(4, monster["monster_role_info"]["fight_times"].asInt());
-    EXPECT_EQ(0u, monster["monster_buff_cards"].size()) << "a section of another type reads as an empty object";
+    EXPECT_EQ("16", shownText("CrusadeMonsterLayer.MonsterLvLabel"));
+    EXPECT_EQ("300/1200", shownText("CrusadeMonsterLayer.MonsterHpLabel"));
     EXPECT_TRUE(calls("monster.gain_rank_award").empty());
+    // The fight's records are the owner's.
+    reply("monster.get_record", R"({"code": 0, "data": {"error": 0, "monster_record_list": []}})");
+    ASSERT_TRUE(press("CrusadeMonsterLayer.RecordsEntryBtn"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ((Names{R"(["u3"])"}), calls("monster.get_record"));
 }
 
 TEST_F(FriendMonsterTabTest, AMonsterGoneMeanwhileReloadsBothListsOntoThisTab)

@@ -106,19 +106,14 @@ TEST(FriendRulesTest, BatchHelpChecksTheVipLevelThenAFriendThenOneHelpsCopper)
 
 TEST(FriendRulesTest, BatchHelpMarksOnlyUnhelpedFriendsAmongTheHelpedIds)
 {
-    JsonCore::Array list =
+    const JsonCore::Array list =
         friendArray(R"([{"uid": "a", "status": 1, "is_help": 0}, {"uid": "b", "status": 2, "is_help": 0},
                                        {"uid": "c", "status": 1, "is_help": 1}, {"uid": "d", "status": 1, "is_help": 0},
                                        {"uid": "e", "status": 1, "is_help": 0}])");
     const std::vector<int> marked =
-        friend_rules::markHelped(list, ruleJson(R"(["a", "b", "c", "e", "zz"])").getArray());
+        friend_rules::friendsToMarkHelped(list, ruleJson(R"(["a", "b", "c", "e", "zz"])").getArray());
     EXPECT_EQ((std::vector<int>{0, 4}), marked);
-    EXPECT_EQ(ruleJson(R"([{"uid": "a", "status": 1, "is_help": 1}, {"uid": "b", "status": 2, "is_help": 0},
-                       {"uid": "c", "status": 1, "is_help": 1}, {"uid": "d", "status": 1, "is_help": 0},
-                       {"uid": "e", "status": 1, "is_help": 1}])")
-                  .getArray(),
-              list);
-    EXPECT_TRUE(friend_rules::markHelped(list, JsonCore::Array()).empty());
+    EXPECT_TRUE(friend_rules::friendsToMarkHelped(list, JsonCore::Array()).empty());
 }
 
 TEST(FriendRulesTest, AUidIsFoundAtItsFirstEntry)

@@ -65,6 +65,7 @@ TEST(PlayerSearchRulesTest, AnInvitedPlayerJoinsTheFriendsOnlyWhenNew)
         searchArray(R"([{"uid": "a", "name": "Ann", "status": 0}, {"uid": "b", "name": "Bo", "status": 0}])");
     JsonCore::Array friends = searchArray(R"([{"uid": "b", "status": 1}])");
     EXPECT_TRUE(player_search::applyInvitation(results, 0, friends));
+    friends.pushBack(results[0]);
     EXPECT_FALSE(player_search::applyInvitation(results, 1, friends));
     EXPECT_EQ(searchArray(R"([{"uid": "a", "name": "Ann", "status": 3}, {"uid": "b", "name": "Bo", "status": 3}])"),
               results);

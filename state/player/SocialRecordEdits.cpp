@@ -1,0 +1,82 @@
+#include "state/player/SocialRecordEdits.h"
+
+#include "state/player/RecordReading.h"
+#include "state/scene/PlayerLoadData.h"
+
+namespace {
+
+PlayerRecord& live()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record;
+}
+
+bool inside(const JsonCore::Array& list, int index)
+{
+    return index >= 0 && static_cast<unsigned>(index) < list.getSize();
+}
+
+bool eraseAt(JsonCore::Array& list, int index)
+{
+    if (!inside(list, index)) {
+        return false;
+    }
+    list.erase(list.getBegin() + index);
+    return true;
+}
+
+}  // namespace
+
+namespace social_record {
+
+void replaceFriends(JsonCore::Array friends)
+{
+    live().friends.swap(friends);
+}
+
+void addFriend(JsonCore::Value entry)
+{
+    live().friends.pushBack(std::move(entry));
+}
+
+bool setFriendValue(int index, const char* key, int value)
+{
+    JsonCore::Array& friends = live().friends;
+    if (!inside(friends, index) || friends[static_cast<unsigned>(index)].getType() != JsonCore::kObject) {
+        return false;
+    }
+    friends[static_cast<unsigned>(index)][key] = value;
+    return true;
+}
+
+bool removeFriend(int index)
+{
+    return eraseAt(live().friends, index);
+}
+
+void replaceSeaMonsters(JsonCore::Array monsters)
+{
+    live().seaMonsters.swap(monsters);
+}
+
+bool dropSeaMonster(int index)
+{
+    return eraseAt(live().seaMonsters, index);
+}
+
+void keepSearchResults(JsonCore::Array results)
+{
+    live().friendSearchResults.swap(results);
+}
+
+void markMessagesRead(const std::vector<unsigned>& indexes)
+{
+    JsonCore::Array& messages = live().messages;
+    for (unsigned index : indexes) {
+        if (index < messages.getSize() && messages[index].getType() == JsonCore::kObject) {
+            messages[index]["status"] = "1";
+        }
+    }
+    record_reading::postChange("function_items_value_change");
+}
+
+}  // namespace social_record
