@@ -16,8 +16,5 @@ void resetScreenGlobals(ScreenGlobalsGroup group)
         case ScreenGlobalsGroup::Chapter:
             globals.chapter = ScreenGlobals::Chapter();
             break;
-        case ScreenGlobalsGroup::Island:
-            globals.island = ScreenGlobals::Island();
-            break;
     }
 }

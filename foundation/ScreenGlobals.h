@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "json/JsonValue.h"
-
-// What must outlive the screen that set it (the chosen chapter and mission, the picked card, the
-// pending clear), read by later screens. One struct, grouped by the scene whose load step
+// What must outlive the screen that set it and the scene it stands in (the chosen chapter and
+// mission, the pending clear, the island kind chosen for the contest), read by later screens,
+// each area through a typed door of its own. One struct, grouped by the scene whose load step
 // forgets it on a reload; the group's reset sets it back with the rest. What a screen hands only
 // to the screen it opens is that screen's Args (shell/common/OpenArgs.h), never a value here.
 // Main thread only.
@@ -23,13 +22,6 @@ struct ScreenGlobals {
     // chapter and mission to each other in their Args.
     struct Chapter {
     } chapter;
-
-    // Forgotten by the island contest's reset.
-    struct Island {
-        // The room grade (1 to 5) the island map shows; the contest scene sets it when it is
-        // built, its panel from the saved view and its grade buttons.
-        int currentIslandRoomIndex = 0;
-    } island;
 
     // Kept across scenes; a return to login (the request road's) empties the chapter, the
     // mission and the pending clear.
@@ -49,15 +41,11 @@ struct ScreenGlobals {
         // The test switch the player search sets: 110 lists every chapter of the table on the
         // chapter pages; 111 sweeps without the star and VIP rules; 0 off.
         int debugMode = 0;
-        // The player whose sea monster the sea-monster screens show, and that monster's
-        // "monster_base_info", "monster_role_info" and "monster_buff_cards".
-        std::string seaMonsterOwnerId;
-        JsonCore::Object crusadeMonsterData;
     } session;
 };
 
 ScreenGlobals& screenGlobals();
 
 // The groups a load step's reset sets back.
-enum class ScreenGlobalsGroup { MainCity, Chapter, Island };
+enum class ScreenGlobalsGroup { MainCity, Chapter };
 void resetScreenGlobals(ScreenGlobalsGroup group);
