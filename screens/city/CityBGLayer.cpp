@@ -272,12 +272,9 @@ void CityBGLayer::refreshBuildingStates()
 
     if (!m_firstRefresh) {
         // Off the city only the marks above follow: the rest waits for the city's next run.
-        // The map lives only in the city: off the running scene, the city is not shown.
-        tide::TDNode* root = this;
-        while (root->getParent() != nullptr) {
-            root = root->getParent();
-        }
-        if (root != screen_detail::runningSceneOrNull()) {
+        // The map lives only in the city: when the running scene holds no map of ours, the city
+        // is not shown.
+        if (findScreenFacet<CityMapView>() != this) {
             return;
         }
         if (auto* badge = findScreenFacet<ActivityBadgeEntry>()) {
