@@ -1,5 +1,4 @@
 #include "battle/BattleBg.h"
-#include "foundation/ScreenGlobals.h"
 
 #include <cmath>
 
@@ -14,6 +13,7 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
 #include "net/GameService.h"
+#include "shell/kit/ChapterSession.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ bool BattleBg::init()
 
 void BattleBg::buildBackground()
 {
-    const std::string name = battleBackgroundName(hudBattleRecord(), screenGlobals().session.currentChapterKey,
-                                                  screenGlobals().session.selectedMissionKey);
+    const std::string name =
+        battleBackgroundName(hudBattleRecord(), chapter_session::shownChapter(), chapter_session::chosenMission());
     const std::string path = "game_common/" + name;
     tide::TDSprite* picture = tide::TDSprite::createWithFile(path.c_str());
     if (picture == nullptr) {

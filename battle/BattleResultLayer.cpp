@@ -23,11 +23,11 @@
 #include "engine/render/TDRenderTexture.h"
 #include "engine/render/TDSprite.h"
 #include "foundation/GameSound.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -89,15 +89,14 @@ bool sharingSwitchedOn()
 // The chosen mission is one whose icon type shows no grade (both keys needed to find it).
 bool missionShowsNoGrade()
 {
-    if (screenGlobals().session.currentChapterKey.empty() || screenGlobals().session.selectedMissionKey.empty()) {
+    if (chapter_session::shownChapter().empty() || chapter_session::chosenMission().empty()) {
         return false;
     }
-    auto chapter = ChapterMissionTable.find(screenGlobals().session.currentChapterKey);
+    auto chapter = ChapterMissionTable.find(chapter_session::shownChapter());
     if (chapter == ChapterMissionTable.getEnd()) {
         return false;
     }
-    return intOf(memberOf(chapter->second, screenGlobals().session.selectedMissionKey), "icon_type") >=
-           kUngradedIconType;
+    return intOf(memberOf(chapter->second, chapter_session::chosenMission()), "icon_type") >= kUngradedIconType;
 }
 
 // The experience that fills a card's bar at the level: the level's requirement times the card's
@@ -201,18 +200,17 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
             }
         }
         if (chapterFight) {
-            DeviceModule::sharedDeviceModule()->trackMissionComplete(screenGlobals().session.selectedMissionKey);
+            DeviceModule::sharedDeviceModule()->trackMissionComplete(chapter_session::chosenMission());
         }
         return;
     }
     playSoundEffect("sound_014.mp3", false);
-    screenGlobals().session.pendingClearMissionKey.clear();
+    chapter_session::forgetPendingClear();
     if (!chapterFight || missionShowsNoGrade()) {
         setNodeVisible(pathNode("DefeatAdvice"), false);
     }
     if (chapterFight) {
-        DeviceModule::sharedDeviceModule()->trackMissionFail(screenGlobals().session.selectedMissionKey,
-                                                             "Fighting capacity");
+        DeviceModule::sharedDeviceModule()->trackMissionFail(chapter_session::chosenMission(), "Fighting capacity");
     }
 }
 
@@ -404,7 +402,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             if (revealedSeaMonster) {
                 sendFollowUpRequest();
             } else {
-                switchScene(kSceneKindChapter, 0, screenGlobals().session.currentChapterKey);
+                switchScene(kSceneKindChapter, 0, chapter_session::shownChapter());
             }
             break;
         case kBattleTypeRaid:
@@ -434,9 +432,9 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
         case kBattleTypeSeaMonster: {
             const std::string parent = stringOf(record, "parent_layer");
             if (parent == kChapterParent) {
-                switchScene(kSceneKindChapter, 0, screenGlobals().session.currentChapterKey);
+                switchScene(kSceneKindChapter, 0, chapter_session::shownChapter());
             } else if (parent == kFriendParent) {
-                switchScene(kSceneKindMainCity, 0, screenGlobals().session.currentChapterKey);
+                switchScene(kSceneKindMainCity, 0, chapter_session::shownChapter());
             } else {
                 // Without a way back the player would be held here for good.
                 tide::logMessage("%s: a sea monster battle from '%s'; back to the city", kView, parent.c_str());
@@ -503,7 +501,7 @@ void BattleResultLayer::leaveAfterFollowUpFailure(float dt)
         showChapterOutcome(true);
         closeNow();
     } else if (battleType == kBattleTypeMission) {
-        switchScene(kSceneKindChapter, 0, screenGlobals().session.currentChapterKey);
+        switchScene(kSceneKindChapter, 0, chapter_session::shownChapter());
     }
 }
 

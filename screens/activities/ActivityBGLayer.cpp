@@ -11,10 +11,10 @@
 #include "screens/activities/ActivityTiaWitchLayer.h"
 #include "screens/activities/ExChangeLayer.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "screens/activities/OpenServerBaglayer.h"
 #include "screens/activities/RechargeActivityLayer.h"
+#include "shell/kit/ActivityBadgeCount.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/ListBuilders.h"
@@ -99,7 +99,7 @@ void ActivityBGLayer::buildActivityList()
     m_list->removeAllItems();
     m_tileNames = activityTileNames(playerRecord().activities);
     m_tiles.assign(m_tileNames.size(), nullptr);
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
     buildGrid(m_list, static_cast<int>(m_tileNames.size()), GridShape{3, tide::TDSize(620, 100), 150, 0},
               [this](int index) { return makeTile(index); });
 }
@@ -119,7 +119,7 @@ TDNode* ActivityBGLayer::makeTile(int index)
         button->setTag(activityTypeOf(name));
     }
     if (refreshTileBadge(tile, name)) {
-        ++screenGlobals().mainCity.activityBadgeCount;
+        activity_badge::countOne();
     }
     m_tiles[static_cast<std::size_t>(index)] = tile;
     return tile;
@@ -133,7 +133,7 @@ void ActivityBGLayer::refreshBadges()
             ++count;
         }
     }
-    screenGlobals().mainCity.activityBadgeCount = count;
+    activity_badge::setCount(count);
 }
 
 bool ActivityBGLayer::refreshTileBadge(TDNode* tile, const std::string& name)

@@ -19,7 +19,7 @@
 #include "shell/kit/TabFrame.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/scene/SceneKind.h"
 
 using tide::TDNode;
@@ -260,7 +260,7 @@ void CardsDevelopBGLayer::markEvolutionGuideDone()
         return;
     }
     const int steps = static_cast<int>(RecordView(GuideTable)[name]["steps"].size());
-    PlayerLoadData::sharedPlayerLoadData()->record.guideProgress[name] = JsonCore::Value(steps);
+    recordGuideProgress(name, steps);
 }
 
 void CardsDevelopBGLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)

@@ -7,6 +7,7 @@
 #include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDNotificationCenter.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenu.h"
@@ -42,6 +43,7 @@ constexpr int kPathDotZ = 1;
 constexpr int kIconZ = 10;
 constexpr int kArrowZ = 1000;
 constexpr char kArrowPicture[] = "res/tdb/tdbResources/99_tongyong/99_jiantou_down.png";
+constexpr char kClearEffectsNotification[] = "chapter_map_clear_effects";
 constexpr char kLinkCirclePicture[] = "res/tdb/tdbResources/38_wujinzhihai/38_wujinzhihai_yuan.png";
 
 }  // namespace
@@ -52,6 +54,24 @@ ChapterBGLayer* ChapterBGLayer::createFor(const Args& args)
     const ScreenArgs json = argsToJson(args);
     ScreenArgsScope scope(json);
     return create();
+}
+
+void ChapterBGLayer::bindings(Bindings<ChapterBGLayer>& b)
+{
+    b.observe(kClearEffectsNotification, &ChapterBGLayer::onClearEffectsAsked);
+}
+
+void ChapterBGLayer::askClearEffects()
+{
+    tide::TDNotificationCenter::sharedNotificationCenter()->postNotification(kClearEffectsNotification);
+}
+
+void ChapterBGLayer::onClearEffectsAsked(tide::TDObject* /*object*/)
+{
+    // A map of a scene that has gone, still held by the pool, plays nothing.
+    if (isRunning()) {
+        playMissionClearEffects();
+    }
 }
 
 bool ChapterBGLayer::init()
@@ -306,8 +326,9 @@ void ChapterBGLayer::onMissionTapped(tide::TDObject* sender)
     const std::string& chapterKey = args().chapterKey;
     const std::string key = missionKeyOf(sender);
     chapter_session::chooseMission(key, playerChapter()["missions"][key]["status"].asInt() != 0);
-    openScreen<MissionInfoLayer>(nullptr, MissionInfoLayer::Args{chapterKey, key},
-                                 OpenOptions().on(ScreenPlace::OnSceneInterface));
+    openForResult<MissionInfoLayer>(nullptr, MissionInfoLayer::Args{chapterKey, key},
+                                    resultTo(this, &ChapterBGLayer::onMissionSwept),
+                                    OpenOptions().on(ScreenPlace::OnSceneInterface));
 
     GuideDoor* guide = door<GuideDoor>();
     continueGuideIfArmed(GuideKind::kNewMain);
@@ -334,7 +355,18 @@ void ChapterBGLayer::onBoxTapped(tide::TDObject* sender)
     const bool openable = !chapter_map::isUsedUp(missionRows()[key], state);
     // The box pop-up's mode (0: a mission's box), the box and whether it can still be opened.
     const MissionBoxLayer::Args box{MissionBoxLayer::kBoxPanelMode, 0, openable ? 0 : 1, args().chapterKey, key};
-    openScreen<MissionBoxLayer>(nullptr, box, OpenOptions().on(ScreenPlace::OnSceneInterface));
+    openForResult<MissionBoxLayer>(nullptr, box, resultTo(this, &ChapterBGLayer::onBoxTaken),
+                                   OpenOptions().on(ScreenPlace::OnSceneInterface));
+}
+
+void ChapterBGLayer::onMissionSwept(const MissionSwept& /*swept*/)
+{
+    refreshSelectedMission();
+}
+
+void ChapterBGLayer::onBoxTaken(const MissionBoxTaken& /*taken*/)
+{
+    refreshSelectedMission();
 }
 
 // ---- after a battle ----

@@ -10,6 +10,9 @@
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/RecordView.h"
 
+struct MissionSwept;
+struct MissionBoxTaken;
+
 namespace tide::extension {
 class TDBAnimationManager;
 }
@@ -38,6 +41,11 @@ public:
 
     // A map of the chapter (autoreleased), not yet placed; null when it cannot start.
     static ChapterBGLayer* createFor(const Args& args);
+    static void bindings(Bindings<ChapterBGLayer>& b);
+
+    // Asks the chapter's map on the scene to play its clear effects (playMissionClearEffects);
+    // nothing when no map is on the scene.
+    static void askClearEffects();
     // Builds the map from the player record; false only when the drag layer cannot start.
     bool init() override;
     // Follows the finger, except while the newbie guide is on screen.
@@ -70,6 +78,11 @@ public:
     void revealTick(float dt);
 
 private:
+    // A sweep or an opened box the map opened: the chosen mission shows what changed.
+    void onMissionSwept(const MissionSwept& swept);
+    void onBoxTaken(const MissionBoxTaken& taken);
+    void onClearEffectsAsked(tide::TDObject* object);
+
     void buildMap();
     tide::TDNode* createMissionIcon(const std::string& key, int ordinal);
     tide::TDNode* createBoxIcon(const std::string& key, bool used, int ordinal);

@@ -8,7 +8,6 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
-#include "screens/chapters/ChapterScene.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "screens/chapters/OverPassLayer.h"
 #include "foundation/GameSound.h"
@@ -16,6 +15,7 @@
 #include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
+#include "shell/kit/ScreenResult.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -28,17 +28,10 @@ constexpr float kFirstEncounterTipDelay = 0.3f;
 
 void showClearResult(ChapterInterfaceLayer* host, bool afterBattle)
 {
-    if (OverPassLayer* popup = openScreen<OverPassLayer>(host, OverPassLayer::Args{host->chapterKey()})) {
+    if (OverPassLayer* popup = openForResult<OverPassLayer>(host, OverPassLayer::Args{host->chapterKey()},
+                                                            resultTo(host, &ChapterInterfaceLayer::onClearClosed))) {
         playSoundEffect("sound_018.mp3", false);
         popup->playClearAnimation(popup->getAnimationManager(), afterBattle);
-    }
-}
-
-void playMapEffects(ChapterInterfaceLayer* host)
-{
-    auto* scene = dynamic_cast<ChapterScene*>(host->getParent());
-    if (scene != nullptr && scene->mapLayer != nullptr) {
-        scene->mapLayer->playMissionClearEffects();
     }
 }
 
@@ -112,13 +105,13 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
             } else if (c["status"].asInt() == 1 && c["perfect"].asInt() == 1 && c["perfect_is_award"].asInt() <= 0) {
                 showClearResult(host, true);
             } else if (type == kBattleTypeMission) {
-                playMapEffects(host);
+                ChapterBGLayer::askClearEffects();
             }
             startEncounterStory(host, result);
         }
     } else if (type == kBattleTypeSeaMonster) {
         if (won) {
-            playMapEffects(host);
+            ChapterBGLayer::askClearEffects();
         } else if (record_reading::memberOf(record, "first_encounter").getBoolean()) {
             // The action holds the tip's target; it goes with the interface.
             auto* tip = new FirstEncounterTip();

@@ -16,9 +16,11 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterBattleOutcome.h"
 #include "screens/chapters/ChapterInterfaceRules.h"
 #include "screens/chapters/MissionBoxLayer.h"
+#include "screens/chapters/OverPassLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/FunctionBar.h"
@@ -570,7 +572,21 @@ void ChapterInterfaceLayer::onBoxAward(tide::TDObject* sender)
     const MissionBoxLayer::Args award{MissionBoxLayer::kAwardPanelMode, selectedBoxIndex,
                                       chapter_interface::boxStatusAt(taskBoxStatuses, selectedBoxIndex), chapterKey(),
                                       ""};
-    openScreen<MissionBoxLayer>(this, award);
+    openForResult<MissionBoxLayer>(this, award, resultTo(this, &ChapterInterfaceLayer::onAwardTaken));
+}
+
+void ChapterInterfaceLayer::onAwardTaken(const MissionBoxTaken& /*taken*/)
+{
+    updateValueLabels();
+    updateTaskBoxes();
+}
+
+void ChapterInterfaceLayer::onClearClosed(const ChapterClearClosed& closed)
+{
+    ChapterBGLayer::askClearEffects();
+    if (closed.chapterOpened) {
+        playClearStamp();
+    }
 }
 
 namespace {

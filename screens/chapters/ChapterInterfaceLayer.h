@@ -17,6 +17,8 @@
 namespace chapter_interface {
 struct ChapterStep;
 }
+struct ChapterClearClosed;
+struct MissionBoxTaken;
 
 // The chapter's heads-up layer over its map ("12_zhuxian_jiemian") for the chapter of its Args:
 // the chapter's title, the player's compass and battle value (every 3 s), the stars won in the
@@ -78,6 +80,8 @@ public:
     void requestHappyEncounterList() override;
     // What an encounter or the sea monster it opened hands back.
     void onEncounterOutcome(const EncounterOutcome& outcome);
+    // The clear result closed: the map's clear effects, and the stamp when a chapter opened.
+    void onClearClosed(const ChapterClearClosed& closed);
     void requestEncounterDetail();
     // The encounter the next detail request asks for, and whether a battle has just revealed it.
     void setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle);
@@ -95,6 +99,8 @@ protected:
     void onUncovered() override;
 
 private:
+    // An award taken from the award panel: the values and the task boxes follow.
+    void onAwardTaken(const MissionBoxTaken& taken);
     void openBarScreen(const FunctionButton& button);
     void takeChapterStep(const chapter_interface::ChapterStep& step);
     // The fight and award buttons (groups 7 and 8) from the kept sea-monster state.

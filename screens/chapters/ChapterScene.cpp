@@ -74,9 +74,9 @@ bool ChapterScene::initWithChapter(const std::string& key)
     }
     m_chapterKey = key;
     chapter_session::publishChapter(key);
-    mapLayer = ChapterBGLayer::createFor(ChapterBGLayer::Args{key});
-    if (mapLayer != nullptr && !placeScreen(mapLayer, this, OpenOptions())) {
-        mapLayer = nullptr;
+    m_mapLayer = ChapterBGLayer::createFor(ChapterBGLayer::Args{key});
+    if (m_mapLayer != nullptr && !placeScreen(m_mapLayer, this, OpenOptions())) {
+        m_mapLayer = nullptr;
     }
     m_interfaceLayer = openScreen<ChapterInterfaceLayer>(this, ChapterInterfaceLayer::Args{key});
     return true;

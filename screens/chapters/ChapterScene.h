@@ -10,10 +10,11 @@ class ChapterBGLayer;
 class ChapterInterfaceLayer;
 
 // The scene of one story chapter (scene kind 5): the chapter's map with the chapter interface
-// above it, both handed the chapter's key in their Args. It publishes the chapter it shows for the
-// battles and the chapter pages (chapter_session) and, once the transition into it has finished,
-// starts the chapter's newbie guides. A chapter the tables lack still makes a scene. Main
-// thread only.
+// above it, both handed the chapter's key in their Args; they reach each other by the results
+// of the screens they open and by the map's notification, never through the scene. It
+// publishes the chapter it shows for the battles and the chapter pages (chapter_session) and,
+// once the transition into it has finished, starts the chapter's newbie guides. A chapter the
+// tables lack still makes a scene. Main thread only.
 class ChapterScene : public tide::TDScene, public SceneInterfaceHost, public KindedScene {
 public:
     // Autoreleased; null when the scene cannot start.
@@ -31,7 +32,6 @@ public:
     tide::TDNode* interfaceLayer() override;
     // The chapter the scene shows.
     const std::string& chapterKey() const { return m_chapterKey; }
-    ChapterInterfaceLayer* chapterInterfaceLayer() const { return m_interfaceLayer; }
     int sceneKind() const override { return kSceneKindChapter; }
 
     // The chapter's guides: the first guide's step, the chapter-pass guide's, then the four
@@ -42,11 +42,10 @@ public:
     bool checkPassMissionGuide();
     bool checkPackMissionGuide();
 
-    // The map, a child of the scene while it lives; borrowed, null when not built.
-    ChapterBGLayer* mapLayer = nullptr;
-
 private:
     std::string m_chapterKey;
+    // The map, a child of the scene while it lives; borrowed, null when not built.
+    ChapterBGLayer* m_mapLayer = nullptr;
     // A child of the scene while it lives; borrowed, null when it did not load.
     ChapterInterfaceLayer* m_interfaceLayer = nullptr;
 };

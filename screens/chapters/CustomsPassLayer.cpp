@@ -14,13 +14,14 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "screens/chapters/ChapterSession.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -170,7 +171,7 @@ void CustomsPassLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDN
         bg->release();
     }
 
-    selectedKey = screenGlobals().session.selectedChapterKey;
+    selectedKey = chapter_session::chapterForPages();
     const int count = static_cast<int>(chapters.getSize());
     int start = count - 2;
     if (count > 0 && static_cast<size_t>(count) == ChapterTable.size() &&
@@ -292,7 +293,7 @@ void CustomsPassLayer::markListItem(int i, bool current)
 void CustomsPassLayer::noteShownChapter(const std::string& key)
 {
     selectedKey = key;
-    screenGlobals().session.selectedChapterKey = key;
+    chapter_session::showChapterOnPages(key);
 }
 
 void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
@@ -328,9 +329,7 @@ void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
     if (row.index < static_cast<int>(chapters.getSize())) {
         setNodeVisible(m_nextEdge.get(), true);
         setNodeVisible(m_nextEdgeMark.get(), true);
-        bool& newChapter = PlayerLoadData::sharedPlayerLoadData()->record.newChapterOpened;
-        if (newChapter) {
-            newChapter = false;
+        if (takeNewChapterOpened()) {
             setNodeVisible(m_newChapterMark.get(), true);
         }
     } else {

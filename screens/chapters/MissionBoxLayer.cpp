@@ -5,7 +5,6 @@
 
 #include "data/ChapterTables.h"
 #include "engine/base/TDLog.h"
-#include "engine/core/TDDirector.h"
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/device/DeviceModule.h"
@@ -14,8 +13,6 @@
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
 #include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
-#include "screens/chapters/ChapterScene.h"
 #include "screens/chapters/ChapterSession.h"
 #include "screens/chapters/ShowPackGoodsLayer.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -27,7 +24,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 
 namespace {
 
@@ -36,11 +33,6 @@ constexpr int kActionGroup = 5;
 constexpr int kReadyMark = 1;
 constexpr int kTakenMark = 2;
 constexpr int kUsedUpMark = 3;
-
-ChapterScene* runningChapterScene()
-{
-    return dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-}
 
 }  // namespace
 
@@ -300,21 +292,13 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 
 void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
-    PlayerLoadData::sharedPlayerLoadData()->record.lastAwards =
-        RecordView(replyData(response)).required("award_list").asArray();
+    keepLastAwards(RecordView(replyData(response)).required("award_list").asArray());
     DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
-    ChapterScene* scene = runningChapterScene();
-    tide::TDNode* place = scene != nullptr ? scene->interfaceLayer() : getParent();
-    openScreen<ShowPackGoodsLayer>(place, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},
-                                   OpenOptions().at(2, 2).withTimeline("in"));
-    if (scene != nullptr) {
-        if (ChapterInterfaceLayer* interface = scene->chapterInterfaceLayer()) {
-            interface->updateValueLabels();
-        }
-        if (scene->mapLayer != nullptr) {
-            scene->mapLayer->refreshSelectedMission();
-        }
-    }
+    // The contents outlive this pop-up: the interface owns them.
+    openScreen<ShowPackGoodsLayer>(nullptr, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},
+                                   OpenOptions().on(ScreenPlace::OnSceneInterface).at(2, 2).withTimeline("in"));
+    // The interface's values follow as it is uncovered.
+    handResult(MissionBoxTaken{});
     // The pending clear stays for the map's effects.
     closeNow();
 }
@@ -377,12 +361,7 @@ void MissionBoxLayer::onTaskAwardReply(GameServiceResponse* response)
         const RecordView task = RecordView(tasks->second)[std::to_string(boxIndex + 1)];
         showAwardsTip(JsonCore::Value(task["award_list"].asArray()), 0);
     }
-    if (ChapterScene* scene = runningChapterScene()) {
-        if (ChapterInterfaceLayer* interface = scene->chapterInterfaceLayer()) {
-            interface->updateValueLabels();
-            interface->updateTaskBoxes();
-        }
-    }
+    handResult(MissionBoxTaken{});
     playSoundEffect("sound_015.mp3", false);
     closeNow();
 }

@@ -6,6 +6,7 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 
@@ -14,7 +15,11 @@
 // interface's award buttons: the chapter's task boxes and its pass and perfect awards. The
 // opener hands the panel (mode 0 the box, 1 an award), the box index and its status, the chapter
 // and the box panel's mission. Main thread.
-class MissionBoxLayer : public GameLayer<MissionBoxLayer, PopBaseLayer> {
+// A box opened or an award taken: the opener (the map for a box, the interface for an award)
+// shows what changed.
+struct MissionBoxTaken {};
+
+class MissionBoxLayer : public GameLayer<MissionBoxLayer, PopBaseLayer>, public HandsResult<MissionBoxTaken> {
 public:
     static constexpr char kLayout[] = "12_guanka_baoxiang";
     static constexpr int kBoxPanelMode = 0;

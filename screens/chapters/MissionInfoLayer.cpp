@@ -9,7 +9,6 @@
 #include "data/ConfigTable.h"
 #include "data/VipFunctionLevel.h"
 #include "engine/base/TDLog.h"
-#include "engine/core/TDDirector.h"
 #include "engine/core/TDTouch.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/platform/device/DeviceModule.h"
@@ -20,7 +19,6 @@
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterScene.h"
 #include "screens/chapters/ChapterSession.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -383,10 +381,7 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
     if (tide::TDNode* result = loadNamed(kBattleResult, host)) {
         placeScreen(result, host, OpenOptions().at(kBattleResultZ, kBattleResultTag));
     }
-    auto* scene = dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-    if (scene != nullptr && scene->mapLayer != nullptr) {
-        scene->mapLayer->refreshSelectedMission();
-    }
+    handResult(MissionSwept{});
     closeNow();
 }
 

@@ -8,6 +8,7 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class GameServiceResponse;
 
@@ -17,8 +18,10 @@ class GameServiceResponse;
 // and cards) and sent here, or, on the first attack of a mission with a story, by the story
 // dialogue that replaces the pop-up. The reply's battle goes to the battle scene; a sweep's result
 // shows over the chapter. A tap outside the panel closes the pop-up and forgets the pending clear.
-// Main thread only.
-class MissionInfoLayer : public GameLayer<MissionInfoLayer, PopBaseLayer> {
+// A sweep hands MissionSwept to the opener (the map). Main thread only.
+struct MissionSwept {};
+
+class MissionInfoLayer : public GameLayer<MissionInfoLayer, PopBaseLayer>, public HandsResult<MissionSwept> {
 public:
     static constexpr char kLayout[] = "12_guanka_zhandoutanchumianban";
     // The test switch (ScreenGlobals::Session::debugMode) under which sweeps skip the star and

@@ -3,7 +3,6 @@
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
 #include "engine/base/TDLog.h"
-#include "engine/core/TDDirector.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"
@@ -11,9 +10,6 @@
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
-#include "screens/chapters/ChapterBGLayer.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
-#include "screens/chapters/ChapterScene.h"
 #include "screens/chapters/CustomsPassLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/AwardRoomCheck.h"
@@ -27,16 +23,10 @@
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/PlayerLoadData.h"
 
 namespace {
 
 constexpr int kPagesZ = 9999;
-
-ChapterScene* runningChapter()
-{
-    return dynamic_cast<ChapterScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-}
 
 }  // namespace
 
@@ -157,9 +147,7 @@ void OverPassLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDContr
 
 void OverPassLayer::close()
 {
-    if (ChapterScene* scene = runningChapter(); scene != nullptr && scene->mapLayer != nullptr) {
-        scene->mapLayer->playMissionClearEffects();
-    }
+    handResult(ChapterClearClosed{playerRecord().newChapterOpened});
     openNewChapterPages();
     closeNow();
 }
@@ -169,13 +157,9 @@ void OverPassLayer::openNewChapterPages()
     if (!playerRecord().newChapterOpened) {
         return;
     }
-    tide::TDNode* host = sceneInterfaceLayer();
     if (!door<GuideDoor>()->isShown()) {
         // The pages outlive this result: the interface owns them.
-        openScreen<CustomsPassLayer>(host, OpenOptions().at(kPagesZ));
-    }
-    if (auto* chapterInterface = dynamic_cast<ChapterInterfaceLayer*>(host)) {
-        chapterInterface->playClearStamp();
+        openScreen<CustomsPassLayer>(sceneInterfaceLayer(), OpenOptions().at(kPagesZ));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class GameServiceResponse;
 namespace tide::extension {
@@ -16,10 +17,15 @@ class TDBAnimationManager;
 
 // The result of a cleared or perfected chapter (its Args' chapter): its number, name and picture,
 // the silver or gold mark, the grade's award with its claim, a share button when the configuration
-// offers sharing, and close. It closes only by its buttons; closing lets the map play its clear
-// effects, opens the chapter pages when the win opened a chapter and stamps the chapter. Main
-// thread only.
-class OverPassLayer : public GameLayer<OverPassLayer, PopBaseLayer> {
+// offers sharing, and close. It closes only by its buttons; closing hands ChapterClearClosed to
+// its opener (the chapter interface, which lets the map play its clear effects and stamps the
+// chapter when the win opened one) and opens the chapter pages when the win opened a chapter.
+// Main thread only.
+struct ChapterClearClosed {
+    bool chapterOpened = false;  // the win opened a new chapter
+};
+
+class OverPassLayer : public GameLayer<OverPassLayer, PopBaseLayer>, public HandsResult<ChapterClearClosed> {
 public:
     static constexpr char kLayout[] = "12_tongguan_jiangli";
     struct Args {

@@ -14,7 +14,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ const tide::TDSize kSmallCellSize(100, 150);
 constexpr float kSmallCellGap = 35.0f;
 constexpr int kPerRow = 3;
 
-JsonCore::Array& lastAwards()
+const JsonCore::Array& lastAwards()
 {
-    return PlayerLoadData::sharedPlayerLoadData()->record.lastAwards;
+    return playerRecord().lastAwards;
 }
 
 }  // namespace
@@ -59,16 +59,9 @@ void ShowPackGoodsLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::T
         // A tap anywhere closes it; the castle experience gets its own line, never a cell.
         setNodeVisible(m_closeButton.get(), false);
         setNodeVisible(m_castleExpLine.get(), true);
-        JsonCore::Array kept;
-        for (unsigned i = 0; i < lastAwards().getSize(); ++i) {
-            const JsonCore::Value& award = lastAwards()[i];
-            if (RecordView(award)["type"].asText() == "castle_exp") {
-                setNodeText(m_castleExpLabel.get(), std::to_string(RecordView(award)["num"].asInt()));
-            } else {
-                kept.pushBack(award);
-            }
+        if (const std::optional<int> castleExp = takeCastleExpFromLastAwards()) {
+            setNodeText(m_castleExpLabel.get(), std::to_string(*castleExp));
         }
-        lastAwards().swap(kept);
     }
 
     const bool few = lastAwards().getSize() < 4;
@@ -194,7 +187,7 @@ tide::TDNode* openShowPackGoodsFixture(tide::TDNode* parent)
         award["num"] = 500;
         awards.pushBack(award);
     }
-    lastAwards() = awards;
+    keepLastAwards(awards);
     return openScreen<ShowPackGoodsLayer>(parent, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kStorehouseMode});
 }
 }  // namespace

@@ -10,11 +10,12 @@
 #include "data/JobTables.h"
 #include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDNotificationCenter.h"
+#include "engine/core/TDString.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDRenderTexture.h"
-#include "screens/city/MainCityScene.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -27,14 +28,12 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/CardViews.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 
 namespace {
 
 constexpr int kCardCells = 3;
 constexpr int kResearchCells = 4;
-constexpr char kMapEffectSound[] = "sound_001.mp3";
-
 
 std::string level(int value)
 {
@@ -115,10 +114,9 @@ void BuildingPromotionLayer::bindings(Bindings<BuildingPromotionLayer>& b)
 
 void BuildingPromotionLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
-    PlayerRecord& live = PlayerLoadData::sharedPlayerLoadData()->record;
     // Shown once: no castle opener shows the same level-up again.
-    live.levelGain = 0;
-    snapshot = live;
+    clearLevelGain();
+    snapshot = playerRecord();
 
     const std::string key = args().buildingKey;
     if (!key.empty()) {
@@ -151,7 +149,7 @@ void BuildingPromotionLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extensio
         } else if (key == "market") {
             fillTitle(key, lv);
             setNodeVisible(panel, true);
-            const RecordView market(live.market);
+            const RecordView market(snapshot.market);
             setLabelAt(panel, {3, 3}, gain(market["rum_bonus"].asInt() - market["lasttime_rum_bonus"].asInt()));
         } else {
             tide::logMessage("%s: no building \"%s\"; the layout stays as it is", kView, key.c_str());
@@ -254,7 +252,7 @@ void BuildingPromotionLayer::fillTower(tide::TDNode* panel, int lv)
         return;
     }
     setNodeVisible(panel, true);
-    const PlayerRecord& live = PlayerLoadData::sharedPlayerLoadData()->record;
+    const PlayerRecord& live = playerRecord();
     // The server sends the cap before the rise with the level change; without it the tables tell.
     const int lastMaxMana = RecordView(live.tower)["last_max_mana"].asInt();
     const int manaGain = lastMaxMana != 0 ? live.maxMana - lastMaxMana : towerMana(lv) - towerMana(lv - 1);
@@ -375,31 +373,10 @@ void BuildingPromotionLayer::onCloseFinished()
     }
     const std::string key = args().buildingKey;
     if (key != "castle") {
-        playMapEffect(key);
+        tide::TDNotificationCenter::sharedNotificationCenter()->postNotification(kPromotedNotification,
+                                                                                 tide::TDString::create(key));
     }
     closeNow();
-}
-
-void BuildingPromotionLayer::playMapEffect(const std::string& key)
-{
-    auto* city = dynamic_cast<MainCityScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-    tide::TDNode* map = city != nullptr ? city->getCityLayer() : nullptr;
-    if (map == nullptr) {
-        // Closed outside the city: there is no map to play on.
-        return;
-    }
-    tide::TDNode* effect = loadTdbiNode(kMapEffectLayout, this, sharedLibrary(), nullptr);
-    if (effect == nullptr) {
-        return;
-    }
-    const RecordView position = RecordView(BuildingPositionTable)[key];
-    effect->setPosition(static_cast<float>(position["x"].asInt()), static_cast<float>(position["y"].asInt()));
-    map->addChild(effect);
-    if (tide::extension::TDBAnimationManager* timelines = layoutTimelines(effect)) {
-        timelines->setAnimationCompletedCallback(effect,
-                                                 static_cast<tide::SEL_CallFunc>(&tide::TDNode::removeFromParent));
-    }
-    playSoundEffect(kMapEffectSound, false);
 }
 
 void BuildingPromotionLayer::onShare(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

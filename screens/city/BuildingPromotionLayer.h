@@ -11,14 +11,16 @@
 // reads the player record as it stands once the level has risen, and the design tables for
 // the level before. The castle's result is the player's level-up: it reports the level, offers
 // a screenshot to share and closes only with its close button; any other closes on a tap and
-// then plays the upgrade effect at the building on the city map. Opened through
+// then tells the city map, which plays the upgrade effect at the building. Opened through
 // showBuildingPromotion (shell/kit/CityBuildings.h) with the building's key. Main thread only.
 class BuildingPromotionLayer : public GameLayer<BuildingPromotionLayer, PopBaseLayer> {
 public:
     static constexpr char kLayout[] = "42_shengji";
-    // The glow over the result, and the effect left on the map.
+    // The glow over the result.
     static constexpr char kGlowLayout[] = "88_shengjitexiao";
-    static constexpr char kMapEffectLayout[] = "88_jianzhushegji";
+    // Posted as a building's result has closed, with its key (a TDString): the city map plays
+    // the upgrade effect at the building.
+    static constexpr char kPromotedNotification[] = "building_promotion_closed";
     // The screenshot the share screen sends, in the writable folder.
     static constexpr char kScreenshotFile[] = "Farrowick.jpg";
 
@@ -35,7 +37,7 @@ public:
     // Every touch stays here; outside the castle's result it closes the result.
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
-    // The end of "out": the map effect (not for the castle), then the result goes.
+    // The end of "out": the map hears of it (not for the castle), then the result goes.
     void onCloseFinished();
 
 private:
@@ -50,7 +52,6 @@ private:
     void fillDock(tide::TDNode* panel, int level);
     void fillTower(tide::TDNode* panel, int level);
     void fillLab(tide::TDNode* panel, int level);
-    void playMapEffect(const std::string& key);
     // The building's panel, or null for a key without one.
     tide::TDNode* panelOf(const std::string& key) const;
     // The snapshot's record of the building (the castle's for any other key).

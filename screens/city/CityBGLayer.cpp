@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include "data/BuildingTables.h"
+#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDString.h"
 #include "engine/core/TDTouch.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "foundation/GameSound.h"
 #include "shell/common/ScreenFacets.h"
+#include "screens/city/BuildingPromotionLayer.h"
 #include "screens/city/CityBuildingStates.h"
-#include "screens/city/MainCityScene.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ActivityBadgeCount.h"
 #include "shell/kit/CityBuildings.h"
+#include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/ScreenStack.h"
 #include "shell/kit/TimeBinders.h"
@@ -21,8 +29,9 @@
 namespace {
 
 constexpr float kRefreshInterval = 90.0f;
-// The background follows the map at this share of its sideways step.
-constexpr float kBackgroundPace = 0.3f;
+// The effect a building's level-up leaves at its place, and its sound.
+constexpr char kUpgradeEffectLayout[] = "88_jianzhushegji";
+constexpr char kUpgradeEffectSound[] = "sound_001.mp3";
 
 const tide::tdColor3B kUnlockedColor{255, 255, 255};
 const tide::tdColor3B kLockedColor{165, 165, 165};
@@ -68,6 +77,7 @@ void CityBGLayer::bindings(Bindings<CityBGLayer>& b)
     b.observe("building_value_change", &CityBGLayer::onBuildingValueChange);
     // The castle's level is the player's: a level gained anywhere (a task's award) shows at once.
     b.observe("play_base_value_change", &CityBGLayer::onPlayerBaseChange);
+    b.observe(BuildingPromotionLayer::kPromotedNotification, &CityBGLayer::onBuildingPromoted);
 }
 
 void CityBGLayer::onUncovered()
@@ -153,22 +163,32 @@ void CityBGLayer::scrollBackground(float step)
     if (x + boundingBox().size.width == window || x == 0) {
         return;
     }
-    tide::TDNode* background =
-        getParent() != nullptr ? getParent()->getChildByTag(MainCityScene::kBackgroundTag) : nullptr;
-    if (background == nullptr) {
-        return;
-    }
-    const float width = background->boundingBox().size.width;
-    float backgroundX = background->getPositionX() + kBackgroundPace * step;
-    if (backgroundX + width < window) {
-        backgroundX = window - width;
-    } else if (backgroundX > 0) {
-        backgroundX = 0;
-    }
-    background->setPositionX(backgroundX);
+    handResult(MapScrolled{step});
 }
 
 // ---- what the map shows ----
+
+void CityBGLayer::onBuildingPromoted(tide::TDObject* object)
+{
+    auto* key = dynamic_cast<tide::TDString*>(object);
+    if (key == nullptr) {
+        tide::logMessage("city map: a building's level-up came without its key; no effect");
+        return;
+    }
+    tide::TDNode* effect = loadTdbiNode(kUpgradeEffectLayout, this,
+                                        tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
+    if (effect == nullptr) {
+        return;
+    }
+    const RecordView position = RecordView(BuildingPositionTable)[key->getString()];
+    effect->setPosition(static_cast<float>(position["x"].asInt()), static_cast<float>(position["y"].asInt()));
+    addChild(effect);
+    if (tide::extension::TDBAnimationManager* timelines = layoutTimelines(effect)) {
+        timelines->setAnimationCompletedCallback(effect,
+                                                 static_cast<tide::SEL_CallFunc>(&tide::TDNode::removeFromParent));
+    }
+    playSoundEffect(kUpgradeEffectSound, false);
+}
 
 void CityBGLayer::onBuildingValueChange(tide::TDObject* /*object*/)
 {
@@ -247,17 +267,17 @@ void CityBGLayer::refreshBuildingStates()
     }
     setVisibleAtPath(buildingNode(kBuildingMarket), {kStateMarkTag}, isRumReady());
     if (isWitchAwardWaiting()) {
-        ++screenGlobals().mainCity.activityBadgeCount;
+        activity_badge::countOne();
     }
 
     if (!m_firstRefresh) {
         // Off the city only the marks above follow: the rest waits for the city's next run.
-        auto* city = dynamic_cast<MainCityScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-        if (city == nullptr) {
+        // The map lives only in the city: when the running scene holds no map of ours, the city
+        // is not shown.
+        if (findScreenFacet<CityMapView>() != this) {
             return;
         }
-        tide::TDNode* interface = city->getMainInterfaceLayer();
-        if (auto* badge = interface != nullptr ? findScreenFacet<ActivityBadgeEntry>(interface) : nullptr) {
+        if (auto* badge = findScreenFacet<ActivityBadgeEntry>()) {
             badge->showActivityBadgeByCount();
         }
     }

@@ -4,18 +4,26 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class CityPopBaseLayer;
+struct PopupFrameClosed;
 
-// The harbour city: a map larger than the window that the player drags (the scene's background
-// picture follows at a third of the pace, sideways only), with the buildings on it. Each
+// The map moved sideways by step points (not against either end): its opener, the city scene,
+// lets the background follow.
+struct MapScrolled {
+    float step = 0;
+};
+
+// The harbour city: a map larger than the window that the player drags (its opener lets the
+// scene's background follow, MapScrolled), with the buildings on it. Each
 // building carries its name and level, an upgrade mark, state marks (plunder, rum, research,
 // mana, a free summon), the warship its raid panel, and the guide hints. A tap on a building
 // opens its pop-up in a darkened frame on the main interface (a locked one tells its unlock
 // level); the marks collect or jump to their screens. Taps that end a drag of more than 20
 // points do nothing on the guarded buttons. The marks follow the player record: at load, on
 // every building change, every 90 s and when a screen above it closes. Main thread.
-class CityBGLayer : public GameLayer<CityBGLayer, DragLayer>, public CityMapView {
+class CityBGLayer : public GameLayer<CityBGLayer, DragLayer>, public CityMapView, public HandsResult<MapScrolled> {
 public:
     static constexpr char kLayout[] = "01_xiaodao";
 
@@ -63,6 +71,8 @@ private:
     void onBuildingValueChange(tide::TDObject* object);
     // The labels only: the castle's level and the locks that follow the player's level.
     void onPlayerBaseChange(tide::TDObject* object);
+    // A building's level-up result closed: its upgrade effect plays at its place, then goes.
+    void onBuildingPromoted(tide::TDObject* object);
     // The buildings' menus and marks are served after the map: every touch resets the drag
     // guard before a button hears it.
     void keepMenusBehindMap();
@@ -75,6 +85,9 @@ private:
     // (taking the pop-up's timelines unless the guide is shown); the empty frame when the
     // pop-up does not load. The frame.
     CityPopBaseLayer* openBuildingPopup(int building, tide::TDNode* item);
+    // A frame for a pop-up, which tells the map when its "out" has ended; null when not made.
+    CityPopBaseLayer* makePopupFrame();
+    void onPopupFrameClosed(const PopupFrameClosed& closed);
     void openStarPower();
     void openSummonScreen();
     // Loads the screen of that name with the map as owner, hands it the arguments and puts it on

@@ -116,9 +116,23 @@ void CityBGLayer::onBuildingTapped(tide::TDObject* sender)
     }
 }
 
-CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* item)
+CityPopBaseLayer* CityBGLayer::makePopupFrame()
 {
     CityPopBaseLayer* frame = CityPopBaseLayer::create();
+    if (frame != nullptr) {
+        frame->setResultRoad(resultTo(this, &CityBGLayer::onPopupFrameClosed));
+    }
+    return frame;
+}
+
+void CityBGLayer::onPopupFrameClosed(const PopupFrameClosed& /*closed*/)
+{
+    updateCityGuideHints();
+}
+
+CityPopBaseLayer* CityBGLayer::openBuildingPopup(int building, tide::TDNode* item)
+{
+    CityPopBaseLayer* frame = makePopupFrame();
     if (frame == nullptr) {
         return nullptr;
     }
@@ -167,7 +181,7 @@ void CityBGLayer::openStarPower()
         return;
     }
     // As a pop-up that did not load: the empty frame, which the next tap closes.
-    if (CityPopBaseLayer* frame = CityPopBaseLayer::create()) {
+    if (CityPopBaseLayer* frame = makePopupFrame()) {
         placeFrame(frame);
     }
 }
@@ -188,7 +202,7 @@ void CityBGLayer::onUpgradeMarkTapped(tide::TDObject* sender)
         openBuildingPopup(building, item != nullptr ? item : static_cast<tide::TDNode*>(sender));
         return;
     }
-    CityPopBaseLayer* frame = CityPopBaseLayer::create();
+    CityPopBaseLayer* frame = makePopupFrame();
     tide::TDNode* popup = loadNamed(kPopups[building], this);
     if (frame == nullptr || popup == nullptr) {
         return;

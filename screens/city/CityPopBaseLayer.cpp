@@ -1,10 +1,7 @@
 #include "screens/city/CityPopBaseLayer.h"
 
-#include "engine/core/TDDirector.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/render/TDSprite.h"
-#include "screens/city/CityBGLayer.h"
-#include "screens/city/MainCityScene.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "shell/kit/ScreenRegistration.h"
@@ -82,10 +79,7 @@ void CityPopBaseLayer::onOutFinished()
     retain();
     stopAwaitingOut();
     removeFromParentAndCleanup(true);
-    auto* city = dynamic_cast<MainCityScene*>(tide::TDDirector::sharedDirector()->getRunningScene());
-    if (auto* map = city != nullptr ? dynamic_cast<CityBGLayer*>(city->getCityLayer()) : nullptr) {
-        map->updateCityGuideHints();
-    }
+    handResult(PopupFrameClosed{});
     release();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/TDWeakRef.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/ScreenLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 namespace tide::extension {
 class TDBAnimationManager;
@@ -10,11 +11,16 @@ class TDBAnimationManager;
 
 // The frame around a building's pop-up on the city's main interface: a dark backdrop over the
 // whole design area that takes every tap the pop-up's buttons leave. The first such tap closes
-// it: through the pop-up's "out" timeline when the frame holds the pop-up's timelines (then the
-// map's guide hints are recomputed), else at once, as while the guide is shown; every later tap
-// passes on. A pop-up that opens another screen closes the frame first (ClosableFrame). Drawn
-// by code. Main thread only.
-class CityPopBaseLayer : public ScreenLayer, public ClosableFrame, public AnimationManagerTaker {
+// it: through the pop-up's "out" timeline when the frame holds the pop-up's timelines (then it
+// hands PopupFrameClosed to its opener, the map, which recomputes its guide hints), else at
+// once, as while the guide is shown; every later tap passes on. A pop-up that opens another
+// screen closes the frame first (ClosableFrame). Drawn by code. Main thread only.
+struct PopupFrameClosed {};
+
+class CityPopBaseLayer : public ScreenLayer,
+                         public ClosableFrame,
+                         public AnimationManagerTaker,
+                         public HandsResult<PopupFrameClosed> {
 public:
     // Autoreleased; null when the frame cannot be made.
     static CityPopBaseLayer* create();

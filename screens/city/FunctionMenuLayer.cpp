@@ -5,12 +5,12 @@
 #include "data/CardTables.h"
 #include "shell/kit/FunctionBar.h"
 #include "rules/FunctionMenuRules.h"
-#include "screens/city/MainInterfaceLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ActivityBadgeCount.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -105,12 +105,12 @@ void FunctionMenuLayer::bindings(Bindings<FunctionMenuLayer>& b)
 
 FunctionMenuLayer::FunctionMenuLayer()
 {
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
 }
 
 FunctionMenuLayer::~FunctionMenuLayer()
 {
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
 }
 
 void FunctionMenuLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
@@ -199,13 +199,13 @@ void FunctionMenuLayer::refreshMenuBadges()
 void FunctionMenuLayer::refreshActivityBadge()
 {
     const int count = activityRewardCount(playerRecord());
-    screenGlobals().mainCity.activityBadgeCount = count;
-    setVisibleAtPath(m_activityNode.get(), {kEntryBadge}, count >= 1);
+    activity_badge::setCount(count);
+    setVisibleAtPath(m_activityNode.get(), {kEntryBadge}, activity_badge::shows());
 }
 
 void FunctionMenuLayer::showActivityBadgeByCount()
 {
-    setVisibleAtPath(m_activityNode.get(), {kEntryBadge}, screenGlobals().mainCity.activityBadgeCount >= 1);
+    setVisibleAtPath(m_activityNode.get(), {kEntryBadge}, activity_badge::shows());
 }
 
 void FunctionMenuLayer::refreshLineupBadges()
@@ -263,7 +263,7 @@ void FunctionMenuLayer::openFunction(int tag)
 
 void FunctionMenuLayer::onCustomsPassClicked(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    const std::string chapter = screenGlobals().session.currentChapterKey;
+    const std::string chapter = chapter_session::shownChapter();
     if (!chapter.empty()) {
         runSceneSwitch(kSceneKindChapter, 0, chapter);
         return;
@@ -313,16 +313,22 @@ tide::TDNode* FunctionMenuLayer::loadFeature(const char* name, const ScreenArgs&
     return loadNamed(name, this, args);
 }
 
-void FunctionMenuLayer::placeFeature(tide::TDNode* screen, const char* timeline)
+OpenOptions FunctionMenuLayer::featureOptions(const char* timeline)
 {
-    // The main interface holding the menu; the running scene's interface when the menu lies
-    // elsewhere.
-    tide::TDNode* host = dynamic_cast<MainInterfaceLayer*>(getParent()) != nullptr ? getParent() : nullptr;
     OpenOptions options = OpenOptions().on(ScreenPlace::OnSceneInterface);
     if (timeline != nullptr) {
         options.withTimeline(timeline);
     }
-    placeScreen(screen, host, options);
+    return options;
+}
+
+void FunctionMenuLayer::placeFeature(tide::TDNode* screen, const char* timeline)
+{
+    // The main interface that opened the menu places it; the running scene's interface when
+    // no opener hears.
+    if (!handResult(FeatureLoaded{screen, timeline})) {
+        placeScreen(screen, nullptr, featureOptions(timeline));
+    }
 }
 
 void FunctionMenuLayer::openFeature(const char* name, const ScreenArgs& args, const char* timeline)

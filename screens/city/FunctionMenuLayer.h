@@ -4,6 +4,14 @@
 #include "shell/common/ScreenFacets.h"
 #include "shell/kit/FunctionBar.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
+
+// A feature the menu loaded, for its opener (the main interface) to place over the menu; the
+// screen is held by the autorelease pool until then.
+struct FeatureLoaded {
+    tide::TDNode* screen = nullptr;
+    const char* timeline = nullptr;  // the screen's timeline to run once placed, or none
+};
 
 // The city's function menu on the main interface: the player panel (avatar, name, level, VIP,
 // copper, compass and cash), the nine function buttons on a strip that slides open and shut,
@@ -12,8 +20,12 @@
 // feature's row of the menu unlock table, else it tips the level needed; the messages and the
 // news open at any level. The strip opens by itself on every visit of the city until the
 // player first uses its toggle. The badges and the panel follow the player record: at load,
-// on its three change notifications, and when a screen above it closes. Main thread only.
-class FunctionMenuLayer : public GameLayer<FunctionMenuLayer>, public ActivityBadgeEntry {
+// on its three change notifications, and when a screen above it closes. Its opener places the
+// features it opens (FeatureLoaded); with none, they go on the scene's interface. Main thread
+// only.
+class FunctionMenuLayer : public GameLayer<FunctionMenuLayer>,
+                          public ActivityBadgeEntry,
+                          public HandsResult<FeatureLoaded> {
 public:
     static constexpr char kLayout[] = "02_mainCityInterface";
 
@@ -42,6 +54,10 @@ public:
     // ActivityBadgeEntry: the activities badge follows the count the city map added to.
     void showActivityBadgeByCount() override;
 
+    // Where a feature goes on the interface, running its timeline when given; a screen that
+    // takes its own timelines (AnimationManagerTaker) gets them.
+    static OpenOptions featureOptions(const char* timeline);
+
     // Whether the strip is shown open.
     bool isMenuOpen() const { return m_fold.isOpen(); }
 
@@ -67,8 +83,7 @@ private:
     // Loads the screen of that name with the menu as owner, handing it the arguments: null when
     // it did not load.
     tide::TDNode* loadFeature(const char* name, const ScreenArgs& args = ScreenArgs());
-    // Puts a loaded screen on the main interface, above the menu, running its timeline when
-    // given; a screen that takes its own timelines (AnimationManagerTaker) gets them.
+    // Hands a loaded screen to the opener to place above the menu (featureOptions).
     void placeFeature(tide::TDNode* screen, const char* timeline = nullptr);
     void openFeature(const char* name, const ScreenArgs& args = ScreenArgs(), const char* timeline = nullptr);
 

@@ -19,9 +19,11 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/ScreenResult.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordServices.h"
-#include "state/scene/PlayerLoadData.h"
+#include "shell/kit/RecordView.h"
+#include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/SceneRegistry.h"
@@ -39,11 +41,13 @@ constexpr float kFollowUpDelay = 0.1f;
 constexpr int kEffectZOrder = 100000;
 constexpr float kEffectPause = 0.5f;
 constexpr int kEffectFirstFrame = 26;
+// The background follows the map at this share of its sideways step.
+constexpr float kBackgroundPace = 0.3f;
 
 // The player's progress in the first guide and the step at which it moves on to the chapter.
 int firstGuideProgress()
 {
-    const JsonCore::Object& progress = PlayerLoadData::sharedPlayerLoadData()->record.guideProgress;
+    const JsonCore::Object& progress = playerRecord().guideProgress;
     const auto found = progress.find(door<GuideDoor>()->name(GuideKind::kNewMain));
     return found != progress.getEnd() ? found->second.getInt() : 0;
 }
@@ -136,7 +140,7 @@ void MainCityScene::removeTransitionEffect(tide::TDNode* effect)
 void MainCityScene::buildScene()
 {
     preloadSceneSoundEffects();
-    cityLayer = openScreen<CityBGLayer>(this, OpenOptions().at(0));
+    cityLayer = openForResult<CityBGLayer>(this, resultTo(this, &MainCityScene::onMapScrolled), OpenOptions().at(0));
     std::string picture;
     getResFullPath(picture, "00_zjm_jinjing.jpg", "tdb/tdbResources/01_xiaodao/");
     backgroundSprite = tide::TDSprite::createWithFile(picture.c_str());
@@ -193,6 +197,22 @@ void MainCityScene::showSceneIfNotReopened(tide::TDNode* reopened)
     }
 }
 
+void MainCityScene::onMapScrolled(const MapScrolled& scrolled)
+{
+    if (backgroundSprite == nullptr) {
+        return;
+    }
+    const float window = tide::TDDirector::sharedDirector()->getWinSize().width;
+    const float width = backgroundSprite->boundingBox().size.width;
+    float backgroundX = backgroundSprite->getPositionX() + kBackgroundPace * scrolled.step;
+    if (backgroundX + width < window) {
+        backgroundX = window - width;
+    } else if (backgroundX > 0) {
+        backgroundX = 0;
+    }
+    backgroundSprite->setPositionX(backgroundX);
+}
+
 void MainCityScene::setBackgroundVisible(bool visible)
 {
     if (backgroundSprite != nullptr) {
@@ -244,7 +264,7 @@ void MainCityScene::showStartupNotices()
     if (startupNoticesPending == 0) {
         return;
     }
-    const PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
+    const PlayerRecord& record = playerRecord();
     const JsonCore::Array& notices = arrayOf(memberOf(record.boardInfo, "base"), "base");
     if (notices.isEmpty()) {
         if (intOf(record.turnCard, "award_count") < 1) {

@@ -5,6 +5,8 @@
 #include "shell/common/ScreenFacets.h"
 #include "state/scene/SceneKind.h"
 
+struct MapScrolled;
+
 namespace tide {
 class TDSprite;
 namespace extension {
@@ -44,12 +46,7 @@ public:
     // board is empty; once per login, and never while the guide is shown.
     void showStartupNotices();
 
-    // Scheduler and action callbacks.
-    void openFriendScreen(float dt);
-    void openRaidTargetScreen(float dt);
-    void onEntered(float dt);
-    void removeTransitionEffect(tide::TDNode* effect);
-
+    // What the scene holds, for its tests; its screens reach each other by result or facet.
     tide::extension::TDHierarchiesSprite* getEffectSprite() const { return effectSprite; }
     tide::TDSprite* getBackgroundSprite() const { return backgroundSprite; }
     tide::TDNode* getCityLayer() const { return cityLayer; }
@@ -59,6 +56,14 @@ public:
     static constexpr int kBackgroundTag = 10000;
 
 private:
+    // Scheduler and action callbacks.
+    void openFriendScreen(float dt);
+    void openRaidTargetScreen(float dt);
+    void onEntered(float dt);
+    void removeTransitionEffect(tide::TDNode* effect);
+    // The background follows the map sideways at a third of its pace, within its width.
+    void onMapScrolled(const MapScrolled& scrolled);
+
     void playTransitionEffect();
     void buildScene();
     // Where the city's own screens go: the main interface, or the scene without one.

@@ -41,7 +41,7 @@ bool MainInterfaceLayer::init()
     if (!TDLayer::init()) {
         return false;
     }
-    m_functionMenu = openScreen<FunctionMenuLayer>(this);
+    m_functionMenu = openForResult<FunctionMenuLayer>(this, resultTo(this, &MainInterfaceLayer::placeFeature));
     if (m_functionMenu == nullptr) {
         tide::logMessage("main interface: the function menu did not load; the city has none");
     }
@@ -56,6 +56,11 @@ void MainInterfaceLayer::onEnter()
         m_shown = true;
         logScreenShown(typeid(*this));
     }
+}
+
+void MainInterfaceLayer::placeFeature(const FeatureLoaded& loaded)
+{
+    placeScreen(loaded.screen, this, FunctionMenuLayer::featureOptions(loaded.timeline));
 }
 
 FunctionMenuLayer* MainInterfaceLayer::getFunctionMenu() const

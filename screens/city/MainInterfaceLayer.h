@@ -3,6 +3,7 @@
 #include "engine/core/TDLayer.h"
 
 class FunctionMenuLayer;
+struct FeatureLoaded;
 
 // The heads-up layer of the city: it lies over the city map, holds the function menu, and is
 // where every screen the city opens goes, above the menu. Built once per visit of the city; on
@@ -27,6 +28,9 @@ public:
     void restoreLinkSource();
 
 private:
+    // What the menu opens goes here, above the menu.
+    void placeFeature(const FeatureLoaded& loaded);
+
     FunctionMenuLayer* m_functionMenu = nullptr;  // a child; borrowed
     bool m_shown = false;
 };

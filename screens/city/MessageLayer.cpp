@@ -15,7 +15,8 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/ProgressRecordEdits.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ void sendReadReport()
 
 tide::TDNode* openMessagesFixture(tide::TDNode* parent)
 {
-    PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
-    if (record.messages.isEmpty()) {
+    if (playerRecord().messages.isEmpty()) {
         const int now = getCurrentSeconds();
         JsonCore::Value unread;
         unread["type_id"] = 101;
@@ -65,8 +65,10 @@ tide::TDNode* openMessagesFixture(tide::TDNode* parent)
         read["msg_time"] = now - 90000;
         read["status"] = "1";
         read["data"]["time"] = now - 90000;
-        record.messages.pushBack(unread);
-        record.messages.pushBack(read);
+        JsonCore::Array arrived;
+        arrived.pushBack(unread);
+        arrived.pushBack(read);
+        receiveMessages(std::move(arrived));
     }
     return openScreen<MessageLayer>(parent);
 }
@@ -139,17 +141,7 @@ tide::TDNode* MessageLayer::makeLine(const RecordView& message, int index)
 
 void MessageLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
-    record.firstMessageStatus = true;
-    const JsonCore::Array& messages = record.messages;
-    if (!messages.isEmpty() && RecordView(messages).at(0)["status"].asText() != "1") {
-        const unsigned count = std::min(messages.getSize(), static_cast<unsigned>(kMaxShown));
-        for (unsigned i = 0; i < count; ++i) {
-            JsonCore::Value& message = record.messages.getAt(i);
-            if (message.getType() == JsonCore::kObject) {
-                message["status"] = "1";
-            }
-        }
+    if (markNewestMessagesRead(static_cast<unsigned>(kMaxShown))) {
         sendReadReport();
     }
     // Last: the parent may hold the screen's last reference.

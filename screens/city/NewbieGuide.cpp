@@ -1,7 +1,7 @@
 #include "screens/city/NewbieGuide.h"
 
 #include "data/GuideTables.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 
 std::array<bool, kGuideKindCount + 1> guideArmedFlags = {};
 
@@ -98,5 +98,5 @@ int guideProgressOf(const std::string& guideName)
 
 void setGuideProgress(const std::string& guideName, int stepsDone)
 {
-    PlayerLoadData::sharedPlayerLoadData()->record.guideProgress[guideName] = JsonCore::Value(stepsDone);
+    recordGuideProgress(guideName, stepsDone);
 }

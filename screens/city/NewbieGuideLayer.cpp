@@ -21,7 +21,7 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 
 namespace {
 
@@ -465,7 +465,7 @@ tide::TDNode* openNewbieGuideFixture(tide::TDNode* /*parent*/)
     const std::string name = getGuideName(GuideKind::kNewMain);
     for (int step = 1; guide != nullptr && step <= guideStepCount(name); ++step) {
         if (guideStep(name, step)["type"].asText() == "touch") {
-            PlayerLoadData::sharedPlayerLoadData()->record.isGuide = 0;
+            turnGuidesOn();
             setGuideProgress(name, step - 1);
             guide->showStep(GuideKind::kNewMain);
             break;

@@ -66,9 +66,10 @@ public:
 };
 
 // The function menu's activity entry as the city map and the activity board reach it on the
-// main interface: after what they count has gone into screenGlobals().mainCity.activityBadgeCount
-// (an open witch period, the board's rewards), the entry's badge follows the count. The
-// function menu implements it; the others find it with findScreenFacet and do without it.
+// main interface: after what they count has gone into the badge count
+// (shell/kit/ActivityBadgeCount.h: an open witch period, the board's rewards), the entry's badge
+// follows the count. The function menu implements it; the others find it with findScreenFacet
+// and do without it.
 class ActivityBadgeEntry {
 public:
     virtual ~ActivityBadgeEntry() = default;

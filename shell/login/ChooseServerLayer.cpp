@@ -12,7 +12,6 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "shell/login/LoginLayer.h"
 #include "state/scene/LoginSceneLoadData.h"
 
 namespace {
@@ -147,9 +146,7 @@ void ChooseServerLayer::onChooseListServer(tide::TDObject* sender)
 void ChooseServerLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
     playSoundEffect("sound_008.mp3", false);
-    if (auto* login = dynamic_cast<LoginLayer*>(getParent())) {
-        login->showCurrentServerName();
-    }
+    handResult(ServerListClosed{});
     leaveWithTimeline("out");
 }
 

@@ -6,13 +6,18 @@
 #include "engine/render/TDSprite.h"
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
+#include "shell/kit/ScreenResult.h"
 
 class HGVList;
 
 // The server choice ("0_denglu_fuwuqi_new"), opened over the login screen, which it dims: the
 // default server in a header and every server of the account's list in a two-column list
 // sorted by status ("0_denglu_fwq" cells). A choice sets the login data's selected server.
-class ChooseServerLayer : public GameLayer<ChooseServerLayer> {
+// Closing it, chosen or not, hands ServerListClosed to its opener, which shows the server now
+// selected.
+struct ServerListClosed {};
+
+class ChooseServerLayer : public GameLayer<ChooseServerLayer>, public HandsResult<ServerListClosed> {
 public:
     static constexpr char kLayout[] = "0_denglu_fuwuqi_new";
     static constexpr char kCellLayout[] = "0_denglu_fwq";
@@ -24,7 +29,7 @@ public:
 private:
     void onChooseCurrentServer(tide::TDObject* sender);
     void onChooseListServer(tide::TDObject* sender);
-    // Refreshes the login screen below, then plays "out" and goes.
+    // Tells the opener the list closes, then plays "out" and goes.
     void close(tide::TDObject* sender = nullptr, tide::extension::TDControlEvent event = 0);
     void fillServerList();
 

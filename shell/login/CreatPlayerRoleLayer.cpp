@@ -9,7 +9,7 @@
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "state/scene/PlayerLoadData.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
@@ -127,7 +127,7 @@ void CreatPlayerRoleLayer::onInitRoleReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    PlayerLoadData::sharedPlayerLoadData()->record.name = nameBox != nullptr ? nameBox->getInputText() : "";
+    setPlayerName(nameBox != nullptr ? nameBox->getInputText() : "");
     door<GameScreensDoor>()->startHeartbeat(kHeartbeatInterval, 0.0f);
     runSceneSwitch(kSceneKindMainCity, -1, "");
 }

@@ -330,7 +330,12 @@ void LoginLayer::onChooseServer(tide::TDObject* /*sender*/)
     if (!ready) {
         return;
     }
-    openScreen<ChooseServerLayer>(this);
+    openForResult<ChooseServerLayer>(this, resultTo(this, &LoginLayer::onServerListClosed));
+}
+
+void LoginLayer::onServerListClosed(const ServerListClosed& /*closed*/)
+{
+    showCurrentServerName();
 }
 
 void LoginLayer::onIntroFinished()

@@ -9,6 +9,7 @@
 #include "shell/kit/GameLayer.h"
 
 class UpgradeDataLoader;
+struct ServerListClosed;
 
 // The login scene: the first real scene of the game and the one every return to login
 // builds. It holds the login screen, whose opening timeline makes it ready. Entering it ends a
@@ -41,7 +42,7 @@ public:
     static void deliverPlatformToken(const std::string& token);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
-    // The selected server's name, when the list has it (the server list calls it as it closes).
+    // The selected server's name, when the list has it.
     void showCurrentServerName();
     void onLoginResult(int code, const char* message, const JsonCore::Value& params) override;
     // The end of the opening timeline: the buttons work from now on.
@@ -52,6 +53,7 @@ private:
     void setPlatformToken(const std::string& token);
     void onSwitchAccount(tide::TDObject* sender);
     void onChooseServer(tide::TDObject* sender);
+    void onServerListClosed(const ServerListClosed& closed);
     void onStartGame(tide::TDObject* sender, tide::extension::TDControlEvent event);
     void requestPlatformLogin();
     void openChannelLogin();

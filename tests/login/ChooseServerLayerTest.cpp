@@ -33,6 +33,15 @@ protected:
         frame();
         return layer;
     }
+    // The list as the login screen opens it from its server button, once its intro has ended.
+    ChooseServerLayer* openFromLogin(LoginLayer* loginLayer)
+    {
+        loginLayer->onIntroFinished();
+        press(nodeAtPath(loginLayer, {5, 2}));
+        frame();
+        std::vector<ChooseServerLayer*> opened = nodesUnder<ChooseServerLayer>(loginLayer);
+        return opened.size() == 1 ? opened.front() : nullptr;
+    }
     // The layout's children: the dimmed frame, the two titles, the header, Back.
     static tide::TDNode* recommendTitle(ChooseServerLayer* layer) { return childAt(layer, 1); }
     static tide::TDNode* lastTitle(ChooseServerLayer* layer) { return childAt(layer, 2); }
@@ -134,7 +143,7 @@ TEST_F(ChooseServerLayerTest, ACellChoosesItsServerAndTheLoginScreenShowsIt)
 {
     LoginLayer* loginLayer = openScreen<LoginLayer>(scene);
     ASSERT_NE(loginLayer, nullptr);
-    ChooseServerLayer* layer = open(loginLayer);
+    ChooseServerLayer* layer = openFromLogin(loginLayer);
     ASSERT_NE(layer, nullptr);
     tide::TDWeakRef alive(layer);
     press(cellItem(layer, 1));  // statuses 1, 2: the second cell is server 2
@@ -198,7 +207,7 @@ TEST_F(ChooseServerLayerTest, ALongServerNameIsFittedToItsCellAndItsBar)
     useServers({{1, longName, 1}, {2, "Gull Point", 0}});
     LoginLayer* loginLayer = openScreen<LoginLayer>(scene);
     ASSERT_NE(loginLayer, nullptr);
-    ChooseServerLayer* layer = open(loginLayer);
+    ChooseServerLayer* layer = openFromLogin(loginLayer);
     ASSERT_NE(layer, nullptr);
     // On the button (x 70 to 230 of the server node), right of the status mark (up to x 72).
     for (tide::TDNode* node : {nodeAtPath(header(layer), {3}), nodeAtPath(cells(layer)[1], {0, 3})}) {

@@ -19,6 +19,9 @@
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/chapters/ChapterSession.h"
+#include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
@@ -38,6 +41,13 @@ const std::vector<Mission> kSceneMissions = {{"m1", 1, 1, 100, 300, "0", 1, 3}, 
 
 class ChapterSceneTest : public ChapterScreenTest {
 protected:
+    // The scene's map: its first child.
+    static ChapterBGLayer* mapOf(ChapterScene* chapter)
+    {
+        return chapter != nullptr && chapter->getChildrenCount() > 0
+                   ? dynamic_cast<ChapterBGLayer*>(chapter->getChildren()->objectAtIndex(0))
+                   : nullptr;
+    }
     ChapterScene* enter(const std::string& key)
     {
         ChapterScene* chapter = ChapterScene::createWithChapter(key);
@@ -66,17 +76,16 @@ TEST_F(ChapterSceneTest, ItPublishesItsChapterAndHoldsTheMapUnderTheInterface)
         ASSERT_NE(nullptr, chapter);
         EXPECT_EQ(key, screenGlobals().session.currentChapterKey);
         EXPECT_EQ(key, screenGlobals().session.selectedChapterKey);
-        ASSERT_NE(nullptr, chapter->mapLayer);
-        ASSERT_NE(nullptr, chapter->chapterInterfaceLayer());
-        EXPECT_EQ(chapter->chapterInterfaceLayer(), chapter->interfaceLayer());
         ASSERT_EQ(2u, chapter->getChildrenCount());
-        EXPECT_EQ(chapter->mapLayer, chapter->getChildren()->objectAtIndex(0));
-        EXPECT_EQ(chapter->chapterInterfaceLayer(), chapter->getChildren()->objectAtIndex(1));
+        EXPECT_NE(nullptr, dynamic_cast<ChapterBGLayer*>(chapter->getChildren()->objectAtIndex(0)));
+        auto* interface = dynamic_cast<ChapterInterfaceLayer*>(chapter->getChildren()->objectAtIndex(1));
+        ASSERT_NE(nullptr, interface);
+        EXPECT_EQ(interface, chapter->interfaceLayer());
         EXPECT_EQ(kSceneKindChapter, chapter->sceneKind());
     }
     // A chapter the tables lack: no map picture, no title, no missions; nothing breaks.
     ChapterScene* unknown = enter("chapter_unknown");
-    EXPECT_EQ(0u, unknown->mapLayer->getChildrenCount());
+    EXPECT_EQ(0u, mapOf(unknown)->getChildrenCount());
     EXPECT_EQ("", shownText("ChapterTitleLabel"));
     EXPECT_EQ("0", shownText("CurrPowerValueLabel"));
 }
@@ -165,6 +174,37 @@ TEST_F(ChapterSceneTest, ThePassGuideWaitsForAPassedChapterWhoseAwardIsLeft)
     }
 }
 
+TEST_F(ChapterSceneTest, TheWinAndTheClosedClearResultPlayTheMapsClearEffectsAndTheStampOnTheScene)
+{
+    // Back from winning m1, which waits for its clear: the interface asks the map on entry.
+    installChapter("c_test", kSceneMissions);
+    chapter_session::chooseMission("m1", false);
+    BattleSceneLoadData* battle = BattleSceneLoadData::sharedBattleSceneLoadData();
+    battle->battleRecord = json(R"({"type": 0, "base": {"result": {"result": 1}}})");
+    battle->battleResult = json(R"({"error": 0, "event_type": 0})");
+    ASSERT_NE(nullptr, enter("c_test"));
+    EXPECT_EQ("", chapter_session::pendingClear()) << "the map played its clear effects";
+    battle->reset();
+
+    // The chapter passed with its award left: its clear result opens on entry; closed, the map
+    // plays its effects and the interface stamps the chapter the win opened.
+    installChapter("c_test", kSceneMissions);
+    JsonCore::Value& held = PlayerLoadData::sharedPlayerLoadData()->record.chapters["c_test"];
+    held["status"] = 1;
+    held["pass_is_award"] = 0;
+    PlayerLoadData::sharedPlayerLoadData()->record.newChapterOpened = true;
+    chapter_session::chooseMission("m1", false);
+    guides.shown = true;  // no chapter pages over the stamp
+    ASSERT_NE(nullptr, enter("c_test"));
+    EXPECT_EQ("m1", chapter_session::pendingClear());
+    ASSERT_TRUE(press("OverPassLayer.CloseBtn"));
+    frame();
+    EXPECT_EQ("", chapter_session::pendingClear());
+    tide::TDNode* stamp = named("ChapterInterfaceLayer.ClearStamp");
+    ASSERT_NE(nullptr, stamp);
+    EXPECT_TRUE(stamp->isVisible());
+}
+
 // The chapter button's way in: the transition scene runs the chapter's load step against the
 // stand-in server, then the factory builds the chapter, which is pictured.
 TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
@@ -192,12 +232,13 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
     ASSERT_NE(nullptr, chapter);
     seconds(1.0f);
     EXPECT_EQ("chapter_1", screenGlobals().session.currentChapterKey);
-    ASSERT_NE(nullptr, chapter->mapLayer);
+    ChapterBGLayer* map = mapOf(chapter);
+    ASSERT_NE(nullptr, map);
     // The demo's first chapter: cleared, open and box missions, the arrow over 1003.
     for (const char* mission : {"1001", "1002", "1003", "1004"}) {
-        EXPECT_NE(nullptr, chapter->mapLayer->missionIcon(mission)) << mission;
+        EXPECT_NE(nullptr, map->missionIcon(mission)) << mission;
     }
-    EXPECT_NE(nullptr, chapter->mapLayer->getChildByTag(ChapterBGLayer::kArrowTag));
+    EXPECT_NE(nullptr, map->getChildByTag(ChapterBGLayer::kArrowTag));
     EXPECT_EQ("Smugglers' Cove", shownText("ChapterTitleLabel"));
     EXPECT_EQ("5", shownText("CurrPowerValueLabel"));
     std::filesystem::create_directories(HARBOUR_SCREEN_PICTURES);

@@ -1,4 +1,4 @@
-#include "screens/chapters/ChapterSession.h"
+#include "shell/kit/ChapterSession.h"
 
 #include "foundation/ScreenGlobals.h"
 
@@ -27,6 +27,11 @@ void chooseMission(const std::string& missionKey, bool cleared)
     }
 }
 
+const std::string& shownChapter()
+{
+    return session().currentChapterKey;
+}
+
 const std::string& chosenMission()
 {
     return session().selectedMissionKey;
@@ -40,6 +45,16 @@ const std::string& pendingClear()
 void forgetPendingClear()
 {
     session().pendingClearMissionKey.clear();
+}
+
+const std::string& chapterForPages()
+{
+    return session().selectedChapterKey;
+}
+
+void showChapterOnPages(const std::string& key)
+{
+    session().selectedChapterKey = key;
 }
 
 }  // namespace chapter_session

@@ -1,0 +1,93 @@
+#include "state/player/ProgressRecordEdits.h"
+
+#include <algorithm>
+
+#include "net/RecordView.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/PlayerLoadData.h"
+
+namespace {
+
+constexpr char kCastleExpType[] = "castle_exp";
+
+PlayerRecord& live()
+{
+    return PlayerLoadData::sharedPlayerLoadData()->record;
+}
+
+}  // namespace
+
+void recordGuideProgress(const std::string& guideName, int stepsDone)
+{
+    live().guideProgress[guideName] = JsonCore::Value(stepsDone);
+}
+
+void turnGuidesOn()
+{
+    live().isGuide = 0;
+}
+
+void clearLevelGain()
+{
+    live().levelGain = 0;
+}
+
+void receiveMessages(JsonCore::Array messages)
+{
+    live().applyMessageList(JsonCore::Value(std::move(messages)));
+}
+
+bool markNewestMessagesRead(unsigned count)
+{
+    PlayerRecord& record = live();
+    record.firstMessageStatus = true;
+    JsonCore::Array& messages = record.messages;
+    if (messages.isEmpty() || RecordView(messages).at(0)["status"].asText() == "1") {
+        return false;
+    }
+    const unsigned marked = std::min(messages.getSize(), count);
+    for (unsigned i = 0; i < marked; ++i) {
+        JsonCore::Value& message = messages.getAt(i);
+        if (message.getType() == JsonCore::kObject) {
+            message["status"] = "1";
+        }
+    }
+    record_reading::postChange("function_items_value_change");
+    return true;
+}
+
+bool takeNewChapterOpened()
+{
+    const bool opened = live().newChapterOpened;
+    live().newChapterOpened = false;
+    return opened;
+}
+
+void keepLastAwards(JsonCore::Array awards)
+{
+    live().lastAwards = std::move(awards);
+}
+
+std::optional<int> takeCastleExpFromLastAwards()
+{
+    JsonCore::Array& awards = live().lastAwards;
+    std::optional<int> castleExp;
+    JsonCore::Array kept;
+    for (unsigned i = 0; i < awards.getSize(); ++i) {
+        const RecordView award(awards[i]);
+        if (award["type"].asText() == kCastleExpType) {
+            castleExp = award["num"].asInt();
+        } else {
+            kept.pushBack(awards[i]);
+        }
+    }
+    awards.swap(kept);
+    return castleExp;
+}
+
+void setPlayerName(const std::string& name)
+{
+    live().name = name;
+    record_reading::postChange("play_base_value_change");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "json/JsonValue.h"
+
+// The changes screens make to the live player record (PlayerLoadData's) outside a reply: the
+// player's guide progress, the level-up seen, the messages read, the new chapter noticed, the
+// awards kept for the screen that shows them, the name chosen. Screens only read the record;
+// each change they need is one call here. Main thread only.
+
+// The guide of that name has stepsDone steps behind it; the guide's rules read it back.
+void recordGuideProgress(const std::string& guideName, int stepsDone);
+// The guides run for this player again (a player who skipped them has none shown).
+void turnGuidesOn();
+
+// The level gained at the last level notice has been shown: no castle opener shows it again.
+void clearLevelGain();
+
+// New messages arrive, as a reply's list does (PlayerRecord::applyMessageList).
+void receiveMessages(JsonCore::Array messages);
+// The messages screen closes: the player has seen the newest message. When it was unread, the
+// first count messages (newest first) are marked read and true is returned, so the caller
+// reports the reading; false when the newest was read already or there is none. Posts
+// "function_items_value_change" whenever a message was marked.
+bool markNewestMessagesRead(unsigned count);
+
+// Whether a chapter opened since the chapter pages last said so; the flag is cleared.
+bool takeNewChapterOpened();
+
+// The award list of the last reply that carried one, kept for the screen that shows it.
+void keepLastAwards(JsonCore::Array awards);
+// The castle experience of the kept awards, shown on its own line: every "castle_exp" award
+// leaves the list, and the amount of the last of them is returned; none when the list had
+// none.
+std::optional<int> takeCastleExpFromLastAwards();
+
+// The name the player gave the new role; posts "play_base_value_change".
+void setPlayerName(const std::string& name);

@@ -1,0 +1,108 @@
+// The changes screens make to the live record outside a reply: each leaves the record as the
+// screen that made it expects, and posts the notification its observers follow.
+#include "state/player/ProgressRecordEdits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "state/player/PlayerRecord.h"
+#include "tests/state/RecordTestSupport.h"
+
+namespace {
+
+using tide::test::json;
+using tide::test::jsonText;
+using Names = std::vector<std::string>;
+
+using ProgressRecordEditsTest = tide::test::RecordTest;
+
+TEST_F(ProgressRecordEditsTest, GuideProgressLevelGainAndGuidesAreSetAsToldWithoutANotification)
+{
+    record().isGuide = 1;
+    record().levelGain = 3;
+    recordGuideProgress("guide_main", 4);
+    recordGuideProgress("guide_main", 6);  // a later step replaces the earlier
+    recordGuideProgress("guide_lab", 0);
+    turnGuidesOn();
+    clearLevelGain();
+    EXPECT_EQ(R"({"guide_lab":0,"guide_main":6})", jsonText(JsonCore::Value(record().guideProgress)));
+    EXPECT_EQ(0, record().isGuide);
+    EXPECT_EQ(0, record().levelGain);
+    EXPECT_EQ(Names{}, takeNotifications());
+}
+
+TEST_F(ProgressRecordEditsTest, ArrivingMessagesGoInFrontOfTheKeptOnesAndTheMenuHears)
+{
+    receiveMessages(json("[{'id':2,'status':'0'},{'id':1,'status':'1'}]").getArray());
+    receiveMessages(json("[{'id':4,'status':'1'},{'id':3,'status':'1'}]").getArray());
+    std::vector<int> ids;
+    for (unsigned i = 0; i < record().messages.getSize(); ++i) {
+        ids.push_back(record().messages[i].getObject().find("id")->second.getInt());
+    }
+    EXPECT_EQ((std::vector<int>{3, 4, 2, 1}), ids);
+    EXPECT_TRUE(record().firstMessageStatus) << "the newest is read";
+    EXPECT_EQ((Names{"function_items_value_change", "function_items_value_change"}), takeNotifications());
+}
+
+TEST_F(ProgressRecordEditsTest, ClosingTheMessagesMarksTheShownOnesReadOnlyWhenTheNewestWasUnread)
+{
+    // The messages before, whether the reading is reported, and after; the screen showed two.
+    struct Case {
+        const char* before;
+        bool reported;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[]", false, "[]"},
+        {"[{'status':'1'},{'status':'0'}]", false, R"([{"status":"1"},{"status":"0"}])"},
+        {"[{'status':'0'},{'status':'0'},{'status':'0'}]", true, R"([{"status":"1"},{"status":"1"},{"status":"0"}])"},
+        {"[{'status':0},7]", true, R"([{"status":"1"},7])"},  // an entry that is no message
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        record().messages = json(c.before).getArray();
+        record().firstMessageStatus = false;
+        takeNotifications();
+        EXPECT_EQ(c.reported, markNewestMessagesRead(2));
+        EXPECT_TRUE(record().firstMessageStatus) << "seen, whatever the list";
+        EXPECT_EQ(c.after, jsonText(JsonCore::Value(record().messages)));
+        EXPECT_EQ(c.reported ? Names{"function_items_value_change"} : Names{}, takeNotifications());
+    }
+}
+
+TEST_F(ProgressRecordEditsTest, ANewChapterIsTakenOnce)
+{
+    EXPECT_FALSE(takeNewChapterOpened());
+    record().newChapterOpened = true;
+    EXPECT_TRUE(takeNewChapterOpened());
+    EXPECT_FALSE(takeNewChapterOpened());
+    EXPECT_FALSE(record().newChapterOpened);
+}
+
+TEST_F(ProgressRecordEditsTest, TheKeptAwardsGiveUpTheirCastleExperienceTheLastAmountShown)
+{
+    keepLastAwards(json("[{'type':'castle_exp','num':5},{'type':'copper','key':'copper','num':10},"
+                        "{'type':'castle_exp','num':'7'}]")
+                       .getArray());
+    EXPECT_EQ(std::optional<int>(7), takeCastleExpFromLastAwards());
+    EXPECT_EQ(R"([{"key":"copper","num":10,"type":"copper"}])", jsonText(JsonCore::Value(record().lastAwards)));
+    // Nothing left to take: the list stays as it is.
+    EXPECT_EQ(std::nullopt, takeCastleExpFromLastAwards());
+    EXPECT_EQ(1u, record().lastAwards.getSize());
+
+    keepLastAwards(JsonCore::Array());
+    EXPECT_EQ(std::nullopt, takeCastleExpFromLastAwards());
+    EXPECT_EQ(0u, record().lastAwards.getSize());
+    EXPECT_EQ(Names{}, takeNotifications());
+}
+
+TEST_F(ProgressRecordEditsTest, TheNewRolesNameIsABaseValueChange)
+{
+    setPlayerName("Maren Tidecaller");
+    EXPECT_EQ("Maren Tidecaller", record().name);
+    EXPECT_EQ(Names{"play_base_value_change"}, takeNotifications());
+}
+
+}  // namespace
