@@ -18,6 +18,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/scene/PlayerLoadData.h"
 
 using tide::extension::TDControlButton;
@@ -38,7 +39,7 @@ void enableButton(TDControlButton* button, bool enabled)
     }
 }
 
-int& speedLevel()
+int speedLevel()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record.fightSpeedIndex;
 }
@@ -127,17 +128,17 @@ void BMMain::onButtonSpeed(tide::TDObject* sender, tide::extension::TDControlEve
 {
     const int next = speedLevel() + 1;
     if (next > static_cast<int>(FightSpeedTable.getSize())) {
-        speedLevel() = 1;
+        progress_record::chooseFightSpeed(1);
     } else {
         static const JsonCore::Value kNoEntry{};
         const JsonCore::Value* found = speedEntry(next);
         const JsonCore::Value& entry = found != nullptr ? *found : kNoEntry;
         const std::string& unlockText = jsonMember(entry, "unlock_lv").getString();
         if (PlayerLoadData::sharedPlayerLoadData()->record.level >= textToInt(unlockText)) {
-            speedLevel() = next;
+            progress_record::chooseFightSpeed(next);
         } else {
             showTip(lookUpText("@pop_fightspeed", {unlockText, jsonMember(entry, "index").getString()}));
-            speedLevel() = 1;
+            progress_record::chooseFightSpeed(1);
         }
     }
     playAtChosenSpeed();
@@ -146,7 +147,7 @@ void BMMain::onButtonSpeed(tide::TDObject* sender, tide::extension::TDControlEve
 void BMMain::playAtChosenSpeed()
 {
     const BattleSpeed speed = battleSpeedForLevel(speedLevel());
-    speedLevel() = speed.level;
+    progress_record::chooseFightSpeed(speed.level);
     if (m_battleCore != nullptr) {
         m_battleCore->setPlaySpeed(static_cast<float>(speed.rate));
     }

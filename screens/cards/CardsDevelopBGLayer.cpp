@@ -260,7 +260,7 @@ void CardsDevelopBGLayer::markEvolutionGuideDone()
         return;
     }
     const int steps = static_cast<int>(RecordView(GuideTable)[name]["steps"].size());
-    recordGuideProgress(name, steps);
+    progress_record::recordGuideProgress(name, steps);
 }
 
 void CardsDevelopBGLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)

@@ -329,7 +329,7 @@ void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
     if (row.index < static_cast<int>(chapters.getSize())) {
         setNodeVisible(m_nextEdge.get(), true);
         setNodeVisible(m_nextEdgeMark.get(), true);
-        if (takeNewChapterOpened()) {
+        if (progress_record::takeNewChapterOpened()) {
             setNodeVisible(m_newChapterMark.get(), true);
         }
     } else {

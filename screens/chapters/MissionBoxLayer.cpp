@@ -292,7 +292,7 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 
 void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
-    keepLastAwards(RecordView(replyData(response)).required("award_list").asArray());
+    progress_record::keepLastAwards(RecordView(replyData(response)).required("award_list").asArray());
     DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
     // The contents outlive this pop-up: the interface owns them.
     openScreen<ShowPackGoodsLayer>(nullptr, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},

@@ -59,7 +59,7 @@ void ShowPackGoodsLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::T
         // A tap anywhere closes it; the castle experience gets its own line, never a cell.
         setNodeVisible(m_closeButton.get(), false);
         setNodeVisible(m_castleExpLine.get(), true);
-        if (const std::optional<int> castleExp = takeCastleExpFromLastAwards()) {
+        if (const std::optional<int> castleExp = progress_record::takeCastleExpFromLastAwards()) {
             setNodeText(m_castleExpLabel.get(), std::to_string(*castleExp));
         }
     }
@@ -187,7 +187,7 @@ tide::TDNode* openShowPackGoodsFixture(tide::TDNode* parent)
         award["num"] = 500;
         awards.pushBack(award);
     }
-    keepLastAwards(awards);
+    progress_record::keepLastAwards(awards);
     return openScreen<ShowPackGoodsLayer>(parent, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kStorehouseMode});
 }
 }  // namespace

@@ -115,7 +115,7 @@ void BuildingPromotionLayer::bindings(Bindings<BuildingPromotionLayer>& b)
 void BuildingPromotionLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     // Shown once: no castle opener shows the same level-up again.
-    clearLevelGain();
+    progress_record::clearLevelGain();
     snapshot = playerRecord();
 
     const std::string key = args().buildingKey;

@@ -68,7 +68,7 @@ tide::TDNode* openMessagesFixture(tide::TDNode* parent)
         JsonCore::Array arrived;
         arrived.pushBack(unread);
         arrived.pushBack(read);
-        receiveMessages(std::move(arrived));
+        progress_record::receiveMessages(std::move(arrived));
     }
     return openScreen<MessageLayer>(parent);
 }
@@ -141,7 +141,7 @@ tide::TDNode* MessageLayer::makeLine(const RecordView& message, int index)
 
 void MessageLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (markNewestMessagesRead(static_cast<unsigned>(kMaxShown))) {
+    if (progress_record::markNewestMessagesRead(static_cast<unsigned>(kMaxShown))) {
         sendReadReport();
     }
     // Last: the parent may hold the screen's last reference.

@@ -98,5 +98,5 @@ int guideProgressOf(const std::string& guideName)
 
 void setGuideProgress(const std::string& guideName, int stepsDone)
 {
-    recordGuideProgress(guideName, stepsDone);
+    progress_record::recordGuideProgress(guideName, stepsDone);
 }

@@ -465,7 +465,7 @@ tide::TDNode* openNewbieGuideFixture(tide::TDNode* /*parent*/)
     const std::string name = getGuideName(GuideKind::kNewMain);
     for (int step = 1; guide != nullptr && step <= guideStepCount(name); ++step) {
         if (guideStep(name, step)["type"].asText() == "touch") {
-            turnGuidesOn();
+            progress_record::turnGuidesOn();
             setGuideProgress(name, step - 1);
             guide->showStep(GuideKind::kNewMain);
             break;

@@ -127,7 +127,7 @@ void CreatPlayerRoleLayer::onInitRoleReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    setPlayerName(nameBox != nullptr ? nameBox->getInputText() : "");
+    progress_record::setPlayerName(nameBox != nullptr ? nameBox->getInputText() : "");
     door<GameScreensDoor>()->startHeartbeat(kHeartbeatInterval, 0.0f);
     runSceneSwitch(kSceneKindMainCity, -1, "");
 }

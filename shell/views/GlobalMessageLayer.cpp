@@ -20,6 +20,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
 #include "state/player/RecordReading.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/scene/PlayerLoadData.h"
 
 using record_reading::arrayOf;
@@ -46,7 +47,7 @@ constexpr float kFontSize = 30;
 constexpr int kPointsPerSecond = 30;
 constexpr float kWaitBetweenLines = 5;
 
-JsonCore::Array& broadcastQueue()
+const JsonCore::Array& broadcastQueue()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record.broadcasts;
 }
@@ -252,10 +253,8 @@ void GlobalMessageLayer::hideStrip(TDNode* sender)
 
 void GlobalMessageLayer::onMessageScrolled(TDNode* sender)
 {
-    JsonCore::Array& queue = broadcastQueue();
-    if (!queue.isEmpty()) {
-        queue.erase(queue.getBegin());
-    }
+    progress_record::dropShownBroadcast();
+    const JsonCore::Array& queue = broadcastQueue();
     if (queue.isEmpty()) {
         return;
     }
@@ -299,9 +298,9 @@ TDNode* openTickerFixture(TDNode* parent)
     entry["type_id"] = kArenaNews;
     entry["data"]["player_name"] = "Ana";
     entry["data"]["rank"] = 1;
-    JsonCore::Array& queue = broadcastQueue();
-    queue.clear();
+    JsonCore::Array queue;
     queue.pushBack(entry);
+    progress_record::replaceBroadcasts(std::move(queue));
     GlobalMessageLayer* ticker = GlobalMessageLayer::create();
     if (ticker == nullptr) {
         return nullptr;

@@ -7,6 +7,8 @@
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
+namespace progress_record {
+
 namespace {
 
 constexpr char kCastleExpType[] = "castle_exp";
@@ -91,3 +93,23 @@ void setPlayerName(const std::string& name)
     live().name = name;
     record_reading::postChange("play_base_value_change");
 }
+
+void chooseFightSpeed(int level)
+{
+    live().fightSpeedIndex = level;
+}
+
+void dropShownBroadcast()
+{
+    JsonCore::Array& queue = live().broadcasts;
+    if (!queue.isEmpty()) {
+        queue.erase(queue.getBegin());
+    }
+}
+
+void replaceBroadcasts(JsonCore::Array broadcasts)
+{
+    live().broadcasts.swap(broadcasts);
+}
+
+}  // namespace progress_record

@@ -10,6 +10,8 @@
 // awards kept for the screen that shows them, the name chosen. Screens only read the record;
 // each change they need is one call here. Main thread only.
 
+namespace progress_record {
+
 // The guide of that name has stepsDone steps behind it; the guide's rules read it back.
 void recordGuideProgress(const std::string& guideName, int stepsDone);
 // The guides run for this player again (a player who skipped them has none shown).
@@ -38,3 +40,13 @@ std::optional<int> takeCastleExpFromLastAwards();
 
 // The name the player gave the new role; posts "play_base_value_change".
 void setPlayerName(const std::string& name);
+
+// The battle speed the player chose (a row of the speed table, from 1); later battles start at it.
+void chooseFightSpeed(int level);
+
+// The news ticker has shown the first line of its queue: it leaves the queue.
+void dropShownBroadcast();
+// The ticker's queue in place of the kept one (the demo's and the tests' lines).
+void replaceBroadcasts(JsonCore::Array broadcasts);
+
+}  // namespace progress_record

@@ -3,6 +3,8 @@
 #include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
+namespace social_record {
+
 namespace {
 
 PlayerRecord& live()
@@ -25,8 +27,6 @@ bool eraseAt(JsonCore::Array& list, int index)
 }
 
 }  // namespace
-
-namespace social_record {
 
 void replaceFriends(JsonCore::Array friends)
 {

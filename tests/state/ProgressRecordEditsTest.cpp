@@ -22,11 +22,11 @@ TEST_F(ProgressRecordEditsTest, GuideProgressLevelGainAndGuidesAreSetAsToldWitho
 {
     record().isGuide = 1;
     record().levelGain = 3;
-    recordGuideProgress("guide_main", 4);
-    recordGuideProgress("guide_main", 6);  // a later step replaces the earlier
-    recordGuideProgress("guide_lab", 0);
-    turnGuidesOn();
-    clearLevelGain();
+    progress_record::recordGuideProgress("guide_main", 4);
+    progress_record::recordGuideProgress("guide_main", 6);  // a later step replaces the earlier
+    progress_record::recordGuideProgress("guide_lab", 0);
+    progress_record::turnGuidesOn();
+    progress_record::clearLevelGain();
     EXPECT_EQ(R"({"guide_lab":0,"guide_main":6})", jsonText(JsonCore::Value(record().guideProgress)));
     EXPECT_EQ(0, record().isGuide);
     EXPECT_EQ(0, record().levelGain);
@@ -35,8 +35,8 @@ TEST_F(ProgressRecordEditsTest, GuideProgressLevelGainAndGuidesAreSetAsToldWitho
 
 TEST_F(ProgressRecordEditsTest, ArrivingMessagesGoInFrontOfTheKeptOnesAndTheMenuHears)
 {
-    receiveMessages(json("[{'id':2,'status':'0'},{'id':1,'status':'1'}]").getArray());
-    receiveMessages(json("[{'id':4,'status':'1'},{'id':3,'status':'1'}]").getArray());
+    progress_record::receiveMessages(json("[{'id':2,'status':'0'},{'id':1,'status':'1'}]").getArray());
+    progress_record::receiveMessages(json("[{'id':4,'status':'1'},{'id':3,'status':'1'}]").getArray());
     std::vector<int> ids;
     for (unsigned i = 0; i < record().messages.getSize(); ++i) {
         ids.push_back(record().messages[i].getObject().find("id")->second.getInt());
@@ -65,7 +65,7 @@ TEST_F(ProgressRecordEditsTest, ClosingTheMessagesMarksTheShownOnesReadOnlyWhenT
         record().messages = json(c.before).getArray();
         record().firstMessageStatus = false;
         takeNotifications();
-        EXPECT_EQ(c.reported, markNewestMessagesRead(2));
+        EXPECT_EQ(c.reported, progress_record::markNewestMessagesRead(2));
         EXPECT_TRUE(record().firstMessageStatus) << "seen, whatever the list";
         EXPECT_EQ(c.after, jsonText(JsonCore::Value(record().messages)));
         EXPECT_EQ(c.reported ? Names{"function_items_value_change"} : Names{}, takeNotifications());
@@ -74,35 +74,49 @@ TEST_F(ProgressRecordEditsTest, ClosingTheMessagesMarksTheShownOnesReadOnlyWhenT
 
 TEST_F(ProgressRecordEditsTest, ANewChapterIsTakenOnce)
 {
-    EXPECT_FALSE(takeNewChapterOpened());
+    EXPECT_FALSE(progress_record::takeNewChapterOpened());
     record().newChapterOpened = true;
-    EXPECT_TRUE(takeNewChapterOpened());
-    EXPECT_FALSE(takeNewChapterOpened());
+    EXPECT_TRUE(progress_record::takeNewChapterOpened());
+    EXPECT_FALSE(progress_record::takeNewChapterOpened());
     EXPECT_FALSE(record().newChapterOpened);
 }
 
 TEST_F(ProgressRecordEditsTest, TheKeptAwardsGiveUpTheirCastleExperienceTheLastAmountShown)
 {
-    keepLastAwards(json("[{'type':'castle_exp','num':5},{'type':'copper','key':'copper','num':10},"
+    progress_record::keepLastAwards(json("[{'type':'castle_exp','num':5},{'type':'copper','key':'copper','num':10},"
                         "{'type':'castle_exp','num':'7'}]")
                        .getArray());
-    EXPECT_EQ(std::optional<int>(7), takeCastleExpFromLastAwards());
+    EXPECT_EQ(std::optional<int>(7), progress_record::takeCastleExpFromLastAwards());
     EXPECT_EQ(R"([{"key":"copper","num":10,"type":"copper"}])", jsonText(JsonCore::Value(record().lastAwards)));
     // Nothing left to take: the list stays as it is.
-    EXPECT_EQ(std::nullopt, takeCastleExpFromLastAwards());
+    EXPECT_EQ(std::nullopt, progress_record::takeCastleExpFromLastAwards());
     EXPECT_EQ(1u, record().lastAwards.getSize());
 
-    keepLastAwards(JsonCore::Array());
-    EXPECT_EQ(std::nullopt, takeCastleExpFromLastAwards());
+    progress_record::keepLastAwards(JsonCore::Array());
+    EXPECT_EQ(std::nullopt, progress_record::takeCastleExpFromLastAwards());
     EXPECT_EQ(0u, record().lastAwards.getSize());
     EXPECT_EQ(Names{}, takeNotifications());
 }
 
 TEST_F(ProgressRecordEditsTest, TheNewRolesNameIsABaseValueChange)
 {
-    setPlayerName("Maren Tidecaller");
+    progress_record::setPlayerName("Maren Tidecaller");
     EXPECT_EQ("Maren Tidecaller", record().name);
     EXPECT_EQ(Names{"play_base_value_change"}, takeNotifications());
+}
+
+TEST_F(ProgressRecordEditsTest, TheChosenSpeedIsKeptAndTheTickerDrainsFromTheFrontOfItsQueue)
+{
+    progress_record::chooseFightSpeed(3);
+    EXPECT_EQ(3, record().fightSpeedIndex);
+
+    progress_record::replaceBroadcasts(json("[{'id':1},{'id':2}]").getArray());
+    progress_record::dropShownBroadcast();
+    EXPECT_EQ(R"([{"id":2}])", jsonText(JsonCore::Value(record().broadcasts)));
+    progress_record::dropShownBroadcast();
+    progress_record::dropShownBroadcast();  // an empty queue stays empty
+    EXPECT_TRUE(record().broadcasts.isEmpty());
+    EXPECT_EQ(Names{}, takeNotifications());
 }
 
 }  // namespace
