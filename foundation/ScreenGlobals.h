@@ -28,7 +28,7 @@ struct ScreenGlobals {
     struct Session {
         // The chapter the chapter scene shows and the mission chosen on its map, kept across the
         // battle for its result and the chapter built after it. The chapter's screens reach
-        // them only through chapter_session (screens/chapters/ChapterSession.h); inside the
+        // them only through chapter_session (shell/kit/ChapterSession.h); inside the
         // chapter the keys travel in the screens' Args.
         std::string currentChapterKey;
         std::string selectedMissionKey;

@@ -7,7 +7,7 @@
 #include "foundation/GuideKind.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
-#include "screens/chapters/ChapterSession.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
