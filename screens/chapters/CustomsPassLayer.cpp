@@ -12,7 +12,6 @@
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/ChapterSession.h"
 #include "shell/kit/GameResources.h"
@@ -84,7 +83,7 @@ void CustomsPassLayer::bindings(Bindings<CustomsPassLayer>& b)
 void CustomsPassLayer::buildChapters()
 {
     chapters.clear();
-    if (screenGlobals().session.debugMode == kShowAllChapters) {
+    if (chapter_session::debugMode() == kShowAllChapters) {
         int order = 0;
         for (const auto& entry : ChapterTable) {
             JsonCore::Object page;

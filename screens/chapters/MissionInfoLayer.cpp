@@ -15,7 +15,6 @@
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "screens/chapters/ChapterBGLayer.h"
@@ -301,7 +300,7 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
 
 bool MissionInfoLayer::sweepAllowed(const char* vipFunction, bool ten)
 {
-    if (screenGlobals().session.debugMode == kSkipAllMode) {
+    if (chapter_session::debugMode() == kSkipAllMode) {
         return true;
     }
     if (missionStar <= 2) {

@@ -7,10 +7,10 @@
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/PlayerSearchRules.h"
 #include "screens/social/SocialNodes.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
@@ -113,7 +113,7 @@ void FriendSousuoLayer::onSearch(tide::TDObject* /*sender*/)
 void FriendSousuoLayer::checkTestPhrase(const std::string& text)
 {
     const int mode = player_search::debugModeForSearch(text);
-    screenGlobals().session.debugMode = mode;
+    chapter_session::setDebugMode(mode);
     if (mode != 0) {
         showTip(player_search::kTestPhraseTip);
     }

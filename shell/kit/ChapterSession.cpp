@@ -57,4 +57,14 @@ void showChapterOnPages(const std::string& key)
     session().selectedChapterKey = key;
 }
 
+int debugMode()
+{
+    return session().debugMode;
+}
+
+void setDebugMode(int mode)
+{
+    session().debugMode = mode;
+}
+
 }  // namespace chapter_session

@@ -31,4 +31,9 @@ const std::string& chapterForPages();
 // The chapter pages show key: they open on it next time.
 void showChapterOnPages(const std::string& key);
 
+// The test switch the player search sets: 110 lists every chapter of the table on the chapter
+// pages, 111 sweeps without the star and VIP rules, 0 is off.
+int debugMode();
+void setDebugMode(int mode);
+
 }  // namespace chapter_session
