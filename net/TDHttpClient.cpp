@@ -157,8 +157,15 @@ void TDHttpClient::queueResult(Result result)
     {
         std::lock_guard<std::mutex> lock(m_responseMutex);
         m_responseQueue.push_back(std::move(result));
+        ++m_readyCount;
     }
-    ++m_readyCount;
+    m_responseQueued.notify_all();
+}
+
+void TDHttpClient::waitForReply()
+{
+    std::unique_lock<std::mutex> lock(m_responseMutex);
+    m_responseQueued.wait(lock, [this] { return m_readyCount.load() > 0 || m_pendingCount.load() == 0; });
 }
 
 TDHttpClient::Result TDHttpClient::performTransfer(const Job& job, const std::atomic<bool>& quit)

@@ -50,6 +50,10 @@ public:
     int getPendingCount() const { return m_pendingCount.load(); }
     // Of those, the ones whose reply has come and waits for a frame to be delivered.
     int getReadyCount() const { return m_readyCount.load(); }
+    // Blocks the main thread until a reply waits to be delivered or none is pending, for a
+    // caller with nothing to do meanwhile (a headless wait). A transfer always ends in a reply,
+    // at the latest when its time-out passes.
+    void waitForReply();
     // Whether dispatchResponseCallbacks is to run on coming frames.
     bool isDispatcherRunning() const;
 
@@ -104,6 +108,7 @@ private:
     std::deque<Job> m_requestQueue;
     std::mutex m_responseMutex;
     std::deque<Result> m_responseQueue;
+    std::condition_variable m_responseQueued;
     std::atomic<int> m_readyCount{0};
 };
 

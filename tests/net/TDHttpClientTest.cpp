@@ -173,13 +173,14 @@ protected:
         tide::TDDirector::sharedDirector()->getScheduler()->update(1.0f / 30);
     }
 
-    // Steps frames until count responses have arrived or the poll limit passes.
-    bool runUntilDelivered(std::size_t count)
+    // Steps frames until count responses have arrived or nothing is pending any more, waiting
+    // for each reply without stepping a frame.
+    bool runUntilDelivered(std::size_t count, TDHttpClient* http = nullptr)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
-        while (m_receiver->deliveries.size() < count && std::chrono::steady_clock::now() < deadline) {
+        http = http != nullptr ? http : client();
+        while (m_receiver->deliveries.size() < count && http->getPendingCount() > 0) {
+            http->waitForReply();
             stepFrame();
-            std::this_thread::yield();
         }
         return m_receiver->deliveries.size() >= count;
     }
@@ -297,6 +298,17 @@ TEST_F(TDHttpClientTest, ManyRequestsArriveInOrderAtMostOnePerFrame)
     EXPECT_EQ(client()->getPendingCount(), 0);
 }
 
+TEST_F(TDHttpClientTest, WaitingForAReplyEndsWhenOneIsReadyAndAtOnceWithNothingPending)
+{
+    client()->waitForReply();
+    send(Type::kGet, m_server.url("/hello"), "awaited");
+    client()->waitForReply();
+    EXPECT_EQ(client()->getReadyCount(), 1);
+    EXPECT_TRUE(m_receiver->deliveries.empty()) << "the reply waits for a frame";
+    ASSERT_TRUE(runUntilDelivered(1));
+    EXPECT_EQ(delivery(0).tag, "awaited");
+}
+
 TEST_F(TDHttpClientTest, DispatcherStopsWhenNothingIsPendingAndStartsAgainOnSend)
 {
     EXPECT_FALSE(client()->isDispatcherRunning());
@@ -370,7 +382,7 @@ TEST_F(TDHttpClientTest, RequestThatCannotBePerformedStillGetsAFailedCallback)
     http->send(request);
     request->release();
 
-    ASSERT_TRUE(runUntilDelivered(1));
+    ASSERT_TRUE(runUntilDelivered(1, http));
     EXPECT_EQ(delivery(0).tag, "stranded");
     EXPECT_FALSE(delivery(0).succeeded);
     EXPECT_EQ(delivery(0).code, -1);
