@@ -25,7 +25,7 @@
 #include "shell/kit/TimeBinders.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
-#include "state/player/SocialRecordEdits.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 
@@ -265,7 +265,7 @@ void HighLadderLayer::onMessageBubbleTapped(tide::TDObject* /*sender*/)
 {
     if (!hideMessageBox()) {
         setNodeVisible(MessageBox.get(), true);
-        social_record::markMessagesRead(m_shownMessages);
+        progress_record::markMessagesRead(m_shownMessages);
     }
     // The bubble has been seen: it stops calling for a look.
     if (tide::TDNode* bubble = MessageNode != nullptr ? MessageNode->getChildByTag(kBubbleTag) : nullptr) {

@@ -48,15 +48,23 @@ bool markNewestMessagesRead(unsigned count)
     if (messages.isEmpty() || RecordView(messages).at(0)["status"].asText() == "1") {
         return false;
     }
-    const unsigned marked = std::min(messages.getSize(), count);
-    for (unsigned i = 0; i < marked; ++i) {
-        JsonCore::Value& message = messages.getAt(i);
-        if (message.getType() == JsonCore::kObject) {
-            message["status"] = "1";
+    std::vector<unsigned> newest(std::min(messages.getSize(), count));
+    for (unsigned i = 0; i < newest.size(); ++i) {
+        newest[i] = i;
+    }
+    markMessagesRead(newest);
+    return true;
+}
+
+void markMessagesRead(const std::vector<unsigned>& indexes)
+{
+    JsonCore::Array& messages = live().messages;
+    for (unsigned index : indexes) {
+        if (index < messages.getSize() && messages[index].getType() == JsonCore::kObject) {
+            messages[index]["status"] = "1";
         }
     }
     record_reading::postChange("function_items_value_change");
-    return true;
 }
 
 bool takeNewChapterOpened()

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/JsonValue.h"
 
@@ -27,6 +28,9 @@ void receiveMessages(JsonCore::Array messages);
 // reports the reading; false when the newest was read already or there is none. Posts
 // "function_items_value_change" whenever a message was marked.
 bool markNewestMessagesRead(unsigned count);
+// Marks the messages at these indexes read ("status" "1"), skipping an index outside the list
+// or an entry that is no object, and posts "function_items_value_change".
+void markMessagesRead(const std::vector<unsigned>& indexes);
 
 // Whether a chapter opened since the chapter pages last said so; the flag is cleared.
 bool takeNewChapterOpened();

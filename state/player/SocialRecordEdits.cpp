@@ -1,6 +1,5 @@
 #include "state/player/SocialRecordEdits.h"
 
-#include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
 namespace social_record {
@@ -66,17 +65,6 @@ bool dropSeaMonster(int index)
 void keepSearchResults(JsonCore::Array results)
 {
     live().friendSearchResults.swap(results);
-}
-
-void markMessagesRead(const std::vector<unsigned>& indexes)
-{
-    JsonCore::Array& messages = live().messages;
-    for (unsigned index : indexes) {
-        if (index < messages.getSize() && messages[index].getType() == JsonCore::kObject) {
-            messages[index]["status"] = "1";
-        }
-    }
-    record_reading::postChange("function_items_value_change");
 }
 
 }  // namespace social_record

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <vector>
-
 #include "json/JsonValue.h"
 
 // The changes the social and ladder screens make to the live player record (PlayerLoadData's)
 // after the server accepted them: the friend list, the friends' sea monsters, the last player
-// search and the read marks of the messages. Screens read the record and change it only through
+// search. Screens read the record and change it only through
 // these calls. Main thread only.
 namespace social_record {
 
@@ -27,9 +25,5 @@ bool dropSeaMonster(int index);
 
 // The players the last search found, in the order they are listed.
 void keepSearchResults(JsonCore::Array results);
-
-// Marks the messages at these indexes read ("status" "1"), skipping an index outside the list,
-// and tells the function menu.
-void markMessagesRead(const std::vector<unsigned>& indexes);
 
 }  // namespace social_record

@@ -7,6 +7,7 @@
 
 #include "state/player/ActivityRecordEdits.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/player/SocialRecordEdits.h"
 #include "tests/state/RecordTestSupport.h"
 
@@ -62,7 +63,7 @@ TEST_F(RecordEditsTest, SeaMonstersAndSearchResultsAreKeptAndATakenMonsterLeaves
 TEST_F(RecordEditsTest, ShownMessagesAreMarkedReadAndTheMenuIsTold)
 {
     record().messages = json("[{'status':'0'},{'status':'0'},{'status':'0'}]").getArray();
-    social_record::markMessagesRead({0, 2, 9});
+    progress_record::markMessagesRead({0, 2, 9});
     EXPECT_EQ("[{\"status\":\"1\"},{\"status\":\"0\"},{\"status\":\"1\"}]",
               jsonText(JsonCore::Value(record().messages)));
     EXPECT_EQ(std::vector<std::string>{"function_items_value_change"}, takeNotifications());
