@@ -7,7 +7,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
-#include "shell/common/ContestIslandChoice.h"
+#include "shell/kit/ContestIslandChoice.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/TDUserDefault.h"
 #include "foundation/GameUtils.h"
-#include "shell/common/ContestIslandChoice.h"
+#include "shell/kit/ContestIslandChoice.h"
 #include "shell/kit/RecordView.h"
 
 ContestIslandLoadStep* ContestIslandLoadStep::shared()

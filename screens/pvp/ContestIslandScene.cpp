@@ -19,7 +19,7 @@
 #include "screens/pvp/IslandNotices.h"
 #include "screens/pvp/IslandRules.h"
 #include "screens/pvp/LoadAllIslandLayer.h"
-#include "shell/common/ContestIslandChoice.h"
+#include "shell/kit/ContestIslandChoice.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneRegistry.h"
 

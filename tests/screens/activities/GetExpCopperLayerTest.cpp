@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/OperationsTables.h"
-#include "screens/activities/GetExpCopperLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
-#include "shell/common/ContestIslandChoice.h"
+#include "screens/activities/GetExpCopperLayer.h"
+#include "shell/kit/ContestIslandChoice.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 #include "tests/support/RecordingGuide.h"

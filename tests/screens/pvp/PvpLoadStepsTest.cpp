@@ -9,7 +9,7 @@
 #include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ContestIslandLoadStep.h"
 #include "screens/pvp/HighLadderLoadStep.h"
-#include "shell/common/ContestIslandChoice.h"
+#include "shell/kit/ContestIslandChoice.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneRegistry.h"

@@ -1,4 +1,4 @@
-#include "shell/common/ContestIslandChoice.h"
+#include "shell/kit/ContestIslandChoice.h"
 
 #include "foundation/ScreenGlobals.h"
 
