@@ -5,7 +5,8 @@
 // The best run of a steady piece of work (a frame, a parse) is what it costs without another
 // process in the way; a cold start or any other first or fresh figure is judged on the median,
 // which is what a player meets on a busy machine. The counters beside a budget are the judged
-// run's own.
+// run's own. A benchmark whose work went wrong (failRun) is named last, on standard error, and
+// the program ends with status 1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,6 +28,36 @@ namespace {
 
 // Runs of each named benchmark in all: the usual one and the alternating rounds after it.
 constexpr int kDefaultRuns = 5;
+
+// printf into a string.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// What failRun was told, in order.
+std::vector<std::string>& failures()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
+// Names each failure on standard error; the program's exit status.
+int reportFailures(const char* program)
+{
+    const char* slash = std::strrchr(program, '/');
+    for (const std::string& failure : failures()) {
+        fprintf(stderr, "%s: FAILED: %s\n", slash != nullptr ? slash + 1 : program, failure.c_str());
+    }
+    fflush(stderr);
+    return failures().empty() ? 0 : 1;
+}
 
 // Which of a benchmark's runs a figure is taken from.
 enum class Judged { Best, Median, Mean };
@@ -451,7 +482,7 @@ void runAlternatingRounds(Samples& samples, int runs)
                 }
             }
             if (!order.empty() && !runInChild(order, samples)) {
-                fprintf(stderr, "round %d of %s in a fresh process failed\n", round, order.front().c_str());
+                failRun(formatted("round %d of %s in a fresh process failed", round, order.front().c_str()));
             }
         }
     }
@@ -524,18 +555,6 @@ private:
     double m_share = -1;
     std::string m_line;
 };
-
-// printf into a string.
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...)
-{
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 // A budget's line: the judged time as a share of the budget, the other figures beside it, then
 // what the judged run counted (such as a frame's draw calls), all of that one run.
@@ -708,6 +727,11 @@ std::vector<std::string> takeRoundFilters(std::vector<char*>& arguments)
 
 }  // namespace
 
+void failRun(const std::string& what)
+{
+    failures().push_back(what);
+}
+
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
 {
     budgets().push_back({label, ours, budgetSeconds});
@@ -789,7 +813,8 @@ int main(int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks(&child, filter);
         }
         benchmark::Shutdown();
-        return 0;
+        // Its parent fails the run in turn.
+        return harbour::bench::reportFailures(arguments[0]);
     }
     harbour::bench::Samples samples;
     harbour::bench::RecordingReporter reporter(
@@ -807,5 +832,6 @@ int main(int argc, char** argv)
     harbour::bench::printBudgets(samples);
     harbour::bench::printCounterBudgets(samples);
     harbour::bench::printRates(samples);
-    return 0;
+    fflush(stdout);
+    return harbour::bench::reportFailures(arguments[0]);
 }

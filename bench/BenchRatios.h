@@ -42,6 +42,12 @@ bool addMedianCounterBudget(const std::string& label, const std::string& ours, c
 bool addRate(const std::string& label, const std::string& ours, double units, const std::string& unitName,
              double budgetSecondsPerUnit = 0);
 
+// Marks this run of the program failed: a benchmark whose work went wrong, such as a road (a
+// tap script) that did not play through or a screen that did not answer, says what and where.
+// The figures of the rest are still printed; the failures are named after them and the program
+// ends with status 1, so that a script running it fails too.
+void failRun(const std::string& what);
+
 }  // namespace harbour::bench
 
 #define HARBOUR_BENCH_CONCAT_(a, b) a##b

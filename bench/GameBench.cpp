@@ -25,7 +25,11 @@
 //   that the program holds still where the tour left it: once that picture is logged its
 //   resident memory is read from /proc (with its peak, and the software renderer's code that
 //   a hardware driver would not load, beside it) and the program is stopped.
-//   Touring twice against once shows whether anything grows per visit.
+//   Touring twice against once shows whether anything grows per visit. The stand-in keeps what
+//   the player did, so the login the body goes back to (as the tour's does) meets a second
+//   stand-in started afresh: the second pass meets the record and the replies the first met.
+// A road that does not play through (a cold start's own script, the tour, either pass of it)
+// fails the run: the program ends with status 1, naming the road, its line and its pass.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -64,7 +68,6 @@ namespace {
 const char* const kLoginShown = "tap script: LoginLayer shown";
 const char* const kCityShown = "tap script: MainCityScene shown";
 const char* const kTourEnd = "tap script: picture written to tour-end.png";
-const char* const kTourAgain = "tap script: picture written to tour-again.png";
 
 // The player load reads the design tables in 23 stages, one each 0.2 s tick, and goes on at
 // the tick after the last: a wait of the game's design that no start-up can shorten.
@@ -79,6 +82,8 @@ struct Run {
     double rendererMegabytes = 0;  // ... of it the software renderer's code
     double markCpuSeconds = -1;    // processor time of all its threads when the mark came
     std::string tail;              // the end of its log, for a failure
+    std::string problem;           // what went wrong, for a failure
+    int failedLine = 0;            // the played script's line it stopped at (0: none known)
 };
 
 std::string readFile(const std::string& path)
@@ -203,43 +208,172 @@ double rendererCodeMegabytes(pid_t pid)
     return kilobytes / 1024.0;
 }
 
-// Plays the script in the folder against a fresh stand-in over its scenario, timing the
-// first log line holding `mark`. With holdAtMark the script must keep the program running
-// after the mark: its memory is read then, and it is stopped.
-// A stand-in with a fresh turn for every request, on the port given (0: any free one).
+// A tap script as it is played, each line with where it came from (its road's file or
+// benchmark, the line there and which pass), so that a failure names the road's own line.
+class Road {
+public:
+    explicit Road(std::string name) : m_name(std::move(name)) {}
+
+    // A line of the road's own, its line `number` there, in that pass ("" when played once).
+    void add(const std::string& line, int number, const std::string& pass = std::string())
+    {
+        m_lines.push_back(line);
+        m_origins.push_back({number, pass});
+    }
+    // Every line of the text, numbered from 1.
+    void addAll(const std::string& text)
+    {
+        std::istringstream lines(text);
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            add(line, ++number);
+        }
+    }
+    // A line the benchmark adds (a picture that marks a moment, frames that hold the program).
+    void addOwn(const std::string& line) { add(line, 0); }
+
+    const std::string& name() const { return m_name; }
+    std::string text() const
+    {
+        std::string text;
+        for (const std::string& line : m_lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+    // "line 52 of the road (its body's second pass)" for the played line (from 1).
+    std::string where(int playedLine) const
+    {
+        if (playedLine < 1 || playedLine > static_cast<int>(m_origins.size())) {
+            return "line " + std::to_string(playedLine) + " of the script as played";
+        }
+        const Origin& origin = m_origins[static_cast<size_t>(playedLine - 1)];
+        if (origin.number == 0) {
+            return "the benchmark's own line \"" + m_lines[static_cast<size_t>(playedLine - 1)] + "\"";
+        }
+        return "line " + std::to_string(origin.number) + (origin.pass.empty() ? "" : " (" + origin.pass + ")");
+    }
+
+private:
+    struct Origin {
+        int number = 0;  // 0: the benchmark's own
+        std::string pass;
+    };
+    std::string m_name;
+    std::vector<std::string> m_lines;
+    std::vector<Origin> m_origins;
+};
+
+// Where the program's log says the script stopped, and why: "tap script: line N: why" (a command
+// that could not be done), "... stopped before line N", "... the game ended before line N", or
+// "road.taps: line N: why" (a script that does not read). The last of them wins; false for none.
+bool scriptFailure(const std::string& log, int& line, std::string& why)
+{
+    const struct {
+        const char* before;  // the text before the line's number
+        const char* why;     // what it says, when nothing follows the number
+    } patterns[] = {{"tap script: line ", nullptr},
+                    {"tap script: stopped before line ", "the program was stopped before it"},
+                    {"tap script: the game ended before line ", "the game ended before it"},
+                    {"road.taps: line ", nullptr}};
+    size_t found = std::string::npos;
+    size_t number = 0;
+    const char* fixed = nullptr;
+    for (const auto& pattern : patterns) {
+        const size_t at = log.rfind(pattern.before);
+        if (at != std::string::npos && (found == std::string::npos || at > found)) {
+            found = at;
+            number = at + std::strlen(pattern.before);
+            fixed = pattern.why;
+        }
+    }
+    if (found == std::string::npos) {
+        return false;
+    }
+    char* after = nullptr;
+    line = static_cast<int>(std::strtol(log.c_str() + number, &after, 10));
+    if (fixed != nullptr) {
+        why = fixed;
+    } else {
+        size_t rest = static_cast<size_t>(after - log.c_str());
+        if (log.compare(rest, 2, ": ") == 0) {
+            rest += 2;
+        }
+        const size_t end = log.find('\n', rest);
+        why = log.substr(rest, end == std::string::npos ? std::string::npos : end - rest);
+    }
+    return true;
+}
+
+// A stand-in over the scenario folder, logging its calls to callLog.
 std::unique_ptr<tide::test::StandinServer> startServer(const tide::test::RoadScenario& scenario,
-                                                       const std::string& folder, int port, std::string& error)
+                                                       const std::string& scenarioFolder, const std::string& callLog,
+                                                       std::string& error)
 {
     auto server = std::make_unique<tide::test::StandinServer>();
     server->options = scenario.serverOptions;
-    if (port > 0) {
-        server->options.insert(server->options.end(), {"--port", std::to_string(port)});
-    }
-    if (!server->start(scenario.folder, folder + "/calls.log")) {
-        error = server->error();
+    if (!server->start(scenarioFolder, callLog)) {
+        error = "the stand-in server did not start: " + server->error();
         return nullptr;
     }
     return server;
 }
 
-// restartMark: when the log holds it, the program is held while the stand-in starts afresh on
-// the same port, so what follows meets the replies the start met (turns taken in order begin
-// again). core (from 0): the program runs on that processor alone.
-Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario, const std::string& folder,
-         const char* mark, bool watched, bool holdAtMark = false, const char* restartMark = nullptr, int core = -1)
+struct PlayOptions {
+    // The program is given a picture of its own: it keeps real time and draws every frame.
+    bool watched = false;
+    // The script keeps the program running after the mark: its memory is read then, and it is
+    // stopped.
+    bool holdAtMark = false;
+    // Every login after the first meets a second stand-in, started afresh beside the first and
+    // untouched until then: the router lookup a login begins with hands out its game service.
+    // Its calls go to a log of its own, which the script's call checks do not read.
+    bool freshAtRelogin = false;
+    // From 0: the program runs on that processor alone.
+    int core = -1;
+};
+
+// Plays the road in the folder against a fresh stand-in over its scenario, timing the first
+// log line holding `mark`.
+Run play(const Road& road, const tide::test::RoadScenario& scenario, const std::string& folder, const char* mark,
+         const PlayOptions& options)
 {
     Run run;
     const std::string script = folder + "/road.taps";
-    writeFile(script, scriptText);
+    writeFile(script, road.text());
     const std::string callLog = folder + "/calls.log";
-    std::unique_ptr<tide::test::StandinServer> server = startServer(scenario, folder, 0, run.tail);
+    std::string scenarioFolder = scenario.folder;
+    std::unique_ptr<tide::test::StandinServer> fresh;
+    if (options.freshAtRelogin) {
+        // The router's answers are the scenario's: a copy of it is given them.
+        scenarioFolder = folder + "/served";
+        if (!harbour::bench::copyFolder(scenario.folder, scenarioFolder)) {
+            run.problem = "the scenario " + scenario.folder + " could not be copied";
+            return run;
+        }
+        fresh = startServer(scenario, scenarioFolder, folder + "/calls-fresh.log", run.problem);
+        if (fresh == nullptr) {
+            return run;
+        }
+        const std::string router = scenarioFolder + "/service_gateway.json";
+        if (std::ifstream(router)) {
+            // Its own answers are the road's: they stand, and the later logins meet what they name.
+            std::fprintf(stderr, "the scenario %s answers the router lookup itself: no fresh stand-in at a login\n",
+                         scenario.folder.c_str());
+        } else {
+            writeFile(router,
+                      "[{\"code\": 0, \"data\": {\"url\": \"${game_url}\"}},\n {\"code\": 0, \"data\": {\"url\": \"" +
+                          fresh->gameUrl() + "\"}}]\n");
+        }
+    }
+    std::unique_ptr<tide::test::StandinServer> server = startServer(scenario, scenarioFolder, callLog, run.problem);
     if (server == nullptr) {
         return run;
     }
     std::vector<std::string> words = {HARBOUR_PROGRAM, "--headless",    "--server", server->routerUrl(),
                                       "--call-log",    callLog,         "--script", script,
                                       "--data",        folder + "/data"};
-    if (watched) {
+    if (options.watched) {
         words.insert(words.end(), {"--screenshot", folder + "/last.png"});
     }
     std::vector<char*> argv;
@@ -249,7 +383,7 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) {
-        run.tail = "no pipe for the program";
+        run.problem = "no pipe for the program";
         return run;
     }
     posix_spawn_file_actions_t actions;
@@ -264,20 +398,21 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     const auto start = std::chrono::steady_clock::now();
     int spawned = 0;
     {
-        const harbour::bench::PinnedThread pinned(core);
+        const harbour::bench::PinnedThread pinned(options.core);
         spawned = posix_spawn(&pid, HARBOUR_PROGRAM, &actions, nullptr, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
-        run.tail = "the program " HARBOUR_PROGRAM " cannot be started";
+        run.problem = "the program " HARBOUR_PROGRAM " cannot be started";
         return run;
     }
     // Its whole log is read as it comes, so that it never waits on a full pipe.
     std::string log;
     size_t searched = 0;
     char buffer[65536];
+    bool stopped = false;
     for (;;) {
         const ssize_t got = read(out[0], buffer, sizeof buffer);
         if (got <= 0) {
@@ -287,27 +422,17 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
         if (run.loginSeconds < 0 && log.find(kLoginShown, searched > 200 ? searched - 200 : 0) != std::string::npos) {
             run.loginSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-        if (restartMark != nullptr && log.find(restartMark, searched > 200 ? searched - 200 : 0) != std::string::npos) {
-            restartMark = nullptr;
-            kill(pid, SIGSTOP);
-            const int port = server->port();
-            server->stop();
-            server = startServer(scenario, folder, port, run.tail);
-            kill(pid, server != nullptr ? SIGCONT : SIGKILL);
-            if (server == nullptr) {
-                break;
-            }
-        }
         if (run.markSeconds < 0) {
             const size_t found = log.find(mark, searched > 200 ? searched - 200 : 0);
             if (found != std::string::npos) {
                 run.markSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 run.markCpuSeconds = processCpuSeconds(pid);
-                if (holdAtMark) {
+                if (options.holdAtMark) {
                     run.residentMegabytes = statusMegabytes(pid, "VmRSS:");
                     run.peakMegabytes = statusMegabytes(pid, "VmHWM:");
                     run.rendererMegabytes = rendererCodeMegabytes(pid);
                     kill(pid, SIGTERM);
+                    stopped = true;
                 }
             }
             searched = log.size();
@@ -317,21 +442,61 @@ Run play(const std::string& scriptText, const tide::test::RoadScenario& scenario
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    if (holdAtMark) {
+    if (options.holdAtMark) {
         // Stopped by us, once its memory was read.
         run.ok = run.markSeconds >= 0 && run.residentMegabytes > 0;
     } else {
         run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.markSeconds >= 0;
     }
+    if (!run.ok) {
+        std::string message;
+        if (scriptFailure(log, run.failedLine, message)) {
+            run.problem = message;
+        } else if (WIFSIGNALED(status) && !stopped) {
+            run.problem = "the program was ended by signal " + std::to_string(WTERMSIG(status));
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            run.problem = "the program ended with status " + std::to_string(WEXITSTATUS(status));
+        } else if (run.markSeconds < 0) {
+            run.problem = std::string("the program ended without logging \"") + mark + "\"";
+        } else {
+            run.problem = "the program's memory could not be read";
+        }
+    }
     run.tail = log.size() > 1500 ? log.substr(log.size() - 1500) : log;
     return run;
 }
 
-// busyCore: the program runs on the last processor this one may use, beside a process spinning
-// there.
-void coldStart(benchmark::State& state, const std::string& scriptText, const char* mark, bool returning,
-               bool busyCore = false)
+// What went wrong with a road that was played, for the run's failure: the road, the line of it
+// the script stopped at (with its pass), and what the program said of it.
+std::string roadFailure(const Road& road, const Run& run)
+{
+    std::string text = "road " + road.name() + " failed";
+    if (run.failedLine > 0) {
+        text += " at its " + road.where(run.failedLine);
+    }
+    text += ": " + (run.problem.empty() ? std::string("the program did not play it through") : run.problem);
+    if (run.failedLine > 0) {
+        // The log above counts the lines of the script as played.
+        text += " (line " + std::to_string(run.failedLine) + " as played)";
+    }
+    return text;
+}
+
+// A road that could not be played, or failed: its log's end on standard error, the run failed.
+void failRoad(benchmark::State& state, const Road& road, const Run& run)
+{
+    if (!run.tail.empty()) {
+        std::fprintf(stderr, "%s\n", run.tail.c_str());
+    }
+    const std::string failure = roadFailure(road, run);
+    harbour::bench::failRun(failure);
+    state.SkipWithError(failure.c_str());
+}
+
+// road: the benchmark's own script, named after the benchmark. busyCore: the program runs on the
+// last processor this one may use, beside a process spinning there.
+void coldStart(benchmark::State& state, const Road& road, const char* mark, bool returning, bool busyCore = false)
 {
     const int core = busyCore ? lastAllowedCore() : -1;
     if (busyCore && core < 0) {
@@ -344,7 +509,9 @@ void coldStart(benchmark::State& state, const std::string& scriptText, const cha
         const std::string folder = harbour::bench::temporaryFolder("harbour-start-bench");
         const tide::test::RoadScenario scenario = tide::test::roadScenario(player, folder + "/scenario");
         if (!scenario.ok()) {
-            state.SkipWithError(scenario.error.c_str());
+            Run run;
+            run.problem = scenario.error;
+            failRoad(state, road, run);
             return;
         }
         Run run;
@@ -357,12 +524,14 @@ void coldStart(benchmark::State& state, const std::string& scriptText, const cha
                     return;
                 }
             }
-            run = play(scriptText, scenario, folder, mark, true, false, nullptr, core);
+            PlayOptions options;
+            options.watched = true;
+            options.core = core;
+            run = play(road, scenario, folder, mark, options);
         }
         harbour::bench::removeFolder(folder);
         if (!run.ok) {
-            std::fprintf(stderr, "%s\n", run.tail.c_str());
-            state.SkipWithError("the program did not reach the screen (its log's end is above)");
+            failRoad(state, road, run);
             return;
         }
         state.SetIterationTime(run.markSeconds);
@@ -378,15 +547,23 @@ void coldStart(benchmark::State& state, const std::string& scriptText, const cha
     }
 }
 
+// The script of a cold start to the login, named after its benchmark.
+Road toLogin(const char* benchmark)
+{
+    Road road(std::string("the script of ") + benchmark);
+    road.addAll("wait LoginLayer\nshot login.jpg\n");
+    return road;
+}
+
 void BM_ColdStartToLogin(benchmark::State& state)
 {
-    coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginShown, false);
+    coldStart(state, toLogin(__func__), kLoginShown, false);
 }
 BENCHMARK(BM_ColdStartToLogin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_LoginFirstFrameOneBusyCore(benchmark::State& state)
 {
-    coldStart(state, "wait LoginLayer\nshot login.jpg\n", kLoginShown, false, true);
+    coldStart(state, toLogin(__func__), kLoginShown, false, true);
 }
 BENCHMARK(BM_LoginFirstFrameOneBusyCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -531,95 +708,125 @@ void BM_ColdStartToCity(benchmark::State& state)
         script += "tap 480 470\nframes 1\n";
     }
     script += "wait MainCityScene 1800\nshot city.jpg\n";
-    coldStart(state, script, kCityShown, true);
+    Road road(std::string("the script of ") + __func__);
+    road.addAll(script);
+    coldStart(state, road, kCityShown, true);
 }
 BENCHMARK(BM_ColdStartToCity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The tour's head (to its first picture in the city) and its body (the rest).
-bool splitTour(const std::string& text, std::string& head, std::string& body)
+// A script line's command and its first argument.
+void commandOf(const std::string& line, std::string& command, std::string& argument)
 {
-    std::istringstream lines(text);
-    std::string line;
+    std::istringstream words(line);
+    words >> command >> argument;
+}
+
+// The number of the tour's lines that make its head: up to its first picture in the city (0
+// when it takes none there). The rest is its body.
+size_t headLength(const std::vector<std::string>& lines)
+{
     bool inCity = false;
-    while (std::getline(lines, line)) {
-        head += line + "\n";
-        std::istringstream words(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
         std::string command;
         std::string argument;
-        words >> command >> argument;
+        commandOf(lines[i], command, argument);
         if (command == "wait" && argument == "MainCityScene") {
             inCity = true;
         } else if (inCity && command == "shot") {
-            std::ostringstream rest;
-            rest << lines.rdbuf();
-            body = rest.str();
-            return true;
+            return i + 1;
         }
     }
-    return false;
+    return 0;
 }
 
-// The script without its expect-call lines: the second pass meets a stand-in started afresh,
-// whose call log begins again, so the checks of the first pass's calls cannot be read there.
-std::string withoutCallChecks(const std::string& script)
+// The tour with its body played twice. The login the body goes back to meets a stand-in started
+// afresh (PlayOptions::freshAtRelogin), which then serves the rest of the first pass and all of
+// the second, so that the second pass meets what the first met: the same record, the same turns
+// of replies (a fight lost, then won). The call checks from there on are left out: those calls go
+// to the fresh stand-in's log, not the one the script reads. A body that never goes back to the
+// login plays its second pass against the stand-in its first pass changed.
+Road tourTwice(const std::string& tour, const std::vector<std::string>& lines, size_t head)
 {
-    std::istringstream lines(script);
-    std::string kept;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string command;
-        words >> command;
-        if (command != "expect-call") {
-            kept += line + "\n";
+    Road road(tour);
+    for (size_t i = 0; i < head; ++i) {
+        road.add(lines[i], static_cast<int>(i + 1), "its head");
+    }
+    bool fresh = false;
+    for (const char* pass : {"its body's first pass", "its body's second pass"}) {
+        for (size_t i = head; i < lines.size(); ++i) {
+            std::string command;
+            std::string argument;
+            commandOf(lines[i], command, argument);
+            if (fresh && command == "expect-call") {
+                continue;
+            }
+            road.add(lines[i], static_cast<int>(i + 1), pass);
+            fresh = fresh || (command == "wait" && argument == "LoginLayer");
         }
     }
-    return kept;
+    return road;
 }
 
 void BM_TourMemory(benchmark::State& state)
 {
     const char* chosen = std::getenv("HARBOUR_TOUR");
     const std::string tour = chosen != nullptr && chosen[0] != '\0' ? chosen : HARBOUR_TAPS_DIR "/tour.taps";
-    const std::string text = readFile(tour);
-    std::string head;
-    std::string body;
-    if (text.empty() || !splitTour(text, head, body)) {
-        const std::string error =
-            "no tour at " + tour +
-            " (a script that waits for MainCityScene and takes a picture there; set HARBOUR_TOUR)";
-        state.SkipWithError(error.c_str());
+    std::vector<std::string> lines;
+    {
+        std::istringstream text(readFile(tour));
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line);
+        }
+    }
+    const size_t head = headLength(lines);
+    if (head == 0) {
+        Run run;
+        run.problem =
+            "no tour there (a script that waits for MainCityScene and takes a picture there; set "
+            "HARBOUR_TOUR)";
+        failRoad(state, Road(tour), run);
         return;
+    }
+    Road once(tour);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        once.add(lines[i], static_cast<int>(i + 1));
+    }
+    Road twice = tourTwice(tour, lines, head);
+    // The last picture marks the tour's end; the frames after it hold the program there.
+    for (Road* road : {&once, &twice}) {
+        road->addOwn("shot tour-end.png");
+        road->addOwn("frames 1000000");
     }
     for (auto _ : state) {
         double resident[2] = {0, 0};
         double renderer = 0;
         double peak[2] = {0, 0};
         for (int times = 1; times <= 2; ++times) {
+            const Road& road = times == 1 ? once : twice;
             const std::string folder = harbour::bench::temporaryFolder("harbour-tour-bench");
             const tide::test::RoadScenario scenario =
                 tide::test::roadScenario(tide::test::readSidecar(tour), folder + "/scenario");
-            if (!scenario.ok()) {
-                state.SkipWithError(scenario.error.c_str());
-                return;
+            Run run;
+            if (scenario.ok()) {
+                PlayOptions options;
+                options.holdAtMark = true;
+                options.freshAtRelogin = times == 2;
+                run = play(road, scenario, folder, kTourEnd, options);
+            } else {
+                run.problem = scenario.error;
             }
-            // The last picture marks the tour's end; the frames after it hold the program there.
-            const std::string played =
-                (times == 1 ? text : head + body + "\nshot tour-again.png\n" + withoutCallChecks(body)) +
-                "\nshot tour-end.png\nframes 1000000\n";
-            const Run run = play(played, scenario, folder, kTourEnd, false, true, kTourAgain);
             harbour::bench::removeFolder(folder);
             if (!run.ok && times == 1) {
-                std::fprintf(stderr, "%s\n", run.tail.c_str());
-                state.SkipWithError("the tour failed (its log's end is above)");
+                failRoad(state, road, run);
                 return;
             }
             if (!run.ok) {
-                // The once figures still stand: the stand-in's replies taken in turn (a fight
-                // lost, then won) have moved on, so a second pass can meet other answers.
-                std::fprintf(stderr, "%s\n", run.tail.c_str());
-                state.SetLabel(
-                    "the body played twice failed: it must end where it began, in the city, and meet "
-                    "the same replies (its log's end is above)");
+                // The once figures still stand; the run fails all the same.
+                if (!run.tail.empty()) {
+                    std::fprintf(stderr, "%s\n", run.tail.c_str());
+                }
+                harbour::bench::failRun(roadFailure(road, run));
+                state.SetLabel("touring twice failed (named at the end)");
                 break;
             }
             resident[times - 1] = run.residentMegabytes;

@@ -12,6 +12,10 @@
 # bench_city and bench_battle time its frames, our own work apart from the GL driver's
 # rasterizing.
 #
+# A program whose benchmark went wrong (a road that did not play through, a screen that did not
+# answer) names it and ends with a non-zero status. Every program still runs; the script then
+# names each one that failed and exits with status 1.
+#
 # JOBS (default: the number of processors) sets how many compilers run at once.
 set -euo pipefail
 
@@ -28,7 +32,16 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOUR_TESTS=ON >/dev/null
 cmake --build "$BUILD" --parallel "$JOBS" --target benchmarks
 
+failed=()
 for program in "$BUILD"/bench/bench_*; do
   echo "== $(basename "$program")"
-  "$program" "$@"
+  status=0
+  "$program" "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    failed+=("$(basename "$program") (status $status)")
+  fi
 done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "bench.sh: failed: ${failed[*]}" >&2
+  exit 1
+fi
