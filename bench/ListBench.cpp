@@ -12,12 +12,14 @@
 // deciphered, read and merged, the screen built and drawn), not the server's nor the wait for
 // it. Each is printed per 1,000 entries, so the three sizes show whether the work grows
 // linearly, and held to 0.1 s per 1,000: a screen answers within 1 s of a 10,000-entry reply.
-// Each list's line "ratio <list> per entry, 100k vs 10k" gives the per-entry time at 100,000
-// over that at 10,000 (best runs): 1 is linear. Beside the time each run counts how far the
-// answer took the process's resident size ("peak MB", the high-water mark over the resident
-// size before the ask) and how far it stayed there once answered ("resident MB"); the most of
-// the runs is printed per list at the end, and at 10,000 entries it is held to 100 MB. Memory
-// freed by an earlier run and not handed back counts as resident already.
+// Each list's line "ratio <list> added per entry, 10k to 100k" gives what each entry from
+// 10,000 to 100,000 added, (t(100k) - t(10k)) / 90,000, over the per-entry time at 10,000,
+// t(10k) / 10,000 (best runs): the fixed cost of a request falls out of the first, so linear
+// work reads near 1 (a little under, by that fixed share) and anything worse above it. Beside the time each run counts
+// how far the answer took the process's resident size ("peak MB", the high-water mark over the resident size before the
+// ask) and how far it stayed there once answered ("resident MB"); the most of the runs is printed per list at the end,
+// and at 10,000 entries it is held to 100 MB. Memory freed by an earlier run and not handed back counts as resident
+// already.
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 #include <time.h>
@@ -55,12 +57,12 @@
 #include "screens/chapters/ShowPackGoodsLayer.h"
 #include "screens/city/MessageLayer.h"
 #include "screens/inventory/StorehouseLayer.h"
-#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/ArenaRandingLayer.h"
+#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/DockChooseTargetLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
-#include "screens/pvp/LadderState.h"
 #include "screens/pvp/LadderRules.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/social/FriendLayer.h"
 #include "screens/tasks/GmQuestionLayer.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -308,9 +310,9 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Printed at the program's end, per list: "ratio <list> per entry, 100k vs 10k", from the best
-// processor time of its runs at the two sizes (all rounds, the alternating ones too), and the
-// most the resident size rose while it answered at each size, over all its runs.
+// Printed at the program's end, per list: "ratio <list> added per entry, 10k to 100k", from the
+// best processor time of its runs at the two sizes (all rounds, the alternating ones too), and
+// the most the resident size rose while it answered at each size, over all its runs.
 class ListFigures {
 public:
     static ListFigures& get()
@@ -338,11 +340,15 @@ public:
             if (small == m_runs.end() || large == m_runs.end() || small->second.bestSeconds <= 0) {
                 continue;
             }
-            const double perSmall = small->second.bestSeconds / 10;
-            const double perLarge = large->second.bestSeconds / 100;
-            const std::string label = list + " per entry, 100k vs 10k";
-            printf("ratio %-48s %6.2fx  (%.3f ms / %.3f ms per 1,000 entries, best of %d / %d)\n", label.c_str(),
-                   perLarge / perSmall, perLarge * 1000, perSmall * 1000, large->second.count, small->second.count);
+            // Per entry, in microseconds.
+            const double atSmall = small->second.bestSeconds / 10000 * 1e6;
+            const double added = (large->second.bestSeconds - small->second.bestSeconds) / 90000 * 1e6;
+            const std::string label = list + " added per entry, 10k to 100k";
+            printf(
+                "ratio %-48s %6.2fx  (%.3f us added per entry from 10,000 to 100,000 (%.3f ms - %.3f ms) / 90,000, "
+                "%.3f us per entry at 10,000; best of %d / %d)\n",
+                label.c_str(), added / atSmall, added, large->second.bestSeconds * 1000,
+                small->second.bestSeconds * 1000, atSmall, large->second.count, small->second.count);
         }
         for (const auto& [list, benchmark] : m_lists) {
             const auto small = m_runs.find(benchmark + "/10000");
@@ -385,11 +391,12 @@ struct ListRun {
 void measure(benchmark::State& state, const ListRun& list, const std::string& benchmark)
 {
     Stage& stage = Stage::get();
+    const int count = static_cast<int>(state.range(0));
     if (!stage.error().empty()) {
+        harbour::bench::failRun(benchmark + "/" + std::to_string(count) + ": " + stage.error());
         state.SkipWithError(stage.error().c_str());
         return;
     }
-    const int count = static_cast<int>(state.range(0));
     list.prepare(count);
     for (auto _ : state) {
         state.PauseTiming();
@@ -410,6 +417,7 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
         const std::string failed = list.check(screen, count);
         stage.close(screen);
         if (!failed.empty()) {
+            harbour::bench::failRun(benchmark + "/" + std::to_string(count) + ": the screen did not answer: " + failed);
             state.SkipWithError(failed.c_str());
             return;
         }
