@@ -155,6 +155,20 @@ TEST_P(DemoFightsTest, TheFightEndsAsItsResultSays)
     const JsonCore::Value played = askFight(GetParam());
     ASSERT_EQ(JsonCore::kObject, played.getType()) << "the stand-in answered no battle";
     expectTheFightEndsAsItsResultSays(played);
+    // The result screen's cards are the player's that fought, whatever the kind of fight.
+    std::vector<std::string> fielded;
+    for (const BattleWarrior& warrior : BattleRecord::fromValue(played).sides[0].warriors) {
+        fielded.push_back(warrior.cardKey);
+    }
+    std::vector<std::string> listed;
+    for (const BattleCardExp& card : battleOutcomeOf(played).cards) {
+        listed.push_back(card.cardKey);
+        EXPECT_GT(card.id, 0) << card.cardKey;
+    }
+    std::sort(fielded.begin(), fielded.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_FALSE(listed.empty());
+    EXPECT_EQ(fielded, listed);
 }
 
 TEST_F(DemoBattleStageTest, TheOpeningDemonstrationIsARealFightWithARealResult)

@@ -17,6 +17,7 @@ using nlohmann::json;
 struct RuleUse {
     const char* request;
     const char* rule;
+    const char* data = R"({"error": 0})";  // the entry's own data, which some rules read
 };
 
 const RuleUse kUses[] = {
@@ -35,6 +36,22 @@ const RuleUse kUses[] = {
     {"rcard.deal", R"({"name": "price", "for": "sale"})"},
     {"rmatch.buy", R"({"name": "price", "for": "shop", "table": "match_shop.xml"})"},
     {"shop.sbuy", R"({"name": "price", "pay": {"gold": 20, "key_sunken": 2}, "gain": {"energy": 90}})"},
+    {"rcard.draw", R"({"name": "price", "for": "draw"})"},
+    {"rdock.gain_raid", R"({"name": "price", "for": "spoils"})"},
+    {"rdock.accelerate_raid", R"({"name": "price", "for": "raid_pass"})"},
+    {"monster.gain_award", R"({"name": "price", "gain": "award_list"})",
+     R"({"error": 0, "award_list": [{"type": "copper", "num": 800}, {"type": "item", "key": "windbottle", "num": 2},
+         {"type": "castle_exp", "num": 15}, {"type": "card", "key": "card_1001", "num": 1}]})"},
+    {"island.get_list", R"({"name": "island", "for": "list", "guard": "Black Finn"})",
+     R"({"error": 0, "room_list": [{"room_id": "4", "status": 0}, {"room_id": "5", "status": 2}, 7]})"},
+    {"island.leave", R"({"name": "island", "for": "leave"})", R"({"error": 0, "add_type": "copper", "add_num": 150})"},
+    {"island.use_garrison_card", R"({"name": "island", "for": "garrison"})", R"({"error": 0, "garrison_cd": 7200})"},
+    {"island.do_fight", R"({"name": "fight", "fight": "island"})",
+     R"({"error": 0, "add_type": "exp", "add_num": 1500})"},
+    {"rarena.refurbish", R"([{"name": "price", "pay": {"cash": 10}}, {"name": "standing", "board": "arena"}])",
+     R"({"error": 0, "opp_list": [{"uid": "10001", "rank": 512}, {"uid": "2", "rank": 500}, null]})"},
+    {"rmatch.init", R"({"name": "standing", "board": "ladder"})",
+     R"({"error": 0, "opp_list": [{"uid": "1", "rank": 36}, {"uid": "10001", "rank": 37}]})"},
 };
 
 }  // namespace
@@ -60,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         params = json::array({params.is_discarded() ? json() : params});
     }
     rules.served("rplayer.init", json::array(), {{"code", 0}, {"data", record.is_discarded() ? json() : record}});
-    json entry = {{"$rule", json::parse(use.rule)}, {"code", 0}, {"data", {{"error", 0}}}};
+    json entry = {{"$rule", json::parse(use.rule)}, {"code", 0}, {"data", json::parse(use.data)}};
     std::string error;
     if (rules.apply(use.request, params, entry, error)) {
-        rules.served(use.request, params, entry);
+        const json kept = entry.contains(standin::kKeepDirective) ? entry[standin::kKeepDirective] : json();
+        entry.erase(standin::kKeepDirective);
+        rules.served(use.request, params, entry, kept);
     }
     return 0;
 }

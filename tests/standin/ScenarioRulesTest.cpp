@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "tests/standin/StandinTestSupport.h"
 #include "tests/support/FileSandbox.h"
@@ -100,10 +102,13 @@ const RuleCase kCases[] = {
      "rmarket.buy_rum", "[]", R"({"data": {"error": 0}, "notice": {"base": {"copper": 48500, "rum": 720}}})"},
     {"rum beyond the player's copper is refused and changes nothing", R"({"base": {"copper": 1400}})",
      R"({"name": "price", "for": "rum"})", "rmarket.buy_rum", "[]", R"({"data": {"error": 4}})"},
-    {"the castle's level row is paid from what the player holds; the player rises a level",
+    {"the castle's level row's copper is paid from what the player holds; the player rises a level",
      R"({"base": {"copper": 49000}})", R"({"name": "price", "for": "upgrade"})", "rbuild.up_level", R"(["castle"])",
-     R"({"data": {"error": 0}, "notice": {"base": {"copper": 25000, "rum": 390, "gold": 150, "level": 13,
+     R"({"data": {"error": 0}, "notice": {"base": {"copper": 25000, "level": 13,
          "card_max_level": 26, "max_compass": 15}, "building": {"castle": {"lv_cd": 600}}}})"},
+    {"the castle asks only the copper its screen checks", R"({"base": {"copper": 24000, "rum": 0, "gold": 0}})",
+     R"({"name": "price", "for": "upgrade"})", "rbuild.up_level", R"(["castle"])",
+     R"({"data": {"error": 0}, "notice": {"base": {"copper": 0, "level": 13}}})"},
     {"the castle waits for the chapter its row names", R"({"chapters": {"chapter_2": null}})",
      R"({"name": "price", "for": "upgrade"})", "rbuild.up_level", R"(["castle"])", R"({"data": {"error": 1}})"},
     {"a building rises a level for its row's copper; the market's rum follows its level", "{}",
@@ -136,6 +141,16 @@ const RuleCase kCases[] = {
          "cards": {"1": {"status": 0}, "2": {"status": 0}, "4": {"status": 2}}}})"},
     {"two cards of one role do not stand together", R"({"cards": {"5": {"id": 5, "key": "card_2001", "type": 1}}})",
      R"("lineup")", "rplayer.set_lineup", R"(["f1", [1, 5], "base"])", R"({"data": {"error": 7}})"},
+    {"a free summon spends the slot's free draw and starts its cool-down; the great summon counts its draws",
+     R"({"base": {"free_slot_info": {"slot_4": {"cd": 0, "num": 0, "free": 1, "times": 0}}}})",
+     R"({"name": "price", "for": "draw"})", "rcard.draw", R"(["slot_4", 1, 1])",
+     R"({"notice": {"base": {"free_slot_info": {"slot_4": {"num": 1, "free": 1, "cd": 259200, "times": 1}}}}})"},
+    {"a summon's free draw taken is not free again", R"({"base": {"free_slot_info": {"slot_3": {"cd": 0, "num": 1,
+         "free": 1}}}})",
+     R"({"name": "price", "for": "draw"})", "rcard.draw", R"(["slot_3", 1, 1])", R"({"data": {"error": 1}})"},
+    {"ten paid summons cost the row's cash ten times", "{}", R"({"name": "price", "for": "draw"})", "rcard.draw",
+     R"(["slot_4", 0, 10])",
+     R"({"notice": {"base": {"cash": 1220, "free_slot_info": {"slot_4": {"free": 1, "times": 10}}}}})"},
     {"a mission with no attack left is refused", R"({"missions": {"1001": {"attack_times": 3}}})",
      R"({"name": "fight", "fight": "mission"})", "rmission.attack", R"(["1001"])", R"({"data": {"error": 2}})"},
 };
@@ -254,6 +269,251 @@ TEST(ScenarioRules, ADefeatLeavesTheEnemyStandingAndCountsOnlyTheSoldiersSeenToF
     // A monster alone with its one figure alive: none slain; the line-up's troops all fell.
     EXPECT_EQ(0, battle["result"]["kill"]);
     EXPECT_EQ(9, battle["result"]["lost"]);
+}
+
+// The demo as the returning player plays it: the record the test keeps from the replies, merged
+// as the client merges them.
+class DemoRecord {
+public:
+    DemoRecord()
+    {
+        m_started = m_server.start(HARBOUR_STANDIN_DEMO, m_sandbox.root() + "calls.log");
+        if (m_started) {
+            ask("rplayer.init");  // the new player
+            m_record = ask("rplayer.init")["data"];
+        }
+    }
+
+    bool started() const { return m_started; }
+    const std::string& error() const { return m_server.error(); }
+    const json& record() const { return m_record; }
+
+    json ask(const std::string& name, const json& params = json::array())
+    {
+        httplib::Client client("127.0.0.1", m_server.port());
+        auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
+        json reply = result ? decodeReply(result->body) : json();
+        merge(m_record, reply.value("notice", json::object()));
+        return reply;
+    }
+
+    // What the player holds of a base value or of the items of a key.
+    long long holding(const std::string& what) const
+    {
+        const json& base = m_record["base"];
+        if (base.contains(what)) {
+            return base[what].get<long long>();
+        }
+        long long count = 0;
+        const json items = m_record.value("items", json::object());
+        for (const auto& item : items.items()) {
+            count += item.value().value("key", "") == what ? item.value().value("num", 0LL) : 0;
+        }
+        return count;
+    }
+
+private:
+    static void merge(json& target, const json& change)
+    {
+        for (const auto& member : change.items()) {
+            if (member.value().is_null()) {
+                target.erase(member.key());
+            } else if (member.value().is_object() && target[member.key()].is_object()) {
+                merge(target[member.key()], member.value());
+            } else {
+                target[member.key()] = member.value();
+            }
+        }
+    }
+
+    FileSandbox m_sandbox;
+    StandinServer m_server;
+    bool m_started = false;
+    json m_record;
+};
+
+struct PayCase {
+    const char* request;
+    const char* params;
+    const char* change;  // what the reply pays (above 0) and charges (below 0), nothing else of these
+};
+
+// Every reply of the demo that pays or charges, in an order the returning player can take them.
+const PayCase kPays[] = {
+    {"rdock.gain_raid", "[]", R"({"rum": 60, "material_iron": 2})"},
+    {"rdock.raid", "[2]", R"({"copper": 0})"},
+    {"rdock.attack_raid", R"(["20417"])", R"({"copper": 0, "windbottle": 0})"},
+    {"rdock.gain_raid", "[]", R"({"copper": 3000, "windbottle": 2})"},
+    {"rdock.raid", "[1]", R"({"copper": 0})"},
+    {"rdock.accelerate_raid", "[]", R"({"windbottle": -1, "gold": -40})"},
+    {"rdock.gain_raid", "[]", R"({"copper": 6000, "box_sunken": 1})"},
+    {"rdock.gain_plunder", "[]", R"({"copper": 1200})"},
+    {"rmarket.inquire", "[]", R"({"rum": -20})"},
+    {"island.get_list", R"([1, "copper"])", R"({"copper": 0})"},
+    {"island.do_fight", R"([0, 1, "4", "copper"])", R"({"copper": 1500})"},
+    {"island.use_garrison_card", "[]", R"({"medal_4": -1})"},
+    {"island.leave", R"(["4", "copper"])", R"({"copper": 150})"},
+    {"rbuild.up_level", R"(["castle"])", R"({"copper": -24000, "rum": 0, "gold": 0, "level": 1})"},
+    {"rcard.draw", R"(["slot_3", 1, 1])", R"({"cash": 0})"},
+    {"rcard.draw", R"(["slot_4", 0, 10])", R"({"cash": -280})"},
+    {"monster.gain_award", "[]", R"({"copper": 800})"},
+    {"monster.gain_rank_award", "[]", R"({"gold": 30, "part_anchor_1": 2})"},
+    {"rmission.open_box", R"(["chapter_1", 1])", R"({"copper": 300, "scroll_exp_1": 2, "exp": 15})"},
+    {"share.day_award", "[]", R"({"gold": 50, "copper": 5000})"},
+    {"rarena.get_daily_award", "[2]", R"({"gold": 20, "copper": 2000, "windbottle": 3})"},
+    {"rarena.buy_energy", "[]", R"({"cash": -20, "energy": 5})"},
+    {"rarena.refurbish", "[]", R"({"cash": -10})"},
+    {"rarena.clear_cd", "[]", R"({"cash": -5})"},
+    {"rmatch.clear_cd", "[]", R"({"cash": -8})"},
+    {"rmatch.buy", R"(["honor_1", 1])", R"({"honor": -200, "item_scroll_1": 1})"},
+    {"ritem.open_box", "[605]", R"({"box_supply": -1, "copper": 500, "rum": 20})"},
+    {"ritem.open_key_box", "[606]", R"({"box_sunken": -1, "key_sunken": -1, "gold": 15, "windbottle": 2})"},
+    {"rtavern.pay_enlist", "[]", R"({"copper": -15, "hp": 15})"},
+    {"rplayer.unlock_bag", "[]", R"({"copper": -8000, "max_card_count": 5})"},
+    {"rplayer.unlock_storage", "[]", R"({"copper": -5000, "max_item_count": 4})"},
+    {"rtower.get_mana", "[]", R"({"mana": 20})"},
+    {"rtower.refurbish", "[]", R"({"cash": -10})"},
+    {"rlab.clear_cd", "[]", R"({"cash": -300})"},
+    {"code.use_sn", R"(["HARBOURGIFT2026A"])", R"({"gold": 100})"},
+    {"rchapter.get_award", R"(["chapter_1"])", R"({"gold": 20})"},
+};
+
+TEST(ScenarioRules, EveryDemoReplyThatPaysOrChargesChangesTheRecordByExactlyThat)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    for (const PayCase& c : kPays) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.params);
+        const json change = json::parse(c.change);
+        std::map<std::string, long long> before;
+        for (const auto& what : change.items()) {
+            before[what.key()] = demo.holding(what.key());
+        }
+        const json reply = demo.ask(c.request, json::parse(c.params));
+        ASSERT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
+        for (const auto& what : change.items()) {
+            EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
+        }
+        // What the reply shows as paid is what was paid.
+        const json shown = reply["data"].value("award_list", json::array());
+        for (const json& award : shown) {
+            const std::string key =
+                award.value("key", "").empty() ? award.value("type", "") : award["key"].get<std::string>();
+            EXPECT_TRUE(change.contains(key) || (award["type"] == "castle_exp" && change.contains("exp"))) << award;
+        }
+    }
+}
+
+TEST(ScenarioRules, AnIslandWonIsThePlayersOnTheMapUntilHeLeavesIt)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    auto room = [&demo](const char* id) {
+        const json rooms = demo.ask("island.get_list", {1, "copper"})["data"]["room_list"];
+        for (const json& entry : rooms) {
+            if (entry["room_id"] == id) {
+                return entry;
+            }
+        }
+        return json();
+    };
+    // A free island is guarded, and the guard is the enemy the fight names.
+    EXPECT_EQ("Black Finn", room("4")["capture_name"]);
+    const json fight = demo.ask("island.do_fight", {0, 1, "4", "copper"});
+    const json& battle = fight["data"]["battle_data"]["base"];
+    EXPECT_EQ("Black Finn", battle["opp"]["group_info"]["username"]);
+    ASSERT_EQ(1, battle["result"]["result"]);
+    EXPECT_EQ(1, fight["data"]["add_num"] == 1500 ? 1 : 0);
+
+    const json held = room("4");
+    EXPECT_EQ(1, held["status"]);
+    EXPECT_GE(held["capture_second"].get<int>(), 0);
+    EXPECT_LT(held["capture_second"].get<int>(), 60);
+    EXPECT_EQ("Captain Mara", held["capture_name"]);
+    EXPECT_EQ(0, demo.ask("island.get_list", {1, "copper"})["data"]["garrison_cd"]);
+    // The garrison card guards it for its time; the list tells what is left of it.
+    EXPECT_EQ(7200, demo.ask("island.use_garrison_card")["data"]["garrison_cd"]);
+    EXPECT_GT(demo.ask("island.get_list", {1, "copper"})["data"]["garrison_cd"].get<int>(), 7100);
+    EXPECT_EQ(1, room("4")["card_status"]);
+    // Another island is not his to leave; his own is, and then it is free.
+    EXPECT_EQ(1, demo.ask("island.leave", {"5", "copper"})["data"]["error"]);
+    EXPECT_EQ(0, demo.ask("island.leave", {"4", "copper"})["data"]["error"]);
+    EXPECT_EQ(0, room("4")["status"]);
+    EXPECT_EQ(1, demo.ask("island.leave", {"4", "copper"})["data"]["error"]) << "left once";
+    EXPECT_EQ(2, demo.ask("island.use_garrison_card")["data"]["error"]) << "no island to guard";
+}
+
+TEST(ScenarioRules, EveryKindOfFightListsTheCardsThatFought)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    demo.ask("rarena.enter");
+    demo.ask("rmatch.init");
+    demo.ask("rfriend.get_list");
+    demo.ask("monster.get_monster", {"20008"});
+    demo.ask("rdock.raid", {2});
+    demo.ask("island.get_list", {1, "copper"});
+    const std::pair<const char*, json> fights[] = {{"rmission.attack", {"1001"}},
+                                                   {"rmission.sweep", {"1001", 0}},
+                                                   {"rarena.fight", {1}},
+                                                   {"rmatch.attack", {"30111"}},
+                                                   {"rfriend.match", {"20417"}},
+                                                   {"monster.attack", {"20008", 0}},
+                                                   {"rdock.attack_raid", {"20417"}},
+                                                   {"island.do_fight", {0, 3, "4", "copper"}}};
+    const std::set<int> lineUp = {1, 2, 3};
+    for (const auto& [request, params] : fights) {
+        SCOPED_TRACE(request);
+        const json reply = demo.ask(request, params);
+        const json& cards = reply["data"]["battle_data"]["base"]["result"]["cards"];
+        ASSERT_TRUE(cards.is_array() && !cards.empty()) << reply.dump().substr(0, 400);
+        std::set<int> fought;
+        for (const json& card : cards) {
+            fought.insert(card["id"].get<int>());
+            EXPECT_EQ(card["now_level"], demo.record()["cards"][card["id"].dump()]["level"]);
+            EXPECT_FALSE(card["card_key"].get<std::string>().empty());
+        }
+        EXPECT_EQ(std::string(request) == "island.do_fight" ? std::set<int>{3} : lineUp, fought);
+    }
+}
+
+TEST(ScenarioRules, ThePlayerStandsInTheArenaAndLadderListsAsHeIsNow)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    auto own = [](const json& list) {
+        for (const json& entry : list) {
+            if (entry["uid"] == "10001") {
+                return entry;
+            }
+        }
+        return json();
+    };
+    // He rises a level and wins his way up both boards.
+    demo.ask("rbuild.up_level", {"castle"});
+    demo.ask("rarena.enter");
+    demo.ask("rarena.fight", {1});
+    demo.ask("rmatch.init");
+    demo.ask("rmatch.attack", {"30111"});
+
+    const json arena = own(demo.ask("rarena.enter")["data"]["opp_list"]);
+    EXPECT_EQ(13, arena["level"]);
+    EXPECT_EQ(497, arena["rank"]);
+    EXPECT_EQ(demo.record()["arena"]["win_rate"], arena["win_rate"]);
+    EXPECT_EQ(13, own(demo.ask("rarena.refurbish")["data"]["opp_list"])["level"]);
+
+    const json ladder = demo.ask("rmatch.init")["data"]["opp_list"];
+    EXPECT_EQ(13, own(ladder)["level"]);
+    EXPECT_EQ(36, own(ladder)["rank"]);
+    // The ladder stays in rank order, one player to a rank.
+    std::set<long long> ranks;
+    for (std::size_t i = 0; i < ladder.size(); ++i) {
+        ranks.insert(ladder[i]["rank"].get<long long>());
+        if (i > 0) {
+            EXPECT_LT(ladder[i - 1]["rank"].get<long long>(), ladder[i]["rank"].get<long long>());
+        }
+    }
+    EXPECT_EQ(ladder.size(), ranks.size());
 }
 
 }  // namespace

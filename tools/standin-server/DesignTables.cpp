@@ -39,6 +39,14 @@ json elementJson(const tinyxml2::XMLElement* element, int depth)
             object[name] = elementJson(child, depth + 1);
         }
     }
+    // A row may name itself in an attribute (<slot key="slot_2">); a child element of the same
+    // name wins.
+    for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next()) {
+        if (!object.contains(attribute->Name())) {
+            object[attribute->Name()] = attribute->Value();
+        }
+    }
     return object;
 }
 

@@ -11,7 +11,8 @@ namespace standin {
 // The game's design tables (the XML files the client reads, "card.xml" and the like), read as
 // JSON for the scenario rules. An element holding only text becomes that text; an element with
 // child elements an object of them by name, where a name met twice becomes an array of its
-// elements in document order. Files are read at first use and kept. Thread-safe.
+// elements in document order, and of its attributes that no child element's name hides. Files are read at first use and
+// kept. Thread-safe.
 class DesignTables {
 public:
     // folder may be empty: every table then reads as missing.

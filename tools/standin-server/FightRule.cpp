@@ -4,7 +4,9 @@
 // give it; the outcome follows the two sides' strength unless the option "outcome" ("won",
 // "lost") fixes it; the battle maker writes the fight; what a win pays (the mission table's
 // rewards and experience, or the option "awards") arrives in the record, and a mission's
-// progress with it.
+// progress with it; an island won is the player's and pays the entry's "add_num" of its
+// "add_type"; a raid's fight settles its encounter ("raid_battle_result" 1 won, 3 lost). The
+// result lists every card that fought, with the experience the fight brought it.
 //
 // Options: "fight" names the kind: "mission" ("rmission.attack" [mission]), "sweep"
 // ("rmission.sweep" [mission, 0 once | 1 up to ten times]), "monster" ("monster.attack"
@@ -48,11 +50,6 @@ struct Kind {
 };
 const Kind kKinds[] = {{"mission", kMission}, {"sweep", kSweep}, {"monster", kMonster}, {"arena", kArena},
                        {"ladder", kLadder},   {"duel", kDuel},   {"raid", kRaid},       {"island", kIsland}};
-
-std::string param(const RuleCall& call, std::size_t index)
-{
-    return index < call.params.size() ? toText(call.params[index]) : std::string();
-}
 
 // A figure of a fight, within what a card can have (a record's values come from outside).
 long long figure(long long value)
@@ -220,7 +217,7 @@ BattleSide missionCrew(DesignTables& tables, const json& mission)
 BattleSide monsterSide(const RuleCall& call, std::string& monsterKey)
 {
     DesignTables& tables = call.ledger.tables();
-    const json page = member(call.book.shown("monster.get_monster", param(call, 0)), "monster_base_info");
+    const json page = member(call.book.shown("monster.get_monster", callParam(call, 0)), "monster_base_info");
     const json bosses = asList(member(member(tables.file("friend_boss.xml"), "friend_boss"), "boss_list"));
     json boss;
     for (const json& list : bosses) {
@@ -249,7 +246,7 @@ BattleSide monsterSide(const RuleCall& call, std::string& monsterKey)
 json shownEntry(const RuleCall& call, const char* request, const char* list, const char* field, std::size_t index = 0)
 {
     const json entries = asList(member(call.book.shown(request), list));
-    const std::string wanted = param(call, index);
+    const std::string wanted = callParam(call, index);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (field == nullptr ? std::to_string(i) == wanted : toText(member(entries[i], field)) == wanted) {
             return entries[i];
@@ -279,7 +276,7 @@ BattleSide opponentCrew(const RuleCall& call, const json& entry, const char* car
 void islandSides(const RuleCall& call, BattleSide& player, BattleSide& opp)
 {
     Ledger& ledger = call.ledger;
-    const std::string cardId = param(call, 1);
+    const std::string cardId = callParam(call, 1);
     if (ledger.at({"cards", cardId}).is_object()) {
         player.fighters.push_back(cardFighter(ledger, cardId, kLoneCardPlace));
         player.leaderSlot = kLoneCardPlace;
@@ -289,6 +286,21 @@ void islandSides(const RuleCall& call, BattleSide& player, BattleSide& opp)
     opp.fighters.push_back(tableFighter(ledger.tables(), kCrewCards[0], level, kLoneCardPlace, kCrewShare));
     opp.leaderSlot = kLoneCardPlace;
     opp.username = toText(member(room, "capture_name"));
+}
+
+// A fighting card's entry in the result when the fight brought it nothing.
+json cardAsItWas(const Ledger& ledger, int cardId)
+{
+    const json& card = ledger.at({"cards", std::to_string(cardId)});
+    const long long level = toInteger(member(card, "level"));
+    const long long exp = toInteger(member(card, "exp"));
+    return {{"card_key", toText(member(card, "key"))},
+            {"id", cardId},
+            {"old_level", level},
+            {"old_exp", exp},
+            {"now_level", level},
+            {"now_exp", exp},
+            {"add_exp", 0}};
 }
 
 // A mission's state in the record, or a fresh one from its row.
@@ -381,7 +393,7 @@ RuleAnswer fightRule(const RuleCall& call)
     switch (kind->battleType) {
         case kMission:
         case kSweep: {
-            missionKey = param(call, 0);
+            missionKey = callParam(call, 0);
             mission = missionRow(tables, missionKey, chapter);
             if (!mission.is_object()) {
                 answer.error = kErrorRefused;
@@ -390,7 +402,7 @@ RuleAnswer fightRule(const RuleCall& call)
             const json state = missionState(ledger, mission, missionKey, chapter);
             const long long left =
                 toInteger(member(state, "max_attack_times")) - toInteger(member(state, "attack_times"));
-            if (kind->battleType == kSweep && param(call, 1) == "1") {
+            if (kind->battleType == kSweep && callParam(call, 1) == "1") {
                 times = std::min<long long>({left, kMostSweeps, ledger.holding("compass")});
             }
             if (left < 1 || times < 1) {
@@ -421,7 +433,7 @@ RuleAnswer fightRule(const RuleCall& call)
         case kRaid: {
             json met;
             for (const json& entry : asList(ledger.at({"building", "dock", "meet_player_infos"}))) {
-                met = toText(member(entry, "uid")) == param(call, 0) ? entry : met;
+                met = toText(member(entry, "uid")) == callParam(call, 0) ? entry : met;
             }
             opp = opponentCrew(call, met, "main_card_key", "lineup_key");
             break;
@@ -458,6 +470,7 @@ RuleAnswer fightRule(const RuleCall& call)
         outcome.empty() ? sideStrength(player) >= sideStrength(opp) || kind->battleType == kSweep : outcome == "won";
     BattleEnd end = makeBattle(player, opp, won, kind->battleType, tables);
     json& base = end.record["base"];
+    const bool gainsExperience = won && experience > 0;
     if (won) {
         json shown = json::array();
         for (long long time = 0; time < times; ++time) {
@@ -467,13 +480,25 @@ RuleAnswer fightRule(const RuleCall& call)
             }
         }
         base["awards"] = shown;
-        if (experience > 0) {
+        if (gainsExperience) {
             ledger.addPlayerExperience(experience * times);
-            for (const Fighter& fighter : player.fighters) {
-                base["result"]["cards"].push_back(ledger.addCardExperience(fighter.cardId, experience * times));
-            }
             base["result"]["add_exp"] = experience * times;
         }
+    }
+    // Every card that fought is listed, with what the fight brought it.
+    for (const Fighter& fighter : player.fighters) {
+        base["result"]["cards"].push_back(gainsExperience ? ledger.addCardExperience(fighter.cardId, experience * times)
+                                                          : cardAsItWas(ledger, fighter.cardId));
+    }
+    if (kind->battleType == kIsland && won) {
+        // The island is his; the capture pays what the reply tells.
+        keepIslandWon(ledger, callParam(call, 3), callParam(call, 2));
+        const std::string type = toText(member(call.data, "add_type"));
+        ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
+    }
+    if (kind->battleType == kRaid) {
+        // The encounter is settled: a lost fight costs the spoils their lost share.
+        ledger.set({"building", "dock", "raid_battle_result"}, won ? kRaidWon : kRaidLost);
     }
     if (!missionKey.empty()) {
         json state = missionState(ledger, mission, missionKey, chapter);

@@ -106,6 +106,42 @@ void Ledger::remove(const Path& path)
     *notice = nullptr;
 }
 
+const json& Ledger::keptAt(const Path& path) const
+{
+    Path full = {kKeptSection};
+    full.insert(full.end(), path.begin(), path.end());
+    return at(full);
+}
+
+void Ledger::keep(const Path& path, json value)
+{
+    if (path.empty()) {
+        return;
+    }
+    json* target = &m_record[kKeptSection];
+    json* kept = &m_kept;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        for (json** slot : {&target, &kept}) {
+            if (!(*slot)->is_object()) {
+                **slot = json::object();
+            }
+            *slot = &(**slot)[path[i]];
+        }
+    }
+    for (json* slot : {target, kept}) {
+        if (!slot->is_object()) {
+            *slot = json::object();
+        }
+    }
+    // The kept changes merge as a notice does: a null removes the member.
+    (*kept)[path.back()] = value;
+    if (value.is_null()) {
+        target->erase(path.back());
+    } else {
+        (*target)[path.back()] = std::move(value);
+    }
+}
+
 bool Ledger::isBaseCurrency(const std::string& name)
 {
     return std::find(std::begin(kBaseCurrencies), std::end(kBaseCurrencies), name) != std::end(kBaseCurrencies);
@@ -166,7 +202,8 @@ void Ledger::give(const json& award)
         for (long long i = 0; i < num; ++i) {
             addCard(key, 1);
         }
-    } else if (type == "exp") {
+    } else if (type == "exp" || type == "castle_exp") {
+        // The castle's experience is the player's: the castle's level is his.
         addPlayerExperience(num);
     } else if (isBaseCurrency(type)) {
         // A value with a maximum beside it (compass, energy, hp) fills up to it and no further.

@@ -22,6 +22,9 @@ public:
 
     const nlohmann::json& record() const { return m_record; }
     const nlohmann::json& notice() const { return m_notice; }
+    // What the server keeps of the player for itself (the island he holds and the like): changed
+    // like the record, never told to the client.
+    const nlohmann::json& kept() const { return m_kept; }
     DesignTables& tables() { return m_tables; }
 
     // The record's value at a path of members ({"building", "market", "lv"}); null when absent.
@@ -30,6 +33,12 @@ public:
     void set(const Path& path, nlohmann::json value);
     // Removes a member (a card, an item); the notice carries null for it.
     void remove(const Path& path);
+    // The server's own value at a path below its kept section; null when absent.
+    const nlohmann::json& keptAt(const Path& path) const;
+    // Sets (a null value: removes) a value the server keeps for itself; the notice does not carry it.
+    void keep(const Path& path, nlohmann::json value);
+    // The record's section that holds the values the server keeps for itself.
+    static constexpr const char* kKeptSection = "$standin";
 
     // What the player holds of a currency: a base value ("copper", "rum", "honor") or the
     // number of items of an item key.
@@ -69,6 +78,7 @@ private:
 
     nlohmann::json m_record;
     nlohmann::json m_notice = nlohmann::json::object();
+    nlohmann::json m_kept = nlohmann::json::object();
     DesignTables& m_tables;
 };
 

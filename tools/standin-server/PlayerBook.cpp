@@ -1,6 +1,7 @@
 #include "tools/standin-server/PlayerBook.h"
 
 #include "tools/standin-server/DesignTables.h"
+#include "tools/standin-server/Ledger.h"
 
 #include <algorithm>
 #include <ctime>
@@ -13,11 +14,13 @@ using nlohmann::json;
 namespace {
 
 constexpr char kCoolDownEnd[] = "_cd";
+// A summon slot's cool-down goes by this name alone.
+constexpr char kCoolDown[] = "cd";
 constexpr char kStamp[] = "$at";
 
 bool isCoolDown(const std::string& name)
 {
-    return name.size() > 3 && name.compare(name.size() - 3, 3, kCoolDownEnd) == 0;
+    return name == kCoolDown || (name.size() > 3 && name.compare(name.size() - 3, 3, kCoolDownEnd) == 0);
 }
 
 // Members by name, null removing one; anything else replaces the value whole.
@@ -90,6 +93,23 @@ long long PlayerBook::coolDownLeft(const json& owner, const std::string& name, l
     return std::max(0LL, at.is_number() ? set - (now - toInteger(at)) : set);
 }
 
+json PlayerBook::asServed(const json& value, long long now)
+{
+    if (!value.is_object()) {
+        return value;
+    }
+    json served = json::object();
+    for (const auto& member : value.items()) {
+        const std::string& name = member.key();
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, kStamp) == 0) {
+            continue;
+        }
+        served[name] = member.value().is_number() && isCoolDown(name) ? json(coolDownLeft(value, name, now))
+                                                                      : asServed(member.value(), now);
+    }
+    return served;
+}
+
 void PlayerBook::start(const json& data, const json& notice)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -104,6 +124,18 @@ void PlayerBook::apply(const json& notice)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_record.is_null()) {
         mergeNotice(m_record, notice, std::time(nullptr));
+    }
+}
+
+void PlayerBook::keep(const json& kept)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_record.is_null() && kept.is_object() && !kept.empty()) {
+        json& section = m_record[Ledger::kKeptSection];
+        if (!section.is_object()) {
+            section = json::object();
+        }
+        mergeInto(section, kept, std::time(nullptr));
     }
 }
 

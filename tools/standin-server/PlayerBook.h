@@ -18,6 +18,9 @@ public:
     void start(const nlohmann::json& data, const nlohmann::json& notice);
     // A served reply's notice.
     void apply(const nlohmann::json& notice);
+    // What a served reply's rule kept for the server alone (Ledger::kept), merged like a notice
+    // into the record's kept section.
+    void keep(const nlohmann::json& kept);
     // A copy of the record; null before the first player load.
     nlohmann::json record() const;
 
@@ -30,10 +33,13 @@ public:
 
     // The seconds left of the cool-down of the record's object under its name, now.
     static long long coolDownLeft(const nlohmann::json& owner, const std::string& name, long long now);
+    // A part of the record as a reply tells it now: without the stamps, each cool-down the
+    // seconds left of it.
+    static nlohmann::json asServed(const nlohmann::json& value, long long now);
 
 private:
     // Merges a notice into a record by the client's rules. Each cool-down it sets (a number
-    // under a name ending in "_cd") is stamped with the time it was set, now (seconds since the
+    // under a name ending in "_cd", or named "cd") is stamped with the time it was set, now (seconds since the
     // epoch), under its name followed by "$at", so that what is left of it can be told later.
     static void mergeNotice(nlohmann::json& record, const nlohmann::json& notice, long long now);
 

@@ -1,8 +1,10 @@
 // The "price" rule: a purchase, a sale or an upgrade takes its price from what the player holds
 // and gives what it brings. The price is the tables' for what the option "for" names (the rum
-// of the market, a building's level, a speed-up, a card's evolution, a sale, a shop's goods); the options
-// "pay" ({currency: amount}) and "gain" ({currency: amount} or a list of awards) add fixed
-// amounts of their own. A player who holds less than the price is refused (error 4).
+// of the market, a building's level, a speed-up, a card's evolution, a sale, a shop's goods, a
+// summon, a raid's spoils or its passage); the options "pay" ({currency: amount}) and "gain"
+// ({currency: amount}, a list of awards, or the name of the entry's list of awards that the
+// reply shows, such as "award_list") add amounts of their own. A player who holds less than the
+// price is refused (error 4).
 
 #include <algorithm>
 #include <ctime>
@@ -21,12 +23,20 @@ constexpr char kCastle[] = "castle";
 // No shop sells more of one goods at a time.
 constexpr long long kMostGoods = 99;
 
-// What a purchase costs and brings, before it is made.
+// What a purchase costs and brings, before it is made, and what its reply shows of it.
 struct Deal {
     std::map<std::string, long long> pay;
     json gain = json::array();
+    json data = json::object();
     int error = 0;
 };
+
+// The summon slot drawn one card or ten at a time, whose draws are counted.
+constexpr char kCountedSlot[] = "slot_4";
+constexpr long long kSecondsAnHour = 3600;
+// What passes a raid's enemies besides the target's retreat price.
+constexpr char kWindBottle[] = "windbottle";
+constexpr long long kWhole = 100;
 
 void addGain(Deal& deal, const std::string& currency, long long amount)
 {
@@ -34,14 +44,15 @@ void addGain(Deal& deal, const std::string& currency, long long amount)
         {{"type", Ledger::isBaseCurrency(currency) ? currency : "item"}, {"key", currency}, {"num", amount}});
 }
 
-// A level row's "cost": item keys and amounts in two comma lists.
-void addCost(Deal& deal, const json& row)
+// The copper of a level row's "cost" (item keys and amounts in two comma lists): the one part of
+// it that the upgrade screens show and check, and so the one the player is asked for.
+void addCopperCost(Deal& deal, const json& row)
 {
     const json& cost = member(row, "cost");
     const std::vector<std::string> keys = splitCommas(toText(member(cost, "item")));
     const std::vector<std::string> amounts = splitCommas(toText(member(cost, "num")));
     for (std::size_t i = 0; i < keys.size() && i < amounts.size(); ++i) {
-        if (!keys[i].empty()) {
+        if (keys[i] == "copper") {
             deal.pay[keys[i]] += toInteger(json(amounts[i]));
         }
     }
@@ -87,7 +98,7 @@ void upgrade(const RuleCall& call, Deal& deal, json& after)
         deal.error = kErrorRefused;
         return;
     }
-    addCost(deal, row);
+    addCopperCost(deal, row);
     after = {{"building", building}, {"cooldown", toInteger(member(row, "cooldown"))}};
 }
 
@@ -216,6 +227,129 @@ void sell(const RuleCall& call, Deal& deal, json& after)
     after = {{"remove", json::array({card ? "cards" : "items", id})}};
 }
 
+// "rcard.draw" [slot, free 1 | paid 0, count 1 | 10]: a free draw spends one of the slot's free
+// draws and starts its cool-down (the row's hours); a paid one costs the row's first price, a
+// currency price count times; the counted slot counts every card drawn. The reply tells the
+// whole "free_slot_info", as the client takes it.
+void draw(const RuleCall& call, Deal& deal, json& after)
+{
+    Ledger& ledger = call.ledger;
+    const std::string slot = callParam(call, 0);
+    const bool free = callParam(call, 1) == "1";
+    const long long count = toInteger(json(callParam(call, 2)));
+    json row;
+    for (const json& candidate : ledger.tables().rows("summon.xml")) {
+        row = toText(member(candidate, "key")) == slot ? candidate : row;
+    }
+    const long long now = static_cast<long long>(std::time(nullptr));
+    json slots = PlayerBook::asServed(ledger.at({"base", "free_slot_info"}), now);
+    if (!slots.is_object()) {
+        slots = json::object();
+    }
+    json state = slots.contains(slot) && slots[slot].is_object() ? slots[slot] : json::object();
+    if (!row.is_object() || (count != 1 && count != 10)) {
+        deal.error = kErrorRefused;
+        return;
+    }
+    if (free) {
+        if (count != 1 || state.empty() || toInteger(member(state, "num")) >= toInteger(member(state, "free")) ||
+            toInteger(member(state, "cd")) > 0) {
+            deal.error = kErrorRefused;
+            return;
+        }
+        state["num"] = toInteger(member(state, "num")) + 1;
+        state["cd"] = toInteger(member(row, "hour")) * kSecondsAnHour;
+    } else {
+        const json cost = asList(member(member(row, "choose_cost"), "cost")).empty()
+                              ? json()
+                              : asList(member(member(row, "choose_cost"), "cost"))[0];
+        const std::string type = toText(member(cost, "type"));
+        if (Ledger::isBaseCurrency(type)) {
+            deal.pay[type] += count * toInteger(member(cost, "num"));
+        } else if (!type.empty()) {
+            deal.pay[toText(member(cost, "key"))] += toInteger(member(cost, "num"));
+        }
+    }
+    if (slot == kCountedSlot) {
+        if (!state.contains("free")) {
+            state["free"] = toInteger(member(row, "free"));
+        }
+        state["times"] = toInteger(member(state, "times")) + count;
+    }
+    if (!state.empty()) {
+        slots[slot] = state;
+        after = {{"slots", slots}};
+    }
+}
+
+// The raid target the dock raided last, from the target table.
+json raidedTarget(Ledger& ledger)
+{
+    return ledger.tables().row("dock_raid_target_new.xml", "key",
+                               toText(ledger.at({"building", "dock", "raid_target_key"})));
+}
+
+// "rdock.gain_raid": the raided target's cargo as its row shows it (its base and item awards),
+// less the share a fled encounter or a lost fight cost; the raided ship is done with and the
+// others free for the next raid. Nothing to collect is refused.
+void spoils(const RuleCall& call, Deal& deal, json& after)
+{
+    Ledger& ledger = call.ledger;
+    const json& dock = ledger.at({"building", "dock"});
+    const json row = raidedTarget(ledger);
+    const long long met = toInteger(member(dock, "meet_player"));
+    const long long settled = toInteger(member(dock, "raid_battle_result"));
+    if (!row.is_object() ||
+        !((met == 1 && settled != 0) || (met == 0 && toInteger(member(dock, "raid_can_gain")) == 1))) {
+        deal.error = kErrorRefused;
+        return;
+    }
+    long long lost = 0;
+    if (met == 1 && settled == kRaidFled) {
+        lost = toInteger(member(row, "flee_ratio"));
+    } else if (met == 1 && settled == kRaidLost) {
+        lost = toInteger(member(row, "lost_ratio"));
+    }
+    json shown = json::array();
+    for (const char* part : {"base_award", "item_award"}) {
+        for (const json& award : asList(member(member(row, part), "award"))) {
+            json paid = award;
+            paid["num"] = toInteger(member(award, "num")) * (kWhole - std::clamp(lost, 0LL, kWhole)) / kWhole;
+            deal.gain.push_back(paid);
+            shown.push_back(paid);
+        }
+    }
+    deal.data["award_list"] = shown;
+    json targets = member(dock, "raid_targets");
+    for (auto& target : targets.items()) {
+        if (target.value().is_object() && toText(member(target.value(), "key")) == toText(member(row, "key"))) {
+            target.value()["status"] = 2;
+        }
+    }
+    after = {{"raid_targets", targets}};
+}
+
+// "rdock.accelerate_raid": a wind bottle and the raided target's first retreat price carry the
+// ships past the enemy; the encounter is settled and the spoils come home whole.
+void passRaid(const RuleCall& call, Deal& deal)
+{
+    Ledger& ledger = call.ledger;
+    const json row = raidedTarget(ledger);
+    const json& dock = ledger.at({"building", "dock"});
+    if (!row.is_object() || toInteger(member(dock, "meet_player")) != 1 ||
+        toInteger(member(dock, "raid_battle_result")) != 0) {
+        deal.error = kErrorRefused;
+        return;
+    }
+    deal.pay[kWindBottle] += 1;
+    const json queue = asList(member(member(row, "retreat_cost"), "queue"));
+    if (!queue.empty()) {
+        const std::string type = toText(member(queue[0], "type"));
+        deal.pay[Ledger::isBaseCurrency(type) ? type : toText(member(queue[0], "key"))] +=
+            toInteger(member(queue[0], "num"));
+    }
+}
+
 }  // namespace
 
 RuleAnswer priceRule(const RuleCall& call)
@@ -237,21 +371,29 @@ RuleAnswer priceRule(const RuleCall& call)
         sell(call, deal, after);
     } else if (what == "shop") {
         buyGoods(call, deal);
+    } else if (what == "draw") {
+        draw(call, deal, after);
+    } else if (what == "spoils") {
+        spoils(call, deal, after);
+    } else if (what == "raid_pass") {
+        passRaid(call, deal);
     } else if (!what.empty()) {
         answer.mistake = "unknown \"for\" \"" + what + "\"";
         return answer;
     }
     const json& pay = member(call.options, "pay");
     const json& gain = member(call.options, "gain");
-    if ((!pay.is_null() && !pay.is_object()) || (!gain.is_null() && !gain.is_object() && !gain.is_array())) {
-        answer.mistake = "\"pay\" must be an object of amounts, \"gain\" one or a list of awards";
+    if ((!pay.is_null() && !pay.is_object()) ||
+        (!gain.is_null() && !gain.is_object() && !gain.is_array() && !gain.is_string())) {
+        answer.mistake =
+            "\"pay\" must be an object of amounts, \"gain\" one, a list of awards or the name of the entry's list";
         return answer;
     }
     for (const auto& amount : pay.items()) {
         deal.pay[amount.key()] += toInteger(amount.value());
     }
-    if (gain.is_array()) {
-        for (const json& award : gain) {
+    if (gain.is_array() || gain.is_string()) {
+        for (const json& award : gain.is_string() ? asList(member(call.data, gain.get<std::string>())) : gain) {
             deal.gain.push_back(award);
         }
     } else {
@@ -284,7 +426,14 @@ RuleAnswer priceRule(const RuleCall& call)
     } else if (what == "sale") {
         const json& path = after["remove"];
         ledger.remove({toText(path[0]), toText(path[1])});
+    } else if (what == "draw" && after.contains("slots")) {
+        ledger.set({"base", "free_slot_info"}, after["slots"]);
+    } else if (what == "spoils") {
+        ledger.set({"building", "dock", "raid_targets"}, after["raid_targets"]);
+    } else if (what == "raid_pass") {
+        ledger.set({"building", "dock", "raid_battle_result"}, kRaidWon);
     }
+    answer.data = deal.data;
     answer.data["error"] = 0;
     return answer;
 }

@@ -39,8 +39,7 @@ constexpr std::size_t kFailureKinds = 8;
 
 }  // namespace
 
-RandomFailures::RandomFailures(double share, std::uint32_t seed)
-    : m_random(seed), m_share(std::clamp(share, 0.0, 1.0))
+RandomFailures::RandomFailures(double share, std::uint32_t seed) : m_random(seed), m_share(std::clamp(share, 0.0, 1.0))
 {
 }
 

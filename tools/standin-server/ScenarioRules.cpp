@@ -18,7 +18,11 @@ struct NamedRule {
     const char* name;
     RuleAnswer (*answer)(const RuleCall&);
 };
-const NamedRule kRules[] = {{"fight", fightRule}, {"price", priceRule}, {"lineup", lineupRule}};
+const NamedRule kRules[] = {{"fight", fightRule},
+                            {"price", priceRule},
+                            {"lineup", lineupRule},
+                            {"island", islandRule},
+                            {"standing", standingRule}};
 
 // The entry's own notice over the rule's: members by name, a null kept (it removes the thing on
 // the client too).
@@ -35,6 +39,11 @@ void layOver(json& target, const json& change)
 
 }  // namespace
 
+std::string callParam(const RuleCall& call, std::size_t index)
+{
+    return call.params.is_array() && index < call.params.size() ? toText(call.params[index]) : std::string();
+}
+
 ScenarioRules::ScenarioRules(std::string tablesFolder) : m_tables(std::move(tablesFolder)) {}
 
 bool ScenarioRules::apply(const std::string& request, const json& params, json& entry, std::string& error)
@@ -43,37 +52,41 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
     if (found == entry.end()) {
         return true;
     }
-    // "$rule": "fight", or {"name": "fight", options...}
-    const json options = found->is_string() ? json{{"name", *found}} : *found;
+    // "$rule": "fight", {"name": "fight", options...}, or a list of them answered in turn from
+    // the one record (a purchase that also shows a list).
+    const json named = found->is_array() ? *found : json::array({*found});
     entry.erase(kRule);
-    const std::string name = toText(member(options, "name"));
-    const NamedRule* rule = nullptr;
-    for (const NamedRule& candidate : kRules) {
-        rule = name == candidate.name ? &candidate : rule;
-    }
-    if (!options.is_object() || rule == nullptr) {
-        error = "scenario entry has an unknown \"$rule\" " + options.dump();
-        return false;
-    }
     Ledger ledger(m_book.record(), m_tables);
-    RuleAnswer answer;
-    try {
-        answer = rule->answer({request, params, options, ledger, m_book});
-    } catch (const json::exception& problem) {
-        // A record or table of an unexpected shape: the call is rejected, the server goes on.
-        answer.mistake = std::string("the record or a table is not as the rule reads it: ") + problem.what();
-    }
-    if (!answer.mistake.empty()) {
-        error = "rule \"" + name + "\": " + answer.mistake;
-        return false;
-    }
-    if (answer.error != 0) {
-        entry["data"] = {{"error", answer.error}};
-        entry.erase("notice");
-        return true;
-    }
     json data = entry.contains("data") && entry["data"].is_object() ? entry["data"] : json::object();
-    data.update(answer.data);
+    for (const json& each : named) {
+        const json options = each.is_string() ? json{{"name", each}} : each;
+        const std::string name = toText(member(options, "name"));
+        const NamedRule* rule = nullptr;
+        for (const NamedRule& candidate : kRules) {
+            rule = name == candidate.name ? &candidate : rule;
+        }
+        if (!options.is_object() || rule == nullptr) {
+            error = "scenario entry has an unknown \"$rule\" " + options.dump();
+            return false;
+        }
+        RuleAnswer answer;
+        try {
+            answer = rule->answer({request, params, options, data, ledger, m_book});
+        } catch (const json::exception& problem) {
+            // A record or table of an unexpected shape: the call is rejected, the server goes on.
+            answer.mistake = std::string("the record or a table is not as the rule reads it: ") + problem.what();
+        }
+        if (!answer.mistake.empty()) {
+            error = "rule \"" + name + "\": " + answer.mistake;
+            return false;
+        }
+        if (answer.error != 0) {
+            entry["data"] = {{"error", answer.error}};
+            entry.erase("notice");
+            return true;
+        }
+        data.update(answer.data);
+    }
     json notice = ledger.notice();
     if (entry.contains("notice")) {
         layOver(notice, entry["notice"]);
@@ -82,10 +95,13 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
     if (!notice.empty()) {
         entry["notice"] = std::move(notice);
     }
+    if (!ledger.kept().empty()) {
+        entry[kKeepDirective] = ledger.kept();
+    }
     return true;
 }
 
-void ScenarioRules::served(const std::string& request, const json& params, const json& reply)
+void ScenarioRules::served(const std::string& request, const json& params, const json& reply, const json& kept)
 {
     if (!reply.is_object() || member(reply, "code") != 0) {
         return;
@@ -97,6 +113,7 @@ void ScenarioRules::served(const std::string& request, const json& params, const
     } else {
         m_book.apply(notice);
     }
+    m_book.keep(kept);
     m_book.remember(request, params, data);
 }
 

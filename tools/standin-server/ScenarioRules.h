@@ -17,12 +17,18 @@ constexpr int kErrorHighestLevel = 3;
 constexpr int kErrorCannotPay = 4;
 constexpr int kErrorSameRole = 7;
 
-// What a rule is asked: the call, the rule's options (the entry's "$rule"), the player's
-// record under change and what the player was shown before.
+// How a raid's encounter was settled ("raid_battle_result"): passed or won, fled, fight lost.
+constexpr int kRaidWon = 1;
+constexpr int kRaidFled = 2;
+constexpr int kRaidLost = 3;
+
+// What a rule is asked: the call, the rule's options (the entry's "$rule"), the entry's own
+// "data", the player's record under change and what the player was shown before.
 struct RuleCall {
     const std::string& request;
     const nlohmann::json& params;
     const nlohmann::json& options;
+    const nlohmann::json& data;
     Ledger& ledger;
     const PlayerBook& book;
 };
@@ -46,23 +52,38 @@ public:
     // tablesFolder: the design tables ("content/data/tables").
     explicit ScenarioRules(std::string tablesFolder);
 
-    // When the entry names a rule, answers it in place: the rule's data is laid over the
-    // entry's "data" and the entry's own "notice" over the rule's changes; a refusal leaves only
-    // {"error": N}. The "$rule" is removed. False with error set on a scenario mistake (an
-    // unknown rule or malformed options).
+    // When the entry names a rule (or a list of rules, answered in turn), answers it in place: the rule's data is laid
+    // over the entry's "data" and the entry's own "notice" over the rule's changes; a refusal leaves only
+    // {"error": N}. The "$rule" is removed; what the rule keeps for the server alone goes under
+    // "$keep", which the server takes out before it answers. False with error set on a scenario
+    // mistake (an unknown rule or malformed options).
     bool apply(const std::string& request, const nlohmann::json& params, nlohmann::json& entry, std::string& error);
-    // A reply was served (not a failure): the record takes its changes, a player load starts
-    // it afresh, and its data is kept as what the player was shown.
-    void served(const std::string& request, const nlohmann::json& params, const nlohmann::json& reply);
+    // A reply was served (not a failure): the record takes its changes and what its rule kept
+    // (the entry's "$keep"), a player load starts it afresh, and its data is kept as what the
+    // player was shown.
+    void served(const std::string& request, const nlohmann::json& params, const nlohmann::json& reply,
+                const nlohmann::json& kept = nlohmann::json());
 
 private:
     DesignTables m_tables;
     PlayerBook m_book;
 };
 
+// The call's parameter at an index as text; empty when the call has none there.
+std::string callParam(const RuleCall& call, std::size_t index);
+
 // The rules, one file each.
 RuleAnswer fightRule(const RuleCall& call);
 RuleAnswer priceRule(const RuleCall& call);
 RuleAnswer lineupRule(const RuleCall& call);
+RuleAnswer islandRule(const RuleCall& call);
+RuleAnswer standingRule(const RuleCall& call);
+
+// An island fight won: the player holds the room of the offer for the offer table's longest
+// holding time.
+void keepIslandWon(Ledger& ledger, const std::string& offer, const std::string& room);
+
+// The key of the entry that carries what a rule keeps for the server alone.
+constexpr char kKeepDirective[] = "$keep";
 
 }  // namespace standin

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -461,6 +461,12 @@ private:
             reply.erase("$delay_ms");
             entry["delay_ms"] = delayMs;
         }
+        // What the rule kept for the server alone is never sent.
+        json kept;
+        if (reply.contains(standin::kKeepDirective)) {
+            kept = reply[standin::kKeepDirective];
+            reply.erase(standin::kKeepDirective);
+        }
         const std::string fail = textMember(reply, "$fail");
         if (reply.contains("$fail") && fail != "status" && fail != "code" && fail != "drop" && fail != "text") {
             reject(entry, res, kMalformedCode, "scenario entry has an unknown \"$fail\" " + dump(reply["$fail"]));
@@ -476,7 +482,7 @@ private:
             entry["outcome"] = "reply";
             entry["reply"] = reply;
             if (entry["kind"] == "game") {
-                m_rules.served(textMember(entry, "name"), entry["params"], reply);
+                m_rules.served(textMember(entry, "name"), entry["params"], reply, kept);
             }
         } else {
             entry["outcome"] = "fail";

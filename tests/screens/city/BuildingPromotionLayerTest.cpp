@@ -16,8 +16,8 @@
 #include "data/JobTables.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/platform/device/AnalyticsService.h"
-#include "screens/city/BuildingPromotionLayer.h"
 #include "foundation/TextLookup.h"
+#include "screens/city/BuildingPromotionLayer.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/city/CityViewTestSupport.h"
@@ -196,6 +196,28 @@ TEST_F(BuildingPromotionLayerTest, TheCastleIsThePlayersLevelUpWithItsUnlocksAnd
     openResult("castle");
     EXPECT_FALSE(panelShown(0));
     EXPECT_EQ("12", titleText(1));
+}
+
+TEST_F(BuildingPromotionLayerTest, EveryCastleLevelOfTheShippedTablesListsWhatItBrings)
+{
+    // From the first level up to the last the castle table has, each level-up lists the compass
+    // and card caps, and its unlocks where it has them: no level shows an empty result.
+    const int levels = static_cast<int>(BuildingCastleTable.size());
+    ASSERT_GE(levels, 3);
+    const std::string compass = "+" + RecordView(ConfigTable)["common"]["add_compass"].asText();
+    for (int lv = 2; lv <= levels; ++lv) {
+        SCOPED_TRACE(lv);
+        promotionRecord().level = lv;
+        openResult("castle");
+        EXPECT_EQ(std::to_string(lv), titleText(1));
+        ASSERT_TRUE(panelShown(0));
+        EXPECT_EQ(compass, textAt(panel(0), {0, 1}));
+        EXPECT_EQ(std::to_string(2 * lv), textAt(panel(0), {1, 1}));
+        const RecordView row = RecordView(BuildingLevelupShopTable)[std::to_string(lv)];
+        const bool unlocks = !row["unlock_fun"].asText().empty() || !row["unlock_build"].asText().empty();
+        EXPECT_EQ(unlocks, visibleAt(panel(0), {2}));
+        result->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(BuildingPromotionLayerTest, TheTowerCountsItsManaGainBothWaysAndShowsAtMostThreeCards)

@@ -1,0 +1,136 @@
+// The "island" rule: the island contest as the server keeps it for the player. The island he
+// holds (one an offer, won by an island fight) and his garrison card's time are kept by the
+// server alone; the lists and the leave follow them.
+//
+// Option "for": "list" ("island.get_list" [grade, offer]): the entry's rooms with the player's
+// island laid over them (status 1, the seconds he has held it, his name) while his holding time
+// lasts, every free island named by its guard (option "guard"), and the garrison time left;
+// "leave" ("island.leave" [room, offer]): his island is free again and the entry's "add_num" of
+// its "add_type" is paid (an island that is not his is refused); "garrison"
+// ("island.use_garrison_card"): a garrison card is spent for the entry's "garrison_cd" seconds
+// (refused without an island to guard, error 2, or without a card, error 4).
+
+#include <ctime>
+
+#include "tools/standin-server/Ledger.h"
+#include "tools/standin-server/ScenarioRules.h"
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kGarrisonCard[] = "medal_4";
+constexpr char kGarrison[] = "garrison_cd";
+constexpr char kHolding[] = "hold_cd";
+constexpr int kRoomHeld = 1;
+constexpr int kRoomFree = 0;
+constexpr int kNoIslandToGuard = 2;
+
+long long nowSeconds()
+{
+    return static_cast<long long>(std::time(nullptr));
+}
+
+// The island the player holds in an offer while his holding time lasts; null otherwise.
+json holdingOf(const Ledger& ledger, const std::string& offer)
+{
+    const json& held = ledger.keptAt({"island", offer});
+    return PlayerBook::coolDownLeft(held, kHolding, nowSeconds()) > 0 ? held : json();
+}
+
+void list(const RuleCall& call, RuleAnswer& answer)
+{
+    const Ledger& ledger = call.ledger;
+    const std::string offer = callParam(call, 1);
+    const json held = holdingOf(ledger, offer);
+    const long long garrison = PlayerBook::coolDownLeft(ledger.keptAt({"island"}), kGarrison, nowSeconds());
+    const std::string guard = toText(member(call.options, "guard"));
+    json rooms = json::array();
+    for (json room : asList(member(call.data, "room_list"))) {
+        if (!room.is_object()) {
+            rooms.push_back(room);
+            continue;
+        }
+        if (held.is_object() && toText(member(room, "room_id")) == toText(member(held, "room"))) {
+            const long long most = toInteger(member(held, "most"));
+            room["status"] = kRoomHeld;
+            room["capture_second"] = most - PlayerBook::coolDownLeft(held, kHolding, nowSeconds());
+            room["capture_name"] = ledger.at({"base", "name"});
+            room["enmity_uid"] = "";
+            room["card_status"] = garrison > 0 ? 1 : 0;
+        } else if (toInteger(member(room, "status")) == kRoomFree && !guard.empty()) {
+            room["capture_name"] = guard;
+        }
+        rooms.push_back(room);
+    }
+    answer.data["room_list"] = rooms;
+    answer.data[kGarrison] = garrison;
+}
+
+void leave(const RuleCall& call, RuleAnswer& answer)
+{
+    Ledger& ledger = call.ledger;
+    const std::string offer = callParam(call, 1);
+    const json held = holdingOf(ledger, offer);
+    if (!held.is_object() || toText(member(held, "room")) != callParam(call, 0)) {
+        answer.error = kErrorRefused;
+        return;
+    }
+    ledger.keep({"island", offer}, json());
+    const std::string type = toText(member(call.data, "add_type"));
+    ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
+}
+
+void garrison(const RuleCall& call, RuleAnswer& answer)
+{
+    Ledger& ledger = call.ledger;
+    bool holds = false;
+    for (const auto& offer : ledger.keptAt({"island"}).items()) {
+        holds = holds || (offer.value().is_object() && holdingOf(ledger, offer.key()).is_object());
+    }
+    if (!holds) {
+        answer.error = kNoIslandToGuard;
+        return;
+    }
+    if (ledger.holding(kGarrisonCard) < 1) {
+        answer.error = kErrorCannotPay;
+        return;
+    }
+    ledger.take(kGarrisonCard, 1);
+    const long long seconds = toInteger(member(call.data, kGarrison));
+    ledger.keep({"island", kGarrison}, seconds);
+    answer.data[kGarrison] = seconds;
+}
+
+}  // namespace
+
+void keepIslandWon(Ledger& ledger, const std::string& offer, const std::string& room)
+{
+    const char* table = offer == "exp" ? "fightexp.xml" : "fightcoppers.xml";
+    const long long most = toInteger(member(ledger.tables().config(table), "max_time"));
+    ledger.keep({"island", offer}, {{"room", room}, {"most", most}, {kHolding, most}});
+}
+
+RuleAnswer islandRule(const RuleCall& call)
+{
+    RuleAnswer answer;
+    const std::string what = toText(member(call.options, "for"));
+    if (what == "list") {
+        list(call, answer);
+    } else if (what == "leave") {
+        leave(call, answer);
+    } else if (what == "garrison") {
+        garrison(call, answer);
+    } else {
+        answer.mistake = "\"for\" must be \"list\", \"leave\" or \"garrison\"";
+        return answer;
+    }
+    if (answer.error == 0) {
+        answer.data["error"] = 0;
+    }
+    return answer;
+}
+
+}  // namespace standin
