@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The manual name check on a small tree: clean (identifiers, paths with placeholders and build
-paths, pressed names, and the quoted texts, keys and requests it leaves alone), then with one
+paths, pressed names, the quoted texts and keys it leaves alone, the requests the code sends, a
+member call shaped as a request, and names after a "//" or '#' inside a string), then with one
 name at a time the tree lacks: an identifier in a fenced block and in an inline span, a member
-name in quotes, a pressed name, a header, a path, and a name only another manual has.
+name in quotes, a pressed name, a header, a path, a name only another manual has, a request no
+code sends, and names the tree has only in a comment.
 Usage: check_manual_names_test.py"""
 
 from check_fixture import FixtureCheckTest, main
@@ -39,6 +41,37 @@ class CheckManualNamesTest(FixtureCheckTest):
         for old, new, expected in cases:
             with self.subTest(new=new):
                 self.assertEqual(self.check_changed(manual, old, new), (1, expected))
+
+    def test_a_request_the_code_does_not_send_fails(self):
+        manual = self.manual
+        unsent = 'is named as a request but the game sends none of that name'
+        cases = [
+            # Quoted, in a fenced block's comment, and a whole inline span.
+            ('"rdock.gain_plunder"', '"rdock.gain_rum"', f'{manual}:13: `rdock.gain_rum` {unsent}'),
+            ('`rdock.get_targets`', '`dock.get_targets`', f'{manual}:19: `dock.get_targets` {unsent}'),
+        ]
+        for old, new, expected in cases:
+            with self.subTest(new=new):
+                self.assertEqual(self.check_changed(manual, old, new), (1, expected))
+
+    def test_a_name_the_tree_has_only_in_a_comment_fails(self):
+        manual = self.manual
+        lacks = 'is named in code but nothing in the tree is called so'
+        helpers = 'shell/kit/DockHelpers.h'
+        dock = 'screens/harbour/DockLayer.cpp'
+        report = 'tools/harbour_report.py'
+        declared = 'int plunderCopper(const DockLayer& dock);'
+        cases = [
+            (helpers, declared, f'// {declared}', f'{manual}:5: `plunderCopper` {lacks}'),
+            (helpers, declared, f'/* {declared} */', f'{manual}:5: `plunderCopper` {lacks}'),
+            (report, "'# plunder', *rules.report_lines(docks)]))  # the heading",
+             "'# plunder']))  # the heading, then rules.report_lines(docks),", f'{manual}:20: `report_lines` {lacks}'),
+            (dock, '    sendRequest("rdock.gain_plunder"', '    // sendRequest("rdock.gain_plunder"',
+             f'{manual}:13: `rdock.gain_plunder` is named as a request but the game sends none of that name'),
+        ]
+        for path, old, new, expected in cases:
+            with self.subTest(path=path, new=new):
+                self.assertEqual(self.check_changed(path, old, new), (1, expected))
 
 
 if __name__ == '__main__':
