@@ -11,12 +11,21 @@ tree (Markdown aside, so a manual never vouches for itself):
   capitals and * stand for any part of a name, and a path under <build> or build/, $VAR or ~,
   or a URL's, is the running program's, not the tree's;
 - an identifier shaped as code (an underscore, a '::', or a capital after its first letter:
-  `RecordView`, `m_slider`, `kView`, `onNodeLoaded`) must occur as a whole word in some file;
+  `RecordView`, `m_slider`, `kView`, `onNodeLoaded`) must occur as a whole word in some file's code;
   a plain word (`cell`, `press`, `Screen`) is prose or a placeholder and is not read;
-- a text in double quotes is the system's data (a text key "@...", a request "rtavern.pay_enlist",
-  a timeline "in", a text shown) and is not read, except a name shaped as code
-  ("EnsureBtn", "MissionInfoLayer": a layout's member or path, a screen; pressed as
-  "TavernEnlistLayer.EnsureBtn" or "BuildingsMenu#6") and an included header.
+- a text in double quotes is the system's data (a text key "@...", a timeline "in", a text
+  shown) and is not read, except a name shaped as code ("EnsureBtn", "MissionInfoLayer": a
+  layout's member or path, a screen; pressed as "TavernEnlistLayer.EnsureBtn" or
+  "BuildingsMenu#6"), an included header and a request;
+- a request (a text in quotes, or a whole inline span, of lower-case words joined by dots:
+  "rtavern.pay_enlist", `island.get_list`; a file name such as "item_nothing.jpg" aside) must be
+  one the game sends: a string literal of that shape in the game's sources (the folders the
+  screen name check reads). A span the tree's code writes so outside a string is code, not a
+  request: a member call (`b.path`), a test's name (`screens.names`).
+
+Names are looked up in code, not in comments: the tree's C++, Python, shell, CMake and tap
+script comments are blanked before its words are read (string literals stay), so a name that
+lives on only in a note vouches for nothing.
 
 Usage: check_manual_names.py ROOT MANUAL [MANUAL ...]  (manuals relative to ROOT)
 Prints one line per name nothing in the tree has (manual:line) and exits 1 if there is any.
@@ -29,6 +38,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_screen_names as sources  # noqa: E402
 from check_report import report  # noqa: E402
 
 # Folders of the root that are no part of the tree: build outputs and the version control's.
@@ -48,26 +58,84 @@ URL = re.compile(r'\b\w+://\S*')
 INCLUDED = re.compile(r'^[\w/]+\.(?:h|cpp)$')
 # A name, or a name as a test or a tap script presses it: "Screen.NAME", "NAME#TAG".
 PRESSED = re.compile(r'([A-Za-z_]\w*)(?:\.([A-Za-z_]\w*))?(?:#\d+)?')
+# A request's name: lower-case words joined by dots ("rtavern.pay_enlist", "game.hello").
+REQUEST = re.compile(r'[a-z][a-z0-9_]*(?:\.[a-z][a-z0-9_]*)+')
+# The extensions that make such a token a file's name ("item_nothing.jpg"), not a request.
+FILE_NAME_EXTENSIONS = frozenset(
+    'h cpp py sh taps json jsonl md txt cmake xml plist png jpg jpeg webp tif tiff pvr mp3 wav ogg '
+    'caf tdbi fnt ttf sprites hanims rig log zip'.split())
+# A chain of names joined by dots, as code writes a member call or a test's name.
+DOTTED = re.compile(r'(?<![\w.])[A-Za-z_]\w*(?:\.[A-Za-z_]\w*)+')
+CPP_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c')
+# Strings of the C++ sources, once their comments are blanked: literals and characters.
+CPP_STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'')
+# '#' comments and strings by language. Python's '#' opens a comment anywhere outside a string;
+# the shell's, CMake's and a tap script's only at a line's start or after a blank ("$#",
+# "NAME#TAG" are none), and a tap script has no strings (an apostrophe is text).
+AFTER_BLANK = r'(?:^|(?<=\s))#[^\n]*'
+HASH_COMMENTED = {
+    '.py': (r'#[^\n]*', r"'''.*?'''|\"\"\".*?\"\"\"|'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\""),
+    '.sh': (AFTER_BLANK, r"'[^'\n]*'|\"(?:[^\"\\]|\\.)*\""),
+    '.cmake': (AFTER_BLANK, r'"(?:[^"\\]|\\.)*"'),
+    '.taps': (AFTER_BLANK, None),
+}
+HASH_PATTERNS = {
+    suffix: re.compile(f'(?P<comment>{comment})' + (f'|(?P<string>{string})' if string else ''), re.S | re.M)
+    for suffix, (comment, string) in HASH_COMMENTED.items()
+}
 
 
 def is_code_shaped(word):
     return '_' in word or any(c.isupper() for c in word[1:])
 
 
+def is_request(token):
+    return bool(REQUEST.fullmatch(token)) and token.rsplit('.', 1)[1] not in FILE_NAME_EXTENSIONS
+
+
+class Tree:
+    """What a manual's names are looked up in."""
+
+    def __init__(self):
+        self.words = set()  # whole words of the files but Markdown, comments aside
+        self.paths = set()  # files and folders, relative to the root
+        self.requests = set()  # the requests the game's sources send
+        self.chains = set()  # chains of names the code writes outside strings ("b.path")
+
+
+def split_code(name, text):
+    """(code, bare): the file's text with its comments blanked, which its words are read from,
+    and with its strings blanked too, which its chains of names are read from (None for a file
+    that is no program: data, tap scripts, prose)."""
+    if name.endswith(CPP_SUFFIXES):
+        code = sources.strip_comments(text)
+        return code, CPP_STRING.sub(' ', code)
+    suffix = '.cmake' if name == 'CMakeLists.txt' else os.path.splitext(name)[1]
+    pattern = HASH_PATTERNS.get(suffix)
+    if pattern is None:
+        return text, None
+    code = pattern.sub(lambda m: ' ' if m.group('comment') is not None else m.group(0), text)
+    return code, (None if suffix == '.taps' else pattern.sub(' ', text))
+
+
+def links_of(chain):
+    """Every run of two or more names of a chain: "a.b.c" has "a.b", "b.c" and itself."""
+    parts = chain.split('.')
+    return {'.'.join(parts[i:j]) for i in range(len(parts)) for j in range(i + 2, len(parts) + 1)}
+
+
 def read_tree(root):
-    """Every whole word of the tree's files but Markdown, and the tree's paths (files and
-    folders, relative to the root)."""
-    words = set()
-    paths = set()
+    tree = Tree()
     for directory, folders, files in os.walk(root):
         relative = os.path.relpath(directory, root)
         if relative == '.':
             folders[:] = [f for f in folders if not SKIPPED_TOP.match(f)]
         else:
-            paths.add(relative.replace(os.sep, '/'))
+            tree.paths.add(relative.replace(os.sep, '/'))
+        game_source = relative.split(os.sep)[0] in sources.FOLDERS
         for name in files:
             path = os.path.join(directory, name)
-            paths.add(os.path.relpath(path, root).replace(os.sep, '/'))
+            tree.paths.add(os.path.relpath(path, root).replace(os.sep, '/'))
             if name.endswith('.md'):
                 continue
             try:
@@ -77,23 +145,28 @@ def read_tree(root):
                 continue
             if b'\0' in data[:4096]:
                 continue
-            words.update(WORD.findall(data.decode('utf-8', errors='replace')))
-    return words, paths
+            code, bare = split_code(name, data.decode('utf-8', errors='replace'))
+            tree.words.update(WORD.findall(code))
+            for chain in DOTTED.findall(bare or ''):
+                tree.chains.update(links_of(chain))
+            if game_source and name.endswith(sources.SUFFIXES):
+                tree.requests.update(s[1:-1] for s in CPP_STRING.findall(code) if s[0] == '"' and is_request(s[1:-1]))
+    return tree
 
 
 def code_of(text):
-    """(line, code) for each line of code of the manual: the lines of fenced blocks whole, and
-    each inline span of the other lines."""
+    """(line, code, span) for each line of code of the manual: the lines of fenced blocks whole
+    (span False), and each inline span of the other lines (span True)."""
     inside = False
     for number, line in enumerate(text.split('\n'), 1):
         if FENCE.match(line):
             inside = not inside
             continue
         if inside:
-            yield number, line
+            yield number, line, False
         else:
             for span in INLINE.findall(line):
-                yield number, span
+                yield number, span, True
 
 
 def path_exists(token, paths):
@@ -112,12 +185,17 @@ def path_exists(token, paths):
                for p in paths)
 
 
-def names_in(code):
-    """(kind, name) for each name of a piece of code that is checked: 'path' or 'word'."""
+def names_in(code, span):
+    """(kind, name) for each name of a piece of code that is checked: 'path', 'word', 'request'
+    (a quoted one), or 'code or request' (a whole inline span)."""
     found = []
+    if span and is_request(code.strip()):
+        found.append(('code or request', code.strip()))
     for quoted in QUOTED.findall(code):
         named = PRESSED.fullmatch(quoted)
-        if INCLUDED.match(quoted) and '/' in quoted:
+        if is_request(quoted):
+            found.append(('request', quoted))
+        elif INCLUDED.match(quoted) and '/' in quoted:
             found.append(('path', quoted))
         elif named and is_code_shaped(named.group(1)):
             found += [('word', part) for part in named.group(1, 2) if part and is_code_shaped(part)]
@@ -138,27 +216,40 @@ def names_in(code):
     return found
 
 
+def known(kind, name, tree):
+    if kind == 'word':
+        return name in tree.words
+    if kind == 'path':
+        return path_exists(name, tree.paths)
+    return name in tree.requests or (kind == 'code or request' and name in tree.chains)
+
+
+FAULTS = {
+    'word': 'is named in code but nothing in the tree is called so',
+    'path': 'is named in code but no file or folder is so',
+    'request': 'is named as a request but the game sends none of that name',
+    'code or request': 'is named as a request but the game sends none of that name',
+}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('root')
     parser.add_argument('manuals', nargs='+')
     args = parser.parse_args()
 
-    words, paths = read_tree(args.root)
+    tree = read_tree(args.root)
     problems = []
     for manual in args.manuals:
         with open(os.path.join(args.root, manual), encoding='utf-8') as f:
             text = f.read()
         seen = set()
-        for number, code in code_of(text):
-            for kind, name in names_in(code):
-                if (kind, name) in seen:
-                    continue
-                if (name in words) if kind == 'word' else path_exists(name, paths):
+        for number, code, span in code_of(text):
+            for kind, name in names_in(code, span):
+                if (kind, name) in seen or known(kind, name, tree):
                     continue
                 seen.add((kind, name))
-                what = 'no file or folder is' if kind == 'path' else 'nothing in the tree is called'
-                problems.append(f'{manual}:{number}: `{name}` is named in code but {what} so')
+                problems.append(f'{manual}:{number}: `{name}` {FAULTS[kind]}')
     return report(problems, 'check_manual_names', "name(s) of the manuals the tree lacks")
 
 

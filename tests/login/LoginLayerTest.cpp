@@ -16,6 +16,7 @@
 #include "state/update/UpgradeDataLoader.h"
 #include "tests/login/LoginTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ReplyWait.h"
 
 namespace {
 
@@ -63,15 +64,10 @@ protected:
         }
         return loading;
     }
-    // Steps frames until the update has run and the loading screen has gone (bounded).
+    // Steps frames until the update has run and the loading screen has gone (bounded by frames).
     bool updateRuns(LoginLayer* layer)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (loadingScreen(layer) != nullptr && std::chrono::steady_clock::now() < deadline) {
-            frame(0.1f);
-            std::this_thread::yield();
-        }
-        return loadingScreen(layer) == nullptr;
+        return tide::test::stepUntil([layer] { return loadingScreen(layer) == nullptr; }, [this] { frame(0.1f); });
     }
 };
 

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "app/Screenshot.h"
 #include "data/ChapterTables.h"
@@ -29,6 +27,7 @@
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/ReplyWait.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -222,14 +221,9 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
     shell_test::logInTo(server);
 
     runSceneSwitch(kSceneKindChapter, 0, "chapter_1");
-    ChapterScene* chapter = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (chapter == nullptr && std::chrono::steady_clock::now() < deadline) {
-        frame();
-        chapter = dynamic_cast<ChapterScene*>(director->getRunningScene());
-        std::this_thread::yield();
-    }
-    ASSERT_NE(nullptr, chapter);
+    ASSERT_TRUE(tide::test::stepUntil(
+        [this] { return dynamic_cast<ChapterScene*>(director->getRunningScene()) != nullptr; }, [this] { frame(); }));
+    auto* chapter = dynamic_cast<ChapterScene*>(director->getRunningScene());
     seconds(1.0f);
     EXPECT_EQ("chapter_1", screenGlobals().session.currentChapterKey);
     ChapterBGLayer* map = mapOf(chapter);
