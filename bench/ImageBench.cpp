@@ -81,15 +81,23 @@ void measuredSteadily(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
+// The engine's decode of one file; false when it fails.
+bool decodeWithEngine(const std::string& bytes)
+{
+    tide::TDImage* image = new tide::TDImage();
+    const bool decoded =
+        image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown);
+    benchmark::DoNotOptimize(image->getData());
+    image->release();
+    return decoded;
+}
+
 void decodeThroughEngine(benchmark::State& state, const std::string& bytes)
 {
     for (auto _ : state) {
-        tide::TDImage* image = new tide::TDImage();
-        if (!image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown)) {
+        if (!decodeWithEngine(bytes)) {
             state.SkipWithError("decode failed");
         }
-        benchmark::DoNotOptimize(image->getData());
-        image->release();
     }
 }
 
@@ -208,14 +216,14 @@ BENCHMARK(BM_PeerStbJPEG)->Apply(measuredSteadily);
 
 // ---- the game's own PNGs ----
 
-// Every PNG of the built bundle's resources, read once.
+// Every PNG of the built bundle (its resources, the shipped downloads, the common files), read once.
 const std::vector<std::string>& bundlePNGs()
 {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> paths;
         std::error_code error;
-        for (std::filesystem::recursive_directory_iterator it(HARBOUR_BUNDLE_DIR "res", error), end;
-             !error && it != end; it.increment(error)) {
+        for (std::filesystem::recursive_directory_iterator it(HARBOUR_BUNDLE_DIR, error), end; !error && it != end;
+             it.increment(error)) {
             if (it->is_regular_file() && it->path().extension() == ".png") {
                 paths.push_back(it->path().string());
             }
@@ -233,39 +241,37 @@ const std::vector<std::string>& bundlePNGs()
     return files;
 }
 
-void BM_ImageEngineBundlePNGs(benchmark::State& state)
+// Decodes every PNG of the bundle each iteration; decode says whether one failed.
+template <typename Decode>
+void decodeBundlePNGs(benchmark::State& state, Decode decode)
 {
     const std::vector<std::string>& files = bundlePNGs();
     if (files.empty()) {
-        state.SkipWithError("no PNG under " HARBOUR_BUNDLE_DIR "res: build the bundle first");
+        state.SkipWithError("no PNG under " HARBOUR_BUNDLE_DIR ": build the bundle first");
         return;
     }
     for (auto _ : state) {
         for (const std::string& bytes : files) {
-            tide::TDImage* image = new tide::TDImage();
-            if (!image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatPNG)) {
+            if (!decode(bytes)) {
                 state.SkipWithError("decode failed");
             }
-            benchmark::DoNotOptimize(image->getData());
-            image->release();
         }
     }
     state.counters["pictures"] = static_cast<double>(files.size());
+}
+
+void BM_ImageEngineBundlePNGs(benchmark::State& state)
+{
+    decodeBundlePNGs(state, decodeWithEngine);
 }
 BENCHMARK(BM_ImageEngineBundlePNGs)->Apply(measuredSteadily);
 
 void BM_PeerLibpngBundlePNGs(benchmark::State& state)
 {
-    const std::vector<std::string>& files = bundlePNGs();
-    if (files.empty()) {
-        state.SkipWithError("no PNG under " HARBOUR_BUNDLE_DIR "res: build the bundle first");
-        return;
-    }
-    for (auto _ : state) {
-        for (const std::string& bytes : files) {
-            decodeWithLibpng(bytes);
-        }
-    }
+    decodeBundlePNGs(state, [](const std::string& bytes) {
+        decodeWithLibpng(bytes);
+        return true;
+    });
 }
 BENCHMARK(BM_PeerLibpngBundlePNGs)->Apply(measuredSteadily);
 
