@@ -92,10 +92,11 @@ const char* webpStatusText(VP8StatusCode status)
     }
 }
 
-// Whether libwebp reads every header, chunk and code table the picture's data begins with,
-// with all of the data there, before anything is allocated for its pixels: a header of a few
-// bytes may claim a picture of 256 MiB. libwebp reads all of that before it looks at the room
-// it is given for the pixels; none is given here, so a stream that passes stops there.
+// What libwebp finds reading the headers, chunks and code tables the picture's data begins
+// with, all of the data there (OK when it reads them all), before any room is made for its
+// pixels: a header of a few bytes may claim a picture of 256 MiB. libwebp reads all of that
+// before it looks at the room it is given; none is given here, so a stream that reads stops
+// there.
 VP8StatusCode readWebPHeaders(const unsigned char* data, int length, WebPDecoderConfig config)
 {
     unsigned char noRoom = 0;
