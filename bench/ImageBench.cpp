@@ -1,7 +1,8 @@
 // Decoding a 1024 x 1024 RGBA PNG and a 1024 x 1024 JPEG through the engine's image class,
 // beside libpng and libjpeg called directly and stb_image, all in the same run. The engine
 // adds premultiplication of PNG alpha to the bare decode; with it, it should stay within 1.05x
-// of libpng.
+// of libpng. The game's own PNGs, the built bundle's small pictures, are timed against libpng
+// too: a large synthetic picture alone does not show what the game's loads cost.
 #include <benchmark/benchmark.h>
 
 // clang-format off
@@ -11,10 +12,15 @@
 #include <png.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/BenchRatios.h"
@@ -75,15 +81,23 @@ void measuredSteadily(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
+// The engine's decode of one file; false when it fails.
+bool decodeWithEngine(const std::string& bytes)
+{
+    tide::TDImage* image = new tide::TDImage();
+    const bool decoded =
+        image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown);
+    benchmark::DoNotOptimize(image->getData());
+    image->release();
+    return decoded;
+}
+
 void decodeThroughEngine(benchmark::State& state, const std::string& bytes)
 {
     for (auto _ : state) {
-        tide::TDImage* image = new tide::TDImage();
-        if (!image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown)) {
+        if (!decodeWithEngine(bytes)) {
             state.SkipWithError("decode failed");
         }
-        benchmark::DoNotOptimize(image->getData());
-        image->release();
     }
 }
 
@@ -118,30 +132,40 @@ void BM_ImageEnginePNG(benchmark::State& state)
 }
 BENCHMARK(BM_ImageEnginePNG)->Apply(measuredSteadily);
 
-// libpng's own read of the same file into 8-bit RGBA rows, without premultiplication.
+// libpng's own read of a PNG of any kind into 8-bit RGBA rows, without premultiplication.
+void decodeWithLibpng(const std::string& bytes)
+{
+    PngSource source{&bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_read_fn(png, &source, readPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    unsigned char* pixels = new unsigned char[static_cast<size_t>(width) * height * 4];
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = pixels + static_cast<size_t>(y) * width * 4;
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(pixels);
+    delete[] pixels;
+}
+
 void BM_PeerLibpngPNG(benchmark::State& state)
 {
     // Made before the timing starts, as the engine's side has it.
     const std::string& bytes = pngFile();
     for (auto _ : state) {
-        PngSource source{&bytes, 0};
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_read_fn(png, &source, readPngBytes);
-        png_read_info(png, info);
-        const png_uint_32 width = png_get_image_width(png, info);
-        const png_uint_32 height = png_get_image_height(png, info);
-        png_read_update_info(png, info);
-        unsigned char* pixels = new unsigned char[static_cast<size_t>(width) * height * 4];
-        std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y) {
-            rows[y] = pixels + static_cast<size_t>(y) * width * 4;
-        }
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-        png_destroy_read_struct(&png, &info, nullptr);
-        benchmark::DoNotOptimize(pixels);
-        delete[] pixels;
+        decodeWithLibpng(bytes);
     }
 }
 BENCHMARK(BM_PeerLibpngPNG)->Apply(measuredSteadily);
@@ -190,9 +214,72 @@ void BM_PeerStbJPEG(benchmark::State& state)
 }
 BENCHMARK(BM_PeerStbJPEG)->Apply(measuredSteadily);
 
+// ---- the game's own PNGs ----
+
+// Every PNG of the built bundle (its resources, the shipped downloads, the common files), read once.
+const std::vector<std::string>& bundlePNGs()
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(HARBOUR_BUNDLE_DIR, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_regular_file() && it->path().extension() == ".png") {
+                paths.push_back(it->path().string());
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> out;
+        for (const std::string& path : paths) {
+            std::ifstream file(path, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            out.push_back(bytes.str());
+        }
+        return out;
+    }();
+    return files;
+}
+
+// Decodes every PNG of the bundle each iteration; decode says whether one failed.
+template <typename Decode>
+void decodeBundlePNGs(benchmark::State& state, Decode decode)
+{
+    const std::vector<std::string>& files = bundlePNGs();
+    if (files.empty()) {
+        state.SkipWithError("no PNG under " HARBOUR_BUNDLE_DIR ": build the bundle first");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& bytes : files) {
+            if (!decode(bytes)) {
+                state.SkipWithError("decode failed");
+            }
+        }
+    }
+    state.counters["pictures"] = static_cast<double>(files.size());
+}
+
+void BM_ImageEngineBundlePNGs(benchmark::State& state)
+{
+    decodeBundlePNGs(state, decodeWithEngine);
+}
+BENCHMARK(BM_ImageEngineBundlePNGs)->Apply(measuredSteadily);
+
+void BM_PeerLibpngBundlePNGs(benchmark::State& state)
+{
+    decodeBundlePNGs(state, [](const std::string& bytes) {
+        decodeWithLibpng(bytes);
+        return true;
+    });
+}
+BENCHMARK(BM_PeerLibpngBundlePNGs)->Apply(measuredSteadily);
+
 }  // namespace
 
 HARBOUR_BENCH_RATIO("PNG 1024x1024 RGBA decode vs libpng", "BM_ImageEnginePNG", "BM_PeerLibpngPNG");
 HARBOUR_BENCH_RATIO("PNG 1024x1024 RGBA decode vs stb_image", "BM_ImageEnginePNG", "BM_PeerStbPNG");
 HARBOUR_BENCH_RATIO("JPEG 1024x1024 decode vs libjpeg", "BM_ImageEngineJPEG", "BM_PeerLibjpegJPEG");
 HARBOUR_BENCH_RATIO("JPEG 1024x1024 decode vs stb_image", "BM_ImageEngineJPEG", "BM_PeerStbJPEG");
+HARBOUR_BENCH_RATIO("PNG the bundle's own small pictures vs libpng", "BM_ImageEngineBundlePNGs",
+                    "BM_PeerLibpngBundlePNGs");

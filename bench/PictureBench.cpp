@@ -4,7 +4,9 @@
 // takes at its peak (the process's resident high-water mark over what it held before), also
 // as a multiple of the texture's own size: a load holds the texture and as little beside it
 // as it can, and a refused picture costs neither time nor memory. The bomb is also loaded
-// once under the GL view's own limit alone, to show what the cap saves.
+// once under the GL view's own limit alone, to show what the cap saves. And a JPEG at the cap
+// whose 256 scans change nothing (a few kilobytes that would cost a pass over the picture per
+// scan), refused part of the way through its scans, against a baseline JPEG of the same size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <png.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatios.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
@@ -28,6 +31,7 @@
 #include "engine/render/TDTexture2D.h"
 #include "engine/render/TDTextureCache.h"
 #include "shell/startup/AppDelegate.h"
+#include "tests/platform/ImageFixtures.h"
 
 namespace {
 
@@ -103,11 +107,22 @@ void writeBomb(const std::string& path)
     writePngRows(path, kBombSide, kBombSide, 1, PNG_COLOR_TYPE_GRAY, std::vector<uint8_t>(kBombSide / 8, 0), false);
 }
 
+// A flat picture at the cap as a JPEG in one scan or in 256.
+void writeFlatJPEG(const std::string& path, int scans)
+{
+    const std::vector<uint8_t> flat(static_cast<size_t>(kCap) * kCap * 3, 128);
+    std::ofstream file(path, std::ios::binary);
+    file << (scans == 1 ? tide::test::makeJPEG(kCap, kCap, flat, false)
+                        : tide::test::makeJPEGInScans(kCap, kCap, flat, scans));
+}
+
 struct Pictures {
     std::string folder;
     std::string atCap;
     std::string oneOver;
     std::string bomb;
+    std::string jpegAtCap;
+    std::string jpegInEmptyScans;
 };
 
 const Pictures& pictures()
@@ -122,9 +137,13 @@ const Pictures& pictures()
         p.atCap = p.folder + "/at_cap.png";
         p.oneOver = p.folder + "/one_over.png";
         p.bomb = p.folder + "/bomb.png";
+        p.jpegAtCap = p.folder + "/at_cap.jpg";
+        p.jpegInEmptyScans = p.folder + "/empty_scans.jpg";
         writeArt(p.atCap, kCap);
         writeArt(p.oneOver, kCap + 1);
         writeBomb(p.bomb);
+        writeFlatJPEG(p.jpegAtCap, 1);
+        writeFlatJPEG(p.jpegInEmptyScans, 256);
         return p;
     }();
     return made;
@@ -248,4 +267,20 @@ void BM_PictureDecompressionBombWithoutTheGamesCap(benchmark::State& state)
 }
 BENCHMARK(BM_PictureDecompressionBombWithoutTheGamesCap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_PictureJPEGAtTheCap(benchmark::State& state)
+{
+    loadPicture(state, pictures().jpegAtCap, true);
+}
+BENCHMARK(BM_PictureJPEGAtTheCap)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_PictureJPEGInEmptyScans(benchmark::State& state)
+{
+    loadPicture(state, pictures().jpegInEmptyScans, false);
+}
+BENCHMARK(BM_PictureJPEGInEmptyScans)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 }  // namespace
+
+HARBOUR_BENCH_RATIO("JPEG at the cap in 256 empty scans, refused, vs a baseline one", "BM_PictureJPEGInEmptyScans",
+                    "BM_PictureJPEGAtTheCap");
+HARBOUR_BENCH_BUDGET("JPEG of a few KB at the cap in 256 empty scans", "BM_PictureJPEGInEmptyScans", 0.1);

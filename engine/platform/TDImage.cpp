@@ -74,6 +74,42 @@ private:
     bool m_premultiplied = false;
 };
 
+// Why libwebp gave up, for the log.
+const char* webpStatusText(VP8StatusCode status)
+{
+    switch (status) {
+        case VP8_STATUS_OUT_OF_MEMORY:
+            return "out of memory";
+        case VP8_STATUS_BITSTREAM_ERROR:
+            return "the data is corrupt";
+        case VP8_STATUS_UNSUPPORTED_FEATURE:
+            return "it uses a feature not supported here (an animation, say)";
+        case VP8_STATUS_SUSPENDED:
+        case VP8_STATUS_NOT_ENOUGH_DATA:
+            return "the data ends early";
+        default:
+            return "the decoder's parameters are wrong";
+    }
+}
+
+// What libwebp finds reading the headers, chunks and code tables the picture's data begins
+// with, all of the data there (OK when it reads them all), before any room is made for its
+// pixels: a header of a few bytes may claim a picture of 256 MiB. libwebp reads all of that
+// before it looks at the room it is given; none is given here, so a stream that reads stops
+// there.
+VP8StatusCode readWebPHeaders(const unsigned char* data, int length, WebPDecoderConfig config)
+{
+    unsigned char noRoom = 0;
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = &noRoom;
+    config.output.u.RGBA.stride = config.input.width * 4;
+    config.output.u.RGBA.size = 0;
+    const VP8StatusCode status = WebPDecode(data, static_cast<size_t>(length), &config);
+    WebPFreeDecBuffer(&config.output);
+    return status == VP8_STATUS_INVALID_PARAM ? VP8_STATUS_OK : status;
+}
+
 // WebP data, decoded by libwebp straight into the sink's rows when it takes the whole
 // picture, else whole first; straight (not premultiplied) alpha.
 bool decodeWebP(const unsigned char* data, int length, TDImageBandSink& sink)
@@ -86,7 +122,15 @@ bool decodeWebP(const unsigned char* data, int length, TDImageBandSink& sink)
     }
     const int width = config.input.width;
     const int height = config.input.height;
-    if (!acceptImageSize(width, height, decodeLimit(), "WebP image") || !sink.begin(width, height, false)) {
+    if (!acceptImageSize(width, height, decodeLimit(), "WebP image")) {
+        return false;
+    }
+    const VP8StatusCode headers = readWebPHeaders(data, length, config);
+    if (headers != VP8_STATUS_OK) {
+        logMessage("WebP image cannot be decoded: %s", webpStatusText(headers));
+        return false;
+    }
+    if (!sink.begin(width, height, false)) {
         return false;
     }
     const bool whole = sink.bandRows() >= height;
@@ -103,7 +147,7 @@ bool decodeWebP(const unsigned char* data, int length, TDImageBandSink& sink)
     const VP8StatusCode status = WebPDecode(data, static_cast<size_t>(length), &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) {
-        logMessage("WebP image cannot be decoded: status %d", static_cast<int>(status));
+        logMessage("WebP image cannot be decoded: %s", webpStatusText(status));
         return false;
     }
     if (whole) {

@@ -92,8 +92,9 @@ std::vector<unsigned char> convertPixels(const unsigned char* rgba, size_t count
 // Rows a band holds: about this many bytes, and at least one row.
 constexpr size_t kBandBytes = 256 * 1024;
 
-// Makes the texture at the picture's size without pixels, then uploads each band of rows as
-// the decoder hands it over.
+// Uploads each band of rows as the decoder hands it over, into a texture at the picture's size
+// made when the first band is written: a header may claim a picture its data does not hold,
+// and a texture of its size costs as much as the picture would.
 class TextureBands : public TDImageBandSink {
 public:
     explicit TextureBands(TDTexture2D& texture) : m_texture(texture) {}
@@ -109,19 +110,24 @@ public:
             return false;
         }
         m_width = width;
+        m_height = height;
         m_premultiplied = premultiplied;
         const size_t rowBytes = static_cast<size_t>(width) * 4;
         m_rows =
             static_cast<int>(std::min<size_t>(static_cast<size_t>(height), std::max<size_t>(1, kBandBytes / rowBytes)));
         m_band.resize(static_cast<size_t>(m_rows) * rowBytes);
-        const TDSize size(static_cast<float>(width), static_cast<float>(height));
-        return m_texture.initWithData(nullptr, TexturePixelFormat::RGBA8888, static_cast<unsigned int>(width),
-                                      static_cast<unsigned int>(height), size);
+        return true;
     }
     int bandRows() const override { return m_rows; }
     unsigned char* band(int /*firstRow*/, int /*count*/) override { return m_band.data(); }
     void bandWritten(int firstRow, int count) override
     {
+        if (!m_made) {
+            const TDSize size(static_cast<float>(m_width), static_cast<float>(m_height));
+            m_texture.initWithData(nullptr, TexturePixelFormat::RGBA8888, static_cast<unsigned int>(m_width),
+                                   static_cast<unsigned int>(m_height), size);
+            m_made = true;
+        }
         bindGLTexture2D(m_texture.getName());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, m_width, count, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
@@ -134,9 +140,11 @@ private:
     TDTexture2D& m_texture;
     std::vector<unsigned char> m_band;
     int m_width = 0;
+    int m_height = 0;
     int m_rows = 1;
     bool m_premultiplied = false;
     bool m_largerThanTextures = false;
+    bool m_made = false;  // the texture exists at the picture's size
 };
 
 }  // namespace

@@ -167,9 +167,10 @@ def png_chunk(name, body):
 
 
 def image_seeds():
-    """Regressions only (the other image seeds are written by hand): a 1 x 1 picture, then a
-    chunk header claiming 2 GiB and nothing after it, for each kind libpng allocated and
-    cleared the claimed length of before reading a byte."""
+    """Regressions only (the other image seeds are written by hand, and by tests/platform's
+    make_image_seeds where they need the image libraries): a 1 x 1 picture, then a chunk
+    header claiming 2 GiB and nothing after it, for each kind libpng allocated and cleared
+    the claimed length of before reading a byte."""
     start = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0))
     for kind in (b"tEXt", b"zTXt", b"iTXt", b"sPLT", b"pCAL", b"sCAL"):
         write("image_decode", "chunk-past-end-%s.png" % kind.decode(), start + struct.pack(">I", 0x7FFFFFFF) + kind)

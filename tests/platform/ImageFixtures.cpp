@@ -94,7 +94,12 @@ std::string makePNG(const PngSpec& spec)
     return out;
 }
 
-std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, bool progressive, int quality)
+namespace {
+
+// Encodes rgb at the quality through the scans given, the library's simple progression, or one
+// baseline scan (no script, not progressive).
+std::string encodeJPEG(int width, int height, const std::vector<uint8_t>& rgb, int quality, bool progressive,
+                       const std::vector<jpeg_scan_info>& script)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -109,7 +114,10 @@ std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, boo
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    if (progressive) {
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    } else if (progressive) {
         jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);
@@ -122,6 +130,35 @@ std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, boo
     std::string out(reinterpret_cast<const char*>(buffer), size);
     free(buffer);
     return out;
+}
+
+}  // namespace
+
+std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, bool progressive, int quality)
+{
+    return encodeJPEG(width, height, rgb, quality, progressive, {});
+}
+
+std::string makeJPEGInScans(int width, int height, const std::vector<uint8_t>& rgb, int scans)
+{
+    constexpr int kTopBit = 10;  // the most low bits a first scan may leave out
+    std::vector<jpeg_scan_info> script(1);
+    script[0].comps_in_scan = 3;
+    for (int c = 0; c < 3; ++c) {
+        script[0].component_index[c] = c;
+    }
+    for (int bit = kTopBit; bit >= 0; --bit) {
+        for (int k = 1; k <= 63 && static_cast<int>(script.size()) < scans; ++k) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = 1;
+            scan.Ss = k;
+            scan.Se = k;
+            scan.Ah = bit == kTopBit ? 0 : bit + 1;
+            scan.Al = bit;
+            script.push_back(scan);
+        }
+    }
+    return encodeJPEG(width, height, rgb, 95, true, script);
 }
 
 std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bool lossless)

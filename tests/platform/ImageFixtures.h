@@ -27,6 +27,11 @@ std::string greyPNG(int width, int height, uint16_t value);
 
 // A JPEG of rgb (3 bytes a pixel).
 std::string makeJPEG(int width, int height, const std::vector<uint8_t>& rgb, bool progressive, int quality = 95);
+// A progressive JPEG of rgb (3 bytes a pixel) in `scans` scans (at most 694): the DC of every
+// component, then the first component's AC coefficients one at a time, each first without its
+// ten low bits and then refined a bit at a time, as far as the scans go. In a flat picture
+// every AC scan changes nothing, yet the decoder goes over the component's blocks for each.
+std::string makeJPEGInScans(int width, int height, const std::vector<uint8_t>& rgb, int scans);
 // A WebP of rgba (4 bytes a pixel), lossless or lossy (alpha kept either way).
 std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bool lossless);
 // A TIFF of 3 (RGB) or 4 (RGB with unassociated alpha) 8-bit channels a pixel.

@@ -523,6 +523,73 @@ TEST(TDImageTest, DecodingInBandsHandsOverEveryRowOnceInOrderAsTheWholeDecodeHas
     EXPECT_EQ(log.text(), "Tide: TDImage: raw pixels are whole already; they are not decoded in bands\n");
 }
 
+// ---- data that costs more than it holds ----
+
+TEST(TDImageTest, AJPEGWhoseScansGoOverItsBlocksMoreThanSixteenTimesIsRefusedBeforeTheSinkHearsOfIt)
+{
+    // 64 x 48 pixels: 48 luma blocks and 12 of each chroma, all of them in the first scan and
+    // the luma ones in each later one.
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    const std::vector<uint8_t> rgba = test::patternRGBA(kWidth, kHeight, 6);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+    // 72 + 22 x 48 blocks: still within 16 times 72, and decoded as libjpeg decodes it.
+    const std::string most = test::makeJPEGInScans(kWidth, kHeight, rgb, 23);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> reference = test::decodeJPEGRGB(most, &width, &height);
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < reference.size(); i += 3) {
+        expected.insert(expected.end(), {reference[i], reference[i + 1], reference[i + 2], 255});
+    }
+    ImageHolder image;
+    ASSERT_TRUE(decode(image, most, ImageFormatJPEG));
+    EXPECT_EQ(image.pixels(), expected);
+
+    // A flat picture in 256 scans, of which every one after the first changes nothing.
+    const std::string flat = test::makeJPEGInScans(kWidth, kHeight, std::vector<uint8_t>(rgb.size(), 128), 256);
+    BandRecorder bands(3);
+    test::LogCapture log;
+    EXPECT_FALSE(TDImage::decodeInBands(flat.data(), static_cast<int>(flat.size()), ImageFormatJPEG, bands));
+    EXPECT_EQ(bands.begins, 0);
+    EXPECT_EQ(log.text(),
+              "Tide: JPEG image cannot be decoded: scan 24 would take its scans over the picture's 72 blocks more "
+              "than 16 times\n");
+}
+
+TEST(TDImageTest, AWebPHeaderClaimingAPictureItsDataCannotHoldIsRefusedBeforeTheSinkHearsOfIt)
+{
+    const std::vector<uint8_t> rgba = test::patternRGBA(16, 8, 4);
+    const std::string claimed = test::withClaimedSize(test::makeWebP(16, 8, rgba, true), 8012, 8201);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int format;
+        const char* log;
+    } cases[] = {
+        {"the file's first 31 bytes", claimed.substr(0, 31), ImageFormatUnknown,
+         "Tide: WebP image cannot be decoded: the data ends early\n"},
+        // Without the file's header, as libwebp also takes a stream: its code tables run out.
+        {"the bare stream's first 16 bytes", claimed.substr(20, 16), ImageFormatWebP,
+         "Tide: WebP image cannot be decoded: the data is corrupt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandRecorder bands(3);
+        test::LogCapture log;
+        EXPECT_FALSE(TDImage::decodeInBands(c.bytes.data(), static_cast<int>(c.bytes.size()), c.format, bands));
+        EXPECT_EQ(bands.begins, 0);
+        EXPECT_EQ(log.text(), c.log);
+        ImageHolder image;
+        AllocationWatch watch;
+        EXPECT_FALSE(decode(image, c.bytes, c.format));
+        EXPECT_LT(watch.largest(), size_t{1} << 20);
+    }
+}
+
 // ---- text ----
 
 struct Ink {

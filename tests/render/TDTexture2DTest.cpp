@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -214,6 +215,33 @@ TEST_F(TDTexture2DTest, AnImageFileThatDoesNotDecodeOrIsLargerThanGLAllowsMakesN
                                             &largerThanTextures));
     EXPECT_FALSE(largerThanTextures);
     EXPECT_EQ(log.text(), "Tide: image data of 20 bytes is not PNG, JPEG, TIFF or WebP\n");
+}
+
+TEST_F(TDTexture2DTest, AFileClaimingAPictureItsDataDoesNotHoldMakesNoTextureOfThatSize)
+{
+    // Small files whose headers claim 8192 x 8192 (or the largest texture, if smaller) over
+    // a body of a few pixels: the decoder fails at the first rows, before any texture is made.
+    const int side = std::min(8192, TDConfiguration::sharedConfiguration()->getMaxTextureSize());
+    const std::vector<uint8_t> rgb(16 * 8 * 3, 90);
+    const struct {
+        const char* kind;
+        std::string bytes;
+        const char* log;
+    } cases[] = {
+        {"PNG", test::withClaimedSize(test::greyPNG(1, 1, 90), side, side),
+         "Tide: PNG image cannot be decoded: Not enough image data\n"},
+        {"JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, false, 10), side, side),
+         "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " of " + std::to_string(c.bytes.size()) + " bytes");
+        test::LogCapture log;
+        TDTexture2D* texture = make();
+        EXPECT_FALSE(texture->initWithImageData(c.bytes.data(), static_cast<int>(c.bytes.size()), ImageFormatUnknown));
+        EXPECT_EQ(texture->getName(), 0u);
+        EXPECT_EQ(texture->getPixelsWide(), 0u);
+        EXPECT_EQ(log.text(), c.log);
+    }
 }
 
 TEST_F(TDTexture2DTest, TextTexturesTakeTheirAlignmentAndRefuseAnUnknownVerticalOne)

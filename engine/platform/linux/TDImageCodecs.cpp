@@ -29,9 +29,13 @@ namespace tide {
 namespace {
 
 constexpr int kMaxSide = 65535;
-// A real progressive JPEG has about ten scans; a crafted one could have thousands of
-// empty ones, each costing a pass over the whole coefficient buffer.
+// Each scan of a JPEG costs a pass over the coefficient blocks of the components it holds,
+// whether it changes them or not, and a scan that changes nothing takes a few bytes: a file of
+// a few kilobytes could keep the decoder busy for seconds. The usual progressions go over the
+// picture's blocks 5 or 6 times in all; more than kMaxJpegPasses times is refused, as are more
+// than kMaxJpegScans scans.
 constexpr int kMaxJpegScans = 256;
+constexpr long kMaxJpegPasses = 16;
 
 // c x a / 255 rounded to nearest, as a premultiplying bitmap context draws it. For bytes,
 // ((c x a + 128) x 257) >> 16 is exactly that, without a division.
@@ -614,6 +618,9 @@ struct JpegState {
     jpeg_progress_mgr progress;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int scansCounted;
+    long scanBlocks;     // the blocks of the scans so far
+    long pictureBlocks;  // the blocks of all components
 };
 
 void jpegErrorExit(j_common_ptr info)
@@ -632,12 +639,26 @@ void jpegEmitMessage(j_common_ptr info, int level)
     }
 }
 
+// Called before each piece of input is read: a scan that would take the work past its limits is
+// refused before its data is decoded.
 void jpegProgress(j_common_ptr info)
 {
     j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > kMaxJpegScans) {
-        JpegState* state = reinterpret_cast<JpegState*>(info->err);
+    JpegState* state = reinterpret_cast<JpegState*>(info->err);
+    if (decompress->input_scan_number == state->scansCounted) {
+        return;
+    }
+    state->scansCounted = decompress->input_scan_number;
+    if (state->scansCounted > kMaxJpegScans) {
         snprintf(state->message, sizeof(state->message), "more than %d scans", kMaxJpegScans);
+        longjmp(state->jump, 1);
+    }
+    state->scanBlocks +=
+        static_cast<long>(decompress->MCUs_per_row) * decompress->MCU_rows_in_scan * decompress->blocks_in_MCU;
+    if (state->scanBlocks > kMaxJpegPasses * state->pictureBlocks) {
+        snprintf(state->message, sizeof(state->message),
+                 "scan %d would take its scans over the picture's %ld blocks more than %ld times", state->scansCounted,
+                 state->pictureBlocks, kMaxJpegPasses);
         longjmp(state->jump, 1);
     }
 }
@@ -646,6 +667,9 @@ bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& 
 {
     JpegState state;
     state.message[0] = '\0';
+    state.scansCounted = 0;
+    state.scanBlocks = 0;
+    state.pictureBlocks = 0;
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&state.manager);
     state.manager.error_exit = jpegErrorExit;
@@ -665,17 +689,22 @@ bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& 
     if (!acceptImageSize(info.image_width, info.image_height, limit, "JPEG image")) {
         longjmp(state.jump, 1);
     }
-    info.out_color_space = JCS_EXT_RGBA;  // alpha filled with 255 by the decoder
-    jpeg_calc_output_dimensions(&info);
-    const int width = static_cast<int>(info.output_width);
-    const int height = static_cast<int>(info.output_height);
-    if (!sink.begin(width, height, false)) {
-        longjmp(state.jump, 1);  // the sink has logged already
+    for (int c = 0; c < info.num_components; ++c) {
+        state.pictureBlocks +=
+            static_cast<long>(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
     }
+    info.out_color_space = JCS_EXT_RGBA;  // alpha filled with 255 by the decoder
+    // A picture of several scans is read whole here, each scan checked before it is decoded,
+    // before the sink hears of the picture.
     jpeg_start_decompress(&info);
     if (info.output_components != 4) {
         snprintf(state.message, sizeof(state.message), "unexpected %d components", info.output_components);
         longjmp(state.jump, 1);
+    }
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    if (!sink.begin(width, height, false)) {
+        longjmp(state.jump, 1);  // the sink has logged already
     }
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height;) {

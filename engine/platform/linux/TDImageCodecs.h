@@ -37,7 +37,8 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length);
 // for non-interlaced PNG and for JPEG, whole first for the others unless the sink takes the
 // whole picture as one band. Sources with alpha come back premultiplied (rounded,
 // c x a / 255); sources without have alpha 255. A picture whose header gives a side past the
-// limit is refused before the sink hears of it.
+// limit is refused before the sink hears of it, and so is a JPEG whose scans would go over its
+// blocks more than 16 times (the usual progressions take 5 or 6).
 bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
 
 // Decodes PNG data through libpng alone, as every PNG is that the decoder's own path for

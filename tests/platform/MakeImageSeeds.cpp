@@ -1,0 +1,46 @@
+// Writes the image decoder's generated fuzz seeds:
+//   make_image_seeds tests/fuzz/corpus
+// fills corpus/image_decode/ with the regression inputs of pictures that cost far more than
+// their bytes hold: a progressive JPEG whose many scans change nothing, WebP headers claiming a
+// picture their data cannot hold, and small files claiming 8192 x 8192.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/platform/ImageFixtures.h"
+
+using namespace tide::test;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    // A lossless WebP's header claiming 8012 x 8201, kept with and without the file's own header.
+    const std::string claimed = withClaimedSize(makeWebP(16, 8, patternRGBA(16, 8, 4), true), 8012, 8201);
+    const std::pair<const char*, std::string> seeds[] = {
+        // A flat picture at the game's cap in 256 scans, all but the first changing nothing.
+        {"empty-scans-2048.jpg", makeJPEGInScans(2048, 2048, std::vector<uint8_t>(2048 * 2048 * 3, 128), 256)},
+        {"header-claims-8012x8201.webp", claimed.substr(0, 31)},
+        {"stream-claims-8012x8201.webp", claimed.substr(20, 16)},
+        // Small files claiming 8192 x 8192 over a few pixels.
+        {"claims-8192x8192.png", withClaimedSize(greyPNG(1, 1, 90), 8192, 8192)},
+        {"claims-8192x8192.jpg",
+         withClaimedSize(makeJPEG(16, 8, std::vector<uint8_t>(16 * 8 * 3, 90), false, 10), 8192, 8192)},
+    };
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / "image_decode";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(folder / name, std::ios::binary);
+        if (!(out << bytes)) {
+            fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
