@@ -351,14 +351,62 @@ std::string describeAnywhere(TDNode* node, TDNode* root)
     return describe(node, {});
 }
 
+// The shown nodes under a root in the order they are drawn, and each one's place in it.
+struct DrawnOrder {
+    explicit DrawnOrder(TDNode* root)
+    {
+        drawOrder(root, nodes);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            place[nodes[i]] = i;
+        }
+    }
+    std::vector<TDNode*> nodes;
+    std::map<TDNode*, std::size_t> place;
+};
+
+// A text of a screen as the checks read it: the screen it belongs to (not a screen inside that
+// one), its label, how the lines name it and the part of its box the window shows.
+struct ShownText {
+    TDNode* owner = nullptr;
+    TDNode* label = nullptr;
+    std::string subject;
+    TDRect box;
+};
+
+// The shown, non-blank texts of every screen at or under root, screen by screen, each in the
+// order its screen draws them.
+std::vector<ShownText> shownTexts(TDNode* root)
+{
+    std::vector<ShownText> texts;
+    const TDRect window = windowRect();
+    std::vector<TDNode*> screens;
+    screensUnder(root, screens);
+    for (TDNode* owner : screens) {
+        const std::map<TDNode*, std::string> names = tableNames(owner);
+        std::vector<TDNode*> nodes;
+        drawOrder(owner, nodes);
+        for (TDNode* node : nodes) {
+            std::string text;
+            if (!labelText(node, text) || text.find_first_not_of(" \n") == std::string::npos || !isShown(node) ||
+                displayedOpacity(node) == 0 || owningScreen(node, screens) != owner) {
+                continue;
+            }
+            const TDRect box = intersection(seenBox(node), window);
+            if (!hasArea(box)) {
+                continue;
+            }
+            const auto named = names.find(node);
+            texts.push_back({owner, node, named != names.end() ? named->second : "\"" + text + "\"", box});
+        }
+    }
+    return texts;
+}
+
 class ControlChecks {
 public:
-    explicit ControlChecks(TDNode* root) : m_root(root), m_window(windowRect())
+    explicit ControlChecks(TDNode* root)
+        : m_root(root), m_window(windowRect()), m_drawn(root), m_order(m_drawn.nodes), m_place(m_drawn.place)
     {
-        drawOrder(root, m_order);
-        for (std::size_t i = 0; i < m_order.size(); ++i) {
-            m_place[m_order[i]] = i;
-        }
     }
 
     std::vector<Fault> run()
@@ -566,8 +614,9 @@ private:
 
     TDNode* m_root;
     TDRect m_window;
-    std::vector<TDNode*> m_order;
-    std::map<TDNode*, std::size_t> m_place;
+    DrawnOrder m_drawn;
+    const std::vector<TDNode*>& m_order;
+    std::map<TDNode*, std::size_t>& m_place;
     std::map<TDNode*, std::string> m_names;
     std::string m_screen;
     std::vector<Fault> m_faults;
@@ -726,61 +775,31 @@ std::vector<Fault> seeThroughFaults(tide::TDNode* screen)
     }
     const Backdrops backdrops(screen, view);
 
-    std::vector<TDNode*> screens;
-    screensUnder(screen, screens);
-    std::vector<TDNode*> order;
-    drawOrder(screen, order);
-    std::map<TDNode*, std::size_t> place;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        place[order[i]] = i;
-    }
+    DrawnOrder drawn(screen);
     const TDRect window = windowRect();
     std::vector<HeldPanel> panels;
     // Grounds whose texts already stand on see-through ground: their lines say it.
     std::vector<TDNode*> told;
-    for (TDNode* owner : screens) {
-        const std::map<TDNode*, std::string> names = tableNames(owner);
-        std::vector<TDNode*> nodes;
-        drawOrder(owner, nodes);
-        for (TDNode* node : nodes) {
-            std::string text;
-            if (!labelText(node, text) || text.find_first_not_of(" \n") == std::string::npos || !isShown(node) ||
-                displayedOpacity(node) == 0) {
-                continue;
-            }
-            // A label of a screen inside this one is that screen's.
-            bool nested = false;
-            for (TDNode* at = node->getParent(); at != nullptr && at != owner; at = at->getParent()) {
-                nested = nested || dynamic_cast<BoundNames*>(at) != nullptr;
-            }
-            if (nested) {
-                continue;
-            }
-            const TDRect box = intersection(seenBox(node), window);
-            if (!hasArea(box)) {
-                continue;
-            }
-            const auto named = names.find(node);
-            const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
-            TDNode* ground = groundOf(node, order, place);
-            if (ground != nullptr) {
-                panels.push_back({owner, ground, subject});
-            }
-            const float share = backdrops.share(box, kPixelDifference, 0);
-            if (share > kSeeThroughShare) {
-                told.push_back(ground);
-                const std::string line = screenName(owner) + ": " + subject + " stands on see-through ground (" +
-                                         std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of its box " +
-                                         boxText(box) + ", " + groundText(ground, names) + ")";
-                faults.push_back(
-                    {screenName(owner), subject, ground != nullptr ? Rule::kOpaqueGround : Rule::kGroundOfItsOwn, line});
-            }
+    for (const ShownText& text : shownTexts(screen)) {
+        TDNode* ground = groundOf(text.label, drawn.nodes, drawn.place);
+        if (ground != nullptr) {
+            panels.push_back({text.owner, ground, text.subject});
+        }
+        const float share = backdrops.share(text.box, kPixelDifference, 0);
+        if (share > kSeeThroughShare) {
+            told.push_back(ground);
+            const std::string line = screenName(text.owner) + ": " + text.subject + " stands on see-through ground (" +
+                                     std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of its box " +
+                                     boxText(text.box) + ", " + groundText(ground, tableNames(text.owner)) + ")";
+            faults.push_back({screenName(text.owner), text.subject,
+                              ground != nullptr ? Rule::kOpaqueGround : Rule::kGroundOfItsOwn, line});
         }
     }
 
     const std::vector<HeldPanel> controlPanels = ControlChecks(screen).panels();
     panels.insert(panels.end(), controlPanels.begin(), controlPanels.end());
     // Each panel once, in the order the screen draws them, named by the screen of what it holds first.
+    std::map<TDNode*, std::size_t>& place = drawn.place;
     std::stable_sort(panels.begin(), panels.end(),
                      [&place](const HeldPanel& a, const HeldPanel& b) { return place[a.panel] < place[b.panel]; });
     for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -815,71 +834,49 @@ std::vector<Fault> textFaults(tide::TDNode* root)
     if (root == nullptr) {
         return faults;
     }
-    std::vector<TDNode*> order;
-    drawOrder(root, order);
-    std::map<TDNode*, std::size_t> place;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        place[order[i]] = i;
-    }
-    const TDRect window = windowRect();
-    std::vector<TDNode*> screens;
-    screensUnder(root, screens);
-    for (TDNode* owner : screens) {
-        const std::map<TDNode*, std::string> names = tableNames(owner);
-        std::vector<TDNode*> nodes;
-        drawOrder(owner, nodes);
-        for (TDNode* node : nodes) {
-            std::string text;
-            if (!labelText(node, text) || text.find_first_not_of(" \n") == std::string::npos || !isShown(node) ||
-                displayedOpacity(node) == 0 || owningScreen(node, screens) != owner) {
+    const DrawnOrder drawn(root);
+    const std::vector<TDNode*>& order = drawn.nodes;
+    for (const ShownText& text : shownTexts(root)) {
+        const TDRect& box = text.box;
+        const std::string line = screenName(text.owner) + ": " + text.subject + " " + boxText(box);
+        const std::size_t at = drawn.place.at(text.label);
+        // What it stands on: the last hiding picture drawn before it under its centre that could
+        // hold it (a text laid over a line or a smaller mark does not stand on it; a see-through
+        // highlight is not ground).
+        const TDPoint centre(box.getMidX(), box.getMidY());
+        TDNode* ground = nullptr;
+        for (std::size_t i = at; i-- > 0 && ground == nullptr;) {
+            TDNode* under = order[i];
+            const TDRect underBox = seenBox(under);
+            if (isPicture(under) && !isSlice(under) && hides(under) && holdsPoint(underBox, centre) &&
+                !smallerEitherWay(underBox, box)) {
+                ground = under;
+            }
+        }
+        if (ground != nullptr && crosses(seenBox(ground), box)) {
+            faults.push_back({screenName(text.owner), text.subject, Rule::kTextWithinEdges,
+                              line + " crosses the edge of " + describeAnywhere(ground, root) + " " +
+                                  boxText(seenBox(ground)) + ", which it stands on"});
+        }
+        // What is drawn over it: the first hiding picture across its edge cuts it, unless one that
+        // holds it wholly (a pop-up's veil) put it behind first.
+        for (std::size_t i = at + 1; i < order.size(); ++i) {
+            TDNode* over = order[i];
+            if (!isPicture(over) || isSlice(over) || isAncestor(text.label, over)) {
                 continue;
             }
-            const TDRect box = intersection(seenBox(node), window);
-            if (!hasArea(box)) {
+            const TDRect overBox = seenBox(over);
+            if (!hasArea(intersection(overBox, box)) || holds(box, overBox)) {
                 continue;
             }
-            const auto named = names.find(node);
-            const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
-            const std::string line = screenName(owner) + ": " + subject + " " + boxText(box);
-            const std::size_t at = place[node];
-            // What it stands on: the last hiding picture drawn before it under its centre that
-            // could hold it (a text laid over a line or a smaller mark does not stand on it; a
-            // see-through highlight is not ground).
-            const TDPoint centre(box.getMidX(), box.getMidY());
-            TDNode* ground = nullptr;
-            for (std::size_t i = at; i-- > 0 && ground == nullptr;) {
-                TDNode* under = order[i];
-                const TDRect underBox = seenBox(under);
-                if (isPicture(under) && !isSlice(under) && hides(under) && holdsPoint(underBox, centre) &&
-                    !smallerEitherWay(underBox, box)) {
-                    ground = under;
-                }
+            if (holds(overBox, box)) {
+                break;
             }
-            if (ground != nullptr && crosses(seenBox(ground), box)) {
-                faults.push_back({screenName(owner), subject, Rule::kTextWithinEdges,
-                                  line + " crosses the edge of " + describeAnywhere(ground, root) + " " +
-                                      boxText(seenBox(ground)) + ", which it stands on"});
-            }
-            // What is drawn over it: the first hiding picture across its edge cuts it, unless one
-            // that holds it wholly (a pop-up's veil) put it behind first.
-            for (std::size_t i = at + 1; i < order.size(); ++i) {
-                TDNode* over = order[i];
-                if (!isPicture(over) || isSlice(over) || isAncestor(node, over)) {
-                    continue;
-                }
-                const TDRect overBox = seenBox(over);
-                if (!hasArea(intersection(overBox, box)) || holds(box, overBox)) {
-                    continue;
-                }
-                if (holds(overBox, box)) {
-                    break;
-                }
-                if (hides(over)) {
-                    faults.push_back({screenName(owner), subject, Rule::kTextWithinEdges,
-                                      line + " is cut by " + describeAnywhere(over, root) + " " + boxText(overBox) +
-                                          ", drawn over it"});
-                    break;
-                }
+            if (hides(over)) {
+                faults.push_back({screenName(text.owner), text.subject, Rule::kTextWithinEdges,
+                                  line + " is cut by " + describeAnywhere(over, root) + " " + boxText(overBox) +
+                                      ", drawn over it"});
+                break;
             }
         }
     }

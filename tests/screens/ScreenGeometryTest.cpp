@@ -41,6 +41,24 @@ protected:
         return screen;
     }
 
+    // Presses the named button, lets the screen it opens come in and gives it; null when the
+    // press fails or no such screen shows.
+    tide::TDNode* pressFor(const char* button, const char* screen)
+    {
+        if (!press(button)) {
+            return nullptr;
+        }
+        seconds(0.5f);
+        return topmostScreen(screen);
+    }
+
+    // The screen's first child as a colour layer (a page's panel, a pop-up's veil); null when it is
+    // none.
+    static tide::TDLayerColor* firstLayerOf(tide::TDNode* screen)
+    {
+        return dynamic_cast<tide::TDLayerColor*>(screen->getChildren()->objectAtIndex(0));
+    }
+
     // The child of parent that is the named screen; null when none is.
     static tide::TDNode* screenIn(tide::TDNode* parent, const char* name)
     {
@@ -262,16 +280,13 @@ TEST_F(ScreenGeometryTest, TheArtifactPagesNamesLieBehindTheMergePopUpsVeilNotCu
 {
     tide::TDNode* smithy = open("SmithyBGLayer");
     ASSERT_NE(nullptr, smithy);
-    ASSERT_TRUE(press("SmithyBGLayer.CombinateArtifactBtn"));
-    seconds(0.5f);
-    ASSERT_TRUE(press("SmithyCombineLayer.ViewItemBtn#0"));
-    seconds(0.5f);
-    tide::TDNode* popUp = topmostScreen("SmithyWillCombineLayer");
+    ASSERT_NE(nullptr, pressFor("SmithyBGLayer.CombinateArtifactBtn", "SmithyCombineLayer"));
+    tide::TDNode* popUp = pressFor("SmithyCombineLayer.ViewItemBtn#0", "SmithyWillCombineLayer");
     ASSERT_NE(nullptr, popUp);
     EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::textFaults(smithy), {}));
 
     // The veil is the pop-up's first picture, over the whole window.
-    auto* veil = dynamic_cast<tide::TDLayerColor*>(popUp->getChildren()->objectAtIndex(0));
+    tide::TDLayerColor* veil = firstLayerOf(popUp);
     ASSERT_NE(nullptr, veil);
     ASSERT_EQ(960, veil->getContentSize().width);
     ASSERT_EQ(640, veil->getContentSize().height);
@@ -290,14 +305,12 @@ TEST_F(ScreenGeometryTest, TheCardPagesPanelLeavesTheBagsTabsWhole)
 {
     tide::TDNode* bag = open("PlayerGoodsBGLayer");
     ASSERT_NE(nullptr, bag);
-    ASSERT_TRUE(press("PlayerGoodsBGLayer.BackpackBtn"));
-    seconds(0.5f);
-    tide::TDNode* page = topmostScreen("BackpackLayer");
+    tide::TDNode* page = pressFor("PlayerGoodsBGLayer.BackpackBtn", "BackpackLayer");
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::controlFaults(bag), {}));
 
     // The panel is the page's first picture.
-    auto* panel = dynamic_cast<tide::TDLayerColor*>(page->getChildren()->objectAtIndex(0));
+    tide::TDLayerColor* panel = firstLayerOf(page);
     ASSERT_NE(nullptr, panel);
     panel->setContentSize(tide::TDSize(panel->getContentSize().width, 460));
     std::vector<std::string> covered;
