@@ -32,6 +32,7 @@ namespace {
 constexpr int kPerRow = 4;
 constexpr int kRenewalCash = 10;
 constexpr char kExchangeSound[] = "sound_017.mp3";
+constexpr char kLockKey[] = "@pop_mana_lock";
 // Item paths under the item's content node (child 0).
 constexpr int kFrameTag = 5;
 constexpr int kMenuTag = 6;
@@ -60,6 +61,14 @@ unsigned groupSize(int group)
     return keys != nullptr ? keys->getSize() : 0;
 }
 
+// What a locked item shows: the tower level that unlocks it, on one line with its caption.
+std::string lockText(int level)
+{
+    const std::string number = std::to_string(level);
+    const std::string text = lookUpText(kLockKey, {number});
+    return text.empty() ? number : text;
+}
+
 }  // namespace
 
 void ManaAwardLayer::bindings(Bindings<ManaAwardLayer>& b)
@@ -82,6 +91,8 @@ void ManaAwardLayer::bindings(Bindings<ManaAwardLayer>& b)
 void ManaAwardLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)
 {
     showMana();
+    // The renewal's price stands as the layout gives it; only its currency is marked.
+    markCurrency(m_costCashLabel.get(), "cash");
     m_awardList = HGVList::create();
     if (m_awardList != nullptr) {
         m_awardList->setContentSize(tide::TDSize(800, 370));
@@ -146,7 +157,7 @@ TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int grou
         while (level <= groups && groupSize(level) <= static_cast<unsigned>(index)) {
             ++level;
         }
-        setNodeText(nodeAtPath(item, {0, kLockTag, 1}), std::to_string(level));
+        setNodeText(nodeAtPath(item, {0, kLockTag, 1}), lockText(level));
     }
     const std::string key =
         all[static_cast<unsigned>(index)].isString() ? all[static_cast<unsigned>(index)].getString() : std::string();
@@ -157,7 +168,9 @@ TDNode* ManaAwardLayer::makeItem(int index, const JsonCore::Array& all, int grou
         return item;
     }
     setNodeText(nodeAtPath(item, {0, kInfoTag, 2}), lookUpText(card->name));
-    setNodeText(nodeAtPath(item, {0, kInfoTag, 3}), std::to_string(row->mana_cost));
+    TDNode* cost = nodeAtPath(item, {0, kInfoTag, 3});
+    setNodeText(cost, std::to_string(row->mana_cost));
+    markCurrency(cost, "mana");
     std::string cardKey = card->key;
     fillSmallCardView(nodeAtPath(item, {0, kInfoTag, 0}), 0, cardKey);
     if (TDNode* button = nodeAtPath(item, {0, kMenuTag, 0})) {

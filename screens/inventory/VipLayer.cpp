@@ -14,6 +14,7 @@
 #include "engine/render/TDSprite.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/NodePaths.h"
@@ -34,9 +35,9 @@ constexpr int kBoughtState = 4;
 constexpr char kPrivilegeMark[] = "res/tdb/tdbResources/25_vip/25_viptubiao.png";
 // The header nodes under the screen's panel that the VIP switch shows or hides: named paths of
 // the table.
-constexpr const char* kSwitchedHeaderNodes[] = {"VipCaption",       "HeaderBack",      "ToNextLevelGroup",
-                                                "RechargedCaption", "ToNextLevelNote", "VipLevelGroup",
-                                                "NextVipLevelGroup", "ProgressGroup",  "RechargedGroup"};
+constexpr const char* kSwitchedHeaderNodes[] = {"VipCaption",        "HeaderBack",      "ToNextLevelGroup",
+                                                "RechargedCaption",  "ToNextLevelNote", "VipLevelGroup",
+                                                "NextVipLevelGroup", "ProgressGroup",   "RechargedGroup"};
 
 // Paths under the page.
 namespace page {
@@ -182,7 +183,9 @@ TDNode* VipLayer::buildPage(int level)
     const RecordView row = levelRow(level);
     setNodeText(nodeAtPath(built, page::kExp), row["exp"].asText());
     setNodeText(nodeAtPath(built, page::kShowCost), row["show_cost"].asText());
-    setNodeText(nodeAtPath(built, page::kPrice), row["cost"]["num"].asText());
+    TDNode* price = nodeAtPath(built, page::kPrice);
+    setNodeText(price, row["cost"]["num"].asText());
+    markCurrency(price, row["cost"]["type"].asText());
     const std::string number = std::to_string(std::atoi(row["lvnumber"].asText().c_str()));
     setNodeText(nodeAtPath(built, page::kVipLevel), number);
     setNodeText(nodeAtPath(built, page::kLevelAgain), number);

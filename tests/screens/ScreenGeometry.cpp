@@ -52,6 +52,8 @@ constexpr float kSeeThroughShare = 0.05f;
 constexpr int kPanelDifference = 0;
 // The pixels of a panel's edge, drawn smoothed over what lies under it, are not read.
 constexpr int kPanelEdge = 1;
+// From this opacity on, a picture hides what it is drawn over rather than tinting it.
+constexpr GLubyte kHidingOpacity = 128;
 
 bool isControl(TDNode* node)
 {
@@ -213,6 +215,25 @@ bool isAncestor(TDNode* ancestor, TDNode* node)
     return false;
 }
 
+// Drawn at least half opaque: what lies under it is hidden rather than tinted (a highlight or a
+// selection tint is not; a count's dark backing and a veil are).
+bool hides(TDNode* node)
+{
+    return displayedOpacity(node) >= kHidingOpacity;
+}
+
+// Whether a box is narrower and lower than another: a badge or an icon on it, not a panel.
+bool smallerBothWays(const TDRect& box, const TDRect& than)
+{
+    return box.size.width < than.size.width - kSlack && box.size.height < than.size.height - kSlack;
+}
+
+// Whether a box is narrower or lower than another: it cannot hold it.
+bool smallerEitherWay(const TDRect& box, const TDRect& than)
+{
+    return box.size.width < than.size.width - kSlack || box.size.height < than.size.height - kSlack;
+}
+
 // Inside a control, or a slice of a nine-slice: part of something else, never a panel itself.
 bool isPartOfAnother(TDNode* node, TDNode* root)
 {
@@ -308,14 +329,84 @@ std::string describe(TDNode* node, const std::map<TDNode*, std::string>& names)
     return path.empty() ? std::string("?") : path.substr(1);
 }
 
+// The innermost of the screens that holds the node.
+TDNode* owningScreen(TDNode* node, const std::vector<TDNode*>& screens)
+{
+    for (TDNode* at = node; at != nullptr; at = at->getParent()) {
+        if (std::find(screens.begin(), screens.end(), at) != screens.end()) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+// The node as the lines name it: its screen's class and its name there.
+std::string describeAnywhere(TDNode* node, TDNode* root)
+{
+    for (TDNode* at = node; at != nullptr && at != root->getParent(); at = at->getParent()) {
+        if (dynamic_cast<BoundNames*>(at) != nullptr) {
+            return screenName(at) + " " + describe(node, tableNames(at));
+        }
+    }
+    return describe(node, {});
+}
+
+// The shown nodes under a root in the order they are drawn, and each one's place in it.
+struct DrawnOrder {
+    explicit DrawnOrder(TDNode* root)
+    {
+        drawOrder(root, nodes);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            place[nodes[i]] = i;
+        }
+    }
+    std::vector<TDNode*> nodes;
+    std::map<TDNode*, std::size_t> place;
+};
+
+// A text of a screen as the checks read it: the screen it belongs to (not a screen inside that
+// one), its label, how the lines name it and the part of its box the window shows.
+struct ShownText {
+    TDNode* owner = nullptr;
+    TDNode* label = nullptr;
+    std::string subject;
+    TDRect box;
+};
+
+// The shown, non-blank texts of every screen at or under root, screen by screen, each in the
+// order its screen draws them.
+std::vector<ShownText> shownTexts(TDNode* root)
+{
+    std::vector<ShownText> texts;
+    const TDRect window = windowRect();
+    std::vector<TDNode*> screens;
+    screensUnder(root, screens);
+    for (TDNode* owner : screens) {
+        const std::map<TDNode*, std::string> names = tableNames(owner);
+        std::vector<TDNode*> nodes;
+        drawOrder(owner, nodes);
+        for (TDNode* node : nodes) {
+            std::string text;
+            if (!labelText(node, text) || text.find_first_not_of(" \n") == std::string::npos || !isShown(node) ||
+                displayedOpacity(node) == 0 || owningScreen(node, screens) != owner) {
+                continue;
+            }
+            const TDRect box = intersection(seenBox(node), window);
+            if (!hasArea(box)) {
+                continue;
+            }
+            const auto named = names.find(node);
+            texts.push_back({owner, node, named != names.end() ? named->second : "\"" + text + "\"", box});
+        }
+    }
+    return texts;
+}
+
 class ControlChecks {
 public:
-    explicit ControlChecks(TDNode* root) : m_root(root), m_window(windowRect())
+    explicit ControlChecks(TDNode* root)
+        : m_root(root), m_window(windowRect()), m_drawn(root), m_order(m_drawn.nodes), m_place(m_drawn.place)
     {
-        drawOrder(root, m_order);
-        for (std::size_t i = 0; i < m_order.size(); ++i) {
-            m_place[m_order[i]] = i;
-        }
     }
 
     std::vector<Fault> run()
@@ -328,6 +419,7 @@ public:
             const std::vector<Control> controls = controlsOf();
             for (const Control& control : controls) {
                 checkPlace(control);
+                checkCovered(control);
             }
             checkOverlaps(controls);
             checkNineSlices(screen, screens);
@@ -418,6 +510,36 @@ private:
         }
     }
 
+    // A picture drawn after the control across its edge hides part of it (a page's panel over the
+    // lower edge of its frame's tabs). One on the control, or smaller than it both ways across its
+    // corner, is its badge or icon; one mostly see-through only tints it. One that holds it wholly puts
+    // it behind on purpose (a pop-up's veil, a lock over a cell): what is drawn later lies over that.
+    void checkCovered(const Control& control)
+    {
+        if (!control.draws) {
+            return;
+        }
+        for (std::size_t i = control.drawn + 1; i < m_order.size(); ++i) {
+            TDNode* node = m_order[i];
+            if (!isPicture(node) || isPartOfAnother(node, m_root) || isAncestor(control.node, node)) {
+                continue;
+            }
+            const TDRect box = seenBox(node);
+            if (!hasArea(intersection(box, control.box)) || holds(control.box, box)) {
+                continue;
+            }
+            if (holds(box, control.box)) {
+                return;
+            }
+            if (hides(node) && !smallerBothWays(box, control.box)) {
+                add(control.name, Rule::kNotCovered,
+                    boxText(control.box) + " is covered at its edge by " + describeAnywhere(node, m_root) + " " +
+                        boxText(box) + ", drawn after it");
+                return;
+            }
+        }
+    }
+
     // The smallest picture drawn before the control that holds its centre and is larger.
     TDNode* panelOf(const Control& control)
     {
@@ -490,20 +612,11 @@ private:
         }
     }
 
-    static TDNode* owningScreen(TDNode* node, const std::vector<TDNode*>& screens)
-    {
-        for (TDNode* at = node; at != nullptr; at = at->getParent()) {
-            if (std::find(screens.begin(), screens.end(), at) != screens.end()) {
-                return at;
-            }
-        }
-        return nullptr;
-    }
-
     TDNode* m_root;
     TDRect m_window;
-    std::vector<TDNode*> m_order;
-    std::map<TDNode*, std::size_t> m_place;
+    DrawnOrder m_drawn;
+    const std::vector<TDNode*>& m_order;
+    std::map<TDNode*, std::size_t>& m_place;
     std::map<TDNode*, std::string> m_names;
     std::string m_screen;
     std::vector<Fault> m_faults;
@@ -522,6 +635,23 @@ TDNode* groundOf(TDNode* text, const std::vector<TDNode*>& order, const std::map
         }
     }
     return nullptr;
+}
+
+// Whether the node is a slice of a nine-slice: the nine-slice is the picture, as a whole.
+bool isSlice(TDNode* node)
+{
+    for (TDNode* at = node->getParent(); at != nullptr; at = at->getParent()) {
+        if (dynamic_cast<tide::extension::TDScale9Sprite*>(at) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a box crosses the edge of another: part of it inside, part outside.
+bool crosses(const TDRect& edged, const TDRect& box)
+{
+    return hasArea(intersection(edged, box)) && !holds(edged, box);
 }
 
 // The ground with the opacity it is drawn at (a picture drawn whole yet see-through is
@@ -645,61 +775,31 @@ std::vector<Fault> seeThroughFaults(tide::TDNode* screen)
     }
     const Backdrops backdrops(screen, view);
 
-    std::vector<TDNode*> screens;
-    screensUnder(screen, screens);
-    std::vector<TDNode*> order;
-    drawOrder(screen, order);
-    std::map<TDNode*, std::size_t> place;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        place[order[i]] = i;
-    }
+    DrawnOrder drawn(screen);
     const TDRect window = windowRect();
     std::vector<HeldPanel> panels;
     // Grounds whose texts already stand on see-through ground: their lines say it.
     std::vector<TDNode*> told;
-    for (TDNode* owner : screens) {
-        const std::map<TDNode*, std::string> names = tableNames(owner);
-        std::vector<TDNode*> nodes;
-        drawOrder(owner, nodes);
-        for (TDNode* node : nodes) {
-            std::string text;
-            if (!labelText(node, text) || text.find_first_not_of(" \n") == std::string::npos || !isShown(node) ||
-                displayedOpacity(node) == 0) {
-                continue;
-            }
-            // A label of a screen inside this one is that screen's.
-            bool nested = false;
-            for (TDNode* at = node->getParent(); at != nullptr && at != owner; at = at->getParent()) {
-                nested = nested || dynamic_cast<BoundNames*>(at) != nullptr;
-            }
-            if (nested) {
-                continue;
-            }
-            const TDRect box = intersection(seenBox(node), window);
-            if (!hasArea(box)) {
-                continue;
-            }
-            const auto named = names.find(node);
-            const std::string subject = named != names.end() ? named->second : "\"" + text + "\"";
-            TDNode* ground = groundOf(node, order, place);
-            if (ground != nullptr) {
-                panels.push_back({owner, ground, subject});
-            }
-            const float share = backdrops.share(box, kPixelDifference, 0);
-            if (share > kSeeThroughShare) {
-                told.push_back(ground);
-                const std::string line = screenName(owner) + ": " + subject + " stands on see-through ground (" +
-                                         std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of its box " +
-                                         boxText(box) + ", " + groundText(ground, names) + ")";
-                faults.push_back(
-                    {screenName(owner), subject, ground != nullptr ? Rule::kOpaqueGround : Rule::kGroundOfItsOwn, line});
-            }
+    for (const ShownText& text : shownTexts(screen)) {
+        TDNode* ground = groundOf(text.label, drawn.nodes, drawn.place);
+        if (ground != nullptr) {
+            panels.push_back({text.owner, ground, text.subject});
+        }
+        const float share = backdrops.share(text.box, kPixelDifference, 0);
+        if (share > kSeeThroughShare) {
+            told.push_back(ground);
+            const std::string line = screenName(text.owner) + ": " + text.subject + " stands on see-through ground (" +
+                                     std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of its box " +
+                                     boxText(text.box) + ", " + groundText(ground, tableNames(text.owner)) + ")";
+            faults.push_back({screenName(text.owner), text.subject,
+                              ground != nullptr ? Rule::kOpaqueGround : Rule::kGroundOfItsOwn, line});
         }
     }
 
     const std::vector<HeldPanel> controlPanels = ControlChecks(screen).panels();
     panels.insert(panels.end(), controlPanels.begin(), controlPanels.end());
     // Each panel once, in the order the screen draws them, named by the screen of what it holds first.
+    std::map<TDNode*, std::size_t>& place = drawn.place;
     std::stable_sort(panels.begin(), panels.end(),
                      [&place](const HeldPanel& a, const HeldPanel& b) { return place[a.panel] < place[b.panel]; });
     for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -723,6 +823,61 @@ std::vector<Fault> seeThroughFaults(tide::TDNode* screen)
                                      std::to_string(static_cast<int>(share * 100 + 0.5f)) + "% of it, at opacity " +
                                      std::to_string(displayedOpacity(held.panel)) + " (it holds " + held.held + ")";
             faults.push_back({screenName(held.screen), subject, Rule::kOpaquePanel, line});
+        }
+    }
+    return faults;
+}
+
+std::vector<Fault> textFaults(tide::TDNode* root)
+{
+    std::vector<Fault> faults;
+    if (root == nullptr) {
+        return faults;
+    }
+    const DrawnOrder drawn(root);
+    const std::vector<TDNode*>& order = drawn.nodes;
+    for (const ShownText& text : shownTexts(root)) {
+        const TDRect& box = text.box;
+        const std::string line = screenName(text.owner) + ": " + text.subject + " " + boxText(box);
+        const std::size_t at = drawn.place.at(text.label);
+        // What it stands on: the last hiding picture drawn before it under its centre that could
+        // hold it (a text laid over a line or a smaller mark does not stand on it; a see-through
+        // highlight is not ground).
+        const TDPoint centre(box.getMidX(), box.getMidY());
+        TDNode* ground = nullptr;
+        for (std::size_t i = at; i-- > 0 && ground == nullptr;) {
+            TDNode* under = order[i];
+            const TDRect underBox = seenBox(under);
+            if (isPicture(under) && !isSlice(under) && hides(under) && holdsPoint(underBox, centre) &&
+                !smallerEitherWay(underBox, box)) {
+                ground = under;
+            }
+        }
+        if (ground != nullptr && crosses(seenBox(ground), box)) {
+            faults.push_back({screenName(text.owner), text.subject, Rule::kTextWithinEdges,
+                              line + " crosses the edge of " + describeAnywhere(ground, root) + " " +
+                                  boxText(seenBox(ground)) + ", which it stands on"});
+        }
+        // What is drawn over it: the first hiding picture across its edge cuts it, unless one that
+        // holds it wholly (a pop-up's veil) put it behind first.
+        for (std::size_t i = at + 1; i < order.size(); ++i) {
+            TDNode* over = order[i];
+            if (!isPicture(over) || isSlice(over) || isAncestor(text.label, over)) {
+                continue;
+            }
+            const TDRect overBox = seenBox(over);
+            if (!hasArea(intersection(overBox, box)) || holds(box, overBox)) {
+                continue;
+            }
+            if (holds(overBox, box)) {
+                break;
+            }
+            if (hides(over)) {
+                faults.push_back({screenName(text.owner), text.subject, Rule::kTextWithinEdges,
+                                  line + " is cut by " + describeAnywhere(over, root) + " " + boxText(overBox) +
+                                      ", drawn over it"});
+                break;
+            }
         }
     }
     return faults;

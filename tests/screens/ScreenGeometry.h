@@ -19,6 +19,13 @@ class TDNode;
 //   and is larger than the box.
 // - A control lies under another when their boxes overlap and the other is drawn later, unless
 //   the other lies wholly on it (a row's buttons on their row).
+// - A control is covered when a picture drawn after it, at least half opaque, lies across its
+//   edge: neither wholly on it nor smaller than it both ways (a badge across its corner), nor
+//   holding it whole (a pop-up's veil, a lock over a cell: what lies under that is behind).
+// - A text crosses an edge when its box lies partly inside, partly outside the picture it stands
+//   on (the last picture at least half opaque drawn before it under its centre that is as large
+//   as it both ways), or the first such picture drawn over it lies across it before any holds it
+//   whole.
 // - A nine-slice drawn smaller than its corners shows its picture cut.
 // - A text stands on see-through ground when, drawn over two backdrops of different colours,
 //   the pixels of its box differ: what lies under the screen shows through. Its ground is the
@@ -42,6 +49,10 @@ enum class Rule {
     kGroundOfItsOwn,
     // A panel holding texts or controls lets nothing under the screen show through.
     kOpaquePanel,
+    // No picture drawn after a control lies across its edge.
+    kNotCovered,
+    // A text lies wholly inside or wholly outside the picture it stands on and those drawn over it.
+    kTextWithinEdges,
 };
 
 // One fault: the screen's class, what is at fault (a control's name, a text), the rule it
@@ -63,8 +74,13 @@ struct Allowance {
 };
 
 // The faults of the controls of the screen and of the screens opened inside it against the
-// first four rules.
+// rules of controls: inside the window and their panel, not under another control, whole
+// nine-slices, not covered.
 std::vector<Fault> controlFaults(tide::TDNode* screen);
+
+// The texts of the screen and of the screens inside it that cross the edge of the picture they
+// stand on, or that a picture drawn over them cuts, before any picture holding them wholly.
+std::vector<Fault> textFaults(tide::TDNode* root);
 
 // The texts of the screen (and of the screens inside it) that stand on see-through ground, and
 // the panels that let what lies under the screen show through: the running scene is drawn

@@ -1,6 +1,6 @@
 // The geometry check finds what a player would see as cut, covered or see-through: a real screen
-// (the gift code pop-up, the mana pop-ups over the screens they open on) is opened whole, then
-// one thing of it is put wrong at a time.
+// (the gift code pop-up, the mana pop-ups over the screens they open on, the bag's card page, the
+// artifact merge pop-up over its page) is opened whole, then one thing of it is put wrong at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScreenProbe.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDControlButton.h"
@@ -38,6 +39,24 @@ protected:
         tide::TDNode* screen = entry != nullptr ? entry->openFixture(scene) : nullptr;
         seconds(0.5f);
         return screen;
+    }
+
+    // Presses the named button, lets the screen it opens come in and gives it; null when the
+    // press fails or no such screen shows.
+    tide::TDNode* pressFor(const char* button, const char* screen)
+    {
+        if (!press(button)) {
+            return nullptr;
+        }
+        seconds(0.5f);
+        return topmostScreen(screen);
+    }
+
+    // The screen's first child as a colour layer (a page's panel, a pop-up's veil); null when it is
+    // none.
+    static tide::TDLayerColor* firstLayerOf(tide::TDNode* screen)
+    {
+        return dynamic_cast<tide::TDLayerColor*>(screen->getChildren()->objectAtIndex(0));
     }
 
     // The child of parent that is the named screen; null when none is.
@@ -74,6 +93,35 @@ protected:
         auto* table = dynamic_cast<BoundNames*>(screen);
         const std::vector<tide::TDNode*> nodes = table != nullptr ? table->boundNodes(name) : std::vector<tide::TDNode*>{};
         return nodes.empty() ? nullptr : dynamic_cast<tide::extension::TDControlButton*>(nodes.front());
+    }
+
+    // The shown label of the screen reading text; null when none does.
+    static tide::TDNode* labelShowing(tide::TDNode* root, const std::string& text)
+    {
+        std::string shown;
+        if (labelText(root, shown) && shown == text) {
+            return root;
+        }
+        if (root->getChildren() != nullptr) {
+            for (tide::TDObject* child : *root->getChildren()) {
+                if (tide::TDNode* found = labelShowing(static_cast<tide::TDNode*>(child), text)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // A colour layer of the size and opacity given, at a place of the pop-up's centre node
+    // (whose origin is the window's centre), drawn over what is there.
+    static tide::TDLayerColor* drawOver(tide::TDNode* screen, const tide::TDRect& box, GLubyte opacity)
+    {
+        tide::TDLayerColor* layer = tide::TDLayerColor::create(tide::tdColor4B{90, 40, 40, opacity});
+        layer->setIgnoreAnchorPointForPosition(true);
+        layer->setPosition(box.origin);
+        layer->setContentSize(box.size);
+        nodeAtPath(screen, {0})->addChild(layer, 10);
+        return layer;
     }
 
     static std::vector<Rule> rulesOf(const std::vector<screen_geometry::Fault>& faults)
@@ -132,6 +180,147 @@ TEST_F(ScreenGeometryTest, EachThingPutWrongIsFoundUnderItsRule)
         screen->removeFromParentAndCleanup(true);
         frame();
     }
+}
+
+// Pictures drawn over the buttons, in the pop-up's centre node: the panel is 500 x 270 about
+// the centre, the Exchange button 130 x 44 at (-80, -90).
+TEST_F(ScreenGeometryTest, APictureDrawnOverAButtonsEdgeCoversItUnlessItIsABadgeATintOrAVeil)
+{
+    struct Case {
+        const char* what;
+        tide::TDRect box;
+        GLubyte opacity;
+        std::vector<Rule> rules;
+    };
+    const Case cases[] = {
+        {"a band over its lower edge, as a page's panel over its frame's tabs",
+         tide::TDRect(-200, -130, 200, 40),
+         255,
+         {Rule::kNotCovered}},
+        {"the same band half see-through", tide::TDRect(-200, -130, 200, 40), 200, {Rule::kNotCovered}},
+        {"a badge across its corner", tide::TDRect(-30, -80, 24, 24), 255, {}},
+        {"a mark wholly on it", tide::TDRect(-140, -110, 40, 40), 255, {}},
+        {"a faint highlight across its edge", tide::TDRect(-200, -130, 200, 40), 60, {}},
+        {"a veil over the whole window", tide::TDRect(-480, -320, 960, 640), 160, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tide::TDNode* screen = openGiftCode();
+        ASSERT_NE(nullptr, screen);
+        drawOver(screen, c.box, c.opacity);
+        frame();
+        const std::vector<screen_geometry::Fault> faults = screen_geometry::controlFaults(screen);
+        EXPECT_EQ(c.rules, rulesOf(faults)) << (faults.empty() ? std::string("no fault") : faults.front().line);
+        if (!c.rules.empty() && !faults.empty()) {
+            EXPECT_EQ("ExchangeBtn", faults.front().subject);
+        }
+        screen->removeFromParentAndCleanup(true);
+        frame();
+    }
+}
+
+// The pop-up's title "Gift code", 24 points high at (0, 122), lies inside the panel whose top
+// is at 140.
+TEST_F(ScreenGeometryTest, ATextAcrossTheEdgeOfWhatItStandsOnOrCutByAPictureOverItIsFound)
+{
+    struct Case {
+        const char* what;
+        std::function<void(tide::TDNode*, tide::TDNode*)> spoil;
+        std::vector<Rule> rules;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"straddling its panel's top",
+         [](tide::TDNode*, tide::TDNode* title) { title->setPositionY(140); },
+         {Rule::kTextWithinEdges},
+         "crosses the edge of"},
+        {"a panel drawn over its lower half",
+         [](tide::TDNode* s, tide::TDNode*) { drawOver(s, tide::TDRect(-150, 110, 300, 12), 255); },
+         {Rule::kTextWithinEdges},
+         "is cut by"},
+        {"wholly above the panel, on the veil",
+         [](tide::TDNode*, tide::TDNode* title) { title->setPositionY(170); },
+         {},
+         ""},
+        {"a faint highlight over its lower half",
+         [](tide::TDNode* s, tide::TDNode*) { drawOver(s, tide::TDRect(-150, 110, 300, 12), 60); },
+         {},
+         ""},
+        {"under a veil, then a panel over part of it",
+         [](tide::TDNode* s, tide::TDNode*) {
+             drawOver(s, tide::TDRect(-480, -320, 960, 640), 160);
+             drawOver(s, tide::TDRect(-150, 110, 300, 12), 255);
+         },
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tide::TDNode* screen = openGiftCode();
+        ASSERT_NE(nullptr, screen);
+        ASSERT_TRUE(screen_geometry::textFaults(screen).empty());
+        tide::TDNode* title = labelShowing(screen, "Gift code");
+        ASSERT_NE(nullptr, title);
+        c.spoil(screen, title);
+        frame();
+        const std::vector<screen_geometry::Fault> faults = screen_geometry::textFaults(screen);
+        EXPECT_EQ(c.rules, rulesOf(faults)) << (faults.empty() ? std::string("no fault") : faults.front().line);
+        if (!c.rules.empty() && !faults.empty()) {
+            EXPECT_EQ("\"Gift code\"", faults.front().subject);
+            EXPECT_NE(std::string::npos, faults.front().line.find(c.line)) << faults.front().line;
+        }
+        screen->removeFromParentAndCleanup(true);
+        frame();
+    }
+}
+
+// The artifact merge pop-up over the artifact page: without its veil, its panel cuts the name of
+// the first artifact under it ("Anchor Pla..."); with it, the page lies behind.
+TEST_F(ScreenGeometryTest, TheArtifactPagesNamesLieBehindTheMergePopUpsVeilNotCutByItsPanel)
+{
+    tide::TDNode* smithy = open("SmithyBGLayer");
+    ASSERT_NE(nullptr, smithy);
+    ASSERT_NE(nullptr, pressFor("SmithyBGLayer.CombinateArtifactBtn", "SmithyCombineLayer"));
+    tide::TDNode* popUp = pressFor("SmithyCombineLayer.ViewItemBtn#0", "SmithyWillCombineLayer");
+    ASSERT_NE(nullptr, popUp);
+    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::textFaults(smithy), {}));
+
+    // The veil is the pop-up's first picture, over the whole window.
+    tide::TDLayerColor* veil = firstLayerOf(popUp);
+    ASSERT_NE(nullptr, veil);
+    ASSERT_EQ(960, veil->getContentSize().width);
+    ASSERT_EQ(640, veil->getContentSize().height);
+    veil->setVisible(false);
+    std::vector<std::string> cut;
+    for (const screen_geometry::Fault& fault : screen_geometry::textFaults(smithy)) {
+        cut.push_back(fault.screen + " " + fault.subject);
+    }
+    EXPECT_EQ(std::vector<std::string>{"SmithyCombineLayer \"Anchor Plate\""}, cut);
+    smithy->removeFromParentAndCleanup(true);
+}
+
+// The bag on its card page: the page's panel ends below the frame's tabs; drawn as tall as it
+// once was, it covers their lower edge and the close button's.
+TEST_F(ScreenGeometryTest, TheCardPagesPanelLeavesTheBagsTabsWhole)
+{
+    tide::TDNode* bag = open("PlayerGoodsBGLayer");
+    ASSERT_NE(nullptr, bag);
+    tide::TDNode* page = pressFor("PlayerGoodsBGLayer.BackpackBtn", "BackpackLayer");
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(std::vector<std::string>{}, screen_geometry::unallowed(screen_geometry::controlFaults(bag), {}));
+
+    // The panel is the page's first picture.
+    tide::TDLayerColor* panel = firstLayerOf(page);
+    ASSERT_NE(nullptr, panel);
+    panel->setContentSize(tide::TDSize(panel->getContentSize().width, 460));
+    std::vector<std::string> covered;
+    for (const screen_geometry::Fault& fault : screen_geometry::controlFaults(bag)) {
+        EXPECT_EQ(Rule::kNotCovered, fault.rule) << fault.line;
+        covered.push_back(fault.subject);
+    }
+    std::sort(covered.begin(), covered.end());
+    EXPECT_EQ((std::vector<std::string>{"BackpackBtn", "CloseBtn", "StorehouseBtn"}), covered);
+    bag->removeFromParentAndCleanup(true);
 }
 
 TEST_F(ScreenGeometryTest, TextsOnATranslucentPanelStandOnSeeThroughGroundUntilAnAllowanceNamesTheirRule)

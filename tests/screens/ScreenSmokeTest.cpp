@@ -135,6 +135,7 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
         director->getScheduler()->update(kFrame);
     }
     EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::controlFaults(screen), screen_geometry::screenAllowances()));
+    EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::textFaults(screen), screen_geometry::screenAllowances()));
     if (suffix.empty()) {
         EXPECT_EQ(Names{}, screen_geometry::unallowed(screen_geometry::seeThroughFaults(screen), screen_geometry::screenAllowances()));
     }

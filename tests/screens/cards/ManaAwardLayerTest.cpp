@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "data/ItemTables.h"
 #include "engine/layouts/HGVList.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "tests/screens/cards/ManaTestSupport.h"
@@ -29,7 +31,12 @@ protected:
         tide::test::addTexts({{"@pop_mana_3", "Barracks full"},
                               {"@pop_mana_4", "Locked"},
                               {"@no_resource_12", "Not enough mana"},
-                              {"@no_resource_27", "Not enough cash"}});
+                              {"@no_resource_27", "Not enough cash"},
+                              {"@pop_mana_lock", "Tower level {0}"},
+                              {"@res_mana", "Mana"},
+                              {"@res_cash", "Cash"}});
+        tide::test::addItemRow("cash", "@res_cash", 3, "res_cash.png", ItemResourcesTable)["iconx30"] =
+            JsonCore::Value("cash_x30.png");
     }
     void TearDown() override
     {
@@ -47,13 +54,18 @@ protected:
     {
         return nodeAtPath(layer->itemCells()[static_cast<std::size_t>(i)], {0, 6, i});  // tagged with its index
     }
-    // "L3" for an item locked until level 3, "-" for an open one, "*" marking the selected.
+    // "L3" for an item locked until level 3 (its lock reads "Tower level 3"), "-" for an open one,
+    // "*" marking the selected.
     static std::string look(ManaAwardLayer* layer)
     {
         std::string out;
         for (TDNode* item : layer->itemCells()) {
             TDNode* lock = nodeAtPath(item, {0, 8});
-            out += lock != nullptr && lock->isVisible() ? "L" + Base::textAt(item, {0, 8, 1}) : std::string("-");
+            const std::string text = Base::textAt(item, {0, 8, 1});
+            const std::string caption = "Tower level ";
+            const bool read = text.compare(0, caption.size(), caption) == 0;
+            out += lock != nullptr && lock->isVisible() ? "L" + (read ? text.substr(caption.size()) : "?" + text)
+                                                        : std::string("-");
             TDNode* frame = nodeAtPath(item, {0, 5});
             out += frame != nullptr && frame->isVisible() ? "* " : " ";
         }
@@ -87,6 +99,10 @@ TEST_F(ManaAwardTest, ItemsAreLockedByGroupAndTowerLevelInRowsOfFour)
     ASSERT_EQ(3u, container->getChildrenCount());
     EXPECT_EQ("Reef Guard", textAt(layer->itemCells()[0], {0, 7, 2}));
     EXPECT_EQ("100", textAt(layer->itemCells()[1], {0, 7, 3}));
+    // Prices in mana, the renewal's in cash: each says so beside its figures.
+    EXPECT_EQ("Mana", amountMarkOf(nodeAtPath(layer->itemCells()[1], {0, 7, 3})));
+    EXPECT_EQ(currencyIconPath("cash", CurrencyIcon::Small), amountMarkOf(named("CostCashLabel")));
+    EXPECT_EQ("10", shownText("CostCashLabel"));
     EXPECT_EQ("1", layer->selectedKey());
     EXPECT_EQ("100/200", shownText("ManaValueLabel"));
 }
@@ -151,7 +167,8 @@ TEST_F(ManaAwardReplyTest, AnExchangeTellsTheCardAndTheManaLeft)
 TEST_F(ManaAwardReplyTest, TheCountdownStartsWithARenewalAndAsksForTheExpiryRenewalOnce)
 {
     setReply("rtower.refurbish", R"({"code":0,"data":{"error":0},"notice":{"building":{"tower":{"exc_mana_cd":2}}}})");
-    setReply("rtower.expire_refurbish", R"({"code":0,"data":{"error":0},"notice":{"building":{"tower":{"exc_mana_cd":100}}}})");
+    setReply("rtower.expire_refurbish",
+             R"({"code":0,"data":{"error":0},"notice":{"building":{"tower":{"exc_mana_cd":100}}}})");
     ManaAwardLayer* layer = open(TowerPlayer());
     const std::string before = shownText("LeftTimeLabel");
     seconds(1.0f);

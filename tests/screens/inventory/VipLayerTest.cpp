@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/ConfigTable.h"
+#include "data/ItemTables.h"
 #include "data/VipTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
@@ -15,6 +16,7 @@
 #include "screens/inventory/VipLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/BaseLayers.h"
+#include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
 #include "tests/support/FixtureData.h"
@@ -122,6 +124,8 @@ TEST_F(VipLayerTest, TheHeaderShowsTheWayToTheNextLevelAndAFullBarAtTheTop)
 
 TEST_F(VipLayerTest, PagesComeAFrameEachWithTheirPrivilegesFourAwardsAndTheBoughtPackDisabled)
 {
+    tide::test::addItemRow("cash", "@res_cash", 3, "res_cash.png", ItemResourcesTable)["iconx30"] =
+        JsonCore::Value("cash_x30.png");
     installVip(1, 700, 500, R"({"1": 4, "2": 0})");
     VipLayer* vip = openScreen<VipLayer>(scene);
     ASSERT_NE(nullptr, vip);
@@ -132,6 +136,8 @@ TEST_F(VipLayerTest, PagesComeAFrameEachWithTheirPrivilegesFourAwardsAndTheBough
     }
     EXPECT_EQ("2", textAt(vip->pageOf(2), {0, 2, 0}));
     EXPECT_EQ("150", textAt(vip->pageOf(2), {0, 1, 2}));
+    // The pack's price with its currency's emblem beside it.
+    EXPECT_EQ(currencyIconPath("cash", CurrencyIcon::Small), amountMarkOf(nodeAtPath(vip->pageOf(2), {0, 1, 2})));
     for (int k = 1; k <= 4; ++k) {
         EXPECT_TRUE(shownAt(vip->pageOf(2), {k})) << k;
     }

@@ -48,9 +48,9 @@ TEST_F(ContestIslandPopInfoLayerTest, TheTextButtonsAndPictureFollowTheRoomAndTh
         {"his own, a second left", "exp", R"([{"room_id": "2", "status": 1, "capture_second": 14399}])", 2,
          "You have held this island for 239 min\nand earned 2390 experience.", false, true, false},
         {"his own, time up", "exp", R"([{"room_id": "2", "status": 1, "capture_second": 14400}])", 2,
-         "Hold this island two hours\nfor 1200 experience.\nIts neighbours earn 200.", true, false, false},
+         "Hold this island two hours\nfor 1200 experience.\nIts neighbours earn 200 experience.", true, false, false},
         {"a free best island in copper", "copper", "[]", 5,
-         "Hold this island two hours\nfor 12000 copper.\nIts neighbours earn 2000.", true, false, true},
+         "Hold this island two hours\nfor 12000 copper.\nIts neighbours earn 2000 copper.", true, false, true},
         {"another status: the layout's", "copper", R"([{"room_id": "7", "status": 3}])", 7, "", false, false, false},
     };
     for (const Case& c : cases) {
@@ -89,7 +89,8 @@ TEST_F(ContestIslandPopInfoLayerTest, CloseAndLeavingAloneSendNothingAndHoldOpen
 
 TEST_F(ContestIslandPopInfoLayerTest, LeavingTellsTheGainOfTheReplysTypeThenTheListComesAgain)
 {
-    ContestIslandPopInfoLayer* shown = openIsland("exp", R"([{"room_id": "2", "status": 1, "capture_second": 600}])", 2);
+    ContestIslandPopInfoLayer* shown =
+        openIsland("exp", R"([{"room_id": "2", "status": 1, "capture_second": 600}])", 2);
     shown->retain();
     reply("island.leave", R"({"code": 0, "data": {"error": 0, "add_type": "copper", "add_num": 150}})");
     reply("island.get_list", R"({"code": 0, "data": {"error": 0, "room_list": [], "garrison_cd": 0}})");
