@@ -176,9 +176,9 @@ int hexDigitValue(int c)
     return c - 'a' + 10;
 }
 
-// Integer text is an optional "-" and digits; what does not fit is clamped to the
-// nearest 32-bit value, and text without digits reads 0.
-int convertInteger(const char* begin, const char* end)
+// Integer text is an optional "-" and digits, read into number; false, number untouched, when
+// it is past the 32-bit range. Text without digits reads 0.
+bool convertInteger(const char* begin, const char* end, int& number)
 {
     bool negative = begin < end && *begin == '-';
     if (negative) {
@@ -188,12 +188,12 @@ int convertInteger(const char* begin, const char* end)
     const int64_t limit = negative ? -static_cast<int64_t>(INT_MIN) : INT_MAX;
     for (; begin < end; ++begin) {
         magnitude = magnitude * 10 + (*begin - '0');
-        if (magnitude >= limit) {
-            magnitude = limit;
-            break;
+        if (magnitude > limit) {
+            return false;
         }
     }
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    number = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
 }
 
 // Decimal conversion of the C locale; text that does not convert reads 0.0 and a
@@ -362,13 +362,17 @@ const char* readPlainNumberAt(const char* begin, const char* end, Value& result)
         return p;
     }
     if (allDigits > 19) {
-        // Leading zeros aside, far out of range: the general path clamps it.
+        // Leading zeros aside, far past the 32-bit range: left to the general path.
         return nullptr;
     }
-    // Clamped as convertInteger clamps.
     const uint64_t limit = negative ? uint64_t{1} << 31 : INT_MAX;
-    const int64_t clamped = static_cast<int64_t>(mantissa < limit ? mantissa : limit);
-    ReaderAccess::setInt(result, static_cast<int>(negative ? -clamped : clamped));
+    if (mantissa > limit) {
+        // Past the 32-bit range: the double it is, as the general path reads it.
+        ReaderAccess::setDouble(result, convertDecimal(mantissa, 0, negative, begin, p));
+        return p;
+    }
+    const int64_t magnitude = static_cast<int64_t>(mantissa);
+    ReaderAccess::setInt(result, static_cast<int>(negative ? -magnitude : magnitude));
     return p;
 }
 
@@ -1088,10 +1092,13 @@ private:
             }
         }
         const char* begin = text.data();
-        if (sawPoint || sawExponent) {
+        int integer = 0;
+        if (sawPoint || sawExponent || !convertInteger(begin, begin + text.size(), integer)) {
+            // An integer past the 32-bit range reads as the double it is: every integer getter
+            // then reads it as 0, as any double, and a checked reader can say what it was.
             result.setDouble(convertDouble(begin, begin + text.size()));
         } else {
-            result.setInt(convertInteger(begin, begin + text.size()));
+            result.setInt(integer);
         }
     }
 

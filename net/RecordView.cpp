@@ -58,6 +58,12 @@ int saturated(double number)
     return static_cast<int>(whole);
 }
 
+// Whether the number is whole and beyond what an int holds.
+bool pastIntRange(double number)
+{
+    return std::trunc(number) == number && (number > 2147483647.0 || number < -2147483648.0);
+}
+
 // The decimal number text starts with ("12abc" is 12), saturated; 0 when there is none.
 int leadingDecimal(const std::string& text)
 {
@@ -347,8 +353,12 @@ bool RecordView::expectList() const
 
 int RecordView::asInt() const
 {
+    // Of a reply an integer is read as the game reads it: as itself alone.
+    if (reportsFaults()) {
+        return asInteger();
+    }
+    // The tables and the record: a number as it is written, or the number a text starts with.
     if (m_value == nullptr) {
-        reportMisfit("a number", "0");
         return 0;
     }
     switch (m_value->getType()) {
@@ -357,9 +367,8 @@ int RecordView::asInt() const
         case JsonCore::kDouble:
             return saturated(m_value->getDouble());
         case JsonCore::kString:
-            return reportsFaults() ? saturated(replyTextNumber()) : leadingDecimal(m_value->getString());
+            return leadingDecimal(m_value->getString());
         default:
-            reportMisfit("a number", "0");
             return 0;
     }
 }
@@ -368,6 +377,12 @@ int RecordView::asInteger() const
 {
     if (m_value != nullptr && m_value->getType() == JsonCore::kInteger) {
         return m_value->getInt();
+    }
+    if (m_value != nullptr && m_value->getType() == JsonCore::kDouble && reportsFaults() && !m_oddEntry &&
+        pastIntRange(m_value->getDouble())) {
+        // The reader makes a double of an integer too long for an int.
+        reportFault("is a number past the integer range; read as 0");
+        return 0;
     }
     reportMisfit("an integer", "0");
     return 0;

@@ -23,12 +23,13 @@
 //     replies: island.do_fight data "battle_data" "base" "result" is missing; read as 0
 //
 // What it logs: a list or object of another type, a list holding nulls or entries unlike the
-// others, a number read from a text that is no number, an object, a list, a true or false or a
-// null, a text read from anything but a text or an integer, a count below zero, and a member
-// the reply always holds (reached with required()) that is missing. A member reached with [] that
-// is missing stays silent: the reply may leave it out. A field is named by its path from the
-// reply's "data" or "notice", as the record's merge names it; an element of a list as "[]" after
-// the list (data "opp_list"[] "rank"), so a fault of every entry is one line.
+// others, an integer read from anything but an integer (a text, "7" too, a fraction, a number
+// past the int range), a real read from a text that is no number, an object, a list, a true or
+// false or a null, a text read from anything but a text or an integer, a count below zero, and a
+// member the reply always holds (reached with required()) that is missing. A member reached with
+// [] that is missing stays silent: the reply may leave it out. A field is named by its path from
+// the reply's "data" or "notice", as the record's merge names it; an element of a list as "[]"
+// after the list (data "opp_list"[] "rank"), so a fault of every entry is one line.
 //
 // A view given a source (a screen's name, or the request and part of its reply a kept copy is,
 // "monster.get_monster data") logs the same, naming it; a view inReply() logs under the request
@@ -77,9 +78,12 @@ public:
     // logs it, read as empty.
     bool expectObject() const;
     bool expectList() const;
-    // An integer as it is, a number with a fraction truncated, a text by its number ("30" is 30,
-    // as the tables write amounts and replies write ids); anything else 0. Saturated at the int
-    // range. Of a reply, a text that is no number reads as 0.
+    // Of the tables and the record: an integer as it is, a number with a fraction truncated, a
+    // text by the number it starts with ("30" is 30, as the tables write amounts); anything else
+    // 0; saturated at the int range. Of a reply (in hand, inReply or given a source) as
+    // asInteger(): a number with a fraction, one past the int range or a number's text ("7")
+    // reads as 0, logged, as the game reads a reply's integers. A reply's id or key sent as a
+    // text is read with asText() and converted where it is used.
     int asInt() const;
     // An integer as it is; anything else 0 (of a reply, logged): for a field read as an integer
     // alone, where a number held as a text or with a fraction counts as none (a price).

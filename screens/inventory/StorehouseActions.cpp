@@ -231,9 +231,15 @@ void StorehouseLayer::onOpenKeyBoxReply(GameServiceResponse* response)
     // The key is spent on the server's side whatever the answer: the use is reported.
     reportUse(itemRow(m_openingItemKey));
     static const auto replies = ReplyTable<StorehouseLayer>();
-    if (replies.accept(response, this)) {
-        showBoxContents();
+    if (!replies.accept(response, this)) {
+        return;
     }
+    // Without its award list the last-award list is an earlier reply's: said once, and not
+    // shown as this box's.
+    if (RecordView(replyData(response)).required("award_list").isAbsent()) {
+        return;
+    }
+    showBoxContents();
 }
 
 void StorehouseLayer::showBoxContents()

@@ -141,9 +141,9 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const RecordView battle = RecordView(replyData(response))["battle_data"];
-    if (battle.isNull()) {
-        // Decided without a battle: the map shows the outcome; the pop-up goes with this screen.
+    // Decided without a battle (said in the log, as the fight the player asked for does not
+    // happen): the map shows the outcome; the pop-up goes with this screen.
+    if (RecordView(replyData(response)).required("battle_data").isAbsent()) {
         island_notices::roomsChanged();
         if (!handResult(IslandDecided{})) {
             closeNow();

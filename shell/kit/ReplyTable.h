@@ -24,20 +24,21 @@ class GameServiceResponse;
 //         ... the success ...
 //     }
 //
-// "error" is read safely. A reply whose data has no "error" reads as 0, as the game reads its
-// replies; a table that must not take silence for a yes (the login road's) says
-// refuseWithoutError(). A missing reply, data that is no object or an "error" that is not an
-// integer counts as refused (kMalformedReply, with a log line), never as a success. Main thread.
+// "error" is read as the game reads its replies: one that is missing reads as 0, and one of
+// another type (a text, "1" too, a fraction, null) reads as 0 with one line naming the request
+// and the field. A table that must not take silence for a yes (the login road's) says
+// refuseWithoutError(): there a missing or null "error" counts as refused. A missing reply or
+// data that is no object counts as refused (kMalformedReply, with a log line). Main thread.
 
-// The code a reply without an integer "error" is answered with.
+// The code a reply without an "error" to read is answered with.
 constexpr int kMalformedReply = -1;
 
 namespace reply_detail {
 
 enum class Answer { Tip, Dialog, Handler };
 
-// The reply's "error": 0 for a success (and, unless refused, for data without one),
-// kMalformedReply (logged) when it cannot be read.
+// The reply's "error": 0 for a success (and, unless refused, for data without one, or one of
+// another type, logged), kMalformedReply (logged) when there is none to read.
 int errorOf(GameServiceResponse* response, bool refuseWithoutError);
 // The tip or dialog of a row (the dialog hides asking's edit boxes while it is up).
 void show(Answer answer, const char* key, tide::TDObject* asking);
@@ -87,7 +88,8 @@ public:
         return *this;
     }
 
-    // A reply without "error" counts as refused (kMalformedReply) rather than as a success.
+    // A reply without "error", or with a null one, counts as refused (kMalformedReply) rather
+    // than as a success.
     ReplyTable& refuseWithoutError()
     {
         m_refuseWithoutError = true;

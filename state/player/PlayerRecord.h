@@ -166,11 +166,13 @@ private:
     // One research's level from its current row key (or, when levelsAsNumbers, its level);
     // false when the id is outside the table.
     bool setResearchLevel(const std::string& idText, const JsonCore::Value& current, bool levelsAsNumbers);
-    // Item entries of a reply's section (where names it): a "num" or figure below zero is stored
-    // as 0 and a "key" the item table lacks is kept, each logged once.
+    // Item entries of a reply's section (where names it): a "num" or figure below zero or of
+    // another type is stored as 0, and a "key" the item table lacks or that is no text is kept,
+    // each logged once.
     static void checkItemEntries(JsonCore::Object& entries, const char* where);
-    // Card entries of a reply's section: their level, experience and figures below zero are
-    // stored as 0, each logged once (keepCounts).
+    // Card entries of a reply's section: their level, experience and figures below zero or of
+    // another type are stored as 0 (keepCounts), and a "key" the card table lacks or that is no
+    // text is kept, each logged once.
     static void checkCardEntries(JsonCore::Object& entries, const char* where);
     // Mission entries of a reply's section: their tries and stars, as checkCardEntries.
     static void checkMissionEntries(JsonCore::Object& entries, const char* where);

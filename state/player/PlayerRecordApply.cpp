@@ -63,6 +63,27 @@ bool mergeTwoKeys(Object& member, const Value& section, const char* first, const
     return true;
 }
 
+// Logs an entry's "key" that is no text, or that the table (named by table) lacks, once for
+// the section where names. The entry is kept as sent: the screens that show it say what they
+// lack.
+void checkEntryKeys(const Object& entries, const char* where, bool (*known)(const std::string&), const char* table)
+{
+    const std::string field = std::string(where) + " \"key\"";
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        const Value& key = memberOf(it->second, "key");
+        if (key.isNull()) {
+            continue;
+        }
+        if (!key.isString()) {
+            reportReplyFault(std::string(), field,
+                             std::string("is ") + jsonTypeName(key.getType()) + ", not a text; kept as sent");
+        } else if (!known(key.getString())) {
+            reportReplyFault(std::string(), field,
+                             "is \"" + key.getString() + "\", which the " + table + " table lacks");
+        }
+    }
+}
+
 }  // namespace
 
 void PlayerRecord::applyMessageList(Value l)
@@ -117,10 +138,11 @@ void PlayerRecord::applyBroadcastList(Value l)
 
 void PlayerRecord::applyBaseChanges(Value b)
 {
-    // Amounts below zero read as 0, logged once; flags, ids and cool-downs keep their sign.
+    // Amounts below zero read as 0, logged once; flags, ids, cool-downs and the storehouse's
+    // capacity keep their sign. A value of another type reads as 0 or "", logged once.
     const char* const where = "notice \"base\"";
     if (isPresent(b, "is_guide")) {
-        isGuide = intOf(b, "is_guide");
+        isGuide = integerOf(b, "is_guide", where);
     }
     if (isPresent(b, "level")) {
         level = countOf(b, "level", where);
@@ -154,10 +176,10 @@ void PlayerRecord::applyBaseChanges(Value b)
         }
     }
     if (isPresent(b, "next_compass_cd")) {
-        nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
+        nextCompassEndTime = endTimeAfter(integerOf(b, "next_compass_cd", where));
     }
     if (isPresent(b, "finish_compass_cd")) {
-        finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
+        finishCompassEndTime = endTimeAfter(integerOf(b, "finish_compass_cd", where));
     }
     const IntField vitals[] = {
         {"hp", &hp}, {"max_hp", &maxHp}, {"energy", &energy}, {"max_energy", &maxEnergy}, {"mana", &mana},
@@ -172,16 +194,14 @@ void PlayerRecord::applyBaseChanges(Value b)
         maxMana = countOf(b, "max_mana", where);
     }
     if (isPresent(b, "main_card_id")) {
-        mainCardId = intOf(b, "main_card_id");
+        mainCardId = integerOf(b, "main_card_id", where);
     }
-    const IntField capacities[] = {
-        {"max_card_count", &maxCardCount},
-        {"max_item_count", &maxItemCount},
-    };
-    for (const IntField& field : capacities) {
-        if (isPresent(b, field.key)) {
-            *field.member = countOf(b, field.key, where);
-        }
+    if (isPresent(b, "max_card_count")) {
+        maxCardCount = countOf(b, "max_card_count", where);
+    }
+    // Below zero the storehouse builds nothing.
+    if (isPresent(b, "max_item_count")) {
+        maxItemCount = integerOf(b, "max_item_count", where);
     }
     // The base's own sections: one of another shape is logged once and changes nothing.
     const Value& slots = sectionOf(b, "free_slot_info", JsonCore::kObject, where);
@@ -194,14 +214,14 @@ void PlayerRecord::applyBaseChanges(Value b)
         troops[it->first] = it->second;
     }
     if (isPresent(b, "base_lineup_key")) {
-        baseLineupKey = stringOf(b, "base_lineup_key");
+        baseLineupKey = textOf(b, "base_lineup_key", where);
     }
     const Value& lineup = sectionOf(b, "base_lineup_info", JsonCore::kArray, where);
     if (!lineup.isNull()) {
         baseLineupInfo = lineup.getArray();
     }
     if (isPresent(b, "lab_research_cd")) {
-        labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
+        labResearchEndTime = endTimeAfter(integerOf(b, "lab_research_cd", where));
     }
     const IntField limits[] = {
         {"unlock_item_count", &unlockItemCount},
@@ -272,14 +292,7 @@ void PlayerRecord::checkItemEntries(Object& entries, const char* where)
 {
     keepEntryCounts(entries, {"num", "sale_copper", "attack", "defence", "hp", "level", "effect", "next_effect"},
                     where);
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        const Value& key = memberOf(it->second, "key");
-        if (key.isString() && !itemKeyKnown(key.getString())) {
-            // Kept as sent: the screens that show it say what they lack.
-            reportReplyFault(std::string(), std::string(where) + " \"key\"",
-                             "is \"" + key.getString() + "\", which the item table lacks");
-        }
-    }
+    checkEntryKeys(entries, where, itemKeyKnown, "item");
 }
 
 void PlayerRecord::checkCardEntries(Object& entries, const char* where)
@@ -288,6 +301,7 @@ void PlayerRecord::checkCardEntries(Object& entries, const char* where)
                     {"level", "troop_level", "exp", "hp", "max_hp", "might", "leadership", "wisdom", "attack",
                      "defence", "speed", "score", "firepower", "sale_copper", "sale_mana"},
                     where);
+    checkEntryKeys(entries, where, cardKeyKnown, "card");
 }
 
 void PlayerRecord::checkMissionEntries(Object& entries, const char* where)
@@ -298,19 +312,21 @@ void PlayerRecord::checkMissionEntries(Object& entries, const char* where)
 void PlayerRecord::applyArenaChanges(Value a)
 {
     // The arena's id and the rank keep their sign: the ranking may give "not ranked" so.
+    const char* const where = "notice \"arena\"";
     for (const char* key : {"arena_id", "issue_rank"}) {
         if (isPresent(a, key)) {
-            arena[key] = intOf(a, key);
+            arena[key] = integerOf(a, key, where);
         }
     }
     for (const char* key : {"daily_score", "issue_score", "win_rate"}) {
         if (isPresent(a, key)) {
-            arena[key] = countOf(a, key, "notice \"arena\"");
+            arena[key] = countOf(a, key, where);
         }
     }
     if (isPresent(a, "opp_cd")) {
-        arena["opp_cd"] = intOf(a, "opp_cd");
-        arena["opp_cd_endtime"] = endTimeAfter(intOf(a, "opp_cd"));
+        const int coolDown = integerOf(a, "opp_cd", where);
+        arena["opp_cd"] = coolDown;
+        arena["opp_cd_endtime"] = endTimeAfter(coolDown);
     }
     if (isPresent(a, "daily_award_info")) {
         arena["daily_award_info"] = arrayOf(a, "daily_award_info");

@@ -39,12 +39,13 @@ std::string lineupCardKey(const Value& element)
 
 void PlayerRecord::loadBase(Value b)
 {
-    // Amounts below zero read as 0, logged once; flags, steps, ids and cool-downs keep their sign.
+    // Amounts below zero read as 0, logged once; flags, steps, ids, cool-downs and the storehouse's
+    // capacity keep their sign. A value of another type reads as 0 or "", logged once.
     const char* const where = "data \"base\"";
-    isGuide = intOf(b, "is_guide");
-    tutorialProgress = intOf(b, "tutorial_progress");
-    roleId = stringOf(b, "role_id");
-    name = stringOf(b, "name");
+    isGuide = integerOf(b, "is_guide", where);
+    tutorialProgress = integerOf(b, "tutorial_progress", where);
+    roleId = textOf(b, "role_id", where);
+    name = textOf(b, "name", where);
 
     level = countOf(b, "level", where);
     lastLevel = level;
@@ -62,8 +63,8 @@ void PlayerRecord::loadBase(Value b)
     vip = countOf(b, "vip", where);
     compass = countOf(b, "compass", where);
     maxCompass = countOf(b, "max_compass", where);
-    nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
-    finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
+    nextCompassEndTime = endTimeAfter(integerOf(b, "next_compass_cd", where));
+    finishCompassEndTime = endTimeAfter(integerOf(b, "finish_compass_cd", where));
     hp = countOf(b, "hp", where);
     maxHp = countOf(b, "max_hp", where);
     energy = countOf(b, "energy", where);
@@ -71,9 +72,10 @@ void PlayerRecord::loadBase(Value b)
     mana = countOf(b, "mana", where);
     maxMana = countOf(b, "max_mana", where);
     cardMaxLevel = countOf(b, "card_max_level", where);
-    mainCardId = intOf(b, "main_card_id");
+    mainCardId = integerOf(b, "main_card_id", where);
     maxCardCount = countOf(b, "max_card_count", where);
-    maxItemCount = countOf(b, "max_item_count", where);
+    // Below zero the storehouse builds nothing.
+    maxItemCount = integerOf(b, "max_item_count", where);
     fight = countOf(b, "fight", where);
 
     // The base's own sections: one of another shape reads as empty, logged once.
@@ -81,9 +83,9 @@ void PlayerRecord::loadBase(Value b)
     troops = sectionOf(b, "troop", JsonCore::kObject, where).getObject();
     convertFreeSlotCoolDowns();
 
-    baseLineupKey = stringOf(b, "base_lineup_key");
+    baseLineupKey = textOf(b, "base_lineup_key", where);
     baseLineupInfo = sectionOf(b, "base_lineup_info", JsonCore::kArray, where).getArray();
-    labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
+    labResearchEndTime = endTimeAfter(integerOf(b, "lab_research_cd", where));
     unlockItemCount = countOf(b, "unlock_item_count", where);
     unlockCardCount = countOf(b, "unlock_card_count", where);
     maxFriendNum = countOf(b, "max_friend_num", where);
@@ -183,10 +185,10 @@ void PlayerRecord::loadArena(Value a)
 {
     keepCounts(a, {"daily_score", "issue_score", "win_rate"}, "data \"arena\"");
     arena = a.getObject();
-    const Value& coolDown = memberOf(a, "opp_cd");
-    if (!coolDown.isNull()) {
-        arena["opp_cd"] = coolDown.getInt();
-        arena["opp_cd_endtime"] = endTimeAfter(coolDown.getInt());
+    if (isPresent(a, "opp_cd")) {
+        const int coolDown = integerOf(a, "opp_cd", "data \"arena\"");
+        arena["opp_cd"] = coolDown;
+        arena["opp_cd_endtime"] = endTimeAfter(coolDown);
     }
 }
 
@@ -196,7 +198,7 @@ void PlayerRecord::loadBuildings(Value s)
     hasCastle = true;
     castle = memberOf(s, "castle");
     keepCounts(castle, {"lv"}, "data \"building\" \"castle\"");
-    castle["lv_cd_endtime"] = endTimeAfter(intOf(castle, "lv_cd"));
+    castle["lv_cd_endtime"] = endTimeAfter(integerOf(castle, "lv_cd", "data \"building\" \"castle\""));
     refreshCardCaps();
     checkShipUnlock();
 
@@ -231,14 +233,11 @@ void PlayerRecord::loadBuildings(Value s)
         const std::string where = std::string("data \"building\" \"") + building.key + "\"";
         keepCounts(*building.member, {"lv", "retrieve_times"}, where.c_str());
         for (const auto& [coolDown, endTime] : building.endTimes) {
-            (*building.member)[endTime] = endTimeAfter(intOf(*building.member, coolDown));
+            (*building.member)[endTime] = endTimeAfter(integerOf(*building.member, coolDown, where.c_str()));
         }
     }
 
-    const Array& plunderAwards = arrayOf(dock, "plunder_award_list");
-    if (!plunderAwards.isEmpty()) {
-        dock["plunder_Copper"] = intOf(plunderAwards[0], "num");
-    }
+    storePlunderCopper(dock, dock, "data \"building\" \"dock\"");
 }
 
 void PlayerRecord::loadCards(Value c)
@@ -313,7 +312,7 @@ void PlayerRecord::loadActivities(Value t)
     firstOpenWitchSlot = 4;
     for (int slot = 0; slot < 4; ++slot) {
         std::string key = std::to_string(slot);
-        long long value = intOf(witchSection, key);
+        long long value = integerOf(witchSection, key, "data \"act\" \"witch\"");
         if (value < 0 && firstOpenWitchSlot == 4) {
             firstOpenWitchSlot = slot;
         }
@@ -346,8 +345,9 @@ void PlayerRecord::loadModules(Value d)
     islandOpenTypes = arrayOf(memberOf(d, "island"), "open_type");
 
     const Value& getMana = memberOf(d, "get_mana");
-    if (!getMana.isNull() && intOf(getMana, "cd") != 0) {
-        modules["get_mana"]["cd"] = endTimeAfter(intOf(getMana, "cd"));
+    const int manaCoolDown = integerOf(getMana, "cd", "data \"module\" \"get_mana\"");
+    if (manaCoolDown != 0) {
+        modules["get_mana"]["cd"] = endTimeAfter(manaCoolDown);
     }
     const Value& match = memberOf(d, "match");
     if (!match.isNull()) {
@@ -355,10 +355,10 @@ void PlayerRecord::loadModules(Value d)
             keepCounts(stored->second, {"fight_times", "max_fight_times", "win_rate"}, "data \"module\" \"match\"");
         }
         if (isPresent(match, "match_cd")) {
-            modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
+            modules["match"]["end_cd"] = endTimeAfter(integerOf(match, "match_cd", "data \"module\" \"match\""));
         }
         if (isPresent(match, "award_cd")) {
-            modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
+            modules["match"]["award_end_cd"] = endTimeAfter(integerOf(match, "award_cd", "data \"module\" \"match\""));
         }
     }
     if (auto sea = modules.find("sea"); sea != modules.getEnd()) {

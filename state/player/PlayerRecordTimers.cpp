@@ -1,6 +1,7 @@
 // The appliers of the building, activity and module notices: key-by-key merges into fixed
 // objects, cool-downs turned into end times, a few previous values kept.
 
+#include "net/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordTables.h"
@@ -11,13 +12,14 @@ using namespace record_reading;
 
 namespace {
 
-// Integer cool-down key stored, then its end time under endTimeKey.
-void storeCoolDown(Value& member, const Value& notice, const char* key, const char* endTimeKey)
+// Integer cool-down key stored, then its end time under endTimeKey; where names the notice's
+// section for the log.
+void storeCoolDown(Value& member, const Value& notice, const char* key, const char* endTimeKey, const char* where)
 {
     if (!isPresent(notice, key)) {
         return;
     }
-    int seconds = intOf(notice, key);
+    const int seconds = integerOf(notice, key, where);
     member[key] = seconds;
     member[endTimeKey] = endTimeAfter(seconds);
 }
@@ -71,7 +73,7 @@ void PlayerRecord::applyBuildingChanges(Value s)
         if (isPresent(n, "lv")) {
             member["lv"] = countOf(n, "lv", where.c_str());
         }
-        storeCoolDown(member, n, "lv_cd", "lv_cd_endtime");
+        storeCoolDown(member, n, "lv_cd", "lv_cd_endtime", where.c_str());
 
         if (&member == &castle) {
             if (isPresent(n, "lv")) {
@@ -80,35 +82,39 @@ void PlayerRecord::applyBuildingChanges(Value s)
             copyPresentKeys(member, n, {"postions"});
             refreshCardCaps();
         } else if (&member == &dock) {
-            storeCoolDown(member, n, "plunder_cd", "plunder_cd_endtime");
-            storeCoolDown(member, n, "raid_cd", "raid_cd_endtime");
+            storeCoolDown(member, n, "plunder_cd", "plunder_cd_endtime", where.c_str());
+            storeCoolDown(member, n, "raid_cd", "raid_cd_endtime", where.c_str());
             copyPresentKeys(member, n, {"meet_player"}, true);
+            // The ships a raid met: of another shape none, logged once.
             if (isPresent(n, "meet_player_infos")) {
-                member["meet_player_infos"] = arrayOf(n, "meet_player_infos");
+                member["meet_player_infos"] =
+                    sectionOf(n, "meet_player_infos", JsonCore::kArray, where.c_str()).getArray();
             }
-            storeCoolDown(member, n, "rob_cd", "rob_cd_endtime");
-            storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime");
+            storeCoolDown(member, n, "rob_cd", "rob_cd_endtime", where.c_str());
+            storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime", where.c_str());
             copyPresentKeys(member, n, {"retrieve_times", "raid_targets", "raid_target_key"});
             keepCounts(member, {"retrieve_times"}, where.c_str());
-            copyPresentKeys(member, n, {"raid_can_gain", "raid_battle_result"}, true);
-            const JsonCore::Array& plunderAwards = arrayOf(n, "plunder_award_list");
-            if (!plunderAwards.isEmpty()) {
-                member["plunder_Copper"] = intOf(plunderAwards[0], "num");
+            // The targets a search found are kept as they came: of another shape the dock shows
+            // none, which is said once.
+            if (isPresent(n, "raid_targets")) {
+                RecordView::inReply(n, where.c_str())["raid_targets"].expectObject();
             }
+            copyPresentKeys(member, n, {"raid_can_gain", "raid_battle_result"}, true);
+            storePlunderCopper(member, n, where);
         } else if (&member == &tower) {
             // The stored cool-down keeps its loaded value; only the end time moves.
             if (isPresent(n, "exc_mana_cd")) {
-                member["exc_mana_cd_endtime"] = endTimeAfter(intOf(n, "exc_mana_cd"));
+                member["exc_mana_cd_endtime"] = endTimeAfter(integerOf(n, "exc_mana_cd", where.c_str()));
             }
             if (isPresent(n, "exc_mana_list")) {
                 member["exc_mana_list"] = arrayOf(n, "exc_mana_list");
             }
         } else if (&member == &tavern) {
-            storeCoolDown(member, n, "free_enlist_cd", "enlist_cd_endtime");
+            storeCoolDown(member, n, "free_enlist_cd", "enlist_cd_endtime", where.c_str());
         } else if (&member == &lab) {
-            storeCoolDown(member, n, "lab_cd", "lab_cd_endtime");
+            storeCoolDown(member, n, "lab_cd", "lab_cd_endtime", where.c_str());
         } else if (&member == &market) {
-            storeCoolDown(member, n, "rum_cd", "rum_cd_endtime");
+            storeCoolDown(member, n, "rum_cd", "rum_cd_endtime", where.c_str());
             if (isPresent(n, "rum_bonus")) {
                 member["lasttime_rum_bonus"] = memberOf(member, "rum_bonus");
                 member["rum_bonus"] = memberOf(n, "rum_bonus");
@@ -177,14 +183,14 @@ void PlayerRecord::applyModuleChanges(Value d)
     if (isPresent(d, "island")) {
         const Value& island = memberOf(d, "island");
         if (isPresent(island, "train_cd")) {
-            modules["island"]["train_cd"] = intOf(island, "train_cd");
+            modules["island"]["train_cd"] = integerOf(island, "train_cd", "notice \"module\" \"island\"");
         }
     }
     if (isPresent(d, "sea")) {
         const Value& sea = memberOf(d, "sea");
         for (const char* key : {"is_auto", "max_floor_id", "now_floor_id", "auto_cd"}) {
             if (isPresent(sea, key)) {
-                modules["sea"][key] = intOf(sea, key);
+                modules["sea"][key] = integerOf(sea, key, "notice \"module\" \"sea\"");
             }
         }
         for (const char* key : {"max_reset_times", "reset_times"}) {
@@ -195,36 +201,39 @@ void PlayerRecord::applyModuleChanges(Value d)
     }
     if (isPresent(d, "get_mana")) {
         const Value& getMana = memberOf(d, "get_mana");
+        const char* const where = "notice \"module\" \"get_mana\"";
         if (isPresent(getMana, "status")) {
-            modules["get_mana"]["status"] = intOf(getMana, "status");
+            modules["get_mana"]["status"] = integerOf(getMana, "status", where);
         }
         // A zero cool-down leaves the stored end time as it was.
-        if (intOf(getMana, "cd") != 0) {
-            modules["get_mana"]["cd"] = endTimeAfter(intOf(getMana, "cd"));
+        const int coolDown = isPresent(getMana, "cd") ? integerOf(getMana, "cd", where) : 0;
+        if (coolDown != 0) {
+            modules["get_mana"]["cd"] = endTimeAfter(coolDown);
         }
         if (isPresent(getMana, "index")) {
-            modules["get_mana"]["index"] = intOf(getMana, "index");
+            modules["get_mana"]["index"] = integerOf(getMana, "index", where);
         }
     }
     if (isPresent(d, "match")) {
         const Value& match = memberOf(d, "match");
+        const char* const where = "notice \"module\" \"match\"";
         for (const char* key : {"max_fight_times", "fight_times"}) {
             if (isPresent(match, key)) {
-                modules["match"][key] = countOf(match, key, "notice \"module\" \"match\"");
+                modules["match"][key] = countOf(match, key, where);
             }
         }
         if (isPresent(match, "match_cd")) {
-            modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
+            modules["match"]["end_cd"] = endTimeAfter(integerOf(match, "match_cd", where));
         }
         if (isPresent(match, "award_cd")) {
-            modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
+            modules["match"]["award_end_cd"] = endTimeAfter(integerOf(match, "award_cd", where));
         }
         // The ladder's rank keeps its sign: it may give "not ranked" so.
         if (isPresent(match, "win_rate")) {
-            modules["match"]["win_rate"] = countOf(match, "win_rate", "notice \"module\" \"match\"");
+            modules["match"]["win_rate"] = countOf(match, "win_rate", where);
         }
         if (isPresent(match, "rank")) {
-            modules["match"]["rank"] = intOf(match, "rank");
+            modules["match"]["rank"] = integerOf(match, "rank", where);
         }
         if (isPresent(match, "shop_info")) {
             modules["match"]["shop_info"] = objectOf(match, "shop_info");

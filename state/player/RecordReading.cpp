@@ -102,12 +102,13 @@ void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> key
     }
     const RecordView view = RecordView::inReply(section, where);
     for (const char* key : keys) {
-        const RecordView amount = view[key];
+        const JsonCore::Value& amount = memberOf(section, key);
         if (amount.isNull()) {
             continue;
         }
-        if (amount.asCount() == 0 && amount.asInt() < 0) {
-            section[key] = 0;
+        const int count = view[key].asCount();
+        if (!amount.isInteger() || amount.getInt() != count) {
+            section[key] = count;
         }
     }
 }
@@ -121,9 +122,28 @@ void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char
 
 int countOf(const JsonCore::Value& section, const std::string& key, const char* where)
 {
-    const RecordView amount = RecordView::inReply(section, where)[key];
-    const int value = amount.asInteger();
-    return value < 0 ? amount.asCount() : value;
+    return RecordView::inReply(section, where)[key].asCount();
+}
+
+int integerOf(const JsonCore::Value& section, const std::string& key, const char* where)
+{
+    // A section the reply left out has nothing to say of its members.
+    return section.isNull() ? 0 : RecordView::inReply(section, where)[key].asInteger();
+}
+
+std::string textOf(const JsonCore::Value& section, const std::string& key, const char* where)
+{
+    return section.isNull() ? std::string() : RecordView::inReply(section, where)[key].asTextOnly();
+}
+
+void storePlunderCopper(JsonCore::Value& dock, const JsonCore::Value& section, const std::string& where)
+{
+    const JsonCore::Array& awards = arrayOf(section, "plunder_award_list");
+    if (!awards.isEmpty()) {
+        const std::string list = where + " \"plunder_award_list\"[]";
+        const int copper = countOf(awards[0], "num", list.c_str());
+        dock["plunder_Copper"] = copper;
+    }
 }
 
 int endTimeAfter(long long seconds)

@@ -31,16 +31,28 @@ const JsonCore::Value& sectionOf(const JsonCore::Value& owner, const std::string
                                  JsonCore::ValueType otherType, const char* where);
 
 // The amounts the player is shown (currencies, counts, figures), kept in a record section as a
-// reply gave them: each listed key that is there and reads below zero is stored as 0, and one that
-// is no number is left as it came (the record reads it as 0); either is logged once for the reply
-// in hand, where naming the section ("notice \"cards\"").
+// reply gave them: each listed key that is there and is below zero or no integer (a text, "7"
+// too, a fraction, a number past the int range) is stored as 0, as the game reads it, and
+// logged once for the reply in hand, where naming the section ("notice \"cards\"").
 void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> keys, const char* where);
 // keepCounts for every entry of an id-keyed section; where names the section ("notice
 // \"items\""), the entries' ids left out so that a fault of many is one line.
 void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char*> keys, const char* where);
 // An amount the record reads as an integer (anything else is 0): below zero it reads as 0, and
-// one below zero or that is no number is logged once, where naming the section.
+// one below zero or that is no integer is logged once, where naming the section.
 int countOf(const JsonCore::Value& section, const std::string& key, const char* where);
+// A reply's integer that keeps its sign (a flag, an id, a cool-down, a capacity): anything but
+// an integer reads as 0, logged once, where naming the section; a missing one, or one of a
+// missing (null) section, reads as 0 silently.
+int integerOf(const JsonCore::Value& section, const std::string& key, const char* where);
+// A reply's text (a name, an id the record keeps as text): anything but a text reads as "",
+// logged once, where naming the section; a missing one reads as "" silently.
+std::string textOf(const JsonCore::Value& section, const std::string& key, const char* where);
+
+// The dock's plunder in copper, stored under dock's "plunder_Copper" when section's
+// "plunder_award_list" has an award: the first award's "num", which below zero or of another
+// type is 0, logged once, where naming the section ("notice \"building\" \"dock\"").
+void storePlunderCopper(JsonCore::Value& dock, const JsonCore::Value& section, const std::string& where);
 
 // The end time of a cool-down of the given remaining seconds, on the replaceable clock;
 // saturated at the int range rather than wrapping.

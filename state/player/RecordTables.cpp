@@ -31,6 +31,11 @@ bool itemKeyKnown(const std::string& key)
     return ItemTable.find(key) != ItemTable.getEnd() || ItemResourcesTable.find(key) != ItemResourcesTable.getEnd();
 }
 
+bool cardKeyKnown(const std::string& key)
+{
+    return CardTable.empty() || CardTable.contains(key);
+}
+
 std::string displayText(const std::string& key)
 {
     auto it = textMap.find(key);

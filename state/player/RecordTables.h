@@ -11,6 +11,8 @@ bool shipUnlockLevel(int& level);
 // Whether the item or resource tables have a row of that key; true while they are not loaded,
 // when nothing can be told.
 bool itemKeyKnown(const std::string& key);
+// Whether the card table has a row of that key; true while it is not loaded.
+bool cardKeyKnown(const std::string& key);
 // The text of an "@" key from the text map; "" when the map lacks it.
 std::string displayText(const std::string& key);
 

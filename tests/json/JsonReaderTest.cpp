@@ -64,17 +64,18 @@ const ReadCase kReadCases[] = {
     {"01", "1", ""},
     {"0", "0", ""},
     {"[0,-0.5]", "[0,-0.5d]", ""},
-    // Text that does not convert reads 0; out-of-range integers clamp to the nearest
-    // 32-bit value, out-of-range doubles to the largest finite double.
+    // Text that does not convert reads 0; an integer past the 32-bit range reads as the
+    // double it is, a double past its range as the largest finite double.
     {"-", "0", ""},
     {"-e", "0d", ""},
     {"00", "0", ""},
     {"[007]", "[0]", ""},
     {"2147483647", "2147483647", ""},
-    {"2147483648", "2147483647", ""},
+    {"2147483648", "2147483648d", ""},
     {"-2147483648", "-2147483648", ""},
-    {"-2147483649", "-2147483648", ""},
-    {"99999999999999999999999", "2147483647", ""},
+    {"-2147483649", "-2147483649d", ""},
+    {"9223372036854775808", "9.2233720368547758e+18d", ""},
+    {"99999999999999999999999", "9.9999999999999992e+22d", ""},
     {"1e400", "1.7976931348623157e+308d", ""},
     {"-1e400", "-1.7976931348623157e+308d", ""},
     {"1e-400", "0d", ""},
@@ -147,7 +148,7 @@ TEST(JsonReaderTest, PlainStringsAndNumbersReadAsTheGeneralReaderReadsThem)
         {"[-0,-00,0.5,-2.5e-1,7E+2,3e2x,12+3]", "[0,0,0.5d,-0.25d,700d,300d,12]"},
         {"[1.5-2,1.,1e,1e+,.5,1.5e2.5,2e1e1]", "[1.52d,1d,1d,1d,5,1.5e+25d,200000000000d]"},
         {"[2147483647,2147483648,-2147483648,-2147483649,123456789012345678901234567890]",
-         "[2147483647,2147483647,-2147483648,-2147483648,2147483647]"},
+         "[2147483647,2147483648d,-2147483648,-2147483649d,1.2345678901234568e+29d]"},
         {"[1e999,-1e999,4.9e-330]", "[1.7976931348623157e+308d,-1.7976931348623157e+308d,0d]"},
         {R"({"k":12)", "{k:12}"},
         {R"({"k":1.5)", "{k:1.5d}"},
@@ -168,10 +169,11 @@ TEST(JsonReaderTest, PlainStringsAndNumbersReadAsTheGeneralReaderReadsThem)
         {R"({"a":"x)", "{a:\"\"}"},
         {R"({"a":)", "{}"},
         {R"({"":1})", "{:1}"},
-        // Integers of 19 digits are read in one pass, longer ones by the general path.
+        // Integers of 19 digits are read in one pass, longer ones by the general path; past the
+        // 32-bit range both give the nearest double.
         {"[9999999999999999999,-9999999999999999999,18446744073709551616,-0000000000000000001,"
          "-00000000000000000000001,9007199254740993]",
-         "[2147483647,-2147483648,2147483647,-1,-1,2147483647]"},
+         "[1e+19d,-1e+19d,1.8446744073709552e+19d,-1,-1,9007199254740992d]"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

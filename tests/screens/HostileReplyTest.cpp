@@ -4,16 +4,9 @@
 // not refused, and the screen or step goes on with the neutral value (0, "" or empty).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "net/GameService.h"
-#include "net/GameServiceRequest.h"
-#include "net/ReplyFaults.h"
 #include "screens/activities/ActivityCanBaiLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/cards/CardsGroupLayer.h"
@@ -24,109 +17,17 @@
 #include "screens/social/FriendLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"
-#include "state/player/PlayerRecord.h"
-#include "state/scene/LoginSceneLoadData.h"
-#include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
-#include "tests/shell/ScreenTestSupport.h"
-#include "tests/shell/StandinLogin.h"
-#include "tests/support/FileSandbox.h"
-#include "tests/support/FixtureData.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/StandinSession.h"
+#include "tests/screens/HostileReplySupport.h"
 
 namespace {
 
-// The log lines holding the fragment.
-std::vector<std::string> linesWith(const std::string& log, const std::string& fragment)
-{
-    std::istringstream lines(log);
-    std::vector<std::string> found;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(fragment) != std::string::npos) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
-PlayerRecord& record()
-{
-    return PlayerLoadData::sharedPlayerLoadData()->record;
-}
-
-// What the steps and screens ask besides the request under test, answered plainly.
-const std::vector<std::pair<std::string, std::string>> kPlainReplies = {
-    {"game.hello", "{'code':0,'data':{}}"},
-    {"operator.board", "{'code':0,'data':{'error':0,'board_info':{'base':{'base':[]}}}}"},
-    {"account.load", "{'code':0,'data':{'all_server_list':{'3':{'server_id':3,'name':'Tide'}}}}"},
-    {"rfriend.get_monster_list", "{'code':0,'data':{'error':0,'monster_list':[]}}"},
-    {"rencounter.get_happy_encounter_list", "{'code':0,'data':{'error':0,'happy_encounter':{}}}"},
-};
-
-// Called back by a request the test sends itself: the merge is what it is sent for.
-struct Listener : tide::TDObject {
-    void onReply(GameServiceResponse* /*response*/) { answered = true; }
-    bool answered = false;
-};
-
-class HostileReplyTest : public tide::test::ScreenTest {
-protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        tide::test::loadDemoData();
-        // Made first: once made, it is the login state requests are sent with.
-        LoginSceneLoadData::sharedLoginSceneLoadData();
-        ASSERT_TRUE(session.start(sandbox, kPlainReplies)) << session.server.error();
-    }
-    void TearDown() override
-    {
-        session.stop();
-        requestInFlight = false;
-        ScreenTest::TearDown();
-    }
-
-    bool settle()
-    {
-        return session.settle([this] { frame(0); });
-    }
-    // Sends the request with the handler of target, as a step or a screen would.
-    static void send(const char* name, tide::TDObject* target, GameServiceResponseHandler handler)
-    {
-        auto* request = new GameServiceRequest();
-        request->setName(name);
-        request->setCallback(target, handler, true);
-        GameService::sharedGameService()->sendRequest(request);
-    }
-    // Sends the request for its merge alone; true when it was answered.
-    bool sendForMerge(const char* name)
-    {
-        auto* listener = new Listener();
-        send(name, listener, gameservice_selector(Listener::onReply));
-        const bool settled = settle();
-        const bool answered = listener->answered;
-        listener->release();
-        return settled && answered;
-    }
-    // The first of the returning player's chapters.
-    static std::string firstChapter() { return record().chapters.getBegin()->first; }
-
-    tide::test::FileSandbox sandbox;
-    tide::test::StandinSession session;
-};
+using hostile_reply::HostileReplyTest;
+using hostile_reply::record;
+using hostile_reply::Row;
 
 TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothingIsRefused)
 {
-    struct Row {
-        const char* area;
-        const char* request;
-        const char* reply;
-        std::function<void()> send;
-        std::vector<std::string> lines;
-        // What shows of the neutral value, where it shows.
-        std::function<void()> shows;
-    };
     // Strengthens the returning player's first piece of equipment.
     const auto forge = [this] {
         record().smithy["lv"] = 5;
@@ -134,7 +35,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
         frames(2);
         EXPECT_TRUE(press("ForgeBtn"));
     };
-    const Row rows[] = {
+    play({
         {"login road",
          "system.load",
          "{'code':0,'data':{'version':5,'upgrade':0}}",
@@ -190,7 +91,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rtroop.upgrade_level",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':'seven'}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rtroop.upgrade_level")); },
-         {R"(rtroop.upgrade_level notice "cards" "level" is a text, not a number; read as 0)"},
+         {R"(rtroop.upgrade_level notice "cards" "level" is a text, not an integer; read as 0)"},
          nullptr},
         {"cards: a draw",
          "rcard.draw",
@@ -231,7 +132,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("SeaMonsterFightBtn"));
          },
-         {R"(monster.get_monster data "monster_base_info" "hp" is a text, not a number; read as 0)"},
+         {R"(monster.get_monster data "monster_base_info" "hp" is a text, not an integer; read as 0)"},
          [] { EXPECT_EQ("0/9000", shownText("CrusadeMonsterLayer.MonsterHpLabel")); }},
         {"social: the friends",
          "rfriend.get_list",
@@ -277,44 +178,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          [this] { EXPECT_TRUE(sendForMerge("rdailytask.award")); },
          {R"(rdailytask.award notice "daily_task" "num" is -5, read as 0)"},
          [] { EXPECT_EQ(0, RecordView(record().dailyTasks)["7"]["num"].asInt()); }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.area) + ": " + row.request);
-        tide::test::PlayerRecordBuilder::demoPlayer(true).install();
-        shell_test::logInTo(session.server);
-        for (const auto& [name, text] : kPlainReplies) {
-            std::string plain = text;
-            std::replace(plain.begin(), plain.end(), '\'', '"');
-            session.reply(sandbox, name, plain);
-        }
-        std::string reply = row.reply;
-        std::replace(reply.begin(), reply.end(), '\'', '"');
-        session.reply(sandbox, row.request, reply);
-        forgetReplyFaults();
-
-        tide::test::LogCapture log;
-        row.send();
-        ASSERT_TRUE(settle());
-        const std::string text = log.text();
-        EXPECT_EQ(row.lines.size(), linesWith(text, "replies: ").size()) << text;
-        for (const std::string& line : row.lines) {
-            EXPECT_EQ(1u, linesWith(text, "replies: " + line).size()) << line << "\n" << text;
-        }
-        EXPECT_EQ(std::vector<std::string>{}, linesWith(text, "failed")) << "the reply was refused";
-        EXPECT_NE(std::vector<std::string>{}, session.paramsOf(row.request)) << "the request was sent";
-        if (row.shows) {
-            row.shows();
-        }
-
-        scene->removeAllChildrenWithCleanup(true);
-        if (director->getRunningScene() != scene || director->getNextScene() != nullptr) {
-            // A fight switched to the battle: back to the test's scene.
-            frames(3);
-            director->replaceScene(scene);
-            frames(3);
-        }
-        drainPool();
-    }
+    });
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
     forgetReplyFaults();
     const JsonCore::Value data =
         parsed(R"({"level":"seven","id":"30","rate":"0.5","hp":"lots","flag":true,"none":null,"name":{"a":1},)"
-               R"("count":7,"frac":2.5,"opp_list":[{"rank":"x","name":"A"},{"rank":"y","name":"B"}],)"
+               R"("count":7,"frac":2.5,"part":2.7,"gold":9223372036854775808,"cash":1e300,"lv":-2147483648,)"
+               R"("opp_list":[{"rank":"x","name":"A"},{"rank":"y","name":"B"}],)"
                R"("battle_data":{"base":{}},"friend_list":null})");
     const JsonCore::Value notice = parsed(R"({"cards":null,"items":{"9":{"num":"many"}}})");
     tide::test::LogCapture log;
@@ -182,15 +183,19 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
         };
         const Read reads[] = {
             {std::to_string(reply["level"].asInt()), "0"},
-            {std::to_string(reply["id"].asInt()), "30"},  // a decimal text is a number
+            {std::to_string(reply["id"].asInt()), "0"},  // a number's text is no integer
             {std::to_string(reply["rate"].asDouble()), "0.500000"},
             {std::to_string(reply["hp"].asCount()), "0"},
             {std::to_string(reply["flag"].asInt()), "0"},
             {std::to_string(reply["none"].asInt()), "0"},
             {reply["name"].asText(), ""},
             {reply["count"].asText(), "7"},                  // an integer is its digits
-            {std::to_string(reply["id"].asInteger()), "0"},  // ... but not where one alone is read
-            {reply["count"].asTextOnly(), ""},               // nor digits where a text alone is
+            {reply["id"].asText(), "30"},                    // ... but a text, read as one on purpose
+            {std::to_string(reply["part"].asInt()), "0"},    // nor is a fraction
+            {std::to_string(reply["gold"].asCount()), "0"},  // nor a number past the int range
+            {std::to_string(reply["cash"].asInt()), "0"},
+            {std::to_string(reply["lv"].asInt()), "-2147483648"},
+            {reply["count"].asTextOnly(), ""},  // nor digits where a text alone is
             {reply["frac"].asText(), ""},
             {std::to_string(reply["missing"].asInt()), "0"},  // left out: silent
             {std::to_string(reply["opp_list"].at(1)["rank"].asInt()), "0"},
@@ -208,20 +213,23 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
         }
     }
     EXPECT_EQ(
-        "Tide: replies: island.do_fight data \"level\" is a text, not a number; read as 0\n"
-        "Tide: replies: island.do_fight data \"hp\" is a text, not a number; read as 0\n"
-        "Tide: replies: island.do_fight data \"flag\" is a true or false, not a number; read as 0\n"
-        "Tide: replies: island.do_fight data \"none\" is null, not a number; read as 0\n"
-        "Tide: replies: island.do_fight data \"name\" is an object, not a text; read as \"\"\n"
+        "Tide: replies: island.do_fight data \"level\" is a text, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"id\" is a text, not an integer; read as 0\n"
+        "Tide: replies: island.do_fight data \"hp\" is a text, not an integer; read as 0\n"
+        "Tide: replies: island.do_fight data \"flag\" is a true or false, not an integer; read as 0\n"
+        "Tide: replies: island.do_fight data \"none\" is null, not an integer; read as 0\n"
+        "Tide: replies: island.do_fight data \"name\" is an object, not a text; read as \"\"\n"
+        "Tide: replies: island.do_fight data \"part\" is a fraction, not an integer; read as 0\n"
+        "Tide: replies: island.do_fight data \"gold\" is a number past the integer range; read as 0\n"
+        "Tide: replies: island.do_fight data \"cash\" is a number past the integer range; read as 0\n"
         "Tide: replies: island.do_fight data \"count\" is an integer, not a text; read as \"\"\n"
         "Tide: replies: island.do_fight data \"frac\" is a fraction, not a text; read as \"\"\n"
-        "Tide: replies: island.do_fight data \"opp_list\"[] \"rank\" is a text, not a number; read as 0\n"
+        "Tide: replies: island.do_fight data \"opp_list\"[] \"rank\" is a text, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"battle_data\" \"base\" \"result\" is missing; read as 0\n"
         "Tide: replies: island.do_fight data \"error\" is missing; read as 0\n"
         "Tide: replies: island.do_fight data \"friend_list\" is null; skipped\n"
         "Tide: replies: island.do_fight notice \"cards\" is null, not a list or an object; read as empty\n"
-        "Tide: replies: island.do_fight notice \"items\" \"9\" \"num\" is a text, not a number; read as 0\n",
+        "Tide: replies: island.do_fight notice \"items\" \"9\" \"num\" is a text, not an integer; read as 0\n",
         log.text());
 
     // The record's merge reads copies of the reply's sections, naming the part they are.
@@ -233,9 +241,12 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
     }
     EXPECT_EQ("Tide: replies: rmarket.buy_rum notice \"base\" \"rum\" is -100, read as 0\n", merged.text());
 
-    // The record and the tables read as ever: silently, a leading number of a text included.
+    // The record and the tables read as ever: silently, the number a text starts with and a
+    // fraction truncated.
     tide::test::LogCapture quiet;
     EXPECT_EQ(0, RecordView(data)["level"].asInt());
+    EXPECT_EQ(30, RecordView(data)["id"].asInt());
+    EXPECT_EQ(2, RecordView(data)["part"].asInt());
     EXPECT_EQ(0, RecordView(data).required("error").asInt());
     EXPECT_EQ(12, RecordView(parsed(R"({"n":"12abc"})"))["n"].asInt());
     EXPECT_EQ("", quiet.text());

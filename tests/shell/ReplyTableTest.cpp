@@ -7,6 +7,7 @@
 
 #include "engine/core/TDLayer.h"
 #include "net/GameServiceRequest.h"
+#include "net/ReplyFaults.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
@@ -114,28 +115,46 @@ TEST_F(ReplyTableTest, EachCodeGetsItsRowAndTheRestTheRequestErrorTip)
     }
 }
 
-TEST_F(ReplyTableTest, AnErrorThatCannotBeReadIsRefusedNeverTakenForASuccess)
+TEST_F(ReplyTableTest, AnErrorOfAnotherTypeReadsAsTheGameReadsItWithALineAndNoErrorAtAllIsRefusedWhereSilenceIs)
 {
     const auto table = ReplyTable<UpgradeScreen>().tip(3, "@pop_buildup_1");
     const auto strict = ReplyTable<UpgradeScreen>().tip(3, "@pop_buildup_1").refuseWithoutError();
+    const char* const kRefused = "the reply to rbuild.up_level has no integer \"error\"; it counts as refused";
     struct Case {
         const char* data;
         bool acceptedByDefault;
+        bool acceptedByStrict;
+        const char* logged;  // the line, or null for none
     };
-    // Data without "error" reads as 0 as the game reads its replies, unless the table refuses
-    // silence; an "error" of another kind, or no data to read, is refused by both.
-    const Case cases[] = {{R"({"lv":4})", true},        {R"({"error":"0"})", false}, {R"({"error":0.0})", false},
-                          {R"({"error":null})", false}, {R"([0])", false},           {"null", false}};
+    // An "error" of another type reads as 0, as the game reads it, with one line: a text (a
+    // number's too), a fraction, a number past the int range. Data without "error" reads as 0
+    // unless the table refuses silence, where a null counts as silence too; no data to read is
+    // refused by both.
+    const Case cases[] = {
+        {R"({"lv":4})", true, false, nullptr},
+        {R"({"error":"1"})", true, true, R"(rbuild.up_level data "error" is a text, not an integer; read as 0)"},
+        {R"({"error":"x"})", true, true, R"(rbuild.up_level data "error" is a text, not an integer; read as 0)"},
+        {R"({"error":3.0})", true, true, R"(rbuild.up_level data "error" is a fraction, not an integer; read as 0)"},
+        {R"({"error":4294967299})", true, true,
+         R"(rbuild.up_level data "error" is a number past the integer range; read as 0)"},
+        {R"({"error":null})", true, false, R"(rbuild.up_level data "error" is null, not an integer; read as 0)"},
+        {R"([0])", false, false, nullptr},
+        {"null", false, false, nullptr},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         for (const bool refusing : {false, true}) {
             SCOPED_TRACE(refusing ? "refusing silence" : "by default");
+            forgetReplyFaults();
             tide::test::LogCapture log;
             const bool accepted = (refusing ? strict : table).accept(reply(c.data), screen);
-            EXPECT_EQ(c.acceptedByDefault && !refusing, accepted);
-            if (!accepted) {
-                EXPECT_TRUE(log.contains("the reply to rbuild.up_level has no integer \"error\"; it counts as refused"))
-                    << log.text();
+            EXPECT_EQ(refusing ? c.acceptedByStrict : c.acceptedByDefault, accepted);
+            if (accepted) {
+                EXPECT_EQ(c.logged != nullptr ? std::string("Tide: replies: ") + c.logged + "\n" : std::string(),
+                          log.text());
+                EXPECT_EQ("", overlay_test::tipText());
+            } else {
+                EXPECT_TRUE(log.contains(kRefused)) << log.text();
                 EXPECT_EQ("Failed(rbuild.up_level:" + std::to_string(kMalformedReply) + ")", overlay_test::tipText());
             }
             clearOverlays();

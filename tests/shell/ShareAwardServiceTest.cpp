@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/platform/device/ShareService.h"
+#include "net/ReplyFaults.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -27,7 +29,8 @@ protected:
                       R"([{"code":0,"data":{"error":0,"award_list":[{"type":"copper","num":50},
                                                                     {"type":"mana","num":7}]}},
                           {"code":0,"data":{"error":0,"award_list":[]}},
-                          {"code":0,"data":{"error":7}}])");
+                          {"code":0,"data":{"error":7}},
+                          {"code":0,"data":{"error":0,"award_list":{"1":{"type":"copper","num":50}}}}])");
         ASSERT_TRUE(server.start(sandbox.root() + "scenario/", sandbox.root() + "calls.log")) << server.error();
         setGameServiceScreens(&screens);
         setReplyMergeTarget(&record);
@@ -90,19 +93,30 @@ TEST_F(ShareAwardServiceTest, TheReplyShowsItsAwardsOrTheThanks)
     const struct {
         const char* reply;
         const char* tip;
+        const char* logged;
     } cases[] = {
-        {"two awards", "Copper +50\nMana +7"},
-        {"an empty award list", "Thanks!"},
-        {"a refusal, which reads as a share without award", "Thanks!"},
+        {"two awards", "Copper +50\nMana +7", ""},
+        {"an empty award list", "Thanks!", ""},
+        {"a refusal, which reads as a share without award", "Thanks!", ""},
+        {"awards sent as an object, which reads as none", "Thanks!",
+         "replies: share.day_award data \"award_list\" is an object, not a list; read as empty"},
     };
+    forgetReplyFaults();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
+        tide::test::LogCapture log;
         service()->onShareResponse(0);
         ASSERT_TRUE(settle());
         EXPECT_EQ(c.tip, overlay_test::tipText());
+        const std::string text = log.text();
+        if (*c.logged == '\0') {
+            EXPECT_EQ(std::string::npos, text.find("replies: ")) << text;
+        } else {
+            EXPECT_NE(std::string::npos, text.find(c.logged)) << text;
+        }
         seconds(3.0f);  // the tip rises away
     }
-    EXPECT_EQ(3u, calls().size());
+    EXPECT_EQ(4u, calls().size());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Replies the player record reads past or refuses. A player whose "base" is missing, null or an
-// array, or whose base values are of other types, is refused: logged once, naming the request
-// and the member, and handled as a bad reply (the retry dialog); nothing of it is merged and its
-// callback never runs. Any other section or list of another shape is logged once and read as
-// empty, and the login goes on; a count below zero reads as 0 with one line. Missing members stay
-// lenient, and every reply of the demo scenario fits.
+// array is refused: logged once, naming the request and the member, and handled as a bad reply
+// (the retry dialog); nothing of it is merged and its callback never runs. A base value of another
+// type reads as the game reads it (0 or ""), and any other section or list of another shape as
+// empty, each logged once, and the login goes on; a count below zero reads as 0 with one line.
+// Missing members stay lenient, and every reply of the demo scenario fits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,9 +83,6 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
         {"{'role_id':'r9'}", R"(data "base" is missing, not an object)"},
         {"{'base':null}", R"(data "base" is null, not an object)"},
         {"{'base':[1,2]}", R"(data "base" is an array, not an object)"},
-        {"{'base':{'is_guide':1,'level':'12'}}", R"(data "base" "level" is a text, not an integer)"},
-        {"{'base':{'is_guide':1,'copper':1.5}}", R"(data "base" "copper" is a fraction, not an integer)"},
-        {"{'base':{'is_guide':1,'name':7}}", R"(data "base" "name" is an integer, not a text)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -122,6 +119,9 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
     struct Case {
         const char* members;  // beside a base, or inside it after "base:"
         const char* logged;   // the one line, or null for none
+        // A base value the record keeps, and what it reads.
+        int PlayerRecord::*kept = nullptr;
+        int value = 0;
     };
     const Case cases[] = {
         {"'cards':[1]", R"(rplayer.init data "cards" is an array, not an object; read as empty)"},
@@ -134,7 +134,24 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         {"base:'lab_research_list':'r1_1'",
          R"(rplayer.init data "base" "lab_research_list" is a text, not a list or an object; read as empty)"},
         // An amount below zero reads as 0; a cool-down below zero is one already over.
-        {"base:'copper':-5,'next_compass_cd':-30", R"(rplayer.init data "base" "copper" is -5, read as 0)"},
+        {"base:'copper':-5,'next_compass_cd':-30", R"(rplayer.init data "base" "copper" is -5, read as 0)",
+         &PlayerRecord::copper, 0},
+        // A base value of another type reads as the game reads it: 0, or "" for a text.
+        {"base:'copper':'lots'", R"(rplayer.init data "base" "copper" is a text, not an integer; read as 0)",
+         &PlayerRecord::copper, 0},
+        {"base:'rum':'12'", R"(rplayer.init data "base" "rum" is a text, not an integer; read as 0)",
+         &PlayerRecord::rum, 0},
+        {"base:'gold':1.5", R"(rplayer.init data "base" "gold" is a fraction, not an integer; read as 0)",
+         &PlayerRecord::gold, 0},
+        {"base:'cash':1e300", R"(rplayer.init data "base" "cash" is a number past the integer range; read as 0)",
+         &PlayerRecord::cash, 0},
+        {"base:'honor':9223372036854775808",
+         R"(rplayer.init data "base" "honor" is a number past the integer range; read as 0)", &PlayerRecord::honor, 0},
+        {"base:'main_card_id':'5'", R"(rplayer.init data "base" "main_card_id" is a text, not an integer; read as 0)",
+         &PlayerRecord::mainCardId, 0},
+        {"base:'name':7", R"(rplayer.init data "base" "name" is an integer, not a text; read as "")"},
+        // The storehouse's capacity keeps its sign: below zero it builds nothing.
+        {"base:'max_item_count':-1", nullptr, &PlayerRecord::maxItemCount, -1},
         // The laboratory's shape of the research list is read, not refused.
         {"base:'lab_research_list':['r1_1','r2_1']", nullptr},
     };
@@ -147,12 +164,16 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         reply("rplayer.init", "{'code':0,'data':{'base':{'is_guide':1,'role_id':'r9','level':3" +
                                   (inBase ? "," + members.substr(5) : std::string()) + "}" +
                                   (inBase ? std::string() : "," + members) + "}}");
+        forgetReplyFaults();
         tide::test::LogCapture log;
         player()->startLoading();
         ASSERT_TRUE(stepUntil([&] { return player()->isLoaded(); }));
 
         EXPECT_EQ("r9", player()->record.roleId);
         EXPECT_EQ(3, player()->record.level);
+        if (c.kept != nullptr) {
+            EXPECT_EQ(c.value, player()->record.*c.kept);
+        }
         EXPECT_TRUE(screens.dialogTexts.empty());
         const std::string text = log.text();
         EXPECT_EQ(0, linesWith(text, "malformed")) << text;
@@ -212,7 +233,7 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
         {"rcard.evolve",
          "{'cards':{'11':{'key':'card_1001','level':'seven','exp':-3},'12':{'key':'card_1001','exp':-9}}}",
          [] { return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.cards, "11"), "exp"); },
-         {R"(replies: rcard.evolve notice "cards" "level" is a text, not a number; read as 0)",
+         {R"(replies: rcard.evolve notice "cards" "level" is a text, not an integer; read as 0)",
           R"(replies: rcard.evolve notice "cards" "exp" is -3, read as 0)"}},
         {"rmatch.init",
          "{'module':{'match':{'fight_times':-3}}}",
@@ -243,39 +264,36 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
     clearItemTables();
 }
 
-TEST_F(MalformedReplyTest, AReplyWhoseNoticeTheRecordCannotTakeMergesNothingAndCallsNoOneBack)
+TEST_F(MalformedReplyTest, ANoticesBaseValueOfAnotherTypeReadsAsZeroWithOneLineAndTheReplyGoesOn)
 {
     loadFixturePlayer();
-    const int copper = record().copper;
-    int calledBack = 0;
-    struct Listener : tide::TDObject {
-        void onReply(GameServiceResponse* /*response*/) { ++*count; }
-        int* count = nullptr;
-    };
-    auto* listener = new Listener();
-    listener->count = &calledBack;
-    reply("rcard.evolve", "{'code':0,'data':{'error':0},'notice':{'base':{'copper':'999'},'cards':{}}}");
+    record().maxItemCount = 40;
+    reply("rcard.evolve",
+          "{'code':0,'data':{'error':0},'notice':{'base':{'copper':'999','gold':9223372036854775808,'rum':12,"
+          "'max_item_count':-1},'cards':{}}}");
     tide::test::LogCapture log;
-    auto* request = new GameServiceRequest();
-    request->setName("rcard.evolve");
-    request->setCallback(listener, gameservice_selector(Listener::onReply), true);
-    GameService::sharedGameService()->sendRequest(request);
-    ASSERT_TRUE(stepUntil([&] { return !screens.dialogTexts.empty(); }));
+    sendAndWait("rcard.evolve");
 
     const std::string text = log.text();
-    EXPECT_EQ(1, linesWith(text, "malformed")) << text;
-    EXPECT_EQ(1, linesWith(text, R"(rcard.evolve failed: its reply is malformed, notice "base" "copper" is a text, not an integer)"))
+    EXPECT_EQ(0, linesWith(text, "malformed")) << text;
+    EXPECT_EQ(2, linesWith(text, "replies: ")) << text;
+    EXPECT_EQ(1,
+              linesWith(text, R"(replies: rcard.evolve notice "base" "copper" is a text, not an integer; read as 0)"))
         << text;
-    EXPECT_EQ(0, calledBack);
-    EXPECT_EQ(copper, record().copper);
-    EXPECT_EQ(std::vector<std::string>{kBadReplyText}, screens.dialogTexts);
-    listener->release();
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "gold" is a number past the integer range)"))
+        << text;
+    EXPECT_EQ(0, record().copper);
+    EXPECT_EQ(0, record().gold);
+    EXPECT_EQ(12, record().rum);
+    EXPECT_EQ(-1, record().maxItemCount);
+    EXPECT_TRUE(screens.dialogTexts.empty());
 }
 
 TEST_F(MalformedReplyTest, OnlyABaseTheRecordCannotTakeRefusesAReply)
 {
-    // What the record reads as its zeros and empties is no fault, and a section of another
-    // shape merges as empty: only a base of other types refuses the reply.
+    // What the record reads as its zeros and empties is no fault, a base value of another type
+    // reads as 0 or "" and a section of another shape merges as empty: only a player without a
+    // base object refuses the reply.
     EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{}}"), JsonCore::Value()));
     EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'level':null},'cards':null}"), JsonCore::Value()));
     EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'troop':[]},'cards':[]}"), JsonCore::Value()));
@@ -284,8 +302,10 @@ TEST_F(MalformedReplyTest, OnlyABaseTheRecordCannotTakeRefusesAReply)
     EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("[]")));
     EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':[],'cards':5}")));
     EXPECT_EQ("", malformedReplyPart("rmission.attack", json("{'award_list':{}}"), JsonCore::Value()));
-    EXPECT_EQ(R"(notice "base" "gold" is a text, not an integer)",
-              malformedReplyPart("rcard.evolve", json("{}"), json("{'base':{'gold':'9'}}")));
+    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':{'gold':'9'}}")));
+    EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'level':'seven','name':7}}"), JsonCore::Value()));
+    EXPECT_EQ(R"(data "base" is a text, not an object)",
+              malformedReplyPart("rplayer.init", json("{'base':'r9'}"), JsonCore::Value()));
 }
 
 TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)

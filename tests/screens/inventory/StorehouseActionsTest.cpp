@@ -31,9 +31,10 @@ protected:
     {
         InventoryTest::SetUp();
         startServer();
-        for (const char* request : {"ritem.open_box", "ritem.open_key_box", "ritem.sale", "rplayer.unlock_storage"}) {
+        for (const char* request : {"ritem.open_box", "ritem.sale", "rplayer.unlock_storage"}) {
             reply(request, R"({"code": 0, "data": {"error": 0}})");
         }
+        reply("ritem.open_key_box", R"({"code": 0, "data": {"error": 0, "award_list": []}})");
         standIns.standIn("ShowPackGoodsLayer");
         addItem("sword", 1, 4);
         addItem("gem", 2, 2);
@@ -198,6 +199,7 @@ TEST_F(StorehouseActionsTest, KeyBoxesOpenAtOnceForOnePairOrThroughTheCountPopup
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{"[1,1]"}, calls("ritem.open_key_box"));
     EXPECT_EQ(nullptr, storehouse->countPopup());
+    EXPECT_EQ(Names{"ShowPackGoodsLayer"}, standIns.loaded);
     storehouse->removeFromParentAndCleanup(true);
 
     // Seven keys, three boxes: at most three, chosen in the pop-up; the key opens them.
