@@ -33,10 +33,11 @@ TEST(TDFontSetTest, AFileThatDoesNotLoadIsLoggedOnceAndItsNamesDrawWithTheDefaul
                          {kMicroHei, {"WenQuanYi Micro Hei"}}});
     const std::string lines = log.text();
     EXPECT_NE(std::string::npos,
-              lines.find("fonts: cannot load \"/nowhere/Gone.ttf\"; \"Helvetica\", \"Arial\" draw with \"" +
-                         kDejaVuSans + "\" instead"))
+              lines.find("fonts: cannot load \"/nowhere/Gone.ttf\"; its names (\"Helvetica\", \"Arial\") draw with \"" +
+                         kDejaVuSans + "\""))
         << lines;
-    EXPECT_NE(std::string::npos, lines.find("fonts: cannot load \"" + notAFont + "\"; \"Round\" draw with")) << lines;
+    EXPECT_NE(std::string::npos, lines.find("fonts: cannot load \"" + notAFont + "\"; its names (\"Round\") draw with"))
+        << lines;
     EXPECT_EQ(2, std::count(lines.begin(), lines.end(), '\n')) << lines;
 
     struct Case {
@@ -79,7 +80,7 @@ TEST(TDFontSetTest, ASetWhoseFilesAllFailHasNothingToDrawWith)
 {
     test::LogCapture log;
     const TDFontSet set({{"/nowhere/Gone.ttf", {"Helvetica"}}});
-    EXPECT_TRUE(log.contains("fonts: cannot load \"/nowhere/Gone.ttf\"; \"Helvetica\" draw with nothing instead"))
+    EXPECT_TRUE(log.contains("fonts: cannot load \"/nowhere/Gone.ttf\"; no font is left to draw text with"))
         << log.text();
     TDFontFace face;
     EXPECT_FALSE(set.resolve("Helvetica", &face));

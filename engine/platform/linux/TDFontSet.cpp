@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& names)
     for (const std::string& name : names) {
         text += (text.empty() ? "\"" : ", \"") + name + "\"";
     }
-    return text.empty() ? "no name" : text;
+    return text;
 }
 
 }  // namespace
@@ -72,10 +72,15 @@ TDFontSet::TDFontSet(const std::vector<TDFontFile>& files)
         loaded.families = file.families;
         m_loaded.push_back(loaded);
     }
-    const std::string fallback = m_loaded.empty() ? "nothing" : "\"" + m_loaded.front().face.file + "\"";
     for (const TDFontFile* file : missing) {
-        logMessage("fonts: cannot load \"%s\"; %s draw with %s instead", file->path.c_str(),
-                   joined(file->families).c_str(), fallback.c_str());
+        if (m_loaded.empty()) {
+            logMessage("fonts: cannot load \"%s\"; no font is left to draw text with", file->path.c_str());
+        } else if (file->families.empty()) {
+            logMessage("fonts: cannot load \"%s\"", file->path.c_str());
+        } else {
+            logMessage("fonts: cannot load \"%s\"; its names (%s) draw with \"%s\"", file->path.c_str(),
+                       joined(file->families).c_str(), m_loaded.front().face.file.c_str());
+        }
     }
 }
 
