@@ -113,17 +113,21 @@ struct ProbeRun {
     std::string pixels;  // what it wrote
 };
 
-// Runs the text probe with the environment given (appended to this process's own).
+// Runs the text probe in this process's environment with the variables given set over it.
 ProbeRun runProbe(const test::FileSandbox& sandbox, const std::string& name, const std::vector<std::string>& extra)
 {
     ProbeRun run;
     const std::string pixels = sandbox.root() + name + ".bin";
     const std::string printed = sandbox.root() + name + ".txt";
-    std::vector<std::string> environment;
+    std::vector<std::string> environment = extra;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
+        const std::string variable = *entry;
+        const std::string named = variable.substr(0, variable.find('=') + 1);
+        if (std::none_of(extra.begin(), extra.end(),
+                         [&](const std::string& set) { return set.rfind(named, 0) == 0; })) {
+            environment.push_back(variable);
+        }
     }
-    environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
     for (std::string& entry : environment) {
         envp.push_back(entry.data());
