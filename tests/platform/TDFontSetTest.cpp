@@ -27,10 +27,10 @@ TEST(TDFontSetTest, AFileThatDoesNotLoadIsLoggedOnceAndItsNamesDrawWithTheDefaul
     test::FileSandbox sandbox;
     const std::string notAFont = sandbox.write("fonts/Round.ttf", "not a font");
     test::LogCapture log;
-    const TDFontSet set({{"/nowhere/Gone.ttf", {"Helvetica", "Arial"}},
-                         {kDejaVuSans, {"DejaVu Sans"}},
-                         {notAFont, {"Round"}},
-                         {kMicroHei, {"WenQuanYi Micro Hei"}}});
+    const TDFontSet set(std::vector<TDFontFile>{{"/nowhere/Gone.ttf", {"Helvetica", "Arial"}},
+                                                {kDejaVuSans, {"DejaVu Sans"}},
+                                                {notAFont, {"Round"}},
+                                                {kMicroHei, {"WenQuanYi Micro Hei"}}});
     const std::string lines = log.text();
     EXPECT_NE(std::string::npos,
               lines.find("fonts: cannot load \"/nowhere/Gone.ttf\"; its names (\"Helvetica\", \"Arial\") draw with \"" +
@@ -79,7 +79,7 @@ TEST(TDFontSetTest, AFileThatDoesNotLoadIsLoggedOnceAndItsNamesDrawWithTheDefaul
 TEST(TDFontSetTest, ASetWhoseFilesAllFailHasNothingToDrawWith)
 {
     test::LogCapture log;
-    const TDFontSet set({{"/nowhere/Gone.ttf", {"Helvetica"}}});
+    const TDFontSet set(std::vector<TDFontFile>{{"/nowhere/Gone.ttf", {"Helvetica"}}});
     EXPECT_TRUE(log.contains("fonts: cannot load \"/nowhere/Gone.ttf\"; no font is left to draw text with"))
         << log.text();
     TDFontFace face;
