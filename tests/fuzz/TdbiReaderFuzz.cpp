@@ -33,13 +33,6 @@
 #include "tests/fuzz/TdbiSeeds.h"
 #include "tools/content/LayoutEncoder.h"
 
-// Labels find their faces through fontconfig, which keeps its configuration until the
-// process ends: the library's, not a leak of ours.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 namespace {
 
 using namespace tide;

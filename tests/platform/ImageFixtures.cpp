@@ -357,11 +357,3 @@ std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
 }
 
 }  // namespace tide::test
-
-// Fontconfig leaks a little while it parses its own configuration, once per process. The
-// shared suppression file does not reach tests run under ctest (the folder tests' ENVIRONMENT
-// property loses its second variable), so the binaries that render text carry this one.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}

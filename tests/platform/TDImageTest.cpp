@@ -711,18 +711,23 @@ TEST(TDImageTest, EachAlignmentCodePlacesTheTextInTheBox)
     }
 }
 
-TEST(TDImageTest, FontNamesResolveByTheirBareNameToAnInstalledFace)
+// Every name resolves through the game's font set, never the machine's fonts: the names the
+// code and the layouts use and any other all draw DejaVu Sans.
+TEST(TDImageTest, FontNamesResolveByTheirBareNameThroughTheGameFontSet)
 {
-    std::string helvetica;
     std::string bare;
-    std::string pathed;
     int index = 0;
-    ASSERT_TRUE(resolveFontFile("Helvetica", &helvetica, &index));
-    EXPECT_TRUE(test::FileSandbox::exists(helvetica)) << helvetica;
     ASSERT_TRUE(resolveFontFile("DejaVu Sans", &bare, &index));
-    ASSERT_TRUE(resolveFontFile("fonts/DejaVu Sans.ttf", &pathed, &index));
-    EXPECT_EQ(bare, pathed);
-    EXPECT_NE(bare.find("DejaVuSans"), std::string::npos) << bare;
+    EXPECT_EQ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", bare);
+    for (const char* name : {"Helvetica", "Arial", "fonts/Arial.ttf", "fonts/DejaVu Sans.ttf",
+                             "tdbResources/font/DFFangYuanGB-W7.ttf", "A Face Nobody Has"}) {
+        SCOPED_TRACE(name);
+        std::string file;
+        index = -1;
+        ASSERT_TRUE(resolveFontFile(name, &file, &index));
+        EXPECT_EQ(bare, file);
+        EXPECT_EQ(0, index);
+    }
 
     ImageHolder plain;
     ImageHolder withPath;

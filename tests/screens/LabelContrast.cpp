@@ -10,6 +10,7 @@
 #include "app/ScreenProbe.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDMatrix.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/render/TDLabelBMFont.h"
@@ -68,6 +69,8 @@ struct ShownLabel {
     // Its box in the frame's pixels, clipped to the frame.
     int left = 0, bottom = 0, right = 0, top = 0;
     tdColor3B probe = {0, 0, 0};
+    // It has a size to draw in: a label whose text failed to render has none.
+    bool sized = true;
     // A copy of another label's text a point or two off it, drawn first: that one's shadow,
     // which is no text of its own. Drawn first as its sibling, or as its parent.
     bool shadow = false;
@@ -133,8 +136,10 @@ void collectLabels(TDNode* node, const Frame& frame, std::vector<ShownLabel>& la
         label.bottom = std::max(0, static_cast<int>(std::floor(bottom)));
         label.right = std::min(frame.width, static_cast<int>(std::ceil(right)));
         label.top = std::min(frame.height, static_cast<int>(std::ceil(top)));
-        if (colour != nullptr && colour->getDisplayedOpacity() > 0 && label.left < label.right &&
-            label.bottom < label.top) {
+        label.sized = size.width > 0 && size.height > 0;
+        // One that has no size is kept wherever it stands: it draws nothing anywhere.
+        if (colour != nullptr && colour->getDisplayedOpacity() > 0 &&
+            ((label.left < label.right && label.bottom < label.top) || !label.sized)) {
             label.ownColour = colour->getColor();
             label.ink = colour->getDisplayedColor();
             label.opacity = colour->getDisplayedOpacity() / 255.0;
@@ -147,6 +152,35 @@ void collectLabels(TDNode* node, const Frame& frame, std::vector<ShownLabel>& la
             collectLabels(static_cast<TDNode*>(children->objectAtIndex(i)), frame, labels);
         }
     }
+}
+
+// Whether the label draws a pixel of its own where it stands: drawn alone, in white, over a
+// cleared frame, with nothing over it and no parent's clipping. Asked only of the labels whose
+// glyphs did not show on the screen's picture, which leaves the frame cleared.
+bool drawsAPixel(const ShownLabel& label)
+{
+    if (!label.sized || label.left >= label.right || label.bottom >= label.top) {
+        return false;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    label.colour->setColor(tdColor3B{255, 255, 255});
+    matrixStackPush();
+    label.node->transformAncestors();
+    label.node->visit();
+    matrixStackPop();
+    label.colour->setColor(label.ownColour);
+    const int width = label.right - label.left;
+    const int height = label.top - label.bottom;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(label.left, label.bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i] != 0 || pixels[i + 1] != 0 || pixels[i + 2] != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int median(std::vector<int>& values)
@@ -249,11 +283,16 @@ std::vector<LabelReading> readLabels(TDNode* screen, const std::function<void()>
                 ratios.push_back(contrastRatio(shown[0], shown[1], shown[2], g[0], g[1], g[2]));
             }
         }
-        if (ratios.size() < kFewestGlyphPixels) {
-            continue;
-        }
         LabelReading reading;
         reading.text = label.text;
+        if (ratios.size() < kFewestGlyphPixels) {
+            if (!drawsAPixel(label)) {
+                reading.blank = true;
+                std::copy(ink, ink + 3, reading.ink);
+                readings.push_back(reading);
+            }
+            continue;
+        }
         for (int c = 0; c < 3; ++c) {
             reading.ink[c] = ink[c];
             reading.ground[c] = median(channels[c]);
@@ -269,7 +308,7 @@ std::vector<std::string> unreadableLabels(const std::string& screenName, const s
 {
     std::vector<std::string> lines;
     for (const LabelReading& reading : readings) {
-        if (reading.contrast >= kReadableContrast) {
+        if (reading.contrast >= kReadableContrast && !reading.blank) {
             continue;
         }
         std::string text = reading.text;
@@ -278,9 +317,13 @@ std::vector<std::string> unreadableLabels(const std::string& screenName, const s
             text = text.substr(0, 37) + "...";
         }
         char line[256];
-        std::snprintf(line, sizeof line, "%s: \"%s\" %d,%d,%d on %d,%d,%d: %.1f:1", screenName.c_str(), text.c_str(),
-                      reading.ink[0], reading.ink[1], reading.ink[2], reading.ground[0], reading.ground[1],
-                      reading.ground[2], reading.contrast);
+        if (reading.blank) {
+            std::snprintf(line, sizeof line, "%s: \"%s\" draws no pixel", screenName.c_str(), text.c_str());
+        } else {
+            std::snprintf(line, sizeof line, "%s: \"%s\" %d,%d,%d on %d,%d,%d: %.1f:1", screenName.c_str(),
+                          text.c_str(), reading.ink[0], reading.ink[1], reading.ink[2], reading.ground[0],
+                          reading.ground[1], reading.ground[2], reading.contrast);
+        }
         lines.push_back(line);
     }
     return lines;

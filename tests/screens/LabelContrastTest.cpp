@@ -7,7 +7,9 @@
 
 #include "engine/core/TDLayer.h"
 #include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDTexture2D.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -107,6 +109,35 @@ TEST_F(LabelContrastTest, LeavesOutLabelsThatDoNotShowAndShadows)
         EXPECT_EQ(240, reading.ink[0]) << "the face, not its shadow";
         EXPECT_GT(reading.contrast, tide::test::kReadableContrast);
     }
+}
+
+// A label with text that draws no pixel is reported wherever it stands: its text did not render
+// (no font at its size, so no picture at all) or its picture holds no ink. One covered by what
+// lies over it still draws and is left out, as is a text of blanks, which draws nothing by right.
+TEST_F(LabelContrastTest, ReportsALabelWhoseTextDrawsNoPixel)
+{
+    ground({30, 40, 60, 255}, 0, 0, 960, 640);
+    const tdColor3B light = {240, 230, 200};
+    {
+        tide::test::LogCapture log;
+        label("12", light, TDPoint(200, 300))->setFontSize(0);
+        EXPECT_TRUE(log.contains("no font for \"Helvetica\" at size 0")) << log.text();
+    }
+    TDLabelTTF* inkless = label("7", light, TDPoint(400, 300));
+    const std::vector<unsigned char> clear(16 * 16 * 4, 0);
+    auto* texture = new tide::TDTexture2D();
+    ASSERT_TRUE(texture->initWithData(clear.data(), tide::TexturePixelFormat::RGBA8888, 16, 16, tide::TDSize(16, 16)));
+    inkless->setTexture(texture);
+    inkless->setTextureRect(tide::TDRect(0, 0, 16, 16));
+    texture->release();
+    label("Covered", light, TDPoint(600, 300));
+    ground({90, 60, 40, 255}, 500, 250, 200, 100);
+    label("   ", light, TDPoint(800, 300));
+    label("Shown", light, TDPoint(480, 500));
+    frame(0);
+
+    const std::vector<std::string> unreadable = tide::test::unreadableLabels("Quay", read());
+    EXPECT_EQ((std::vector<std::string>{"Quay: \"12\" draws no pixel", "Quay: \"7\" draws no pixel"}), unreadable);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_P(ScreenSmokeTest, OpensFromItsLayoutShowsItselfWithLiveButtonsAndClosesWit
     EXPECT_TRUE(writeScreenshot(HARBOUR_SCREEN_PICTURES + entry->name + suffix + ".png", size().width, size().height));
     if (suffix.empty()) {
         EXPECT_EQ(Names{}, tide::test::unreadableLabels(name, tide::test::readLabels(screen, [this] { frame(0); })))
-            << "labels a player cannot read on what lies under them";
+            << "labels a player cannot read: blank, or on what lies under them";
     }
     // Nothing cut, covered or see-through, once the opening timelines have ended (undrawn); the
     // texts' ground is the same at every size.

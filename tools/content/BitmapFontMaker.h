@@ -6,7 +6,7 @@
 
 namespace bmfont {
 
-// What to make: a face (a family name fontconfig knows, or a font file), a size in pixels
+// What to make: a face (a family name of the game's font set, or a font file), a size in pixels
 // and the characters, as UTF-8 text (each character once, in any order).
 struct FontSpec {
     std::string face = "DejaVu Sans";

@@ -10,19 +10,19 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "engine/base/TDLog.h"
 #include "engine/base/TDUnicode.h"
+#include "engine/platform/linux/TDFontSet.h"
 #include "engine/platform/linux/TDImageCodecs.h"
 
 namespace tide {
 
 namespace {
 
-// FreeType and the faces opened so far, kept for the process: labels change their text
-// often and opening a face each time would dominate the cost.
+// FreeType, the game's font set and the faces opened so far, kept for the process: labels
+// change their text often and opening a face each time would dominate the cost.
 class FontLibrary {
 public:
     ~FontLibrary()
@@ -33,14 +33,24 @@ public:
         if (m_library != nullptr) {
             FT_Done_FreeType(m_library);
         }
-        // Fontconfig keeps what it parsed of its configuration until told to let go; without
-        // this every process that draws text would end with it unreleased.
+        // The set's configuration goes before fontconfig lets go of what it keeps for the
+        // process; without that every process that draws text would end with it unreleased.
+        m_set.reset();
         FcFini();
     }
 
-    FT_Face face(const std::string& file, int index)
+    // Built at the first text, which is when a missing font file is reported.
+    const TDFontSet& set()
     {
-        const std::string key = file + "#" + std::to_string(index);
+        if (m_set == nullptr) {
+            m_set = std::make_unique<TDFontSet>(TDFontSet::gameFonts());
+        }
+        return *m_set;
+    }
+
+    FT_Face face(const TDFontFace& font)
+    {
+        const std::string key = font.file + "#" + std::to_string(font.index);
         auto found = m_faces.find(key);
         if (found != m_faces.end()) {
             return found->second;
@@ -50,23 +60,20 @@ public:
             return nullptr;
         }
         FT_Face face = nullptr;
-        if (FT_New_Face(m_library, file.c_str(), index, &face) != 0) {
+        if (FT_New_Face(m_library, font.file.c_str(), font.index, &face) != 0) {
             return nullptr;
         }
         m_faces[key] = face;
         return face;
     }
 
-    // The file a font name resolves to, remembered per name.
-    std::map<std::string, std::pair<std::string, int>> resolved;
-    // The face that draws a character the named font lacks (null when no installed font has
-    // it), remembered per name and character.
-    std::map<std::pair<std::string, unsigned short>, FT_Face> fallbacks;
-    // The fallback faces found so far per name, tried before asking fontconfig again.
-    std::map<std::string, std::vector<FT_Face>> fallbackFaces;
+    // The face that draws a character the named font lacks (null when no font of the set has
+    // it), remembered per character.
+    std::map<unsigned short, FT_Face> fallbacks;
 
 private:
     FT_Library m_library = nullptr;
+    std::unique_ptr<TDFontSet> m_set;
     std::map<std::string, FT_Face> m_faces;
 };
 
@@ -91,67 +98,24 @@ std::string bareFontName(const char* fontName)
     return name;
 }
 
-// A face of another installed font that has the character, asked of fontconfig with the
-// named family as the preference, so a name typed in any script still shows; null when no
-// installed font has it.
-FT_Face fallbackFace(const std::string& name, unsigned short character)
+// The first face of the game's set that has the character, so a name typed in any script
+// still shows; null when none has it.
+FT_Face fallbackFace(unsigned short character)
 {
     FontLibrary& library = fontLibrary();
-    const auto key = std::make_pair(name, character);
-    auto found = library.fallbacks.find(key);
+    auto found = library.fallbacks.find(character);
     if (found != library.fallbacks.end()) {
         return found->second;
     }
-    // A font found for an earlier character of the same script usually has this one too.
-    std::vector<FT_Face>& known = library.fallbackFaces[name];
-    for (FT_Face face : known) {
-        if (FT_Get_Char_Index(face, character) != 0) {
-            library.fallbacks[key] = face;
-            return face;
-        }
-    }
     FT_Face face = nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    if (pattern != nullptr && wanted != nullptr && FcCharSetAddChar(wanted, character)) {
-        if (!name.empty()) {
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    for (const TDFontFace& candidate : library.set().facesWith(character)) {
+        face = library.face(candidate);
+        if (face != nullptr && FT_Get_Char_Index(face, character) != 0) {
+            break;
         }
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-        for (int i = 0; sorted != nullptr && i < sorted->nfont && face == nullptr; ++i) {
-            FcCharSet* has = nullptr;
-            FcChar8* path = nullptr;
-            int index = 0;
-            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
-                !FcCharSetHasChar(has, character) ||
-                FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
-                continue;
-            }
-            FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
-            face = library.face(reinterpret_cast<const char*>(path), index);
-            if (face != nullptr && FT_Get_Char_Index(face, character) == 0) {
-                face = nullptr;
-            }
-        }
-        if (sorted != nullptr) {
-            FcFontSetDestroy(sorted);
-        }
+        face = nullptr;
     }
-    if (wanted != nullptr) {
-        FcCharSetDestroy(wanted);
-    }
-    if (pattern != nullptr) {
-        FcPatternDestroy(pattern);
-    }
-    if (face != nullptr) {
-        known.push_back(face);
-    }
-    library.fallbacks[key] = face;
+    library.fallbacks[character] = face;
     return face;
 }
 
@@ -159,17 +123,14 @@ FT_Face fallbackFace(const std::string& name, unsigned short character)
 // each set to the text's pixel size when first used.
 class FaceChooser {
 public:
-    FaceChooser(FT_Face primary, std::string name, int pixelSize)
-        : m_primary(primary), m_name(std::move(name)), m_pixelSize(pixelSize)
-    {
-    }
+    FaceChooser(FT_Face primary, int pixelSize) : m_primary(primary), m_pixelSize(pixelSize) {}
 
     FT_Face faceFor(unsigned short character)
     {
         if (FT_Get_Char_Index(m_primary, character) != 0) {
             return m_primary;
         }
-        FT_Face face = fallbackFace(m_name, character);
+        FT_Face face = fallbackFace(character);
         if (face == nullptr) {
             return m_primary;
         }
@@ -181,7 +142,6 @@ public:
 
 private:
     FT_Face m_primary;
-    std::string m_name;
     int m_pixelSize;
     std::set<FT_Face> m_sized;
     std::set<FT_Face> m_failed;
@@ -277,40 +237,13 @@ long pixelsCeil(long value26)
 
 bool resolveFontFile(const char* fontName, std::string* file, int* faceIndex)
 {
-    const std::string name = bareFontName(fontName);
-    FontLibrary& library = fontLibrary();
-    auto found = library.resolved.find(name);
-    if (found != library.resolved.end()) {
-        *file = found->second.first;
-        *faceIndex = found->second.second;
-        return true;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) {
+    TDFontFace face;
+    if (!fontLibrary().set().resolve(bareFontName(fontName), &face)) {
         return false;
     }
-    if (!name.empty()) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    bool ok = false;
-    if (match != nullptr) {
-        FcChar8* path = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            *file = reinterpret_cast<const char*>(path);
-            *faceIndex = index;
-            library.resolved[name] = std::make_pair(*file, index);
-            ok = true;
-        }
-        FcPatternDestroy(match);
-    }
-    return ok;
+    *file = face.file;
+    *faceIndex = face.index;
+    return true;
 }
 
 bool renderText(const char* text, int width, int height, int alignment, const char* fontName, int fontSize,
@@ -320,11 +253,10 @@ bool renderText(const char* text, int width, int height, int alignment, const ch
         logMessage("text rendering: no text");
         return false;
     }
-    std::string file;
-    int faceIndex = 0;
+    TDFontFace font;
     FT_Face face = nullptr;
-    if (fontSize > 0 && resolveFontFile(fontName, &file, &faceIndex)) {
-        face = fontLibrary().face(file, faceIndex);
+    if (fontSize > 0 && fontLibrary().set().resolve(bareFontName(fontName), &font)) {
+        face = fontLibrary().face(font);
     }
     if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(fontSize)) != 0) {
         logMessage("text rendering: no font for \"%s\" at size %d", fontName != nullptr ? fontName : "", fontSize);
@@ -337,7 +269,7 @@ bool renderText(const char* text, int width, int height, int alignment, const ch
 
     // Measure: each "\n"-separated line wraps within the box; a box height keeps only the
     // rows that fit of each line (one at least).
-    FaceChooser faces(face, bareFontName(fontName), fontSize);
+    FaceChooser faces(face, fontSize);
     TextLayout layout(faces);
     const long lineHeight = pixelsCeil(face->size->metrics.height);
     const long ascender = pixelsCeil(face->size->metrics.ascender);
