@@ -50,6 +50,11 @@ std::string makePNG(const PngSpec& spec)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendToString, nullptr);
+    if (spec.smallest) {
+        png_set_filter(png, 0, PNG_FILTER_NONE);
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+        png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
                  spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -20,6 +20,7 @@ struct PngSpec {
     std::vector<uint16_t> samples;
     std::vector<uint8_t> paletteRGB;    // 3 bytes per entry
     std::vector<uint8_t> transparency;  // tRNS alpha per palette entry
+    bool smallest = false;              // rows unfiltered and compressed as far as zlib goes
 };
 std::string makePNG(const PngSpec& spec);
 // A grey PNG of width x height pixels, all of the value.

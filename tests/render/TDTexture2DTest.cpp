@@ -220,18 +220,24 @@ TEST_F(TDTexture2DTest, AnImageFileThatDoesNotDecodeOrIsLargerThanGLAllowsMakesN
 TEST_F(TDTexture2DTest, AFileClaimingAPictureItsDataDoesNotHoldMakesNoTextureOfThatSize)
 {
     // Small files whose headers claim 8192 x 8192 (or the largest texture, if smaller) over
-    // a body of a few pixels: the decoder fails at the first rows, before any texture is made.
+    // a body of a few pixels: a PNG's compressed rows are too few for the claim, a JPEG fails at
+    // its first rows, before any texture is made.
     const int side = std::min(8192, TDConfiguration::sharedConfiguration()->getMaxTextureSize());
     const std::vector<uint8_t> rgb(16 * 8 * 3, 90);
+    const std::string tooFewRows =
+        "Tide: PNG image cannot be decoded: its 10 bytes of image data cannot inflate to the " +
+        std::to_string((side + 1ull) * side) + " bytes of the rows of " + std::to_string(side) + " x " +
+        std::to_string(side) + " pixels\n";
+    const std::string endOfData =
+        "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n";
     const struct {
         const char* kind;
         std::string bytes;
-        const char* log;
+        std::string log;
     } cases[] = {
-        {"PNG", test::withClaimedSize(test::greyPNG(1, 1, 90), side, side),
-         "Tide: PNG image cannot be decoded: Not enough image data\n"},
-        {"JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, false, 10), side, side),
-         "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n"},
+        {"PNG", test::withClaimedSize(test::greyPNG(1, 1, 90), side, side), tooFewRows},
+        {"JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, false, 10), side, side), endOfData},
+        {"progressive JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, true, 10), side, side), endOfData},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " of " + std::to_string(c.bytes.size()) + " bytes");
