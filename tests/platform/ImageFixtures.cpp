@@ -337,6 +337,20 @@ std::string greyPNG(int width, int height, uint16_t value)
     return makePNG(spec);
 }
 
+namespace {
+
+PngSpec rgbaSpec(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(rgba.begin(), rgba.end());
+    return spec;
+}
+
+}  // namespace
+
 std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
 {
     const std::vector<uint8_t> rgba = patternRGBA(width, height, seed);
@@ -344,11 +358,7 @@ std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
     for (size_t i = 0; i < rgba.size(); i += 4) {
         rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
     }
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.samples.assign(rgba.begin(), rgba.end());
+    const PngSpec spec = rgbaSpec(width, height, rgba);
     PngSpec interlaced = spec;
     interlaced.interlaced = true;
     return {
@@ -358,6 +368,17 @@ std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
         {"progressive JPEG", makeJPEG(width, height, rgb, true), ImageFormatJPEG},
         {"TIFF", makeTIFF(width, height, rgba, 4), ImageFormatTIFF},
         {"WebP", makeWebP(width, height, rgba, true), ImageFormatWebP},
+    };
+}
+
+std::vector<EncodedPicture> claimingPictures(uint32_t side)
+{
+    const std::vector<uint8_t> grey(16 * 8 * 3, 90);
+    return {
+        {"grey PNG", withClaimedSize(greyPNG(1, 1, 90), side, side), ImageFormatPNG},
+        {"RGBA PNG", withClaimedSize(makePNG(rgbaSpec(16, 8, patternRGBA(16, 8, 5))), side, side), ImageFormatPNG},
+        {"JPEG", withClaimedSize(makeJPEG(16, 8, grey, false, 10), side, side), ImageFormatJPEG},
+        {"progressive JPEG", withClaimedSize(makeJPEG(16, 8, grey, true, 10), side, side), ImageFormatJPEG},
     };
 }
 

@@ -22,24 +22,17 @@ int main(int argc, char** argv)
     }
     // A lossless WebP's header claiming 8012 x 8201, kept with and without the file's own header.
     const std::string claimed = withClaimedSize(makeWebP(16, 8, patternRGBA(16, 8, 4), true), 8012, 8201);
-    const std::vector<uint8_t> grey16x8(16 * 8 * 3, 90);
-    PngSpec rgba16x8;
-    rgba16x8.width = 16;
-    rgba16x8.height = 8;
-    rgba16x8.colorType = 6;  // RGBA, the decoder's own path
-    for (uint8_t sample : patternRGBA(16, 8, 5)) {
-        rgba16x8.samples.push_back(sample);
-    }
+    // Small files claiming 8192 x 8192 over a few pixels, through each decoder's path.
+    const std::vector<EncodedPicture> claiming = claimingPictures(8192);
     const std::pair<const char*, std::string> seeds[] = {
         // A flat picture at the game's cap in 256 scans, all but the first changing nothing.
         {"empty-scans-2048.jpg", makeJPEGInScans(2048, 2048, std::vector<uint8_t>(2048 * 2048 * 3, 128), 256)},
         {"header-claims-8012x8201.webp", claimed.substr(0, 31)},
         {"stream-claims-8012x8201.webp", claimed.substr(20, 16)},
-        // Small files claiming 8192 x 8192 over a few pixels, through each decoder's path.
-        {"claims-8192x8192.png", withClaimedSize(greyPNG(1, 1, 90), 8192, 8192)},
-        {"claims-8192x8192-rgba.png", withClaimedSize(makePNG(rgba16x8), 8192, 8192)},
-        {"claims-8192x8192.jpg", withClaimedSize(makeJPEG(16, 8, grey16x8, false, 10), 8192, 8192)},
-        {"claims-8192x8192-progressive.jpg", withClaimedSize(makeJPEG(16, 8, grey16x8, true, 10), 8192, 8192)},
+        {"claims-8192x8192.png", claiming[0].bytes},
+        {"claims-8192x8192-rgba.png", claiming[1].bytes},
+        {"claims-8192x8192.jpg", claiming[2].bytes},
+        {"claims-8192x8192-progressive.jpg", claiming[3].bytes},
     };
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "image_decode";
     std::error_code error;

@@ -614,56 +614,33 @@ TEST(TDImageTest, AFileClaimingAPictureItsDataCannotFillIsRefusedBeforeAnyRoomOf
 {
     // Small files claiming 8192 x 8192 with no cap set. A PNG's compressed rows are held against
     // what the claimed rows take (deflate makes at most 1032 bytes of one), before the sink hears
-    // of it; a JPEG fails at its first rows, before any room is made for the picture, or, in
-    // several scans, for its coefficients.
-    const std::vector<uint8_t> rgba = test::patternRGBA(16, 8, 5);
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-    }
-    test::PngSpec spec;
-    spec.width = 16;
-    spec.height = 8;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.samples.assign(rgba.begin(), rgba.end());
-    const std::string grey = test::withClaimedSize(test::greyPNG(1, 1, 90), 8192, 8192);
-    const std::string colour = test::withClaimedSize(test::makePNG(spec), 8192, 8192);
-    const auto tooFewRows = [](const std::string& png, uint64_t rowBytes) {
-        return "Tide: PNG image cannot be decoded: its " + std::to_string(firstDataChunkBytes(png)) +
-               " bytes of image data cannot inflate to the " + std::to_string(rowBytes) +
-               " bytes of the rows of 8192 x 8192 pixels\n";
-    };
-    const std::string endOfData =
-        "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n";
-    const struct {
-        const char* kind;
-        std::string bytes;
-        std::string log;
-        bool sinkHearsOfIt;  // a JPEG in one scan is read as its rows are
-    } cases[] = {
-        {"grey PNG", grey, tooFewRows(grey, 8193ull * 8192), false},
-        {"RGBA PNG", colour, tooFewRows(colour, (8192ull * 4 + 1) * 8192), false},
-        {"baseline JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, false, 10), 8192, 8192), endOfData, true},
-        {"progressive JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, true, 10), 8192, 8192), endOfData, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " of " + std::to_string(c.bytes.size()) + " bytes");
+    // of it. A JPEG fails at its first rows, before any room is made for the picture; one in
+    // several scans fails in its first scan, before the sink hears of it, having made room only
+    // for the coefficients that scan reached.
+    for (const test::EncodedPicture& c : test::claimingPictures(8192)) {
+        SCOPED_TRACE(c.kind + " of " + std::to_string(c.bytes.size()) + " bytes");
+        const uint64_t rowBytes = (8192ull * (c.kind == "RGBA PNG" ? 4 : 1) + 1) * 8192;
+        const std::string expected =
+            c.format == ImageFormatPNG
+                ? "Tide: PNG image cannot be decoded: its " + std::to_string(firstDataChunkBytes(c.bytes)) +
+                      " bytes of image data cannot inflate to the " + std::to_string(rowBytes) +
+                      " bytes of the rows of 8192 x 8192 pixels\n"
+                : "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n";
         {
             ImageHolder image;
             test::LogCapture log;
             AllocationWatch watch;
-            EXPECT_FALSE(decode(image, c.bytes, ImageFormatUnknown));
+            EXPECT_FALSE(decode(image, c.bytes, c.format));
             EXPECT_LT(watch.largest(), size_t{1} << 20);
-            EXPECT_EQ(log.text(), c.log);
+            EXPECT_EQ(log.text(), expected);
         }
         BandRecorder bands(3);
         test::LogCapture log;
         AllocationWatch watch;
-        EXPECT_FALSE(
-            TDImage::decodeInBands(c.bytes.data(), static_cast<int>(c.bytes.size()), ImageFormatUnknown, bands));
+        EXPECT_FALSE(TDImage::decodeInBands(c.bytes.data(), static_cast<int>(c.bytes.size()), c.format, bands));
         EXPECT_LT(watch.largest(), size_t{1} << 20);
-        EXPECT_EQ(log.text(), c.log);
-        EXPECT_EQ(bands.begins, c.sinkHearsOfIt ? 1 : 0);
+        EXPECT_EQ(log.text(), expected);
+        EXPECT_EQ(bands.begins, c.kind == "JPEG" ? 1 : 0);
         EXPECT_TRUE(bands.written.empty());
     }
 
