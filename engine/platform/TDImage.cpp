@@ -36,23 +36,27 @@ ImageSideLimit decodeLimit()
     return limit;
 }
 
-// The whole picture in one buffer of its final size, which the decoder writes into directly.
+// The whole picture in one buffer of its final size, which the decoder writes into directly. The
+// buffer is made when the decoder first asks for room, not when it hears the size: a header may
+// claim a picture of 256 MiB over a few bytes, which the decoder finds out first.
 class WholePicture : public TDImageBandSink {
 public:
     ~WholePicture() override { delete[] m_pixels; }
 
     bool begin(int width, int height, bool premultiplied) override
     {
-        m_pixels = allocateImagePixels(width, height, "image");
         m_width = width;
         m_height = height;
         m_premultiplied = premultiplied;
-        return m_pixels != nullptr;
+        return true;
     }
     int bandRows() const override { return m_height; }
     unsigned char* band(int firstRow, int /*count*/) override
     {
-        return m_pixels + static_cast<size_t>(firstRow) * m_width * 4;
+        if (m_pixels == nullptr) {
+            m_pixels = allocateImagePixels(m_width, m_height, "image");
+        }
+        return m_pixels != nullptr ? m_pixels + static_cast<size_t>(firstRow) * m_width * 4 : nullptr;
     }
     void bandWritten(int /*firstRow*/, int /*count*/) override {}
 
@@ -150,11 +154,10 @@ bool decodeWebP(const unsigned char* data, int length, TDImageBandSink& sink)
         logMessage("WebP image cannot be decoded: %s", webpStatusText(status));
         return false;
     }
-    if (whole) {
-        sink.bandWritten(0, height);
-    } else {
-        handOverInBands(pixels, width, height, sink);
+    if (!whole) {
+        return handOverInBands(pixels, width, height, sink);
     }
+    sink.bandWritten(0, height);
     return true;
 }
 

@@ -42,7 +42,9 @@ public:
     // The most rows one band may have.
     virtual int bandRows() const = 0;
     // Room for count rows from firstRow on (count at most bandRows()), width x 4 bytes a
-    // row, one after another.
+    // row, one after another; null stops the decoding (the sink has logged why). Decoders ask
+    // as late as they can (after a first row, or once the data's size is held against the
+    // picture's), so a sink may make its room here rather than in begin.
     virtual unsigned char* band(int firstRow, int count) = 0;
     // The rows band handed out are written.
     virtual void bandWritten(int firstRow, int count) = 0;

@@ -50,6 +50,11 @@ std::string makePNG(const PngSpec& spec)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendToString, nullptr);
+    if (spec.smallest) {
+        png_set_filter(png, 0, PNG_FILTER_NONE);
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+        png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
                  spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -332,6 +337,20 @@ std::string greyPNG(int width, int height, uint16_t value)
     return makePNG(spec);
 }
 
+namespace {
+
+PngSpec rgbaSpec(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.samples.assign(rgba.begin(), rgba.end());
+    return spec;
+}
+
+}  // namespace
+
 std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
 {
     const std::vector<uint8_t> rgba = patternRGBA(width, height, seed);
@@ -339,11 +358,7 @@ std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
     for (size_t i = 0; i < rgba.size(); i += 4) {
         rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
     }
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.samples.assign(rgba.begin(), rgba.end());
+    const PngSpec spec = rgbaSpec(width, height, rgba);
     PngSpec interlaced = spec;
     interlaced.interlaced = true;
     return {
@@ -353,6 +368,17 @@ std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed)
         {"progressive JPEG", makeJPEG(width, height, rgb, true), ImageFormatJPEG},
         {"TIFF", makeTIFF(width, height, rgba, 4), ImageFormatTIFF},
         {"WebP", makeWebP(width, height, rgba, true), ImageFormatWebP},
+    };
+}
+
+std::vector<EncodedPicture> claimingPictures(uint32_t side)
+{
+    const std::vector<uint8_t> grey(16 * 8 * 3, 90);
+    return {
+        {"grey PNG", withClaimedSize(greyPNG(1, 1, 90), side, side), ImageFormatPNG},
+        {"RGBA PNG", withClaimedSize(makePNG(rgbaSpec(16, 8, patternRGBA(16, 8, 5))), side, side), ImageFormatPNG},
+        {"JPEG", withClaimedSize(makeJPEG(16, 8, grey, false, 10), side, side), ImageFormatJPEG},
+        {"progressive JPEG", withClaimedSize(makeJPEG(16, 8, grey, true, 10), side, side), ImageFormatJPEG},
     };
 }
 

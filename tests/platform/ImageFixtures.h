@@ -20,6 +20,7 @@ struct PngSpec {
     std::vector<uint16_t> samples;
     std::vector<uint8_t> paletteRGB;    // 3 bytes per entry
     std::vector<uint8_t> transparency;  // tRNS alpha per palette entry
+    bool smallest = false;              // rows unfiltered and compressed as far as zlib goes
 };
 std::string makePNG(const PngSpec& spec);
 // A grey PNG of width x height pixels, all of the value.
@@ -65,5 +66,9 @@ struct EncodedPicture {
 // The pattern of seed in every kind: PNG and interlaced PNG with alpha, baseline and
 // progressive JPEG, TIFF with alpha and lossless WebP.
 std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed);
+// Small files whose headers claim side x side pixels over a body of a few, in this order: a
+// "grey PNG" (which libpng reads), an "RGBA PNG" (which the decoder's own path reads), a "JPEG"
+// and a "progressive JPEG".
+std::vector<EncodedPicture> claimingPictures(uint32_t side);
 
 }  // namespace tide::test

@@ -2,7 +2,7 @@
 //   make_image_seeds tests/fuzz/corpus
 // fills corpus/image_decode/ with the regression inputs of pictures that cost far more than
 // their bytes hold: a progressive JPEG whose many scans change nothing, WebP headers claiming a
-// picture their data cannot hold, and small files claiming 8192 x 8192.
+// picture their data cannot hold, and small PNGs and JPEGs claiming 8192 x 8192.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,15 +22,17 @@ int main(int argc, char** argv)
     }
     // A lossless WebP's header claiming 8012 x 8201, kept with and without the file's own header.
     const std::string claimed = withClaimedSize(makeWebP(16, 8, patternRGBA(16, 8, 4), true), 8012, 8201);
+    // Small files claiming 8192 x 8192 over a few pixels, through each decoder's path.
+    const std::vector<EncodedPicture> claiming = claimingPictures(8192);
     const std::pair<const char*, std::string> seeds[] = {
         // A flat picture at the game's cap in 256 scans, all but the first changing nothing.
         {"empty-scans-2048.jpg", makeJPEGInScans(2048, 2048, std::vector<uint8_t>(2048 * 2048 * 3, 128), 256)},
         {"header-claims-8012x8201.webp", claimed.substr(0, 31)},
         {"stream-claims-8012x8201.webp", claimed.substr(20, 16)},
-        // Small files claiming 8192 x 8192 over a few pixels.
-        {"claims-8192x8192.png", withClaimedSize(greyPNG(1, 1, 90), 8192, 8192)},
-        {"claims-8192x8192.jpg",
-         withClaimedSize(makeJPEG(16, 8, std::vector<uint8_t>(16 * 8 * 3, 90), false, 10), 8192, 8192)},
+        {"claims-8192x8192.png", claiming[0].bytes},
+        {"claims-8192x8192-rgba.png", claiming[1].bytes},
+        {"claims-8192x8192.jpg", claiming[2].bytes},
+        {"claims-8192x8192-progressive.jpg", claiming[3].bytes},
     };
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "image_decode";
     std::error_code error;

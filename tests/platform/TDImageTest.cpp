@@ -185,23 +185,29 @@ TEST(TDImageTest, PremultiplicationRoundsEveryColourUnderEveryAlphaToNearest)
 
 TEST(TDImageTest, JPEGsDecodeAsTheLibraryDecodesThemWithOpaqueAlpha)
 {
-    const std::vector<uint8_t> rgba = test::patternRGBA(100, 50, 3);
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-    }
-    for (bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        const std::string jpeg = test::makeJPEG(100, 50, rgb, progressive);
+    // 600 x 300 pixels: a progressive picture's coefficients are kept in several groups of rows.
+    const struct {
+        int w;
+        int h;
+        bool progressive;
+    } pictures[] = {{100, 50, false}, {100, 50, true}, {600, 300, true}};
+    for (const auto& [w, h, progressive] : pictures) {
+        SCOPED_TRACE(std::to_string(w) + (progressive ? " progressive" : " baseline"));
+        const std::vector<uint8_t> rgba = test::patternRGBA(w, h, 3);
+        std::vector<uint8_t> rgb;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+        }
+        const std::string jpeg = test::makeJPEG(w, h, rgb, progressive);
         int width = 0;
         int height = 0;
         const std::vector<uint8_t> reference = test::decodeJPEGRGB(jpeg, &width, &height);
         ImageHolder image;
         // The name's format code does not matter: content decides.
         ASSERT_TRUE(decode(image, jpeg, ImageFormatPNG));
-        EXPECT_EQ(image->getWidth(), 100);
-        EXPECT_EQ(image->getHeight(), 50);
-        EXPECT_EQ(image->getDataLength(), 20000u);
+        EXPECT_EQ(image->getWidth(), w);
+        EXPECT_EQ(image->getHeight(), h);
+        EXPECT_EQ(image->getDataLength(), static_cast<unsigned>(w * h * 4));
         EXPECT_TRUE(image->hasAlpha());
         EXPECT_FALSE(image->isPremultipliedAlpha());
         std::vector<uint8_t> expected;
@@ -446,8 +452,8 @@ public:
     {
         ++begins;
         m_width = width;
+        m_height = height;
         this->premultiplied = premultiplied;
-        pixels.assign(static_cast<size_t>(width) * height * 4, 0);
         return !m_refuse;
     }
     int bandRows() const override { return m_rows; }
@@ -461,6 +467,8 @@ public:
     void bandWritten(int firstRow, int count) override
     {
         written.emplace_back(firstRow, count);
+        // Made only now, so that a decode failing before its first rows makes nothing of its size.
+        pixels.resize(static_cast<size_t>(m_width) * m_height * 4);
         std::copy(m_scratch.begin(), m_scratch.end(), pixels.begin() + static_cast<long>(firstRow) * m_width * 4);
     }
 
@@ -474,6 +482,7 @@ private:
     int m_rows;
     bool m_refuse;
     int m_width = 0;
+    int m_height = 0;
     std::vector<uint8_t> m_scratch;
 };
 
@@ -587,6 +596,73 @@ TEST(TDImageTest, AWebPHeaderClaimingAPictureItsDataCannotHoldIsRefusedBeforeThe
         AllocationWatch watch;
         EXPECT_FALSE(decode(image, c.bytes, c.format));
         EXPECT_LT(watch.largest(), size_t{1} << 20);
+    }
+}
+
+// The length of a PNG's first chunk after its header: the IDAT chunk, in the files made here.
+uint32_t firstDataChunkBytes(const std::string& png)
+{
+    EXPECT_EQ(png.substr(37, 4), "IDAT");
+    uint32_t bytes = 0;
+    for (size_t i = 33; i < 37; ++i) {
+        bytes = bytes << 8 | static_cast<uint8_t>(png[i]);
+    }
+    return bytes;
+}
+
+TEST(TDImageTest, AFileClaimingAPictureItsDataCannotFillIsRefusedBeforeAnyRoomOfItsSize)
+{
+    // Small files claiming 8192 x 8192 with no cap set. A PNG's compressed rows are held against
+    // what the claimed rows take (deflate makes at most 1032 bytes of one), before the sink hears
+    // of it. A JPEG fails at its first rows, before any room is made for the picture; one in
+    // several scans fails in its first scan, before the sink hears of it, having made room only
+    // for the coefficients that scan reached.
+    for (const test::EncodedPicture& c : test::claimingPictures(8192)) {
+        SCOPED_TRACE(c.kind + " of " + std::to_string(c.bytes.size()) + " bytes");
+        const uint64_t rowBytes = (8192ull * (c.kind == "RGBA PNG" ? 4 : 1) + 1) * 8192;
+        const std::string expected =
+            c.format == ImageFormatPNG
+                ? "Tide: PNG image cannot be decoded: its " + std::to_string(firstDataChunkBytes(c.bytes)) +
+                      " bytes of image data cannot inflate to the " + std::to_string(rowBytes) +
+                      " bytes of the rows of 8192 x 8192 pixels\n"
+                : "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n";
+        {
+            ImageHolder image;
+            test::LogCapture log;
+            AllocationWatch watch;
+            EXPECT_FALSE(decode(image, c.bytes, c.format));
+            EXPECT_LT(watch.largest(), size_t{1} << 20);
+            EXPECT_EQ(log.text(), expected);
+        }
+        BandRecorder bands(3);
+        test::LogCapture log;
+        AllocationWatch watch;
+        EXPECT_FALSE(TDImage::decodeInBands(c.bytes.data(), static_cast<int>(c.bytes.size()), c.format, bands));
+        EXPECT_LT(watch.largest(), size_t{1} << 20);
+        EXPECT_EQ(log.text(), expected);
+        EXPECT_EQ(bands.begins, c.kind == "JPEG" ? 1 : 0);
+        EXPECT_TRUE(bands.written.empty());
+    }
+
+    // Black pictures compressed about as far as deflate goes, one on each PNG path, still decode:
+    // clear black in RGBA, opaque black in grey.
+    for (const int channels : {4, 1}) {
+        test::PngSpec black;
+        black.width = 1024;
+        black.height = 1024;
+        black.colorType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_GRAY;
+        black.smallest = true;
+        black.samples.assign(static_cast<size_t>(1024 * 1024 * channels), 0);
+        const std::string png = test::makePNG(black);
+        SCOPED_TRACE("black, " + std::to_string(channels) + " channels in " + std::to_string(png.size()) + " bytes");
+        EXPECT_GT((1024 * channels + 1) * 1024 / firstDataChunkBytes(png), 1000u);
+        std::vector<uint8_t> expected(1024 * 1024 * 4, 0);
+        for (size_t i = 3; channels == 1 && i < expected.size(); i += 4) {
+            expected[i] = 255;
+        }
+        ImageHolder image;
+        ASSERT_TRUE(decode(image, png, ImageFormatPNG));
+        EXPECT_EQ(image.pixels(), expected);
     }
 }
 

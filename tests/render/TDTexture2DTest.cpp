@@ -220,27 +220,23 @@ TEST_F(TDTexture2DTest, AnImageFileThatDoesNotDecodeOrIsLargerThanGLAllowsMakesN
 TEST_F(TDTexture2DTest, AFileClaimingAPictureItsDataDoesNotHoldMakesNoTextureOfThatSize)
 {
     // Small files whose headers claim 8192 x 8192 (or the largest texture, if smaller) over
-    // a body of a few pixels: the decoder fails at the first rows, before any texture is made.
+    // a body of a few pixels: a PNG's compressed rows are too few for the claim, a JPEG fails at
+    // its first rows, before any texture is made.
     const int side = std::min(8192, TDConfiguration::sharedConfiguration()->getMaxTextureSize());
-    const std::vector<uint8_t> rgb(16 * 8 * 3, 90);
-    const struct {
-        const char* kind;
-        std::string bytes;
-        const char* log;
-    } cases[] = {
-        {"PNG", test::withClaimedSize(test::greyPNG(1, 1, 90), side, side),
-         "Tide: PNG image cannot be decoded: Not enough image data\n"},
-        {"JPEG", test::withClaimedSize(test::makeJPEG(16, 8, rgb, false, 10), side, side),
-         "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " of " + std::to_string(c.bytes.size()) + " bytes");
+    const std::string claim = std::to_string(side) + " x " + std::to_string(side);
+    for (const test::EncodedPicture& c : test::claimingPictures(static_cast<uint32_t>(side))) {
+        SCOPED_TRACE(c.kind + " of " + std::to_string(c.bytes.size()) + " bytes");
         test::LogCapture log;
         TDTexture2D* texture = make();
         EXPECT_FALSE(texture->initWithImageData(c.bytes.data(), static_cast<int>(c.bytes.size()), ImageFormatUnknown));
         EXPECT_EQ(texture->getName(), 0u);
         EXPECT_EQ(texture->getPixelsWide(), 0u);
-        EXPECT_EQ(log.text(), c.log);
+        if (c.format == ImageFormatPNG) {
+            EXPECT_TRUE(log.contains("bytes of the rows of " + claim + " pixels\n")) << log.text();
+        } else {
+            EXPECT_EQ(log.text(),
+                      "Tide: JPEG image cannot be decoded: Corrupt JPEG data: premature end of data segment\n");
+        }
     }
 }
 

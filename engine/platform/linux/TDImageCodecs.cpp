@@ -3,6 +3,7 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE first
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <png.h>
 #include <tiffio.h>
@@ -109,6 +110,45 @@ constexpr png_uint_32 kMostAncillaryChunks = 32;
 // Compressed data goes to zlib through a buffer of this size: few calls, each of which copies
 // at most the 32K window of its output, and a buffer the allocator keeps at hand.
 constexpr size_t kInflateInput = 64 * 1024;
+// Deflate makes at most this many bytes of each byte it reads (a match of 258 bytes coded in two
+// bits), so a header may claim rows that its compressed data cannot fill.
+constexpr uint64_t kMostInflation = 1032;
+
+// The bytes of a PNG's rows as inflated, before their filters are undone: each row a filter-type
+// byte and its packed pixels, row after row of each of the seven passes when interlaced.
+uint64_t filteredRowBytes(uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced)
+{
+    const auto rows = [bitsPerPixel](uint64_t columns, uint64_t count) {
+        return columns == 0 ? 0 : count * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced) {
+        return rows(width, height);
+    }
+    // Each pass's first column and row, and its steps across and down.
+    static const uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& pass : kPasses) {
+        const uint64_t columns = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
+        total += rows(columns, height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0);
+    }
+    return total;
+}
+
+// Whether compressed bytes of image data can inflate to the rows of a picture of that size, as
+// filteredRowBytes gives them; logs why not. Data that cannot fails at the rows anyway, and the
+// room made for them first, as large as the picture, would be wasted.
+bool compressedRowsCanFill(uint64_t compressed, uint64_t rowBytes, uint32_t width, uint32_t height)
+{
+    if (rowBytes <= compressed * kMostInflation) {
+        return true;
+    }
+    logMessage(
+        "PNG image cannot be decoded: its %llu bytes of image data cannot inflate to the %llu bytes of the "
+        "rows of %u x %u pixels",
+        static_cast<unsigned long long>(compressed), static_cast<unsigned long long>(rowBytes), width, height);
+    return false;
+}
 
 uint32_t bigEndian32(const unsigned char* at)
 {
@@ -133,6 +173,7 @@ struct PlainPngLayout {
     bool alpha = false;
     size_t firstData = 0;  // the offset of the first IDAT chunk
     size_t dataChunks = 0;
+    uint64_t dataBytes = 0;  // the IDAT chunks' bodies in all
 };
 
 // Walks the chunks of an 8-bit RGB or RGBA picture that is not interlaced: IHDR first, one
@@ -178,6 +219,7 @@ bool plainPngLayout(const unsigned char* data, size_t length, PlainPngLayout* la
                 layout->firstData = at;
             }
             ++layout->dataChunks;
+            layout->dataBytes += size;
         } else if (memcmp(name, "IEND", 4) == 0) {
             return size == 0 && layout->dataChunks > 0;
         } else if (critical || memcmp(name, "tRNS", 4) == 0) {
@@ -316,7 +358,10 @@ PlainPng decodePlainPNG(const unsigned char* data, size_t length, const ImageSid
     if (!plainPngLayout(data, length, &layout)) {
         return PlainPng::NotPlain;
     }
-    if (!acceptImageSize(layout.width, layout.height, limit, "PNG image")) {
+    if (!acceptImageSize(layout.width, layout.height, limit, "PNG image") ||
+        !compressedRowsCanFill(layout.dataBytes,
+                               filteredRowBytes(layout.width, layout.height, layout.alpha ? 32 : 24, false),
+                               layout.width, layout.height)) {
         return PlainPng::Failed;
     }
     const int width = static_cast<int>(layout.width);
@@ -337,6 +382,9 @@ PlainPng decodePlainPNG(const unsigned char* data, size_t length, const ImageSid
     std::unique_ptr<unsigned char[]> apart;
     const bool whole = layout.alpha && sink.bandRows() >= height;
     *wholeBand = whole ? sink.band(0, height) : nullptr;
+    if (whole && *wholeBand == nullptr) {
+        return PlainPng::Failed;  // the sink has logged already
+    }
     if (whole) {
         rows.first = *wholeBand;
         rows.firstBytes = stride * height;
@@ -367,6 +415,9 @@ PlainPng decodePlainPNG(const unsigned char* data, size_t length, const ImageSid
         const int count = bandFrom(sink, y, height);
         // The whole band is asked for once: a sink may hand out fresh room each time.
         unsigned char* band = whole ? *wholeBand : sink.band(y, count);
+        if (band == nullptr) {
+            return PlainPng::Failed;  // the sink has logged already
+        }
         for (int row = 0; row < count; ++row) {
             unsigned char* filtered = rowPair.get() + ((y + row) % 2) * filteredRow;
             rows.copy((y + row) * filteredRow, filteredRow, filtered);
@@ -444,9 +495,11 @@ void pngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 // libpng allocates and clears the length a text, palette or calibration chunk claims before it
 // reads a byte of it: a file of a few bytes claiming 2 GiB cost seconds and gigabytes before the
 // data ran out. Such a file is refused while the chunks are walked here, up to IEND, so that no
-// chunk libpng sees is longer than what follows it. Writes the reason and returns false then.
-bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, size_t reasonSize)
+// chunk libpng sees is longer than what follows it. Writes the reason and returns false then;
+// else adds up the IDAT chunks' bodies in imageData.
+bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, size_t reasonSize, uint64_t* imageData)
 {
+    *imageData = 0;
     for (size_t at = 8; length >= at && length - at >= 8;) {
         const uint32_t size = bigEndian32(data + at);
         const unsigned char* name = data + at + 4;
@@ -462,6 +515,9 @@ bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, si
         if (memcmp(name, "IEND", 4) == 0) {
             break;
         }
+        if (memcmp(name, "IDAT", 4) == 0) {
+            *imageData += size;
+        }
         at += 12 + static_cast<size_t>(size);
     }
     return true;
@@ -472,7 +528,8 @@ bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, si
 bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     PngState state{data, length, 0, nullptr, ""};
-    if (!chunksFitTheData(data, length, state.message, sizeof(state.message))) {
+    uint64_t imageData = 0;
+    if (!chunksFitTheData(data, length, state.message, sizeof(state.message), &imageData)) {
         logMessage("PNG image cannot be decoded: %s", state.message);
         return false;
     }
@@ -504,15 +561,18 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (!acceptImageSize(width, height, limit, "PNG image")) {
-        state.message[0] = '\0';  // logged already
-        png_longjmp(png, 1);
-    }
     const int bitDepth = png_get_bit_depth(png, info);
     const int colorType = png_get_color_type(png, info);
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (!acceptImageSize(width, height, limit, "PNG image") ||
+        !compressedRowsCanFill(imageData,
+                               filteredRowBytes(width, height, bitDepth * png_get_channels(png, info), interlaced),
+                               width, height)) {
+        state.message[0] = '\0';  // logged already
+        png_longjmp(png, 1);
+    }
 
     // Every kind becomes 8-bit R, G, B, A, written straight into the sink's rows.
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -550,7 +610,7 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         const bool whole = sink.bandRows() >= rowCount;
         unsigned char* pixels = whole ? sink.band(0, rowCount) : allocateImagePixels(width, height, "PNG image");
         if (pixels == nullptr) {
-            state.message[0] = '\0';  // the allocation has logged already
+            state.message[0] = '\0';  // the sink or the allocation has logged already
             png_longjmp(png, 1);
         }
         if (!whole) {
@@ -566,13 +626,18 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         }
         if (whole) {
             sink.bandWritten(0, rowCount);
-        } else {
-            handOverInBands(pixels, static_cast<int>(width), rowCount, sink);
+        } else if (!handOverInBands(pixels, static_cast<int>(width), rowCount, sink)) {
+            state.message[0] = '\0';  // the sink has logged already
+            png_longjmp(png, 1);
         }
     } else {
         for (int y = 0; y < rowCount;) {
             const int count = bandFrom(sink, y, rowCount);
             unsigned char* band = sink.band(y, count);
+            if (band == nullptr) {
+                state.message[0] = '\0';  // the sink has logged already
+                png_longjmp(png, 1);
+            }
             for (int row = 0; row < count; ++row) {
                 // Each row is premultiplied while the decoder's writes are still in the cache.
                 png_read_row(png, band + row * stride, nullptr);
@@ -663,6 +728,63 @@ void jpegProgress(j_common_ptr info)
     }
 }
 
+// A picture of several scans keeps every block's coefficients until its last scan is read, in
+// arrays libjpeg asks its memory manager for. libjpeg's own manager makes all of their room before
+// the first scan is read, which a header of a few bytes may claim at hundreds of megabytes; these
+// make a group of rows only when a scan, or the output, first reaches it.
+struct LazyBlockRows {
+    JBLOCKROW* rows;  // one a row, null until its group is made
+    JDIMENSION blocksPerRow;
+    JDIMENSION rowCount;
+    JDIMENSION mostRowsAtOnce;
+    JDIMENSION groupRows;  // rows made at once
+    int pool;
+};
+
+// About this many bytes of rows are made at once (at least one row).
+constexpr size_t kBlockGroupBytes = 256 * 1024;
+
+jvirt_barray_ptr requestLazyBlockRows(j_common_ptr info, int pool, boolean /*preZero*/, JDIMENSION blocksPerRow,
+                                      JDIMENSION rowCount, JDIMENSION mostRowsAtOnce)
+{
+    LazyBlockRows* array = static_cast<LazyBlockRows*>((*info->mem->alloc_small)(info, pool, sizeof(LazyBlockRows)));
+    const size_t pointers = std::max<size_t>(1, rowCount);
+    array->rows = static_cast<JBLOCKROW*>((*info->mem->alloc_large)(info, pool, pointers * sizeof(JBLOCKROW)));
+    std::fill(array->rows, array->rows + pointers, nullptr);
+    array->blocksPerRow = blocksPerRow;
+    array->rowCount = rowCount;
+    array->mostRowsAtOnce = mostRowsAtOnce;
+    const size_t rowBytes = std::max<size_t>(1, blocksPerRow) * sizeof(JBLOCK);
+    array->groupRows = static_cast<JDIMENSION>(std::max<size_t>(1, kBlockGroupBytes / rowBytes));
+    array->pool = pool;
+    return reinterpret_cast<jvirt_barray_ptr>(array);
+}
+
+// Rows of blocks, all zero as libjpeg's own arrays start, from firstRow on, their group made
+// first where a row is not yet.
+JBLOCKARRAY accessLazyBlockRows(j_common_ptr info, jvirt_barray_ptr handle, JDIMENSION firstRow, JDIMENSION count,
+                                boolean /*writable*/)
+{
+    LazyBlockRows* array = reinterpret_cast<LazyBlockRows*>(handle);
+    if (count > array->mostRowsAtOnce || firstRow > array->rowCount || count > array->rowCount - firstRow) {
+        ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+    }
+    for (JDIMENSION row = firstRow; row < firstRow + count; ++row) {
+        if (array->rows[row] != nullptr) {
+            continue;
+        }
+        const JDIMENSION first = row - row % array->groupRows;
+        const JDIMENSION rows = std::min(array->groupRows, array->rowCount - first);
+        const size_t bytes = static_cast<size_t>(rows) * array->blocksPerRow * sizeof(JBLOCK);
+        JBLOCKROW blocks = static_cast<JBLOCKROW>((*info->mem->alloc_large)(info, array->pool, bytes));
+        memset(blocks, 0, bytes);
+        for (JDIMENSION r = 0; r < rows; ++r) {
+            array->rows[first + r] = blocks + static_cast<size_t>(r) * array->blocksPerRow;
+        }
+    }
+    return array->rows + firstRow;
+}
+
 bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     JpegState state;
@@ -676,6 +798,8 @@ bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& 
     state.manager.emit_message = jpegEmitMessage;
     state.progress.progress_monitor = jpegProgress;
     jpeg_create_decompress(&info);
+    info.mem->request_virt_barray = requestLazyBlockRows;
+    info.mem->access_virt_barray = accessLazyBlockRows;
     if (setjmp(state.jump)) {
         jpeg_destroy_decompress(&info);
         if (state.message[0] != '\0') {
@@ -706,11 +830,25 @@ bool decodeJPEG(const unsigned char* data, size_t length, const ImageSideLimit& 
     if (!sink.begin(width, height, false)) {
         longjmp(state.jump, 1);  // the sink has logged already
     }
+    // The first row is decoded into room of our own before the sink is asked for any: a sink
+    // taking the picture whole makes room for all of it then, and a header may claim a picture
+    // its data does not hold. The row goes with the decoder's other room for the picture.
     const size_t stride = static_cast<size_t>(width) * 4;
+    JSAMPROW firstRow =
+        static_cast<JSAMPROW>((*info.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, stride));
+    jpeg_read_scanlines(&info, &firstRow, 1);
     for (int y = 0; y < height;) {
         const int count = bandFrom(sink, y, height);
         unsigned char* band = sink.band(y, count);
-        for (int row = 0; row < count; ++row) {
+        if (band == nullptr) {
+            longjmp(state.jump, 1);  // the sink has logged already
+        }
+        int row = 0;
+        if (y == 0) {
+            memcpy(band, firstRow, stride);
+            row = 1;
+        }
+        for (; row < count; ++row) {
             JSAMPROW target = band + row * stride;
             jpeg_read_scanlines(&info, &target, 1);
         }
@@ -849,10 +987,9 @@ bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& 
         return false;
     }
     if (apart != nullptr) {
-        handOverInBands(apart.get(), static_cast<int>(image.width), static_cast<int>(image.height), sink);
-    } else {
-        sink.bandWritten(0, static_cast<int>(image.height));
+        return handOverInBands(apart.get(), static_cast<int>(image.width), static_cast<int>(image.height), sink);
     }
+    sink.bandWritten(0, static_cast<int>(image.height));
     return true;
 }
 
@@ -930,15 +1067,20 @@ bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSi
     }
 }
 
-void handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink)
+bool handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink)
 {
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height;) {
         const int count = bandFrom(sink, y, height);
-        memcpy(sink.band(y, count), pixels + y * stride, count * stride);
+        unsigned char* band = sink.band(y, count);
+        if (band == nullptr) {
+            return false;
+        }
+        memcpy(band, pixels + y * stride, count * stride);
         sink.bandWritten(y, count);
         y += count;
     }
+    return true;
 }
 
 bool encodePNG(const unsigned char* rgba, int width, int height, bool premultiplied, bool toRGB, std::string* out)

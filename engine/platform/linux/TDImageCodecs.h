@@ -37,16 +37,18 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length);
 // for non-interlaced PNG and for JPEG, whole first for the others unless the sink takes the
 // whole picture as one band. Sources with alpha come back premultiplied (rounded,
 // c x a / 255); sources without have alpha 255. A picture whose header gives a side past the
-// limit is refused before the sink hears of it, and so is a JPEG whose scans would go over its
-// blocks more than 16 times (the usual progressions take 5 or 6).
+// limit is refused before the sink hears of it, and so are a PNG whose compressed rows are too
+// few to inflate to its size and a JPEG whose scans would go over its blocks more than 16 times
+// (the usual progressions take 5 or 6).
 bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
 
 // Decodes PNG data through libpng alone, as every PNG is that the decoder's own path for
 // 8-bit RGB and RGBA does not take; tests hold that path against this one.
 bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
 
-// Hands a picture held whole (width x height x 4 bytes) over to the sink, band by band.
-void handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink);
+// Hands a picture held whole (width x height x 4 bytes) over to the sink, band by band; false
+// when the sink makes no room (it has logged why).
+bool handOverInBands(const unsigned char* pixels, int width, int height, TDImageBandSink& sink);
 
 // Encodes RGBA pixels. A PNG keeps alpha unless toRGB (colours are divided back out of
 // premultiplied pixels first); a JPEG drops alpha and is written at full quality.
