@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "tools/standin-server/Ledger.h"
@@ -192,16 +193,23 @@ void finishEvolution(Ledger& ledger, const json& after)
 }
 
 // The goods a shop's tables sell under a key: the row of the first of the option "table" (one
-// table or a list of them) that has it, as {"row", "table"}; null when none does.
+// table or a list of them) that has it; null when none does.
 json goodsRow(const RuleCall& call, const std::string& key)
 {
     for (const json& table : asList(member(call.options, "table"))) {
-        const json row = call.ledger.tables().row(toText(table), "key", key);
+        json row = call.ledger.tables().row(toText(table), "key", key);
         if (row.is_object()) {
-            return {{"row", row}, {"table", toText(table)}};
+            return row;
         }
     }
     return json();
+}
+
+// An amount of one goods, held where count times it cannot overflow (prices come from outside).
+long long goodsAmount(long long amount)
+{
+    return std::clamp(amount, std::numeric_limits<long long>::min() / kMostGoods,
+                      std::numeric_limits<long long>::max() / kMostGoods);
 }
 
 // A row's price and award entries: the honour shop's rows hold them at once, the shop tabs' rows
@@ -232,8 +240,7 @@ void buyGoods(const RuleCall& call, Deal& deal, json& after)
 {
     const std::string key = call.params.empty() ? std::string() : toText(call.params[0]);
     const long long count = call.params.size() > 1 ? toInteger(call.params[1]) : 1;
-    const json found = goodsRow(call, key);
-    const json& row = member(found, "row");
+    const json row = goodsRow(call, key);
     if (!row.is_object() || count < 1 || count > kMostGoods) {
         deal.error = kErrorRefused;
         return;
@@ -245,18 +252,18 @@ void buyGoods(const RuleCall& call, Deal& deal, json& after)
         const json& cost = costs[i];
         const std::string type = toText(member(cost, "type"));
         const std::string currency = Ledger::isBaseCurrency(type) ? type : toText(member(cost, "key"));
-        const long long each = i == 0 && shown > 0 ? shown : toInteger(member(cost, "num"));
-        deal.pay[currency] += count * each;
+        const long long each = goodsAmount(i == 0 && shown > 0 ? shown : toInteger(member(cost, "num")));
+        deal.pay[currency] = addHeld(deal.pay[currency], count * each);
         firstCost = i == 0 ? each : firstCost;
     }
     for (const json& award : rowEntries(row, "sale", "award")) {
         json each = award;
-        each["num"] = count * toInteger(member(award, "num"));
+        each["num"] = count * goodsAmount(toInteger(member(award, "num")));
         deal.gain.push_back(each);
     }
-    long long rise = toInteger(member(call.options, "rise"));
+    long long rise = goodsAmount(toInteger(member(call.options, "rise")));
     if (rise <= 0 && toInteger(member(row, "cost_type")) == kRisingCostType && !costs.empty()) {
-        rise = toInteger(member(costs[0], "num"));
+        rise = goodsAmount(toInteger(member(costs[0], "num")));
     }
     if (rise > 0 && !costs.empty()) {
         const long long next = addHeld(firstCost, count * rise);
