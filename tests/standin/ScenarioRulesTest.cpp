@@ -151,6 +151,26 @@ const RuleCase kCases[] = {
     {"ten paid summons cost the row's cash ten times", "{}", R"({"name": "price", "for": "draw"})", "rcard.draw",
      R"(["slot_4", 0, 10])",
      R"({"notice": {"base": {"cash": 1220, "free_slot_info": {"slot_4": {"free": 1, "times": 10}}}}})"},
+    {"a props goods costs its row's price and gives its row's award", "{}",
+     R"({"name": "price", "for": "shop", "table": ["shop_1.xml", "shop_3.xml"]})", "shop.sbuy", R"(["1"])",
+     R"({"data": {"error": 0}, "notice": {"base": {"gold": 160, "energy": 60}}})"},
+    {"an equipment goods arrives as a new item of its own", "{}",
+     R"({"name": "price", "for": "shop", "table": ["shop_1.xml", "shop_3.xml"]})", "shop.sbuy", R"(["101"])",
+     R"({"notice": {"base": {"copper": 38000}, "items": {"503": {"id": 503, "key": "equip_cutlass_1", "num": 1}}}})"},
+    {"a goods of the rising kind tells its next price", "{}",
+     R"({"name": "price", "for": "shop", "table": ["shop_1.xml", "shop_3.xml"]})", "shop.sbuy", R"(["102"])",
+     R"({"data": {"next_price": 200}, "notice": {"base": {"gold": 80}, "items": {"503": {"key": "equip_anchor_1"}}}})"},
+    {"a goods no table sells is refused", "{}", R"({"name": "price", "for": "shop", "table": ["shop_1.xml"]})",
+     "shop.sbuy", R"(["101"])", R"({"data": {"error": 1}})"},
+    // Held 30 minutes and a half: the whole minutes count, at the room's rate.
+    {"leaving an island pays its rate a whole minute held",
+     R"({"$standin": {"island": {"copper": {"room": "4", "most": 14400, "hold_cd": 12570}}}})",
+     R"({"name": "island", "for": "leave"})", "island.leave", R"(["4", "copper"])",
+     R"({"data": {"error": 0, "add_type": "copper", "add_num": 1500}, "notice": {"base": {"copper": 51500}}})"},
+    {"leaving an island of the experience offer pays experience",
+     R"({"$standin": {"island": {"exp": {"room": "5", "most": 14400, "hold_cd": 12570}}}})",
+     R"({"name": "island", "for": "leave"})", "island.leave", R"(["5", "exp"])",
+     R"({"data": {"error": 0, "add_type": "exp", "add_num": 600}})"},
     {"a mission with no attack left is refused", R"({"missions": {"1001": {"attack_times": 3}}})",
      R"({"name": "fight", "fight": "mission"})", "rmission.attack", R"(["1001"])", R"({"data": {"error": 2}})"},
 };
@@ -189,6 +209,36 @@ TEST(ScenarioRules, APurchaseCountsFromWhatTheLastOneLeft)
     // A new load starts the record again.
     run.ask("rplayer.init");
     EXPECT_EQ(48500, run.ask("rmarket.buy_rum")["notice"]["base"]["copper"]);
+}
+
+TEST(ScenarioRules, AShopsGoodsCostThePriceItsScreenShows)
+{
+    const json shop = {{"$rule", {{"name", "price"}, {"for", "shop"}, {"table", {"shop_1.xml", "shop_3.xml"}}}},
+                       {"code", 0},
+                       {"data", {{"error", 0}}}};
+    const json sunkenKey = {{"$when", {"4"}},
+                            {"$rule", {{"name", "price"}, {"for", "shop"}, {"table", "shop_1.xml"}, {"rise", 5}}},
+                            {"code", 0},
+                            {"data", {{"error", 0}}}};
+    const json prices = {{"$rule", {{"name", "price"}, {"for", "shop_prices"}}},
+                         {"code", 0},
+                         {"data", {{"error", 0}, {"new_price_list", {{"4", 45}}}}}};
+    RulesRun run(json::parse(R"({"base": {"gold": 500}})"),
+                 {{"shop.sbuy", {sunkenKey, shop}}, {"shop.get_new_price", prices}});
+    ASSERT_TRUE(run.started()) << run.error();
+    run.ask("rplayer.init");
+    // The price the list shows, then the next one the reply told.
+    EXPECT_EQ(json({{"4", 45}}), run.ask("shop.get_new_price")["data"]["new_price_list"]);
+    const json first = run.ask("shop.sbuy", {"4"});
+    EXPECT_EQ(595, first["notice"]["base"]["rum"]);
+    EXPECT_EQ(50, first["data"]["next_price"]);
+    EXPECT_EQ(545, run.ask("shop.sbuy", {"4"})["notice"]["base"]["rum"]);
+    // The anchor costs its row's gold more at every purchase, as its tab shows.
+    EXPECT_EQ(400, run.ask("shop.sbuy", {"102"})["notice"]["base"]["gold"]);
+    EXPECT_EQ(200, run.ask("shop.sbuy", {"102"})["notice"]["base"]["gold"]);
+    EXPECT_EQ(4, run.ask("shop.sbuy", {"102"})["data"]["error"]) << "300 gold is more than he holds";
+    // A shop opened again lists the prices the purchases raised.
+    EXPECT_EQ(json({{"4", 55}, {"102", 300}}), run.ask("shop.get_new_price")["data"]["new_price_list"]);
 }
 
 TEST(ScenarioRules, AMissionIsFoughtByTheLineUpAndWhatItPaysIsThePlayers)
@@ -352,7 +402,7 @@ const PayCase kPays[] = {
     {"island.get_list", R"([1, "copper"])", R"({"copper": 0})"},
     {"island.do_fight", R"([0, 1, "4", "copper"])", R"({"copper": 1500})"},
     {"island.use_garrison_card", "[]", R"({"medal_4": -1})"},
-    {"island.leave", R"(["4", "copper"])", R"({"copper": 150})"},
+    {"island.leave", R"(["4", "copper"])", R"({"copper": 0})"},  // held less than a minute
     {"rbuild.up_level", R"(["castle"])", R"({"copper": -24000, "rum": 0, "gold": 0, "level": 1})"},
     {"rcard.draw", R"(["slot_3", 1, 1])", R"({"cash": 0})"},
     {"rcard.draw", R"(["slot_4", 0, 10])", R"({"cash": -280})"},
@@ -376,6 +426,15 @@ const PayCase kPays[] = {
     {"rlab.clear_cd", "[]", R"({"cash": -300})"},
     {"code.use_sn", R"(["HARBOURGIFT2026A"])", R"({"gold": 100})"},
     {"rchapter.get_award", R"(["chapter_1"])", R"({"gold": 20})"},
+    // The shop's two tabs, each goods as its own row prices it; the energy fills up to its maximum.
+    {"shop.get_new_price", "[]", R"({"gold": 0})"},
+    {"shop.sbuy", R"(["1"])", R"({"gold": -20, "energy": 15})"},
+    {"shop.sbuy", R"(["2"])", R"({"gold": -10, "scroll_exp_1": 1, "equip_anchor_1": 0})"},
+    {"shop.sbuy", R"(["4"])", R"({"rum": -45, "key_sunken": 1})"},
+    {"shop.sbuy", R"(["4"])", R"({"rum": -50, "key_sunken": 1})"},
+    {"shop.sbuy", R"(["101"])", R"({"copper": -12000, "equip_cutlass_1": 1, "energy": 0})"},
+    {"shop.sbuy", R"(["102"])", R"({"gold": -100, "equip_anchor_1": 1})"},
+    {"shop.sbuy", R"(["102"])", R"({"gold": -200, "equip_anchor_1": 1})"},
 };
 
 TEST(ScenarioRules, EveryDemoReplyThatPaysOrChargesChangesTheRecordByExactlyThat)

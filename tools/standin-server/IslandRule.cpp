@@ -5,11 +5,13 @@
 // Option "for": "list" ("island.get_list" [grade, offer]): the entry's rooms with the player's
 // island laid over them (status 1, the seconds he has held it, his name) while his holding time
 // lasts, every free island named by its guard (option "guard"), and the garrison time left;
-// "leave" ("island.leave" [room, offer]): his island is free again and the entry's "add_num" of
-// its "add_type" is paid (an island that is not his is refused); "garrison"
+// "leave" ("island.leave" [room, offer]): his island is free again and he is paid the room's
+// rate a minute held, for the whole minutes he held it, in the offer's kind, answered as
+// "add_type" and "add_num" (an island that is not his is refused); "garrison"
 // ("island.use_garrison_card"): a garrison card is spent for the entry's "garrison_cd" seconds
 // (refused without an island to guard, error 2, or without a card, error 4).
 
+#include <algorithm>
 #include <ctime>
 
 #include "tools/standin-server/Ledger.h"
@@ -27,6 +29,8 @@ constexpr char kHolding[] = "hold_cd";
 constexpr int kRoomHeld = 1;
 constexpr int kRoomFree = 0;
 constexpr int kNoIslandToGuard = 2;
+constexpr char kExpOffer[] = "exp";
+constexpr long long kSecondsAMinute = 60;
 
 long long nowSeconds()
 {
@@ -69,18 +73,33 @@ void list(const RuleCall& call, RuleAnswer& answer)
     answer.data[kGarrison] = garrison;
 }
 
+// The offer's table: the experience offer's, or the copper one's.
+const char* offerTable(const std::string& offer)
+{
+    return offer == kExpOffer ? "fightexp.xml" : "fightcoppers.xml";
+}
+
+// What leaving pays, as the island's pop-up tells it: the room's rate (its offer row's "copper"
+// or "exp", a minute held) times the whole minutes held, in the offer's kind.
 void leave(const RuleCall& call, RuleAnswer& answer)
 {
     Ledger& ledger = call.ledger;
+    const std::string room = callParam(call, 0);
     const std::string offer = callParam(call, 1);
     const json held = holdingOf(ledger, offer);
-    if (!held.is_object() || toText(member(held, "room")) != callParam(call, 0)) {
+    if (!held.is_object() || toText(member(held, "room")) != room) {
         answer.error = kErrorRefused;
         return;
     }
+    const long long seconds =
+        std::max(0LL, toInteger(member(held, "most")) - PlayerBook::coolDownLeft(held, kHolding, nowSeconds()));
+    const std::string type = offer == kExpOffer ? "exp" : "copper";
+    const json row = ledger.tables().row(offerTable(offer), "room", room);
+    const long long earned = std::max(0LL, toInteger(member(row, type))) * (seconds / kSecondsAMinute);
     ledger.keep({"island", offer}, json());
-    const std::string type = toText(member(call.data, "add_type"));
-    ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
+    ledger.give({{"type", type}, {"key", type}, {"num", earned}});
+    answer.data["add_type"] = type;
+    answer.data["add_num"] = earned;
 }
 
 void garrison(const RuleCall& call, RuleAnswer& answer)
@@ -108,8 +127,7 @@ void garrison(const RuleCall& call, RuleAnswer& answer)
 
 void keepIslandWon(Ledger& ledger, const std::string& offer, const std::string& room)
 {
-    const char* table = offer == "exp" ? "fightexp.xml" : "fightcoppers.xml";
-    const long long most = toInteger(member(ledger.tables().config(table), "max_time"));
+    const long long most = toInteger(member(ledger.tables().config(offerTable(offer)), "max_time"));
     ledger.keep({"island", offer}, {{"room", room}, {"most", most}, {kHolding, most}});
 }
 

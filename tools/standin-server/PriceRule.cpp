@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "tools/standin-server/Ledger.h"
@@ -22,6 +23,11 @@ namespace {
 constexpr char kCastle[] = "castle";
 // No shop sells more of one goods at a time.
 constexpr long long kMostGoods = 99;
+// The shop tabs' goods whose price rises by its own with every purchase.
+constexpr long long kRisingCostType = 3;
+// Where the server keeps the goods prices purchases raised, and the request that lists them.
+constexpr char kGoodsPrices[] = "goods_prices";
+constexpr char kShopPrices[] = "shop.get_new_price";
 
 // What a purchase costs and brings, before it is made, and what its reply shows of it.
 struct Deal {
@@ -186,27 +192,99 @@ void finishEvolution(Ledger& ledger, const json& after)
     ledger.remove({"cards", toText(member(after, "material"))});
 }
 
+// The goods a shop's tables sell under a key: the row of the first of the option "table" (one
+// table or a list of them) that has it; null when none does.
+json goodsRow(const RuleCall& call, const std::string& key)
+{
+    for (const json& table : asList(member(call.options, "table"))) {
+        json row = call.ledger.tables().row(toText(table), "key", key);
+        if (row.is_object()) {
+            return row;
+        }
+    }
+    return json();
+}
+
+// An amount of one goods, held where count times it cannot overflow (prices come from outside).
+long long goodsAmount(long long amount)
+{
+    return std::clamp(amount, std::numeric_limits<long long>::min() / kMostGoods,
+                      std::numeric_limits<long long>::max() / kMostGoods);
+}
+
+// A row's price and award entries: the honour shop's rows hold them at once, the shop tabs' rows
+// below "price" and "sale".
+json rowEntries(const json& row, const char* outer, const char* inner)
+{
+    const json& direct = member(row, inner);
+    return asList(direct.is_null() ? member(member(row, outer), inner) : direct);
+}
+
+// The price the player was shown for a shop's goods: the one a purchase left (kept), or the
+// shop's price list as he last saw it, or none (0).
+long long shownGoodsPrice(const RuleCall& call, const std::string& key)
+{
+    const json& kept = call.ledger.keptAt({kGoodsPrices, key});
+    if (kept.is_number()) {
+        return toInteger(kept);
+    }
+    const json listed = member(member(call.book.shown(kShopPrices), "new_price_list"), key);
+    return listed.is_null() ? 0 : toInteger(listed);
+}
+
 // A shop's goods [key, count]: the row of the option "table" by its key, its "cost" entries paid
-// and its "award" entries given count times.
-void buyGoods(const RuleCall& call, Deal& deal)
+// and its "award" entries given count times. A goods the player was shown another price for
+// costs that price in its currency (the first cost entry). Its price then rises: by the option
+// "rise", or by the row's own cost for goods of the rising kind; the reply tells the next price.
+void buyGoods(const RuleCall& call, Deal& deal, json& after)
 {
     const std::string key = call.params.empty() ? std::string() : toText(call.params[0]);
     const long long count = call.params.size() > 1 ? toInteger(call.params[1]) : 1;
-    const json row = call.ledger.tables().row(toText(member(call.options, "table")), "key", key);
+    const json row = goodsRow(call, key);
     if (!row.is_object() || count < 1 || count > kMostGoods) {
         deal.error = kErrorRefused;
         return;
     }
-    for (const json& cost : asList(member(row, "cost"))) {
+    const json costs = rowEntries(row, "price", "cost");
+    const long long shown = shownGoodsPrice(call, key);
+    long long firstCost = 0;
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        const json& cost = costs[i];
         const std::string type = toText(member(cost, "type"));
         const std::string currency = Ledger::isBaseCurrency(type) ? type : toText(member(cost, "key"));
-        deal.pay[currency] += count * toInteger(member(cost, "num"));
+        const long long each = goodsAmount(i == 0 && shown > 0 ? shown : toInteger(member(cost, "num")));
+        deal.pay[currency] = addHeld(deal.pay[currency], count * each);
+        firstCost = i == 0 ? each : firstCost;
     }
-    for (const json& award : asList(member(row, "award"))) {
+    for (const json& award : rowEntries(row, "sale", "award")) {
         json each = award;
-        each["num"] = count * toInteger(member(award, "num"));
+        each["num"] = count * goodsAmount(toInteger(member(award, "num")));
         deal.gain.push_back(each);
     }
+    long long rise = goodsAmount(toInteger(member(call.options, "rise")));
+    if (rise <= 0 && toInteger(member(row, "cost_type")) == kRisingCostType && !costs.empty()) {
+        rise = goodsAmount(toInteger(member(costs[0], "num")));
+    }
+    if (rise > 0 && !costs.empty()) {
+        const long long next = addHeld(firstCost, count * rise);
+        deal.data["next_price"] = next;
+        after = {{"goods", key}, {"price", next}};
+    }
+}
+
+// "shop.get_new_price": the entry's "new_price_list" with the prices purchases have raised.
+void shopPrices(const RuleCall& call, Deal& deal)
+{
+    json prices = member(call.data, "new_price_list");
+    if (!prices.is_object()) {
+        prices = json::object();
+    }
+    for (const auto& kept : call.ledger.keptAt({kGoodsPrices}).items()) {
+        if (kept.value().is_number()) {
+            prices[kept.key()] = kept.value();
+        }
+    }
+    deal.data["new_price_list"] = prices;
 }
 
 // "ritem.sale" [item] and "rcard.deal" [card, "sale" | "mana"]: what the thing sells for.
@@ -370,7 +448,9 @@ RuleAnswer priceRule(const RuleCall& call)
     } else if (what == "sale") {
         sell(call, deal, after);
     } else if (what == "shop") {
-        buyGoods(call, deal);
+        buyGoods(call, deal, after);
+    } else if (what == "shop_prices") {
+        shopPrices(call, deal);
     } else if (what == "draw") {
         draw(call, deal, after);
     } else if (what == "spoils") {
@@ -432,6 +512,8 @@ RuleAnswer priceRule(const RuleCall& call)
         ledger.set({"building", "dock", "raid_targets"}, after["raid_targets"]);
     } else if (what == "raid_pass") {
         ledger.set({"building", "dock", "raid_battle_result"}, kRaidWon);
+    } else if (what == "shop" && after.contains("price")) {
+        ledger.keep({kGoodsPrices, toText(after["goods"])}, after["price"]);
     }
     answer.data = deal.data;
     answer.data["error"] = 0;
