@@ -1,10 +1,10 @@
 #include "engine/base/TDTime.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"
 #include "net/TDHttpClient.h"
-#include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
+#include "tests/support/ChapterSessionReset.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(gameService)
@@ -19,8 +19,6 @@ TIDE_TEST_RESET(gameService)
     loginState()->resetLoginFields();
     loginState()->tableLoadRequested = true;
     requestInFlight = false;
-    screenGlobals().session.currentChapterKey.clear();
-    screenGlobals().session.selectedMissionKey.clear();
-    screenGlobals().session.pendingClearMissionKey.clear();
+    tide::test::forgetChapterSession();
     tide::setClockSource({});
 }

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "config/Deployment.h"
-#include "foundation/ScreenGlobals.h"
 #include "net/ReplyFaults.h"
+#include "shell/kit/ChapterSession.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
@@ -403,17 +403,16 @@ TEST_F(GameServiceRoadTest, ReturnToLoginDropsLateRepliesAndEmptiesTheChapterSel
 {
     logIn();
     scenario("rcard.evolve", R"({"code":0,"data":{},"notice":{"base":{"level":2}}})");
-    screenGlobals().session.currentChapterKey = "chapter_3";
-    screenGlobals().session.selectedMissionKey = "mission_3_2";
-    screenGlobals().session.pendingClearMissionKey = "mission_3_2";
+    chapter_session::publishChapter("chapter_3");
+    chapter_session::chooseMission("mission_3_2", false);
     send("rcard.evolve");
     send("rcard.evolve");
     GameService::returnToLogin();
     EXPECT_EQ(0u, service()->getPendingCount());
     EXPECT_EQ(1, m_screens.reloads);
-    EXPECT_EQ("", screenGlobals().session.currentChapterKey);
-    EXPECT_EQ("", screenGlobals().session.selectedMissionKey);
-    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("", chapter_session::shownChapter());
+    EXPECT_EQ("", chapter_session::chosenMission());
+    EXPECT_EQ("", chapter_session::pendingClear());
     const int hidesBefore = m_screens.hides;
     ASSERT_TRUE(pumpUntilQuiet());
     EXPECT_EQ(2u, calls().size());

@@ -9,6 +9,7 @@
 #include "data/GuideTables.h"
 #include "engine/core/TDLayer.h"
 #include "screens/activities/ActivityBGLayer.h"
+#include "shell/kit/ActivityBadgeCount.h"
 #include "shell/kit/NodePaths.h"
 #include "state/player/ActivityClaims.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
@@ -120,7 +121,7 @@ TEST_F(ActivityBGLayerTest, ATileThatDoesNotLoadLeavesItsPlaceEmpty)
     ASSERT_NE(nullptr, board);
     EXPECT_EQ((std::vector<Types>{{}, {}}), tileRows(board)) << "two rows, no tile";
     seconds(1.5f);
-    EXPECT_EQ(0, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(0, activity_badge::count());
 }
 
 TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
@@ -140,7 +141,7 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
         SCOPED_TRACE(mark.type);
         EXPECT_EQ(mark.marked, marked(board, mark.type));
     }
-    EXPECT_EQ(7, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(7, activity_badge::count());
 
     // The noon window closes and the worship is done: the next second's pass sees both.
     advanceClock(3600);
@@ -149,8 +150,8 @@ TEST_F(ActivityBGLayerTest, TheMarksFollowTheRecordAndTheClockEverySecond)
     EXPECT_FALSE(marked(board, ActivityBGLayer::kWitch));
     EXPECT_FALSE(marked(board, ActivityBGLayer::kWorship));
     EXPECT_TRUE(marked(board, ActivityBGLayer::kGradeReward));
-    EXPECT_EQ(5, screenGlobals().mainCity.activityBadgeCount);
-    EXPECT_EQ(activityClaimCount(record()), screenGlobals().mainCity.activityBadgeCount) << "the menu's count";
+    EXPECT_EQ(5, activity_badge::count());
+    EXPECT_EQ(activityClaimCount(record()), activity_badge::count()) << "the menu's count";
 }
 
 TEST_F(ActivityBGLayerTest, ClosingUncoversTheMenuUnderIt)

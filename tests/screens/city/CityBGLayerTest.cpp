@@ -12,9 +12,10 @@
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDScene.h"
 #include "engine/render/TDLabelTTF.h"
-#include "shell/common/ScreenFacets.h"
-#include "screens/city/FunctionMenuLayer.h"
 #include "foundation/GameUtils.h"
+#include "screens/city/FunctionMenuLayer.h"
+#include "shell/common/ScreenFacets.h"
+#include "shell/kit/ActivityBadgeCount.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/city/CityViewTestSupport.h"
@@ -43,7 +44,7 @@ public:
     }
     void showActivityBadgeByCount() override
     {
-        counts.push_back(screenGlobals().mainCity.activityBadgeCount);
+        counts.push_back(activity_badge::count());
         if (onShow) {
             onShow();
         }
@@ -276,15 +277,15 @@ TEST_F(CityBGLayerTest, TheFirstRefreshLeavesTheInterfaceAloneLaterOnesShowTheAc
     const auto medals = liveRecord().items.find("620");
     ASSERT_NE(medals, liveRecord().items.getEnd());
     liveRecord().items.erase(medals);
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
     ASSERT_NE(openCity(), nullptr);
     // The function menu recounted the badge as it loaded; the map's first refresh added one.
-    EXPECT_GE(screenGlobals().mainCity.activityBadgeCount, 1) << "the first refresh counted";
+    EXPECT_GE(activity_badge::count(), 1) << "the first refresh counted";
     // The function menu recounts on notifications of its own: a stand-in entry in its place
     // shows what the map's refreshes do.
     interfaceLayer()->removeAllChildrenWithCleanup(true);
     drainPool();
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
     const int first = 0;
     EXPECT_FALSE(markShown(kBuildingTavern, {CityBGLayer::kStateMarkTag}));
 
@@ -304,7 +305,7 @@ TEST_F(CityBGLayerTest, TheFirstRefreshLeavesTheInterfaceAloneLaterOnesShowTheAc
     EXPECT_FALSE(markShown(kBuildingDock, {CityBGLayer::kStateMarkTag}));
     EXPECT_FALSE(markShown(kBuildingTavern, {CityBGLayer::kStateMarkTag}));
     EXPECT_EQ(std::vector<int>{first + 1}, entry->counts);
-    EXPECT_EQ(first + 2, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(first + 2, activity_badge::count());
 
     director->replaceScene(city);
     frame();
@@ -320,7 +321,7 @@ TEST_F(CityBGLayerTest, TheFunctionMenusActivityBadgeFollowsWhatTheMapCounted)
     ASSERT_NE(openCity(), nullptr);
     auto* menu = findScreenFacet<FunctionMenuLayer>(interfaceLayer());
     ASSERT_NE(menu, nullptr);
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
     menu->showActivityBadgeByCount();
     EXPECT_FALSE(visibleAt(menu, {6, 1})) << "nothing waits";
 
@@ -328,7 +329,7 @@ TEST_F(CityBGLayerTest, TheFunctionMenusActivityBadgeFollowsWhatTheMapCounted)
     // menu's badge shows without a recount of its own.
     liveRecord().loadActivities(json("{'witch':{'0':10,'1':-20,'status1':0}}"));
     map->refreshBuildingStates();
-    EXPECT_EQ(1, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(1, activity_badge::count());
     EXPECT_TRUE(visibleAt(menu, {6, 1}));
 }
 

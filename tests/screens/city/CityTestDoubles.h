@@ -13,7 +13,6 @@
 #include "foundation/GuideDoor.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/ScreenGlobals.h"
 #include "tests/support/RecordingGuide.h"
 
 // The city tests' doubles: a guide that notes what it is asked, and the screens of other areas
@@ -99,14 +98,12 @@ public:
     std::string name;
 };
 
-// One opening of a stood-in screen: its name, the layout's owner, the arguments, the values
-// left for it in the screen globals when it was loaded, and the screen.
+// One opening of a stood-in screen: its name, the layout's owner, the arguments and the screen.
 struct Opening {
     std::string name;
     tide::TDObject* owner = nullptr;  // borrowed
     ScreenArgs args;
-    ScreenGlobals::MainCity handOff;
-    tide::TDNode* screen = nullptr;  // borrowed; null for a refused load
+    tide::TDNode* screen = nullptr;    // borrowed; null for a refused load
     StandInScreen* standIn = nullptr;  // the screen when it is one with timelines
 };
 
@@ -120,7 +117,7 @@ public:
             ScreenEntry entry;
             entry.name = name;
             entry.load = [this, name](tide::TDObject* owner) -> tide::TDNode* {
-                Opening opening{name, owner, screenArgsInCreation(), screenGlobals().mainCity};
+                Opening opening{name, owner, screenArgsInCreation()};
                 if (refused.count(name) == 0 && plain.count(name) != 0) {
                     opening.screen = PlainStandIn::create(name);
                 } else if (refused.count(name) == 0) {
@@ -161,10 +158,7 @@ public:
         return opened;
     }
     // The last opening's screen as a stand-in with timelines, or null.
-    StandInScreen* last() const
-    {
-        return openings.empty() ? nullptr : openings.back().standIn;
-    }
+    StandInScreen* last() const { return openings.empty() ? nullptr : openings.back().standIn; }
 
     std::vector<Opening> openings;
     std::set<std::string> refused;

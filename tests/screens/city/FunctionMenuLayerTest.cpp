@@ -14,10 +14,12 @@
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
 #include "engine/render/TDTransitionScene.h"
-#include "screens/city/MainInterfaceLayer.h"
-#include "screens/city/SettingLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "screens/city/MainInterfaceLayer.h"
+#include "screens/city/SettingLayer.h"
+#include "shell/kit/ActivityBadgeCount.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/RunningScene.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -195,7 +197,7 @@ TEST_F(FunctionMenuLayerTest, TheChapterButtonSailsToTheChapterLastEnteredElseOp
     EXPECT_NE(nullptr, opened.openings[0].standIn->takenTimelines);
 
     opened.openings.clear();
-    screenGlobals().session.currentChapterKey = "chapter_2";
+    chapter_session::publishChapter("chapter_2");
     press("CustomsPassBtn");
     EXPECT_EQ(Names{}, opened.names());
     EXPECT_EQ(kSceneKindChapter, currentSceneKind);
@@ -375,7 +377,7 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
                   {"first deposit", {8}, true},
                   {"its badge", {8, 0}, false},
                   {"in its place", {9}, false}});
-    EXPECT_EQ(4, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(4, activity_badge::count());
     // The faces of the opened functions: at level 12 all nine are open.
     for (int holder = 1; holder <= 9; ++holder) {
         SCOPED_TRACE(holder);
@@ -404,7 +406,7 @@ TEST_F(FunctionMenuLayerTest, ThePanelAndBadgesFollowTheRecord)
                   {"first deposit", {8}, true},
                   {"its badge", {8, 0}, true},
                   {"in its place", {9}, false}});
-    EXPECT_EQ(3, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(3, activity_badge::count());
 
     // Taken: the entry gives way.
     record.firstDeposit = tide::test::json("{'status':2}").getObject();

@@ -11,18 +11,19 @@
 #include "engine/core/TDScene.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDBSequence.h"
-#include "screens/city/FunctionMenuLayer.h"
-#include "screens/city/MainInterfaceLayer.h"
-#include "shell/common/CardDevelopmentDoor.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/ScreenGlobals.h"
+#include "screens/city/FunctionMenuLayer.h"
+#include "screens/city/MainInterfaceLayer.h"
+#include "shell/common/CardDevelopmentDoor.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/LinkDataManager.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/city/CityTestDoubles.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/ChapterSessionReset.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 
@@ -83,7 +84,7 @@ protected:
         currentSceneKind = -1;
         previousSceneKind = -1;
         resetScreenGlobals(ScreenGlobalsGroup::MainCity);
-        screenGlobals().session.currentChapterKey.clear();
+        tide::test::forgetChapterSession();
         FunctionMenuLayer::menuToggledByUser = false;
         LinkDataManager::sharedLinkDataManager()->clear();
         musicSwitch = 1;

@@ -15,8 +15,8 @@
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDTextureCache.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/pvp/MeatWithEnemyLayer.h"
+#include "shell/kit/ActivityBadgeCount.h"
 #include "tests/screens/pvp/RaidTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/FixtureData.h"
@@ -563,11 +563,11 @@ TEST_F(DockChooseTargetLayerTest, ClosingRefreshesTheCitysMapOnce)
     ASSERT_NE(nullptr, openNamed("CityBGLayer", city));
     frame();
     openTargets(city);
-    screenGlobals().mainCity.activityBadgeCount = 0;
+    activity_badge::setCount(0);
     press("CloseChooseTargetBtn");
     ASSERT_EQ(nullptr, openOf<DockChooseTargetLayer>());
     frames(3);
-    EXPECT_EQ(1, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(1, activity_badge::count());
 }
 
 TEST_F(DockChooseTargetLayerTest, ComingInShowsTheCityThatWaitedHiddenAfterARaidBattle)

@@ -10,7 +10,7 @@
 
 #include "engine/layouts/HGVList.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
@@ -106,14 +106,14 @@ TEST_F(FriendSousuoLayerTest, AnEmptyBoxSearchesNothingAndTheTestPhraseSwitchesT
     search->getSearchBox()->setInputText("@..=voyages");
     ASSERT_TRUE(press("SearchBtn"));
     EXPECT_EQ("/..", overlay_test::tipText());
-    EXPECT_EQ(110, screenGlobals().session.debugMode);
+    EXPECT_EQ(110, chapter_session::debugMode());
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["@..=voyages"])"}), calls("rfriend.search"));
 
     search->getSearchBox()->setInputText("Wren");
     ASSERT_TRUE(press("SearchBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(0, screenGlobals().session.debugMode);
+    EXPECT_EQ(0, chapter_session::debugMode());
     EXPECT_EQ(R"(["Wren"])", calls("rfriend.search").back());
 }
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/TDArray.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "shell/kit/ChapterSession.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -16,7 +16,7 @@
 TIDE_TEST_RESET(socialScreens)
 {
     BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
-    screenGlobals().session.debugMode = 0;
+    chapter_session::setDebugMode(0);
     currentSceneKind = -1;
     previousSceneKind = -1;
     tide::extension::TDNodeLoaderLibrary::purgeSharedTDNodeLoaderLibrary();
