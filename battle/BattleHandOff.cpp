@@ -23,18 +23,32 @@ void completeAndSwitch(JsonCore::Value& record, int battleType, const JsonCore::
     runSceneSwitch(kSceneKindBattle, -1, std::string());
 }
 
+// The battle of the view as the record; false when it is no object (the record is then empty).
+bool storeBattle(const RecordView& battleData, int battleType)
+{
+    // A copy taken before the record empties: the battle may be the record itself.
+    const JsonCore::Value data = battleData.expectObject() ? JsonCore::Value(battleData.asObject()) : JsonCore::Value();
+    return storeBattleRecord(battleRecord(), data, battleType);
+}
+
 }  // namespace
 
 bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras)
 {
-    // A copy taken before the record empties: the battle may be the record itself.
-    const JsonCore::Value data = battleData.expectObject() ? JsonCore::Value(battleData.asObject()) : JsonCore::Value();
-    JsonCore::Value& record = battleRecord();
-    if (!storeBattleRecord(record, data, battleType)) {
+    if (!storeBattle(battleData, battleType)) {
         tide::logMessage("fight of type %d: no battle to start; the screen stays", battleType);
         return false;
     }
-    completeAndSwitch(record, battleType, extras);
+    completeAndSwitch(battleRecord(), battleType, extras);
+    return true;
+}
+
+bool keepFoughtBattle(const RecordView& battleData, int battleType)
+{
+    if (!storeBattle(battleData, battleType)) {
+        tide::logMessage("battle of type %d: nothing to show", battleType);
+        return false;
+    }
     return true;
 }
 

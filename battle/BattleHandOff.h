@@ -20,6 +20,11 @@
 // reply in hand logs that as the reply's fault, naming the request.
 bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras = JsonCore::Object());
 
+// A battle the server fought at once (a mission's sweep): the record becomes a copy of it, of
+// that type, for the result screen shown over the running scene; nothing switches. False, after
+// a log line, when it is not an object: the record is left empty.
+bool keepFoughtBattle(const RecordView& battleData, int battleType);
+
 // The fight recorded in the local file "download/json/<name>.json" (a downloaded copy before
 // the shipped one), whose "data"/"battle_data" is the battle. False, logged, when the name
 // leaves that folder or the file is missing or holds no battle: nothing switches.

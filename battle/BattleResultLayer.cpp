@@ -39,8 +39,8 @@
 #include "shell/views/CardViews.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/player/RecordReading.h"
+#include "state/scene/FinishedBattle.h"
 #include "state/scene/SceneKind.h"
-#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
 
 using record_reading::arrayOf;
@@ -74,9 +74,9 @@ constexpr float kFinalSweepSeconds = 1.0f;
 constexpr char kChapterParent[] = "chapter_interface_layer";
 constexpr char kFriendParent[] = "frient_layer";
 
-JsonCore::Value& battleRecord()
+const JsonCore::Value& battleRecord()
 {
-    return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+    return finished_battle::record();
 }
 
 // "shares_switch" of the config table is exactly "1".
@@ -173,9 +173,8 @@ void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader
     setNodeText(foeArmsCountLabel, std::to_string(outcome.kill));
     setNodeText(teamUpExpLabel, std::to_string(outcome.addExp));
 
-    mergeHolidayDrops();
     showCardExperience();
-    showDrops(arrayOf(memberOf(battleRecord(), "base"), "awards"));
+    showDrops(dropsWithHoliday());
 }
 
 void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
@@ -214,13 +213,10 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
     }
 }
 
-void BattleResultLayer::mergeHolidayDrops()
+JsonCore::Array BattleResultLayer::dropsWithHoliday() const
 {
-    JsonCore::Value& record = battleRecord();
-    if (record.getType() != JsonCore::kObject || memberOf(record, "base").getType() != JsonCore::kObject) {
-        return;
-    }
-    JsonCore::Value& base = record["base"];
+    // A copy: the record stays as the battle brought it, so a second look merges nothing twice.
+    const JsonCore::Value& base = memberOf(battleRecord(), "base");
     JsonCore::Array drops = arrayOf(base, "awards");
     const JsonCore::Array& holidayDrops = arrayOf(base, "holiday_awards");
     for (auto it = holidayDrops.getBegin(); it != holidayDrops.getEnd(); ++it) {
@@ -230,8 +226,7 @@ void BattleResultLayer::mergeHolidayDrops()
         }
         drops.pushBack(std::move(drop));
     }
-    base["awards"].setNull();
-    base["awards"] = JsonCore::Value(drops);
+    return drops;
 }
 
 void BattleResultLayer::showCardExperience()
@@ -393,10 +388,9 @@ void BattleResultLayer::switchScene(int kind, int intArg, const std::string& str
 
 void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDControlEvent event)
 {
-    JsonCore::Value& record = battleRecord();
+    const JsonCore::Value& record = battleRecord();
     battleType = intOf(record, "type");
-    const bool revealedSeaMonster =
-        intOf(BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult, "event_type") == kSeaMonsterEvent;
+    const bool revealedSeaMonster = intOf(finished_battle::encounterResult(), "event_type") == kSeaMonsterEvent;
     switch (battleType) {
         case kBattleTypeMission:
             if (revealedSeaMonster) {
@@ -410,11 +404,11 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             switchScene(kSceneKindMainCity, -1, "");
             break;
         case kBattleTypeArena:
-            record.setNull();
+            finished_battle::forget();
             switchScene(kSceneKindArena, kArenaEntryFromBattle, "");
             break;
         case kBattleTypeOpeningDemo:
-            record.setNull();
+            finished_battle::forget();
             switchScene(kSceneKindOpeningCartoon, -1, "");
             closeNow();  // last: this screen may be gone afterwards
             break;
@@ -443,7 +437,7 @@ void BattleResultLayer::onClose(tide::TDObject* sender, tide::extension::TDContr
             break;
         }
         case kBattleTypeLadder:
-            record.setNull();
+            finished_battle::forget();
             switchScene(kSceneKindHighLadder, -1, "");
             break;
         default:
@@ -537,7 +531,7 @@ TDNode* openBattleResultFixture(TDNode* parent)
     JsonCore::Value& capped = record["base"]["result"]["cards"][1u];
     capped["old_level"] = playerRecord().cardMaxLevel;
     capped["now_level"] = playerRecord().cardMaxLevel;
-    battleRecord() = record;
+    keepFoughtBattle(record, kBattleTypeRaid);
     return openScreen<BattleResultLayer>(parent, OpenOptions().at(2, 2));
 }
 

@@ -31,8 +31,8 @@ public:
     static constexpr int kExpBarTag = 1000;
     static void bindings(Bindings<BattleResultLayer>& b);
 
-    // Builds the whole view from the record: outcome, labels, the holiday drops merged into the
-    // record's drops, the card entries with their bars moving, the drop entries.
+    // Builds the whole view from the record: outcome, labels, the card entries with their bars
+    // moving, the drop entries with the holiday drops after the others.
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;
     // Once on its running parent: the castle's level-up pop-up when the player gained a level.
     void onEnterTransitionDidFinish() override;
@@ -71,7 +71,8 @@ private:
     };
 
     void showOutcome(const BattleOutcome& outcome, int type);
-    void mergeHolidayDrops();
+    // The record's drops, then its holiday drops marked "holiday".
+    JsonCore::Array dropsWithHoliday() const;
     void showCardEntry(int index, const BattleCardExp& card);
     // The chapter interface shows the outcome (and asks for the sea monster again); none open
     // is logged.

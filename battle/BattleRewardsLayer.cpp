@@ -10,7 +10,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/FinishedBattle.h"
 
 using record_reading::intOf;
 
@@ -26,7 +26,7 @@ void BattleRewardsLayer::bindings(Bindings<BattleRewardsLayer>& b)
 
 BattleRewardsLayer::~BattleRewardsLayer()
 {
-    BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.setNull();
+    finished_battle::forget();
 }
 
 void BattleRewardsLayer::onEnterTransitionDidFinish()

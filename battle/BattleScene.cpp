@@ -2,11 +2,11 @@
 
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
+#include "battle/BattleHudDoors.h"
 #include "engine/base/TDLog.h"
 #include "foundation/GameSound.h"
-#include "battle/BattleHudDoors.h"
+#include "state/scene/FinishedBattle.h"
 #include "state/scene/SceneKind.h"
-#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/SceneRegistry.h"
 
 namespace {
@@ -74,6 +74,6 @@ void BattleScene::onExit()
 
 // The battle plays the record its load step stored.
 REGISTER_SCENE(kSceneKindBattle, "BattleScene", [](const SceneRequest&) -> tide::TDScene* {
-    setHudBattleRecordSource(&BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord);
+    setHudBattleRecordSource(&finished_battle::record());
     return BattleScene::create();
 });

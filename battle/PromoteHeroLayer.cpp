@@ -13,7 +13,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
-#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/FinishedBattle.h"
 
 using tide::TDNode;
 
@@ -91,7 +91,7 @@ void PromoteHeroLayer::bindings(Bindings<PromoteHeroLayer>& b)
 
 PromoteHeroLayer::~PromoteHeroLayer()
 {
-    BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord.setNull();
+    finished_battle::forget();
 }
 
 void PromoteHeroLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* loader)

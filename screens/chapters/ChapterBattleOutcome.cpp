@@ -6,19 +6,19 @@
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/platform/device/DeviceModule.h"
+#include "foundation/GameSound.h"
+#include "foundation/TextLookup.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "screens/chapters/OverPassLayer.h"
-#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenResult.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/FinishedBattle.h"
 
 namespace {
 
@@ -73,8 +73,7 @@ void startEncounterStory(ChapterInterfaceLayer* host, const JsonCore::Value& res
 
 void showChapterBattleOutcome(ChapterInterfaceLayer* host)
 {
-    BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
-    const JsonCore::Value& record = data->battleRecord;
+    const JsonCore::Value& record = finished_battle::record();
     const auto chapters = playerRecord().chapters.find(host->chapterKey());
     const JsonCore::Value chapter = chapters != playerRecord().chapters.getEnd() ? chapters->second : JsonCore::Value();
     if (record.getType() != JsonCore::kObject) {
@@ -86,14 +85,13 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
     const RecordView battle(record);
     const int type = battle["type"].asInt();
     const bool won = battle["base"]["result"]["result"].asInt() == kWon;
-    const JsonCore::Value result = data->battleResult;
+    const JsonCore::Value result = finished_battle::encounterResult();
     const RecordView c(chapter);
     if (type == kBattleTypeMission || type == kBattleTypeMissionSweep) {
         if (!won) {
             if (type == kBattleTypeMission) {
-                if (tide::TDNode* advice = loadNamed(kDefeatAdvice, host)) {
+                if (openNamed(kDefeatAdvice, host, ScreenArgs(), OpenOptions().withTimeline("in")) != nullptr) {
                     playSoundEffect("sound_014_1.mp3", false);
-                    placeScreen(advice, host, OpenOptions().withTimeline("in"));
                 }
             }
         } else {
@@ -121,6 +119,5 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
                 tide::TDCallFuncN::create(tip, callfuncN_selector(FirstEncounterTip::show)), nullptr));
         }
     }
-    data->battleRecord = JsonCore::Value();
-    data->battleResult = JsonCore::Value();
+    finished_battle::forget();
 }

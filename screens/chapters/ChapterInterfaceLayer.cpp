@@ -8,7 +8,6 @@
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "rules/CrusadeMonsterData.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
@@ -16,6 +15,8 @@
 #include "foundation/GuideKind.h"
 #include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
+#include "rules/CrusadeMonsterData.h"
+#include "rules/LineupHints.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/ChapterBattleOutcome.h"
 #include "screens/chapters/ChapterInterfaceRules.h"
@@ -25,7 +26,6 @@
 #include "shell/kit/Checks.h"
 #include "shell/kit/FunctionBar.h"
 #include "shell/kit/LayoutLoading.h"
-#include "rules/LineupHints.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
@@ -34,8 +34,8 @@
 #include "shell/kit/ScreenResult.h"
 #include "shell/kit/TouchPriority.h"
 #include "state/player/PlayerRecord.h"
+#include "state/scene/ChapterLoad.h"
 #include "state/scene/SceneKind.h"
-#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
 
 namespace {
@@ -75,10 +75,6 @@ constexpr int kFirstTaskLabel = 5;
 // The compass and the battle value are read again every 3 s.
 constexpr float kValueRefresh = 3.0f;
 constexpr int kStampZ = 10000;
-
-// The encounter icons: the icon cell and its ended mark.
-constexpr char kEncounterIconLayout[] = "40_qiyu_icon";
-constexpr int kEncounterEndedMarkTag = 10;
 
 }  // namespace
 
@@ -191,15 +187,13 @@ void ChapterInterfaceLayer::updateTaskBoxes()
         setNodeText(nodeAtPath(boxes, {kFirstTaskLabel + static_cast<int>(label)}), plan.labels[label]);
     }
     for (std::size_t box = 0; box < plan.shownStatuses.size(); ++box) {
-        const int status = plan.shownStatuses[box];
-        if (status < 0 || status > 2) {
-            continue;
+        if (const auto look = chapter_interface::taskBoxLookOf(plan.shownStatuses[box])) {
+            tide::TDNode* node = nodeAtPath(boxes, {static_cast<int>(box)});
+            setVisibleAtPath(node, {kBoxClosed}, look->closed);
+            setVisibleAtPath(node, {kBoxOpened}, look->opened);
+            setVisibleAtPath(node, {kBoxHighlight}, look->lit);
+            setVisibleAtPath(node, {kBoxHighlight2}, look->lit);
         }
-        tide::TDNode* node = nodeAtPath(boxes, {static_cast<int>(box)});
-        setVisibleAtPath(node, {kBoxClosed}, status != 2);
-        setVisibleAtPath(node, {kBoxOpened}, status == 2);
-        setVisibleAtPath(node, {kBoxHighlight}, status == 1);
-        setVisibleAtPath(node, {kBoxHighlight2}, status == 1);
     }
     taskBoxStatuses = plan.statuses;
 }
@@ -249,257 +243,6 @@ void ChapterInterfaceLayer::hideClearStamp(tide::TDNode* stamp)
 void ChapterInterfaceLayer::showBattleOutcome()
 {
     showChapterBattleOutcome(this);
-}
-
-// ---- happy encounters ----
-
-void ChapterInterfaceLayer::refreshEncounterIcons()
-{
-    setNodeVisible(pathNode("EncounterMark"), false);
-    stopEncounterTimer();
-    if (encounterList == nullptr) {
-        return;
-    }
-    encounterList->removeAllItems();
-    encounterSlots.clear();
-    encounterTimers.clear();
-    const int now = getCurrentSeconds();
-    int n = 0;
-    const JsonCore::Object& kept = ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters;
-    for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
-        const RecordView encounter(it->second);
-        const int type = encounter["type"].asInt();
-        if (type == chapter_interface::kHiddenEncounterType) {
-            continue;
-        }
-        tide::TDNode* icon = loadTdbiNode(kEncounterIconLayout, this,
-                                          tide::extension::TDNodeLoaderLibrary::sharedTDNodeLoaderLibrary(), nullptr);
-        if (icon == nullptr) {
-            tide::logMessage("%s: encounter \"%s\" has no icon", kView, it->first.c_str());
-            continue;  // no gap: the next takes this place
-        }
-        for (int picture = 1; picture <= 3; ++picture) {
-            setVisibleAtPath(icon, {0, picture}, picture == type);
-        }
-        tide::TDNode* menu = nodeAtPath(icon, {0, 0});
-        if (tide::TDNode* button = nodeAtPath(menu, {0})) {
-            button->setTag(n);
-        }
-        const std::string slot = std::to_string(n);
-        JsonCore::Object entry;
-        entry["event_id"] = JsonCore::Value(it->first);
-        entry["event_type"] = JsonCore::Value(type);
-        encounterSlots[slot] = JsonCore::Value(entry);
-        JsonCore::Object timer;
-        timer["cd_end"] = JsonCore::Value(now + encounter["cd"].asInt());
-        timer["event_type"] = JsonCore::Value(type);
-        encounterTimers[slot] = JsonCore::Value(timer);
-        icon->setTag(n);
-        encounterList->addItem(icon);
-        ++n;
-        if (n >= chapter_interface::kManyEncounters) {
-            setNodeVisible(pathNode("EncounterMark"), true);
-        }
-    }
-    if (encounterTimers.getSize() > 0) {
-        startEncounterTimer();
-    }
-}
-
-void ChapterInterfaceLayer::startEncounterTimer()
-{
-    stopEncounterTimer();
-    encounterTicker = RefreshBinder::attach(this, [this] { updateEncounterTimers(); });
-}
-
-void ChapterInterfaceLayer::stopEncounterTimer()
-{
-    if (encounterTicker != nullptr) {
-        encounterTicker->stop();
-        encounterTicker->removeFromParentAndCleanup(true);
-        encounterTicker = nullptr;
-    }
-}
-
-void ChapterInterfaceLayer::updateEncounterTimers()
-{
-    const int now = getCurrentSeconds();
-    for (auto it = encounterTimers.getBegin(); it != encounterTimers.getEnd(); ++it) {
-        const RecordView timer(it->second);
-        switch (chapter_interface::encounterTickOf(timer["event_type"].asInt(), timer["cd_end"].asInt() - now)) {
-            case chapter_interface::EncounterTick::MarkEnded:
-                if (encounterList != nullptr) {
-                    setVisibleAtPath(encounterList->getContainer(),
-                                     {std::atoi(it->first.c_str()), kEncounterEndedMarkTag}, true);
-                }
-                break;
-            case chapter_interface::EncounterTick::AskAgain:
-                stopEncounterTimer();
-                requestHappyEncounterList();
-                break;
-            case chapter_interface::EncounterTick::Nothing:
-                break;
-        }
-    }
-}
-
-void ChapterInterfaceLayer::requestHappyEncounterList()
-{
-    sendRequest("rencounter.get_happy_encounter_list", JsonCore::Array(), &ChapterInterfaceLayer::onHappyEncounterList);
-}
-
-void ChapterInterfaceLayer::onHappyEncounterList(GameServiceResponse* response)
-{
-    static const auto replies = ReplyTable<ChapterInterfaceLayer>();
-    if (!replies.accept(response, this)) {
-        return;
-    }
-    ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters =
-        RecordView(replyData(response)).required("happy_encounter").asObject();
-    refreshEncounterIcons();
-}
-
-void ChapterInterfaceLayer::onEncounterIcon(tide::TDObject* sender)
-{
-    auto* button = dynamic_cast<tide::TDNode*>(sender);
-    if (button == nullptr || (encounterList != nullptr && encounterList->hasMoved())) {
-        return;
-    }
-    const RecordView slot = RecordView(encounterSlots)[std::to_string(button->getTag())];
-    if (slot.isNull()) {
-        return;
-    }
-    pendingEncounterType = slot["event_type"].asInt();
-    pendingEncounterId = slot["event_id"].asText();
-    pendingAfterBattle = false;
-    requestEncounterDetail();
-}
-
-void ChapterInterfaceLayer::setPendingEncounter(int eventType, const std::string& eventId, bool afterBattle)
-{
-    pendingEncounterType = eventType;
-    pendingEncounterId = eventId;
-    pendingAfterBattle = afterBattle;
-}
-
-void ChapterInterfaceLayer::requestEncounterDetail()
-{
-    JsonCore::Array params;
-    params.pushBack(JsonCore::Value(pendingEncounterId));
-    sendRequest("rencounter.encounter_detail", params, &ChapterInterfaceLayer::onEncounterDetail);
-}
-
-void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
-{
-    const int error = RecordView(replyData(response))["error"].asInt();
-    if (error == 1) {
-        // Over between the list and the tap: the type's own words.
-        const char* key = chapter_interface::encounterOverTextKey(pendingEncounterType);
-        showDialog(key != nullptr ? lookUpText(key) : std::string(), this);
-        return;
-    }
-    static const auto replies = ReplyTable<ChapterInterfaceLayer>().otherwise(nullptr);
-    if (!replies.accept(response, this)) {
-        return;
-    }
-    const RecordView data(replyData(response));
-    JsonCore::Value args;
-    JsonCore::Value& encounter = args["encounter"];
-    encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + data.required("cd").asInt());
-    encounter["list"] = JsonCore::Value(data.required("list").asArray());
-    encounter["event_id"] = JsonCore::Value(pendingEncounterId);
-    args["just_found"] = JsonCore::Value(pendingAfterBattle);
-    if (const char* screen = chapter_interface::encounterScreenOf(pendingEncounterType)) {
-        openNamedForResult(screen, this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
-    }
-    stopEncounterTimer();
-}
-
-void ChapterInterfaceLayer::requestSeaMonster()
-{
-    JsonCore::Array params;
-    params.pushBack(JsonCore::Value(playerRecord().roleId));
-    params.pushBack(JsonCore::Value("base"));
-    sendRequest("monster.get_monster", params, &ChapterInterfaceLayer::onSeaMonsterInfo);
-}
-
-void ChapterInterfaceLayer::applySeaMonsterButtons()
-{
-    const chapter_interface::SeaMonsterButtons buttons = chapter_interface::seaMonsterButtonsOf(
-        RecordView(ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo));
-    if (buttons.fight) {
-        setNodeVisible(pathNode("SeaMonsterFightGroup"), *buttons.fight);
-    }
-    if (buttons.award) {
-        setNodeVisible(pathNode("SeaMonsterAwardGroup"), *buttons.award);
-    }
-}
-
-void ChapterInterfaceLayer::onSeaMonsterInfo(GameServiceResponse* response)
-{
-    static const auto replies = ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onNoSeaMonster);
-    if (replies.accept(response, this)) {
-        JsonCore::Object& state = ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo;
-        const RecordView base = RecordView(replyData(response)).required("monster_base_info");
-        state["error"] = JsonCore::Value(0);
-        for (const char* key : {"alive", "is_kill", "is_award"}) {
-            state[key] = JsonCore::Value(base[key].asInt());
-        }
-    }
-    applySeaMonsterButtons();
-}
-
-void ChapterInterfaceLayer::onNoSeaMonster(const RefusedReply& /*reply*/)
-{
-    ChapterSceneLoadData::sharedChapterSceneLoadData()->monsterInfo["error"] = JsonCore::Value(1);
-}
-
-void ChapterInterfaceLayer::onSeaMonsterOpened(GameServiceResponse* response)
-{
-    static const auto replies =
-        ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onSeaMonsterGone, "@friend_boss_5");
-    if (!replies.accept(response, this)) {
-        return;
-    }
-    // Opened from the chapter interface (opener 0), on the player's own monster.
-    JsonCore::Value args;
-    args["opener"] = JsonCore::Value(0);
-    args["owner"] = JsonCore::Value(playerRecord().roleId);
-    args["monster"] = JsonCore::Value(keepCrusadeMonster(replyData(response)));
-    openNamedForResult("CrusadeMonsterLayer", this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
-}
-
-void ChapterInterfaceLayer::onEncounterOutcome(const EncounterOutcome& outcome)
-{
-    if (outcome.askForEncounters) {
-        requestHappyEncounterList();
-    }
-    if (outcome.restartTimer) {
-        startEncounterTimer();
-    }
-    if (outcome.askForSeaMonster) {
-        requestSeaMonster();
-    }
-}
-
-void ChapterInterfaceLayer::onSeaMonsterGone(const RefusedReply& reply)
-{
-    // The monster is gone: ask for the state again.
-    requestSeaMonster();
-    showTip(lookUpText(reply.key));
-}
-
-void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
-{
-    static const auto replies = ReplyTable<ChapterInterfaceLayer>().tip(1, "@friend_boss_5");
-    if (!replies.accept(response, this)) {
-        return;
-    }
-    JsonCore::Value args;
-    args["award"] = JsonCore::Value(RecordView(replyData(response)).required("award_list").at(0).asObject());
-    openNamed("BattleRewardsLayer", this, args);
-    // Taken: the button goes whether or not the pop-up could show it.
-    setNodeVisible(pathNode("SeaMonsterAwardGroup"), false);
 }
 
 // ---- the buttons ----
@@ -595,16 +338,18 @@ tide::TDNode* openChapterInterfaceFixture(tide::TDNode* parent)
 {
     // Shown with what the chapter's load brings at its fullest: an encounter of each kind and a
     // living sea monster.
-    ChapterSceneLoadData* loaded = ChapterSceneLoadData::sharedChapterSceneLoadData();
-    if (loaded->happyEncounters.getSize() == 0 && loaded->monsterInfo.getSize() == 0) {
+    if (chapter_load::happyEncounters().getSize() == 0 && chapter_load::seaMonster().getSize() == 0) {
+        JsonCore::Object encounters;
         for (int type = 1; type <= 3; ++type) {
             JsonCore::Object encounter;
             encounter["type"] = JsonCore::Value(type);
             encounter["cd"] = JsonCore::Value(3600);
-            loaded->happyEncounters[std::to_string(9000 + type)] = JsonCore::Value(encounter);
+            encounters[std::to_string(9000 + type)] = JsonCore::Value(encounter);
         }
-        loaded->monsterInfo["error"] = JsonCore::Value(0);
-        loaded->monsterInfo["alive"] = JsonCore::Value(1);
+        chapter_load::keepHappyEncounters(encounters);
+        JsonCore::Object monster;
+        monster["alive"] = JsonCore::Value(1);
+        chapter_load::keepSeaMonster(RecordView(monster));
     }
     return openScreen<ChapterInterfaceLayer>(parent, ChapterInterfaceLayer::Args{"chapter_1"});
 }

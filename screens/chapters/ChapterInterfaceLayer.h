@@ -7,6 +7,7 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "json/JsonValue.h"
+#include "screens/chapters/ChapterInterfaceRules.h"
 #include "shell/common/ScreenFacets.h"
 #include "shell/common/ScreenResults.h"
 #include "shell/kit/FunctionBar.h"
@@ -14,9 +15,6 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/TimeBinders.h"
 
-namespace chapter_interface {
-struct ChapterStep;
-}
 struct ChapterClearClosed;
 struct MissionBoxTaken;
 
@@ -108,12 +106,12 @@ private:
     void onNoSeaMonster(const RefusedReply& reply);
     void onSeaMonsterGone(const RefusedReply& reply);
 
-    JsonCore::Object encounterSlots;
+    // The icons shown, by tag; their times are checked every second.
+    std::vector<chapter_interface::EncounterIcon> encounterIcons;
     HGVList* encounterList = nullptr;  // a child of the layer
     int pendingEncounterType = 0;
     std::string pendingEncounterId;
     bool pendingAfterBattle = true;
-    JsonCore::Object encounterTimers;
     RefreshBinder* encounterTicker = nullptr;  // a child while it runs
 
     std::vector<int> taskBoxStatuses;

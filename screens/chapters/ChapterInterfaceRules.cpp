@@ -90,6 +90,38 @@ ChapterStep nextChapterStep(const ChapterRow* row, const JsonCore::Object& heldC
     return {ChapterStep::Kind::Switch, next};
 }
 
+std::optional<TaskBoxLook> taskBoxLookOf(int status)
+{
+    if (status < 0 || status > 2) {
+        return std::nullopt;
+    }
+    return TaskBoxLook{status != 2, status == 2, status == 1};
+}
+
+std::vector<EncounterIcon> encounterIconsOf(const JsonCore::Object& kept, int now)
+{
+    std::vector<EncounterIcon> icons;
+    for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
+        const RecordView encounter(it->second);
+        const int type = encounter["type"].asInt();
+        if (type != kHiddenEncounterType) {
+            icons.push_back({it->first, type, now + encounter["cd"].asInt()});
+        }
+    }
+    return icons;
+}
+
+JsonCore::Value encounterScreenArgs(const RecordView& detail, int now, const std::string& eventId, bool justFound)
+{
+    JsonCore::Value args;
+    JsonCore::Value& encounter = args["encounter"];
+    encounter["cd_end"] = JsonCore::Value(now + detail.required("cd").asInt());
+    encounter["list"] = JsonCore::Value(detail.required("list").asArray());
+    encounter["event_id"] = JsonCore::Value(eventId);
+    args["just_found"] = JsonCore::Value(justFound);
+    return args;
+}
+
 EncounterTick encounterTickOf(int type, int secondsLeft)
 {
     if (type == 3 && secondsLeft < 1) {

@@ -61,6 +61,15 @@ ChapterStep nextChapterStep(const ChapterRow* row, const JsonCore::Object& heldC
 // Happy encounters. Type 4 is never listed; from three icons on a mark shows.
 constexpr int kHiddenEncounterType = 4;
 constexpr int kManyEncounters = 3;
+// An encounter's icon: what it opens and when its time ends (in the seconds of "now").
+struct EncounterIcon {
+    std::string eventId;
+    int type = 0;
+    int cdEnd = 0;
+};
+// The icons of the kept encounters ("happy_encounter" by event id, each with "type" and "cd"
+// seconds left), in the order kept, the hidden type left out.
+std::vector<EncounterIcon> encounterIconsOf(const JsonCore::Object& kept, int now);
 // What a second of an encounter's time does to its icon.
 enum class EncounterTick {
     Nothing,
@@ -72,6 +81,18 @@ EncounterTick encounterTickOf(int type, int secondsLeft);
 // null for a type without them.
 const char* encounterOverTextKey(int type);
 const char* encounterScreenOf(int type);
+// The Args of an encounter's screen from its detail reply's data ("cd" seconds left, "list"):
+// "encounter" with "cd_end", "list", "event_id", and "just_found" when a battle revealed it.
+JsonCore::Value encounterScreenArgs(const RecordView& detail, int now, const std::string& eventId, bool justFound);
+
+// What a task box of that status shows (0 closed, 1 ready and lit, 2 opened); none for another
+// status, which leaves the box as it is.
+struct TaskBoxLook {
+    bool closed = false;
+    bool opened = false;
+    bool lit = false;
+};
+std::optional<TaskBoxLook> taskBoxLookOf(int status);
 
 // The sea monster's fight and award buttons from the kept monster state: each shown, hidden, or
 // left as it is (none).

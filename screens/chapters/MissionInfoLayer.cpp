@@ -33,7 +33,7 @@
 #include "shell/views/CostCell.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
-#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/FinishedBattle.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ void keepEncounterOf(const JsonCore::Value& data)
     if (eventType < 1 || eventType > 4) {
         return;
     }
-    JsonCore::Value& result = BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult;
-    result = JsonCore::Value(JsonCore::Object());
+    JsonCore::Value result{JsonCore::Object()};
     result["error"] = reply["error"].asInt();
     result["event_type"] = eventType;
     result["event_id"] = reply["event_id"].asText();
+    finished_battle::keepEncounterResult(result);
 }
 
 }  // namespace mission_attack
@@ -370,16 +370,11 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
         return;
     }
     mission_attack::keepEncounterOf(data);
-    JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
-    record = JsonCore::Value(battle.asObject());
-    record["type"] = static_cast<int>(kBattleTypeMissionSweep);
+    keepFoughtBattle(battle, kBattleTypeMissionSweep);
     DeviceModule::sharedDeviceModule()->trackMissionBegin(kMissionInfoAnalyticsLevel, args().missionKey);
 
     // The result outlives this pop-up, so the interface owns it.
-    tide::TDNode* host = sceneInterfaceLayer();
-    if (tide::TDNode* result = loadNamed(kBattleResult, host)) {
-        placeScreen(result, host, OpenOptions().at(kBattleResultZ, kBattleResultTag));
-    }
+    openNamed(kBattleResult, sceneInterfaceLayer(), ScreenArgs(), OpenOptions().at(kBattleResultZ, kBattleResultTag));
     handResult(MissionSwept{});
     closeNow();
 }

@@ -10,22 +10,22 @@
 #include "engine/render/TDHierarchiesAnimate.h"
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDSprite.h"
-#include "net/GameServiceHooks.h"
-#include "screens/city/CityBGLayer.h"
-#include "screens/city/MainInterfaceLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
+#include "net/GameServiceHooks.h"
+#include "screens/city/CityBGLayer.h"
+#include "screens/city/MainInterfaceLayer.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenResult.h"
+#include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordServices.h"
-#include "shell/kit/RecordView.h"
-#include "state/player/PlayerRecord.h"
+#include "state/scene/FinishedBattle.h"
 #include "state/scene/SceneKind.h"
-#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/SceneRegistry.h"
 
 using record_reading::arrayOf;
@@ -156,7 +156,7 @@ void MainCityScene::buildScene()
         mainInterfaceLayer = nullptr;
     }
 
-    JsonCore::Value& battle = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+    const JsonCore::Value& battle = finished_battle::record();
     if (battle.isNull()) {
         return;
     }
@@ -171,7 +171,7 @@ void MainCityScene::buildScene()
         scheduleOnce(schedule_selector(MainCityScene::openFriendScreen), kFollowUpDelay);
     } else if (type == kBattleTypeRaid) {
         scheduleOnce(schedule_selector(MainCityScene::openRaidTargetScreen), kFollowUpDelay);
-        battle.setNull();
+        finished_battle::forget();
     }
 }
 
@@ -287,6 +287,5 @@ void MainCityScene::onExit()
     stopBackgroundMusic();
 }
 
-REGISTER_SCENE(kSceneKindMainCity, "MainCityScene", [](const SceneRequest&) -> tide::TDScene* {
-    return MainCityScene::create();
-});
+REGISTER_SCENE(kSceneKindMainCity, "MainCityScene",
+               [](const SceneRequest&) -> tide::TDScene* { return MainCityScene::create(); });

@@ -14,8 +14,8 @@
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TimeBinders.h"
+#include "state/scene/FinishedBattle.h"
 #include "state/scene/SceneKind.h"
-#include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
 
 namespace {
@@ -79,7 +79,7 @@ void ContestIslandLayer::updateGarrisonCountdown()
 
 void ContestIslandLayer::showBattleReward(float /*dt*/)
 {
-    JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+    const JsonCore::Value& record = finished_battle::record();
     if (record.isNull()) {
         return;
     }
@@ -88,7 +88,7 @@ void ContestIslandLayer::showBattleReward(float /*dt*/)
         showTip(gain);
     }
     // Told once: the next visit finds no battle.
-    record.setNull();
+    finished_battle::forget();
 }
 
 void ContestIslandLayer::onGradeRoom(tide::TDObject* sender)

@@ -32,7 +32,7 @@
 #include "shell/kit/TabFrame.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/SocialRecordEdits.h"
-#include "state/scene/SceneLoadSteps.h"
+#include "state/scene/FinishedBattle.h"
 
 using tide::TDNode;
 
@@ -204,10 +204,9 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         return;
     }
     social_record::replaceSeaMonsters(RecordView(replyData(response)).required("monster_list").asArray());
-    JsonCore::Value& battle = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
-    currentTab = friend_rules::openingTab(currentTab, battle);
+    currentTab = friend_rules::openingTab(currentTab, finished_battle::record());
     // The way back is taken: a later opening from the menu starts on the friends tab.
-    battle.setNull();
+    finished_battle::forget();
     switchTab(nullptr);
     refreshMonsterBadge();
 }

@@ -67,4 +67,9 @@ void setDebugMode(int mode)
     session().debugMode = mode;
 }
 
+void reset()
+{
+    session() = ScreenGlobals::Session();
+}
+
 }  // namespace chapter_session

@@ -36,4 +36,8 @@ void showChapterOnPages(const std::string& key);
 int debugMode();
 void setDebugMode(int mode);
 
+// Back to the process's start: no chapter, mission, pending clear or pages chapter, the debug
+// mode off (the tests' fresh start).
+void reset();
+
 }  // namespace chapter_session

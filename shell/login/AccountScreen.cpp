@@ -16,3 +16,12 @@ void keepAccount(GameServiceResponse* response, const std::string& email, const 
     defaults->setStringForKey("player_pwd", password);
     defaults->flush();
 }
+
+void chooseDefaultServer()
+{
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    const DefaultServer picked = pickDefaultServer(*login);
+    if (picked.found) {
+        login->selectedServerId = picked.id;
+    }
+}

@@ -13,6 +13,9 @@ class GameServiceResponse;
 // "game_token", the device the typed e-mail and password ("player_email", "player_pwd",
 // flushed at once).
 void keepAccount(GameServiceResponse* response, const std::string& email, const std::string& password);
+// A new account starts on the server the login road offers first (pickDefaultServer), whatever
+// was chosen before; with no server listed the choice stays.
+void chooseDefaultServer();
 
 // The base of the e-mail account screens (account login, registration): a modal page with text
 // fields which, once the server has taken the account, keeps it, plays its hide timeline

@@ -56,7 +56,7 @@ void ChooseServerLayer::bindings(Bindings<ChooseServerLayer>& b)
     b.member("BackButton", &ChooseServerLayer::m_backButton);
     b.menu("ChooseCurServerBtn", &ChooseServerLayer::onChooseCurrentServer);
     b.menu("ChooseListServerBtn", &ChooseServerLayer::onChooseListServer);
-    b.control("BackBtn", &ChooseServerLayer::close);
+    b.control("BackBtn", &ChooseServerLayer::onBack);
 }
 
 void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
@@ -71,7 +71,7 @@ void ChooseServerLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
         frame->addChild(serverList);
     }
 
-    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    const LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     const DefaultServer picked = pickDefaultServer(*login);
     hasDefault = picked.found;
     if (picked.found) {
@@ -120,11 +120,8 @@ bool ChooseServerLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*
 
 void ChooseServerLayer::onChooseCurrentServer(tide::TDObject* /*sender*/)
 {
-    // With no server listed there is no id to store: the button only closes.
-    if (hasDefault) {
-        LoginSceneLoadData::sharedLoginSceneLoadData()->selectedServerId = defaultServerId;
-    }
-    close();
+    // With no server listed there is no id to hand back: the button only closes.
+    close(hasDefault ? defaultServerId : -1);
 }
 
 void ChooseServerLayer::onChooseListServer(tide::TDObject* sender)
@@ -138,15 +135,18 @@ void ChooseServerLayer::onChooseListServer(tide::TDObject* sender)
         tide::logMessage("ChooseServerLayer: a cell with index %d has no server", index);
         return;
     }
-    LoginSceneLoadData::sharedLoginSceneLoadData()->selectedServerId =
-        RecordView(servers[static_cast<unsigned>(index)])["server_id"].asInt();
-    close();
+    close(RecordView(servers[static_cast<unsigned>(index)])["server_id"].asInt());
 }
 
-void ChooseServerLayer::close(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+void ChooseServerLayer::onBack(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
+{
+    close(-1);
+}
+
+void ChooseServerLayer::close(int chosenServerId)
 {
     playSoundEffect("sound_008.mp3", false);
-    handResult(ServerListClosed{});
+    handResult(ServerListClosed{chosenServerId});
     leaveWithTimeline("out");
 }
 

@@ -12,10 +12,12 @@ class HGVList;
 
 // The server choice ("0_denglu_fuwuqi_new"), opened over the login screen, which it dims: the
 // default server in a header and every server of the account's list in a two-column list
-// sorted by status ("0_denglu_fwq" cells). A choice sets the login data's selected server.
-// Closing it, chosen or not, hands ServerListClosed to its opener, which shows the server now
-// selected.
-struct ServerListClosed {};
+// sorted by status ("0_denglu_fwq" cells). Closing it, chosen or not, hands ServerListClosed to
+// its opener, which keeps the server chosen and shows it.
+struct ServerListClosed {
+    // The server chosen; -1 when the list closed without a choice.
+    int serverId = -1;
+};
 
 class ChooseServerLayer : public GameLayer<ChooseServerLayer>, public HandsResult<ServerListClosed> {
 public:
@@ -29,8 +31,10 @@ public:
 private:
     void onChooseCurrentServer(tide::TDObject* sender);
     void onChooseListServer(tide::TDObject* sender);
-    // Tells the opener the list closes, then plays "out" and goes.
-    void close(tide::TDObject* sender = nullptr, tide::extension::TDControlEvent event = 0);
+    // Back: the list closes without a choice.
+    void onBack(tide::TDObject* sender, tide::extension::TDControlEvent event);
+    // Tells the opener the list closes with that server (-1: none), then plays "out" and goes.
+    void close(int chosenServerId);
     void fillServerList();
 
     int defaultServerId = -1;

@@ -6,11 +6,11 @@
 #include "engine/platform/plugin/ChannelAccountService.h"
 #include "engine/platform/plugin/PluginManager.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
-#include "net/RouterAddress.h"
-#include "shell/common/ChannelPlugin.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "net/RouterAddress.h"
+#include "shell/common/ChannelPlugin.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -159,7 +159,7 @@ void LoginLayer::refreshLoginState()
 
 void LoginLayer::showCurrentServerName()
 {
-    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    const LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     const JsonCore::Value* server = findServer(*login, login->selectedServerId);
     if (server != nullptr && m_serverNameLabel) {
         m_serverNameLabel->setString(RecordView(*server)["name"].asText().c_str());
@@ -187,7 +187,7 @@ void LoginLayer::onStartGame(tide::TDObject* /*sender*/, tide::extension::TDCont
 
 void LoginLayer::requestPlatformLogin()
 {
-    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    const LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     if (!login->uid.empty() && !login->gameToken.empty()) {
         // An account screen has just logged in: the player plays that account.
         hideAndEnter();
@@ -333,8 +333,11 @@ void LoginLayer::onChooseServer(tide::TDObject* /*sender*/)
     openForResult<ChooseServerLayer>(this, resultTo(this, &LoginLayer::onServerListClosed));
 }
 
-void LoginLayer::onServerListClosed(const ServerListClosed& /*closed*/)
+void LoginLayer::onServerListClosed(const ServerListClosed& closed)
 {
+    if (closed.serverId >= 0) {
+        LoginSceneLoadData::sharedLoginSceneLoadData()->selectedServerId = closed.serverId;
+    }
     showCurrentServerName();
 }
 

@@ -9,7 +9,6 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/login/AdminiLoginLayer.h"
 #include "shell/login/RegistrationRules.h"
-#include "state/scene/LoginSceneLoadData.h"
 
 namespace {
 
@@ -112,13 +111,7 @@ void RegisterLayer::onRegisterReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // A new account starts on the server the login road offers first, whatever was chosen
-    // before.
-    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-    const DefaultServer picked = pickDefaultServer(*login);
-    if (picked.found) {
-        login->selectedServerId = picked.id;
-    }
+    chooseDefaultServer();
     acceptAccount(response, registerTextOf(emailBox), registerTextOf(passwordBox));
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/GameUtils.h"
 #include "net/RecordView.h"
+#include "state/scene/ChapterLoad.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
@@ -73,13 +74,9 @@ void ChapterSceneLoadData::onMonsterInfo(GameServiceResponse* response)
     const RecordView data(replyData(response));
     const int error = data["error"].asInt();
     if (error == 1) {
-        monsterInfo["error"] = JsonCore::Value(1);
+        chapter_load::keepNoSeaMonster();
     } else if (error == 0) {
-        const RecordView monster = data.required("monster_base_info");
-        monsterInfo["error"] = JsonCore::Value(0);
-        for (const char* key : {"alive", "is_kill", "is_award"}) {
-            monsterInfo[key] = JsonCore::Value(monster[key].asInt());
-        }
+        chapter_load::keepSeaMonster(data.required("monster_base_info"));
     }
     ++doneCount;
     sendStepRequest("rencounter.get_happy_encounter_list", {},

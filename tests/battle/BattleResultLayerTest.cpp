@@ -25,8 +25,8 @@
 #include "engine/render/TDTextureCache.h"
 #include "engine/render/TDTransitionScene.h"
 #include "foundation/GameUtils.h"
-#include "foundation/ScreenGlobals.h"
 #include "net/GameService.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
@@ -128,9 +128,9 @@ TEST_F(BattleResultLayerTest, TheOutcomeShowsItsGroupStarsAndCountsAndChapterFig
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(AnalyticsService::logFilePath().c_str());
-        screenGlobals().session.currentChapterKey = "chapter_1";
-        screenGlobals().session.selectedMissionKey = c.mission;
-        screenGlobals().session.pendingClearMissionKey = "mission_graded";
+        chapter_session::publishChapter("chapter_1");
+        chapter_session::chooseMission("mission_graded", false);
+        chapter_session::chooseMission(c.mission, true);
         JsonCore::Value battle = battleRecordOfType(c.type, c.result);
         battle["base"]["result"]["rank"] = c.rank;
         LogCapture log;
@@ -148,10 +148,10 @@ TEST_F(BattleResultLayerTest, TheOutcomeShowsItsGroupStarsAndCountsAndChapterFig
                 lit += visibleAt(named("GradeStars"), {star, 0}) ? 1 : 0;
             }
             EXPECT_EQ(std::max(c.litStars, 0), lit);
-            EXPECT_EQ("mission_graded", screenGlobals().session.pendingClearMissionKey);
+            EXPECT_EQ("mission_graded", chapter_session::pendingClear());
         } else {
             EXPECT_EQ(c.defeatExtra, named("DefeatAdvice")->isVisible());
-            EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
+            EXPECT_EQ("", chapter_session::pendingClear());
         }
         EXPECT_EQ(c.rank == 7, log.contains("rank 7, but the grade has 3 stars"));
         EXPECT_EQ("5", shownText("MyArmsCountLabel"));
@@ -214,15 +214,15 @@ TEST_F(BattleResultLayerTest, CopperDropsBecomeOneEntryAndHolidayDropsFollowWith
     EXPECT_TRUE(log.contains("no item row for key 'material_missing'"));
     EXPECT_TRUE(log.contains("no frame for quality 9"));
 
-    // The record now holds the ordinary drops, then the holiday ones marked.
-    const JsonCore::Array& stored = record()["base"]["awards"].getArray();
-    ASSERT_EQ(stored.getSize(), 8u);
-    EXPECT_EQ(jsonMember(stored[2], "num").getInt(), 20);
-    EXPECT_EQ(jsonMember(stored[7], "holiday").getInt(), 1);
-    EXPECT_EQ(jsonMember(stored[7], "num").getInt(), 3);
+    // The record stays as the battle brought it: the holiday drops join the shown ones alone,
+    // marked, after the ordinary drops.
+    EXPECT_EQ(record()["base"]["awards"].getArray().getSize(), 7u);
+    EXPECT_EQ(record()["base"]["holiday_awards"].getArray().getSize(), 1u);
 
     const JsonCore::Array& drops = layer->getShownDrops();
     ASSERT_EQ(drops.getSize(), 6u);
+    EXPECT_EQ(jsonMember(drops[5], "holiday").getInt(), 1);
+    EXPECT_EQ(jsonMember(drops[5], "num").getInt(), 3);
     EXPECT_EQ(jsonMember(drops[0], "num").getInt(), 60);
     EXPECT_EQ(jsonMember(drops[0], "from").getString(), "first");
 
@@ -375,7 +375,7 @@ TEST_F(BattleResultLayerTest, CardsWithoutIdsAreNoPlayersMainCard)
 
 TEST_F(BattleResultLayerTest, CloseGoesWhereTheBattleTypeSays)
 {
-    screenGlobals().session.currentChapterKey = "chapter_4";
+    chapter_session::publishChapter("chapter_4");
     struct Case {
         int type;
         const char* parent;  // "parent_layer"
@@ -587,7 +587,7 @@ protected:
 TEST_F(ResultFollowUpTest, ARevealedSeaMonsterIsFoughtAtOnce)
 {
     setReply(R"({"code":0,"data":{"error":0,"monster_key":"kraken","battle_data":{"base":{"result":{"result":1}}}}})");
-    screenGlobals().session.currentChapterKey = "chapter_2";
+    chapter_session::publishChapter("chapter_2");
     BattleResultLayer* layer = openResult(battleRecordOfType(0));
     ASSERT_NE(layer, nullptr);
     press("CloseButton");
@@ -630,7 +630,7 @@ TEST_F(ResultFollowUpTest, AFailedFollowUpTellsWhyAndHalfASecondLaterTakesTheNor
          SceneSwitch{kSceneKindChapter, 0, "chapter_2"},
          {}},
     };
-    screenGlobals().session.currentChapterKey = "chapter_2";
+    chapter_session::publishChapter("chapter_2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         freshScene();
@@ -683,7 +683,7 @@ TEST_F(BattleToResultTest, AStoredBattleEndsOnTheResultScreenWhoseCloseGoesWhere
         const char* file;
         SceneSwitch target;
     };
-    screenGlobals().session.currentChapterKey = "chapter_1";
+    chapter_session::publishChapter("chapter_1");
     const Case cases[] = {{"plain_win.json", {kSceneKindChapter, 0, "chapter_1"}},
                           {"raid.json", {kSceneKindMainCity, -1, ""}}};
     for (const Case& c : cases) {

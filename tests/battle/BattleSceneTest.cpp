@@ -1,5 +1,5 @@
 #include "battle/BattleScene.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ChapterSession.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -116,8 +116,8 @@ TEST_F(BattleSceneTest, TheBackgroundStandsOnTheBottomEdgeUnderThePlaybackLayer)
 
 TEST_F(BattleSceneTest, AMissingPictureLeavesTheBackgroundEmptyAndTheBattleOn)
 {
-    screenGlobals().session.currentChapterKey = "chapter_1";
-    screenGlobals().session.selectedMissionKey = "mission_1";
+    chapter_session::publishChapter("chapter_1");
+    chapter_session::chooseMission("mission_1", true);
     JsonCore::Value mission;
     mission["battlefield"] = JsonCore::Value("fgb_missing.jpg");
     ChapterMissionTable["chapter_1"]["mission_1"] = mission;
@@ -125,8 +125,7 @@ TEST_F(BattleSceneTest, AMissingPictureLeavesTheBackgroundEmptyAndTheBattleOn)
     BattleScene* battleScene = stage(recordOfType(kBattleTypeMission));
     EXPECT_TRUE(log.contains("BattleBg: the background game_common/fgb_missing.jpg cannot be shown"));
     clearObjectTable(ChapterMissionTable);
-    screenGlobals().session.currentChapterKey.clear();
-    screenGlobals().session.selectedMissionKey.clear();
+    chapter_session::reset();
     ASSERT_NE(battleScene, nullptr);
     EXPECT_EQ(battleScene->getBackground()->getChildrenCount(), 0u);
     EXPECT_NE(battleScene->getBattleCore(), nullptr);
@@ -163,15 +162,14 @@ TEST_F(BattleSceneTest, TheBackgroundShowsEveryPixelOfItsPictureAsAPlainSpriteDo
         noise.samples[i] = i % 4 == 3 && value % 8 != 0 ? 255 : value;
     }
     sandbox.write(sandbox.bundlePath() + "game_common/fgb_noise.png", makePNG(noise));
-    screenGlobals().session.currentChapterKey = "chapter_1";
-    screenGlobals().session.selectedMissionKey = "mission_1";
+    chapter_session::publishChapter("chapter_1");
+    chapter_session::chooseMission("mission_1", true);
     JsonCore::Value mission;
     mission["battlefield"] = JsonCore::Value("fgb_noise.png");
     ChapterMissionTable["chapter_1"]["mission_1"] = mission;
     ASSERT_NE(stage(recordOfType(kBattleTypeMission)), nullptr);
     clearObjectTable(ChapterMissionTable);
-    screenGlobals().session.currentChapterKey.clear();
-    screenGlobals().session.selectedMissionKey.clear();
+    chapter_session::reset();
     // Hidden: the sides and the intro's effect, over the field.
     core()->setVisible(false);
     drawnTick();

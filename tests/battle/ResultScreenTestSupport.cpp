@@ -17,9 +17,9 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDTransitionScene.h"
-#include "foundation/ScreenGlobals.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -40,7 +40,7 @@ TIDE_TEST_RESET(resultScreens)
     clearObjectTable(ChapterMissionTable);
     clearObjectTable(BuildingUnlockTable);
     MenuUnlockTable = JsonCore::Value();
-    screenGlobals().session.pendingClearMissionKey.clear();
+    chapter_session::forgetPendingClear();
     currentSceneKind = -1;
     previousSceneKind = -1;
     setTextLookup(nullptr);

@@ -12,9 +12,24 @@ namespace {
 
 using tide::test::HeadlessGL;
 
+// Hears the list close as the login screen does.
+class ClosedTaker : public tide::TDLayer {
+public:
+    static ClosedTaker* create()
+    {
+        auto* taker = new ClosedTaker();
+        taker->init();
+        taker->autorelease();
+        return taker;
+    }
+    void onClosed(const ServerListClosed& closed) { heard.push_back(closed.serverId); }
+    std::vector<int> heard;
+};
+
 class ChooseServerLayerTest : public login_test::LoginRoadTest {
 protected:
     LoginSceneLoadData* login() { return LoginSceneLoadData::sharedLoginSceneLoadData(); }
+    ClosedTaker* taker = nullptr;  // a child of the scene once a list is opened
     // The account's servers: id, name and status each.
     void useServers(const std::vector<std::tuple<int, std::string, int>>& list)
     {
@@ -27,12 +42,17 @@ protected:
             login()->allServers[std::to_string(id)] = entry;
         }
     }
-    ChooseServerLayer* open(tide::TDNode* parent = nullptr)
+    // Opened by a taker on the scene, which hears what the list hands back.
+    ChooseServerLayer* open()
     {
-        ChooseServerLayer* layer = openScreen<ChooseServerLayer>(parent != nullptr ? parent : scene);
+        taker = ClosedTaker::create();
+        scene->addChild(taker);
+        ChooseServerLayer* layer = openForResult<ChooseServerLayer>(taker, resultTo(taker, &ClosedTaker::onClosed));
         frame();
         return layer;
     }
+    // What the list handed back so far: the server chosen, -1 for none.
+    std::vector<int> heard() const { return taker != nullptr ? taker->heard : std::vector<int>(); }
     // The list as the login screen opens it from its server button, once its intro has ended.
     ChooseServerLayer* openFromLogin(LoginLayer* loginLayer)
     {
@@ -100,9 +120,8 @@ TEST_F(ChooseServerLayerTest, TheRecommendedServerHeadsTheListWhenNoneWasEntered
     EXPECT_FALSE(nodeAtPath(header(layer), {2})->isVisible());
     EXPECT_FALSE(nodeAtPath(header(layer), {4})->isVisible());
     // The header's button chooses it.
-    login()->selectedServerId = 2;
     press(nodeAtPath(header(layer), {0, 0}));
-    EXPECT_EQ(1, login()->selectedServerId);
+    EXPECT_EQ(std::vector<int>{1}, heard());
 }
 
 TEST_F(ChooseServerLayerTest, TheLastServerEnteredHeadsTheListWhileItIsListed)
@@ -163,12 +182,11 @@ TEST_F(ChooseServerLayerTest, ATapEndingADragOfTheListChoosesNothing)
     touchMove(300, 640 - 250);
     press(cellItem(layer, 1));
     touchEnd(300, 640 - 250);
-    EXPECT_EQ(1, login()->selectedServerId);
+    EXPECT_TRUE(heard().empty());
 }
 
-TEST_F(ChooseServerLayerTest, BackClosesWithoutChangingTheChoice)
+TEST_F(ChooseServerLayerTest, BackClosesWithoutAChoice)
 {
-    login()->selectedServerId = 2;
     ChooseServerLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     tide::TDWeakRef alive(layer);
@@ -176,20 +194,19 @@ TEST_F(ChooseServerLayerTest, BackClosesWithoutChangingTheChoice)
     frames(20);
     drainPool();
     EXPECT_TRUE(alive.expired());
-    EXPECT_EQ(2, login()->selectedServerId);
+    EXPECT_EQ(std::vector<int>{-1}, heard());
 }
 
 TEST_F(ChooseServerLayerTest, AnEmptyListStoresNothingAndAnUnknownStatusShowsNoMark)
 {
     useServers({});
-    login()->selectedServerId = 4;
     ChooseServerLayer* layer = open();
     ASSERT_NE(layer, nullptr);
     EXPECT_FALSE(recommendTitle(layer)->isVisible());
     EXPECT_FALSE(lastTitle(layer)->isVisible());
     EXPECT_EQ(0u, serverList(layer)->getContainer()->getChildrenCount());
     press(nodeAtPath(header(layer), {0, 0}));
-    EXPECT_EQ(4, login()->selectedServerId);
+    EXPECT_EQ(std::vector<int>{-1}, heard());
     layer->closeNow();
 
     useServers({{3, "odd", 7}});

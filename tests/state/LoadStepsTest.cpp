@@ -8,7 +8,7 @@
 #include "data/TableStore.h"
 #include "data/TextMap.h"
 #include "engine/core/TDUserDefault.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ActivityBadgeCount.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/ReloadLoadData.h"
@@ -304,11 +304,11 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
     auto* reload = new ReloadLoadData();
     EXPECT_EQ(5, reload->totalCount);
     EXPECT_EQ(0, login()->doneCount);
-    screenGlobals().mainCity.activityBadgeCount = 7;
+    activity_badge::setCount(7);
     reload->startLoading();
     EXPECT_EQ((std::vector<std::string>{"disarm guides"}), games.calls);
     // The screens' remembered state goes with the scenes' steps.
-    EXPECT_EQ(0, screenGlobals().mainCity.activityBadgeCount);
+    EXPECT_EQ(0, activity_badge::count());
     EXPECT_EQ(1, reload->progressCount());
     EXPECT_TRUE(login()->uid.empty());
     EXPECT_EQ(0, player()->record.level);

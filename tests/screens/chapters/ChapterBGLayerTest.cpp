@@ -8,9 +8,9 @@
 #include "engine/core/TDArray.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDSprite.h"
-#include "foundation/ScreenGlobals.h"
 #include "screens/chapters/MissionBoxLayer.h"
 #include "screens/chapters/MissionInfoLayer.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/support/OpenScreens.h"
@@ -95,7 +95,7 @@ TEST_F(ChapterBGLayerTest, TheMapOpensOnTheNewestMissionWithinItsEdgesAndARebuil
 
         // After a sweep of the newest: dragged elsewhere, rebuilt, centred again; nothing to reveal.
         map->setPosition(-100, -130);
-        screenGlobals().session.selectedMissionKey = "m2";
+        chapter_session::chooseMission("m2", true);
         map->refreshSelectedMission();
         EXPECT_EQ(c.expectedX, map->getPositionX());
         EXPECT_TRUE(map->getPendingReveals().empty());
@@ -189,8 +189,8 @@ TEST_F(ChapterBGLayerTest, ATapOpensTheMissionButADragEndingOnItOrAGuideHoldsThe
     EXPECT_EQ("c_test", infos[0]->args().chapterKey);
     EXPECT_EQ("m1", infos[0]->args().missionKey);
     EXPECT_EQ(scene, infos[0]->getParent()) << "the scene's interface: the test scene has none";
-    EXPECT_EQ("m1", screenGlobals().session.selectedMissionKey);
-    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);  // m1 is cleared
+    EXPECT_EQ("m1", chapter_session::chosenMission());
+    EXPECT_EQ("", chapter_session::pendingClear());  // m1 is cleared
     infos[0]->removeFromParentAndCleanup(true);
 
     // The box: its pop-up in the box mode, openable, and its key waits for the clear.
@@ -201,7 +201,7 @@ TEST_F(ChapterBGLayerTest, ATapOpensTheMissionButADragEndingOnItOrAGuideHoldsThe
     auto* box = findScreen<MissionBoxLayer>();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(scene, box->getParent());
-    EXPECT_EQ("m2", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("m2", chapter_session::pendingClear());
     box->removeFromParentAndCleanup(true);
 
     // Dragged by 200 points, the map follows; not while the guide is on screen.
@@ -227,8 +227,7 @@ TEST_F(ChapterBGLayerTest, AWinRevealsTheUnlockedMissionsBoxesFirstADotATenthOfA
     installChapter(
         "c_test",
         {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 1, 400, 300, "m1", 0}, {"m3", 3, 100, 250, 100, "m1", 0}});
-    screenGlobals().session.pendingClearMissionKey = "m1";
-    screenGlobals().session.selectedMissionKey = "m1";
+    chapter_session::chooseMission("m1", false);
     ChapterBGLayer* map = openMap();
     EXPECT_EQ((Names{"m2", "m3"}), map->getPendingReveals());
     EXPECT_FALSE(iconShown(map, "m2"));
@@ -237,7 +236,7 @@ TEST_F(ChapterBGLayerTest, AWinRevealsTheUnlockedMissionsBoxesFirstADotATenthOfA
     EXPECT_EQ(nullptr, map->getChildByTag(ChapterBGLayer::kArrowTag));
 
     map->playMissionClearEffects();
-    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("", chapter_session::pendingClear());
     EXPECT_EQ((Names{"m3", "m2"}), map->getPendingReveals());
     seconds(0.55f);  // the stars of m1
     const TDSize dot = dotSize();
@@ -272,8 +271,7 @@ TEST_F(ChapterBGLayerTest, AWinRevealsTheUnlockedMissionsBoxesFirstADotATenthOfA
 TEST_F(ChapterBGLayerTest, LeavingDuringTheRevealLeavesNothingBehind)
 {
     installChapter("c_test", {{"m1", 1, 1, 100, 300, "0", 1, 3}, {"m2", 2, 1, 400, 300, "m1", 0}});
-    screenGlobals().session.pendingClearMissionKey = "m1";
-    screenGlobals().session.selectedMissionKey = "m1";
+    chapter_session::chooseMission("m1", false);
     ChapterBGLayer* map = openMap();
     std::vector<tide::TDWeakRef> watched;
     watchTree(map, watched);

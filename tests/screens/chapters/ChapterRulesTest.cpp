@@ -328,4 +328,42 @@ TEST(ChapterInterfaceRules, EncountersAndTheSeaMonsterButtons)
     }
 }
 
+TEST(ChapterInterfaceRules, EncounterIconsSkipTheHiddenTypeAndCountTheirTimeFromNow)
+{
+    const JsonCore::Value kept = rulesJson("{'e1':{'type':1,'cd':60},'e2':{'type':4,'cd':60},'e3':{'type':3}}");
+    const std::vector<chapter_interface::EncounterIcon> icons =
+        chapter_interface::encounterIconsOf(kept.getObject(), 1000);
+    ASSERT_EQ(2u, icons.size());
+    EXPECT_EQ("e1", icons[0].eventId);
+    EXPECT_EQ(1, icons[0].type);
+    EXPECT_EQ(1060, icons[0].cdEnd);
+    EXPECT_EQ("e3", icons[1].eventId);
+    EXPECT_EQ(1000, icons[1].cdEnd);  // no time given: over now
+
+    const JsonCore::Value args = chapter_interface::encounterScreenArgs(
+        RecordView(rulesJson("{'cd':30,'list':[{'key':'a'}]}")), 1000, "e1", true);
+    const RecordView encounter = RecordView(args)["encounter"];
+    EXPECT_EQ(1030, encounter["cd_end"].asInt());
+    EXPECT_EQ(1u, encounter["list"].size());
+    EXPECT_EQ("e1", encounter["event_id"].asText());
+    JsonCore::Value justFound = args;
+    EXPECT_TRUE(justFound["just_found"].getBoolean());
+
+    // Closed, ready and lit, opened; an unknown status leaves the box alone.
+    const struct {
+        int status;
+        bool closed, opened, lit;
+    } boxes[] = {{0, true, false, false}, {1, true, false, true}, {2, false, true, false}};
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.status);
+        const auto look = chapter_interface::taskBoxLookOf(c.status);
+        ASSERT_TRUE(look.has_value());
+        EXPECT_EQ(c.closed, look->closed);
+        EXPECT_EQ(c.opened, look->opened);
+        EXPECT_EQ(c.lit, look->lit);
+    }
+    EXPECT_FALSE(chapter_interface::taskBoxLookOf(3).has_value());
+    EXPECT_FALSE(chapter_interface::taskBoxLookOf(-1).has_value());
+}
+
 }  // namespace

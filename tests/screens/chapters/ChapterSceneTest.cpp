@@ -12,7 +12,6 @@
 #include "data/GuideTables.h"
 #include "data/ItemTables.h"
 #include "foundation/Door.h"
-#include "foundation/ScreenGlobals.h"
 #include "net/GameService.h"
 #include "net/TDHttpClient.h"
 #include "screens/chapters/ChapterBGLayer.h"
@@ -70,11 +69,11 @@ TEST_F(ChapterSceneTest, ItPublishesItsChapterAndHoldsTheMapUnderTheInterface)
 {
     for (const char* key : {"chapter_1", "chapter_unknown"}) {
         SCOPED_TRACE(key);
-        screenGlobals().session.currentChapterKey = "chapter_2";
+        chapter_session::publishChapter("chapter_2");
         ChapterScene* chapter = ChapterScene::createWithChapter(key);
         ASSERT_NE(nullptr, chapter);
-        EXPECT_EQ(key, screenGlobals().session.currentChapterKey);
-        EXPECT_EQ(key, screenGlobals().session.selectedChapterKey);
+        EXPECT_EQ(key, chapter_session::shownChapter());
+        EXPECT_EQ(key, chapter_session::chapterForPages());
         ASSERT_EQ(2u, chapter->getChildrenCount());
         EXPECT_NE(nullptr, dynamic_cast<ChapterBGLayer*>(chapter->getChildren()->objectAtIndex(0)));
         auto* interface = dynamic_cast<ChapterInterfaceLayer*>(chapter->getChildren()->objectAtIndex(1));
@@ -225,7 +224,7 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
         [this] { return dynamic_cast<ChapterScene*>(director->getRunningScene()) != nullptr; }, [this] { frame(); }));
     auto* chapter = dynamic_cast<ChapterScene*>(director->getRunningScene());
     seconds(1.0f);
-    EXPECT_EQ("chapter_1", screenGlobals().session.currentChapterKey);
+    EXPECT_EQ("chapter_1", chapter_session::shownChapter());
     ChapterBGLayer* map = mapOf(chapter);
     ASSERT_NE(nullptr, map);
     // The demo's first chapter: cleared, open and box missions, the arrow over 1003.
@@ -237,7 +236,6 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
     EXPECT_EQ("5", shownText("CurrPowerValueLabel"));
     std::filesystem::create_directories(HARBOUR_SCREEN_PICTURES);
     EXPECT_TRUE(writeScreenshot(std::string(HARBOUR_SCREEN_PICTURES) + "ChapterScene.png", 960, 640));
-
 }
 
 }  // namespace

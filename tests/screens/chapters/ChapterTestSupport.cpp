@@ -1,7 +1,7 @@
 #include "tests/screens/chapters/ChapterTestSupport.h"
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -11,6 +11,7 @@
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
 #include "screens/chapters/MissionBoxLayer.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/LinkDataManager.h"
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
@@ -28,12 +29,7 @@ const bool g_silentAudio [[maybe_unused]] = (setenv("ALSOFT_DRIVERS", "null", 0)
 
 TIDE_TEST_RESET(chapterScreens)
 {
-    ScreenGlobals::Session& session = screenGlobals().session;
-    session.currentChapterKey.clear();
-    session.selectedChapterKey.clear();
-    session.selectedMissionKey.clear();
-    session.pendingClearMissionKey.clear();
-    session.debugMode = 0;
+    chapter_session::reset();
     resetScreenGlobals(ScreenGlobalsGroup::MainCity);
     currentSceneKind = -1;
     LinkDataManager::sharedLinkDataManager()->clear();

@@ -11,7 +11,7 @@
 #include "data/ChapterTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDTransitionScene.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
@@ -111,8 +111,8 @@ TEST_F(CustomsPassLayerTest, TheBookListsTheOpenedChaptersAndTheLockedNextOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hold(c.held);
-        screenGlobals().session.debugMode = c.debugMode;
-        screenGlobals().session.selectedChapterKey = c.selected;
+        chapter_session::setDebugMode(c.debugMode);
+        chapter_session::showChapterOnPages(c.selected);
         CustomsPassLayer* layer = openPages();
         EXPECT_EQ(c.startLabel, shownText("ChapterIndexLabel"));
         tide::TDNode* list = named("ChapterListBgNode");
@@ -121,7 +121,7 @@ TEST_F(CustomsPassLayerTest, TheBookListsTheOpenedChaptersAndTheLockedNextOne)
         layer->removeFromParentAndCleanup(true);
         frame();
     }
-    screenGlobals().session.debugMode = 0;
+    chapter_session::setDebugMode(0);
 }
 
 TEST_F(CustomsPassLayerTest, TheLockedPageRefusesEntryAndAnOpenedOneIsEntered)
@@ -175,7 +175,7 @@ TEST_F(CustomsPassLayerTest, ASwipeTurnsOnlyFromItsHalfAndFarEnough)
     hold(R"({"c1": {"status": 1}, "c2": {"status": 1}, "c3": {"status": 0}})");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
-        screenGlobals().session.selectedChapterKey = "c2";
+        chapter_session::showChapterOnPages("c2");
         CustomsPassLayer* layer = openPages();
         swipe(c.from, c.to);
         EXPECT_EQ(c.label, shownText("ChapterIndexLabel"));
@@ -187,7 +187,7 @@ TEST_F(CustomsPassLayerTest, ASwipeTurnsOnlyFromItsHalfAndFarEnough)
 TEST_F(CustomsPassLayerTest, TurningForwardShowsTheSynopsisFirstAndBackThePageFirst)
 {
     hold(R"({"c1": {"status": 1}, "c2": {"status": 0}})");
-    screenGlobals().session.selectedChapterKey = "c1";
+    chapter_session::showChapterOnPages("c1");
     openPages();
     EXPECT_EQ("First line.\nSecond line.\n", shownText("ChapterMessLabel"));  // up to the missing "_3"
 
@@ -197,7 +197,7 @@ TEST_F(CustomsPassLayerTest, TurningForwardShowsTheSynopsisFirstAndBackThePageFi
     EXPECT_EQ("Chapter 1", shownText("ChapterIndexLabel"));
     seconds(0.5f);  // "fanyezheng"
     EXPECT_EQ("Chapter 2", shownText("ChapterIndexLabel"));
-    EXPECT_EQ("c2", screenGlobals().session.selectedChapterKey);
+    EXPECT_EQ("c2", chapter_session::chapterForPages());
 
     ASSERT_TRUE(press("MenuLeftBtn"));
     frame();
@@ -213,11 +213,12 @@ TEST_F(CustomsPassLayerTest, CompletionCountsTheMainMissionsDoneAndStampsThePass
                                     "box": {"icon_type": 100}})");
     ChapterMissionTable["c1"] = rows;
     ChapterMissionTable["c2"] = json(R"({"box": {"icon_type": 100}})");
-    hold(R"({"c1": {"status": 1, "perfect": 1}, "c2": {"status": 1, "perfect": 0}})",
-         R"({"m1": {"key": "m1", "chapter_key": "c1", "status": 1}, "m2": {"key": "m2", "chapter_key": "c1", "status": 1},
+    hold(
+        R"({"c1": {"status": 1, "perfect": 1}, "c2": {"status": 1, "perfect": 0}})",
+        R"({"m1": {"key": "m1", "chapter_key": "c1", "status": 1}, "m2": {"key": "m2", "chapter_key": "c1", "status": 1},
              "m3": {"key": "m3", "chapter_key": "c1", "status": 0},
              "box": {"key": "box", "chapter_key": "c1", "status": 1}})");
-    screenGlobals().session.selectedChapterKey = "c1";
+    chapter_session::showChapterOnPages("c1");
     openPages();
     EXPECT_EQ("66%", shownText("CompletePerLabel"));
     EXPECT_FALSE(shown("PassedStamp"));

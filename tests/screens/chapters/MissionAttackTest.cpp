@@ -8,8 +8,10 @@
 
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
-#include "engine/render/TDLabelTTF.h"
+#include "engine/layouts/TDBAnimationManager.h"
+#include "engine/layouts/TDBSequence.h"
 #include "engine/layouts/TDControlButton.h"
+#include "engine/render/TDLabelTTF.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
@@ -18,9 +20,7 @@
 #include "screens/chapters/MissionDialogLayer.h"
 #include "screens/chapters/MissionInfoLayer.h"
 #include "screens/chapters/OverPassLayer.h"
-#include "engine/layouts/TDBAnimationManager.h"
-#include "engine/layouts/TDBSequence.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
@@ -101,7 +101,10 @@ protected:
         shell_test::logInTo(server);
         serverStarted = true;
     }
-    void reply(const std::string& request, const std::string& text) { sandbox.write(scenario + request + ".json", text); }
+    void reply(const std::string& request, const std::string& text)
+    {
+        sandbox.write(scenario + request + ".json", text);
+    }
     bool settle()
     {
         return tide::test::StandinSession::settle([this] { frame(0); });
@@ -185,18 +188,18 @@ TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
 TEST_F(MissionAttackTest, ATapOutsideThePanelClosesAndForgetsThePendingClear)
 {
     installMission(Mission{"m1"});
-    screenGlobals().session.pendingClearMissionKey = "m1";
+    chapter_session::chooseMission("m1", false);
     auto* layer = openInfo();
     ASSERT_NE(nullptr, layer);
     layer->retain();
     tap(480, 320);  // the panel
     frame();
     EXPECT_NE(nullptr, layer->getParent());
-    EXPECT_EQ("m1", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("m1", chapter_session::pendingClear());
     tap(20, 20);
     frame();
     EXPECT_EQ(nullptr, layer->getParent());
-    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("", chapter_session::pendingClear());
     layer->release();
 }
 
@@ -302,10 +305,10 @@ TEST_F(MissionAttackTest, AttackRepliesStartTheBattleOrKeepThePopup)
         {"another error", R"({"code": 0, "data": {"error": 7}})", 1, false, false, 0, nullptr},
         {"a computed reply without its battle", R"({"code": 0, "data": {"error": 0, "x": 0}})", 1, false, false, 0,
          nullptr},
-        {"a recorded battle that is not shipped", R"({"code": 0, "data": {"error": 0, "x": 1}})", 1, false, false,
+        {"a recorded battle that is not shipped", R"({"code": 0, "data": {"error": 0, "x": 1}})", 1, false, false, 0,
+         nullptr},
+        {"an unknown x", R"({"code": 0, "data": {"error": 0, "x": 4, "battle_data": {"base": {}}}})", 1, false, false,
          0, nullptr},
-        {"an unknown x", R"({"code": 0, "data": {"error": 0, "x": 4, "battle_data": {"base": {}}}})", 1, false,
-         false, 0, nullptr},
         {"a computed battle", R"({"code": 0, "data": {"error": 0, "x": 0, "battle_data": {"base": {}}}})", 1, true,
          true, 0, nullptr},
         {"a boss", R"({"code": 0, "data": {"error": 0, "x": 0, "battle_data": {"base": {}}}})", 77, false, true, 1,
@@ -398,7 +401,7 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         record().vip = 10;
         record().maxItemCount = static_cast<int>(record().items.getSize()) + c.freeItems;
         record().maxCardCount = 1000;
-        screenGlobals().session.debugMode = c.debugMode;
+        chapter_session::setDebugMode(c.debugMode);
         const std::size_t before = calls("rmission.sweep").size();
         auto* layer = openInfo();
         ASSERT_NE(nullptr, layer);
@@ -602,7 +605,8 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
     }
 
     // A perfect chapter's award holds a card: a full card bag refuses the claim and keeps it.
-    ChapterTable.find("chapter_1")->clearing_all = json(R"([{"type": "card", "key": "card_1001", "num": "1"}])").getArray();
+    ChapterTable.find("chapter_1")->clearing_all =
+        json(R"([{"type": "card", "key": "card_1001", "num": "1"}])").getArray();
     record().maxCardCount = static_cast<int>(record().cards.getSize());
     reply("rchapter.get_award", R"({"code": 0, "data": {"error": 5}})");
     auto* popup = openScreen<OverPassLayer>(scene, OverPassLayer::Args{"chapter_1"});

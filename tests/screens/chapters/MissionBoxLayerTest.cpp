@@ -14,7 +14,7 @@
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "foundation/ScreenGlobals.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
@@ -45,10 +45,10 @@ protected:
                               {"@pop_common_cardBar_full", "Cards full."}});
         standIns.standIn("ShoppeLayer");
         startServer({{"rmission.open_box",
-                       R"([{"code": 0, "data": {"error": 2}},
+                      R"([{"code": 0, "data": {"error": 2}},
                            {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 50}]}}])"},
-                      {"rchapter.get_award", R"({"code": 0, "data": {"error": 0}})"},
-                      {"rplayer.get_chapter_task_award", R"({"code": 0, "data": {"error": 0}})"}});
+                     {"rchapter.get_award", R"({"code": 0, "data": {"error": 0}})"},
+                     {"rplayer.get_chapter_task_award", R"({"code": 0, "data": {"error": 0}})"}});
     }
     // A box mission "box" of the test chapter with these awards; the player's attacks on it.
     void installBox(const std::string& rewardsJson, int attackTimes, int limit, const std::string& baseJson = "{}")
@@ -56,8 +56,7 @@ protected:
         installChapter("c_test", {Mission{"m1"}, Mission{"box", 2, 100, 0, 0, "0", 0, 0, attackTimes, limit}}, false,
                        R"({"base": )" + baseJson + "}");
         ChapterMissionTable["c_test"]["box"]["show_reward"] = json(rewardsJson);
-        screenGlobals().session.selectedMissionKey = "box";
-        screenGlobals().session.pendingClearMissionKey = "box";
+        chapter_session::chooseMission("box", false);
     }
     MissionBoxLayer* openBox(int mode, int index, int status)
     {
@@ -173,7 +172,7 @@ TEST_F(MissionBoxLayerTest, TheServerRefusalKeepsThePopUpAndASuccessShowsTheCont
     auto* contents = dynamic_cast<ShowPackGoodsLayer*>(findOpenScreen("ShowPackGoodsLayer", scene));
     ASSERT_NE(nullptr, contents);
     EXPECT_EQ(ShowPackGoodsLayer::kMissionBoxMode, contents->args().mode);
-    EXPECT_EQ("box", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("box", chapter_session::pendingClear());
     ASSERT_EQ(1u, record.lastAwards.getSize());
     EXPECT_EQ((Names{"continue 6", "continue 6"}), guides.calls);
     EXPECT_EQ(2, calls("rmission.open_box"));
@@ -193,7 +192,7 @@ TEST_F(MissionBoxLayerTest, ATapOutsideDismissesAndForgetsThePendingClear)
     frame();
     EXPECT_EQ(nullptr, layer->getParent());
     layer->release();
-    EXPECT_EQ("", screenGlobals().session.pendingClearMissionKey);
+    EXPECT_EQ("", chapter_session::pendingClear());
 }
 
 TEST_F(MissionBoxLayerTest, PassAndPerfectAwardsAreTakenOnlyOnceEarned)

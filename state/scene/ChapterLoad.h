@@ -1,0 +1,24 @@
+#pragma once
+
+#include "json/JsonValue.h"
+#include "net/RecordView.h"
+
+// What the chapter's load step brought (the sea monster's state, the happy encounters), as the
+// chapter's screens read it and bring it up to date when they ask the same questions again. The
+// one place screens reach the chapter load step's data. Main thread only.
+namespace chapter_load {
+
+// The sea monster: "error" (0 known, 1 none), with "alive", "is_kill", "is_award" when known;
+// empty before the answer.
+const JsonCore::Object& seaMonster();
+// The monster's "monster_base_info" (a view of the reply, so a missing field is logged as the
+// reply's): its state is known.
+void keepSeaMonster(const RecordView& baseInfo);
+// The player has no sea monster.
+void keepNoSeaMonster();
+
+// The encounters by event id ("happy_encounter" of the list's reply).
+const JsonCore::Object& happyEncounters();
+void keepHappyEncounters(const JsonCore::Object& encounters);
+
+}  // namespace chapter_load

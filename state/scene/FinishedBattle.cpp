@@ -1,0 +1,29 @@
+#include "state/scene/FinishedBattle.h"
+
+#include "state/scene/SceneLoadSteps.h"
+
+namespace finished_battle {
+
+const JsonCore::Value& record()
+{
+    return BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+}
+
+const JsonCore::Value& encounterResult()
+{
+    return BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult;
+}
+
+void keepEncounterResult(const JsonCore::Value& result)
+{
+    BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult = result;
+}
+
+void forget()
+{
+    BattleSceneLoadData* data = BattleSceneLoadData::sharedBattleSceneLoadData();
+    data->battleRecord.setNull();
+    data->battleResult.setNull();
+}
+
+}  // namespace finished_battle
