@@ -4,7 +4,7 @@
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"
 #include "net/TDHttpClient.h"
-#include "tests/support/ChapterSessionReset.h"
+#include "shell/kit/ChapterSession.h"
 #include "tests/support/SingletonResets.h"
 
 TIDE_TEST_RESET(gameService)
@@ -19,6 +19,6 @@ TIDE_TEST_RESET(gameService)
     loginState()->resetLoginFields();
     loginState()->tableLoadRequested = true;
     requestInFlight = false;
-    tide::test::forgetChapterSession();
+    chapter_session::reset();
     tide::setClockSource({});
 }

@@ -19,11 +19,11 @@
 #include "screens/city/MainInterfaceLayer.h"
 #include "shell/common/CardDevelopmentDoor.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/ChapterSession.h"
 #include "shell/kit/LinkDataManager.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/city/CityTestDoubles.h"
 #include "tests/shell/ScreenTestSupport.h"
-#include "tests/support/ChapterSessionReset.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 
@@ -84,7 +84,7 @@ protected:
         currentSceneKind = -1;
         previousSceneKind = -1;
         resetScreenGlobals(ScreenGlobalsGroup::MainCity);
-        tide::test::forgetChapterSession();
+        chapter_session::reset();
         FunctionMenuLayer::menuToggledByUser = false;
         LinkDataManager::sharedLinkDataManager()->clear();
         musicSwitch = 1;
