@@ -390,17 +390,13 @@ tide::TDNode* CardsGroupLayer::openDrawAnimation(int count, int nodeTag)
         return nullptr;
     }
     const bool one = count == kOneCount;
+    // Of the layer's two layouts the openers read only its first: it is loaded here with the
+    // one drawn and placed as openForResult places a screen.
     auto* layer = loadScreen<LotteryCardsAnimationLayer>(
-        this, argsToJson(LotteryCardsAnimationLayer::Args{m_selectedSlot}),
+        this, argsToJson(LotteryCardsAnimationLayer::Args{m_selectedSlot, !one}),
         one ? LotteryCardsAnimationLayer::kOneCardLayout : LotteryCardsAnimationLayer::kTenCardLayout);
     if (layer == nullptr) {
         return nullptr;
-    }
-    tide::extension::TDBAnimationManager* manager = layoutTimelines(layer);
-    if (one) {
-        layer->setSingleAnimationManager(manager);
-    } else {
-        layer->setTenAnimationManager(manager);
     }
     layer->setResultRoad(resultTo(this, &CardsGroupLayer::onDrawAsked));
     if (!placeScreen(layer, this, OpenOptions().at(kAnimationZ, nodeTag))) {

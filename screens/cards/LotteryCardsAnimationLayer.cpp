@@ -125,6 +125,7 @@ std::vector<std::string> LotteryCardsAnimationLayer::newCardIds() const
 void LotteryCardsAnimationLayer::onEnterTransitionDidFinish()
 {
     GameLayer::onEnterTransitionDidFinish();
+    (args().tenCards ? m_tenManager : m_singleManager) = layoutTimelines(this);
     const std::vector<std::string> ids = newCardIds();
     showNextDrawCost();
     if (m_singleManager != nullptr) {
@@ -413,13 +414,7 @@ namespace {
 
 tide::TDNode* openDrawAnimationFixture(tide::TDNode* parent)
 {
-    LotteryCardsAnimationLayer* layer = loadScreen<LotteryCardsAnimationLayer>(
-        parent, argsToJson(LotteryCardsAnimationLayer::Args{summon_slots::kCountedSlot}));
-    if (layer == nullptr) {
-        return nullptr;
-    }
-    layer->setSingleAnimationManager(layoutTimelines(layer));
-    return placeScreen(layer, parent, OpenOptions()) ? layer : nullptr;
+    return openScreen<LotteryCardsAnimationLayer>(parent, LotteryCardsAnimationLayer::Args{summon_slots::kCountedSlot});
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 // cards. A tap skips the one-card effect to its result; once the show is over a tap outside the
 // buttons closes the layer. From the result the player opens a card's information, shares a
 // picture of it, or draws again through the summon screen. The summon screen hands it the slot
-// drawn in its Args. During the main guide's scripted draw the guide's card is shown instead.
-// Main thread.
+// drawn and which layout it is read from in its Args. During the main guide's scripted draw the guide's card is shown
+// instead. Main thread.
 class LotteryCardsAnimationLayer : public GameLayer<LotteryCardsAnimationLayer>,
                                    public HandsResult<summon_slots::DrawAsked> {
 public:
@@ -24,7 +24,13 @@ public:
     struct Args {
         // The summon slot drawn: its price and free draws show beside the draw-again buttons.
         std::string slotKey;
-        static void fields(ArgFields<Args>& f) { f.field("slotKey", &Args::slotKey); }
+        // Read from the ten-card layout (kTenCardLayout), else from the one-card one.
+        bool tenCards = false;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("slotKey", &Args::slotKey);
+            f.field("tenCards", &Args::tenCards);
+        }
     };
     static constexpr char kOneCardLayout[] = "06_chouka_danzhang_fx";
     static constexpr char kTenCardLayout[] = "06_chouka_shizhang";
@@ -35,9 +41,6 @@ public:
     static constexpr int kMaxCards = 10;
     static void bindings(Bindings<LotteryCardsAnimationLayer>& b);
 
-    // Which layout runs: set once, before the layer enters (the manager is the layout's own).
-    void setSingleAnimationManager(tide::extension::TDBAnimationManager* manager) { m_singleManager = manager; }
-    void setTenAnimationManager(tide::extension::TDBAnimationManager* manager) { m_tenManager = manager; }
     // The draw sound, stopped when the player skips the effect.
     void setSoundId(int id) { m_soundId = id; }
 
@@ -74,7 +77,8 @@ private:
     std::vector<std::string> newCardIds() const;
     void drawAgain(bool ten);
 
-    tide::extension::TDBAnimationManager* m_singleManager = nullptr;  // the layout's own
+    // The layout's own timelines, taken as the layer enters: one of the two, as its Args say.
+    tide::extension::TDBAnimationManager* m_singleManager = nullptr;
     tide::extension::TDBAnimationManager* m_tenManager = nullptr;
     Retained<tide::extension::TDControlButton> m_ensureButton;
     Retained<tide::TDSprite> m_ensureSprite;

@@ -307,12 +307,9 @@ void ManaFosterLayer::onOffer(tide::TDObject* /*sender*/, tide::extension::TDCon
 
 void ManaFosterLayer::onExchangeMagic(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    ManaAwardLayer* exchange = loadScreen<ManaAwardLayer>(this);
-    if (exchange == nullptr) {
-        return;
+    if (openScreen<ManaAwardLayer>(this, OpenOptions().at(kChildZ)) != nullptr) {
+        continueGuideIfUnfinished(GuideKind::kMagic);
     }
-    continueGuideIfUnfinished(GuideKind::kMagic);
-    placeScreen(exchange, this, OpenOptions().at(kChildZ));
 }
 
 void ManaFosterLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)

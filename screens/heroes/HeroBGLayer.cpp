@@ -172,6 +172,8 @@ void HeroBGLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader* load
 
     moveTabButtons();
     addTabs();
+    // Before any page loads: each reads the current hero as it does.
+    selectCard(args().cardId);
 }
 
 void HeroBGLayer::moveTabButtons()

@@ -21,17 +21,23 @@ class TabFrame;
 // of the line-up first), the chosen hero as a big card with its five equipment slots, and its
 // pages behind the tab buttons, each loaded the first time its tab is chosen. The frame owns
 // which hero is current: it hands it to each page in its Args as it loads it, and to every page
-// it holds when the hero changes (HeroCardPage); it opens on the page its opener names (2 the
-// troops, else the attributes). The equipment and troop pages are other screens, opened by name
-// and called through HeroPage.h. What it decides without a node is in HeroFrameRules.h. Modal:
-// it claims every touch that reaches it. Main thread.
+// it holds when the hero changes (HeroCardPage); it opens on the page and the hero its opener
+// names (2 the troops, else the attributes; the strip's first hero when none is named). The equipment and troop pages
+// are other screens, opened by name and called through HeroPage.h. What it decides without a node is in
+// HeroFrameRules.h. Modal: it claims every touch that reaches it. Main thread.
 class HeroBGLayer : public GameLayer<HeroBGLayer> {
 public:
     static constexpr char kLayout[] = "08_yingxiong";
     struct Args {
         // The first page: HeroTab::Troop, else the attributes.
         int startTab = 0;
-        static void fields(ArgFields<Args>& f) { f.field("startTab", &Args::startTab); }
+        // The hero current from the start (the line-up's shown one); below 1 the strip's first.
+        int cardId = 0;
+        static void fields(ArgFields<Args>& f)
+        {
+            f.field("startTab", &Args::startTab);
+            f.field("cardId", &Args::cardId);
+        }
     };
     static void bindings(Bindings<HeroBGLayer>& b);
     // The frame's layout also holds the drag-and-drop menu of the slots.
@@ -52,8 +58,7 @@ public:
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
     // Makes the card current and marks its cells; the pages loaded keep the card for their next
-    // redraw, and are not redrawn (the line-up does this before it shows the frame, which has
-    // loaded none yet). Nothing for an id below 1.
+    // redraw, and are not redrawn. Nothing for an id below 1.
     void selectCard(int cardId);
     // The big card and the five slots of the card; empty for an id the player lacks.
     void showCard(int cardId);

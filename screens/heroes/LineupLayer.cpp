@@ -416,14 +416,8 @@ void LineupLayer::onHeroDetailInfo(tide::TDObject* sender, tide::extension::TDCo
     if (parent == nullptr) {
         return;
     }
-    // The frame's pages read the hero as they load: it is chosen before the frame is placed.
-    HeroBGLayer* frame =
-        loadScreen<HeroBGLayer>(parent, argsToJson(HeroBGLayer::Args{static_cast<int>(HeroTab::Attribute)}));
-    if (frame == nullptr) {
-        return;
-    }
-    frame->selectCard(m_shownCardId);
-    if (!placeScreen(frame, parent, OpenOptions())) {
+    const HeroBGLayer::Args args{static_cast<int>(HeroTab::Attribute), m_shownCardId};
+    if (openScreen<HeroBGLayer>(parent, args) == nullptr) {
         return;
     }
     m_coveredBy = Cover::HeroFrame;

@@ -296,7 +296,12 @@ void followJump(const JumpPlan& plan, tide::TDNode* listScreen)
         case JumpPlan::Kind::Screen:
             break;
     }
-    tide::TDNode* screen = loadNamed(plan.screen, listScreen, plan.args);
+    // The task frame closes, with both lists, before the target takes the city's interface.
+    OpenOptions options = OpenOptions().on(ScreenPlace::ClosingCallerFrame, listScreen);
+    if (!plan.timeline.empty()) {
+        options.withTimeline(plan.timeline.c_str());
+    }
+    tide::TDNode* screen = openNamed(plan.screen, nullptr, plan.args, options);
     if (screen == nullptr) {
         return;
     }
@@ -305,20 +310,11 @@ void followJump(const JumpPlan& plan, tide::TDNode* listScreen)
     } else if (plan.guide == JumpGuide::ContinueTavern) {
         continueGuideIfArmed(GuideKind::kTavern);
     }
-    // The task frame closes, with both lists, before the target takes the city's interface.
-    OpenOptions options = OpenOptions().on(ScreenPlace::ClosingCallerFrame, listScreen);
-    if (!plan.timeline.empty()) {
-        options.withTimeline(plan.timeline.c_str());
+    if (!plan.innerTipKey.empty()) {
+        showTip(lookUpText(plan.innerTipKey));
+    } else if (!plan.innerScreen.empty()) {
+        openNamed(plan.innerScreen, screen, plan.innerArgs, OpenOptions().at(kLinkInnerZ));
     }
-    screen->retain();
-    if (placeScreen(screen, nullptr, options)) {
-        if (!plan.innerTipKey.empty()) {
-            showTip(lookUpText(plan.innerTipKey));
-        } else if (!plan.innerScreen.empty()) {
-            openNamed(plan.innerScreen, screen, plan.innerArgs, OpenOptions().at(kLinkInnerZ));
-        }
-    }
-    screen->release();
 }
 
 std::vector<std::string> jumpScreenNames()

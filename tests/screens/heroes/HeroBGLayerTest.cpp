@@ -156,6 +156,22 @@ TEST_F(HeroBGLayerTest, SelectingACardMarksItsCellsAndShowsItWithoutRedrawingThe
     EXPECT_EQ("Anna", textOf(attributes->boundNodes("HeroNameLabel").front()));
 }
 
+TEST_F(HeroBGLayerTest, TheHeroItsOpenerNamesIsCurrentFromTheFirstPageOn)
+{
+    addHero(1, "anna", 5, 2);
+    addHero(2, "bert", 6);
+    HeroBGLayer* frame = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{0, 2});
+    ScreenTest::frame();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(2, frame->getCurrentCardId());
+    auto* attributes = dynamic_cast<HeroAttributeLayer*>(frame->pageOf(HeroTab::Attribute));
+    ASSERT_NE(nullptr, attributes);
+    EXPECT_EQ(2, attributes->heroCardId()) << "the first page loads on the named hero";
+    EXPECT_EQ("Bert", textOf(attributes->boundNodes("HeroNameLabel").front()));
+    EXPECT_EQ(Ids{1}, markedCells(frame));
+    EXPECT_EQ("Bert", bigCardText(frame, {0, 12, 3}));
+}
+
 TEST_F(HeroBGLayerTest, SlotsShowTheWornItemsWithTheNothingPictureForWhatTheTablesLackAndEmptySlotsTheirCaption)
 {
     addItemRow("cutlass", "@cutlass", 2, "equip_cutlass_1.png");
