@@ -88,19 +88,20 @@ void checkEntryKeys(const Object& entries, const char* where, bool (*known)(cons
 
 void PlayerRecord::applyMessageList(Value l)
 {
-    const Array& list = l.getArray();
+    // Taken over, not copied: a long list is the largest thing a reply leaves in the record.
+    Array list = l.takeArray();
     if (list.isEmpty()) {
         return;
     }
     if (messages.isEmpty()) {
-        messages = list;
+        messages = std::move(list);
     } else {
         // Each new message goes to the front, so the list's last one ends first. Built anew:
         // putting them in front one by one moved every kept message once per new one, and a
         // long list froze the game.
         Array merged;
         for (auto it = list.getEnd(); it != list.getBegin();) {
-            merged.pushBack(*--it);
+            merged.pushBack(std::move(*--it));
         }
         for (auto it = messages.getBegin(); it != messages.getEnd(); ++it) {
             merged.pushBack(std::move(*it));
@@ -113,7 +114,7 @@ void PlayerRecord::applyMessageList(Value l)
 
 void PlayerRecord::applyAwardList(Value list)
 {
-    lastAwards = list.getArray();
+    lastAwards = list.takeArray();
     for (auto it = lastAwards.getBegin(); it != lastAwards.getEnd(); ++it) {
         keepCounts(*it, {"num"}, "data \"award_list\"[]");
     }
@@ -121,13 +122,13 @@ void PlayerRecord::applyAwardList(Value list)
 
 void PlayerRecord::applyBroadcastList(Value l)
 {
-    const Array& list = l.getArray();
+    Array list = l.takeArray();
     if (list.isEmpty()) {
         return;
     }
     bool wasEmpty = broadcasts.isEmpty();
     for (auto it = list.getBegin(); it != list.getEnd(); ++it) {
-        broadcasts.pushBack(*it);
+        broadcasts.pushBack(std::move(*it));
     }
     // A queue that held entries is already scrolling or waiting for the main city.
     NewsTicker* ticker = newsTicker();

@@ -1,11 +1,13 @@
 #include "state/player/ReplyMerge.h"
 
+#include <iterator>
+#include <utility>
+
 #include "net/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 
 using JsonCore::Value;
-using record_reading::isPresent;
 using record_reading::memberOf;
 using record_reading::sectionOf;
 
@@ -51,15 +53,15 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
 {
     // Each applier takes a copy of its section, so an observer that changes what it was
     // handed cannot disturb the steps that follow. Of the data only the lists merged here are
-    // copied: a player load's data is the whole record, several times the size of everything
-    // else a reply carries, and the player step reads it from the reply itself. A list or
-    // section of another shape is logged and skipped; the rest of the reply merges.
-    Value data;
-    for (const char* list : {"rmsg_list", "award_list", "broadcast_list"}) {
-        const Value& member = sectionOf(replyData, list, JsonCore::kArray, "data");
-        if (!member.isNull()) {
-            data[list] = member;
-        }
+    // copied, each once, before any step runs; its applier then takes that copy over, so a
+    // long list is held twice at most (the reply's and the record's). A player load's data is
+    // the whole record, several times the size of everything else a reply carries, and the
+    // player step reads it from the reply itself. A list or section of another shape is logged
+    // and skipped; the rest of the reply merges.
+    const char* const listKeys[] = {"rmsg_list", "award_list", "broadcast_list"};
+    Value lists[std::size(listKeys)];
+    for (std::size_t i = 0; i < std::size(listKeys); ++i) {
+        lists[i] = sectionOf(replyData, listKeys[i], JsonCore::kArray, "data");
     }
     const Value notice = noticeOf(replyNotice);
     const auto section = [&notice](const char* key) -> const Value& {
@@ -71,14 +73,14 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
         const char* key;
         Applier applier;
     };
-    const Step listSteps[] = {
-        {"rmsg_list", &PlayerRecord::applyMessageList},
-        {"award_list", &PlayerRecord::applyAwardList},
-        {"broadcast_list", &PlayerRecord::applyBroadcastList},
+    const Applier listAppliers[std::size(listKeys)] = {
+        &PlayerRecord::applyMessageList,
+        &PlayerRecord::applyAwardList,
+        &PlayerRecord::applyBroadcastList,
     };
-    for (const Step& step : listSteps) {
-        if (isPresent(data, step.key)) {
-            (record.*step.applier)(memberOf(data, step.key));
+    for (std::size_t i = 0; i < std::size(listKeys); ++i) {
+        if (!lists[i].isNull()) {
+            (record.*listAppliers[i])(std::move(lists[i]));
         }
     }
     const Step firstSteps[] = {
