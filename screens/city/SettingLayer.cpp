@@ -8,9 +8,9 @@
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 #include "engine/render/TDLabelTTF.h"
+#include "foundation/GameSound.h"
 #include "net/LoginState.h"
 #include "shell/common/ChannelPlugin.h"
-#include "foundation/GameSound.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -97,9 +97,7 @@ void SettingLayer::onClose(tide::TDObject* /*sender*/, tide::extension::TDContro
 
 void SettingLayer::openGiftCode(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (tide::TDNode* giftCode = loadNamed(kGiftCode, this)) {
-        placeScreen(giftCode, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface).withTimeline("in"));
-    }
+    openNamed(kGiftCode, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface).withTimeline("in"));
 }
 
 void SettingLayer::openGmQuestion(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
@@ -107,11 +105,11 @@ void SettingLayer::openGmQuestion(tide::TDObject* /*sender*/, tide::extension::T
     if (!m_gmScreenAllowed) {
         return;
     }
-    tide::TDNode* feedback = loadNamed(kGmQuestion, this);
+    tide::TDNode* feedback =
+        openNamed(kGmQuestion, nullptr, ScreenArgs(), OpenOptions().on(ScreenPlace::OnSceneInterface));
     if (feedback == nullptr) {
         return;
     }
-    placeScreen(feedback, nullptr, OpenOptions().on(ScreenPlace::OnSceneInterface));
     m_gmTimelines = layoutTimelines(feedback);
     if (m_gmTimelines != nullptr) {
         if (auto* taker = dynamic_cast<AnimationManagerTaker*>(feedback)) {

@@ -164,7 +164,7 @@ TEST_F(SettingLayerTest, TheVersionLineTheAccountFaceAndTheGiftCodeByTheConfigur
             opened.openings.clear();
             ASSERT_TRUE(press("CreateProTeamBtn"));
             ASSERT_EQ(Names{"GiftPackExchangeLayer"}, opened.names());
-            EXPECT_EQ(settings, opened.openings[0].owner);
+            EXPECT_EQ(m_interface, opened.openings[0].owner);
             EXPECT_EQ(m_interface, opened.openings[0].screen->getParent());
             EXPECT_EQ("in", opened.openings[0].standIn->timeline());
             EXPECT_EQ(m_interface, settings->getParent());
@@ -192,7 +192,7 @@ TEST_F(SettingLayerTest, TheFeedbackOpensOnceAndTheSettingsGiveWayWhenItHasComeI
     ASSERT_TRUE(press("HelpBtn"));
     ASSERT_EQ(Names{"GmQuestionLayer"}, opened.names());
     const city_test::Opening& feedback = opened.openings[0];
-    EXPECT_EQ(settings, feedback.owner);
+    EXPECT_EQ(m_interface, feedback.owner);
     EXPECT_EQ(m_interface, feedback.screen->getParent());
     EXPECT_NE(nullptr, feedback.standIn->takenTimelines);
     EXPECT_EQ("in", feedback.standIn->timeline());
