@@ -1,0 +1,153 @@
+// A badge's count stands inside its badge at one, two and three figures, in every badge that
+// shows a count (the summon panels', the task frame's tabs): each pixel of its glyphs lies on
+// the badge's picture, and it reads there. Measured on the screens as they open from the built
+// layouts and pictures, with the game's fonts.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/TDArray.h"
+#include "engine/core/TDMatrix.h"
+#include "engine/render/TDLabelTTF.h"
+#include "engine/render/TDSprite.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/ScreenRegistration.h"
+#include "tests/screens/LabelContrast.h"
+#include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/FixtureData.h"
+
+namespace {
+
+// Where a badge pixel is this bright in its brightest channel, the badge covers it (its
+// smoothed edge, where it fades out, does not hold a glyph); where the count drawn alone in
+// white is, its glyph does.
+constexpr int kBadgeCovers = 64;
+constexpr int kGlyphCovers = 128;
+
+// A badge: its node's tags from the screen's root; its picture is its sprite, its count the
+// label tagged 1.
+struct BadgeAt {
+    const char* screen;
+    std::vector<int> path;
+};
+
+tide::TDNode* nodeAt(tide::TDNode* root, const std::vector<int>& path)
+{
+    tide::TDNode* node = root;
+    for (int tag : path) {
+        node = node != nullptr ? node->getChildByTag(tag) : nullptr;
+    }
+    return node;
+}
+
+tide::TDSprite* pictureOf(tide::TDNode* badge)
+{
+    tide::TDArray* children = badge->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        if (auto* sprite = dynamic_cast<tide::TDSprite*>(children->objectAtIndex(i))) {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
+
+// The frame's pixels of node drawn alone, where it stands, over a cleared frame.
+std::vector<uint8_t> drawnAlone(tide::TDNode* node, int width, int height)
+{
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tide::matrixStackPush();
+    node->transformAncestors();
+    node->visit();
+    tide::matrixStackPop();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int brightest(const std::vector<uint8_t>& pixels, size_t pixel)
+{
+    return std::max({pixels[pixel * 4], pixels[pixel * 4 + 1], pixels[pixel * 4 + 2]});
+}
+
+class BadgeCountTest : public tide::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        tide::test::loadDemoData();
+    }
+
+    // The count's glyph pixels and how many of them lie off the badge's picture.
+    void measure(tide::TDNode* badge, tide::TDLabelTTF* count, size_t& glyphPixels, size_t& outside)
+    {
+        const tide::TDSize size = director->getOpenGLView()->getFrameSize();
+        const int width = static_cast<int>(size.width);
+        const int height = static_cast<int>(size.height);
+        const std::vector<uint8_t> picture = drawnAlone(pictureOf(badge), width, height);
+        const tide::tdColor3B ink = count->getColor();
+        count->setColor(tide::tdColor3B{255, 255, 255});
+        const std::vector<uint8_t> glyphs = drawnAlone(count, width, height);
+        count->setColor(ink);
+        glyphPixels = 0;
+        outside = 0;
+        for (size_t pixel = 0; pixel < picture.size() / 4; ++pixel) {
+            if (brightest(glyphs, pixel) >= kGlyphCovers) {
+                ++glyphPixels;
+                outside += brightest(picture, pixel) < kBadgeCovers ? 1 : 0;
+            }
+        }
+    }
+};
+
+TEST_F(BadgeCountTest, CountsOfOneTwoAndThreeFiguresStandInsideTheirBadgesAndRead)
+{
+    const BadgeAt badges[] = {
+        // The summon screen's four panels, the free-draws badge 12 of each.
+        {"CardsGroupLayer", {0, 0, 12}},
+        {"CardsGroupLayer", {0, 1, 12}},
+        {"CardsGroupLayer", {0, 2, 12}},
+        {"CardsGroupLayer", {0, 3, 12}},
+        // The task frame's daily-task and achievement tabs.
+        {"TaskAchievementBGLayer", {0, 30}},
+        {"TaskAchievementBGLayer", {2, 30}},
+    };
+    for (const BadgeAt& at : badges) {
+        const ScreenEntry* entry = ScreenCatalogue::shared().find(at.screen);
+        ASSERT_NE(nullptr, entry) << at.screen;
+        tide::TDNode* screen = entry->openFixture(scene);
+        ASSERT_NE(nullptr, screen) << at.screen;
+        seconds(1.0f);
+        tide::TDNode* badge = nodeAt(screen, at.path);
+        ASSERT_NE(nullptr, badge) << at.screen;
+        auto* count = dynamic_cast<tide::TDLabelTTF*>(badge->getChildByTag(1));
+        ASSERT_NE(nullptr, count) << at.screen;
+        ASSERT_NE(nullptr, pictureOf(badge)) << at.screen;
+        for (const char* number : {"1", "12", "123"}) {
+            SCOPED_TRACE(std::string(at.screen) + " badge " + std::to_string(at.path.back()) + " of " +
+                         std::to_string(at.path[at.path.size() - 2]) + " at \"" + number + "\"");
+            setNodeVisible(badge, true);
+            setNodeText(count, number);
+            frame(0);
+            size_t glyphPixels = 0;
+            size_t outside = 0;
+            measure(badge, count, glyphPixels, outside);
+            EXPECT_GT(glyphPixels, 8u) << "the count draws hardly anything";
+            EXPECT_EQ(0u, outside) << "of " << glyphPixels << " glyph pixels, off the badge";
+            frame(0);
+            const std::vector<tide::test::LabelReading> readings = tide::test::readLabels(badge, [this] { frame(0); });
+            ASSERT_EQ(1u, readings.size());
+            EXPECT_EQ(std::vector<std::string>{}, tide::test::unreadableLabels(at.screen, readings));
+        }
+        screen->removeFromParentAndCleanup(true);
+        frame();
+        drainPool();
+    }
+}
+
+}  // namespace
