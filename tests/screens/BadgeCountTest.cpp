@@ -22,11 +22,11 @@
 
 namespace {
 
-// Where a badge pixel is this bright in its brightest channel, the badge covers it (its
-// smoothed edge, where it fades out, does not hold a glyph); where the count drawn alone in
-// white is, its glyph does.
-constexpr int kBadgeCovers = 64;
+// A pixel the count drawn alone in white lights this much is its glyph's; one the badge's
+// picture covers at least half is the badge's (its smoothed edge, where it fades out, holds no
+// glyph).
 constexpr int kGlyphCovers = 128;
+constexpr int kBadgeLetsThrough = 127;
 
 // A badge: its node's tags from the screen's root; its picture is its sprite, its count the
 // label tagged 1.
@@ -55,11 +55,13 @@ tide::TDSprite* pictureOf(tide::TDNode* badge)
     return nullptr;
 }
 
-// The frame's pixels of node drawn alone, where it stands, over a cleared frame.
-std::vector<uint8_t> drawnAlone(tide::TDNode* node, int width, int height)
+// The frame's pixels of node drawn alone, where it stands, over a frame cleared to grey.
+std::vector<uint8_t> drawnAlone(tide::TDNode* node, int width, int height, float grey = 0)
 {
     glDisable(GL_SCISSOR_TEST);
+    glClearColor(grey, grey, grey, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
     tide::matrixStackPush();
     node->transformAncestors();
     node->visit();
@@ -73,6 +75,17 @@ std::vector<uint8_t> drawnAlone(tide::TDNode* node, int width, int height)
 int brightest(const std::vector<uint8_t>& pixels, size_t pixel)
 {
     return std::max({pixels[pixel * 4], pixels[pixel * 4 + 1], pixels[pixel * 4 + 2]});
+}
+
+// How much of a white ground shows through a picture at a pixel, 0 to 255 (whatever its colour):
+// the most a channel differs between the picture drawn over white and over black.
+int showsThrough(const std::vector<uint8_t>& onWhite, const std::vector<uint8_t>& onBlack, size_t pixel)
+{
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c) {
+        most = std::max(most, onWhite[pixel * 4 + c] - onBlack[pixel * 4 + c]);
+    }
+    return most;
 }
 
 class BadgeCountTest : public tide::test::ScreenTest {
@@ -89,17 +102,18 @@ protected:
         const tide::TDSize size = director->getOpenGLView()->getFrameSize();
         const int width = static_cast<int>(size.width);
         const int height = static_cast<int>(size.height);
-        const std::vector<uint8_t> picture = drawnAlone(pictureOf(badge), width, height);
+        const std::vector<uint8_t> onBlack = drawnAlone(pictureOf(badge), width, height);
+        const std::vector<uint8_t> onWhite = drawnAlone(pictureOf(badge), width, height, 1);
         const tide::tdColor3B ink = count->getColor();
         count->setColor(tide::tdColor3B{255, 255, 255});
         const std::vector<uint8_t> glyphs = drawnAlone(count, width, height);
         count->setColor(ink);
         glyphPixels = 0;
         outside = 0;
-        for (size_t pixel = 0; pixel < picture.size() / 4; ++pixel) {
+        for (size_t pixel = 0; pixel < glyphs.size() / 4; ++pixel) {
             if (brightest(glyphs, pixel) >= kGlyphCovers) {
                 ++glyphPixels;
-                outside += brightest(picture, pixel) < kBadgeCovers ? 1 : 0;
+                outside += showsThrough(onWhite, onBlack, pixel) > kBadgeLetsThrough ? 1 : 0;
             }
         }
     }
