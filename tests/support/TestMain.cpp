@@ -40,7 +40,14 @@ public:
     OwnDataHome()
     {
         const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-home-XXXXXX";
+        const std::string prefix = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-home-";
+        // A test binary started by a test (a death test's child) keeps its parent's folder,
+        // which the parent removes.
+        const char* inherited = getenv("XDG_DATA_HOME");
+        if (inherited != nullptr && std::string(inherited).rfind(prefix, 0) == 0) {
+            return;
+        }
+        std::string pattern = prefix + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             // Never the real folder: a path that cannot be written shows up as failing tests.
             pattern = "/nonexistent/harbour-home";
