@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "engine/base/TDTime.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/render/TDGLDirectorHost.h"
@@ -27,10 +31,50 @@ class SingletonResetListener : public ::testing::EmptyTestEventListener {
     }
 };
 
+// The writable folder of this test process: a fresh temporary folder as XDG_DATA_HOME, so that
+// no test reads or leaves what a player (or another test process running beside it) keeps in
+// ~/.local/share/harbour/ (defaults, the keychain, a shared picture), and processes the tests
+// start inherit it. Removed when the tests end.
+class OwnDataHome {
+public:
+    OwnDataHome()
+    {
+        const char* tmp = getenv("TMPDIR");
+        const std::string prefix = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-home-";
+        // A test binary started by a test (a death test's child) keeps its parent's folder,
+        // which the parent removes.
+        const char* inherited = getenv("XDG_DATA_HOME");
+        if (inherited != nullptr && std::string(inherited).rfind(prefix, 0) == 0) {
+            return;
+        }
+        std::string pattern = prefix + "XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            // Never the real folder: a path that cannot be written shows up as failing tests.
+            pattern = "/nonexistent/harbour-home";
+        } else {
+            m_folder = pattern;
+        }
+        setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    }
+    ~OwnDataHome()
+    {
+        if (!m_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+    OwnDataHome(const OwnDataHome&) = delete;
+    OwnDataHome& operator=(const OwnDataHome&) = delete;
+
+private:
+    std::string m_folder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const OwnDataHome dataHome;
     ::testing::InitGoogleTest(&argc, argv);
     tide::TDGLDirectorHost::install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new SingletonResetListener());

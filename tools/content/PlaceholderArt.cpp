@@ -524,11 +524,35 @@ void drawFrame(PictureCanvas& canvas, const std::string& name, const PictureLook
     canvas.strokeRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, side * 0.06f, 1.0f, shade(colour, 0.6f), 0.8f);
 }
 
+// A count's badge ("06_xzh_badge"): the screen writes a number of one to three figures over it.
+bool isBadgeName(const std::vector<std::string>& words)
+{
+    return hasWord(words, {"badge"});
+}
+
+// A pill, its ends round, as wide as the layout asks for the longest count it shows: a deep red
+// that the light count reads on, inside a light rim that shows the badge on any panel. Nothing
+// is drawn inside the rim, so a count of any width crosses no shape of the picture's own.
+void drawBadge(PictureCanvas& canvas)
+{
+    const float width = static_cast<float>(canvas.width());
+    const float height = static_cast<float>(canvas.height());
+    const float radius = std::min(width, height) * 0.5f;
+    const float rim = std::min(width, height) >= 16 ? 2.0f : 1.0f;
+    const Rgb red = darkGround({168, 56, 48});
+    canvas.fillRoundedRect(0, 0, width, height, radius, kWhite, shade(kWhite, 0.85f));
+    canvas.fillRoundedRect(rim, rim, width - 2 * rim, height - 2 * rim, radius - rim, red, shade(red, 0.8f));
+}
+
 // A framed mark: a small plate with a shape its name asks for (a star, a lock, an arrow) or
 // else one its name picks, in a colour that stands off it; or its own words when it stands for
 // a word.
 void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook& look)
 {
+    if (isBadgeName(wordsOf(name))) {
+        drawBadge(canvas);
+        return;
+    }
     const float width = static_cast<float>(canvas.width());
     const float height = static_cast<float>(canvas.height());
     const Rgb base = colourForLook(name, look);
@@ -928,7 +952,7 @@ PictureUse useForName(const std::string& name)
         return PictureUse::kFrame;
     }
     const int side = squareSide(stem);
-    if (contains(stem, "icon") || (side >= 4 && side <= 64)) {
+    if (contains(stem, "icon") || (side >= 4 && side <= 64) || isBadgeName(words)) {
         return PictureUse::kIcon;
     }
     if (contains(stem, "head") || contains(stem, "portrait")) {
