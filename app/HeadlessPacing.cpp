@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "net/TDHttpClient.h"
 

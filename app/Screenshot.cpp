@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/TDImage.h"
 
 bool writeScreenshot(const std::string& path, int width, int height)

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/ScreenProbe.h"
-#include "engine/base/TDLog.h"
-#include "engine/base/TDTime.h"
+#include "base/TDLog.h"
+#include "base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/Screenshot.h"
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"

@@ -18,7 +18,7 @@
 #include "app/Screenshot.h"
 #include "app/SoakDriver.h"
 #include "app/TapScript.h"
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/TDEGLView.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "battle/BattleCoreDoor.h"
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleRecord.h"
@@ -9,7 +10,6 @@
 #include "data/BattleDisplayTables.h"
 #include "data/TableXml.h"
 #include "data/VipFunctionLevel.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/layouts/TDControlButton.h"

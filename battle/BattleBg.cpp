@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "base/TDLog.h"
 #include "battle/BattleHudDoors.h"
 #include "battle/BattleRecord.h"
 #include "battle/JsonMembers.h"
 #include "data/ChapterTables.h"
 #include "data/FriendTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDShaderCache.h"
 #include "engine/render/TDSprite.h"

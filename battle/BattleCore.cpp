@@ -1,11 +1,11 @@
 #include "battle/BattleCore.h"
 
+#include "base/TDLog.h"
 #include "battle/BMMain.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleHudDoors.h"
 #include "battle/CorpUnit.h"
 #include "battle/HeroUnit.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"

@@ -1,7 +1,7 @@
 #include "battle/BattleHandOff.h"
 
+#include "base/TDLog.h"
 #include "battle/BattleRecord.h"
-#include "engine/base/TDLog.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"

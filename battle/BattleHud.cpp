@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "base/TDLog.h"
 #include "battle/BMMain.h"
 #include "battle/BattleCoreDoor.h"
 #include "battle/BattleHudDoors.h"
@@ -12,7 +13,6 @@
 #include "data/BattleDisplayTables.h"
 #include "data/CardTables.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"

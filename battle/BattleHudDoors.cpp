@@ -1,6 +1,6 @@
 #include "battle/BattleHudDoors.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <set>
 
+#include "base/TDLog.h"
 #include "battle/JsonMembers.h"
 #include "data/ConfigTable.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
 #include "foundation/GameUtils.h"
 

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
+#include "base/TDLog.h"
 #include "battle/BattleHandOff.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"

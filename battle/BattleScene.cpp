@@ -1,9 +1,9 @@
 #include "battle/BattleScene.h"
 
+#include "base/TDLog.h"
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
 #include "battle/BattleHudDoors.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "state/scene/FinishedBattle.h"
 #include "state/scene/SceneKind.h"

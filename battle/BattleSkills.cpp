@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "battle/BattleCore.h"
 #include "battle/BattleHud.h"
 #include "battle/HeroUnit.h"
 #include "battle/JsonMembers.h"
 #include "data/CardTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"

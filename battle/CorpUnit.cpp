@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "battle/BattleRecord.h"
 #include "battle/HeroUnit.h"
 #include "battle/JsonMembers.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 
 namespace {

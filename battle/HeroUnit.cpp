@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TDLog.h"
 #include "battle/CorpUnit.h"
 #include "battle/JsonMembers.h"
 #include "battle/TroopFormation.h"
 #include "data/BattleDisplayTables.h"
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"

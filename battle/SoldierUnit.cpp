@@ -1,7 +1,7 @@
 #include "battle/SoldierUnit.h"
 
+#include "base/TDLog.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/render/TDHierarchiesAnimate.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "battle/BattleRecord.h"
 #include "battle/JsonMembers.h"
 #include "data/BattleDisplayTables.h"
-#include "engine/base/TDLog.h"
 
 TroopFormation troopFormationFor(int battleType, int side)
 {

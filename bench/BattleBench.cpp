@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/TDTime.h"
 #include "battle/BattleBg.h"
 #include "battle/BattleCore.h"
 #include "battle/BattleHudDoors.h"
@@ -32,7 +33,6 @@
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDPoolManager.h"

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "app/TapScript.h"
+#include "base/TDTime.h"
 #include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/FrameCost.h"
 #include "bench/RawQuadFrame.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/linux/TDRunLoop.h"

@@ -35,9 +35,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/TDTime.h"
 #include "bench/BenchRatios.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDPoolManager.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/core/linux/TDPlatformPaths.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 
 JsonCore::Object UnitTable;

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/PlayerLevelSource.h"
 #include "data/RowColumns.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 
 TableRowMap<CardRow> CardTable;

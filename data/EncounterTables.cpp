@@ -1,9 +1,9 @@
 #include "data/EncounterTables.h"
 
+#include "base/TDLog.h"
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 
 JsonCore::Object EncounterBoxsTable;
 JsonCore::Object EncounterShopsTable;

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/ItemUnlockTables.h"
 #include "data/RowColumns.h"
 #include "data/TableFields.h"
 #include "data/TableStore.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 
 JsonCore::Object ItemResourcesTable;

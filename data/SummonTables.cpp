@@ -1,7 +1,7 @@
 #include "data/SummonTables.h"
 
+#include "base/TDLog.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 
 using tinyxml2::XMLElement;
 

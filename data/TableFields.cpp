@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 #include "foundation/GameUtils.h"
 

@@ -1,8 +1,8 @@
 #include "data/TableStore.h"
 
+#include "base/TDLog.h"
 #include "data/TableStages.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 
 int gameTableStage = 0;

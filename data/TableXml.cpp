@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
 #include "foundation/GameUtils.h"

@@ -1,7 +1,7 @@
 #include "data/TextMap.h"
 
+#include "base/TDLog.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDString.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"

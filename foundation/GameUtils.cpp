@@ -10,8 +10,8 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/base/TDLog.h"
-#include "engine/base/TDTime.h"
+#include "base/TDLog.h"
+#include "base/TDTime.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/linux/TDAtomicWrite.h"
 #include "foundation/DownloadedFiles.h"

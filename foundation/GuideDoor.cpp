@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/HGListGuideDoor.h"
 #include "foundation/Door.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace JsonCore::detail {
 

@@ -17,8 +17,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/base/TDLog.h"
-#include "engine/base/TDUnicode.h"
+#include "base/TDLog.h"
+#include "base/TDUnicode.h"
 #include "json/JsonValue.h"
 
 namespace JsonCore {

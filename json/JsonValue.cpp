@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace JsonCore {
 

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace JsonCore {
 

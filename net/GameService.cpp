@@ -2,7 +2,7 @@
 
 #include "foundation/ScreenGlobals.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "net/GameServiceHooks.h"
 #include "net/ReleaseService.h"
 #include "net/ReplyFaults.h"

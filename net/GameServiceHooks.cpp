@@ -1,6 +1,6 @@
 #include "net/GameServiceHooks.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 
 tide::TDObject* BuiltInServiceScreens::showErrorDialog(const std::string& text, tide::TDObject* /*target*/,

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/TDTime.h"
 #include "config/Deployment.h"
-#include "engine/base/TDTime.h"
 #include "net/AesCipher.h"
 
 namespace {

@@ -7,10 +7,11 @@
 #include <sstream>
 #include <utility>
 
+#include "base/TDLog.h"
+#include "base/TDTime.h"
 #include "config/Deployment.h"
-#include "engine/base/TDLog.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/LoginState.h"
@@ -19,7 +20,6 @@
 #include "net/ReplyFaults.h"
 #include "net/RouterAddress.h"
 #include "net/TDHttpClient.h"
-#include "foundation/TextLookup.h"
 
 using tide::extension::TDHttpClient;
 using tide::extension::TDHttpRequest;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <set>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace {
 

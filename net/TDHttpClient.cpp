@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 
 namespace tide::extension {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "shell/kit/RecordView.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNode.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDNode.h"
 #include "engine/core/TDObjectArrays.h"

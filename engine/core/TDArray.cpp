@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

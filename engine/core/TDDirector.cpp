@@ -7,8 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/base/TDLog.h"
-#include "engine/base/TDTime.h"
+#include "base/TDLog.h"
+#include "base/TDTime.h"
 #include "engine/core/TDAccelerometer.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"

@@ -10,7 +10,7 @@
 #include <new>
 #include <typeinfo>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDString.h"
 #include "engine/core/ZipUtils.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDMatrix.h"

@@ -3,7 +3,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDMatrix.h"
 
 namespace tide {

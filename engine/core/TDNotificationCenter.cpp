@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 
 namespace tide {

@@ -1,6 +1,6 @@
 #include "engine/core/TDSet.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDGLProgram.h"
 #include "engine/core/TDGLStateCache.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 
 namespace tide {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/base/TDUnicode.h"
+#include "base/TDUnicode.h"
 
 namespace tide::extension {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDAffineTransform.h"
 #include "engine/core/TDArray.h"

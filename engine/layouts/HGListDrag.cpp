@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDActionEase.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNode.h"

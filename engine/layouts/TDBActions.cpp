@@ -1,6 +1,6 @@
 #include "engine/layouts/TDBActions.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDBDoors.h"
 #include "engine/layouts/TDBRetain.h"

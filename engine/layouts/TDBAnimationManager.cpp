@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDActionEase.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"

@@ -1,6 +1,6 @@
 #include "engine/layouts/TDControlButton.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDictionary.h"

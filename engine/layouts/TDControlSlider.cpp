@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/layouts/TDBRetain.h"
 #include "engine/render/TDSprite.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDBlendProtocol.h"
 #include "engine/core/TDDictionary.h"

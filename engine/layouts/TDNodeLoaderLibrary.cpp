@@ -1,6 +1,6 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDBFile.h"
 #include "engine/layouts/TDControlButtonLoader.h"
 #include "engine/layouts/TDLabelBMFontLoader.h"

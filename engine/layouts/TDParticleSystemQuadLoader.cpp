@@ -1,6 +1,6 @@
 #include "engine/layouts/TDParticleSystemQuadLoader.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/render/TDParticleSystemQuad.h"
 
 namespace tide::extension {

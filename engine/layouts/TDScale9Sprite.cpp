@@ -1,6 +1,6 @@
 #include "engine/layouts/TDScale9Sprite.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDAction.h"
 #include "engine/core/TDArray.h"
 #include "engine/render/TDSprite.h"

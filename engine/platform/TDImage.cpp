@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/platform/TDEGLView.h"

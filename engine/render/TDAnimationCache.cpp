@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDFileUtils.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/render/TDHierarchiesSprite.h"
 
 namespace tide::extension {

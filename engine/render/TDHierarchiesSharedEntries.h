@@ -54,7 +54,10 @@ private:
 // A C string as a cache key; null reads as "".
 inline std::string hierarchiesKey(const char* name)
 {
-    return name != nullptr ? std::string(name) : std::string();
+    if (name == nullptr) {
+        return {};
+    }
+    return name;
 }
 
 }  // namespace tide::extension

@@ -1,6 +1,6 @@
 #include "engine/render/TDHierarchiesSprite.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDGLProgram.h"
 #include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDMatrix.h"

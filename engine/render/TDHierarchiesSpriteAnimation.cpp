@@ -1,6 +1,6 @@
 #include "engine/render/TDHierarchiesSpriteAnimation.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/render/TDHierarchiesFrame.h"
 #include "engine/render/TDHierarchiesXml.h"
 

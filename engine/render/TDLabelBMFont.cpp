@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/base/TDLog.h"
-#include "engine/base/TDUnicode.h"
+#include "base/TDLog.h"
+#include "base/TDUnicode.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDBMFontConfiguration.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDFileUtils.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDGLProgram.h"
 #include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDPointMath.h"

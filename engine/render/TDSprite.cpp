@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDGLProgram.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDGLProgram.h"
 #include "engine/core/TDGLStateCache.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDFileUtils.h"

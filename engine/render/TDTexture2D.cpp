@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDGLProgram.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDGLStateCache.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/render/TDTexture2D.h"

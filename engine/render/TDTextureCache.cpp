@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDictionary.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDTexturePurge.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDConfiguration.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDGLStateCache.h"

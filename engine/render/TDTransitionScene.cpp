@@ -1,6 +1,6 @@
 #include "engine/render/TDTransitionScene.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouchDispatcher.h"

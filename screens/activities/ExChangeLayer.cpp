@@ -1,7 +1,7 @@
 #include "screens/activities/ExChangeLayer.h"
 
+#include "base/TDLog.h"
 #include "data/OperationsTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"

@@ -1,10 +1,10 @@
 #include "screens/activities/GiftPackExchangeLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
-#include "screens/activities/GiftCode.h"
 #include "foundation/TextLookup.h"
+#include "screens/activities/GiftCode.h"
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/JobTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDString.h"

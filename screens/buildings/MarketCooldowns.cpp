@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/BuildingTables.h"
-#include "engine/base/TDLog.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 

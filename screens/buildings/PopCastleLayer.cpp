@@ -1,10 +1,10 @@
 #include "screens/buildings/PopCastleLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/Door.h"
-#include "screens/buildings/CastleInfoLayer.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/TextLookup.h"
+#include "screens/buildings/CastleInfoLayer.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"

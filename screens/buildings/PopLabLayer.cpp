@@ -1,6 +1,6 @@
 #include "screens/buildings/PopLabLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"

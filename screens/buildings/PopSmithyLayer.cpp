@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/VipFunctionLevel.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "net/GameServiceRequest.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "net/GameServiceRequest.h"
 #include "rules/EquipmentOrder.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/LayoutLoading.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/render/TDSprite.h"
-#include "json/JsonValue.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "json/JsonValue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenu.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/TextLookup.h"

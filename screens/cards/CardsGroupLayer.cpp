@@ -1,8 +1,8 @@
 #include "screens/cards/CardsGroupLayer.h"
 
+#include "base/TDLog.h"
 #include "data/GuideTables.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"

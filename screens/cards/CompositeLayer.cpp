@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/Door.h"
 #include "foundation/GameSound.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
-#include "engine/base/TDLog.h"
 #include "shell/kit/RecordView.h"
 
 namespace composition_preview {

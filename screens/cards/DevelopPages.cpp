@@ -1,6 +1,6 @@
 #include "screens/cards/DevelopPages.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"

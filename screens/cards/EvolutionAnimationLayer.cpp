@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "base/TDLog.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/render/TDSprite.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"

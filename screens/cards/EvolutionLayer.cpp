@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/TDLog.h"
 #include "data/VipFunctionLevel.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/TextLookup.h"

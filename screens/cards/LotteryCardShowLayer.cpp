@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "screens/cards/LotteryCardInfoLayer.h"

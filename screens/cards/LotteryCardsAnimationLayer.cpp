@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
 #include "data/GuideTables.h"
 #include "data/SummonTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDHierarchiesAnimate.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"

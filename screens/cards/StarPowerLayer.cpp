@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/StarPowerTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameSound.h"

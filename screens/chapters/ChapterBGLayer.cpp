@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/TDLog.h"
 #include "data/ChapterTables.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNotificationCenter.h"

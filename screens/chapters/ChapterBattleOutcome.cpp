@@ -1,8 +1,8 @@
 #include "screens/chapters/ChapterBattleOutcome.h"
 
+#include "base/TDLog.h"
 #include "battle/BattleRecord.h"
 #include "data/ChapterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/platform/device/DeviceModule.h"

@@ -2,7 +2,7 @@
 // requests, the screens they open) and the sea monster's buttons.
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ChapterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

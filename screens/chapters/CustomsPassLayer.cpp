@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ChapterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDTouch.h"
 #include "engine/render/TDMenu.h"
 #include "engine/render/TDMenuItemLabel.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/EncounterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ChapterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/platform/device/DeviceModule.h"

@@ -1,10 +1,10 @@
 #include "screens/chapters/MissionDialogLayer.h"
 
+#include "base/TDLog.h"
 #include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
 #include "data/VipFunctionLevel.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDTouch.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/platform/device/DeviceModule.h"

@@ -1,8 +1,8 @@
 #include "screens/chapters/OverPassLayer.h"
 
+#include "base/TDLog.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/BuildingTables.h"
 #include "data/CardTables.h"
 #include "data/ConfigTable.h"
 #include "data/DockTables.h"
 #include "data/JobTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDString.h"

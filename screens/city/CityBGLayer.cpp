@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/BuildingTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDString.h"
 #include "engine/core/TDTouch.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
+#include "foundation/Door.h"
 #include "foundation/GameSound.h"
-#include "shell/common/ScreenFacets.h"
+#include "foundation/GuideDoor.h"
 #include "screens/city/BuildingPromotionLayer.h"
 #include "screens/city/CityBuildingStates.h"
-#include "foundation/Door.h"
-#include "foundation/GuideDoor.h"
+#include "shell/common/ScreenFacets.h"
 #include "shell/kit/ActivityBadgeCount.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/LayoutLoading.h"

@@ -1,10 +1,10 @@
 #include "screens/city/CityBuildingStates.h"
 
+#include "base/TDLog.h"
 #include "data/BuildingTables.h"
 #include "data/ConfigTable.h"
 #include "data/ItemTables.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"

@@ -1,8 +1,8 @@
 #include "screens/city/MainCityScene.h"
 
+#include "base/TDLog.h"
 #include "data/BattleDisplayTables.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"

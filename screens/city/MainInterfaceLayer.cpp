@@ -1,6 +1,6 @@
 #include "screens/city/MainInterfaceLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/HGDroppableMenuItemImageLoader.h"
 #include "engine/layouts/HGMenuLoader.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

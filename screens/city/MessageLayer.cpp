@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/MessageTable.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "foundation/GameUtils.h"
 #include "net/GameService.h"

@@ -1,8 +1,8 @@
 #include "screens/city/MessageText.h"
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"

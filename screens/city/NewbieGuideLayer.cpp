@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDTouch.h"

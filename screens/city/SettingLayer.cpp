@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ConfigTable.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/JobTables.h"
-#include "engine/base/TDLog.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 

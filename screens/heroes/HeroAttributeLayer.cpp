@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/render/TDMenuItem.h"
 #include "engine/render/TDProgressTimer.h"

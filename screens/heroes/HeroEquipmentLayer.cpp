@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGDroppableMenuItemImageLoader.h"
 #include "engine/layouts/HGMenu.h"
 #include "engine/layouts/HGMenuLoader.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/TextLookup.h"

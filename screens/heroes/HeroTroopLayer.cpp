@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/layouts/TDBAnimationManager.h"

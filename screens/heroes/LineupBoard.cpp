@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/JobTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/layouts/HGMenu.h"
 #include "engine/layouts/HGVList.h"

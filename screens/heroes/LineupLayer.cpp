@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/JobTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/layouts/HGDroppableMenuItemImageLoader.h"
 #include "engine/layouts/HGMenu.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"

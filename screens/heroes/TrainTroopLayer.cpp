@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"

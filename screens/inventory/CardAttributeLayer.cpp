@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"

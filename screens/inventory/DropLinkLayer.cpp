@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/ItemTables.h"
 #include "data/StarPowerTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDWeakRef.h"
-#include "screens/inventory/ShoppeBGLayer.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "screens/inventory/ShoppeBGLayer.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"

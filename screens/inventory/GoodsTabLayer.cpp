@@ -2,20 +2,20 @@
 
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/ItemTables.h"
 #include "data/ShopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/inventory/EquipmentGoodsLayer.h"
-#include "screens/inventory/PropertyGoodsLayer.h"
 #include "foundation/GameSound.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "screens/inventory/EquipmentGoodsLayer.h"
+#include "screens/inventory/PropertyGoodsLayer.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

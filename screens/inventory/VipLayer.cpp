@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/ConfigTable.h"
 #include "data/VipTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

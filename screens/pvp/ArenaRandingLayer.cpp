@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/base/TDLog.h"
-#include "screens/pvp/ArenaState.h"
+#include "base/TDLog.h"
 #include "screens/pvp/ArenaRules.h"
+#include "screens/pvp/ArenaState.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RankList.h"
 #include "shell/kit/RecordView.h"

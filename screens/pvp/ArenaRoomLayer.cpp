@@ -2,18 +2,18 @@
 
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "screens/pvp/ArenaState.h"
+#include "foundation/GuideDoor.h"
+#include "foundation/GuideKind.h"
+#include "foundation/TextLookup.h"
 #include "screens/pvp/ArenaRandingLayer.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
+#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/OpponentInfoLayer.h"
-#include "foundation/GuideDoor.h"
-#include "foundation/GuideKind.h"
 #include "shell/common/ScreenCatalogue.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"

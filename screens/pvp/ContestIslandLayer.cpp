@@ -1,6 +1,6 @@
 #include "screens/pvp/ContestIslandLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"

@@ -1,6 +1,6 @@
 #include "screens/pvp/ContestIslandPopInfoLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "screens/pvp/ContestIslandFightLayer.h"

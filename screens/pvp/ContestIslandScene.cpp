@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/BattleDisplayTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/BuildingTables.h"
 #include "data/DockTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDMenuItem.h"

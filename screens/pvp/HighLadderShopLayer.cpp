@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/MatchTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 

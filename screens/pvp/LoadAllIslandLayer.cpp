@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/DockTables.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
-#include "screens/pvp/RaidAwards.h"
-#include "screens/pvp/RaidRules.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "screens/pvp/RaidAwards.h"
+#include "screens/pvp/RaidRules.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"

@@ -2,19 +2,19 @@
 
 #include <vector>
 
+#include "base/TDLog.h"
 #include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/JobTables.h"
 #include "data/MatchTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDWeakRef.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
-#include "screens/pvp/ArenaState.h"
-#include "screens/pvp/LadderState.h"
 #include "foundation/TextLookup.h"
 #include "screens/pvp/ArenaRules.h"
+#include "screens/pvp/ArenaState.h"
+#include "screens/pvp/LadderState.h"
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"

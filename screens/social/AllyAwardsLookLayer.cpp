@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/FriendTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDSprite.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/FriendTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "screens/social/AllyRules.h"
 #include "screens/social/FriendRules.h"

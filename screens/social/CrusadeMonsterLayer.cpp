@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/FriendTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "rules/CrusadeMonsterData.h"

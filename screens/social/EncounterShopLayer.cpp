@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/EncounterTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/DeviceModule.h"

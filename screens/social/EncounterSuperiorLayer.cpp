@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/EncounterTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"

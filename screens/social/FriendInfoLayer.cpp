@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "battle/BattleHandOff.h"
 #include "battle/BattleRecord.h"
 #include "data/CardTables.h"
 #include "data/JobTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "screens/social/FriendRules.h"

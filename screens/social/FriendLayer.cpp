@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/VipFunctionLevel.h"
-#include "engine/base/TDLog.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"

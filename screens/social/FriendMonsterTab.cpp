@@ -4,12 +4,12 @@
 // the friends screen.
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "rules/CrusadeMonsterData.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "rules/CrusadeMonsterData.h"
 #include "screens/social/CrusadeMonsterLayer.h"
 #include "screens/social/FriendLayer.h"
 #include "screens/social/FriendRules.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/TDLog.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDLog.h"
-#include "screens/tasks/PlayerCardFacts.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "screens/tasks/PlayerCardFacts.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace open_args_detail {
 

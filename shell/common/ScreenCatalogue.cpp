@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"

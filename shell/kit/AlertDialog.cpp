@@ -1,6 +1,6 @@
 #include "shell/kit/AlertDialog.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/layouts/HGListGuideDoor.h"

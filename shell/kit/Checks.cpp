@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/TDLog.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/Overlays.h"

@@ -1,6 +1,6 @@
 #include "shell/kit/CityBuildings.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
 #include "foundation/GameSound.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <typeindex>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 

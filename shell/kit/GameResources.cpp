@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItemImage.h"
 #include "engine/render/TDSprite.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDBReader.h"

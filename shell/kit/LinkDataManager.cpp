@@ -1,6 +1,6 @@
 #include "shell/kit/LinkDataManager.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/Overlays.h"

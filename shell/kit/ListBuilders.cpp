@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/layouts/HGVList.h"
 #include "shell/kit/OnDemandList.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDLayer.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/render/TDLabelProtocol.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDWeakRef.h"
 #include "engine/layouts/HGHList.h"

@@ -1,6 +1,6 @@
 #include "shell/kit/PopupSlot.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDBAnimationManager.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "shell/common/ScreenCatalogue.h"

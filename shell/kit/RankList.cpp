@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "shell/kit/LayoutLoading.h"

@@ -1,6 +1,6 @@
 #include "shell/kit/RecordView.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 

@@ -1,6 +1,6 @@
 #include "shell/kit/ReplyTable.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/TextLookup.h"
 #include "net/GameServiceRequest.h"
 #include "shell/kit/Overlays.h"

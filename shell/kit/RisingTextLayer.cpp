@@ -1,8 +1,8 @@
 #include "shell/kit/RisingTextLayer.h"
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
@@ -11,9 +11,9 @@
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDTextureCache.h"
-#include "net/GameServiceRequest.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "net/GameServiceRequest.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {

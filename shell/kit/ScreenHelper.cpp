@@ -1,6 +1,6 @@
 #include "shell/kit/ScreenHelper.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 void ScreenHelper::logNoScreen(const char* what)
 {

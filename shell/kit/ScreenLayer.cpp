@@ -1,7 +1,7 @@
 #include "shell/kit/ScreenLayer.h"
 
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDTouchDispatcher.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/ScreenStack.h"

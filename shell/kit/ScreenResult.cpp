@@ -1,6 +1,6 @@
 #include "shell/kit/ScreenResult.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDNode.h"
 
 namespace screen_result_detail {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNode.h"
 #include "shell/kit/GameLayer.h"

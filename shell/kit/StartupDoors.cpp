@@ -1,6 +1,6 @@
 #include "shell/kit/StartupDoors.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/platform/device/AnalyticsService.h"

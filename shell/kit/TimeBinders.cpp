@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "foundation/GameUtils.h"
 #include "shell/kit/GameResources.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"

@@ -1,7 +1,7 @@
 #include "shell/login/CreatPlayerRoleLayer.h"
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"

@@ -1,6 +1,6 @@
 #include "shell/login/LoginLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/plugin/ChannelAccountService.h"

@@ -1,6 +1,6 @@
 #include "shell/login/RegisterLayer.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/GameSound.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/TDLog.h"
 #include "data/TableXml.h"
-#include "engine/base/TDLog.h"
 #include "foundation/GameUtils.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/startup/AppController.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDEGLView.h"
 #include "shell/kit/StartupDoors.h"

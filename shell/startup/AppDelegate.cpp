@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/TDLog.h"
 #include "data/TableStore.h"
 #include "data/TextMap.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
@@ -13,8 +13,8 @@
 #include "engine/platform/TDImage.h"
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/render/TDGLDirectorHost.h"
-#include "net/GameService.h"
 #include "foundation/GameSound.h"
+#include "net/GameService.h"
 #include "shell/kit/SceneFlowScreens.h"
 #include "shell/kit/ShareAwardService.h"
 #include "shell/kit/ShellServiceScreens.h"

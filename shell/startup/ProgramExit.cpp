@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/linux/TDRunLoop.h"
 

@@ -1,8 +1,8 @@
 #include "shell/views/AwardCells.h"
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "foundation/TextLookup.h"
 #include "shell/kit/GameResources.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDNode.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "foundation/GameUtils.h"

@@ -1,10 +1,10 @@
 #include "shell/views/GlobalMessageLayer.h"
 
+#include "base/TDLog.h"
 #include "data/ArenaTables.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TextMap.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDActionInstant.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
@@ -19,8 +19,8 @@
 #include "shell/kit/ScreenLayer.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/StartupDoors.h"
-#include "state/player/RecordReading.h"
 #include "state/player/ProgressRecordEdits.h"
+#include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
 using record_reading::arrayOf;

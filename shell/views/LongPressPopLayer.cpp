@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
-#include "engine/base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "foundation/GameUtils.h"
-#include "shell/common/ScreenCatalogue.h"
 #include "foundation/TextLookup.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "shell/kit/LayoutLoading.h"
 #include "shell/kit/NodePaths.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/layouts/HGVList.h"
 #include "shell/kit/ListBuilders.h"
 #include "shell/kit/ScreenRegistration.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/JobTables.h"
-#include "engine/base/TDLog.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordTables.h"

@@ -1,13 +1,13 @@
 #include "state/scene/LoginSceneLoadData.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/device/DeviceModule.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/RecordView.h"
-#include "foundation/GameUtils.h"
-#include "foundation/TextLookup.h"
 #include "state/scene/SceneFlowDoors.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/TDLog.h"
 #include "data/GuideTables.h"
 #include "data/PlayerLevelSource.h"
-#include "engine/base/TDLog.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameServiceHooks.h"
 #include "net/RecordView.h"

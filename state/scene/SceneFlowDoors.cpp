@@ -1,6 +1,6 @@
 #include "state/scene/SceneFlowDoors.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDNode.h"
 
 tide::TDNode* GameScreensDoor::loadLoadingScreen(tide::TDObject* /*owner*/)

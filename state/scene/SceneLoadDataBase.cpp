@@ -1,9 +1,9 @@
 #include "state/scene/SceneLoadDataBase.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
-#include "foundation/TextLookup.h"
 
 void SceneLoadDataBase::sendStepRequest(const std::string& name, const JsonCore::Array& params,
                                         GameServiceResponseHandler handler, GameServiceResponseHandler dropHandler)

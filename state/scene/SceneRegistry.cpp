@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 SceneRegistry& SceneRegistry::shared()
 {

@@ -1,6 +1,6 @@
 #include "state/update/ChecksumList.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "foundation/GameUtils.h"
 
 JsonCore::Object parseChecksumList(const std::string& text, const std::string& label)

@@ -7,19 +7,19 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDString.h"
 #include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/core/linux/TDPlatformPaths.h"
+#include "foundation/DownloadedFiles.h"
+#include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/MD5.h"
 #include "net/RecordView.h"
 #include "net/TDHttpClient.h"
-#include "foundation/DownloadedFiles.h"
-#include "foundation/GameUtils.h"
-#include "foundation/TextLookup.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/update/ChecksumList.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "foundation/TextLookup.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/app/RecordingDoors.h"

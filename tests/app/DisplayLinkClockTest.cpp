@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/DisplayLinkClock.h"
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/PooledTest.h"

@@ -14,7 +14,7 @@
 #include "app/HeadlessPacing.h"
 #include "app/ScreenProbe.h"
 #include "app/TapScript.h"
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDActionManager.h"
 #include "engine/core/TDArray.h"

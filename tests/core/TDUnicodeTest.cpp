@@ -1,4 +1,4 @@
-#include "engine/base/TDUnicode.h"
+#include "base/TDUnicode.h"
 
 #include <gtest/gtest.h>
 

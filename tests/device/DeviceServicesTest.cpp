@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/platform/device/LocalNotifications.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"

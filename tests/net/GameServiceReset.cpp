@@ -1,4 +1,4 @@
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "base/TDTime.h"
 #include "config/Deployment.h"
-#include "engine/base/TDTime.h"
 #include "tests/support/Deflated.h"
 
 namespace {

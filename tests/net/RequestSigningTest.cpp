@@ -6,8 +6,8 @@
 #include <set>
 #include <thread>
 
+#include "base/TDTime.h"
 #include "config/Deployment.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
 #include "net/MessageEnvelope.h"
 #include "tests/net/GameServiceTestSupport.h"

@@ -1,4 +1,4 @@
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 
 #include <gtest/gtest.h>
 

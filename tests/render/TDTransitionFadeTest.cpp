@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDActionInterval.h"
 #include "engine/core/TDCamera.h"
 #include "engine/core/TDDirector.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "foundation/DownloadedFiles.h"
 #include "foundation/TextLookup.h"
 #include "tests/support/FileSandbox.h"

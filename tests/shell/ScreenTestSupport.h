@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/ScreenProbe.h"
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDFileUtils.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDLayer.h"
 #include "engine/render/TDLabelTTF.h"
 #include "foundation/GameUtils.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TDTime.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDTime.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/state/RecordTestSupport.h"
 

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/TDTime.h"
 #include "data/AchievementTables.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
 #include "data/GuideTables.h"
 #include "data/JobTables.h"
 #include "data/TextMap.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"

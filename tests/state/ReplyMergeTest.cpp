@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TDTime.h"
 #include "data/CardTables.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"

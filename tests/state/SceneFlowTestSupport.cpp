@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/TDTime.h"
 #include "data/TableStore.h"
 #include "data/TextMap.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "net/RouterAddress.h"
 #include "foundation/GameSound.h"
+#include "net/RouterAddress.h"
 #include "shell/common/ScreenFacets.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/TDGLSurface.h"
 #include "tests/support/HeadlessGL.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/base/TDTime.h"
+#include "base/TDTime.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/render/TDGLDirectorHost.h"
 #include "tests/support/HeadlessGL.h"

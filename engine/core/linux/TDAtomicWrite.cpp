@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

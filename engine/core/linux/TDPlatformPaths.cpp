@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/audio/TALongAudioSource.h"
 #include "engine/platform/audio/TASoundEngine.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDWeakRef.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/audio/TAAudioPlayer.h"
 
 const char* const TAAudioSessionCategoryAmbient = "Ambient";

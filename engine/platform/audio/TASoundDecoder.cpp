@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 using tide::logMessage;
 

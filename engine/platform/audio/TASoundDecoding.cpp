@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "engine/platform/audio/TASoundDecoder.h"

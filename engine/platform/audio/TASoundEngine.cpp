@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDArray.h"
 #include "engine/core/TDNotificationCenter.h"
 #include "engine/core/TDString.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/device/DeviceFiles.h"
 
 AnalyticsService& AnalyticsService::gameAnalytics()

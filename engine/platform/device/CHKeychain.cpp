@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/platform/device/DeviceFiles.h"
 #include "json/JsonValue.h"

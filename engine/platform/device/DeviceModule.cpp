@@ -15,10 +15,10 @@
 #include <random>
 #include <vector>
 
+#include "base/TDLog.h"
+#include "base/TDTime.h"
+#include "base/TDUnicode.h"
 #include "config/Deployment.h"
-#include "engine/base/TDLog.h"
-#include "engine/base/TDTime.h"
-#include "engine/base/TDUnicode.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/platform/device/CHKeychain.h"

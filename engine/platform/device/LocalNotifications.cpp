@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/linux/TDAtomicWrite.h"
 #include "engine/platform/device/DeviceFiles.h"
 #include "engine/platform/device/DeviceSettings.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/platform/TDApplication.h"
 

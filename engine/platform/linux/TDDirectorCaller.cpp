@@ -1,6 +1,6 @@
 #include "engine/platform/linux/TDDirectorCaller.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 
 namespace tide {

@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

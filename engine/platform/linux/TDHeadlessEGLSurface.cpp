@@ -3,7 +3,7 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

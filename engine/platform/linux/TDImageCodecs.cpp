@@ -22,7 +22,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/linux/TDPngUnfilter.h"
 
 namespace tide {

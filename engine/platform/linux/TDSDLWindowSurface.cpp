@@ -3,7 +3,7 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide {
 

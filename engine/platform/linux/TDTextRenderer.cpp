@@ -12,8 +12,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/base/TDLog.h"
-#include "engine/base/TDUnicode.h"
+#include "base/TDLog.h"
+#include "base/TDUnicode.h"
 #include "engine/platform/linux/TDFontSet.h"
 #include "engine/platform/linux/TDImageCodecs.h"
 

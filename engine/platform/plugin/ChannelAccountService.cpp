@@ -1,6 +1,6 @@
 #include "engine/platform/plugin/ChannelAccountService.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/platform/device/DeviceSettings.h"

@@ -1,6 +1,6 @@
 #include "engine/platform/plugin/ChannelLoginGame.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 namespace tide::plugin {
 

@@ -1,6 +1,6 @@
 #include "engine/platform/plugin/DynamicPP.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/plugin/DynamicPPImpl.h"
 #include "engine/platform/plugin/PluginManager.h"
 

@@ -1,6 +1,6 @@
 #include "engine/platform/plugin/DynamicPPImpl.h"
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "engine/platform/plugin/ChannelLoginGame.h"
 #include "engine/platform/plugin/ProtocolDynamic.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 // A static library keeps a file only when something refers to it, and the game asks for
 // its plug-ins by name alone: the manager refers to each built-in plug-in's file.

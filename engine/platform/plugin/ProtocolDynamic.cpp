@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 #include "json/JsonWriter.h"
 
 namespace tide::plugin {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/TDTime.h"
 #include "data/SummonTables.h"
-#include "engine/base/TDTime.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "shell/kit/GameLayer.h"
 #include "shell/kit/NodePaths.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "base/TDTime.h"
 #include "data/GuideTables.h"
-#include "engine/base/TDTime.h"
 #include "foundation/Door.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/city/MainInterfaceTestSupport.h"

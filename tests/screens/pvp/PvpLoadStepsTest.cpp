@@ -3,8 +3,8 @@
 // login's view reset.
 #include <gtest/gtest.h>
 
+#include "base/TDTime.h"
 #include "data/TextMap.h"
-#include "engine/base/TDTime.h"
 #include "engine/core/TDUserDefault.h"
 #include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ContestIslandLoadStep.h"

@@ -1,4 +1,4 @@
-#include "engine/base/TDLog.h"
+#include "base/TDLog.h"
 
 #include <cstdarg>
 #include <cstdio>
