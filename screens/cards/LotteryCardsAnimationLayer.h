@@ -15,8 +15,8 @@
 // cards. A tap skips the one-card effect to its result; once the show is over a tap outside the
 // buttons closes the layer. From the result the player opens a card's information, shares a
 // picture of it, or draws again through the summon screen. The summon screen hands it the slot
-// drawn and which layout it is read from in its Args. During the main guide's scripted draw the guide's card is shown
-// instead. Main thread.
+// drawn and which layout it is read from in its Args. During the main guide's scripted draw the
+// guide's card is shown instead. Main thread.
 class LotteryCardsAnimationLayer : public GameLayer<LotteryCardsAnimationLayer>,
                                    public HandsResult<summon_slots::DrawAsked> {
 public:

@@ -32,15 +32,25 @@ TIDE_TEST_RESET(fileSingletons)
     setPlatformDataPath("");
 }
 
-FileSandbox::FileSandbox()
+std::string temporaryRoot()
 {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-test-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) {
-        ADD_FAILURE() << "cannot create a temporary folder from " << pattern;
+    return tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+}
+
+std::string makeTemporaryFolder(const std::string& prefix)
+{
+    std::string pattern = temporaryRoot() + "/" + prefix + "XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+FileSandbox::FileSandbox()
+{
+    const std::string made = makeTemporaryFolder("harbour-test-");
+    if (made.empty()) {
+        ADD_FAILURE() << "cannot create a temporary folder in " << temporaryRoot();
     }
-    m_root = pattern + "/";
+    m_root = made + "/";
     std::filesystem::create_directories(bundlePath());
     std::filesystem::create_directories(dataPath());
     dropFileSingletons();

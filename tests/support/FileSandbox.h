@@ -4,6 +4,12 @@
 
 namespace tide::test {
 
+// The temporary folders' place: $TMPDIR when it is an absolute path, else "/tmp".
+std::string temporaryRoot();
+// A new empty folder "<temporaryRoot()>/<prefix>XXXXXX" (without a final "/"); "" when it
+// cannot be made.
+std::string makeTemporaryFolder(const std::string& prefix);
+
 // A temporary folder per test standing in for the resource root ("bundle/") and the
 // per-user data root ("data/"), so no test reads or writes a real home. Creating it
 // drops the file utilities and user defaults so they see the new folders; destroying

@@ -7,6 +7,7 @@
 #include "base/TDTime.h"
 #include "engine/core/TDPoolManager.h"
 #include "engine/render/TDGLDirectorHost.h"
+#include "tests/support/FileSandbox.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/SingletonResets.h"
 
@@ -39,22 +40,16 @@ class OwnDataHome {
 public:
     OwnDataHome()
     {
-        const char* tmp = getenv("TMPDIR");
-        const std::string prefix = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-home-";
+        const char* const prefix = "harbour-home-";
         // A test binary started by a test (a death test's child) keeps its parent's folder,
         // which the parent removes.
         const char* inherited = getenv("XDG_DATA_HOME");
-        if (inherited != nullptr && std::string(inherited).rfind(prefix, 0) == 0) {
+        if (inherited != nullptr && std::string(inherited).rfind(tide::test::temporaryRoot() + "/" + prefix, 0) == 0) {
             return;
         }
-        std::string pattern = prefix + "XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            // Never the real folder: a path that cannot be written shows up as failing tests.
-            pattern = "/nonexistent/harbour-home";
-        } else {
-            m_folder = pattern;
-        }
-        setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+        m_folder = tide::test::makeTemporaryFolder(prefix);
+        // Never the real folder: a path that cannot be written shows up as failing tests.
+        setenv("XDG_DATA_HOME", m_folder.empty() ? "/nonexistent/harbour-home" : m_folder.c_str(), 1);
     }
     ~OwnDataHome()
     {
