@@ -9,6 +9,9 @@ one owner of the included header is the includer's own target or one it links, d
 or through others. Targets under the skipped folders (tests, tools, benchmarks) are not
 checked, but their headers count as theirs.
 
+A header is the project's when it resolves to a file of the source tree, whether it is included
+with quotes or angle brackets (<vector> or <curl/curl.h> resolve to none and are not checked).
+
 Usage: check_includes.py BUILD_DIR [--cmake CMAKE] [--source DIR] [--skip FOLDER ...]
 Prints one line per offending include (file:line) and exits 1 if there is any.
 """
@@ -21,7 +24,7 @@ import re
 import subprocess
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"(?P<quoted>[^"]+)"|<(?P<angled>[^>]+)>)')
 HEADER_SUFFIXES = ('.h', '.hpp')
 CHECKED_TYPES = {'STATIC_LIBRARY', 'OBJECT_LIBRARY', 'SHARED_LIBRARY', 'MODULE_LIBRARY', 'EXECUTABLE'}
 
@@ -148,8 +151,14 @@ def main():
             match = INCLUDE.match(line)
             if not match:
                 continue
-            included = match.group(1)
-            candidates = [os.path.join(source_root, included), os.path.join(os.path.dirname(full), included)]
+            included = match.group('quoted') or match.group('angled')
+            # Includes are relative to the root; only a quoted one may also be the includer's neighbour.
+            candidates = [os.path.join(source_root, included)]
+            if match.group('quoted'):
+                candidates.append(os.path.join(os.path.dirname(full), included))
+                written = f'"{included}"'
+            else:
+                written = f'<{included}>'
             resolved = next((c for c in candidates if os.path.isfile(c)), None)
             if resolved is None:
                 continue
@@ -161,7 +170,7 @@ def main():
                 continue
             their_names = ', '.join(sorted(targets[t]['name'] for t in theirs))
             my_names = ', '.join(sorted(targets[t]['name'] for t in mine))
-            problems.append(f'{path}:{number}: includes "{included}" of {their_names}, '
+            problems.append(f'{path}:{number}: includes {written} of {their_names}, '
                             f'which {my_names} does not link')
     for problem in sorted(set(problems)):
         print(problem)

@@ -13,6 +13,11 @@ tree (Markdown aside, so a manual never vouches for itself):
 - an identifier shaped as code (an underscore, a '::', or a capital after its first letter:
   `RecordView`, `m_slider`, `kView`, `onNodeLoaded`) must occur as a whole word in some file's code;
   a plain word (`cell`, `press`, `Screen`) is prose or a placeholder and is not read;
+- a scoped name (`RecordView::required`, `tide::test::StandinSession::settle`) must name, at each
+  '::' after a scope shaped as code, a member of that scope: the C++ code writes the pair so, or
+  a declaration of the scope (class, struct, enum, namespace) or of one of its bases holds the
+  member's name. A scope the tree declares nowhere, a scope that is a plain word (`std`, the
+  placeholder `Screen`) and a member written `k...` are not read;
 - a text in double quotes is the system's data (a text key "@...", a timeline "in", a text
   shown) and is not read, except a name shaped as code ("EnsureBtn", "MissionInfoLayer": a
   layout's member or path, a screen; pressed as "TavernEnlistLayer.EnsureBtn" or
@@ -67,6 +72,14 @@ FILE_NAME_EXTENSIONS = frozenset(
 # A chain of names joined by dots, as code writes a member call or a test's name.
 DOTTED = re.compile(r'(?<![\w.])[A-Za-z_]\w*(?:\.[A-Za-z_]\w*)+')
 CPP_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc', '.c')
+# A scope and the member after it, as code writes them ("RecordView::required").
+SCOPED = re.compile(r'\b([A-Za-z_]\w*)\s*::\s*(~?[A-Za-z_]\w*)')
+# A declaration that opens a scope, up to its brace ("Screen##Loader" is a macro's, no Screen).
+DECLARATION = re.compile(r'\b(?:class|struct|union|namespace|enum(?:\s+(?:class|struct))?)\s+(?:\w+\s*::\s*)*'
+                         r'(?P<name>\w+)(?![\w#])(?P<clause>[^;{}()]*)\{')
+BRACE = re.compile(r'[{}]')
+# The keywords of a base clause, which name no base.
+BASE_KEYWORDS = frozenset('public protected private virtual final'.split())
 # Strings of the C++ sources, once their comments are blanked: literals and characters.
 CPP_STRING = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'')
 # '#' comments and strings by language. Python's '#' opens a comment anywhere outside a string;
@@ -101,6 +114,42 @@ class Tree:
         self.paths = set()  # files and folders, relative to the root
         self.requests = set()  # the requests the game's sources send
         self.chains = set()  # chains of names the code writes outside strings ("b.path")
+        self.scoped = set()  # (scope, member) pairs the C++ code writes with a '::' between
+        self.declared = {}  # the declarations of a scope: [(base names, body)] by name
+
+    def read_declarations(self, text):
+        """Keeps what the C++ text declares: each class, struct, union, enum and namespace (which
+        may open many times) with its bases and its body."""
+        closing = {}
+        stack = []
+        for brace in BRACE.finditer(text):
+            if brace.group(0) == '{':
+                stack.append(brace.start())
+            elif stack:
+                closing[stack.pop()] = brace.start()
+        for match in DECLARATION.finditer(text):
+            name, clause = match.group('name', 'clause')
+            opening = match.end() - 1
+            clause = clause.split(':', 1)[1] if ':' in clause else ''
+            bases = {w for w in WORD.findall(clause) if w not in BASE_KEYWORDS and w != name}
+            self.declared.setdefault(name, []).append((bases, text[match.end():closing.get(opening, len(text))]))
+
+    def has_member(self, scope, member, seen=None):
+        """Whether the scope, or a base of it, declares the member; None when the code declares no
+        scope of that name."""
+        if (scope, member) in self.scoped:
+            return True
+        declared = self.declared.get(scope)
+        if not declared:
+            return None
+        seen = (seen or set()) | {scope}
+        word = re.compile(r'(?<![\w~])' + re.escape(member) + r'\b')
+        for bases, body in declared:
+            if word.search(body):
+                return True
+            if any(self.has_member(base, member, seen) for base in bases - seen):
+                return True
+        return False
 
 
 def split_code(name, text):
@@ -147,6 +196,9 @@ def read_tree(root):
                 continue
             code, bare = split_code(name, data.decode('utf-8', errors='replace'))
             tree.words.update(WORD.findall(code))
+            if name.endswith(CPP_SUFFIXES):
+                tree.read_declarations(bare)
+                tree.scoped.update(SCOPED.findall(bare))
             for chain in DOTTED.findall(bare or ''):
                 tree.chains.update(links_of(chain))
             if game_source and name.endswith(sources.SUFFIXES):
@@ -186,8 +238,9 @@ def path_exists(token, paths):
 
 
 def names_in(code, span):
-    """(kind, name) for each name of a piece of code that is checked: 'path', 'word', 'request'
-    (a quoted one), or 'code or request' (a whole inline span)."""
+    """(kind, name) for each name of a piece of code that is checked: 'path', 'word', 'member'
+    (a scoped name, after the words of its parts), 'request' (a quoted one), or 'code or request'
+    (a whole inline span)."""
     found = []
     if span and is_request(code.strip()):
         found.append(('code or request', code.strip()))
@@ -213,10 +266,18 @@ def names_in(code, span):
         for part in match.group(0).split('::'):
             if is_code_shaped(part):
                 found.append(('word', part))
+        # "award_cell_styles::k..." stands for any member.
+        if '::' in match.group(0) and not rest.startswith('...', match.end()):
+            found.append(('member', match.group(0)))
     return found
 
 
 def known(kind, name, tree):
+    if kind == 'member':
+        parts = name.split('::')
+        # A plain word before '::' (`Screen::handler`, `std::string`) may be a placeholder.
+        return all(not is_code_shaped(scope) or tree.has_member(scope, member) is not False
+                   for scope, member in zip(parts, parts[1:]))
     if kind == 'word':
         return name in tree.words
     if kind == 'path':
@@ -226,6 +287,7 @@ def known(kind, name, tree):
 
 FAULTS = {
     'word': 'is named in code but nothing in the tree is called so',
+    'member': 'is named in code but its scope declares no such member',
     'path': 'is named in code but no file or folder is so',
     'request': 'is named as a request but the game sends none of that name',
     'code or request': 'is named as a request but the game sends none of that name',
@@ -249,6 +311,9 @@ def main():
                 if (kind, name) in seen or known(kind, name, tree):
                     continue
                 seen.add((kind, name))
+                # A scoped name whose part the tree lacks is told once, by that part.
+                if kind == 'member' and any(('word', part) in seen for part in name.split('::')):
+                    continue
                 problems.append(f'{manual}:{number}: `{name}` {FAULTS[kind]}')
     return report(problems, 'check_manual_names', "name(s) of the manuals the tree lacks")
 

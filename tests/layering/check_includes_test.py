@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The include check on a small tree: clean, then with one include at a time that breaks
-the layering (upward from a source, upward from a header, across screen areas). Usage: check_includes_test.py CMAKE GENERATOR CXX_COMPILER"""
+the layering (upward from a source, upward from a header, across screen areas, a project
+header in angle brackets). Usage: check_includes_test.py CMAKE GENERATOR CXX_COMPILER"""
 
 import os
 import shutil
@@ -38,11 +39,13 @@ class CheckIncludesTest(unittest.TestCase):
         build = self.configure()
         self.assertEqual(self.check(build), (0, ''))
         cases = [
-            # (file, header it now includes, the line the check must print)
-            ('low/Low.cpp', 'high/High.h', 'low/Low.cpp:2: includes "high/High.h" of high, which low does not link'),
-            ('mid/Mid.h', 'screens/a/A.h', 'mid/Mid.h:2: includes "screens/a/A.h" of screens_a, which mid does not link'),
-            ('screens/a/A.cpp', 'screens/b/B.h',
+            # (file, header it now includes as written, the line the check must print)
+            ('low/Low.cpp', '"high/High.h"', 'low/Low.cpp:2: includes "high/High.h" of high, which low does not link'),
+            ('mid/Mid.h', '"screens/a/A.h"',
+             'mid/Mid.h:2: includes "screens/a/A.h" of screens_a, which mid does not link'),
+            ('screens/a/A.cpp', '"screens/b/B.h"',
              'screens/a/A.cpp:2: includes "screens/b/B.h" of screens_b, which screens_a does not link'),
+            ('low/Low.cpp', '<high/High.h>', 'low/Low.cpp:2: includes <high/High.h> of high, which low does not link'),
         ]
         for path, header, expected in cases:
             with self.subTest(path=path, header=header):
@@ -50,7 +53,7 @@ class CheckIncludesTest(unittest.TestCase):
                 with open(full) as f:
                     original = f.read()
                 lines = original.splitlines(keepends=True)
-                lines.insert(1, f'#include "{header}"\n')
+                lines.insert(1, f'#include {header}\n')
                 with open(full, 'w') as f:
                     f.writelines(lines)
                 code, out = self.check(build)

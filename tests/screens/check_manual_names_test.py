@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The manual name check on a small tree: clean (identifiers, paths with placeholders and build
 paths, pressed names, the quoted texts and keys it leaves alone, the requests the code sends, a
-member call shaped as a request, and names after a "//" or '#' inside a string), then with one
-name at a time the tree lacks: an identifier in a fenced block and in an inline span, a member
-name in quotes, a pressed name, a header, a path, a name only another manual has, a request no
-code sends, and names the tree has only in a comment.
+member call shaped as a request, names after a "//" or '#' inside a string, a class's member
+declared by its base, and a placeholder's member), then with one name at a time the tree
+lacks: an identifier in a fenced block and in an inline span, a member name in quotes, a pressed
+name, a header, a path, a name only another manual has, a request no code sends, names the tree
+has only in a comment, and a member named on a class that does not declare it.
 Usage: check_manual_names_test.py"""
 
 from check_fixture import FixtureCheckTest, main
@@ -50,6 +51,18 @@ class CheckManualNamesTest(FixtureCheckTest):
              f'{manual}:4: `screens/<area>/<Screen>Rules.h` {self.NO_PATH}'),
             # A manual never vouches for a name: only the tree's other files do.
             (manual, 'Plain words', '`OnlyInNotes` and plain words', f'{manual}:6: `OnlyInNotes` {self.LACKS}'),
+        ])
+
+    def test_a_member_its_class_does_not_declare_fails(self):
+        manual = self.manual
+        member = 'is named in code but its scope declares no such member'
+        self.assert_each_fails([
+            # Both names are members, of another class: the word alone vouches for nothing.
+            (manual, '`RecordView::required`', '`RecordView::onCollect`',
+             f'{manual}:21: `RecordView::onCollect` {member}'),
+            (manual, '`DockLayer::closeNow`', '`DockLayer::required`', f'{manual}:21: `DockLayer::required` {member}'),
+            (manual, '&DockLayer::onCollect);  //', '&RecordView::onCollect);  //',
+             f'{manual}:13: `RecordView::onCollect` {member}'),
         ])
 
     def test_a_request_the_code_does_not_send_fails(self):
