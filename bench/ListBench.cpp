@@ -393,7 +393,6 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
     Stage& stage = Stage::get();
     const int count = static_cast<int>(state.range(0));
     if (!stage.error().empty()) {
-        harbour::bench::failRun(benchmark + "/" + std::to_string(count) + ": " + stage.error());
         state.SkipWithError(stage.error().c_str());
         return;
     }
@@ -417,8 +416,7 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
         const std::string failed = list.check(screen, count);
         stage.close(screen);
         if (!failed.empty()) {
-            harbour::bench::failRun(benchmark + "/" + std::to_string(count) + ": the screen did not answer: " + failed);
-            state.SkipWithError(failed.c_str());
+            state.SkipWithError(("the screen did not answer: " + failed).c_str());
             return;
         }
         state.ResumeTiming();
