@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,33 +136,48 @@ void frame(tide::TDDirector* director)
     tide::TDPoolManager::sharedPoolManager()->push();
 }
 
-// One frame a iteration; a finished battle is replaced by a new one outside the timing. With
-// fightersShown false the two sides' nodes are hidden: they still act, but are not drawn.
+// One whole battle an iteration, from the scene's entry (its first frame, which builds the
+// scene, outside) to the result, timed as its mean frame in wall-clock time: both sides of the
+// fighters' ratio time the same frames of the same battle, whatever stretch of it a run would
+// otherwise stop in. With fightersShown false the two sides' nodes are hidden before each frame,
+// outside the timing: they still act, but are not drawn.
 void playbackFrames(benchmark::State& state, bool fightersShown)
 {
     tide::TDDirector* director = stage();
-    int battles = 0;
+    long frames = 0;
+    unsigned long draws = 0;
     for (auto _ : state) {
-        BattleCore* core = runningCore(director);
-        if (core == nullptr || core->getBattleState() == kBattleStateResult) {
-            state.PauseTiming();
-            director->getScheduler()->setTimeScale(1.0f);
-            director->replaceScene(BattleScene::create());
-            frame(director);
-            ++battles;
-            state.ResumeTiming();
-        }
-        if (!fightersShown && core != nullptr) {
-            for (int side : {0, 1}) {
-                if (tide::TDNode* corp = core->getChildByTag(side)) {
-                    corp->setVisible(false);
+        director->getScheduler()->setTimeScale(1.0f);
+        director->replaceScene(BattleScene::create());
+        frame(director);
+        double seconds = 0;
+        long battleFrames = 0;
+        for (BattleCore* core = runningCore(director); core != nullptr && core->getBattleState() != kBattleStateResult;
+             core = runningCore(director)) {
+            if (!fightersShown) {
+                for (int side : {0, 1}) {
+                    if (tide::TDNode* corp = core->getChildByTag(side)) {
+                        corp->setVisible(false);
+                    }
                 }
             }
+            tide::g_uNumberOfDraws = 0;
+            const auto start = std::chrono::steady_clock::now();
+            frame(director);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            draws += tide::g_uNumberOfDraws;
+            ++battleFrames;
         }
-        frame(director);
+        if (battleFrames == 0) {
+            state.SkipWithError("the battle showed no frame before its result");
+            return;
+        }
+        state.SetIterationTime(seconds / static_cast<double>(battleFrames));
+        frames += battleFrames;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["battles"] = battles;
+    state.counters["frames_per_battle"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["draws"] = frames > 0 ? static_cast<double>(draws) / static_cast<double>(frames) : 0.0;
     state.SetLabel("1 item = one 1/60 s tick");
 }
 
@@ -169,13 +185,14 @@ void BM_BattlePlaybackFrame(benchmark::State& state)
 {
     playbackFrames(state, true);
 }
-BENCHMARK(BM_BattlePlaybackFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+// A whole battle a run, as the own-work benchmark below.
+BENCHMARK(BM_BattlePlaybackFrame)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 void BM_BattlePlaybackFrameFightersHidden(benchmark::State& state)
 {
     playbackFrames(state, false);
 }
-BENCHMARK(BM_BattlePlaybackFrameFightersHidden)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BattlePlaybackFrameFightersHidden)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 // The same frame over a scene holding only the battle's background, drawn as the battle
 // draws it: what clearing, the picture and presenting cost before any of the fight.
@@ -316,21 +333,19 @@ HARBOUR_BENCH_RATIO("battle record read from its value vs parsing its text", "BM
 // Read as the battle scene starts: a share of the frame it starts in.
 HARBOUR_BENCH_BUDGET("battle record read from its text against the 1/60 s tick", "BM_BattleRecordReadFromText", kTick);
 
-HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone",
-                         "BM_BattlePlaybackFrame/min_time:2.000/real_time",
+HARBOUR_BENCH_WALL_RATIO("battle playback frame vs its background alone", "BM_BattlePlaybackFrame",
                          "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time");
 
-// What the fighters cost: the frame with them against the same frame with them hidden.
-HARBOUR_BENCH_WALL_RATIO("battle playback frame vs the same with its fighters hidden",
-                         "BM_BattlePlaybackFrame/min_time:2.000/real_time",
-                         "BM_BattlePlaybackFrameFightersHidden/min_time:2.000/real_time");
+// What the fighters cost: the frames of a whole battle with them against the same frames with
+// them hidden.
+HARBOUR_BENCH_WALL_RATIO("battle playback frame vs the same with its fighters hidden", "BM_BattlePlaybackFrame",
+                         "BM_BattlePlaybackFrameFightersHidden");
 
 // Playback at 20 times real time leaves a frame a twentieth of the tick.
 HARBOUR_BENCH_BUDGET("battle background alone against a twentieth of the tick",
                      "BM_BattleBackgroundOnlyFrame/min_time:1.000/real_time", kTick / 20);
 
-HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_BattlePlaybackFrame/min_time:2.000/real_time",
-                     kTick);
+HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_BattlePlaybackFrame", kTick);
 
 // Room for 20 times real time on a GPU, where rasterizing costs next to nothing.
 // Each run one whole battle: the mean over the battles, not the best of them.

@@ -5,8 +5,8 @@
 // The best run of a steady piece of work (a frame, a parse) is what it costs without another
 // process in the way; a cold start or any other first or fresh figure is judged on the median,
 // which is what a player meets on a busy machine. The counters beside a budget are the judged
-// run's own. A benchmark whose work went wrong (failRun) is named last, on standard error, and
-// the program ends with status 1.
+// run's own. A benchmark whose work went wrong (SkipWithError in any round, or failRun) is
+// named last, on standard error, and the program ends with status 1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -41,11 +41,24 @@ std::string formatted(const char* format, ...)
     return text;
 }
 
-// What failRun was told, in order.
+// What failRun was told and each benchmark that erred, in order.
 std::vector<std::string>& failures()
 {
     static std::vector<std::string> list;
     return list;
+}
+
+// A benchmark that called SkipWithError has no figures: the library reports it as an error and
+// leaves it out of every figure, so its program must fail for it, or it vanishes unnoticed.
+// Each reporter hands every run here; a benchmark is named once, whichever round it erred in.
+void noteErrors(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
+{
+    static std::set<std::string> named;
+    for (const benchmark::BenchmarkReporter::Run& run : runs) {
+        if (run.error_occurred && named.insert(run.benchmark_name()).second) {
+            failures().push_back(run.benchmark_name() + ": " + run.error_message);
+        }
+    }
 }
 
 // Names each failure on standard error; the program's exit status.
@@ -281,6 +294,7 @@ public:
     RecordingReporter(Samples& samples, OutputOptions options) : ConsoleReporter(options), m_samples(samples) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        noteErrors(runs);
         for (const Run& run : runs) {
             m_samples.add(run);
         }
@@ -298,6 +312,7 @@ public:
     bool ReportContext(const Context& /*context*/) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        noteErrors(runs);
         for (const Run& run : runs) {
             m_samples.add(run);
         }
@@ -336,6 +351,7 @@ public:
     bool ReportContext(const Context& /*context*/) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        noteErrors(runs);
         for (const Run& run : runs) {
             std::string plain;
             std::string full;
@@ -482,7 +498,11 @@ void runAlternatingRounds(Samples& samples, int runs)
                 }
             }
             if (!order.empty() && !runInChild(order, samples)) {
-                failRun(formatted("round %d of %s in a fresh process failed", round, order.front().c_str()));
+                std::string names = order.front();
+                for (size_t i = 1; i < order.size(); ++i) {
+                    names += " and " + order[i];
+                }
+                failRun(formatted("round %d of %s in a fresh process failed", round, names.c_str()));
             }
         }
     }

@@ -42,10 +42,11 @@ bool addMedianCounterBudget(const std::string& label, const std::string& ours, c
 bool addRate(const std::string& label, const std::string& ours, double units, const std::string& unitName,
              double budgetSecondsPerUnit = 0);
 
-// Marks this run of the program failed: a benchmark whose work went wrong, such as a road (a
-// tap script) that did not play through or a screen that did not answer, says what and where.
-// The figures of the rest are still printed; the failures are named after them and the program
-// ends with status 1, so that a script running it fails too.
+// A benchmark whose work went wrong, such as a road (a tap script) that did not play through or
+// a screen that did not answer, calls state.SkipWithError with what and where: the main names
+// it after the figures of the rest and the program ends with status 1, so that a script running
+// it fails too. failRun does the same for work that went wrong while the benchmark's figures
+// still stand (it does not name the benchmark: say which in `what`).
 void failRun(const std::string& what);
 
 }  // namespace harbour::bench

@@ -489,9 +489,7 @@ void failRoad(benchmark::State& state, const Road& road, const Run& run)
     if (!run.tail.empty()) {
         std::fprintf(stderr, "%s\n", run.tail.c_str());
     }
-    const std::string failure = roadFailure(road, run);
-    harbour::bench::failRun(failure);
-    state.SkipWithError(failure.c_str());
+    state.SkipWithError(roadFailure(road, run).c_str());
 }
 
 // road: the benchmark's own script, named after the benchmark. busyCore: the program runs on the

@@ -1,0 +1,61 @@
+// A benchmark program for the benchmark main's own test: one benchmark that measures, one that
+// errs at once, one that errs only when it runs again in the alternating rounds, and one that
+// errs only in a round's fresh process.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/BenchRatios.h"
+
+namespace {
+
+void BM_Measures(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(state.iterations());
+    }
+}
+BENCHMARK(BM_Measures)->Iterations(10);
+
+void BM_ErrsAtOnce(benchmark::State& state)
+{
+    state.SkipWithError("the work went wrong");
+    for (auto _ : state) {
+    }
+}
+BENCHMARK(BM_ErrsAtOnce)->Iterations(10);
+
+void BM_ErrsInALaterRound(benchmark::State& state)
+{
+    static int runs = 0;
+    if (++runs > 1) {
+        state.SkipWithError("the second run went wrong");
+    }
+    for (auto _ : state) {
+    }
+}
+BENCHMARK(BM_ErrsInALaterRound)->Iterations(10);
+
+// A round's child is this program started by itself.
+bool inRoundChild()
+{
+    std::error_code error;
+    return std::filesystem::equivalent("/proc/self/exe", "/proc/" + std::to_string(getppid()) + "/exe", error);
+}
+
+void BM_ErrsInAFreshProcess(benchmark::State& state)
+{
+    if (inRoundChild()) {
+        state.SkipWithError("the fresh process's run went wrong");
+    }
+    for (auto _ : state) {
+    }
+}
+BENCHMARK(BM_ErrsInAFreshProcess)->Iterations(10);
+
+}  // namespace
+
+HARBOUR_BENCH_BUDGET("a benchmark erring in a later round", "BM_ErrsInALaterRound", 1.0);
+HARBOUR_BENCH_MEDIAN_RATIO("a benchmark erring in a fresh process", "BM_ErrsInAFreshProcess", "BM_Measures");
