@@ -10,11 +10,15 @@
 #include "data/TableXml.h"
 #include "engine/core/TDString.h"
 #include "foundation/GameUtils.h"
+#include "net/RecordView.h"
 
 using JsonCore::Array;
 using JsonCore::Value;
 
 namespace {
+
+// What the checked reader names in the lines it logs about the record.
+constexpr char kBattleRecordSource[] = "battle record";
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...)
@@ -252,42 +256,53 @@ BattleStep readStep(const Value& value, unsigned index, const std::set<std::stri
     return step;
 }
 
-BattleOutcome readOutcome(const Value& result)
+// The outcome and the drops are read through the checked reader: a member of another type
+// (a "result" sent as "1") reads as 0 or "" as a missing one does, with one line naming it.
+BattleOutcome readOutcome(const RecordView& result)
 {
     BattleOutcome outcome;
-    outcome.result = jsonMember(result, "result").getInt();
-    outcome.rank = jsonMember(result, "rank").getInt();
-    outcome.kill = jsonMember(result, "kill").getInt();
-    outcome.lost = jsonMember(result, "lost").getInt();
-    outcome.addExp = jsonMember(result, "add_exp").getInt();
-    const Array& cards = jsonMember(result, "cards").getArray();
-    for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
+    outcome.result = result["result"].asInt();
+    outcome.rank = result["rank"].asInt();
+    outcome.kill = result["kill"].asInt();
+    outcome.lost = result["lost"].asInt();
+    outcome.addExp = result["add_exp"].asInt();
+    const RecordView cards = result["cards"];
+    const unsigned count = cards.asArray().getSize();
+    for (unsigned i = 0; i < count; ++i) {
+        const RecordView entry = cards.at(i);
         BattleCardExp card;
-        card.cardKey = jsonMember(*it, "card_key").getString();
-        card.id = jsonMember(*it, "id").getInt();
-        card.oldLevel = jsonMember(*it, "old_level").getInt();
-        card.oldExp = jsonMember(*it, "old_exp").getInt();
-        card.nowLevel = jsonMember(*it, "now_level").getInt();
-        card.nowExp = jsonMember(*it, "now_exp").getInt();
-        card.addExp = jsonMember(*it, "add_exp").getInt();
+        card.cardKey = entry["card_key"].asTextOnly();
+        card.id = entry["id"].asInt();
+        card.oldLevel = entry["old_level"].asInt();
+        card.oldExp = entry["old_exp"].asInt();
+        card.nowLevel = entry["now_level"].asInt();
+        card.nowExp = entry["now_exp"].asInt();
+        card.addExp = entry["add_exp"].asInt();
         outcome.cards.push_back(std::move(card));
     }
     return outcome;
 }
 
-std::vector<BattleAward> readAwards(const Value& list)
+std::vector<BattleAward> readAwards(const RecordView& list)
 {
     std::vector<BattleAward> awards;
-    const Array& entries = list.getArray();
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+    const unsigned count = list.asArray().getSize();
+    for (unsigned i = 0; i < count; ++i) {
+        const RecordView entry = list.at(i);
         BattleAward award;
-        award.type = jsonMember(*it, "type").getString();
-        award.key = jsonMember(*it, "key").getString();
-        award.num = jsonMember(*it, "num").getInt();
-        award.holiday = jsonMember(*it, "holiday").getInt() != 0;
+        award.type = entry["type"].asTextOnly();
+        award.key = entry["key"].asTextOnly();
+        award.num = entry["num"].asInt();
+        award.holiday = entry["holiday"].asInt() != 0;
         awards.push_back(std::move(award));
     }
     return awards;
+}
+
+// The record as the checked reader sees it: its faults are logged as the battle record's.
+RecordView recordView(const Value& record)
+{
+    return RecordView(record, kBattleRecordSource);
 }
 
 // The ConfigTable member holding a battle type's turn limit; null for a type without one.
@@ -400,9 +415,11 @@ BattleRecord BattleRecord::fromValue(const Value& record)
     for (unsigned i = 0; i < steps.getSize(); ++i) {
         result.steps.push_back(readStep(steps[i], i, knownIds, problems));
     }
-    result.outcome = readOutcome(jsonMember(base, "result"));
-    result.awards = readAwards(jsonMember(base, "awards"));
-    result.holidayAwards = readAwards(jsonMember(base, "holiday_awards"));
+    // A "base" of another type is told above, once.
+    const RecordView checkedBase = base.getType() == JsonCore::kObject ? recordView(record)["base"] : RecordView();
+    result.outcome = readOutcome(checkedBase["result"]);
+    result.awards = readAwards(checkedBase["awards"]);
+    result.holidayAwards = readAwards(checkedBase["holiday_awards"]);
     problems.report();
     return result;
 }
@@ -424,7 +441,37 @@ const BattleWarrior* BattleRecord::findUnit(const std::string& unitId) const
 
 BattleOutcome battleOutcomeOf(const Value& record)
 {
-    return readOutcome(jsonMember(jsonMember(record, "base"), "result"));
+    // No record (none stored) is its reader's to tell.
+    if (record.getType() != JsonCore::kObject) {
+        return BattleOutcome();
+    }
+    return readOutcome(recordView(record)["base"]["result"]);
+}
+
+JsonCore::Array battleDropsWithHoliday(const Value& record)
+{
+    const Value& base = jsonMember(record, "base");
+    Array drops = jsonMember(base, "awards").getArray();
+    const Array& holidayDrops = jsonMember(base, "holiday_awards").getArray();
+    Array marked;
+    for (auto it = holidayDrops.getBegin(); it != holidayDrops.getEnd(); ++it) {
+        Value drop = *it;
+        if (drop.getType() == JsonCore::kObject) {
+            drop["holiday"] = 1;
+        }
+        marked.pushBack(std::move(drop));
+    }
+    const unsigned count = marked.getSize();
+    bool merged = drops.getSize() >= count;
+    for (unsigned i = 0; i < count && merged; ++i) {
+        merged = drops[drops.getSize() - count + i] == marked[i];
+    }
+    if (!merged) {
+        for (unsigned i = 0; i < count; ++i) {
+            drops.pushBack(marked[i]);
+        }
+    }
+    return drops;
 }
 
 bool storeBattleRecord(Value& record, const Value& battleData, int battleType)

@@ -174,6 +174,12 @@ struct BattleRecord {
 // reads as 0 or empty.
 BattleOutcome battleOutcomeOf(const JsonCore::Value& record);
 
+// The drops of a record as the result screen shows them and leaves them in its "base"/"awards":
+// the ordinary drops followed by each holiday drop ("base"/"holiday_awards") marked "holiday" 1.
+// Drops that already end with the marked holiday drops were merged by an earlier look and come
+// back as they are, so that a second look adds nothing twice.
+JsonCore::Array battleDropsWithHoliday(const JsonCore::Value& record);
+
 // Stores a fight reply's "battle_data" as the record to play: the record becomes null, then
 // the battle data, then gets "type". Battle data that is not an object is refused with a log
 // line and leaves the record null; the caller then stays where it is.

@@ -173,8 +173,10 @@ void BattleResultLayer::onNodeLoaded(TDNode* node, tide::extension::TDNodeLoader
     setNodeText(foeArmsCountLabel, std::to_string(outcome.kill));
     setNodeText(teamUpExpLabel, std::to_string(outcome.addExp));
 
+    // The record keeps the drops as shown, holiday drops merged in once however often it is shown.
+    finished_battle::keepShownDrops(battleDropsWithHoliday(record));
     showCardExperience();
-    showDrops(dropsWithHoliday());
+    showDrops(arrayOf(memberOf(battleRecord(), "base"), "awards"));
 }
 
 void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
@@ -211,22 +213,6 @@ void BattleResultLayer::showOutcome(const BattleOutcome& outcome, int type)
     if (chapterFight) {
         DeviceModule::sharedDeviceModule()->trackMissionFail(chapter_session::chosenMission(), "Fighting capacity");
     }
-}
-
-JsonCore::Array BattleResultLayer::dropsWithHoliday() const
-{
-    // A copy: the record stays as the battle brought it, so a second look merges nothing twice.
-    const JsonCore::Value& base = memberOf(battleRecord(), "base");
-    JsonCore::Array drops = arrayOf(base, "awards");
-    const JsonCore::Array& holidayDrops = arrayOf(base, "holiday_awards");
-    for (auto it = holidayDrops.getBegin(); it != holidayDrops.getEnd(); ++it) {
-        JsonCore::Value drop = *it;
-        if (drop.getType() == JsonCore::kObject) {
-            drop["holiday"] = 1;
-        }
-        drops.pushBack(std::move(drop));
-    }
-    return drops;
 }
 
 void BattleResultLayer::showCardExperience()

@@ -71,8 +71,6 @@ private:
     };
 
     void showOutcome(const BattleOutcome& outcome, int type);
-    // The record's drops, then its holiday drops marked "holiday".
-    JsonCore::Array dropsWithHoliday() const;
     void showCardEntry(int index, const BattleCardExp& card);
     // The chapter interface shows the outcome (and asks for the sea monster again); none open
     // is logged.

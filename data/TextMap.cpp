@@ -12,6 +12,36 @@ std::map<std::string, std::string> textMap;
 
 namespace {
 
+// A longer key is cut in its log line.
+constexpr std::size_t kLoggedKeyLength = 80;
+
+// The key as its line shows it: cut when long, anything unprintable as "?".
+std::string keyForLog(const std::string& key)
+{
+    std::string shown = key.substr(0, kLoggedKeyLength);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return key.size() > kLoggedKeyLength ? shown + "..." : shown;
+}
+
+// The text of a key. A key the map lacks is logged and then held with an empty text, as the
+// map's subscript holds it, so it is logged once.
+std::string textOfKey(const std::string& key)
+{
+    auto found = textMap.find(key);
+    if (found != textMap.end()) {
+        return found->second;
+    }
+    if (!key.empty()) {
+        logMessage("text map: no text for \"%s\"", keyForLog(key).c_str());
+    }
+    textMap[key];
+    return std::string();
+}
+
 void mergeTextRows(TableDocument& document, const std::string& label)
 {
     tinyxml2::XMLElement* root = document.firstElement();
@@ -66,5 +96,5 @@ void loadContentsTextMap()
 
 void installTextMapLookup()
 {
-    setTextLookup([](const std::string& key) { return textMap[key]; });
+    setTextLookup(textOfKey);
 }

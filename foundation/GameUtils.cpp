@@ -197,11 +197,17 @@ std::string formatBossCountdown(int seconds)
     return text;
 }
 
+const std::vector<std::string>& resourceAwardTypes()
+{
+    static const std::vector<std::string> kResources = {"copper", "gold",   "rum",       "cash",   "compass",
+                                                        "rmb",    "dollar", "mana",      "renown", "energy",
+                                                        "honor",  "exp",    "castle_exp"};
+    return kResources;
+}
+
 AwardKind classifyAwardType(const std::string& type)
 {
-    static const char* const kResources[] = {"copper", "gold",   "rum",    "cash",  "compass", "rmb",       "dollar",
-                                             "mana",   "renown", "energy", "honor", "exp",     "castle_exp"};
-    for (const char* resource : kResources) {
+    for (const std::string& resource : resourceAwardTypes()) {
         if (type == resource) {
             return kAwardKindResource;
         }

@@ -64,6 +64,8 @@ std::string formatBossCountdown(int seconds);
 // The kind of an award by its exact type name. (The VIP level that opens a function needs
 // the VIP table, so it lives beside it: data/VipFunctionLevel.h.)
 AwardKind classifyAwardType(const std::string& type);
+// The type names classifyAwardType takes for resources.
+const std::vector<std::string>& resourceAwardTypes();
 
 // Up to 100000 in plain decimal; above, whole ten-thousands followed by "@myriad".
 std::string formatLargeNumber(long long value);

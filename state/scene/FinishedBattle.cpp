@@ -1,5 +1,6 @@
 #include "state/scene/FinishedBattle.h"
 
+#include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 
 namespace finished_battle {
@@ -17,6 +18,15 @@ const JsonCore::Value& encounterResult()
 void keepEncounterResult(const JsonCore::Value& result)
 {
     BattleSceneLoadData::sharedBattleSceneLoadData()->battleResult = result;
+}
+
+void keepShownDrops(const JsonCore::Array& drops)
+{
+    JsonCore::Value& record = BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord;
+    if (record_reading::memberOf(record, "base").getType() != JsonCore::kObject) {
+        return;
+    }
+    record["base"]["awards"] = JsonCore::Value(drops);
 }
 
 void forget()

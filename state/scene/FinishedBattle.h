@@ -19,6 +19,10 @@ const JsonCore::Value& encounterResult();
 // battle. Set before the fight starts.
 void keepEncounterResult(const JsonCore::Value& result);
 
+// The result screen leaves the drops it showed as the record's "base"/"awards" (the holiday
+// drops merged in). Nothing without a record with a "base".
+void keepShownDrops(const JsonCore::Array& drops);
+
 // The way back is taken: the battle and its encounter result are forgotten.
 void forget();
 

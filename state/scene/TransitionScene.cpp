@@ -28,7 +28,6 @@ using record_reading::intOf;
 namespace {
 
 constexpr float kPollInterval = 0.1f;
-constexpr int kTipCount = 7;
 // Tutorial progress of a player past the opening cartoon.
 constexpr int kTutorialPastCartoon = 1;
 constexpr float kHeartbeatInterval = 300.0f;
@@ -150,7 +149,7 @@ void TransitionScene::showLoadingLayer()
     if (loadingLayer != nullptr) {
         addChild(loadingLayer);
         if (auto* progress = dynamic_cast<ProgressScreen*>(loadingLayer)) {
-            const std::string key = "@tips_1_" + std::to_string(randomInRange(1, kTipCount)) + "_desc";
+            const std::string key = "@tips_1_" + std::to_string(randomInRange(1, kLoadingTipCount)) + "_desc";
             progress->setTipText(lookUpText(key, {}));
         }
     }

@@ -67,6 +67,8 @@ private:
 // session loss.
 constexpr float kSceneSwitchFade = 0.01f;
 constexpr float kReloadSwitchFade = 0.1f;
+// The loading screen shows one of the tips "@tips_1_1_desc" to "@tips_1_<count>_desc".
+constexpr int kLoadingTipCount = 7;
 
 // The scene inside a black fade of the given length: the one way the scene flow brings a
 // scene in. Null for a null scene; the bare scene (logged) when no fade can be made.

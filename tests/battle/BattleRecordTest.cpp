@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/ConfigTable.h"
 #include "foundation/DownloadedFiles.h"
+#include "net/ReplyFaults.h"
 #include "tests/battle/BattleTestSupport.h"
 #include "tests/data/JsonText.h"
 #include "tests/support/BattleRecordBuilder.h"
@@ -162,6 +164,67 @@ TEST_F(BattleRecordTest, MissingOrMistypedMembersReadAsTheirDefaults)
     EXPECT_TRUE(record.awards.empty());
     // Member types the reading rules cover are not problems of the record.
     EXPECT_FALSE(log.contains("battle record:")) << log.text();
+}
+
+TEST_F(BattleRecordTest, AnOutcomeOrDropOfAnotherTypeReadsAsNoneWithOneLineNamingIt)
+{
+    struct Case {
+        const char* base;
+        const char* line;
+        std::function<void(const BattleRecord&)> check;
+    };
+    const Case cases[] = {
+        {R"({"result":{"result":"1","rank":3}})",
+         R"(replies: battle record "base" "result" "result" is a text, not an integer; read as 0)",
+         [](const BattleRecord& r) { EXPECT_FALSE(r.outcome.won()); }},
+        {R"({"result":{"result":1,"rank":2.5,"kill":12}})",
+         R"(replies: battle record "base" "result" "rank" is a fraction, not an integer; read as 0)",
+         [](const BattleRecord& r) {
+             EXPECT_TRUE(r.outcome.won());
+             EXPECT_EQ(r.outcome.rank, 0);
+             EXPECT_EQ(r.outcome.kill, 12);
+         }},
+        {R"({"result":{"lost":[5]}})",
+         R"(replies: battle record "base" "result" "lost" is an array, not an integer; read as 0)",
+         [](const BattleRecord& r) { EXPECT_EQ(r.outcome.lost, 0); }},
+        {R"({"result":{"cards":{"card_key":"card_a"}}})",
+         R"(replies: battle record "base" "result" "cards" is an object, not a list; read as empty)",
+         [](const BattleRecord& r) { EXPECT_TRUE(r.outcome.cards.empty()); }},
+        {R"({"result":{"cards":[{"card_key":7,"now_level":4}]}})",
+         R"(replies: battle record ... "result" "cards"[] "card_key" is an integer, not a text; read as "")",
+         [](const BattleRecord& r) {
+             ASSERT_EQ(r.outcome.cards.size(), 1u);
+             EXPECT_EQ(r.outcome.cards[0].cardKey, "");
+             EXPECT_EQ(r.outcome.cards[0].nowLevel, 4);
+         }},
+        {R"({"awards":[{"type":"copper","num":"300"}]})",
+         R"(replies: battle record "base" "awards"[] "num" is a text, not an integer; read as 0)",
+         [](const BattleRecord& r) {
+             ASSERT_EQ(r.awards.size(), 1u);
+             EXPECT_EQ(r.awards[0].type, "copper");
+             EXPECT_EQ(r.awards[0].num, 0);
+         }},
+        {R"({"holiday_awards":[{"type":["item"],"key":"item_lantern","num":1}]})",
+         R"(replies: battle record "base" "holiday_awards"[] "type" is an array, not a text; read as "")",
+         [](const BattleRecord& r) {
+             ASSERT_EQ(r.holidayAwards.size(), 1u);
+             EXPECT_EQ(r.holidayAwards[0].type, "");
+             EXPECT_EQ(r.holidayAwards[0].key, "item_lantern");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        forgetReplyFaults();
+        const JsonCore::Value record = parsed(std::string(R"({"type":1,"base":)") + c.base + "}");
+        LogCapture log;
+        const BattleRecord read = BattleRecord::fromValue(record);
+        EXPECT_TRUE(log.contains(c.line)) << log.text();
+        c.check(read);
+        // The result screen reads the outcome alike, and the fault is told once.
+        EXPECT_EQ(battleOutcomeOf(record).won(), read.outcome.won());
+        const std::string& text = log.text();
+        EXPECT_EQ(text.find("replies:"), text.rfind("replies:")) << text;
+    }
 }
 
 TEST_F(BattleRecordTest, ARecordThatIsNoObjectPlaysAsAnEmptyBattle)

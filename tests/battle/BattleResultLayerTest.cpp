@@ -214,9 +214,8 @@ TEST_F(BattleResultLayerTest, CopperDropsBecomeOneEntryAndHolidayDropsFollowWith
     EXPECT_TRUE(log.contains("no item row for key 'material_missing'"));
     EXPECT_TRUE(log.contains("no frame for quality 9"));
 
-    // The record stays as the battle brought it: the holiday drops join the shown ones alone,
-    // marked, after the ordinary drops.
-    EXPECT_EQ(record()["base"]["awards"].getArray().getSize(), 7u);
+    // The record's drops are the ordinary ones followed by the marked holiday ones.
+    EXPECT_EQ(record()["base"]["awards"].getArray().getSize(), 8u);
     EXPECT_EQ(record()["base"]["holiday_awards"].getArray().getSize(), 1u);
 
     const JsonCore::Array& drops = layer->getShownDrops();
@@ -267,6 +266,40 @@ TEST_F(BattleResultLayerTest, CopperDropsBecomeOneEntryAndHolidayDropsFollowWith
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(1u, menu->getChildrenCount());
         EXPECT_EQ(static_cast<int>(i), static_cast<TDNode*>(menu->getChildren()->objectAtIndex(0))->getTag());
+    }
+}
+
+TEST_F(BattleResultLayerTest, TheRecordKeepsItsDropsWithTheHolidayDropsMergedOnceHoweverOftenShown)
+{
+    ItemResourcesTable["copper"] = itemRow("@res_copper", "res_copper.png", 1);
+    ItemTable["material_iron"] = itemRow("@material_iron", "material_iron.png", 4);
+    JsonCore::Value battle = battleRecordOfType(1);
+    battle["base"]["awards"][0u] = fixtureAward("copper", "", 10);
+    battle["base"]["awards"][1u] = fixtureAward("item", "material_iron", 1);
+    battle["base"]["holiday_awards"][0u] = fixtureAward("item", "material_iron", 3);
+    battle["base"]["holiday_awards"][1u] = fixtureAward("copper", "", 5);
+    const JsonCore::Value holidayDrops = battle["base"]["holiday_awards"];
+    JsonCore::Value expected = battle["base"]["awards"];
+    for (unsigned i = 0; i < 2; ++i) {
+        expected[2 + i] = holidayDrops.getArray()[i];
+        expected[2 + i]["holiday"] = 1;
+    }
+
+    for (int look = 1; look <= 2; ++look) {
+        SCOPED_TRACE(look);
+        // The second look is at the record the first one left.
+        BattleResultLayer* layer =
+            look == 1 ? openResult(battle) : openScreen<BattleResultLayer>(scene, OpenOptions().at(2, 2));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(expected, record()["base"]["awards"]);
+        EXPECT_EQ(holidayDrops, record()["base"]["holiday_awards"]);
+        // All copper in the first entry, the holiday's too; the holiday iron after the rest.
+        const JsonCore::Array& shown = layer->getShownDrops();
+        ASSERT_EQ(shown.getSize(), 3u);
+        EXPECT_EQ(jsonMember(shown[0], "num").getInt(), 15);
+        EXPECT_EQ(jsonMember(shown[2], "holiday").getInt(), 1);
+        EXPECT_EQ(entriesOf(layer->getDropList()).size(), 3u);
+        layer->removeFromParentAndCleanup(true);
     }
 }
 

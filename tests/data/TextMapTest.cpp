@@ -93,4 +93,30 @@ TEST_F(TextMapTest, ShellTextsComeFromTheMapAndPlaceholdersAreFilledOnlyOnReques
     EXPECT_EQ(1u, textMap.count("@not_in_the_file"));
 }
 
+TEST_F(TextMapTest, AKeyWithoutATextIsLoggedOnceNamingIt)
+{
+    installTextMapLookup();
+    mergeTextMap("<texts><item key=\"@blank\"/><item key=\"@ok\">fine</item></texts>", "t");
+    const std::string longKey = "@" + std::string(100, 'k');
+    struct Case {
+        std::string key;
+        std::string line;  // "" when nothing is logged
+    };
+    const Case cases[] = {
+        {"@copper_desc", "Tide: text map: no text for \"@copper_desc\"\n"},
+        {longKey, "Tide: text map: no text for \"" + longKey.substr(0, 80) + "...\"\n"},
+        {"@two\nlines", "Tide: text map: no text for \"@two?lines\"\n"},
+        {"@ok", ""},
+        {"@blank", ""},  // there, if empty
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        tide::test::LogCapture log;
+        lookUpText(c.key);
+        lookUpText(c.key);
+        EXPECT_EQ(c.line, log.text());
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/BattleRecord.h"
+#include "battle/JsonMembers.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -47,6 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JsonCore::Value value;
     value.loadFromString(text);
     check(BattleRecord::fromValue(value));
+    battleOutcomeOf(value);
+
+    // The result screen's drops: a second look at the record they were stored into adds nothing.
+    const JsonCore::Array drops = battleDropsWithHoliday(value);
+    if (jsonMember(value, "base").getType() == JsonCore::kObject) {
+        value["base"]["awards"] = JsonCore::Value(drops);
+        if (!(battleDropsWithHoliday(value) == drops)) {
+            abort();
+        }
+    }
 
     JsonCore::Value battleData;
     if (readBattleRecordText(text, "fuzz", battleData)) {
