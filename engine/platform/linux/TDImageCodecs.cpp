@@ -302,7 +302,9 @@ struct FilteredRows {
 
 // Inflates the zlib stream of the IDAT chunks into the rows' two buffers, in as few calls as
 // the input buffer allows. False unless the stream is one libpng reads alike: a 32K window, no
-// preset dictionary, its checksum right, exactly filling the rows and ending with the data.
+// preset dictionary, its checksum right, exactly filling the rows and ending with the data; or
+// filling the rows with more still to come, which is not inflated: nothing after the rows
+// changes a pixel, and a few kilobytes of it may inflate to a hundred megabytes.
 bool inflateRows(const unsigned char* data, const PlainPngLayout& layout, const FilteredRows& rows)
 {
     IdatStream input(data, layout);
@@ -336,8 +338,10 @@ bool inflateRows(const unsigned char* data, const PlainPngLayout& layout, const 
             break;
         }
     }
-    const bool whole = status == Z_STREAM_END && stream.avail_out == 0 && (inRest || rows.restBytes == 0) &&
-                       stream.avail_in == 0 && input.exhausted();
+    const bool rowsFull = stream.avail_out == 0 && (inRest || rows.restBytes == 0);
+    // With the rows full, zlib asks for room only for output past them.
+    const bool whole =
+        rowsFull && (status == Z_BUF_ERROR || (status == Z_STREAM_END && stream.avail_in == 0 && input.exhausted()));
     inflateEnd(&stream);
     return whole;
 }
@@ -464,18 +468,57 @@ private:
 
 // ---- PNG through libpng ----
 
+// libpng reads the image data in pieces of at most this many bytes, and, once the last row is
+// in place, inflates what it holds of them and then all the data after them, to the stream's
+// end. Nothing after the rows changes a pixel, and each byte of it may inflate to a kilobyte:
+// what libpng may read after the rows is kept to the stream's end and checksum and the chunk
+// boundaries around them, and the pieces to a 64th of the rows' inflated bytes (16 bytes at
+// least), so what it holds then inflates to at most about 16 times the rows.
+constexpr size_t kMostImageDataPiece = 8192;
+constexpr size_t kLeastImageDataPiece = 16;
+constexpr size_t kMostReadAfterRows = 32;
+
 // Everything the error path reads after a longjmp lives here, in memory.
 struct PngState {
     const unsigned char* data;
     size_t length;
     size_t offset;
-    unsigned char* pixels;
+    unsigned char* pixels;  // the picture, when it is read whole apart from the sink (array new)
     char message[128];
+    // Known once the header is read: the picture, and where its rows go.
+    bool rowsKnown = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool interlaced = false;
+    bool alpha = false;
+    unsigned char* picture = nullptr;  // read whole (interlaced): the sink's whole band or pixels
+    bool pictureIsBand = false;
+    unsigned char* band = nullptr;  // in bands: the band being read, from bandFirst on
+    int bandFirst = 0;
+    int bandCount = 0;
+    // While libpng finishes the image data after the last row.
+    size_t readAfterRows = 0;
+    bool stoppedAfterRows = false;
+    bool trailing = false;  // the chunks after the image data are being read
 };
+
+// Whether libpng has put every row in place: it counts the rows, or the passes when
+// interlaced, on past the last before it finishes the image data.
+bool allRowsRead(png_structp png, const PngState& state)
+{
+    return state.interlaced ? png_get_current_pass_number(png) > 6 : png_get_current_row_number(png) >= state.height;
+}
 
 void pngRead(png_structp png, png_bytep out, size_t count)
 {
     PngState* state = static_cast<PngState*>(png_get_io_ptr(png));
+    if (state->rowsKnown && !state->trailing && allRowsRead(png, *state)) {
+        state->readAfterRows += count;
+        if (state->readAfterRows > kMostReadAfterRows) {
+            state->stoppedAfterRows = true;
+            png_error(png, "the image data goes on past the rows");
+        }
+    }
     if (count > state->length - state->offset) {
         png_error(png, "the data ends early");
     }
@@ -523,6 +566,37 @@ bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, si
     return true;
 }
 
+// Premultiplies a picture libpng has read whole and hands it to the sink; false when the
+// sink makes no room (it has logged why).
+bool handOverPicture(const PngState& state, TDImageBandSink& sink)
+{
+    const int width = static_cast<int>(state.width);
+    const int height = static_cast<int>(state.height);
+    if (state.alpha) {
+        premultiply(state.picture, state.picture, static_cast<size_t>(width) * height);
+    }
+    if (state.pictureIsBand) {
+        sink.bandWritten(0, height);
+        return true;
+    }
+    return handOverInBands(state.picture, width, height, sink);
+}
+
+// Hands over what was left when the image data was stopped after the last row: the last band,
+// its last row not yet premultiplied, or the picture read whole.
+bool handOverLastRows(const PngState& state, TDImageBandSink& sink)
+{
+    if (state.interlaced) {
+        return handOverPicture(state, sink);
+    }
+    unsigned char* last = state.band + static_cast<size_t>(state.height - 1 - state.bandFirst) * state.width * 4;
+    if (state.alpha) {
+        premultiply(last, last, state.width);
+    }
+    sink.bandWritten(state.bandFirst, state.bandCount);
+    return true;
+}
+
 }  // namespace
 
 bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
@@ -542,12 +616,14 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
     }
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
+        // Stopped after the last row, the picture is whole.
+        const bool decoded = state.stoppedAfterRows && handOverLastRows(state, sink);
         png_destroy_read_struct(&png, &info, nullptr);
         delete[] state.pixels;
-        if (state.message[0] != '\0') {
+        if (!state.stoppedAfterRows && state.message[0] != '\0') {
             logMessage("PNG image cannot be decoded: %s", state.message);
         }
-        return false;
+        return decoded;
     }
     png_set_read_fn(png, &state, pngRead);
     png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -566,10 +642,9 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const uint64_t rowBytes = filteredRowBytes(width, height, bitDepth * png_get_channels(png, info), interlaced);
     if (!acceptImageSize(width, height, limit, "PNG image") ||
-        !compressedRowsCanFill(imageData,
-                               filteredRowBytes(width, height, bitDepth * png_get_channels(png, info), interlaced),
-                               width, height)) {
+        !compressedRowsCanFill(imageData, rowBytes, width, height)) {
         state.message[0] = '\0';  // logged already
         png_longjmp(png, 1);
     }
@@ -604,29 +679,31 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         png_longjmp(png, 1);
     }
     const int rowCount = static_cast<int>(height);
+    png_set_compression_buffer_size(
+        png, static_cast<size_t>(std::clamp<uint64_t>(rowBytes / 64, kLeastImageDataPiece, kMostImageDataPiece)));
+    state.width = width;
+    state.height = height;
+    state.interlaced = interlaced;
+    state.alpha = alpha;
+    state.rowsKnown = true;
     if (interlaced) {
         // Each pass writes rows all over the picture: it is read whole, into the sink's own
         // rows when it takes the whole picture as one band.
-        const bool whole = sink.bandRows() >= rowCount;
-        unsigned char* pixels = whole ? sink.band(0, rowCount) : allocateImagePixels(width, height, "PNG image");
-        if (pixels == nullptr) {
+        state.pictureIsBand = sink.bandRows() >= rowCount;
+        state.picture = state.pictureIsBand ? sink.band(0, rowCount) : allocateImagePixels(width, height, "PNG image");
+        if (state.picture == nullptr) {
             state.message[0] = '\0';  // the sink or the allocation has logged already
             png_longjmp(png, 1);
         }
-        if (!whole) {
-            state.pixels = pixels;
+        if (!state.pictureIsBand) {
+            state.pixels = state.picture;
         }
         rows.resize(height);
         for (png_uint_32 y = 0; y < height; ++y) {
-            rows[y] = pixels + y * stride;
+            rows[y] = state.picture + y * stride;
         }
         png_read_image(png, rows.data());
-        if (alpha) {
-            premultiply(pixels, pixels, static_cast<size_t>(width) * height);
-        }
-        if (whole) {
-            sink.bandWritten(0, rowCount);
-        } else if (!handOverInBands(pixels, static_cast<int>(width), rowCount, sink)) {
+        if (!handOverPicture(state, sink)) {
             state.message[0] = '\0';  // the sink has logged already
             png_longjmp(png, 1);
         }
@@ -638,6 +715,9 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
                 state.message[0] = '\0';  // the sink has logged already
                 png_longjmp(png, 1);
             }
+            state.band = band;
+            state.bandFirst = y;
+            state.bandCount = count;
             for (int row = 0; row < count; ++row) {
                 // Each row is premultiplied while the decoder's writes are still in the cache.
                 png_read_row(png, band + row * stride, nullptr);
@@ -650,6 +730,7 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         }
     }
     // Reading to the end checks the trailing chunks' checksums and that the file is whole.
+    state.trailing = true;
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     delete[] state.pixels;
@@ -926,6 +1007,22 @@ int tiffWarning(TIFF* /*tiff*/, void* /*user*/, const char* /*module*/, const ch
     return 1;
 }
 
+// Decodes the first row of the picture's data (of its first strip, or its first tile) into
+// room of our own, as a probe: a header may claim a picture of 256 MiB over a few bytes, and
+// the room for the picture is made only once a row of it has decoded. libtiff has logged why
+// not when false.
+bool firstTiffRowDecodes(TIFF* tiff)
+{
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const tmsize_t rowBytes = tiled ? TIFFVTileSize(tiff, 1) : TIFFVStripSize(tiff, 1);
+    std::unique_ptr<unsigned char[]> row(rowBytes > 0 ? new (std::nothrow) unsigned char[rowBytes] : nullptr);
+    if (row == nullptr) {
+        return false;
+    }
+    return (tiled ? TIFFReadEncodedTile(tiff, 0, row.get(), rowBytes)
+                  : TIFFReadEncodedStrip(tiff, 0, row.get(), rowBytes)) != -1;
+}
+
 bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     TiffSource source{data, static_cast<toff_t>(length), 0, ""};
@@ -952,8 +1049,9 @@ bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& 
     TIFFRGBAImage image;
     bool begun = false;
     std::unique_ptr<unsigned char[]> apart;  // the picture, when the sink takes it in bands
+    // Decoding stops at the first error: any error refuses the picture.
     bool ok = tiff != nullptr && TIFFRGBAImageOK(tiff.get(), reason) != 0 &&
-              (begun = TIFFRGBAImageBegin(&image, tiff.get(), 0, reason) != 0);
+              (begun = TIFFRGBAImageBegin(&image, tiff.get(), 1, reason) != 0) && firstTiffRowDecodes(tiff.get());
     if (ok) {
         const int rows = static_cast<int>(image.height);
         if (!sink.begin(static_cast<int>(image.width), rows, image.alpha != 0)) {
