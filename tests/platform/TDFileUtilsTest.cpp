@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
@@ -277,6 +278,36 @@ TEST_F(TDFileUtilsTest, AZipEntryWhoseSizeLiesGivesNoData)
     }
 }
 
+TEST_F(TDFileUtilsTest, AZipWhoseDirectoryEntryRunsPastTheFileIsRefusedBeforeTheLibraryReadsIt)
+{
+    // The library would read an extra field running past the end a field header at a time, to
+    // the end of the length it claims: tens of thousands of reads, for each entry it steps over.
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "the second entry" : "the only entry");
+        std::string zip = sandbox.root() + "long.zip";
+        std::remove(zip.c_str());
+        std::vector<test::ZipEntry> entries = {{"card.xml", "<a/>", true}};
+        if (second) {
+            entries.push_back({"more.xml", "<b/>", true});
+        }
+        ASSERT_TRUE(test::makeZip(zip, entries));
+        size_t entry = 0;
+        patchFile(zip, [&](std::string& bytes) {
+            entry = bytes.rfind("PK\x01\x02", std::string::npos, 4);
+            bytes[entry + 30] = '\xFF';
+            bytes[entry + 31] = '\xFF';
+        });
+
+        test::LogCapture log;
+        unsigned long size = 1;
+        EXPECT_EQ("<null>", zipEntry(zip, "card.xml", &size));
+        EXPECT_EQ(0u, size);
+        EXPECT_EQ(log.text(), "Tide: the zip file " + zip + " is refused: the directory entry at byte " +
+                                  std::to_string(entry) +
+                                  " claims 65543 bytes of name, extra field and comment, past the end of the file\n");
+    }
+}
+
 class TDFileUtilsPlistTest : public TDFileUtilsTest {};
 
 // A binary property list of the given objects (each its marker and reference bytes, with
@@ -414,9 +445,9 @@ TEST_F(TDFileUtilsPlistTest, BinaryPropertyListsReadAsTheXmlFormDoes)
                                         "list", "unicode", "big", "single"}),
               keys);
     const std::pair<const char*, const char*> strings[] = {
-        {"name", "hero & co"}, {"empty", ""},  {"count", "7"}, {"negative", "-12"},
-        {"ratio", "0.5"},      {"whole", "2"}, {"yes", "1"},   {"no", "0"},
-        {"unicode", "\xC3\xA9t\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x90\x9A"},
+        {"name", "hero & co"},  {"empty", ""},     {"count", "7"},
+        {"negative", "-12"},    {"ratio", "0.5"},  {"whole", "2"},
+        {"yes", "1"},           {"no", "0"},       {"unicode", "\xC3\xA9t\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x90\x9A"},
         {"big", "-9000000000"}, {"single", "0.25"}};
     for (const auto& [key, text] : strings) {
         SCOPED_TRACE(key);
@@ -424,8 +455,8 @@ TEST_F(TDFileUtilsPlistTest, BinaryPropertyListsReadAsTheXmlFormDoes)
         ASSERT_NE(nullptr, value);
         EXPECT_EQ(text, value->getString());
     }
-    auto* frame = dynamic_cast<TDDictionary*>(
-        dynamic_cast<TDDictionary*>(dict->objectForKey("frames"))->objectForKey("a.png"));
+    auto* frame =
+        dynamic_cast<TDDictionary*>(dynamic_cast<TDDictionary*>(dict->objectForKey("frames"))->objectForKey("a.png"));
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ("{{0,0},{8,8}}", frame->valueForKey("frame")->getString());
     auto* list = dynamic_cast<TDArray*>(dict->objectForKey("list"));
