@@ -114,23 +114,29 @@ constexpr size_t kInflateInput = 64 * 1024;
 // bits), so a header may claim rows that its compressed data cannot fill.
 constexpr uint64_t kMostInflation = 1032;
 
+// The bytes of the rows of one of an interlaced PNG's seven passes as inflated, before their
+// filters are undone: each row a filter-type byte and its packed pixels.
+uint64_t filteredPassBytes(uint32_t width, uint32_t height, int bitsPerPixel, int pass)
+{
+    // Each pass's first column and row, and its steps across and down.
+    static const uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const uint32_t* at = kPasses[pass];
+    const uint64_t columns = width > at[0] ? (width - at[0] + at[2] - 1) / at[2] : 0;
+    const uint64_t rows = height > at[1] ? (height - at[1] + at[3] - 1) / at[3] : 0;
+    return columns == 0 ? 0 : rows * (1 + (columns * bitsPerPixel + 7) / 8);
+}
+
 // The bytes of a PNG's rows as inflated, before their filters are undone: each row a filter-type
 // byte and its packed pixels, row after row of each of the seven passes when interlaced.
 uint64_t filteredRowBytes(uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced)
 {
-    const auto rows = [bitsPerPixel](uint64_t columns, uint64_t count) {
-        return columns == 0 ? 0 : count * (1 + (columns * bitsPerPixel + 7) / 8);
-    };
     if (!interlaced) {
-        return rows(width, height);
+        return height * (1 + (uint64_t{width} * bitsPerPixel + 7) / 8);
     }
-    // Each pass's first column and row, and its steps across and down.
-    static const uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     uint64_t total = 0;
-    for (const auto& pass : kPasses) {
-        const uint64_t columns = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
-        total += rows(columns, height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0);
+    for (int pass = 0; pass < 7; ++pass) {
+        total += filteredPassBytes(width, height, bitsPerPixel, pass);
     }
     return total;
 }
@@ -468,12 +474,12 @@ private:
 
 // ---- PNG through libpng ----
 
-// libpng reads the image data in pieces of at most this many bytes, and, once the last row is
-// in place, inflates what it holds of them and then all the data after them, to the stream's
-// end. Nothing after the rows changes a pixel, and each byte of it may inflate to a kilobyte:
-// what libpng may read after the rows is kept to the stream's end and checksum and the chunk
-// boundaries around them, and the pieces to a 64th of the rows' inflated bytes (16 bytes at
-// least), so what it holds then inflates to at most about 16 times the rows.
+// libpng reads the image data in pieces, and, once the last row is in place, inflates what it
+// holds of them and then all the data after them, to the stream's end. Nothing after the rows
+// changes a pixel, and each byte of it may inflate to a kilobyte: what libpng may read after
+// the rows is kept to the stream's end and checksum and the chunk boundaries around them, and
+// each piece to about twice what the rows still to come take, at the rate the rows so far took
+// (16 bytes at least, libpng's own 8K at most), so that little is held when the rows end.
 constexpr size_t kMostImageDataPiece = 8192;
 constexpr size_t kLeastImageDataPiece = 16;
 constexpr size_t kMostReadAfterRows = 32;
@@ -485,11 +491,14 @@ struct PngState {
     size_t offset;
     unsigned char* pixels;  // the picture, when it is read whole apart from the sink (array new)
     char message[128];
-    // Known once the header is read: the picture, and where its rows go.
+    // Known once the header is read: the picture, its rows as inflated, and where they go.
     bool rowsKnown = false;
     uint32_t width = 0;
     uint32_t height = 0;
     bool interlaced = false;
+    uint64_t rowBytes = 0;
+    uint64_t passBytes[7] = {};  // interlaced
+    uint64_t readForRows = 0;    // since the header, while the rows are read
     bool alpha = false;
     unsigned char* picture = nullptr;  // read whole (interlaced): the sink's whole band or pixels
     bool pictureIsBand = false;
@@ -509,14 +518,47 @@ bool allRowsRead(png_structp png, const PngState& state)
     return state.interlaced ? png_get_current_pass_number(png) > 6 : png_get_current_row_number(png) >= state.height;
 }
 
+// The bytes of the rows libpng has read so far, as inflated (those of the passes before, and a
+// share of the pass being read, when interlaced).
+uint64_t rowBytesRead(png_structp png, const PngState& state)
+{
+    const uint64_t row = png_get_current_row_number(png);
+    if (!state.interlaced) {
+        return row * (state.rowBytes / state.height);
+    }
+    const int pass = std::min(6, static_cast<int>(png_get_current_pass_number(png)));
+    uint64_t read = 0;
+    for (int before = 0; before < pass; ++before) {
+        read += state.passBytes[before];
+    }
+    return read + state.passBytes[pass] * row / state.height;
+}
+
+// Sets the size of the pieces libpng reads the image data in from here on (see above).
+void chooseImageDataPiece(png_structp png, const PngState& state)
+{
+    const uint64_t read = std::min(state.rowBytes, rowBytesRead(png, state));
+    const uint64_t toCome = state.rowBytes - read;
+    const double piece = read == 0 ? static_cast<double>(toCome)
+                                   : 2.0 * static_cast<double>(toCome) * static_cast<double>(state.readForRows) /
+                                         static_cast<double>(read);
+    png_set_compression_buffer_size(
+        png, static_cast<size_t>(std::clamp(piece, double{kLeastImageDataPiece}, double{kMostImageDataPiece})));
+}
+
 void pngRead(png_structp png, png_bytep out, size_t count)
 {
     PngState* state = static_cast<PngState*>(png_get_io_ptr(png));
-    if (state->rowsKnown && !state->trailing && allRowsRead(png, *state)) {
-        state->readAfterRows += count;
-        if (state->readAfterRows > kMostReadAfterRows) {
-            state->stoppedAfterRows = true;
-            png_error(png, "the image data goes on past the rows");
+    if (state->rowsKnown && !state->trailing) {
+        if (allRowsRead(png, *state)) {
+            state->readAfterRows += count;
+            if (state->readAfterRows > kMostReadAfterRows) {
+                state->stoppedAfterRows = true;
+                png_error(png, "the image data goes on past the rows");
+            }
+        } else {
+            state->readForRows += count;
+            chooseImageDataPiece(png, *state);
         }
     }
     if (count > state->length - state->offset) {
@@ -642,7 +684,8 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    const uint64_t rowBytes = filteredRowBytes(width, height, bitDepth * png_get_channels(png, info), interlaced);
+    const int bitsPerPixel = bitDepth * png_get_channels(png, info);
+    const uint64_t rowBytes = filteredRowBytes(width, height, bitsPerPixel, interlaced);
     if (!acceptImageSize(width, height, limit, "PNG image") ||
         !compressedRowsCanFill(imageData, rowBytes, width, height)) {
         state.message[0] = '\0';  // logged already
@@ -679,13 +722,16 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         png_longjmp(png, 1);
     }
     const int rowCount = static_cast<int>(height);
-    png_set_compression_buffer_size(
-        png, static_cast<size_t>(std::clamp<uint64_t>(rowBytes / 64, kLeastImageDataPiece, kMostImageDataPiece)));
     state.width = width;
     state.height = height;
     state.interlaced = interlaced;
     state.alpha = alpha;
+    state.rowBytes = rowBytes;
+    for (int pass = 0; interlaced && pass < 7; ++pass) {
+        state.passBytes[pass] = filteredPassBytes(width, height, bitsPerPixel, pass);
+    }
     state.rowsKnown = true;
+    chooseImageDataPiece(png, state);
     if (interlaced) {
         // Each pass writes rows all over the picture: it is read whole, into the sink's own
         // rows when it takes the whole picture as one band.
