@@ -282,12 +282,13 @@ TEST_F(TDFileUtilsTest, AZipWhoseDirectoryEntryRunsPastTheFileIsRefusedBeforeThe
 {
     // The library would read an extra field running past the end a field header at a time, to
     // the end of the length it claims: tens of thousands of reads, for each entry it steps over.
-    for (const bool second : {false, true}) {
-        SCOPED_TRACE(second ? "the second entry" : "the only entry");
+    enum class Kind { OnlyEntry, SecondEntry, Zip64End };
+    for (const Kind kind : {Kind::OnlyEntry, Kind::SecondEntry, Kind::Zip64End}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         std::string zip = sandbox.root() + "long.zip";
         std::remove(zip.c_str());
         std::vector<test::ZipEntry> entries = {{"card.xml", "<a/>", true}};
-        if (second) {
+        if (kind == Kind::SecondEntry) {
             entries.push_back({"more.xml", "<b/>", true});
         }
         ASSERT_TRUE(test::makeZip(zip, entries));
@@ -296,6 +297,24 @@ TEST_F(TDFileUtilsTest, AZipWhoseDirectoryEntryRunsPastTheFileIsRefusedBeforeThe
             entry = bytes.rfind("PK\x01\x02", std::string::npos, 4);
             bytes[entry + 30] = '\xFF';
             bytes[entry + 31] = '\xFF';
+            if (kind != Kind::Zip64End) {
+                return;
+            }
+            // A zip64 end record and its locator before the plain end record, as a large archive
+            // has them: the library then takes the directory from the zip64 record.
+            const size_t end = bytes.rfind("PK\x05\x06", std::string::npos, 4);
+            auto little = [](uint64_t value, int count) {
+                std::string out;
+                for (int i = 0; i < count; ++i) {
+                    out += static_cast<char>(value >> (8 * i));
+                }
+                return out;
+            };
+            const uint64_t directorySize = end - entry;
+            const std::string record = "PK\x06\x06" + little(44, 8) + little(45, 2) + little(45, 2) + little(0, 8) +
+                                       little(1, 8) + little(1, 8) + little(directorySize, 8) + little(entry, 8);
+            const std::string locator = "PK\x06\x07" + little(0, 4) + little(end, 8) + little(1, 4);
+            bytes.insert(end, record + locator);
         });
 
         test::LogCapture log;
