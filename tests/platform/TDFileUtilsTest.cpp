@@ -464,9 +464,9 @@ TEST_F(TDFileUtilsPlistTest, BinaryPropertyListsReadAsTheXmlFormDoes)
                                         "list", "unicode", "big", "single"}),
               keys);
     const std::pair<const char*, const char*> strings[] = {
-        {"name", "hero & co"},  {"empty", ""},     {"count", "7"},
-        {"negative", "-12"},    {"ratio", "0.5"},  {"whole", "2"},
-        {"yes", "1"},           {"no", "0"},       {"unicode", "\xC3\xA9t\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x90\x9A"},
+        {"name", "hero & co"}, {"empty", ""},  {"count", "7"}, {"negative", "-12"},
+        {"ratio", "0.5"},      {"whole", "2"}, {"yes", "1"},   {"no", "0"},
+        {"unicode", "\xC3\xA9t\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x90\x9A"},
         {"big", "-9000000000"}, {"single", "0.25"}};
     for (const auto& [key, text] : strings) {
         SCOPED_TRACE(key);
@@ -474,8 +474,8 @@ TEST_F(TDFileUtilsPlistTest, BinaryPropertyListsReadAsTheXmlFormDoes)
         ASSERT_NE(nullptr, value);
         EXPECT_EQ(text, value->getString());
     }
-    auto* frame =
-        dynamic_cast<TDDictionary*>(dynamic_cast<TDDictionary*>(dict->objectForKey("frames"))->objectForKey("a.png"));
+    auto* frame = dynamic_cast<TDDictionary*>(
+        dynamic_cast<TDDictionary*>(dict->objectForKey("frames"))->objectForKey("a.png"));
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ("{{0,0},{8,8}}", frame->valueForKey("frame")->getString());
     auto* list = dynamic_cast<TDArray*>(dict->objectForKey("list"));
