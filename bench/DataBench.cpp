@@ -4,7 +4,7 @@
 // time is reported as a share of that slot, and the slowest stage is named. And inputs that
 // would cost far more than they hold, each against a plain one of its kind: a table of 578 KB
 // with an element of 41,000 attributes, refused before the XML parser sees it, against a plain
-// table of the same size; and a zip of 118 bytes whose directory entry claims a 64 KB extra
+// table of the same size; and a zip of 122 bytes whose directory entry claims a 64 KB extra
 // field past the end of the file, refused before the zip library reads it, against reading
 // the entry of a plain zip.
 #include <benchmark/benchmark.h>
