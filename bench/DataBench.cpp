@@ -1,11 +1,22 @@
 // Each of the 23 design-table stages parsing a data set of realistic size (400 cards, 600
 // items, 30 chapters of 10 missions, 200 troops, ...), grown from the fixture files at
 // start-up. A stage runs in one 0.2 s tick of the loading layer, so each stage's wall-clock
-// time is reported as a share of that slot, and the slowest stage is named.
+// time is reported as a share of that slot, and the slowest stage is named. And inputs that
+// would cost far more than they hold, each against a plain one of its kind: a table of 578 KB
+// with an element of 41,000 attributes, refused before the XML parser sees it, against a plain
+// table of the same size; and a zip of 122 bytes whose directory entry claims a 64 KB extra
+// field past the end of the file, refused before the zip library reads it, against reading
+// the entry of a plain zip.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,8 +32,10 @@
 #include "data/SummonTables.h"
 #include "data/TableStages.h"
 #include "data/TableStore.h"
+#include "data/TableXml.h"
 #include "data/TextMap.h"
 #include "data/TroopTables.h"
+#include "engine/core/TDFileUtils.h"
 
 namespace {
 
@@ -124,4 +137,167 @@ bool registerStages()
 
 const bool stagesRegistered = registerStages();
 
+// ---- inputs that cost more than they hold ----
+
+constexpr size_t kWideTableBytes = 578 * 1024;
+
+// A table of about kWideTableBytes: one row of that many bytes of attributes, or plain rows.
+std::string wideTable(bool attributes)
+{
+    std::string text = "<cards>";
+    if (attributes) {
+        text += "<card";
+        for (int n = 0; text.size() < kWideTableBytes; ++n) {
+            text += " a" + std::to_string(n) + "=\"" + std::to_string(n) + "\"";
+        }
+        return text + "><key>c1</key></card></cards>";
+    }
+    for (int n = 0; text.size() < kWideTableBytes; ++n) {
+        text += "<card><key>c" + std::to_string(n) + "</key><name>card " + std::to_string(n) + "</name></card>";
+    }
+    return text + "</cards>";
+}
+
+// Standard output, where the engine logs, goes nowhere while it lives: a refused input logs a
+// line each time.
+class QuietLog {
+public:
+    QuietLog()
+    {
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        close(nowhere);
+    }
+    ~QuietLog()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+    }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+void parseTable(benchmark::State& state, const std::string& text, bool expectRoot)
+{
+    QuietLog quiet;
+    for (auto _ : state) {
+        std::unique_ptr<TableDocument> document = TableDocument::fromText(text, "data/card.xml");
+        if ((document->firstElement() != nullptr) != expectRoot) {
+            state.SkipWithError(expectRoot ? "the table did not parse" : "the table was not refused");
+            break;
+        }
+    }
+    state.counters["KiB"] = static_cast<double>(text.size()) / 1024;
+}
+
+void BM_TablePlain578KB(benchmark::State& state)
+{
+    parseTable(state, wideTable(false), true);
+}
+BENCHMARK(BM_TablePlain578KB)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_TableOf578KBOfAttributesOnOneElement(benchmark::State& state)
+{
+    parseTable(state, wideTable(true), false);
+}
+BENCHMARK(BM_TableOf578KBOfAttributesOnOneElement)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void putLittleEndian(std::string& bytes, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        bytes += static_cast<char>(value >> (8 * i));
+    }
+}
+
+// A zip of one stored entry, its directory entry claiming extraBytes of extra field that are
+// not there.
+std::string storedZip(const std::string& name, const std::string& content, uint16_t extraBytes)
+{
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    auto common = [&](std::string& out) {
+        putLittleEndian(out, 20, 2);  // version needed
+        putLittleEndian(out, 0, 4);   // flags and method: stored
+        putLittleEndian(out, 0, 4);   // time and date
+        putLittleEndian(out, crc, 4);
+        putLittleEndian(out, static_cast<uint32_t>(content.size()), 4);
+        putLittleEndian(out, static_cast<uint32_t>(content.size()), 4);
+        putLittleEndian(out, static_cast<uint32_t>(name.size()), 2);
+    };
+    std::string zip = "PK\x03\x04";
+    common(zip);
+    putLittleEndian(zip, 0, 2);
+    zip += name + content;
+    const size_t directory = zip.size();
+    zip += "PK\x01\x02";
+    putLittleEndian(zip, 20, 2);  // made by
+    common(zip);
+    putLittleEndian(zip, extraBytes, 2);
+    putLittleEndian(zip, 0, 4);  // comment, disk
+    putLittleEndian(zip, 0, 2);  // internal attributes
+    putLittleEndian(zip, 0, 4);  // external attributes
+    putLittleEndian(zip, 0, 4);  // where the local header is
+    zip += name;
+    const size_t directoryBytes = zip.size() - directory;
+    zip += "PK\x05\x06";
+    putLittleEndian(zip, 0, 4);
+    putLittleEndian(zip, 1, 2);
+    putLittleEndian(zip, 1, 2);
+    putLittleEndian(zip, static_cast<uint32_t>(directoryBytes), 4);
+    putLittleEndian(zip, static_cast<uint32_t>(directory), 4);
+    putLittleEndian(zip, 0, 2);
+    return zip;
+}
+
+// The file, written once into a folder of the run's own.
+std::string zipFile(const std::string& name, const std::string& bytes)
+{
+    static const std::string folder = [] {
+        char made[] = "/tmp/harbour-data-bench.XXXXXX";
+        return std::string(mkdtemp(made) != nullptr ? made : "/tmp");
+    }();
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+}
+
+void readZipEntry(benchmark::State& state, const std::string& path, bool expectEntry)
+{
+    QuietLog quiet;
+    for (auto _ : state) {
+        unsigned long size = 0;
+        std::unique_ptr<unsigned char[]> entry(
+            tide::TDFileUtils::sharedFileUtils()->getFileDataFromZip(path.c_str(), "card.xml", &size));
+        if ((entry != nullptr) != expectEntry) {
+            state.SkipWithError(expectEntry ? "the entry was not read" : "the archive was not refused");
+            break;
+        }
+    }
+}
+
+void BM_ZipPlainEntry(benchmark::State& state)
+{
+    static const std::string path = zipFile("plain.zip", storedZip("card.xml", "<cards/>", 0));
+    readZipEntry(state, path, true);
+}
+BENCHMARK(BM_ZipPlainEntry)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_ZipEntryClaimingExtraFieldPastTheEnd(benchmark::State& state)
+{
+    static const std::string path = zipFile("long_extra.zip", storedZip("card.xml", "<cards/>", 0xFFFF));
+    readZipEntry(state, path, false);
+}
+BENCHMARK(BM_ZipEntryClaimingExtraFieldPastTheEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 }  // namespace
+
+HARBOUR_BENCH_RATIO("table of 578 KB of attributes on one element, refused, vs a plain one",
+                    "BM_TableOf578KBOfAttributesOnOneElement", "BM_TablePlain578KB");
+HARBOUR_BENCH_RATIO("zip whose entry claims an extra field past its end, refused, vs reading a plain one",
+                    "BM_ZipEntryClaimingExtraFieldPastTheEnd", "BM_ZipPlainEntry");

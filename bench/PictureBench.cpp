@@ -7,6 +7,11 @@
 // once under the GL view's own limit alone, to show what the cap saves. And a JPEG at the cap
 // whose 256 scans change nothing (a few kilobytes that would cost a pass over the picture per
 // scan), refused part of the way through its scans, against a baseline JPEG of the same size.
+// Last, pictures decoded by the image class alone with no cap set, each against a plain
+// picture of its kind and about its file's size: 1 x 1 PNGs of 100 KB (on the decoder's own
+// path and through libpng) whose image data goes on for 100 MB of zeros past the row, which is
+// not inflated, and a TIFF of 134 bytes claiming 8192 x 8192 over a strip of 64 pixels,
+// refused at its first row.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <png.h>
@@ -279,8 +284,113 @@ void BM_PictureJPEGInEmptyScans(benchmark::State& state)
 }
 BENCHMARK(BM_PictureJPEGInEmptyScans)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// ---- pictures that cost more than they hold, decoded by the image class alone ----
+
+struct SmallPictures {
+    std::string rgbaPNG;
+    std::string rgbaPNGGoingOn;
+    std::string greyPNG;
+    std::string greyPNGGoingOn;
+    std::string tiff;
+    std::string tiffClaiming;
+};
+
+// Noise, which deflate cannot shrink: a file of about width x height x channels bytes.
+std::string noisePNG(int width, int height, int colorType)
+{
+    tide::test::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colorType = colorType;
+    uint32_t state = 11;
+    const int channels = colorType == PNG_COLOR_TYPE_GRAY ? 1 : 4;
+    for (int i = 0; i < width * height * channels; ++i) {
+        state = state * 1664525u + 1013904223u;
+        spec.samples.push_back(static_cast<uint16_t>(state >> 24));
+    }
+    return tide::test::makePNG(spec);
+}
+
+const SmallPictures& smallPictures()
+{
+    static const SmallPictures made = [] {
+        SmallPictures p;
+        constexpr size_t kGoingOn = size_t{100} << 20;
+        p.rgbaPNG = noisePNG(160, 160, PNG_COLOR_TYPE_RGB_ALPHA);
+        p.rgbaPNGGoingOn = tide::test::overflowingPNG(PNG_COLOR_TYPE_RGB_ALPHA, false, kGoingOn, true);
+        p.greyPNG = noisePNG(320, 320, PNG_COLOR_TYPE_GRAY);
+        p.greyPNGGoingOn = tide::test::overflowingPNG(PNG_COLOR_TYPE_GRAY, false, kGoingOn, true);
+        p.tiff = tide::test::claimingDeflateTIFF(16, 16 * 16);
+        p.tiffClaiming = tide::test::claimingDeflateTIFF(kBombSide, 64);
+        return p;
+    }();
+    return made;
+}
+
+// Decodes the bytes each iteration with no cap on picture sides.
+void decodePicture(benchmark::State& state, const std::string& bytes, bool expectPixels)
+{
+    QuietLog quiet;
+    const int cap = tide::TDImage::getMaxPictureSide();
+    tide::TDImage::setMaxPictureSide(0);
+    for (auto _ : state) {
+        tide::TDImage* image = new tide::TDImage();
+        const bool decoded =
+            image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown);
+        image->release();
+        if (decoded != expectPixels) {
+            state.SkipWithError(expectPixels ? "the picture did not decode" : "the picture was not refused");
+            break;
+        }
+    }
+    tide::TDImage::setMaxPictureSide(cap);
+    state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024;
+}
+
+void BM_PicturePlainRGBAPNGOf100KB(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().rgbaPNG, true);
+}
+BENCHMARK(BM_PicturePlainRGBAPNGOf100KB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_Picture1x1RGBAPNGGoingOn100MB(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().rgbaPNGGoingOn, true);
+}
+BENCHMARK(BM_Picture1x1RGBAPNGGoingOn100MB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PicturePlainGreyPNGOf100KB(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().greyPNG, true);
+}
+BENCHMARK(BM_PicturePlainGreyPNGOf100KB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_Picture1x1GreyPNGGoingOn100MB(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().greyPNGGoingOn, true);
+}
+BENCHMARK(BM_Picture1x1GreyPNGGoingOn100MB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PicturePlain16x16TIFF(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().tiff, true);
+}
+BENCHMARK(BM_PicturePlain16x16TIFF)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PictureTIFFClaiming8192Over64Pixels(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().tiffClaiming, false);
+}
+BENCHMARK(BM_PictureTIFFClaiming8192Over64Pixels)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 }  // namespace
 
+HARBOUR_BENCH_RATIO("1x1 RGBA PNG of 100 KB going on for 100 MB vs a plain RGBA PNG of 100 KB",
+                    "BM_Picture1x1RGBAPNGGoingOn100MB", "BM_PicturePlainRGBAPNGOf100KB");
+HARBOUR_BENCH_RATIO("1x1 grey PNG (libpng) of 100 KB going on for 100 MB vs a plain grey one of 100 KB",
+                    "BM_Picture1x1GreyPNGGoingOn100MB", "BM_PicturePlainGreyPNGOf100KB");
+HARBOUR_BENCH_RATIO("TIFF of 134 bytes claiming 8192x8192, refused, vs a plain 16x16 one",
+                    "BM_PictureTIFFClaiming8192Over64Pixels", "BM_PicturePlain16x16TIFF");
 HARBOUR_BENCH_RATIO("JPEG at the cap in 256 empty scans, refused, vs a baseline one", "BM_PictureJPEGInEmptyScans",
                     "BM_PictureJPEGAtTheCap");
 HARBOUR_BENCH_BUDGET("JPEG of a few KB at the cap in 256 empty scans", "BM_PictureJPEGInEmptyScans", 0.1);

@@ -56,6 +56,57 @@ std::unique_ptr<unsigned char[]> readTableFile(const std::string& fileName, cons
     return bytes;
 }
 
+// The parser holds an element's attributes in a list it looks through for each new one, so
+// an element's attributes cost their count squared: 578 KB of them took 11 s. No shipped
+// table has more than four on an element; a table with an element holding more than this
+// is refused before the parser sees it.
+constexpr size_t kMostAttributes = 256;
+
+// Whether no start tag of the text holds more than kMostAttributes attributes, counted as
+// the parser pairs names with values: each "=" outside a quoted value, up to the tag's end.
+// Comments, sections, declarations and end tags are stepped over as the parser steps over
+// them. Logs the file, the first element over the bound and its count otherwise.
+bool attributesWithinBound(const char* text, size_t size, const std::string& label)
+{
+    const std::string_view whole(text, size);
+    auto skipPast = [&whole](size_t from, std::string_view end) {
+        const size_t found = whole.find(end, from);
+        return found == std::string_view::npos ? whole.size() : found + end.size();
+    };
+    for (size_t at = whole.find('<'); at < whole.size(); at = whole.find('<', at)) {
+        const std::string_view rest = whole.substr(at);
+        if (rest.substr(0, 4) == "<!--") {
+            at = skipPast(at + 4, "-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            at = skipPast(at + 9, "]]>");
+        } else if (rest.substr(0, 2) == "<?") {
+            at = skipPast(at + 2, "?>");
+        } else if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '/')) {
+            at = skipPast(at + 2, ">");
+        } else {
+            const size_t nameStart = at + 1;
+            const size_t nameEnd = std::min(whole.size(), whole.find_first_of(" \t\r\n/>", nameStart));
+            size_t attributes = 0;
+            for (at = nameEnd; at < whole.size() && whole[at] != '>'; ++at) {
+                if (whole[at] == '"' || whole[at] == '\'') {
+                    at = skipPast(at + 1, whole.substr(at, 1)) - 1;
+                } else if (whole[at] == '=') {
+                    ++attributes;
+                }
+            }
+            if (attributes > kMostAttributes) {
+                const std::string name(whole.substr(nameStart, std::min<size_t>(nameEnd - nameStart, 64)));
+                logMessage(
+                    "table file %s is refused: its element <%s> has %zu attributes, more than the %zu an "
+                    "element may have",
+                    label.c_str(), name.c_str(), attributes, kMostAttributes);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Text of a large file per piece: the nodes of one piece (about ten bytes of node per byte
 // of text) stay within a processor's second-level cache while its rows are read and the
 // document is cleared for the next piece.
@@ -177,6 +228,10 @@ std::unique_ptr<TableDocument> TableDocument::fromText(const char* text, size_t 
 
 bool TableDocument::parse(const char* text, size_t size)
 {
+    if (!attributesWithinBound(text, size, m_label)) {
+        m_loaded = false;
+        return false;
+    }
     if (m_document->Parse(text, size) != tinyxml2::XML_SUCCESS) {
         logMessage("table file %s is not well-formed XML: %s", m_label.c_str(), m_document->ErrorStr());
         m_loaded = false;
@@ -224,6 +279,10 @@ bool visitTableText(const char* text, size_t size, const std::string& label, con
 {
     const std::vector<size_t> cuts = pieceCuts(text, size, rowName);
     if (!cuts.empty()) {
+        // The whole file is parsed after the pieces only when they fail; it checks again then.
+        if (!attributesWithinBound(text, size, label)) {
+            return false;
+        }
         if (visitPieces(text, size, cuts, rootName, rowName, visit)) {
             return true;
         }

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 #include "base/TDLog.h"
 #include "engine/core/TDDictionary.h"
@@ -30,6 +32,120 @@ constexpr unsigned long kZipReadChunk = 64 * 1024;
 bool isPlausibleZipEntrySize(unsigned long method, unsigned long compressedSize, unsigned long uncompressedSize)
 {
     return method == 0 ? uncompressedSize == compressedSize : uncompressedSize <= compressedSize * kMaxInflateRatio;
+}
+
+uint32_t littleEndian(const unsigned char* at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | at[i];
+    }
+    return value;
+}
+
+uint64_t littleEndian64(const unsigned char* at)
+{
+    return (uint64_t{littleEndian(at + 4, 4)} << 32) | littleEndian(at, 4);
+}
+
+// count bytes of the file from position on, into bytes; false when they are not all there.
+bool readAt(FILE* file, uint64_t position, size_t count, std::vector<unsigned char>* bytes)
+{
+    bytes->resize(count);
+    return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 && fread(bytes->data(), 1, count, file) == count;
+}
+
+// The position of the last four-byte signature within the last 64K of the file, as minizip
+// looks for its directory's end records; -1 when there is none.
+int64_t lastSignature(const std::vector<unsigned char>& tail, uint64_t tailStart, uint32_t signature)
+{
+    if (tail.size() < 4) {
+        return -1;
+    }
+    for (size_t at = tail.size() - 4;; --at) {
+        if (littleEndian(tail.data() + at, 4) == signature) {
+            return static_cast<int64_t>(tailStart + at);
+        }
+        if (at == 0) {
+            return -1;
+        }
+    }
+}
+
+// minizip reads an entry's extra field a field header at a time, and goes on through the
+// length the entry claims even once the file has ended: an entry of a few bytes claiming
+// 64K of extra field cost 128K reads, each time the entry was stepped over. The central
+// directory is walked here first, from where minizip finds it, and an archive with an entry
+// running past the end of the file is refused (logged). An archive minizip itself cannot
+// open is left to it.
+bool zipEntriesFitTheFile(const char* zipPath)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(zipPath, "rb"), fclose);
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0) {
+        return true;
+    }
+    const uint64_t fileSize = static_cast<uint64_t>(ftello(file.get()));
+    const uint64_t tailStart = fileSize > 0xFFFF ? fileSize - 0xFFFF : 0;
+    std::vector<unsigned char> tail;
+    std::vector<unsigned char> record;
+    if (!readAt(file.get(), tailStart, fileSize - tailStart, &tail)) {
+        return true;
+    }
+    uint64_t entries = 0;
+    uint64_t directorySize = 0;
+    uint64_t directoryEnd = 0;  // where the end record lies
+    bool found = false;
+    const int64_t locator = lastSignature(tail, tailStart, 0x07064b50);
+    if (locator >= 0 && readAt(file.get(), static_cast<uint64_t>(locator), 20, &record) &&
+        littleEndian(record.data() + 4, 4) == 0 && littleEndian(record.data() + 16, 4) == 1) {
+        // A zip64 archive: its own end record, where the locator says.
+        directoryEnd = littleEndian64(record.data() + 8);
+        found = readAt(file.get(), directoryEnd, 56, &record) && littleEndian(record.data(), 4) == 0x06064b50;
+        if (found) {
+            entries = littleEndian64(record.data() + 32);
+            directorySize = littleEndian64(record.data() + 40);
+        }
+    }
+    if (!found) {
+        const int64_t end = lastSignature(tail, tailStart, 0x06054b50);
+        if (end < 0 || !readAt(file.get(), static_cast<uint64_t>(end), 22, &record)) {
+            return true;
+        }
+        directoryEnd = static_cast<uint64_t>(end);
+        entries = littleEndian(record.data() + 10, 2);
+        directorySize = littleEndian(record.data() + 12, 4);
+    }
+    if (entries == 0 || entries == 0xFFFF) {
+        entries = UINT64_MAX;  // minizip then walks until an entry does not read
+    }
+    if (directorySize > directoryEnd) {
+        return true;
+    }
+    // minizip reads the directory just before its end record, whatever offset it claims.
+    const uint64_t first = directoryEnd - directorySize;
+    std::vector<unsigned char> directory;
+    if (!readAt(file.get(), first, fileSize - first, &directory)) {
+        return true;
+    }
+    constexpr size_t kEntryHeader = 46;
+    size_t at = 0;
+    for (uint64_t n = 0; n < entries && directory.size() - at >= kEntryHeader; ++n) {
+        const unsigned char* entry = directory.data() + at;
+        if (littleEndian(entry, 4) != 0x02014b50) {
+            break;
+        }
+        const size_t claimed =
+            size_t{littleEndian(entry + 28, 2)} + littleEndian(entry + 30, 2) + littleEndian(entry + 32, 2);
+        if (directory.size() - at - kEntryHeader < claimed) {
+            logMessage(
+                "the zip file %s is refused: the directory entry at byte %llu claims %zu bytes of name, extra "
+                "field and comment, past the end of the file",
+                zipPath, static_cast<unsigned long long>(first + at), claimed);
+            return false;
+        }
+        at += kEntryHeader + claimed;
+    }
+    return true;
 }
 
 // The folder part of a name, up to and including its last "/"; "" when it has none.
@@ -124,6 +240,9 @@ unsigned char* TDFileUtils::getFileDataFromZip(const char* zipPath, const char* 
     unsigned long& length = size != nullptr ? *size : ignored;
     length = 0;
     if (zipPath == nullptr || entryName == nullptr || zipPath[0] == '\0') {
+        return nullptr;
+    }
+    if (!zipEntriesFitTheFile(zipPath)) {
         return nullptr;
     }
     unzFile archive = unzOpen(zipPath);

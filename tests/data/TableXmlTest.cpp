@@ -230,6 +230,57 @@ TEST_F(TableXmlTest, LargeFilesReadInPiecesGiveTheWholeFilesRows)
     }
 }
 
+// The parser's work grows with the square of one element's attributes: a table with an element
+// holding more than 256 is refused, by every reader, before the parser sees it.
+TEST_F(TableXmlTest, ATableWithAnElementOfTooManyAttributesIsRefusedByEveryReader)
+{
+    auto attributes = [](int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n) {
+            text += " a" + std::to_string(n) + "=\"" + std::to_string(n) + "\"";
+        }
+        return text;
+    };
+    // Equals signs in quoted values, comments, sections and declarations are no attributes.
+    const std::string equals(2000, '=');
+    const std::string head = "<?xml version=\"1.0\" x=\"" + equals + "\"?><!--" + equals + "--><rows>";
+    const std::string quoted =
+        "<row><k>0</k><v a='" + equals + "' b=\"" + equals + "\"><![CDATA[" + equals + "]]></v></row>";
+    const std::string refused =
+        "Tide: table file data/wide.xml is refused: its element <row> has 257 attributes, "
+        "more than the 256 an element may have\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"256 attributes", head + "<row" + attributes(256) + "><k>0</k></row></rows>", true},
+        {"equals signs elsewhere", head + quoted + "</rows>", true},
+        {"257 attributes", head + "<row" + attributes(257) + "><k>0</k></row></rows>", false},
+        {"257 attributes, closing the element at once", head + "<row" + attributes(257) + "/></rows>", false},
+        {"257 attributes in a large file",
+         manyRows(
+             head, [&](int n) { return n == 2000 ? "<row" + attributes(257) + "><k>0</k></row>" : plainRow(n); },
+             "</rows>"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeShipped("wide.xml", c.text);
+        tide::test::LogCapture log;
+        TableDocument document("wide.xml");
+        EXPECT_EQ(c.loads, document.root("rows") != nullptr);
+        size_t rows = 0;
+        forEachTableRow(
+            "wide.xml", "rows", "row", [&](tinyxml2::XMLElement*) { ++rows; }, [&] { rows = 0; });
+        EXPECT_EQ(c.loads, forEachTableRowData(
+                               "wide.xml", "rows", "row", [&](const TableRow&) { ++rows; }, [] {}));
+        EXPECT_EQ(c.loads, rows > 0);
+        EXPECT_EQ(log.text(), c.loads ? "" : refused + refused + refused);
+    }
+}
+
 // A plain file is read from its text, whatever its size; its rows are the parser's.
 TEST_F(TableXmlTest, PlainFilesGiveTheParsersRowsAsData)
 {

@@ -132,6 +132,11 @@ def zip_archive_seeds():
     write("zip_archive", "declares-less", zip_bytes([("card.xml", cards, zipfile.ZIP_DEFLATED)], 10))
     # Regression: a small archive whose entry claims 4 GiB.
     write("zip_archive", "claims-4gib", zip_bytes([("card.xml", b"x", zipfile.ZIP_DEFLATED)], 0xFFFFFFFF))
+    # Regression: a directory entry whose extra field claims to run 64K past the end of the file.
+    long_extra = bytearray(zip_bytes([("card.xml", b"<a/>", zipfile.ZIP_STORED)]))
+    at = long_extra.find(b"PK\x01\x02") + 30
+    long_extra[at:at + 2] = struct.pack("<H", 0xFFFF)
+    write("zip_archive", "extra-field-past-end", bytes(long_extra))
 
 
 def settings_seeds():
@@ -160,6 +165,10 @@ def tables_seeds():
         else:
             content = open(os.path.join(FIXTURES, "data", name), "rb").read()
         write("tables", name.replace("/", "-"), bytes([index]) + content)
+    # Regression: a row of 3000 attributes, which the XML parser reads in time growing with their square.
+    attributes = "".join(' a%d="%d"' % (n, n) for n in range(3000))
+    wide = "<cards><card%s><key>c1</key></card></cards>" % attributes
+    write("tables", "many-attributes.xml", bytes([names.index("card.xml")]) + wide.encode())
 
 
 def png_chunk(name, body):

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/platform/TDImage.h"
+#include "tests/support/Deflated.h"
 
 namespace tide::test {
 
@@ -232,6 +233,102 @@ uint32_t littleEndian(const std::string& bytes, size_t at, int count)
 }
 
 }  // namespace
+
+namespace {
+
+std::string pngChunk(const std::string& name, const std::string& body)
+{
+    std::string chunk(4, '\0');
+    putBigEndian(chunk, 0, static_cast<uint32_t>(body.size()), 4);
+    chunk += name + body + std::string(4, '\0');
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(4 + body.size()));
+    putBigEndian(chunk, chunk.size() - 4, static_cast<uint32_t>(crc), 4);
+    return chunk;
+}
+
+}  // namespace
+
+std::string overflowingPNG(int colorType, bool interlaced, size_t extraBytes, bool ends)
+{
+    std::string header(13, '\0');
+    putBigEndian(header, 0, 1, 4);
+    putBigEndian(header, 4, 1, 4);
+    header[8] = 8;
+    header[9] = static_cast<char>(colorType);
+    header[12] = interlaced ? 1 : 0;
+    // The one row (of the first pass, when interlaced; the others are empty): no filter, the pixel.
+    std::string row(1, '\0');
+    row += colorType == PNG_COLOR_TYPE_RGB_ALPHA ? std::string{'\xC8', '\x64', '\x32', '\x80'}
+                                                 : std::string(1, colorType == PNG_COLOR_TYPE_GRAY ? '\x4D' : '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::string data;
+    const std::string zeros(1 << 20, '\0');
+    auto feed = [&](const std::string& bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            char out[16384];
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof(out);
+            deflate(&stream, flush);
+            data.append(out, sizeof(out) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(row, Z_NO_FLUSH);
+    for (size_t left = extraBytes; left > 0;) {
+        const size_t count = std::min(left, zeros.size());
+        feed(zeros.substr(0, count), Z_NO_FLUSH);
+        left -= count;
+    }
+    feed(std::string(), ends ? Z_FINISH : Z_SYNC_FLUSH);
+    deflateEnd(&stream);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", header);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png += pngChunk("PLTE", std::string{'\x0C', '\x22', '\x38'});
+    }
+    for (size_t at = 0; at < data.size(); at += 8192) {
+        png += pngChunk("IDAT", data.substr(at, 8192));
+    }
+    return png + pngChunk("IEND", "");
+}
+
+std::string claimingDeflateTIFF(uint32_t side, size_t pixels)
+{
+    // The header, one directory of nine entries, then the strip.
+    const uint16_t kShort = 3;
+    const uint16_t kLong = 4;
+    const std::string strip = deflated(std::string(pixels, '\x40'), 9, 15);
+    const uint32_t stripAt = 8 + 2 + 9 * 12 + 4;
+    const struct {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t value;
+    } entries[] = {
+        {256, kLong, side},  // width
+        {257, kLong, side},  // height
+        {258, kShort, 8},    // bits a sample
+        {259, kShort, COMPRESSION_ADOBE_DEFLATE},
+        {262, kShort, PHOTOMETRIC_MINISBLACK},
+        {273, kLong, stripAt},
+        {277, kShort, 1},    // samples a pixel
+        {278, kLong, side},  // rows a strip
+        {279, kLong, static_cast<uint32_t>(strip.size())},
+    };
+    std::string tiff("II*\0\x08\0\0\0", 8);
+    tiff += std::string(2 + 9 * 12 + 4, '\0');
+    putLittleEndian(tiff, 8, 9, 2);
+    size_t at = 10;
+    for (const auto& entry : entries) {
+        putLittleEndian(tiff, at, entry.tag, 2);
+        putLittleEndian(tiff, at + 2, entry.type, 2);
+        putLittleEndian(tiff, at + 4, 1, 4);
+        putLittleEndian(tiff, at + 8, entry.value, entry.type == kShort ? 2 : 4);
+        at += 12;
+    }
+    return tiff + strip;
+}
 
 std::string withClaimedSize(std::string image, uint32_t width, uint32_t height)
 {

@@ -38,6 +38,15 @@ std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bo
 // A TIFF of 3 (RGB) or 4 (RGB with unassociated alpha) 8-bit channels a pixel.
 std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples, int channels);
 
+// A 1 x 1 PNG of 8-bit RGBA, grey or palette (interlaced or not) whose image data goes on past
+// its one row with extraBytes of zeros, which deflate to about a thousandth of that, then the
+// stream's end; or, unless ends, nothing more: the image data stops in the middle of the stream.
+// Its pixel is 200, 100, 50 at alpha 128 (RGBA), grey 77, or the palette's 12, 34, 56.
+std::string overflowingPNG(int colorType, bool interlaced, size_t extraBytes, bool ends);
+// A little-endian TIFF of 8-bit grey claiming side x side pixels in one deflated strip that
+// holds only `pixels` of them.
+std::string claimingDeflateTIFF(uint32_t side, size_t pixels);
+
 // The picture with its header rewritten to claim another size, its body left as it was
 // (a PNG's header checksum is made right again). Takes PNG, baseline or progressive JPEG,
 // simple lossy or lossless WebP (sides to 16384) and little-endian TIFF.

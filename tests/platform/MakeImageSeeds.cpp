@@ -2,7 +2,10 @@
 //   make_image_seeds tests/fuzz/corpus
 // fills corpus/image_decode/ with the regression inputs of pictures that cost far more than
 // their bytes hold: a progressive JPEG whose many scans change nothing, WebP headers claiming a
-// picture their data cannot hold, and small PNGs and JPEGs claiming 8192 x 8192.
+// picture their data cannot hold, small PNGs, JPEGs and a TIFF claiming 8192 x 8192, and 1 x 1
+// PNGs whose image data goes on for 10 MB past the row.
+#include <png.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,9 @@ int main(int argc, char** argv)
         {"claims-8192x8192-rgba.png", claiming[1].bytes},
         {"claims-8192x8192.jpg", claiming[2].bytes},
         {"claims-8192x8192-progressive.jpg", claiming[3].bytes},
+        {"claims-8192x8192-deflate.tif", claimingDeflateTIFF(8192, 64)},
+        {"overflowing-1x1-rgba.png", overflowingPNG(PNG_COLOR_TYPE_RGB_ALPHA, false, 10 << 20, true)},
+        {"overflowing-1x1-grey-endless.png", overflowingPNG(PNG_COLOR_TYPE_GRAY, false, 10 << 20, false)},
     };
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "image_decode";
     std::error_code error;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/TDArray.h"
 #include "engine/core/TDDictionary.h"
@@ -274,6 +275,55 @@ TEST_F(TDFileUtilsTest, AZipEntryWhoseSizeLiesGivesNoData)
         EXPECT_EQ("<null>", zipEntry(zip, "plain.txt", &size));
         EXPECT_EQ(0u, size);
         EXPECT_TRUE(log.contains(c.message)) << log.text();
+    }
+}
+
+TEST_F(TDFileUtilsTest, AZipWhoseDirectoryEntryRunsPastTheFileIsRefusedBeforeTheLibraryReadsIt)
+{
+    // The library would read an extra field running past the end a field header at a time, to
+    // the end of the length it claims: tens of thousands of reads, for each entry it steps over.
+    enum class Kind { OnlyEntry, SecondEntry, Zip64End };
+    for (const Kind kind : {Kind::OnlyEntry, Kind::SecondEntry, Kind::Zip64End}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::string zip = sandbox.root() + "long.zip";
+        std::remove(zip.c_str());
+        std::vector<test::ZipEntry> entries = {{"card.xml", "<a/>", true}};
+        if (kind == Kind::SecondEntry) {
+            entries.push_back({"more.xml", "<b/>", true});
+        }
+        ASSERT_TRUE(test::makeZip(zip, entries));
+        size_t entry = 0;
+        patchFile(zip, [&](std::string& bytes) {
+            entry = bytes.rfind("PK\x01\x02", std::string::npos, 4);
+            bytes[entry + 30] = '\xFF';
+            bytes[entry + 31] = '\xFF';
+            if (kind != Kind::Zip64End) {
+                return;
+            }
+            // A zip64 end record and its locator before the plain end record, as a large archive
+            // has them: the library then takes the directory from the zip64 record.
+            const size_t end = bytes.rfind("PK\x05\x06", std::string::npos, 4);
+            auto little = [](uint64_t value, int count) {
+                std::string out;
+                for (int i = 0; i < count; ++i) {
+                    out += static_cast<char>(value >> (8 * i));
+                }
+                return out;
+            };
+            const uint64_t directorySize = end - entry;
+            const std::string record = "PK\x06\x06" + little(44, 8) + little(45, 2) + little(45, 2) + little(0, 8) +
+                                       little(1, 8) + little(1, 8) + little(directorySize, 8) + little(entry, 8);
+            const std::string locator = "PK\x06\x07" + little(0, 4) + little(end, 8) + little(1, 4);
+            bytes.insert(end, record + locator);
+        });
+
+        test::LogCapture log;
+        unsigned long size = 1;
+        EXPECT_EQ("<null>", zipEntry(zip, "card.xml", &size));
+        EXPECT_EQ(0u, size);
+        EXPECT_EQ(log.text(), "Tide: the zip file " + zip + " is refused: the directory entry at byte " +
+                                  std::to_string(entry) +
+                                  " claims 65543 bytes of name, extra field and comment, past the end of the file\n");
     }
 }
 

@@ -323,5 +323,72 @@ TEST(TDImageCodecsPngTest, AChunkClaimingMoreThanTheDataHoldsIsRefusedBeforeTheS
     EXPECT_EQ("", withTexts.log);
 }
 
+TEST(TDImageCodecsPngTest, ImageDataGoingOnPastTheRowsIsNotInflatedAndThePictureDecodes)
+{
+    // 1 x 1 pictures whose data goes on past the row with 1 MB of zeros, on each path. Once the
+    // rows are in place libpng would inflate the rest to the stream's end, and refuse the
+    // picture if the data stopped first: data stopping in the middle of the stream shows that
+    // nothing past the rows was inflated.
+    struct Kind {
+        const char* what;
+        int colorType;
+        bool interlaced;
+        std::vector<uint8_t> pixel;
+    };
+    const Kind kinds[] = {
+        {"RGBA",
+         PNG_COLOR_TYPE_RGB_ALPHA,
+         false,
+         {test::premultiplied(200, 128), test::premultiplied(100, 128), test::premultiplied(50, 128), 128}},
+        {"grey", PNG_COLOR_TYPE_GRAY, false, {77, 77, 77, 255}},
+        {"palette", PNG_COLOR_TYPE_PALETTE, false, {12, 34, 56, 255}},
+        {"interlaced grey", PNG_COLOR_TYPE_GRAY, true, {77, 77, 77, 255}},
+    };
+    for (const Kind& kind : kinds) {
+        for (bool ends : {true, false}) {
+            const std::string png = test::overflowingPNG(kind.colorType, kind.interlaced, 1 << 20, ends);
+            SCOPED_TRACE(std::string(kind.what) + (ends ? ", the stream ending" : ", the data stopping mid-stream") +
+                         ", " + std::to_string(png.size()) + " bytes");
+            for (const Decoder& decoder : {Decoder(decodePlatformImage), Decoder(decodePNGWithLibpng)}) {
+                for (int rows : {1, 1000}) {
+                    const Outcome outcome = decodeWith(decoder, png, rows, false);
+                    EXPECT_TRUE(outcome.decoded) << outcome.log;
+                    EXPECT_EQ(outcome.pixels, kind.pixel);
+                    EXPECT_EQ(outcome.log, "");
+                }
+            }
+        }
+    }
+
+    // A picture of many rows through libpng, its data going on as far: the last band is handed
+    // over whole when the data is stopped.
+    test::PngSpec spec;
+    spec.width = 5;
+    spec.height = 7;
+    spec.colorType = PNG_COLOR_TYPE_GRAY;
+    for (int i = 0; i < 35; ++i) {
+        spec.samples.push_back(static_cast<uint16_t>(i * 7));
+    }
+    const std::string plain = test::makePNG(spec);
+    std::string rows;
+    for (int y = 0; y < 7; ++y) {
+        rows += '\0';
+        for (int x = 0; x < 5; ++x) {
+            rows += static_cast<char>((y * 5 + x) * 7);
+        }
+    }
+    const std::string stopping = pngOf(headerChunk(5, 7, PNG_COLOR_TYPE_GRAY) +
+                                       dataChunks(zlibOf(rows + std::string(1 << 20, '\0')).substr(0, 600), 64));
+    for (int bandRows : {3, 1000}) {
+        SCOPED_TRACE(std::to_string(bandRows) + " rows a band");
+        const Outcome expected = decodeWith(decodePNGWithLibpng, plain, bandRows, false);
+        const Outcome outcome = decodeWith(decodePNGWithLibpng, stopping, bandRows, false);
+        ASSERT_TRUE(expected.decoded);
+        EXPECT_TRUE(outcome.decoded) << outcome.log;
+        EXPECT_EQ(outcome.notes, expected.notes);
+        EXPECT_EQ(outcome.pixels, expected.pixels);
+    }
+}
+
 }  // namespace
 }  // namespace tide

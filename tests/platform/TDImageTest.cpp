@@ -666,6 +666,37 @@ TEST(TDImageTest, AFileClaimingAPictureItsDataCannotFillIsRefusedBeforeAnyRoomOf
     }
 }
 
+TEST(TDImageTest, ATIFFClaimingAPictureItsStripDoesNotHoldIsRefusedBeforeAnyRoomOfItsSize)
+{
+    // 8192 x 8192 grey in one deflated strip of 64 pixels: its first row is decoded into room of
+    // the decoder's own, and fails, before the sink hears of the picture.
+    const std::string tiff = test::claimingDeflateTIFF(8192, 64);
+    const std::string expected =
+        "Tide: TIFF image cannot be decoded: Not enough data at scanline 0 (short 8128 bytes)\n";
+    {
+        ImageHolder image;
+        test::LogCapture log;
+        AllocationWatch watch;
+        EXPECT_FALSE(decode(image, tiff, ImageFormatTIFF));
+        EXPECT_LT(watch.largest(), size_t{1} << 20);
+        EXPECT_EQ(log.text(), expected);
+    }
+    BandRecorder bands(3);
+    test::LogCapture log;
+    EXPECT_FALSE(TDImage::decodeInBands(tiff.data(), static_cast<int>(tiff.size()), ImageFormatTIFF, bands));
+    EXPECT_EQ(log.text(), expected);
+    EXPECT_EQ(bands.begins, 0);
+
+    // A strip holding its picture whole decodes as ever.
+    ImageHolder whole;
+    ASSERT_TRUE(decode(whole, test::claimingDeflateTIFF(16, 16 * 16), ImageFormatTIFF)) << log.text();
+    std::vector<uint8_t> grey(16 * 16 * 4, 0x40);
+    for (size_t i = 3; i < grey.size(); i += 4) {
+        grey[i] = 255;
+    }
+    EXPECT_EQ(whole.pixels(), grey);
+}
+
 // ---- text ----
 
 struct Ink {

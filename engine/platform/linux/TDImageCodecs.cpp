@@ -114,23 +114,29 @@ constexpr size_t kInflateInput = 64 * 1024;
 // bits), so a header may claim rows that its compressed data cannot fill.
 constexpr uint64_t kMostInflation = 1032;
 
+// The bytes of the rows of one of an interlaced PNG's seven passes as inflated, before their
+// filters are undone: each row a filter-type byte and its packed pixels.
+uint64_t filteredPassBytes(uint32_t width, uint32_t height, int bitsPerPixel, int pass)
+{
+    // Each pass's first column and row, and its steps across and down.
+    static const uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const uint32_t* at = kPasses[pass];
+    const uint64_t columns = width > at[0] ? (width - at[0] + at[2] - 1) / at[2] : 0;
+    const uint64_t rows = height > at[1] ? (height - at[1] + at[3] - 1) / at[3] : 0;
+    return columns == 0 ? 0 : rows * (1 + (columns * bitsPerPixel + 7) / 8);
+}
+
 // The bytes of a PNG's rows as inflated, before their filters are undone: each row a filter-type
 // byte and its packed pixels, row after row of each of the seven passes when interlaced.
 uint64_t filteredRowBytes(uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced)
 {
-    const auto rows = [bitsPerPixel](uint64_t columns, uint64_t count) {
-        return columns == 0 ? 0 : count * (1 + (columns * bitsPerPixel + 7) / 8);
-    };
     if (!interlaced) {
-        return rows(width, height);
+        return height * (1 + (uint64_t{width} * bitsPerPixel + 7) / 8);
     }
-    // Each pass's first column and row, and its steps across and down.
-    static const uint32_t kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     uint64_t total = 0;
-    for (const auto& pass : kPasses) {
-        const uint64_t columns = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
-        total += rows(columns, height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0);
+    for (int pass = 0; pass < 7; ++pass) {
+        total += filteredPassBytes(width, height, bitsPerPixel, pass);
     }
     return total;
 }
@@ -302,7 +308,9 @@ struct FilteredRows {
 
 // Inflates the zlib stream of the IDAT chunks into the rows' two buffers, in as few calls as
 // the input buffer allows. False unless the stream is one libpng reads alike: a 32K window, no
-// preset dictionary, its checksum right, exactly filling the rows and ending with the data.
+// preset dictionary, its checksum right, exactly filling the rows and ending with the data; or
+// filling the rows with more still to come, which is not inflated: nothing after the rows
+// changes a pixel, and a few kilobytes of it may inflate to a hundred megabytes.
 bool inflateRows(const unsigned char* data, const PlainPngLayout& layout, const FilteredRows& rows)
 {
     IdatStream input(data, layout);
@@ -336,8 +344,10 @@ bool inflateRows(const unsigned char* data, const PlainPngLayout& layout, const 
             break;
         }
     }
-    const bool whole = status == Z_STREAM_END && stream.avail_out == 0 && (inRest || rows.restBytes == 0) &&
-                       stream.avail_in == 0 && input.exhausted();
+    const bool rowsFull = stream.avail_out == 0 && (inRest || rows.restBytes == 0);
+    // With the rows full, zlib asks for room only for output past them.
+    const bool whole =
+        rowsFull && (status == Z_BUF_ERROR || (status == Z_STREAM_END && stream.avail_in == 0 && input.exhausted()));
     inflateEnd(&stream);
     return whole;
 }
@@ -464,18 +474,93 @@ private:
 
 // ---- PNG through libpng ----
 
+// libpng reads the image data in pieces, and, once the last row is in place, inflates what it
+// holds of them and then all the data after them, to the stream's end. Nothing after the rows
+// changes a pixel, and each byte of it may inflate to a kilobyte: what libpng may read after
+// the rows is kept to the stream's end and checksum and the chunk boundaries around them, and
+// each piece to about twice what the rows still to come take, at the rate the rows so far took
+// (16 bytes at least, libpng's own 8K at most), so that little is held when the rows end.
+constexpr size_t kMostImageDataPiece = 8192;
+constexpr size_t kLeastImageDataPiece = 16;
+constexpr size_t kMostReadAfterRows = 32;
+
 // Everything the error path reads after a longjmp lives here, in memory.
 struct PngState {
     const unsigned char* data;
     size_t length;
     size_t offset;
-    unsigned char* pixels;
+    unsigned char* pixels;  // the picture, when it is read whole apart from the sink (array new)
     char message[128];
+    // Known once the header is read: the picture, its rows as inflated, and where they go.
+    bool rowsKnown = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool interlaced = false;
+    uint64_t rowBytes = 0;
+    uint64_t passBytes[7] = {};  // interlaced
+    uint64_t readForRows = 0;    // since the header, while the rows are read
+    bool alpha = false;
+    unsigned char* picture = nullptr;  // read whole (interlaced): the sink's whole band or pixels
+    bool pictureIsBand = false;
+    unsigned char* band = nullptr;  // in bands: the band being read, from bandFirst on
+    int bandFirst = 0;
+    int bandCount = 0;
+    // While libpng finishes the image data after the last row.
+    size_t readAfterRows = 0;
+    bool stoppedAfterRows = false;
+    bool trailing = false;  // the chunks after the image data are being read
 };
+
+// Whether libpng has put every row in place: it counts the rows, or the passes when
+// interlaced, on past the last before it finishes the image data.
+bool allRowsRead(png_structp png, const PngState& state)
+{
+    return state.interlaced ? png_get_current_pass_number(png) > 6 : png_get_current_row_number(png) >= state.height;
+}
+
+// The bytes of the rows libpng has read so far, as inflated (those of the passes before, and a
+// share of the pass being read, when interlaced).
+uint64_t rowBytesRead(png_structp png, const PngState& state)
+{
+    const uint64_t row = png_get_current_row_number(png);
+    if (!state.interlaced) {
+        return row * (state.rowBytes / state.height);
+    }
+    const int pass = std::min(6, static_cast<int>(png_get_current_pass_number(png)));
+    uint64_t read = 0;
+    for (int before = 0; before < pass; ++before) {
+        read += state.passBytes[before];
+    }
+    return read + state.passBytes[pass] * row / state.height;
+}
+
+// Sets the size of the pieces libpng reads the image data in from here on (see above).
+void chooseImageDataPiece(png_structp png, const PngState& state)
+{
+    const uint64_t read = std::min(state.rowBytes, rowBytesRead(png, state));
+    const uint64_t toCome = state.rowBytes - read;
+    const double piece = read == 0 ? static_cast<double>(toCome)
+                                   : 2.0 * static_cast<double>(toCome) * static_cast<double>(state.readForRows) /
+                                         static_cast<double>(read);
+    png_set_compression_buffer_size(
+        png, static_cast<size_t>(std::clamp(piece, double{kLeastImageDataPiece}, double{kMostImageDataPiece})));
+}
 
 void pngRead(png_structp png, png_bytep out, size_t count)
 {
     PngState* state = static_cast<PngState*>(png_get_io_ptr(png));
+    if (state->rowsKnown && !state->trailing) {
+        if (allRowsRead(png, *state)) {
+            state->readAfterRows += count;
+            if (state->readAfterRows > kMostReadAfterRows) {
+                state->stoppedAfterRows = true;
+                png_error(png, "the image data goes on past the rows");
+            }
+        } else {
+            state->readForRows += count;
+            chooseImageDataPiece(png, *state);
+        }
+    }
     if (count > state->length - state->offset) {
         png_error(png, "the data ends early");
     }
@@ -523,6 +608,37 @@ bool chunksFitTheData(const unsigned char* data, size_t length, char* reason, si
     return true;
 }
 
+// Premultiplies a picture libpng has read whole and hands it to the sink; false when the
+// sink makes no room (it has logged why).
+bool handOverPicture(const PngState& state, TDImageBandSink& sink)
+{
+    const int width = static_cast<int>(state.width);
+    const int height = static_cast<int>(state.height);
+    if (state.alpha) {
+        premultiply(state.picture, state.picture, static_cast<size_t>(width) * height);
+    }
+    if (state.pictureIsBand) {
+        sink.bandWritten(0, height);
+        return true;
+    }
+    return handOverInBands(state.picture, width, height, sink);
+}
+
+// Hands over what was left when the image data was stopped after the last row: the last band,
+// its last row not yet premultiplied, or the picture read whole.
+bool handOverLastRows(const PngState& state, TDImageBandSink& sink)
+{
+    if (state.interlaced) {
+        return handOverPicture(state, sink);
+    }
+    unsigned char* last = state.band + static_cast<size_t>(state.height - 1 - state.bandFirst) * state.width * 4;
+    if (state.alpha) {
+        premultiply(last, last, state.width);
+    }
+    sink.bandWritten(state.bandFirst, state.bandCount);
+    return true;
+}
+
 }  // namespace
 
 bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
@@ -542,12 +658,14 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
     }
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
+        // Stopped after the last row, the picture is whole.
+        const bool decoded = state.stoppedAfterRows && handOverLastRows(state, sink);
         png_destroy_read_struct(&png, &info, nullptr);
         delete[] state.pixels;
-        if (state.message[0] != '\0') {
+        if (!state.stoppedAfterRows && state.message[0] != '\0') {
             logMessage("PNG image cannot be decoded: %s", state.message);
         }
-        return false;
+        return decoded;
     }
     png_set_read_fn(png, &state, pngRead);
     png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -566,10 +684,10 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const int bitsPerPixel = bitDepth * png_get_channels(png, info);
+    const uint64_t rowBytes = filteredRowBytes(width, height, bitsPerPixel, interlaced);
     if (!acceptImageSize(width, height, limit, "PNG image") ||
-        !compressedRowsCanFill(imageData,
-                               filteredRowBytes(width, height, bitDepth * png_get_channels(png, info), interlaced),
-                               width, height)) {
+        !compressedRowsCanFill(imageData, rowBytes, width, height)) {
         state.message[0] = '\0';  // logged already
         png_longjmp(png, 1);
     }
@@ -604,29 +722,34 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         png_longjmp(png, 1);
     }
     const int rowCount = static_cast<int>(height);
+    state.width = width;
+    state.height = height;
+    state.interlaced = interlaced;
+    state.alpha = alpha;
+    state.rowBytes = rowBytes;
+    for (int pass = 0; interlaced && pass < 7; ++pass) {
+        state.passBytes[pass] = filteredPassBytes(width, height, bitsPerPixel, pass);
+    }
+    state.rowsKnown = true;
+    chooseImageDataPiece(png, state);
     if (interlaced) {
         // Each pass writes rows all over the picture: it is read whole, into the sink's own
         // rows when it takes the whole picture as one band.
-        const bool whole = sink.bandRows() >= rowCount;
-        unsigned char* pixels = whole ? sink.band(0, rowCount) : allocateImagePixels(width, height, "PNG image");
-        if (pixels == nullptr) {
+        state.pictureIsBand = sink.bandRows() >= rowCount;
+        state.picture = state.pictureIsBand ? sink.band(0, rowCount) : allocateImagePixels(width, height, "PNG image");
+        if (state.picture == nullptr) {
             state.message[0] = '\0';  // the sink or the allocation has logged already
             png_longjmp(png, 1);
         }
-        if (!whole) {
-            state.pixels = pixels;
+        if (!state.pictureIsBand) {
+            state.pixels = state.picture;
         }
         rows.resize(height);
         for (png_uint_32 y = 0; y < height; ++y) {
-            rows[y] = pixels + y * stride;
+            rows[y] = state.picture + y * stride;
         }
         png_read_image(png, rows.data());
-        if (alpha) {
-            premultiply(pixels, pixels, static_cast<size_t>(width) * height);
-        }
-        if (whole) {
-            sink.bandWritten(0, rowCount);
-        } else if (!handOverInBands(pixels, static_cast<int>(width), rowCount, sink)) {
+        if (!handOverPicture(state, sink)) {
             state.message[0] = '\0';  // the sink has logged already
             png_longjmp(png, 1);
         }
@@ -638,6 +761,9 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
                 state.message[0] = '\0';  // the sink has logged already
                 png_longjmp(png, 1);
             }
+            state.band = band;
+            state.bandFirst = y;
+            state.bandCount = count;
             for (int row = 0; row < count; ++row) {
                 // Each row is premultiplied while the decoder's writes are still in the cache.
                 png_read_row(png, band + row * stride, nullptr);
@@ -650,6 +776,7 @@ bool decodePNGWithLibpng(const unsigned char* data, size_t length, const ImageSi
         }
     }
     // Reading to the end checks the trailing chunks' checksums and that the file is whole.
+    state.trailing = true;
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     delete[] state.pixels;
@@ -926,6 +1053,22 @@ int tiffWarning(TIFF* /*tiff*/, void* /*user*/, const char* /*module*/, const ch
     return 1;
 }
 
+// Decodes the first row of the picture's data (of its first strip, or its first tile) into
+// room of our own, as a probe: a header may claim a picture of 256 MiB over a few bytes, and
+// the room for the picture is made only once a row of it has decoded. libtiff has logged why
+// not when false.
+bool firstTiffRowDecodes(TIFF* tiff)
+{
+    const bool tiled = TIFFIsTiled(tiff) != 0;
+    const tmsize_t rowBytes = tiled ? TIFFVTileSize(tiff, 1) : TIFFVStripSize(tiff, 1);
+    std::unique_ptr<unsigned char[]> row(rowBytes > 0 ? new (std::nothrow) unsigned char[rowBytes] : nullptr);
+    if (row == nullptr) {
+        return false;
+    }
+    return (tiled ? TIFFReadEncodedTile(tiff, 0, row.get(), rowBytes)
+                  : TIFFReadEncodedStrip(tiff, 0, row.get(), rowBytes)) != -1;
+}
+
 bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
     TiffSource source{data, static_cast<toff_t>(length), 0, ""};
@@ -952,8 +1095,9 @@ bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& 
     TIFFRGBAImage image;
     bool begun = false;
     std::unique_ptr<unsigned char[]> apart;  // the picture, when the sink takes it in bands
+    // Decoding stops at the first error: any error refuses the picture.
     bool ok = tiff != nullptr && TIFFRGBAImageOK(tiff.get(), reason) != 0 &&
-              (begun = TIFFRGBAImageBegin(&image, tiff.get(), 0, reason) != 0);
+              (begun = TIFFRGBAImageBegin(&image, tiff.get(), 1, reason) != 0) && firstTiffRowDecodes(tiff.get());
     if (ok) {
         const int rows = static_cast<int>(image.height);
         if (!sink.begin(static_cast<int>(image.width), rows, image.alpha != 0)) {

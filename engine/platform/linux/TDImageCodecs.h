@@ -38,8 +38,9 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length);
 // whole picture as one band. Sources with alpha come back premultiplied (rounded,
 // c x a / 255); sources without have alpha 255. A picture whose header gives a side past the
 // limit is refused before the sink hears of it, and so are a PNG whose compressed rows are too
-// few to inflate to its size and a JPEG whose scans would go over its blocks more than 16 times
-// (the usual progressions take 5 or 6).
+// few to inflate to its size, a JPEG whose scans would go over its blocks more than 16 times
+// (the usual progressions take 5 or 6) and a TIFF whose first row does not decode. A PNG's
+// image data going on past its rows is not inflated: the picture decodes from its rows.
 bool decodePlatformImage(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink);
 
 // Decodes PNG data through libpng alone, as every PNG is that the decoder's own path for
