@@ -1,5 +1,7 @@
 #include "data/TextMap.h"
 
+#include <set>
+
 #include "base/TDLog.h"
 #include "data/TableXml.h"
 #include "engine/core/TDString.h"
@@ -27,19 +29,32 @@ std::string keyForLog(const std::string& key)
     return key.size() > kLoggedKeyLength ? shown + "..." : shown;
 }
 
-// The text of a key. A key the map lacks is logged and then held with an empty text, as the
-// map's subscript holds it, so it is logged once.
+// Keys already reported missing since the map was last installed.
+std::set<std::string>& reportedMissingKeys()
+{
+    static std::set<std::string> keys;
+    return keys;
+}
+
+// The text of a key. A key the map lacks is logged once; the map itself is left as it was, so
+// that a later check for the key still finds it absent.
 std::string textOfKey(const std::string& key)
 {
     auto found = textMap.find(key);
     if (found != textMap.end()) {
         return found->second;
     }
-    if (!key.empty()) {
+    if (!key.empty() && reportedMissingKeys().insert(key).second) {
         logMessage("text map: no text for \"%s\"", keyForLog(key).c_str());
     }
-    textMap[key];
     return std::string();
+}
+
+// The text of a key that may have none, without a line.
+std::string optionalTextOfKey(const std::string& key)
+{
+    auto found = textMap.find(key);
+    return found != textMap.end() ? found->second : std::string();
 }
 
 void mergeTextRows(TableDocument& document, const std::string& label)
@@ -96,5 +111,6 @@ void loadContentsTextMap()
 
 void installTextMapLookup()
 {
-    setTextLookup(textOfKey);
+    reportedMissingKeys().clear();
+    setTextLookup(textOfKey, optionalTextOfKey);
 }

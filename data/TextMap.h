@@ -16,8 +16,8 @@ void loadStartupTextMap();
 // installs the text map as the shell's text look-up. The first step of table stage 0.
 void loadContentsTextMap();
 
-// Makes lookUpText answer from textMap. A key the map lacks reads "" and is logged once (it is
-// then held with an empty text).
+// Makes lookUpText answer from textMap. A key the map lacks reads "" and is logged once;
+// lookUpOptionalText reads it as "" without a line.
 void installTextMapLookup();
 
 // Merges one text document into textMap: each "item" row's "key" attribute gets the

@@ -82,7 +82,7 @@ void ChapterDialogLayer::buildBox()
     addChild(textList);
 
     for (int i = 1; i <= kMaxParagraphs; ++i) {
-        std::string text = lookUpText(m_args.textKey + "_" + std::to_string(i));
+        std::string text = lookUpOptionalText(m_args.textKey + "_" + std::to_string(i));
         if (text.empty()) {
             break;
         }

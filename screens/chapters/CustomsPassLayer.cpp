@@ -300,7 +300,7 @@ void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
     noteShownChapter(row.key);
     std::string text;
     for (int part = 1;; ++part) {
-        const std::string line = lookUpText(row.synopsis + "_" + std::to_string(part));
+        const std::string line = lookUpOptionalText(row.synopsis + "_" + std::to_string(part));
         // An unknown key reads back as itself: the synopsis ends there too.
         if (line.empty() || line == row.synopsis + "_" + std::to_string(part)) {
             break;

@@ -236,9 +236,9 @@ std::string currencyIconPath(const std::string& type, CurrencyIcon size)
 std::string currencyName(const std::string& type)
 {
     const std::string key = RecordView(ItemResourcesTable)[type]["name"].asText();
-    std::string name = key.empty() ? std::string() : lookUpText(key);
+    std::string name = key.empty() ? std::string() : lookUpOptionalText(key);
     if (name.empty()) {
-        name = lookUpText("@res_" + type);
+        name = lookUpOptionalText("@res_" + type);
     }
     if (name.empty()) {
         tide::logMessage("resources: no name for the currency \"%s\"", type.c_str());

@@ -88,9 +88,9 @@ TEST_F(TextMapTest, ShellTextsComeFromTheMapAndPlaceholdersAreFilledOnlyOnReques
     EXPECT_EQ("Escapes in {0}:{1}:{2}", lookUpText("@friend_boss_7"));
     EXPECT_EQ("Escapes in 01:02:03", formatBossCountdown(3723));
     EXPECT_EQ("12" + textMap["@myriad"], formatLargeNumber(123456));
-    // The shell's look-up goes through the map's own subscript.
+    // A missing key leaves the map as it was, so a later check for it still finds it absent.
     lookUpText("@not_in_the_file");
-    EXPECT_EQ(1u, textMap.count("@not_in_the_file"));
+    EXPECT_EQ(0u, textMap.count("@not_in_the_file"));
 }
 
 TEST_F(TextMapTest, AKeyWithoutATextIsLoggedOnceNamingIt)
@@ -117,6 +117,11 @@ TEST_F(TextMapTest, AKeyWithoutATextIsLoggedOnceNamingIt)
         lookUpText(c.key);
         EXPECT_EQ(c.line, log.text());
     }
+    // A list of texts read until its first gap finds the gap without a line.
+    tide::test::LogCapture log;
+    EXPECT_EQ("fine", lookUpOptionalText("@ok"));
+    EXPECT_EQ("", lookUpOptionalText("@list_3"));
+    EXPECT_EQ("", log.text());
 }
 
 }  // namespace
