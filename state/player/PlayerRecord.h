@@ -5,12 +5,13 @@
 #include "json/JsonValue.h"
 
 // The client's copy of the player's state on the game server. One live record exists, held
-// by PlayerLoadData (state/scene/PlayerLoadData.h); screens read and write its members
-// directly. The section loaders fill it from the "rplayer.init" reply; the appliers merge
-// every later reply's "data" lists and "notice" sections into it and post the change
-// notifications that open screens observe. Cool-downs (remaining seconds) are also kept as
-// end times: whole seconds since 1970 on the device clock, taken when the reply is applied.
-// Value semantics: copying deep-copies every section. Main thread only.
+// by PlayerLoadData (state/scene/PlayerLoadData.h); screens read its members and change it
+// only through the named edits beside this file (ProgressRecordEdits.h, SocialRecordEdits.h,
+// ActivityRecordEdits.h). The section loaders fill it from the "rplayer.init" reply; the
+// appliers merge every later reply's "data" lists and "notice" sections into it and post the
+// change notifications that open screens observe. Cool-downs (remaining seconds) are also
+// kept as end times: whole seconds since 1970 on the device clock, taken when the reply is
+// applied. Value semantics: copying deep-copies every section. Main thread only.
 class PlayerRecord {
 public:
     // A fresh record: every section empty, every value null, building flags false,
