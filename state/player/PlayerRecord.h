@@ -162,8 +162,9 @@ public:
 private:
     // Sets the levels of the research ids that list names: an object of research id -> current
     // level row key, or an array whose element i is research i + 1's row key or level. Ids
-    // outside the table are skipped, with one line for the list.
-    void applyResearchList(const JsonCore::Value& list);
+    // outside the table and entries of another type are skipped, with one line for the list
+    // each; where names the section that holds the list ("notice \"base\"").
+    void applyResearchList(const JsonCore::Value& list, const char* where);
     // One research's level from its current row key (or, when levelsAsNumbers, its level);
     // false when the id is outside the table.
     bool setResearchLevel(const std::string& idText, const JsonCore::Value& current, bool levelsAsNumbers);
