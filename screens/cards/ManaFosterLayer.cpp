@@ -8,6 +8,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "net/GameServiceRequest.h"
 #include "screens/cards/ChooseCardLayer.h"
 #include "screens/cards/ManaAwardLayer.h"
 #include "shell/kit/LayoutLoading.h"
@@ -19,6 +20,7 @@
 #include "shell/kit/StartupDoors.h"
 #include "shell/kit/TimeBinders.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/ProgressRecordEdits.h"
 
 using tide::TDNode;
 using tide::extension::TDControlButton;
@@ -292,6 +294,13 @@ void ManaFosterLayer::onGetManaReply(GameServiceResponse* response)
         return;
     }
     refreshRiteState();
+    if (m_state == kManaRiteReady) {
+        // The mana is collected, so the rite is over whatever the reply said of it (logged when
+        // it said nothing or something else); left ready, the button would only collect again.
+        RecordView(response->getNotice())["module"].required("get_mana").asObject();
+        progress_record::endCollectedManaRite();
+        refreshRiteState();
+    }
     updateManaDisplay();
     showTip(lookUpText("@magic_3_desc", {std::to_string(playerRecord().mana - m_manaBeforeCollect)}));
 }

@@ -1,6 +1,7 @@
 #include "screens/pvp/HighRankingLayer.h"
 
 #include <string>
+#include <utility>
 
 #include "screens/pvp/LadderRules.h"
 #include "foundation/TextLookup.h"
@@ -11,6 +12,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -103,8 +105,11 @@ void HighRankingLayer::onRankList(GameServiceResponse* response)
     if (!replies.accept(response, this) || m_rankList == nullptr) {
         return;
     }
-    // An empty ranking leaves the list as it is.
-    m_rankList->show(RecordView(replyData(response)).required("rank_list").asArray());
+    // An empty ranking leaves the list as it is. The places are read now, while the reply is in
+    // hand: the rows are made later, as they scroll into view.
+    JsonCore::Array ranks = RecordView(replyData(response)).required("rank_list").asArray();
+    record_reading::keepEntryCounts(ranks, {"rank"}, "data \"rank_list\"[]");
+    m_rankList->show(std::move(ranks));
 }
 
 bool HighRankingLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)

@@ -1,6 +1,7 @@
 #include "screens/social/FriendLayer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -31,6 +32,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TabFrame.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 #include "state/player/SocialRecordEdits.h"
 #include "state/scene/FinishedBattle.h"
 
@@ -203,7 +205,12 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         // No tab is built; the close button still works.
         return;
     }
-    social_record::replaceSeaMonsters(RecordView(replyData(response)).required("monster_list").asArray());
+    // The figures the rows show are read now, while the reply is in hand: the rows are made
+    // later, from the record.
+    JsonCore::Array monsters = RecordView(replyData(response)).required("monster_list").asArray();
+    record_reading::keepEntryCounts(monsters, {"level", "monster_level", "monster_hp", "monster_max_hp"},
+                                    "data \"monster_list\"[]");
+    social_record::replaceSeaMonsters(std::move(monsters));
     currentTab = friend_rules::openingTab(currentTab, finished_battle::record());
     // The way back is taken: a later opening from the menu starts on the friends tab.
     finished_battle::forget();

@@ -5,12 +5,13 @@
 #include "json/JsonValue.h"
 
 // The client's copy of the player's state on the game server. One live record exists, held
-// by PlayerLoadData (state/scene/PlayerLoadData.h); screens read and write its members
-// directly. The section loaders fill it from the "rplayer.init" reply; the appliers merge
-// every later reply's "data" lists and "notice" sections into it and post the change
-// notifications that open screens observe. Cool-downs (remaining seconds) are also kept as
-// end times: whole seconds since 1970 on the device clock, taken when the reply is applied.
-// Value semantics: copying deep-copies every section. Main thread only.
+// by PlayerLoadData (state/scene/PlayerLoadData.h); screens read its members and change it
+// only through the named edits beside this file (ProgressRecordEdits.h, SocialRecordEdits.h,
+// ActivityRecordEdits.h). The section loaders fill it from the "rplayer.init" reply; the
+// appliers merge every later reply's "data" lists and "notice" sections into it and post the
+// change notifications that open screens observe. Cool-downs (remaining seconds) are also
+// kept as end times: whole seconds since 1970 on the device clock, taken when the reply is
+// applied. Value semantics: copying deep-copies every section. Main thread only.
 class PlayerRecord {
 public:
     // A fresh record: every section empty, every value null, building flags false,
@@ -161,8 +162,9 @@ public:
 private:
     // Sets the levels of the research ids that list names: an object of research id -> current
     // level row key, or an array whose element i is research i + 1's row key or level. Ids
-    // outside the table are skipped, with one line for the list.
-    void applyResearchList(const JsonCore::Value& list);
+    // outside the table and entries of another type are skipped, with one line for the list
+    // each; where names the section that holds the list ("notice \"base\"").
+    void applyResearchList(const JsonCore::Value& list, const char* where);
     // One research's level from its current row key (or, when levelsAsNumbers, its level);
     // false when the id is outside the table.
     bool setResearchLevel(const std::string& idText, const JsonCore::Value& current, bool levelsAsNumbers);

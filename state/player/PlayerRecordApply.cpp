@@ -245,7 +245,7 @@ void PlayerRecord::applyBaseChanges(Value b)
     }
     const Value& research = sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where);
     if (!research.isNull()) {
-        applyResearchList(research);
+        applyResearchList(research, where);
     }
     postChange("play_base_value_change");
 }
@@ -303,6 +303,18 @@ void PlayerRecord::checkCardEntries(Object& entries, const char* where)
                      "defence", "speed", "score", "firepower", "sale_copper", "sale_mana"},
                     where);
     checkEntryKeys(entries, where, cardKeyKnown, "card");
+    // The slot map is sent back whole when the player changes one slot: one of another shape
+    // is not taken, so the kept map (or none, for a new card) stands and no slot is emptied.
+    const std::string slotsField = std::string(where) + " \"equiped_items\"";
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        const Value& slots = memberOf(it->second, "equiped_items");
+        if (slots.isNull() || slots.getType() == JsonCore::kObject) {
+            continue;
+        }
+        reportReplyFault(std::string(), slotsField,
+                         std::string("is ") + jsonTypeName(slots.getType()) + ", not an object; skipped");
+        it->second["equiped_items"].setNull();
+    }
 }
 
 void PlayerRecord::checkMissionEntries(Object& entries, const char* where)

@@ -12,6 +12,7 @@
 #include "base/TDLog.h"
 #include "data/CardTables.h"
 #include "data/JobTables.h"
+#include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordTables.h"
@@ -98,32 +99,51 @@ void PlayerRecord::loadBase(Value b)
     for (unsigned i = 0; i < ResearchSkillsTable.getSize(); ++i) {
         labResearchLevels.pushBack(Value(0));
     }
-    applyResearchList(sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where));
+    applyResearchList(sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where), where);
 }
 
-void PlayerRecord::applyResearchList(const Value& list)
+void PlayerRecord::applyResearchList(const Value& list, const char* where)
 {
     // The server keys each research's current level row by research id; a list gives research
     // i + 1 at element i, by its row key or by its level.
     std::string firstOutside;
     unsigned outside = 0;
+    const Value* firstUnreadable = nullptr;
+    unsigned unreadable = 0;
     const auto apply = [&](const std::string& idText, const Value& current, bool levelsAsNumbers) {
+        // Anything else leaves the research's level as it was.
+        if (!current.isNull() && !current.isString() && !(levelsAsNumbers && current.isInteger())) {
+            if (unreadable++ == 0) {
+                firstUnreadable = &current;
+            }
+            return;
+        }
         if (!setResearchLevel(idText, current, levelsAsNumbers) && outside++ == 0) {
             firstOutside = idText;
         }
     };
-    if (list.getType() == JsonCore::kArray) {
+    const bool isList = list.getType() == JsonCore::kArray;
+    unsigned entries = 0;
+    if (isList) {
         const Array& levels = list.getArray();
+        entries = levels.getSize();
         for (unsigned i = 0; i < levels.getSize(); ++i) {
             apply(std::to_string(i + 1ULL), levels[i], true);
         }
     } else {
-        const Object& entries = list.getObject();
-        for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        const Object& members = list.getObject();
+        entries = members.getSize();
+        for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
             apply(it->first, it->second, false);
         }
     }
-    // One line for the list, however long it runs past the table.
+    // One line for the list, however many of its entries are unreadable or past the table.
+    if (unreadable > 0) {
+        reportReplyFault(std::string(), std::string(where) + " \"lab_research_list\"",
+                         "has " + std::to_string(unreadable) + " of " + std::to_string(entries) + " entries that are " +
+                             (isList ? "neither a row key nor a level" : "no row key") + " (the first is " +
+                             jsonTypeName(firstUnreadable->getType()) + "); their levels stay as they were");
+    }
     if (outside == 1) {
         tide::logMessage("PlayerRecord: research id \"%s\" is outside the research table (%u ids), skipped",
                          firstOutside.c_str(), labResearchLevels.getSize());

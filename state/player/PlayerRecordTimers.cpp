@@ -173,21 +173,23 @@ void PlayerRecord::applyActivityChanges(Value t)
 
 void PlayerRecord::applyModuleChanges(Value d)
 {
+    // A module of another shape than an object is logged and left as it was.
+    const auto module = [&d](const char* key) -> const Value& {
+        return sectionOf(d, key, JsonCore::kObject, "notice \"module\"");
+    };
     // Only the first friendship entry, and only over a key the record already has.
-    const Object& friendship = objectOf(d, "friendship");
+    const Object& friendship = module("friendship").getObject();
     auto storedFriendship = modules.find("friendship");
     if (friendship.getSize() > 0 && storedFriendship != modules.getEnd() &&
         hasKey(storedFriendship->second, friendship.getBegin()->first)) {
         storedFriendship->second[friendship.getBegin()->first] = friendship.getBegin()->second;
     }
-    if (isPresent(d, "island")) {
-        const Value& island = memberOf(d, "island");
+    if (const Value& island = module("island"); !island.isNull()) {
         if (isPresent(island, "train_cd")) {
             modules["island"]["train_cd"] = integerOf(island, "train_cd", "notice \"module\" \"island\"");
         }
     }
-    if (isPresent(d, "sea")) {
-        const Value& sea = memberOf(d, "sea");
+    if (const Value& sea = module("sea"); !sea.isNull()) {
         for (const char* key : {"is_auto", "max_floor_id", "now_floor_id", "auto_cd"}) {
             if (isPresent(sea, key)) {
                 modules["sea"][key] = integerOf(sea, key, "notice \"module\" \"sea\"");
@@ -199,8 +201,7 @@ void PlayerRecord::applyModuleChanges(Value d)
             }
         }
     }
-    if (isPresent(d, "get_mana")) {
-        const Value& getMana = memberOf(d, "get_mana");
+    if (const Value& getMana = module("get_mana"); !getMana.isNull()) {
         const char* const where = "notice \"module\" \"get_mana\"";
         if (isPresent(getMana, "status")) {
             modules["get_mana"]["status"] = integerOf(getMana, "status", where);
@@ -214,8 +215,7 @@ void PlayerRecord::applyModuleChanges(Value d)
             modules["get_mana"]["index"] = integerOf(getMana, "index", where);
         }
     }
-    if (isPresent(d, "match")) {
-        const Value& match = memberOf(d, "match");
+    if (const Value& match = module("match"); !match.isNull()) {
         const char* const where = "notice \"module\" \"match\"";
         for (const char* key : {"max_fight_times", "fight_times"}) {
             if (isPresent(match, key)) {
@@ -239,7 +239,7 @@ void PlayerRecord::applyModuleChanges(Value d)
             modules["match"]["shop_info"] = objectOf(match, "shop_info");
         }
     }
-    if (isPresent(d, "daily_task")) {
-        mergeDailyTasks(memberOf(d, "daily_task"), "notice \"module\" \"daily_task\"");
+    if (const Value& dailyTask = module("daily_task"); !dailyTask.isNull()) {
+        mergeDailyTasks(dailyTask, "notice \"module\" \"daily_task\"");
     }
 }

@@ -107,6 +107,13 @@ void chooseFightSpeed(int level)
     live().fightSpeedIndex = level;
 }
 
+void endCollectedManaRite()
+{
+    JsonCore::Value& rite = live().modules["get_mana"];
+    rite["status"] = 1;
+    rite["index"] = -1;
+}
+
 void dropShownBroadcast()
 {
     JsonCore::Array& queue = live().broadcasts;

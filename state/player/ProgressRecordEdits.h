@@ -6,10 +6,11 @@
 
 #include "json/JsonValue.h"
 
-// The changes screens make to the live player record (PlayerLoadData's) outside a reply: the
-// player's guide progress, the level-up seen, the messages read, the new chapter noticed, the
-// awards kept for the screen that shows them, the name chosen. Screens only read the record;
-// each change they need is one call here. Main thread only.
+// The changes screens make to the live player record (PlayerLoadData's) outside a reply's
+// merge: the player's guide progress, the level-up seen, the messages read, the new chapter
+// noticed, the awards kept for the screen that shows them, the name chosen, a collected rite
+// the reply left standing. Screens only read the record; each change they need is one call
+// here. Main thread only.
 
 namespace progress_record {
 
@@ -47,6 +48,11 @@ void setPlayerName(const std::string& name);
 
 // The battle speed the player chose (a row of the speed table, from 1); later battles start at it.
 void chooseFightSpeed(int level);
+
+// The rite's mana was collected, but the reply left the rite standing in the record: it is
+// over ("get_mana" "status" 1, "index" -1, as a collect's notice sets them), so the tower
+// offers the next rite rather than the same collection again.
+void endCollectedManaRite();
 
 // The news ticker has shown the first line of its queue: it leaves the queue.
 void dropShownBroadcast();

@@ -120,6 +120,13 @@ void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char
     }
 }
 
+void keepEntryCounts(JsonCore::Array& entries, std::initializer_list<const char*> keys, const char* where)
+{
+    for (unsigned i = 0; i < entries.getSize(); ++i) {
+        keepCounts(entries[i], keys, where);
+    }
+}
+
 int countOf(const JsonCore::Value& section, const std::string& key, const char* where)
 {
     return RecordView::inReply(section, where)[key].asCount();

@@ -38,6 +38,9 @@ void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> key
 // keepCounts for every entry of an id-keyed section; where names the section ("notice
 // \"items\""), the entries' ids left out so that a fault of many is one line.
 void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char*> keys, const char* where);
+// The same for every entry of a reply's list, read while the reply is in hand, for a list a
+// screen keeps and reads later; where names the list's entries ("data \"rank_list\"[]").
+void keepEntryCounts(JsonCore::Array& entries, std::initializer_list<const char*> keys, const char* where);
 // An amount the record reads as an integer (anything else is 0): below zero it reads as 0, and
 // one below zero or that is no integer is logged once, where naming the section.
 int countOf(const JsonCore::Value& section, const std::string& key, const char* where);

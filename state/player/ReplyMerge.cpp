@@ -24,6 +24,20 @@ const Value& noticeOf(const Value& notice)
     return none;
 }
 
+// A merge step: the section's key and the applier it goes to. The applier is a plain function
+// fixed at compile time: g++'s bounds sanitizer misreads a call through an array element that
+// holds a pointer to a member function.
+struct Step {
+    const char* key;
+    void (*apply)(PlayerRecord&, Value);
+};
+
+template <void (PlayerRecord::*applier)(Value)>
+void apply(PlayerRecord& record, Value section)
+{
+    (record.*applier)(std::move(section));
+}
+
 }  // namespace
 
 void loadPlayerInitReply(PlayerRecord& record, const Value& data, const Value& notice)
@@ -58,40 +72,33 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
     // the whole record, several times the size of everything else a reply carries, and the
     // player step reads it from the reply itself. A list or section of another shape is logged
     // and skipped; the rest of the reply merges.
-    const char* const listKeys[] = {"rmsg_list", "award_list", "broadcast_list"};
-    Value lists[std::size(listKeys)];
-    for (std::size_t i = 0; i < std::size(listKeys); ++i) {
-        lists[i] = sectionOf(replyData, listKeys[i], JsonCore::kArray, "data");
+    const Step listSteps[] = {
+        {"rmsg_list", &apply<&PlayerRecord::applyMessageList>},
+        {"award_list", &apply<&PlayerRecord::applyAwardList>},
+        {"broadcast_list", &apply<&PlayerRecord::applyBroadcastList>},
+    };
+    Value lists[std::size(listSteps)];
+    for (std::size_t i = 0; i < std::size(listSteps); ++i) {
+        lists[i] = sectionOf(replyData, listSteps[i].key, JsonCore::kArray, "data");
     }
     const Value notice = noticeOf(replyNotice);
     const auto section = [&notice](const char* key) -> const Value& {
         return sectionOf(notice, key, JsonCore::kObject, "notice");
     };
-
-    using Applier = void (PlayerRecord::*)(Value);
-    struct Step {
-        const char* key;
-        Applier applier;
-    };
-    const Applier listAppliers[std::size(listKeys)] = {
-        &PlayerRecord::applyMessageList,
-        &PlayerRecord::applyAwardList,
-        &PlayerRecord::applyBroadcastList,
-    };
-    for (std::size_t i = 0; i < std::size(listKeys); ++i) {
+    for (std::size_t i = 0; i < std::size(listSteps); ++i) {
         if (!lists[i].isNull()) {
-            (record.*listAppliers[i])(std::move(lists[i]));
+            listSteps[i].apply(record, std::move(lists[i]));
         }
     }
     const Step firstSteps[] = {
-        {"base", &PlayerRecord::applyBaseChanges},         {"cards", &PlayerRecord::applyCardChanges},
-        {"building", &PlayerRecord::applyBuildingChanges}, {"arena", &PlayerRecord::applyArenaChanges},
-        {"items", &PlayerRecord::applyItemChanges},
+        {"base", &apply<&PlayerRecord::applyBaseChanges>},         {"cards", &apply<&PlayerRecord::applyCardChanges>},
+        {"building", &apply<&PlayerRecord::applyBuildingChanges>}, {"arena", &apply<&PlayerRecord::applyArenaChanges>},
+        {"items", &apply<&PlayerRecord::applyItemChanges>},
     };
     for (const Step& step : firstSteps) {
         const Value& member = section(step.key);
         if (!member.isNull()) {
-            (record.*step.applier)(member);
+            step.apply(record, member);
         }
     }
     const Value& chapters = section("chapters");
@@ -100,20 +107,20 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
         record.applyChapterMissionChanges(chapters, missions);
     }
     const Step laterSteps[] = {
-        {"lineups", &PlayerRecord::applyLineupChanges},
-        {"awards", &PlayerRecord::applyAwardChanges},
-        {"achievement", &PlayerRecord::applyAchievementChanges},
-        {"trunk_achievement", &PlayerRecord::applyTrunkAchievementChanges},
-        {"daily_task", &PlayerRecord::applyDailyTaskChanges},
-        {"act", &PlayerRecord::applyActivityChanges},
-        {"chapters_task", &PlayerRecord::applyChapterTaskChanges},
-        {"module", &PlayerRecord::applyModuleChanges},
-        {"rmodule", &PlayerRecord::applyDynamicCounts},
+        {"lineups", &apply<&PlayerRecord::applyLineupChanges>},
+        {"awards", &apply<&PlayerRecord::applyAwardChanges>},
+        {"achievement", &apply<&PlayerRecord::applyAchievementChanges>},
+        {"trunk_achievement", &apply<&PlayerRecord::applyTrunkAchievementChanges>},
+        {"daily_task", &apply<&PlayerRecord::applyDailyTaskChanges>},
+        {"act", &apply<&PlayerRecord::applyActivityChanges>},
+        {"chapters_task", &apply<&PlayerRecord::applyChapterTaskChanges>},
+        {"module", &apply<&PlayerRecord::applyModuleChanges>},
+        {"rmodule", &apply<&PlayerRecord::applyDynamicCounts>},
     };
     for (const Step& step : laterSteps) {
         const Value& member = section(step.key);
         if (!member.isNull()) {
-            (record.*step.applier)(member);
+            step.apply(record, member);
         }
     }
 }

@@ -7,16 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "base/TDLog.h"
 #include "screens/activities/ActivityCanBaiLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/cards/CardsGroupLayer.h"
+#include "screens/cards/ManaFosterLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/inventory/PropertyGoodsLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
+#include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderState.h"
 #include "screens/social/FriendLayer.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RankList.h"
 #include "shell/kit/RecordView.h"
+#include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/HostileReplySupport.h"
 
@@ -35,6 +41,17 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
         frames(2);
         EXPECT_TRUE(press("ForgeBtn"));
     };
+    // A megabyte's item key: its line shows the key's start and its length.
+    const std::string hugeKey(1 << 20, 'k');
+    const std::string hugeKeyReply =
+        "{'code':0,'data':{'error':0},'notice':{'items':{'610':{'key':'" + hugeKey + "','num':1}}}}";
+    const std::string hugeKeyLine = "ritem.up_level notice \"items\" \"key\" is \"" +
+                                    hugeKey.substr(0, tide::kMaxQuotedLength) +
+                                    "\u2026\" (1048576 bytes), which the item table lacks";
+    HighRankingLayer* ranking = nullptr;
+    ManaFosterLayer* tower = nullptr;
+    JsonCore::Array researchBefore;
+    JsonCore::Value slotsBefore;
     play({
         {"login road",
          "system.load",
@@ -81,12 +98,73 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          {R"(ritem.up_level notice "items" "num" is -4, read as 0)",
           R"(ritem.up_level notice "items" "key" is "no_such_item", which the item table lacks)"},
          nullptr},
+        {"buildings: an item of a megabyte's key",
+         "ritem.up_level",
+         hugeKeyReply.c_str(),
+         [this] { EXPECT_TRUE(sendForMerge("ritem.up_level")); },
+         {hugeKeyLine},
+         nullptr},
         {"buildings: the forge's item",
          "ritem.up_level",
          "{'code':0,'data':{'error':0},'notice':{'items':null}}",
          forge,
          {R"(ritem.up_level notice "items" is null, not an object; read as empty)"},
          nullptr},
+        {"buildings: the lab",
+         "rlab.up_tech",
+         "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_list':[[1],['r2_1']]}}}",
+         [this, &researchBefore] {
+             researchBefore = record().labResearchLevels;
+             EXPECT_TRUE(sendForMerge("rlab.up_tech"));
+         },
+         {R"(rlab.up_tech notice "base" "lab_research_list" has 2 of 2 entries that are neither a row key nor a )"
+          R"(level (the first is an array); their levels stay as they were)"},
+         [&researchBefore] { EXPECT_EQ(researchBefore, record().labResearchLevels); }},
+        {"cards: the mana rite collected",
+         "rtower.get_mana",
+         "{'code':0,'data':{'error':0},'notice':{'base':{'mana':60},'module':{'get_mana':[[1],[-1]]}}}",
+         [this, &tower] {
+             // A rite of option A, ready to collect.
+             record().tower["lv"] = 2;
+             record().mana = 40;
+             record().maxMana = 200;
+             record().modules["get_mana"] = JsonCore::Value(JsonCore::Object());
+             record().modules["get_mana"]["status"] = 0;
+             record().modules["get_mana"]["cd"] = 1;
+             record().modules["get_mana"]["index"] = 0;
+             tower = openScreen<ManaFosterLayer>(scene);
+             ASSERT_NE(nullptr, tower);
+             frames(2);
+             ASSERT_EQ(kManaRiteReady, tower->riteState());
+             EXPECT_TRUE(press("OpenBtn"));
+         },
+         {R"(rtower.get_mana notice "module" "get_mana" is an array, not an object; read as empty)"},
+         [this, &tower] {
+             // The rite is over: an option is chosen and the button starts the next one.
+             EXPECT_EQ(kManaRiteIdle, tower->riteState());
+             EXPECT_EQ(60, record().mana);
+             session.reply(
+                 sandbox, "rtower.start_rite",
+                 R"({"code":0,"data":{"error":0},"notice":{"module":{"get_mana":{"status":0,"cd":60,"index":1}}}})");
+             EXPECT_TRUE(press(nodeAtPath(tower->pathNode("HourOption2"), {0, 0})));
+             EXPECT_TRUE(press("OpenBtn"));
+             EXPECT_TRUE(settle());
+             EXPECT_EQ(std::vector<std::string>{"[1]"}, session.paramsOf("rtower.start_rite"));
+             EXPECT_EQ(kManaRiteFostering, tower->riteState());
+         }},
+        {"cards: a hero's equipment",
+         "rcard.set_equip",
+         "{'code':0,'data':{'error':0},'notice':{'cards':{'6603':{'level':3,'equiped_items':[[610],[0]]}}}}",
+         [this, &slotsBefore] {
+             record().cards["6603"]["equiped_items"]["1"] = 610;
+             slotsBefore = record().cards["6603"]["equiped_items"];
+             EXPECT_TRUE(sendForMerge("rcard.set_equip"));
+         },
+         {R"(rcard.set_equip notice "cards" "equiped_items" is an array, not an object; skipped)"},
+         [&slotsBefore] {
+             EXPECT_EQ(slotsBefore, record().cards["6603"]["equiped_items"]);
+             EXPECT_EQ(JsonCore::Value(3), record().cards["6603"]["level"]);
+         }},
         {"heroes",
          "rtroop.upgrade_level",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':'seven'}}}}",
@@ -134,6 +212,20 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          },
          {R"(monster.get_monster data "monster_base_info" "hp" is a text, not an integer; read as 0)"},
          [] { EXPECT_EQ("0/9000", shownText("CrusadeMonsterLayer.MonsterHpLabel")); }},
+        {"social: the friends' sea monsters",
+         "rfriend.get_monster_list",
+         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_1','monster_level':'lots',"
+         "'monster_hp':10,'monster_max_hp':20,'monster_alive':1}]}}",
+         [this] {
+             session.reply(sandbox, "rfriend.get_list", R"({"code":0,"data":{"error":0,"friend_list":[]}})");
+             openScreen<FriendLayer>(scene, FriendLayer::Args{0});
+         },
+         {R"(rfriend.get_monster_list data "monster_list"[] "monster_level" is a text, not an integer; read as 0)"},
+         [] {
+             ASSERT_EQ(1u, record().seaMonsters.getSize());
+             EXPECT_EQ(JsonCore::Value(0), record().seaMonsters[0]["monster_level"]);
+             EXPECT_EQ(JsonCore::Value(10), record().seaMonsters[0]["monster_hp"]);
+         }},
         {"social: the friends",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':null}}",
@@ -151,6 +243,22 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          },
          {R"(rmatch.init data "opp_list" is an object, not a list; read as empty)"},
          [] { EXPECT_EQ(0u, ladderState().opponents.getSize()); }},
+        {"pvp: the ladder's ranking",
+         "rmatch.rank_list",
+         "{'code':0,'data':{'error':0,'rank_list':[{'rank':'1','name':'Rhea','level':'41','card_key':'card_1003'},"
+         "{'rank':2,'name':'Vey','level':'39','card_key':'card_1005'}]}}",
+         [this, &ranking] {
+             ranking = openScreen<HighRankingLayer>(scene);
+             ASSERT_NE(nullptr, ranking);
+         },
+         {R"(rmatch.rank_list data "rank_list"[] "rank" is a text, not an integer; read as 0)"},
+         [&ranking] {
+             ASSERT_NE(nullptr, ranking->rankList());
+             const JsonCore::Array& ranks = ranking->rankList()->getEntries();
+             ASSERT_EQ(2u, ranks.getSize());
+             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(ranks[0], "rank"));
+             EXPECT_EQ(JsonCore::Value(2), record_reading::memberOf(ranks[1], "rank"));
+         }},
         {"pvp and the battle: an island fight",
          "island.do_fight",
          "{'code':0,'data':{'error':0,'battle_data':{'base':{'run':[]}},'add_type':'copper','add_num':10}}",
