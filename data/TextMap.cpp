@@ -14,19 +14,16 @@ std::map<std::string, std::string> textMap;
 
 namespace {
 
-// A longer key is cut in its log line.
-constexpr std::size_t kLoggedKeyLength = 80;
-
-// The key as its line shows it: cut when long, anything unprintable as "?".
+// The key as its line shows it: anything unprintable as "?" (the log cuts a long one).
 std::string keyForLog(const std::string& key)
 {
-    std::string shown = key.substr(0, kLoggedKeyLength);
+    std::string shown = key;
     for (char& c : shown) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             c = '?';
         }
     }
-    return key.size() > kLoggedKeyLength ? shown + "..." : shown;
+    return shown;
 }
 
 // Keys already reported missing since the map was last installed.

@@ -97,14 +97,14 @@ TEST_F(TextMapTest, AKeyWithoutATextIsLoggedOnceNamingIt)
 {
     installTextMapLookup();
     mergeTextMap("<texts><item key=\"@blank\"/><item key=\"@ok\">fine</item></texts>", "t");
-    const std::string longKey = "@" + std::string(100, 'k');
+    const std::string longKey = "@" + std::string(300, 'k');
     struct Case {
         std::string key;
         std::string line;  // "" when nothing is logged
     };
     const Case cases[] = {
         {"@copper_desc", "Tide: text map: no text for \"@copper_desc\"\n"},
-        {longKey, "Tide: text map: no text for \"" + longKey.substr(0, 80) + "...\"\n"},
+        {longKey, "Tide: text map: no text for \"" + longKey.substr(0, 256) + "\u2026\" (301 bytes)\n"},
         {"@two\nlines", "Tide: text map: no text for \"@two?lines\"\n"},
         {"@ok", ""},
         {"@blank", ""},  // there, if empty
