@@ -40,7 +40,8 @@ public:
 
 private:
     std::string pathOf(const std::string& name) const;
-    // Reads the JSON of the named file; false with error set when it cannot be read or parsed.
+    // Reads the JSON of the named file; false with error set when it cannot be read or parsed,
+    // or nests deeper than kMostJsonNesting (no reply does; the walks over one would not end).
     bool readFile(const std::string& name, nlohmann::json& content, std::string& error) const;
     // The next of the replies (one entry, or a non-empty list taken in turn under key), among
     // those whose conditions hold when there are params (file rules have no conditions).
