@@ -24,7 +24,7 @@ constexpr int kRaidFled = 2;
 constexpr int kRaidLost = 3;
 
 // What a rule is asked: the call, the rule's options (the entry's "$rule"), the entry's own
-// "data", the player's record under change and what the player was shown before.
+// "data", the player's record under change, what the player was shown before and the time.
 struct RuleCall {
     const std::string& request;
     const nlohmann::json& params;
