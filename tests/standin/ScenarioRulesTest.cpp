@@ -178,10 +178,12 @@ const RuleCase kCases[] = {
      R"({"name": "island", "for": "leave"})", "island.leave", R"(["5", "exp"])",
      R"({"data": {"error": 0, "add_type": "exp", "add_num": 600}})"},
     // The dock as a collect leaves it: the first ship sunk, the last encounter won, two ships free.
+    // The client takes the targets whole: the notice tells them all.
     {"a raid is on the ship at the slot chosen: her key, her sailing time, the last encounter over", kCollectedDock,
      R"({"name": "price", "for": "raid"})", "rdock.raid", "[2]",
      R"({"data": {"error": 0}, "notice": {"building": {"dock": {"raid_target_key": "2", "raid_cd": 1200,
-         "raid_targets": {"2": {"status": 1}}, "meet_player": 0, "raid_battle_result": 0, "raid_can_gain": 0}}}})"},
+         "raid_targets": {"1": {"key": "1", "status": 2}, "2": {"key": "2", "status": 1}, "3": {"key": "3",
+         "status": 0}}, "meet_player": 0, "raid_battle_result": 0, "raid_can_gain": 0}}}})"},
     {"a sunk ship is not raided again", kCollectedDock, R"({"name": "price", "for": "raid"})", "rdock.raid", "[1]",
      R"({"data": {"error": 1}})"},
     {"a slot without a ship is not raided", kCollectedDock, R"({"name": "price", "for": "raid"})", "rdock.raid", "[4]",

@@ -389,12 +389,15 @@ void raid(const RuleCall& call, Deal& deal, json& after)
         deal.error = kErrorRefused;
         return;
     }
-    after = {{"slot", slot}, {"key", key}, {"time", toInteger(member(row, "time"))}};
+    // The client takes the targets whole, as they come.
+    json raided = targets;
+    raided[slot]["status"] = kTargetRaided;
+    after = {{"raid_targets", raided}, {"key", key}, {"time", toInteger(member(row, "time"))}};
 }
 
 void startRaid(Ledger& ledger, const json& after)
 {
-    ledger.set({"building", "dock", "raid_targets", toText(after["slot"]), "status"}, kTargetRaided);
+    ledger.set({"building", "dock", "raid_targets"}, after["raid_targets"]);
     ledger.set({"building", "dock", "raid_target_key"}, after["key"]);
     ledger.set({"building", "dock", "raid_cd"}, after["time"]);
     for (const char* outcome : {"meet_player", "raid_battle_result", "raid_can_gain"}) {
