@@ -52,6 +52,7 @@ const RuleUse kUses[] = {
      R"({"error": 0, "opp_list": [{"uid": "10001", "rank": 512}, {"uid": "2", "rank": 500}, null]})"},
     {"rmatch.init", R"({"name": "standing", "board": "ladder"})",
      R"({"error": 0, "opp_list": [{"uid": "1", "rank": 36}, {"uid": "10001", "rank": 37}]})"},
+    {"rdock.raid", R"({"name": "price", "for": "raid"})"},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -88,6 +90,10 @@ private:
     bool m_started = false;
 };
 
+const char* const kCollectedDock = R"({"building": {"dock": {"raid_cd": -1, "meet_player": 1,
+    "raid_battle_result": 1, "raid_can_gain": 0, "raid_target_key": "1", "raid_targets": {"1": {"key": "1",
+    "status": 2}, "2": {"key": "2", "status": 0}, "3": {"key": "3", "status": 0}}}}})";
+
 struct RuleCase {
     const char* name;
     const char* changes;  // laid over the base player
@@ -171,6 +177,21 @@ const RuleCase kCases[] = {
      R"({"$standin": {"island": {"exp": {"room": "5", "most": 14400, "hold_cd": 12570}}}})",
      R"({"name": "island", "for": "leave"})", "island.leave", R"(["5", "exp"])",
      R"({"data": {"error": 0, "add_type": "exp", "add_num": 600}})"},
+    // The dock as a collect leaves it: the first ship sunk, the last encounter won, two ships free.
+    // The client takes the targets whole: the notice tells them all.
+    {"a raid is on the ship at the slot chosen: her key, her sailing time, the last encounter over", kCollectedDock,
+     R"({"name": "price", "for": "raid"})", "rdock.raid", "[2]",
+     R"({"data": {"error": 0}, "notice": {"building": {"dock": {"raid_target_key": "2", "raid_cd": 1200,
+         "raid_targets": {"1": {"key": "1", "status": 2}, "2": {"key": "2", "status": 1}, "3": {"key": "3",
+         "status": 0}}, "meet_player": 0, "raid_battle_result": 0, "raid_can_gain": 0}}}})"},
+    {"a sunk ship is not raided again", kCollectedDock, R"({"name": "price", "for": "raid"})", "rdock.raid", "[1]",
+     R"({"data": {"error": 1}})"},
+    {"a slot without a ship is not raided", kCollectedDock, R"({"name": "price", "for": "raid"})", "rdock.raid", "[4]",
+     R"({"data": {"error": 1}})"},
+    {"no raid while the last one's spoils wait",
+     R"({"building": {"dock": {"raid_can_gain": 1, "raid_target_key": "1", "raid_targets": {"1": {"key": "1",
+         "status": 1}, "2": {"key": "2", "status": 0}}}}})",
+     R"({"name": "price", "for": "raid"})", "rdock.raid", "[2]", R"({"data": {"error": 1}})"},
     {"a mission with no attack left is refused", R"({"missions": {"1001": {"attack_times": 3}}})",
      R"({"name": "fight", "fight": "mission"})", "rmission.attack", R"(["1001"])", R"({"data": {"error": 2}})"},
 };
@@ -321,13 +342,20 @@ TEST(ScenarioRules, ADefeatLeavesTheEnemyStandingAndCountsOnlyTheSoldiersSeenToF
     EXPECT_EQ(9, battle["result"]["lost"]);
 }
 
+// The stand-in's time at the start of a demo run: its clock stands there until a test moves it.
+constexpr long long kDemoStart = 1800000000;
+
 // The demo as the returning player plays it: the record the test keeps from the replies, merged
-// as the client merges them.
+// as the client merges them. The server plays a copy of the demo whose clock the test moves.
 class DemoRecord {
 public:
     DemoRecord()
     {
-        m_started = m_server.start(HARBOUR_STANDIN_DEMO, m_sandbox.root() + "calls.log");
+        std::error_code failed;
+        std::filesystem::copy(HARBOUR_STANDIN_DEMO, m_sandbox.root() + "demo", std::filesystem::copy_options::recursive,
+                              failed);
+        setClock(kDemoStart);
+        m_started = !failed && m_server.start(m_sandbox.root() + "demo", m_sandbox.root() + "calls.log");
         if (m_started) {
             ask("rplayer.init");  // the new player
             m_record = ask("rplayer.init")["data"];
@@ -337,6 +365,9 @@ public:
     bool started() const { return m_started; }
     const std::string& error() const { return m_server.error(); }
     const json& record() const { return m_record; }
+    // The server's time from now on, seconds since the epoch.
+    void setClock(long long seconds) const { writeClock(std::to_string(seconds)); }
+    void writeClock(const std::string& text) const { m_sandbox.write("demo/clock.json", text); }
 
     json ask(const std::string& name, const json& params = json::array())
     {
@@ -393,16 +424,16 @@ const PayCase kPays[] = {
     {"rdock.gain_raid", "[]", R"({"rum": 60, "material_iron": 2})"},
     {"rdock.raid", "[2]", R"({"copper": 0})"},
     {"rdock.attack_raid", R"(["20417"])", R"({"copper": 0, "windbottle": 0})"},
-    {"rdock.gain_raid", "[]", R"({"copper": 3000, "windbottle": 2})"},
-    {"rdock.raid", "[1]", R"({"copper": 0})"},
-    {"rdock.accelerate_raid", "[]", R"({"windbottle": -1, "gold": -40})"},
-    {"rdock.gain_raid", "[]", R"({"copper": 6000, "box_sunken": 1})"},
+    {"rdock.gain_raid", "[]", R"({"copper": 4000, "box_supply": 1})"},
+    {"rdock.raid", "[3]", R"({"copper": 0})"},
+    {"rdock.accelerate_raid", "[]", R"({"windbottle": -1, "gold": -20})"},
+    {"rdock.gain_raid", "[]", R"({"rum": 120, "windbottle": 1})"},
     {"rdock.gain_plunder", "[]", R"({"copper": 1200})"},
     {"rmarket.inquire", "[]", R"({"rum": -20})"},
     {"island.get_list", R"([1, "copper"])", R"({"copper": 0})"},
     {"island.do_fight", R"([0, 1, "4", "copper"])", R"({"copper": 1500})"},
     {"island.use_garrison_card", "[]", R"({"medal_4": -1})"},
-    {"island.leave", R"(["4", "copper"])", R"({"copper": 0})"},  // held less than a minute
+    {"island.leave", R"(["4", "copper"])", R"({"copper": 0})"},  // held no time: the clock stands
     {"rbuild.up_level", R"(["castle"])", R"({"copper": -24000, "rum": 0, "gold": 0, "level": 1})"},
     {"rcard.draw", R"(["slot_3", 1, 1])", R"({"cash": 0})"},
     {"rcard.draw", R"(["slot_4", 0, 10])", R"({"cash": -280})"},
@@ -463,43 +494,139 @@ TEST(ScenarioRules, EveryDemoReplyThatPaysOrChargesChangesTheRecordByExactlyThat
     }
 }
 
+// The room of the copper islands of grade 1 as the list shows it now; null when it lists none.
+json islandRoom(DemoRecord& demo, const char* id)
+{
+    const json rooms = demo.ask("island.get_list", {1, "copper"})["data"]["room_list"];
+    for (const json& room : rooms) {
+        if (room["room_id"] == id) {
+            return room;
+        }
+    }
+    return json();
+}
+
 TEST(ScenarioRules, AnIslandWonIsThePlayersOnTheMapUntilHeLeavesIt)
 {
     DemoRecord demo;
     ASSERT_TRUE(demo.started()) << demo.error();
-    auto room = [&demo](const char* id) {
-        const json rooms = demo.ask("island.get_list", {1, "copper"})["data"]["room_list"];
-        for (const json& entry : rooms) {
-            if (entry["room_id"] == id) {
-                return entry;
-            }
-        }
-        return json();
-    };
     // A free island is guarded, and the guard is the enemy the fight names.
-    EXPECT_EQ("Black Finn", room("4")["capture_name"]);
+    EXPECT_EQ("Black Finn", islandRoom(demo, "4")["capture_name"]);
     const json fight = demo.ask("island.do_fight", {0, 1, "4", "copper"});
     const json& battle = fight["data"]["battle_data"]["base"];
     EXPECT_EQ("Black Finn", battle["opp"]["group_info"]["username"]);
     ASSERT_EQ(1, battle["result"]["result"]);
     EXPECT_EQ(1, fight["data"]["add_num"] == 1500 ? 1 : 0);
 
-    const json held = room("4");
+    const json held = islandRoom(demo, "4");
     EXPECT_EQ(1, held["status"]);
-    EXPECT_GE(held["capture_second"].get<int>(), 0);
-    EXPECT_LT(held["capture_second"].get<int>(), 60);
+    EXPECT_EQ(0, held["capture_second"]);
     EXPECT_EQ("Captain Mara", held["capture_name"]);
     EXPECT_EQ(0, demo.ask("island.get_list", {1, "copper"})["data"]["garrison_cd"]);
     // The garrison card guards it for its time; the list tells what is left of it.
     EXPECT_EQ(7200, demo.ask("island.use_garrison_card")["data"]["garrison_cd"]);
-    EXPECT_GT(demo.ask("island.get_list", {1, "copper"})["data"]["garrison_cd"].get<int>(), 7100);
-    EXPECT_EQ(1, room("4")["card_status"]);
+    demo.setClock(kDemoStart + 100);
+    EXPECT_EQ(7100, demo.ask("island.get_list", {1, "copper"})["data"]["garrison_cd"]);
+    EXPECT_EQ(100, islandRoom(demo, "4")["capture_second"]);
+    EXPECT_EQ(1, islandRoom(demo, "4")["card_status"]);
     // Another island is not his to leave; his own is, and then it is free.
     EXPECT_EQ(1, demo.ask("island.leave", {"5", "copper"})["data"]["error"]);
     EXPECT_EQ(0, demo.ask("island.leave", {"4", "copper"})["data"]["error"]);
-    EXPECT_EQ(0, room("4")["status"]);
+    EXPECT_EQ(0, islandRoom(demo, "4")["status"]);
     EXPECT_EQ(1, demo.ask("island.leave", {"4", "copper"})["data"]["error"]) << "left once";
     EXPECT_EQ(2, demo.ask("island.use_garrison_card")["data"]["error"]) << "no island to guard";
+}
+
+// What a won island pays is counted by the stand-in's clock from the win, through the record the
+// win's reply left: the list tells the seconds held, the leave pays the room's 50 copper a whole
+// minute.
+TEST(ScenarioRules, AnIslandHeldPaysItsRateForEveryWholeMinuteOfIt)
+{
+    struct HeldCase {
+        long long seconds;
+        long long paid;
+    };
+    const HeldCase cases[] = {{59, 0}, {60, 50}, {92, 50}, {139, 100}, {14399, 11950}};
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        DemoRecord demo;
+        ASSERT_TRUE(demo.started()) << demo.error();
+        const json fight = demo.ask("island.do_fight", {0, 1, "4", "copper"});
+        ASSERT_EQ(1, fight["data"]["battle_data"]["base"]["result"]["result"]);
+        demo.setClock(kDemoStart + c.seconds);
+        const json held = islandRoom(demo, "4");
+        EXPECT_EQ(1, held["status"]);
+        EXPECT_EQ(c.seconds, held["capture_second"]);
+        const long long before = demo.holding("copper");
+        const json left = demo.ask("island.leave", {"4", "copper"});
+        EXPECT_EQ(json({{"error", 0}, {"add_type", "copper"}, {"add_num", c.paid}}), left["data"]);
+        EXPECT_EQ(c.paid, demo.holding("copper") - before);
+    }
+}
+
+// A clock file that tells no time leaves the machine's clock to count: the win is stamped by it.
+TEST(ScenarioRules, AClockFileWithoutAWholeNumberLeavesTheMachinesClock)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    demo.writeClock(R"("soon")");
+    const long long before = static_cast<long long>(std::time(nullptr));
+    ASSERT_EQ(0, demo.ask("island.do_fight", {0, 1, "4", "copper"})["data"]["error"]);
+    const long long after = static_cast<long long>(std::time(nullptr));
+    demo.setClock(after + 92);
+    const long long held = islandRoom(demo, "4")["capture_second"].get<long long>();
+    EXPECT_GE(held, 92);
+    EXPECT_LE(held, 92 + (after - before));
+}
+
+// A raid after the pending spoils are collected, straight on a slot of the list the collect
+// left: the encounter and the spoils are those of the ship at that slot.
+TEST(ScenarioRules, ARaidIsOnTheShipOfTheSlotChosenAndPaysHerCargo)
+{
+    struct SlotCase {
+        int slot;
+        const char* key;    // the ship raided; null: the raid is refused
+        const char* cargo;  // what her spoils pay, the encounter passed
+    };
+    const SlotCase cases[] = {
+        {1, nullptr, nullptr},  // the ship just collected is sunk
+        {2, "2", R"({"copper": 4000, "box_supply": 1})"},
+        {3, "3", R"({"rum": 120, "windbottle": 1})"},
+    };
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.slot);
+        DemoRecord demo;
+        ASSERT_TRUE(demo.started()) << demo.error();
+        ASSERT_EQ(0, demo.ask("rdock.gain_raid")["data"]["error"]);
+        const json raid = demo.ask("rdock.raid", {c.slot});
+        if (c.key == nullptr) {
+            EXPECT_EQ(1, raid["data"]["error"]);
+            EXPECT_FALSE(raid.contains("notice"));
+            continue;
+        }
+        ASSERT_EQ(0, raid["data"]["error"]) << raid.dump();
+        const json& dock = demo.record()["building"]["dock"];
+        const std::string slot = std::to_string(c.slot);
+        EXPECT_EQ(c.key, dock["raid_target_key"]);
+        EXPECT_EQ(dock["raid_targets"][slot]["key"], dock["raid_target_key"]);
+        EXPECT_EQ(1, dock["raid_targets"][slot]["status"]);
+        EXPECT_EQ(1, dock["meet_player"]) << "the demo's raids meet enemy ships";
+        EXPECT_EQ(0, dock["raid_battle_result"]);
+
+        ASSERT_EQ(0, demo.ask("rdock.accelerate_raid")["data"]["error"]);
+        const json cargo = json::parse(c.cargo);
+        std::map<std::string, long long> before;
+        for (const auto& what : cargo.items()) {
+            before[what.key()] = demo.holding(what.key());
+        }
+        const json spoils = demo.ask("rdock.gain_raid");
+        ASSERT_EQ(0, spoils["data"]["error"]) << spoils.dump();
+        for (const auto& what : cargo.items()) {
+            EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
+        }
+        EXPECT_EQ(cargo.size(), spoils["data"]["award_list"].size());
+        EXPECT_EQ(2, demo.record()["building"]["dock"]["raid_targets"][slot]["status"]);
+    }
 }
 
 TEST(ScenarioRules, EveryKindOfFightListsTheCardsThatFought)
@@ -510,6 +637,7 @@ TEST(ScenarioRules, EveryKindOfFightListsTheCardsThatFought)
     demo.ask("rmatch.init");
     demo.ask("rfriend.get_list");
     demo.ask("monster.get_monster", {"20008"});
+    demo.ask("rdock.gain_raid");
     demo.ask("rdock.raid", {2});
     demo.ask("island.get_list", {1, "copper"});
     const std::pair<const char*, json> fights[] = {{"rmission.attack", {"1001"}},

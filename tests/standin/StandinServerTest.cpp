@@ -199,6 +199,17 @@ TEST_F(StandinServerTest, RejectsMalformedBodiesWithCodeOne)
         return sealRaw(okHeader(outer), outer);
     }();
     const std::string versionless = R"({"data":"[]","signature":"x"})";
+    // A call nested far past any the client makes, written as text: as a value it would take the
+    // test's own stack, as it once took the server's.
+    const std::string bottomless = [] {
+        const std::size_t levels = 200000;
+        const std::string data = "[" + headerFor(true).dump() + ",[\"rplayer.init\"," + std::string(levels, '[') +
+                                 std::string(levels, ']') + "]]";
+        const std::string outer =
+            json{{"data", data}, {"signature", signatureOf(data)}, {"version", harbour::deployment::kAppVersion}}
+                .dump();
+        return sealRaw(okHeader(outer), outer);
+    }();
     const std::string size = std::to_string(good.size());
     struct Case {
         const char* label;
@@ -216,6 +227,7 @@ TEST_F(StandinServerTest, RejectsMalformedBodiesWithCodeOne)
         {"an outer array", sealRaw(okHeader("[1,2]"), "[1,2]"), "not an object"},
         {"a missing version", sealRaw(okHeader(versionless), versionless), "not an object"},
         {"data that is not a pair", pairless, "two-element"},
+        {"data nested without end", bottomless, "signed data nests 200002 levels deep, more than the 64 a call may"},
         {"a short header after login", signedWith(headerFor(false), {"rplayer.init"}), "has 5 elements, expected 9"},
         {"a long header before login", signedWith(headerFor(true), {"system.load"}), "has 9 elements, expected 5"},
         {"an empty device identifier", signedWith(headerWith(0, ""), {"rplayer.init"}), "device identifier"},
@@ -425,6 +437,44 @@ TEST_F(StandinServerTest, StopsAtOnceWhileAReplyIsHeldBack)
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(m_server.stop(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+}
+
+// A reply file nested past any the game sends is refused with its name and depth; it keeps the
+// server neither from answering the next call nor from stopping when told.
+TEST_F(StandinServerTest, RefusesAScenarioFileNestedTooDeepAndStillStopsWhenTold)
+{
+    struct DepthCase {
+        const char* name;
+        int levels;  // the reply object and the arrays of its data
+        bool answered;
+    };
+    const DepthCase cases[] = {
+        {"deep.at_the_bound", 64, true}, {"deep.past_the_bound", 65, false}, {"deep.without_end", 10000, false}};
+    for (const DepthCase& c : cases) {
+        const std::size_t arrays = static_cast<std::size_t>(c.levels - 1);
+        writeReplies(c.name, R"({"code": 0, "data": )" + std::string(arrays, '[') + std::string(arrays, ']') + "}");
+    }
+    writeReplies("game.hello", R"({"code": 0, "data": {}})");
+    startServer();
+    std::size_t logged = 0;
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json reply = callNamed(c.name);
+        const json entry = logEntry(++logged);
+        if (c.answered) {
+            EXPECT_EQ(0, reply["code"]);
+            continue;
+        }
+        EXPECT_EQ(1, reply["code"]);
+        EXPECT_EQ("rejected", entry["outcome"]);
+        EXPECT_EQ("scenario file " + scenarioFolder() + "/" + c.name + ".json nests " + std::to_string(c.levels) +
+                      " levels deep, more than the 64 a scenario file may",
+                  entry["error"]);
+    }
+    EXPECT_EQ(0, callNamed("game.hello")["code"]);
+    // SIGTERM, and a bounded wait for the exit: a clean one.
+    EXPECT_EQ(0, m_server.stop());
+    EXPECT_FALSE(m_server.running());
 }
 
 TEST(StandinServerLauncher, StartsServersOnSeparateFreePortsAndStopsThemCleanly)

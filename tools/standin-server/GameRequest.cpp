@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "tools/standin-server/BoundedJson.h"
 #include "tools/standin-server/WireFormat.h"
 
 namespace standin {
@@ -79,7 +80,9 @@ GameRequest readGameRequest(const std::string& wire)
     if (!openEnvelope(wire, outerText, request.error)) {
         return request;
     }
-    const json outer = json::parse(outerText, nullptr, false);
+    json outer;
+    int levels = 0;
+    readBoundedJson(outerText, outer, levels);
     if (!outer.is_object() || outer.size() != 3 || !outer.contains("data") || !outer["data"].is_string() ||
         !outer.contains("signature") || !outer["signature"].is_string() || !outer.contains("version") ||
         !outer["version"].is_string()) {
@@ -90,9 +93,14 @@ GameRequest readGameRequest(const std::string& wire)
     const std::string dataText = outer["data"].get<std::string>();
 
     // Read as much as possible before judging, so that even a rejected call is logged by name.
-    const json data = json::parse(dataText, nullptr, false);
+    // A call nested without end would take the server's stack with it on its way to the log.
+    json data;
+    const JsonReading dataReading = readBoundedJson(dataText, data, levels);
     std::string shapeError;
-    if (!data.is_array() || data.size() != 2) {
+    if (dataReading == JsonReading::TooDeep) {
+        shapeError = "signed data nests " + std::to_string(levels) + " levels deep, more than the " +
+                     std::to_string(kMostJsonNesting) + " a call may";
+    } else if (!data.is_array() || data.size() != 2) {
         shapeError = "signed data is not a two-element array";
     } else if (!data[1].is_array() || data[1].empty() || !data[1][0].is_string()) {
         shapeError = "call is not an array starting with the request name";

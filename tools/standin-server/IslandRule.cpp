@@ -12,7 +12,6 @@
 // (refused without an island to guard, error 2, or without a card, error 4).
 
 #include <algorithm>
-#include <ctime>
 
 #include "tools/standin-server/Ledger.h"
 #include "tools/standin-server/ScenarioRules.h"
@@ -32,24 +31,19 @@ constexpr int kNoIslandToGuard = 2;
 constexpr char kExpOffer[] = "exp";
 constexpr long long kSecondsAMinute = 60;
 
-long long nowSeconds()
-{
-    return static_cast<long long>(std::time(nullptr));
-}
-
 // The island the player holds in an offer while his holding time lasts; null otherwise.
-json holdingOf(const Ledger& ledger, const std::string& offer)
+json holdingOf(const RuleCall& call, const std::string& offer)
 {
-    const json& held = ledger.keptAt({"island", offer});
-    return PlayerBook::coolDownLeft(held, kHolding, nowSeconds()) > 0 ? held : json();
+    const json& held = call.ledger.keptAt({"island", offer});
+    return PlayerBook::coolDownLeft(held, kHolding, call.now) > 0 ? held : json();
 }
 
 void list(const RuleCall& call, RuleAnswer& answer)
 {
     const Ledger& ledger = call.ledger;
     const std::string offer = callParam(call, 1);
-    const json held = holdingOf(ledger, offer);
-    const long long garrison = PlayerBook::coolDownLeft(ledger.keptAt({"island"}), kGarrison, nowSeconds());
+    const json held = holdingOf(call, offer);
+    const long long garrison = PlayerBook::coolDownLeft(ledger.keptAt({"island"}), kGarrison, call.now);
     const std::string guard = toText(member(call.options, "guard"));
     json rooms = json::array();
     for (json room : asList(member(call.data, "room_list"))) {
@@ -60,7 +54,7 @@ void list(const RuleCall& call, RuleAnswer& answer)
         if (held.is_object() && toText(member(room, "room_id")) == toText(member(held, "room"))) {
             const long long most = toInteger(member(held, "most"));
             room["status"] = kRoomHeld;
-            room["capture_second"] = most - PlayerBook::coolDownLeft(held, kHolding, nowSeconds());
+            room["capture_second"] = most - PlayerBook::coolDownLeft(held, kHolding, call.now);
             room["capture_name"] = ledger.at({"base", "name"});
             room["enmity_uid"] = "";
             room["card_status"] = garrison > 0 ? 1 : 0;
@@ -86,13 +80,13 @@ void leave(const RuleCall& call, RuleAnswer& answer)
     Ledger& ledger = call.ledger;
     const std::string room = callParam(call, 0);
     const std::string offer = callParam(call, 1);
-    const json held = holdingOf(ledger, offer);
+    const json held = holdingOf(call, offer);
     if (!held.is_object() || toText(member(held, "room")) != room) {
         answer.error = kErrorRefused;
         return;
     }
     const long long seconds =
-        std::max(0LL, toInteger(member(held, "most")) - PlayerBook::coolDownLeft(held, kHolding, nowSeconds()));
+        std::max(0LL, toInteger(member(held, "most")) - PlayerBook::coolDownLeft(held, kHolding, call.now));
     const std::string type = offer == kExpOffer ? "exp" : "copper";
     const json row = ledger.tables().row(offerTable(offer), "room", room);
     const long long earned = std::max(0LL, toInteger(member(row, type))) * (seconds / kSecondsAMinute);
@@ -107,7 +101,7 @@ void garrison(const RuleCall& call, RuleAnswer& answer)
     Ledger& ledger = call.ledger;
     bool holds = false;
     for (const auto& offer : ledger.keptAt({"island"}).items()) {
-        holds = holds || (offer.value().is_object() && holdingOf(ledger, offer.key()).is_object());
+        holds = holds || (offer.value().is_object() && holdingOf(call, offer.key()).is_object());
     }
     if (!holds) {
         answer.error = kNoIslandToGuard;

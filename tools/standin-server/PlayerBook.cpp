@@ -4,7 +4,6 @@
 #include "tools/standin-server/Ledger.h"
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace standin {
@@ -23,11 +22,33 @@ bool isCoolDown(const std::string& name)
     return name == kCoolDown || (name.size() > 3 && name.compare(name.size() - 3, 3, kCoolDownEnd) == 0);
 }
 
-// Members by name, null removing one; anything else replaces the value whole.
+// The cool-downs of a value new to the record (a loaded record, an object a notice brings) count
+// from now.
+void stampCoolDowns(json& value, long long now)
+{
+    if (!value.is_object()) {
+        return;
+    }
+    std::vector<std::string> coolDowns;
+    for (auto& member : value.items()) {
+        stampCoolDowns(member.value(), now);
+        if (member.value().is_number() && isCoolDown(member.key())) {
+            coolDowns.push_back(member.key());
+        }
+    }
+    for (const std::string& name : coolDowns) {
+        value[name + kStamp] = now;
+    }
+}
+
+// Members by name, null removing one; anything else replaces the value whole. A cool-down that
+// arrives in an object new to the record is stamped like one merged member by member, or it
+// would never run down.
 void mergeInto(json& target, const json& change, long long now)
 {
     if (!change.is_object() || !target.is_object()) {
         target = change;
+        stampCoolDowns(target, now);
         return;
     }
     for (const auto& member : change.items()) {
@@ -45,24 +66,6 @@ void mergeInto(json& target, const json& change, long long now)
 // The notice's sections that the record keeps elsewhere or not at all.
 constexpr char kDailyTaskSection[] = "daily_task";
 constexpr char kDynamicCountsSection[] = "rmodule";
-
-// A loaded record's cool-downs count from the load.
-void stampCoolDowns(json& value, long long now)
-{
-    if (!value.is_object()) {
-        return;
-    }
-    std::vector<std::string> coolDowns;
-    for (auto& member : value.items()) {
-        stampCoolDowns(member.value(), now);
-        if (member.value().is_number() && isCoolDown(member.key())) {
-            coolDowns.push_back(member.key());
-        }
-    }
-    for (const std::string& name : coolDowns) {
-        value[name + kStamp] = now;
-    }
-}
 
 }  // namespace
 
@@ -110,24 +113,23 @@ json PlayerBook::asServed(const json& value, long long now)
     return served;
 }
 
-void PlayerBook::start(const json& data, const json& notice)
+void PlayerBook::start(const json& data, const json& notice, long long now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const long long now = std::time(nullptr);
     m_record = data.is_object() ? data : json::object();
     stampCoolDowns(m_record, now);
     mergeNotice(m_record, notice, now);
 }
 
-void PlayerBook::apply(const json& notice)
+void PlayerBook::apply(const json& notice, long long now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_record.is_null()) {
-        mergeNotice(m_record, notice, std::time(nullptr));
+        mergeNotice(m_record, notice, now);
     }
 }
 
-void PlayerBook::keep(const json& kept)
+void PlayerBook::keep(const json& kept, long long now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_record.is_null() && kept.is_object() && !kept.empty()) {
@@ -135,7 +137,7 @@ void PlayerBook::keep(const json& kept)
         if (!section.is_object()) {
             section = json::object();
         }
-        mergeInto(section, kept, std::time(nullptr));
+        mergeInto(section, kept, now);
     }
 }
 

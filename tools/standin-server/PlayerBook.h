@@ -14,13 +14,14 @@ namespace standin {
 // Thread-safe.
 class PlayerBook {
 public:
-    // A player load: the record begins again from the reply's data, then takes its notice.
-    void start(const nlohmann::json& data, const nlohmann::json& notice);
-    // A served reply's notice.
-    void apply(const nlohmann::json& notice);
+    // A player load: the record begins again from the reply's data, then takes its notice; its
+    // cool-downs count from now (seconds since the epoch).
+    void start(const nlohmann::json& data, const nlohmann::json& notice, long long now);
+    // A served reply's notice, now.
+    void apply(const nlohmann::json& notice, long long now);
     // What a served reply's rule kept for the server alone (Ledger::kept), merged like a notice
-    // into the record's kept section.
-    void keep(const nlohmann::json& kept);
+    // into the record's kept section, now.
+    void keep(const nlohmann::json& kept, long long now);
     // A copy of the record; null before the first player load.
     nlohmann::json record() const;
 

@@ -1,13 +1,12 @@
 // The "price" rule: a purchase, a sale or an upgrade takes its price from what the player holds
 // and gives what it brings. The price is the tables' for what the option "for" names (the rum
 // of the market, a building's level, a speed-up, a card's evolution, a sale, a shop's goods, a
-// summon, a raid's spoils or its passage); the options "pay" ({currency: amount}) and "gain"
+// summon, a raid, its spoils or its passage); the options "pay" ({currency: amount}) and "gain"
 // ({currency: amount}, a list of awards, or the name of the entry's list of awards that the
 // reply shows, such as "award_list") add amounts of their own. A player who holds less than the
 // price is refused (error 4).
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 #include <map>
 
@@ -42,6 +41,11 @@ constexpr char kCountedSlot[] = "slot_4";
 constexpr long long kSecondsAnHour = 3600;
 // What passes a raid's enemies besides the target's retreat price.
 constexpr char kWindBottle[] = "windbottle";
+// The raid targets' table, and a target's status in the dock's "raid_targets".
+constexpr char kRaidTargets[] = "dock_raid_target_new.xml";
+constexpr long long kTargetFree = 0;
+constexpr long long kTargetRaided = 1;
+constexpr long long kTargetSunk = 2;
 constexpr long long kWhole = 100;
 
 void addGain(Deal& deal, const std::string& currency, long long amount)
@@ -132,8 +136,7 @@ void speedUp(const RuleCall& call, Deal& deal, json& after)
 {
     Ledger& ledger = call.ledger;
     const std::string building = call.params.empty() ? std::string() : toText(call.params[0]);
-    const long long left = PlayerBook::coolDownLeft(ledger.at({"building", building}), "lv_cd",
-                                                    static_cast<long long>(std::time(nullptr)));
+    const long long left = PlayerBook::coolDownLeft(ledger.at({"building", building}), "lv_cd", call.now);
     const long long rate =
         std::max(1LL, toInteger(member(ledger.tables().config("building_castle.xml"), "jumpcdcost")));
     if (left <= 0) {
@@ -319,8 +322,7 @@ void draw(const RuleCall& call, Deal& deal, json& after)
     for (const json& candidate : ledger.tables().rows("summon.xml")) {
         row = toText(member(candidate, "key")) == slot ? candidate : row;
     }
-    const long long now = static_cast<long long>(std::time(nullptr));
-    json slots = PlayerBook::asServed(ledger.at({"base", "free_slot_info"}), now);
+    json slots = PlayerBook::asServed(ledger.at({"base", "free_slot_info"}), call.now);
     if (!slots.is_object()) {
         slots = json::object();
     }
@@ -363,8 +365,44 @@ void draw(const RuleCall& call, Deal& deal, json& after)
 // The raid target the dock raided last, from the target table.
 json raidedTarget(Ledger& ledger)
 {
-    return ledger.tables().row("dock_raid_target_new.xml", "key",
-                               toText(ledger.at({"building", "dock", "raid_target_key"})));
+    return ledger.tables().row(kRaidTargets, "key", toText(ledger.at({"building", "dock", "raid_target_key"})));
+}
+
+// "rdock.raid" [slot]: the ship at that slot of the dock's targets is raided: marked under way,
+// her key the raid's "raid_target_key" (whose cargo the encounter shows and the spoils pay) and
+// her row's sailing time the raid's cool-down; the last raid's encounter is over. A slot without
+// a ship of the table, a ship raided or sunk, or a raid while another is under way or its spoils
+// wait, is refused.
+void raid(const RuleCall& call, Deal& deal, json& after)
+{
+    Ledger& ledger = call.ledger;
+    const std::string slot = callParam(call, 0);
+    const json& targets = ledger.at({"building", "dock", "raid_targets"});
+    const json& target = member(targets, slot);
+    const std::string key = toText(member(target, "key"));
+    const json row = key.empty() ? json() : ledger.tables().row(kRaidTargets, "key", key);
+    bool underWay = false;
+    for (const auto& other : targets.items()) {
+        underWay = underWay || toInteger(member(other.value(), "status")) == kTargetRaided;
+    }
+    if (!row.is_object() || toInteger(member(target, "status")) != kTargetFree || underWay) {
+        deal.error = kErrorRefused;
+        return;
+    }
+    // The client takes the targets whole, as they come.
+    json raided = targets;
+    raided[slot]["status"] = kTargetRaided;
+    after = {{"raid_targets", raided}, {"key", key}, {"time", toInteger(member(row, "time"))}};
+}
+
+void startRaid(Ledger& ledger, const json& after)
+{
+    ledger.set({"building", "dock", "raid_targets"}, after["raid_targets"]);
+    ledger.set({"building", "dock", "raid_target_key"}, after["key"]);
+    ledger.set({"building", "dock", "raid_cd"}, after["time"]);
+    for (const char* outcome : {"meet_player", "raid_battle_result", "raid_can_gain"}) {
+        ledger.set({"building", "dock", outcome}, 0);
+    }
 }
 
 // "rdock.gain_raid": the raided target's cargo as its row shows it (its base and item awards),
@@ -401,7 +439,7 @@ void spoils(const RuleCall& call, Deal& deal, json& after)
     json targets = member(dock, "raid_targets");
     for (auto& target : targets.items()) {
         if (target.value().is_object() && toText(member(target.value(), "key")) == toText(member(row, "key"))) {
-            target.value()["status"] = 2;
+            target.value()["status"] = kTargetSunk;
         }
     }
     after = {{"raid_targets", targets}};
@@ -453,6 +491,8 @@ RuleAnswer priceRule(const RuleCall& call)
         shopPrices(call, deal);
     } else if (what == "draw") {
         draw(call, deal, after);
+    } else if (what == "raid") {
+        raid(call, deal, after);
     } else if (what == "spoils") {
         spoils(call, deal, after);
     } else if (what == "raid_pass") {
@@ -508,6 +548,8 @@ RuleAnswer priceRule(const RuleCall& call)
         ledger.remove({toText(path[0]), toText(path[1])});
     } else if (what == "draw" && after.contains("slots")) {
         ledger.set({"base", "free_slot_info"}, after["slots"]);
+    } else if (what == "raid") {
+        startRaid(ledger, after);
     } else if (what == "spoils") {
         ledger.set({"building", "dock", "raid_targets"}, after["raid_targets"]);
     } else if (what == "raid_pass") {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/standin-server/BoundedJson.h"
+
 namespace standin {
 
 using nlohmann::json;
@@ -74,9 +76,15 @@ bool Scenario::readFile(const std::string& name, json& content, std::string& err
     }
     std::ostringstream text;
     text << file.rdbuf();
-    content = json::parse(text.str(), nullptr, false);
-    if (content.is_discarded()) {
+    int levels = 0;
+    const JsonReading reading = readBoundedJson(text.str(), content, levels);
+    if (reading == JsonReading::NotJson) {
         error = "scenario file " + pathOf(name) + " is not JSON";
+        return false;
+    }
+    if (reading == JsonReading::TooDeep) {
+        error = "scenario file " + pathOf(name) + " nests " + std::to_string(levels) + " levels deep, more than the " +
+                std::to_string(kMostJsonNesting) + " a scenario file may";
         return false;
     }
     return true;
@@ -180,9 +188,12 @@ bool Scenario::pickEntry(const json& replies, const std::string& key, const std:
 
 bool Scenario::nextEntry(const std::string& name, const json& params, json& entry, std::string& error)
 {
+    if (!has(name)) {
+        error = "no scenario reply for \"" + name + "\"";
+        return false;
+    }
     json replies;
     if (!readFile(name, replies, error)) {
-        error = "no scenario reply for \"" + name + "\"";
         return false;
     }
     return pickEntry(replies, name, "scenario file " + pathOf(name), &params, entry, error);

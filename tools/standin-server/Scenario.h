@@ -23,9 +23,9 @@ public:
 
     // The next entry for a call of the request name with its parameters, after substitution
     // and without its "$when", "$if" and "$set" (whose values are then in the state); false with
-    // error set when the folder has no file for it, the file is not a reply or a list of
-    // replies, a "$when" is not an array, an "$if" or "$set" not an object, a placeholder names
-    // a parameter the call lacks, or no entry answers the call.
+    // error set when the folder has no file for it, the file is not JSON, nests too deep or is
+    // not a reply or a list of replies, a "$when" is not an array, an "$if" or "$set" not an
+    // object, a placeholder names a parameter the call lacks, or no entry answers the call.
     bool nextEntry(const std::string& name, const nlohmann::json& params, nlohmann::json& entry, std::string& error);
     // The calls of the request name start at entry `first` (from 1) of every list they take:
     // a run that begins further along a scenario.
@@ -40,7 +40,8 @@ public:
 
 private:
     std::string pathOf(const std::string& name) const;
-    // Reads the JSON of the named file; false with error set when it cannot be read or parsed.
+    // Reads the JSON of the named file; false with error set when it cannot be read or parsed,
+    // or nests deeper than kMostJsonNesting (no reply does; the walks over one would not end).
     bool readFile(const std::string& name, nlohmann::json& content, std::string& error) const;
     // The next of the replies (one entry, or a non-empty list taken in turn under key), among
     // those whose conditions hold when there are params (file rules have no conditions).

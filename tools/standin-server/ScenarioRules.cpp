@@ -44,7 +44,10 @@ std::string callParam(const RuleCall& call, std::size_t index)
     return call.params.is_array() && index < call.params.size() ? toText(call.params[index]) : std::string();
 }
 
-ScenarioRules::ScenarioRules(std::string tablesFolder) : m_tables(std::move(tablesFolder)) {}
+ScenarioRules::ScenarioRules(std::string tablesFolder, std::string clockFile)
+    : m_tables(std::move(tablesFolder)), m_clock(std::move(clockFile))
+{
+}
 
 bool ScenarioRules::apply(const std::string& request, const json& params, json& entry, std::string& error)
 {
@@ -57,6 +60,7 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
     const json named = found->is_array() ? *found : json::array({*found});
     entry.erase(kRule);
     Ledger ledger(m_book.record(), m_tables);
+    const long long now = m_clock.now();
     json data = entry.contains("data") && entry["data"].is_object() ? entry["data"] : json::object();
     for (const json& each : named) {
         const json options = each.is_string() ? json{{"name", each}} : each;
@@ -71,7 +75,7 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
         }
         RuleAnswer answer;
         try {
-            answer = rule->answer({request, params, options, data, ledger, m_book});
+            answer = rule->answer({request, params, options, data, ledger, m_book, now});
         } catch (const json::exception& problem) {
             // A record or table of an unexpected shape: the call is rejected, the server goes on.
             answer.mistake = std::string("the record or a table is not as the rule reads it: ") + problem.what();
@@ -108,12 +112,13 @@ void ScenarioRules::served(const std::string& request, const json& params, const
     }
     const json& data = member(reply, "data");
     const json& notice = member(reply, "notice");
+    const long long now = m_clock.now();
     if (request == kPlayerLoad) {
-        m_book.start(data, notice);
+        m_book.start(data, notice, now);
     } else {
-        m_book.apply(notice);
+        m_book.apply(notice, now);
     }
-    m_book.keep(kept);
+    m_book.keep(kept, now);
     m_book.remember(request, params, data);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/standin-server/Clock.h"
 #include "tools/standin-server/DesignTables.h"
 #include "tools/standin-server/PlayerBook.h"
 
@@ -23,7 +24,7 @@ constexpr int kRaidFled = 2;
 constexpr int kRaidLost = 3;
 
 // What a rule is asked: the call, the rule's options (the entry's "$rule"), the entry's own
-// "data", the player's record under change and what the player was shown before.
+// "data", the player's record under change, what the player was shown before and the time.
 struct RuleCall {
     const std::string& request;
     const nlohmann::json& params;
@@ -31,6 +32,8 @@ struct RuleCall {
     const nlohmann::json& data;
     Ledger& ledger;
     const PlayerBook& book;
+    // The stand-in's time of the call, seconds since the epoch.
+    long long now;
 };
 
 // What a rule answers: the reply's data members it computes, or a refusal ("error" non-zero:
@@ -49,8 +52,9 @@ struct RuleAnswer {
 // the player sets. Every served reply's notice changes the record the rules read. Thread-safe.
 class ScenarioRules {
 public:
-    // tablesFolder: the design tables ("content/data/tables").
-    explicit ScenarioRules(std::string tablesFolder);
+    // tablesFolder: the design tables ("content/data/tables"); clockFile: the scenario's clock
+    // file, empty for the machine's clock (Clock).
+    explicit ScenarioRules(std::string tablesFolder, std::string clockFile = std::string());
 
     // When the entry names a rule (or a list of rules, answered in turn), answers it in place: the rule's data is laid
     // over the entry's "data" and the entry's own "notice" over the rule's changes; a refusal leaves only
@@ -67,6 +71,7 @@ public:
 private:
     DesignTables m_tables;
     PlayerBook m_book;
+    Clock m_clock;
 };
 
 // The call's parameter at an index as text; empty when the call has none there.

@@ -47,6 +47,8 @@ constexpr char kFilePath[] = "/cdn";
 constexpr char kRouterName[] = "service_gateway";
 // The file server's scripted answers, by file name ("cdn.json" in the scenario).
 constexpr char kFileRulesName[] = "cdn";
+// The scenario's clock, when it sets one (standin::Clock).
+constexpr char kClockFile[] = "clock.json";
 // Error codes of our own rejections: a malformed request may be a glitch worth a retry; a bad
 // signature means the client's secrets are wrong, so it goes back to login.
 constexpr int kMalformedCode = 1;
@@ -221,7 +223,7 @@ public:
     StandinServer(const Options& options, std::string routerPath)
         : m_routerPath(std::move(routerPath)),
           m_folder(options.scenario),
-          m_rules(options.tables),
+          m_rules(options.tables, options.scenario.empty() ? std::string() : options.scenario + "/" + kClockFile),
           m_failures(options.failPercent / 100.0, options.failSeed)
     {
         m_server.set_payload_max_length(4 << 20);
