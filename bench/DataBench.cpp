@@ -8,9 +8,7 @@
 // field past the end of the file, refused before the zip library reads it, against reading
 // the entry of a plain zip.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include <string>
 
 #include "bench/BenchRatios.h"
+#include "bench/QuietLog.h"
 #include "bench/TableDataSet.h"
 #include "data/CardTables.h"
 #include "data/ChapterTables.h"
@@ -157,31 +156,6 @@ std::string wideTable(bool attributes)
     }
     return text + "</cards>";
 }
-
-// Standard output, where the engine logs, goes nowhere while it lives: a refused input logs a
-// line each time.
-class QuietLog {
-public:
-    QuietLog()
-    {
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDOUT_FILENO);
-        close(nowhere);
-    }
-    ~QuietLog()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-    }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 void parseTable(benchmark::State& state, const std::string& text, bool expectRoot)
 {

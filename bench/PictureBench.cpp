@@ -13,9 +13,7 @@
 // not inflated, and a TIFF of 134 bytes claiming 8192 x 8192 over a strip of 64 pixels,
 // refused at its first row.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/QuietLog.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
@@ -179,31 +178,6 @@ long fileBytes(const std::string& path)
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     return static_cast<long>(file.tellg());
 }
-
-// Standard output, where the engine logs, goes nowhere while it lives: a refused picture's
-// one line per load would bury the table.
-class QuietLog {
-public:
-    QuietLog()
-    {
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDOUT_FILENO);
-        close(nowhere);
-    }
-    ~QuietLog()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-    }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 // Loads the file into a texture and drops it again, each iteration; counts the peak of one load.
 void loadPicture(benchmark::State& state, const std::string& path, bool expectTexture)
