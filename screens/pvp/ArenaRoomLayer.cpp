@@ -1,5 +1,6 @@
 #include "screens/pvp/ArenaRoomLayer.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -23,6 +24,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -311,7 +313,11 @@ void ArenaRoomLayer::onRankListReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    arenaState().ranking = RecordView(replyData(response)).required("rank_list").asArray();
+    // The numbers are read now, while the reply is in hand: the rows are made later, as they
+    // scroll into view.
+    JsonCore::Array ranks = RecordView(replyData(response)).required("rank_list").asArray();
+    record_reading::keepEntryCounts(ranks, {"score", "win_rate", "rank", "level"}, "data \"rank_list\"[]");
+    arenaState().ranking = std::move(ranks);
     openScreen<ArenaRandingLayer>(this);
 }
 

@@ -14,6 +14,8 @@
 #include "screens/cards/ManaFosterLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/inventory/PropertyGoodsLayer.h"
+#include "screens/pvp/ArenaRoomLayer.h"
+#include "screens/pvp/ArenaState.h"
 #include "screens/pvp/HighLadderLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderState.h"
@@ -258,6 +260,21 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              ASSERT_EQ(2u, ranks.getSize());
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(ranks[0], "rank"));
              EXPECT_EQ(JsonCore::Value(2), record_reading::memberOf(ranks[1], "rank"));
+         }},
+        {"pvp: the arena's ranking",
+         "rarena.rank_list",
+         "{'code':0,'data':{'error':0,'rank_list':[{'rank':1,'name':'Ines Gull','score':'lots','win_rate':70,"
+         "'level':30,'card_key':'card_1001'}]}}",
+         [this] {
+             ASSERT_NE(nullptr, openScreen<ArenaRoomLayer>(scene));
+             frame();
+             EXPECT_TRUE(press("RankingBtn"));
+         },
+         {R"(rarena.rank_list data "rank_list"[] "score" is a text, not an integer; read as 0)"},
+         [] {
+             ASSERT_EQ(1u, arenaState().ranking.getSize());
+             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(arenaState().ranking[0], "score"));
+             EXPECT_EQ(JsonCore::Value(70), record_reading::memberOf(arenaState().ranking[0], "win_rate"));
          }},
         {"pvp and the battle: an island fight",
          "island.do_fight",
