@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,14 +32,19 @@ std::string contentFile(const std::string& path)
     return text.str();
 }
 
-// Both shipped files, the full one over the start-up one, as the game loads them.
-void loadShippedTextMap()
+constexpr const char* kStartupTexts = "data/game_common/contents_pre_hot_upgrade.xml";
+constexpr const char* kFullTexts = "data/tables/contents.xml";
+
+// The text map the files give, each over the ones before it, as the game loads them.
+std::map<std::string, std::string> shippedTextMap(std::initializer_list<const char*> paths)
 {
-    for (const char* path : {"data/game_common/contents_pre_hot_upgrade.xml", "data/tables/contents.xml"}) {
+    textMap.clear();
+    for (const char* path : paths) {
         const std::string text = contentFile(path);
-        ASSERT_FALSE(text.empty()) << path;
+        EXPECT_FALSE(text.empty()) << path;
         mergeTextMap(text, path);
     }
+    return textMap;
 }
 
 Names keysOf(const std::vector<std::string>& names, const std::string& before, const std::string& after)
@@ -70,26 +76,30 @@ Names buildingNameKeys()
 
 TEST(ShippedTextsTest, EveryKeyTheCodeComposesFromATypeOrANumberHasAText)
 {
-    loadShippedTextMap();
+    // What the screens shown before the player load read: the start-up file alone.
+    const std::map<std::string, std::string> startup = shippedTextMap({kStartupTexts});
+    const std::map<std::string, std::string> full = shippedTextMap({kStartupTexts, kFullTexts});
     struct Family {
         const char* what;
         Names keys;
+        const std::map<std::string, std::string>& texts;
     };
     const std::vector<std::string>& resources = resourceAwardTypes();
     const Family families[] = {
-        {"a resource award's detail box", keysOf(resources, "@", "_desc")},
-        {"a resource award's name in messages, award tips and training costs", keysOf(resources, "@", "_name")},
-        {"a currency's name when its table row has none", keysOf(resources, "@res_", "")},
-        {"the loading screen's tips", numberedKeys("@tips_1_", 1, kLoadingTipCount, "_desc")},
-        {"a building's name on the city and its level-up", buildingNameKeys()},
+        {"a resource award's detail box", keysOf(resources, "@", "_desc"), full},
+        {"a resource award's name in messages, award tips and training costs", keysOf(resources, "@", "_name"), full},
+        {"a currency's name when its table row has none", keysOf(resources, "@res_", ""), full},
+        // Shown before the full file is read too: at start and at the first load.
+        {"the loading screen's tips", numberedKeys("@tips_1_", 1, kLoadingTipCount, "_desc"), startup},
+        {"a building's name on the city and its level-up", buildingNameKeys(), full},
     };
     for (const Family& family : families) {
         SCOPED_TRACE(family.what);
         ASSERT_FALSE(family.keys.empty());
         Names missing;
         for (const std::string& key : family.keys) {
-            auto found = textMap.find(key);
-            if (found == textMap.end() || found->second.empty()) {
+            auto found = family.texts.find(key);
+            if (found == family.texts.end() || found->second.empty()) {
                 missing.push_back(key);
             }
         }
