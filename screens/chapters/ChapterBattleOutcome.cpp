@@ -23,7 +23,6 @@
 namespace {
 
 constexpr char kDefeatAdvice[] = "PromoteHeroLayer";
-constexpr int kWon = 1;
 constexpr float kFirstEncounterTipDelay = 0.3f;
 
 void showClearResult(ChapterInterfaceLayer* host, bool afterBattle)
@@ -84,7 +83,8 @@ void showChapterBattleOutcome(ChapterInterfaceLayer* host)
     }
     const RecordView battle(record);
     const int type = battle["type"].asInt();
-    const bool won = battle["base"]["result"]["result"].asInt() == kWon;
+    // Read as the result screen read it, so the chapter follows the outcome the player was shown.
+    const bool won = battleOutcomeOf(record).won();
     const JsonCore::Value result = finished_battle::encounterResult();
     const RecordView c(chapter);
     if (type == kBattleTypeMission || type == kBattleTypeMissionSweep) {

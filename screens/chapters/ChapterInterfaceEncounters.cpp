@@ -107,7 +107,7 @@ void ChapterInterfaceLayer::onHappyEncounterList(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    chapter_load::keepHappyEncounters(RecordView(replyData(response)).required("happy_encounter").asObject());
+    chapter_load::keepHappyEncounters(RecordView(replyData(response)).required("happy_encounter"));
     refreshEncounterIcons();
 }
 

@@ -104,7 +104,8 @@ std::vector<EncounterIcon> encounterIconsOf(const JsonCore::Object& kept, int no
     for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
         const RecordView encounter(it->second);
         const int type = encounter["type"].asInt();
-        if (type != kHiddenEncounterType) {
+        // Only the kinds an icon opens: a tap sends the event id for a screen to show.
+        if (encounterScreenOf(type) != nullptr && !it->first.empty()) {
             icons.push_back({it->first, type, now + encounter["cd"].asInt()});
         }
     }

@@ -68,7 +68,8 @@ struct EncounterIcon {
     int cdEnd = 0;
 };
 // The icons of the kept encounters ("happy_encounter" by event id, each with "type" and "cd"
-// seconds left), in the order kept, the hidden type left out.
+// seconds left), in the order kept: those of a type that opens a screen (1 to 3), the hidden
+// type and unknown ones left out.
 std::vector<EncounterIcon> encounterIconsOf(const JsonCore::Object& kept, int now);
 // What a second of an encounter's time does to its icon.
 enum class EncounterTick {

@@ -1,5 +1,6 @@
 #include "screens/chapters/EncounterBoxLayer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "net/ReplyFaults.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
@@ -84,6 +86,23 @@ std::string itemKeyOfBox(const std::string& boxKey)
 const JsonCore::Object* entryObject(const JsonCore::Value& entry)
 {
     return entry.getType() == JsonCore::kObject && entry.getObject().getSize() == 1 ? &entry.getObject() : nullptr;
+}
+
+// The request whose reply the list is.
+constexpr char kDetailReply[] = "rencounter.encounter_detail";
+
+// The box of a list entry and whether it lies face down; false for an entry of another shape
+// or whose state is no integer, whose card is then not offered, so that no turn is asked of a
+// box the reply did not give.
+bool readBox(const JsonCore::Value& entry, std::string& boxKey, bool& faceDown)
+{
+    const JsonCore::Object* box = entryObject(entry);
+    if (box == nullptr || !box->getBegin()->second.isInteger()) {
+        return false;
+    }
+    boxKey = box->getBegin()->first;
+    faceDown = box->getBegin()->second.getInt() == 0;
+    return true;
 }
 
 }  // namespace
@@ -241,24 +260,34 @@ void EncounterBoxLayer::onShuffleDone()
     if (list.getSize() > static_cast<unsigned>(kCardCount)) {
         tide::logMessage("%s: %u boxes listed, only the first %d are shown", kView, list.getSize(), kCardCount);
     }
-    for (unsigned i = 0; i < list.getSize() && i < static_cast<unsigned>(kCardCount); ++i) {
+    const unsigned shown = std::min(list.getSize(), static_cast<unsigned>(kCardCount));
+    unsigned unsound = 0;
+    for (unsigned i = 0; i < shown; ++i) {
         const int card = static_cast<int>(i) + 1;
-        const JsonCore::Object* entry = entryObject(list.getAt(i));
-        if (entry == nullptr) {
-            tide::logMessage("%s: box %d of the list is no single box", kView, card);
+        std::string boxKey;
+        bool faceDown = false;
+        if (!readBox(list.getAt(i), boxKey, faceDown)) {
+            ++unsound;
             continue;
         }
-        if (RecordView(entry->getBegin()->second).asInt() == 0) {
+        if (faceDown) {
+            cardOffered[card] = true;
             setVisibleAtPath(m_cards.get(), {card, kBack}, true);
             if (auto* button = nodeAtPath<tide::TDMenuItem>(m_cards.get(), {card, kCardMenu, 0})) {
                 button->setEnabled(true);
             }
         } else {
             setVisibleAtPath(m_cards.get(), {card, kFace}, true);
-            showCardFace(card, entry->getBegin()->first);
+            showCardFace(card, boxKey);
             ++turnCount;
             cardTurned[card] = 1;
         }
+    }
+    if (unsound > 0) {
+        // Read long after the reply came: named for it all the same.
+        reportReplyFault(kDetailReply, "data \"list\"[]",
+                         "has " + std::to_string(unsound) + " of " + std::to_string(shown) +
+                             " boxes shown that are no single box with an integer state; their cards are not offered");
     }
     updateCostAndTurnedCard();
 }
@@ -284,6 +313,10 @@ void EncounterBoxLayer::onTurnCard(tide::TDObject* sender)
     }
     if (cardTurned[card] == 1) {
         showCardDetail(card, sender);
+        return;
+    }
+    if (!cardOffered[card]) {
+        // No box the reply gave soundly lies there: nothing to turn.
         return;
     }
     if (!checkBagRoom(Bag::Items, 1, {RefusalShow::Tip, "@encounter_box_pop_1"}, this)) {

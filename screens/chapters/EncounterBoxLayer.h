@@ -64,6 +64,8 @@ private:
     std::string turnedBoxKey;
     bool justFound = true;
     int cardTurned[kCardCount + 1] = {0, 0, 0, 0, 0, 0};  // by card number; 0 unused
+    // Face down after the shuffle, its box read soundly: a card that may be turned.
+    bool cardOffered[kCardCount + 1] = {false, false, false, false, false, false};
     bool ready = false;
     bool shuffled = false;
     bool previewed = false;

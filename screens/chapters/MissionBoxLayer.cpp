@@ -292,7 +292,13 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
 
 void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
-    progress_record::keepLastAwards(RecordView(replyData(response)).required("award_list").asArray());
+    // The box's awards are the reply's award list as the record's merge kept it, its counts read
+    // soundly; a reply without a list must not show an earlier reply's as this box's.
+    const RecordView awards = RecordView(replyData(response)).required("award_list");
+    if (!awards.isList()) {
+        awards.asArray();
+        progress_record::keepLastAwards(JsonCore::Array());
+    }
     DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
     // The contents outlive this pop-up: the interface owns them.
     openScreen<ShowPackGoodsLayer>(nullptr, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},

@@ -17,6 +17,7 @@
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
+#include "net/ReplyFaults.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr int kMaxShownRewards = 2;
+// The encounter an attack announces that is a friend's sea monster: met without its id.
+constexpr int kSeaMonsterEventType = 4;
 constexpr int kMaxSweeps = 10;
 constexpr int kMissionInfoAnalyticsLevel = 2;
 constexpr char kShopScreen[] = "ShoppeLayer";
@@ -87,10 +90,20 @@ void keepEncounterOf(const JsonCore::Value& data)
     if (eventType < 1 || eventType > 4) {
         return;
     }
+    // After the battle the chapter asks for a shop, box or superior by its id: one the reply
+    // does not give announces nothing, rather than a request for no encounter.
+    const std::string eventId =
+        eventType == kSeaMonsterEventType ? reply["event_id"].asText() : reply.required("event_id").asText();
+    if (eventType != kSeaMonsterEventType && eventId.empty()) {
+        if (!reply["event_id"].isNull()) {
+            reportReplyFault("", "data \"event_id\"", "is empty; no encounter is announced");
+        }
+        return;
+    }
     JsonCore::Value result{JsonCore::Object()};
     result["error"] = reply["error"].asInt();
     result["event_type"] = eventType;
-    result["event_id"] = reply["event_id"].asText();
+    result["event_id"] = eventId;
     finished_battle::keepEncounterResult(result);
 }
 

@@ -3,12 +3,12 @@
 #include "engine/layouts/TDControlButton.h"
 #include "shell/kit/RecordView.h"
 
-std::vector<FeedbackRow> feedbackRowsOf(const JsonCore::Array& list)
+std::vector<FeedbackRow> feedbackRowsOf(const RecordView& entries)
 {
-    const RecordView entries(list);
+    const unsigned count = entries.asArray().getSize();
     std::vector<FeedbackRow> rows;
-    rows.reserve(2 * static_cast<std::size_t>(entries.size()));
-    for (unsigned i = 0; i < entries.size(); ++i) {
+    rows.reserve(2 * static_cast<std::size_t>(count));
+    for (unsigned i = 0; i < count; ++i) {
         rows.push_back(FeedbackRow{false, entries.at(i)["content"].asText()});
         rows.push_back(FeedbackRow{true, entries.at(i)["reply"].asText()});
     }

@@ -181,10 +181,10 @@ void GmQuestionLayer::onListResponse(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    showList(RecordView(replyData(response))["list"].asArray());
+    showList(RecordView(replyData(response))["list"]);
 }
 
-void GmQuestionLayer::showList(const JsonCore::Array& list)
+void GmQuestionLayer::showList(const RecordView& list)
 {
     if (m_pages != nullptr) {
         m_pages->choose(kListPage);

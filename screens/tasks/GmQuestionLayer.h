@@ -57,7 +57,7 @@ private:
     void showAskTab();
     void selectBug();
     void selectSuggestion();
-    void showList(const JsonCore::Array& list);
+    void showList(const RecordView& list);
     tide::TDNode* makeRow(int index);
 
     Retained<tide::TDLabelTTF> m_textLabel;

@@ -13,9 +13,11 @@
 #include "shell/common/ChannelPlugin.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/Overlays.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
 #include "shell/kit/ScreenRegistration.h"
+#include "shell/login/AccountScreen.h"
 #include "shell/login/AdminiLoginLayer.h"
 #include "shell/login/ChooseServerLayer.h"
 #include "shell/login/LoginRoad.h"
@@ -224,10 +226,15 @@ void LoginLayer::onLoginReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const RecordView data(replyData(response));
+    std::string uid;
+    std::string gameToken;
+    if (!readAccount(response, uid, gameToken)) {
+        showRequestErrorTip(response, kMalformedReply);
+        return;
+    }
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-    login->uid = data.required("uid").asText();
-    login->gameToken = data.required("game_token").asText();
+    login->uid = uid;
+    login->gameToken = gameToken;
     hideAndEnter();
     tide::TDUserDefault::sharedUserDefault()->setStringForKey("player_email", login->uid);
 }
@@ -303,9 +310,19 @@ void LoginLayer::enterGame()
 void LoginLayer::useSelectedGateway()
 {
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-    if (const JsonCore::Value* server = findServer(*login, login->selectedServerId)) {
-        login->gameServiceUrl = RecordView(*server)["gateway"].asText();
+    const JsonCore::Value* server = findServer(*login, login->selectedServerId);
+    if (server == nullptr) {
+        return;
     }
+    // A server that names no gateway leaves the requests where the router sent them: an empty
+    // address would lose every one of them.
+    const std::string gateway = RecordView(*server)["gateway"].asText();
+    if (gateway.empty()) {
+        tide::logMessage("login: server %d names no gateway; requests stay on %s", login->selectedServerId,
+                         login->gameServiceUrl.c_str());
+        return;
+    }
+    login->gameServiceUrl = gateway;
 }
 
 void LoginLayer::onSwitchAccount(tide::TDObject* /*sender*/)

@@ -1,5 +1,8 @@
 #include "state/scene/ChapterLoad.h"
 
+#include <string>
+
+#include "net/ReplyFaults.h"
 #include "state/scene/SceneLoadSteps.h"
 
 namespace {
@@ -8,6 +11,10 @@ ChapterSceneLoadData* loaded()
 {
     return ChapterSceneLoadData::sharedChapterSceneLoadData();
 }
+
+// The encounter types there are: a shop, a box, a superior and the hidden kind.
+constexpr int kFirstEncounterType = 1;
+constexpr int kLastEncounterType = 4;
 
 }  // namespace
 
@@ -37,9 +44,43 @@ const JsonCore::Object& happyEncounters()
     return loaded()->happyEncounters;
 }
 
-void keepHappyEncounters(const JsonCore::Object& encounters)
+void keepHappyEncounters(const RecordView& encounters)
 {
-    loaded()->happyEncounters = encounters;
+    // Read now, while the reply is in hand: the icons are built later from what is kept. A type
+    // or time that is no integer is kept as the 0 it reads as, so that no icon stands for it.
+    constexpr char kWhere[] = "data \"happy_encounter\"";
+    JsonCore::Object kept = encounters.asObject();
+    unsigned unlisted = 0;
+    for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
+        if (it->first.empty() || it->second.getType() != JsonCore::kObject) {
+            ++unlisted;
+            continue;
+        }
+        JsonCore::Value& entry = it->second;
+        const RecordView encounter = RecordView::inReply(entry, kWhere);
+        const int type = encounter.required("type").asInteger();
+        const int cd = encounter["cd"].asInteger();
+        const JsonCore::Object& members = entry.getObject();
+        const auto given = members.find("type");
+        const bool typed = given != members.getEnd();
+        if (typed && given->second.isInteger() && (type < kFirstEncounterType || type > kLastEncounterType)) {
+            reportReplyFault("", std::string(kWhere) + " \"type\"",
+                             "is " + std::to_string(type) + ", which no encounter has; it shows no icon");
+        }
+        const bool timed = members.find("cd") != members.getEnd();
+        if (typed) {
+            entry["type"] = JsonCore::Value(type);
+        }
+        if (timed) {
+            entry["cd"] = JsonCore::Value(cd);
+        }
+    }
+    if (unlisted > 0) {
+        reportReplyFault("", kWhere,
+                         "has " + std::to_string(unlisted) + " of " + std::to_string(kept.getSize()) +
+                             " encounters without an event id or that are no object; they show no icon");
+    }
+    loaded()->happyEncounters = std::move(kept);
 }
 
 }  // namespace chapter_load

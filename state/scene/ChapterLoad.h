@@ -17,8 +17,12 @@ void keepSeaMonster(const RecordView& baseInfo);
 // The player has no sea monster.
 void keepNoSeaMonster();
 
-// The encounters by event id ("happy_encounter" of the list's reply).
+// The encounters by event id ("happy_encounter" of the list's reply), each with its "type" (1
+// to 4) and its "cd" seconds left as integers.
 const JsonCore::Object& happyEncounters();
-void keepHappyEncounters(const JsonCore::Object& encounters);
+// Keeps the list's encounters (a view of the reply, so a fault is logged as the reply's): one
+// without an event id, of no known type or that is no object is left out, so that no icon asks
+// for an encounter the list did not give; a "cd" that is no integer reads as 0.
+void keepHappyEncounters(const RecordView& encounters);
 
 }  // namespace chapter_load

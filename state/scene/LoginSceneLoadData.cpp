@@ -8,12 +8,60 @@
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/RecordView.h"
+#include "net/ReplyFaults.h"
+#include "state/player/RecordReading.h"
 #include "state/scene/SceneFlowDoors.h"
 
 namespace {
 
 constexpr int kUpgradeRequired = 1;
 constexpr int kUpgradeOffered = 0;
+
+// The all-server list as the login road reads it later, read while the reply is in hand: each
+// entry under a decimal key (the server's id, which every request then carries), its
+// "server_id" that key's number, its "status" an integer, its "name" and "gateway" texts. An
+// entry under another key, or that is no object, is left out, so that no request goes to a
+// server the list did not name; each fault is one line, the entries' ids left out of it.
+JsonCore::Object keptServers(const RecordView& list)
+{
+    constexpr char kWhere[] = "data \"all_server_list\"";
+    JsonCore::Object servers;
+    const JsonCore::Object& entries = list.asObject();
+    unsigned leftOut = 0;
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        const int id = record_reading::decimalOf(it->first);
+        if (it->first != std::to_string(id) || it->second.getType() != JsonCore::kObject) {
+            ++leftOut;
+            continue;
+        }
+        const RecordView entry = RecordView::inReply(it->second, kWhere);
+        JsonCore::Value kept(JsonCore::Object{});
+        kept["server_id"] = JsonCore::Value(id);
+        if (const RecordView given = entry["server_id"]; !given.isNull()) {
+            const std::string givenId = given.asText();
+            if (!givenId.empty() && givenId != it->first) {
+                reportReplyFault("", std::string(kWhere) + " \"server_id\"",
+                                 "is " + givenId + " under the key \"" + it->first + "\"; the key's id stands");
+            }
+        }
+        if (!entry["name"].isNull()) {
+            kept["name"] = JsonCore::Value(entry["name"].asText());
+        }
+        if (!entry["status"].isNull()) {
+            kept["status"] = JsonCore::Value(entry["status"].asInteger());
+        }
+        if (!entry["gateway"].isNull()) {
+            kept["gateway"] = JsonCore::Value(entry["gateway"].asTextOnly());
+        }
+        servers[it->first] = std::move(kept);
+    }
+    if (leftOut > 0) {
+        reportReplyFault("", kWhere,
+                         "has " + std::to_string(leftOut) + " of " + std::to_string(entries.getSize()) +
+                             " entries under a key that is no server id or that are no object; they are left out");
+    }
+    return servers;
+}
 
 }  // namespace
 
@@ -108,7 +156,7 @@ void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
     const RecordView data(replyData(response));
     recommendedServerId = data["recommend_game_server_id"].asInt();
     loggedInServerIds = data["logined_server_ids"].asArray();
-    allServers = data.required("all_server_list").asObject();
+    allServers = keptServers(data.required("all_server_list"));
     const DefaultServer picked = pickDefaultServer(*this);
     if (picked.found) {
         selectedServerId = picked.id;

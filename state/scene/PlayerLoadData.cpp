@@ -153,6 +153,23 @@ void PlayerLoadData::keepBoard(const JsonCore::Value& replyData)
 {
     RecordView(replyData)["board_info"]["base"]["base"].expectList();
     record.boardInfo = memberOf(replyData, "board_info");
+    // The notices' texts are read now, while the reply is in hand: the board shows them later.
+    if (memberOf(memberOf(record.boardInfo, "base"), "base").getType() != JsonCore::kArray) {
+        return;
+    }
+    JsonCore::Value& list = record.boardInfo["base"]["base"];
+    for (unsigned i = 0; i < list.getArray().getSize(); ++i) {
+        JsonCore::Value& notice = list[i];
+        if (notice.getType() != JsonCore::kObject) {
+            continue;  // the list's own check told of it
+        }
+        const RecordView read = RecordView::inReply(notice, "data \"board_info\" \"base\" \"base\"[]");
+        for (const char* key : {"date", "title_sc", "board_sc"}) {
+            if (!read[key].isNull()) {
+                notice[key] = JsonCore::Value(read[key].asText());
+            }
+        }
+    }
 }
 
 void PlayerLoadData::onBoardDropped(GameServiceResponse* /*response*/)

@@ -87,7 +87,7 @@ void ChapterSceneLoadData::onHappyEncounters(GameServiceResponse* response)
 {
     const RecordView data(replyData(response));
     if (data["error"].asInt() == 0) {
-        happyEncounters = data.required("happy_encounter").asObject();
+        chapter_load::keepHappyEncounters(data.required("happy_encounter"));
     }
     ++doneCount;
 }

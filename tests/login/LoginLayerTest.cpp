@@ -192,6 +192,31 @@ TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
     layer->release();
 }
 
+TEST_F(LoginLayerTest, AServerNamingNoGatewayKeepsTheRequestsWhereTheRouterSentThem)
+{
+    login()->platformToken = "tok-3";
+    JsonCore::Value noGateway{JsonCore::Object()};
+    noGateway["server_id"] = JsonCore::Value(2);
+    login()->allServers["2"] = noGateway;
+    login()->selectedServerId = 2;
+    LoginLayer* layer = openLoginScene();
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    finishIntro();
+    tide::test::LogCapture log;
+    press(startButton(layer));
+    ASSERT_TRUE(settle());
+    BigLoadingLayer* loading = framesCatchingLoading(layer, 20);
+    ASSERT_NE(nullptr, loading);
+    EXPECT_TRUE(updateRuns(layer));
+    loading->release();
+    EXPECT_EQ(server.gameUrl(), login()->gameServiceUrl);
+    ASSERT_EQ(2u, calls().size());
+    EXPECT_EQ("game.load", calls()[1].name);
+    EXPECT_NE(std::string::npos, log.text().find("login: server 2 names no gateway")) << log.text();
+    layer->release();
+}
+
 TEST_F(LoginLayerTest, EveryRefusalHasItsDialogOrTipAndLeavesTheScreenUsable)
 {
     const struct {
@@ -254,18 +279,28 @@ TEST_F(LoginLayerTest, PlatformResultsKeepTheParametersUpToTheFirstMissingOne)
     EXPECT_TRUE(login()->channelLoginParams.empty());
 }
 
-TEST_F(LoginLayerTest, AReplyWithoutAnErrorIsARefusalNotALogin)
+TEST_F(LoginLayerTest, AReplyWithoutAnErrorOrWithoutAnAccountIsARefusalNotALogin)
 {
-    login()->platformToken = "tok-5";
-    LoginLayer* layer = openLoginScene();
-    ASSERT_NE(layer, nullptr);
-    finishIntro();
-    setReply("account.login_cb", R"({"code":0,"data":{"uid":"10001","game_token":"t"}})");
-    press(startButton(layer));
-    ASSERT_TRUE(settle());
-    EXPECT_EQ("", login()->uid);
-    frames(20);
-    EXPECT_EQ(nullptr, loadingScreen(layer));
+    // Every later request would carry the account: a reply that names none enters nothing.
+    const char* const replies[] = {
+        R"({"code":0,"data":{"uid":"10001","game_token":"t"}})",
+        R"({"code":0,"data":{"error":0,"game_token":"t"}})",
+        R"({"code":0,"data":{"error":0,"uid":"10001","game_token":""}})",
+    };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        login()->platformToken = "tok-5";
+        LoginLayer* layer = openLoginScene();
+        ASSERT_NE(layer, nullptr);
+        finishIntro();
+        setReply("account.login_cb", reply);
+        press(startButton(layer));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ("", login()->uid);
+        EXPECT_EQ("", login()->gameToken);
+        frames(20);
+        EXPECT_EQ(nullptr, loadingScreen(layer));
+    }
 }
 
 TEST_F(LoginLayerTest, AReturnToLoginEndsTheJumpTheLastSessionLeftPending)

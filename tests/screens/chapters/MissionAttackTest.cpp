@@ -499,24 +499,26 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
     standIns.standIn("PromoteHeroLayer");
     struct Case {
         const char* name;
-        int type;  // -1: no battle
-        int result;
+        int type;            // -1: no battle
+        const char* result;  // JSON
         int status, perfect, passAward, perfectAward;
         int eventType;
         Names opened;
         bool story;
     };
     const Case cases[] = {
-        {"no battle, award taken", -1, 0, 1, 0, 1, 0, 0, {}, false},
-        {"no battle, perfect award waiting", -1, 0, 1, 1, 1, 0, 0, {"OverPassLayer"}, false},
-        {"lost attack", 0, 2, 0, 0, 0, 0, 3, {"PromoteHeroLayer"}, false},
-        {"lost sweep", 5, 2, 0, 0, 0, 0, 3, {}, false},
-        {"won attack passing the chapter", 0, 1, 1, 0, 0, 0, 0, {"OverPassLayer"}, false},
-        {"won perfectly", 0, 1, 1, 1, 1, 0, 0, {"OverPassLayer"}, false},
-        {"won, encounter story", 0, 1, 0, 0, 0, 0, 3, {}, true},
-        {"won sweep, encounter story", 5, 1, 1, 0, 1, 0, 1, {}, true},
-        {"won, encounter without a story", 0, 1, 0, 0, 0, 0, 4, {}, false},
-        {"another battle type", 2, 1, 1, 0, 0, 0, 1, {}, false},
+        {"no battle, award taken", -1, "0", 1, 0, 1, 0, 0, {}, false},
+        {"no battle, perfect award waiting", -1, "0", 1, 1, 1, 0, 0, {"OverPassLayer"}, false},
+        {"lost attack", 0, "2", 0, 0, 0, 0, 3, {"PromoteHeroLayer"}, false},
+        {"lost sweep", 5, "2", 0, 0, 0, 0, 3, {}, false},
+        {"won attack passing the chapter", 0, "1", 1, 0, 0, 0, 0, {"OverPassLayer"}, false},
+        {"won perfectly", 0, "1", 1, 1, 1, 0, 0, {"OverPassLayer"}, false},
+        {"won, encounter story", 0, "1", 0, 0, 0, 0, 3, {}, true},
+        {"won sweep, encounter story", 5, "1", 1, 0, 1, 0, 1, {}, true},
+        {"won, encounter without a story", 0, "1", 0, 0, 0, 0, 4, {}, false},
+        {"another battle type", 2, "1", 1, 0, 0, 0, 1, {}, false},
+        // The result screen reads a result sent as a text as a loss: so does the chapter.
+        {"won attack whose result is a text", 0, "\"1\"", 1, 0, 0, 0, 3, {"PromoteHeroLayer"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,7 +533,7 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
         if (c.type >= 0) {
             data->battleRecord = json(R"({"base": {"result": {"result": 0}}})");
             data->battleRecord["type"] = c.type;
-            data->battleRecord["base"]["result"]["result"] = c.result;
+            data->battleRecord["base"]["result"]["result"] = json(std::string("{\"r\":") + c.result + "}")["r"];
             data->battleResult = json(R"({"error": 0, "event_id": "e1"})");
             data->battleResult["event_type"] = c.eventType;
         }

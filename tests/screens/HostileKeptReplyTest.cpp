@@ -1,0 +1,184 @@
+// Replies a screen or step keeps and reads after its handler, from a hostile or broken server:
+// what is kept is read soundly (while the reply is in hand, or later under the request's name),
+// each fault is one line naming the request and the field, the screen shows a sound fallback,
+// and no button asks for an entry the reply did not give soundly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layouts/HGVList.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/chapters/ChapterInterfaceRules.h"
+#include "screens/chapters/EncounterBoxLayer.h"
+#include "screens/chapters/MissionBoxLayer.h"
+#include "screens/tasks/GmQuestionLayer.h"
+#include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/NodePaths.h"
+#include "shell/kit/RecordView.h"
+#include "state/player/RecordReading.h"
+#include "state/scene/ChapterLoad.h"
+#include "state/scene/FinishedBattle.h"
+#include "state/scene/LoginSceneLoadData.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/screens/HostileReplySupport.h"
+#include "tests/support/OpenScreens.h"
+
+namespace {
+
+using hostile_reply::HostileReplyTest;
+using hostile_reply::record;
+
+// The button of the first encounter icon of the chapter interface, or null.
+tide::TDNode* firstEncounterIcon(ChapterInterfaceLayer* layer)
+{
+    for (tide::TDObject* child : *layer->getChildren()) {
+        if (auto* list = dynamic_cast<HGVList*>(child)) {
+            return nodeAtPath(list->getContainer(), {0, 0, 0, 0});
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingItDidNotGive)
+{
+    EncounterBoxLayer* boxes = nullptr;
+    play({
+        {"login road: the server list",
+         "account.load",
+         "{'code':0,'data':{'recommend_game_server_id':3,'all_server_list':{'3':{'server_id':'4','name':'Tide',"
+         "'status':'busy','gateway':7},'x':{'server_id':5},'6':[]}}}",
+         [] {
+             send("account.load", LoginSceneLoadData::sharedLoginSceneLoadData(),
+                  gameservice_selector(LoginSceneLoadData::onAccountLoad));
+         },
+         {R"(account.load data "all_server_list" "server_id" is 4 under the key "3"; the key's id stands)",
+          R"(account.load data "all_server_list" "status" is a text, not an integer; read as 0)",
+          R"(account.load data "all_server_list" "gateway" is an integer, not a text; read as "")",
+          R"(account.load data "all_server_list" has 2 of 3 entries under a key that is no server id or that )"
+          R"(are no object; they are left out)"},
+         [] {
+             // Only the server the list named soundly can be chosen, under its own id.
+             const LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+             ASSERT_EQ(1u, login->allServers.getSize());
+             EXPECT_EQ(3, login->selectedServerId);
+             const RecordView server = RecordView(login->allServers)["3"];
+             EXPECT_EQ(3, server["server_id"].asInt());
+             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(login->allServers.getBegin()->second, "status"));
+         }},
+        {"chapters: the happy encounters",
+         "rencounter.get_happy_encounter_list",
+         "{'code':0,'data':{'error':0,'happy_encounter':{'e1':{'type':'2','cd':600},'e2':{'type':1,'cd':'soon'},"
+         "'':{'type':1,'cd':60},'e4':{'type':3,'cd':600}}}}",
+         [this] {
+             auto* chapter = openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{firstChapter()});
+             ASSERT_NE(nullptr, chapter);
+             frame();
+             chapter->requestHappyEncounterList();
+         },
+         {R"(rencounter.get_happy_encounter_list data "happy_encounter" "type" is a text, not an integer; read as 0)",
+          R"(rencounter.get_happy_encounter_list data "happy_encounter" "cd" is a text, not an integer; read as 0)",
+          R"(rencounter.get_happy_encounter_list data "happy_encounter" has 1 of 4 encounters without an event id )"
+          R"(or that are no object; they show no icon)"},
+         [] {
+             // An icon only for each encounter that reads soundly: its tap asks for that one.
+             std::vector<std::string> shown;
+             for (const chapter_interface::EncounterIcon& icon :
+                  chapter_interface::encounterIconsOf(chapter_load::happyEncounters(), 0)) {
+                 shown.push_back(icon.eventId + ":" + std::to_string(icon.type) + ":" + std::to_string(icon.cdEnd));
+             }
+             EXPECT_EQ((std::vector<std::string>{"e2:1:0", "e4:3:600"}), shown);
+         }},
+        {"chapters: an encounter's boxes",
+         "rencounter.encounter_detail",
+         "{'code':0,'data':{'error':0,'cd':600,'list':[{'1':'turned'},{'2':0},{'3':1},{'3':[1]},{'1':0,'2':0}]}}",
+         [this, &boxes] {
+             JsonCore::Object encounters;
+             encounters["e7"] = JsonCore::Value(JsonCore::Object());
+             encounters["e7"]["type"] = JsonCore::Value(2);
+             encounters["e7"]["cd"] = JsonCore::Value(600);
+             chapter_load::keepHappyEncounters(encounters);
+             auto* chapter = openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{firstChapter()});
+             ASSERT_NE(nullptr, chapter);
+             frame();
+             EXPECT_TRUE(press(firstEncounterIcon(chapter)));
+             ASSERT_TRUE(settle());
+             boxes = tide::test::findScreen<EncounterBoxLayer>(scene);
+             ASSERT_NE(nullptr, boxes);
+             frames(2);
+             EXPECT_TRUE(press("ShuffleBtn"));
+             seconds(2.0f);
+             ASSERT_TRUE(boxes->isReady());
+         },
+         {R"(rencounter.encounter_detail data "list"[] has 3 of 5 boxes shown that are no single box with an )"
+          R"(integer state; their cards are not offered)"},
+         [this, &boxes] {
+             // The box whose state is no number is not offered: no turn is asked of it. The
+             // turned one is counted.
+             ASSERT_NE(nullptr, boxes);
+             EXPECT_EQ(1, boxes->getTurnCount());
+             EXPECT_TRUE(press(nodeAtPath(boxes, {1, 1, 2, 0})));
+             EXPECT_TRUE(settle());
+             EXPECT_EQ(std::vector<std::string>{}, session.paramsOf("rencounter.box_turn_card"));
+         }},
+        {"chapters: a mission attack's encounter",
+         "rmission.attack",
+         "{'code':0,'data':{'error':0,'x':0,'event_type':2,'battle_data':{'base':{'run':[],'result':{'result':1}}}}}",
+         [this] {
+             ScreenCatalogue::shared().find("MissionInfoLayer")->openFixture(scene);
+             frame();
+             EXPECT_TRUE(press("OpenBattleBtn"));
+         },
+         {R"(rmission.attack data "event_id" is missing; read as "")"},
+         [] {
+             // The battle plays, and afterwards the chapter asks for no encounter of no id.
+             EXPECT_TRUE(finished_battle::encounterResult().isNull());
+             EXPECT_EQ(JsonCore::kObject, finished_battle::record().getType());
+         }},
+        {"chapters: a mission box's awards",
+         "rmission.open_box",
+         "{'code':0,'data':{'error':0,'award_list':[{'type':'item','key':'material_iron','num':'3'}]}}",
+         [this] {
+             record().compass = 5;
+             openScreen<MissionBoxLayer>(
+                 scene, MissionBoxLayer::Args{MissionBoxLayer::kBoxPanelMode, 0, 0, firstChapter(), "no_such_box"});
+             frame();
+             EXPECT_TRUE(press("OpenBattleBtn"));
+         },
+         {R"(rmission.open_box data "award_list"[] "num" is a text, not an integer; read as 0)"},
+         [] {
+             // The box shows the count the line names, as the record kept it.
+             ASSERT_EQ(1u, record().lastAwards.getSize());
+             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(record().lastAwards[0], "num"));
+         }},
+        {"city: the notice board",
+         "operator.board",
+         "{'code':0,'data':{'error':0,'board_info':{'base':{'base':[{'date':'5/1','title_sc':{'t':'Storm'},"
+         "'board_sc':'Hold the harbour'}]}}}}",
+         [] {
+             send("operator.board", PlayerLoadData::sharedPlayerLoadData(),
+                  gameservice_selector(PlayerLoadData::onBoardInfo));
+         },
+         {R"(operator.board data "board_info" "base" "base"[] "title_sc" is an object, not a text; read as "")"},
+         [] {
+             // The board shows later what was read now: an empty title, the rest as sent.
+             using record_reading::memberOf;
+             const JsonCore::Array& notices = memberOf(memberOf(record().boardInfo, "base"), "base").getArray();
+             ASSERT_EQ(1u, notices.getSize());
+             EXPECT_EQ(JsonCore::Value(""), memberOf(notices.getAt(0), "title_sc"));
+             EXPECT_EQ(JsonCore::Value("Hold the harbour"), memberOf(notices.getAt(0), "board_sc"));
+         }},
+        {"tasks: the questions to the game masters",
+         "feedback.get_list",
+         "{'code':0,'data':{'error':0,'list':[{'content':{'t':'Where?'},'reply':'Here.'}]}}",
+         [this] {
+             openScreen<GmQuestionLayer>(scene);
+             frame();
+             EXPECT_TRUE(press("SelectBtn"));
+         },
+         {R"(feedback.get_list data "list"[] "content" is an object, not a text; read as "")"},
+         nullptr},
+    });
+}
+
+}  // namespace
