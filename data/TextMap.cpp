@@ -1,7 +1,5 @@
 #include "data/TextMap.h"
 
-#include <set>
-
 #include "base/TDLog.h"
 #include "data/TableXml.h"
 #include "engine/core/TDString.h"
@@ -26,32 +24,43 @@ std::string keyForLog(const std::string& key)
     return shown;
 }
 
-// Keys already reported missing since the map was last installed.
-std::set<std::string>& reportedMissingKeys()
+// Keys the map holds only because a look-up asked for them (no text file gave them), each
+// with whether it was reported since the map was last installed.
+std::map<std::string, bool>& keysHeldForLookUps()
 {
-    static std::set<std::string> keys;
+    static std::map<std::string, bool> keys;
     return keys;
 }
 
-// The text of a key. A key the map lacks is logged once; the map itself is left as it was, so
-// that a later check for the key still finds it absent.
+// The key's text; a key the map lacks is inserted with an empty text, as the map's subscript
+// does, so a missing text shows as nothing. Only the lines differ between the two look-ups.
+std::string& heldTextOfKey(const std::string& key)
+{
+    auto [found, inserted] = textMap.try_emplace(key);
+    if (inserted) {
+        // Afresh even if held before: the map may have been emptied since.
+        keysHeldForLookUps()[key] = false;
+    }
+    return found->second;
+}
+
+// The text of a key; a missing one is logged once until the map is installed again. Keys a
+// look-up inserted read as present afterwards, so the held ones say which were missing.
 std::string textOfKey(const std::string& key)
 {
-    auto found = textMap.find(key);
-    if (found != textMap.end()) {
-        return found->second;
-    }
-    if (!key.empty() && reportedMissingKeys().insert(key).second) {
+    const std::string& text = heldTextOfKey(key);
+    auto held = keysHeldForLookUps().find(key);
+    if (held != keysHeldForLookUps().end() && !held->second && text.empty() && !key.empty()) {
+        held->second = true;
         logMessage("text map: no text for \"%s\"", keyForLog(key).c_str());
     }
-    return std::string();
+    return text;
 }
 
 // The text of a key that may have none, without a line.
 std::string optionalTextOfKey(const std::string& key)
 {
-    auto found = textMap.find(key);
-    return found != textMap.end() ? found->second : std::string();
+    return heldTextOfKey(key);
 }
 
 void mergeTextRows(TableDocument& document, const std::string& label)
@@ -71,6 +80,7 @@ void mergeTextRows(TableDocument& document, const std::string& label)
             return;
         }
         textMap[key] = elementText(row);
+        keysHeldForLookUps().erase(key);
     });
     if (keyless > 0) {
         logMessage("text file %s: %d rows without a \"key\" attribute skipped", label.c_str(), keyless);
@@ -108,6 +118,8 @@ void loadContentsTextMap()
 
 void installTextMapLookup()
 {
-    reportedMissingKeys().clear();
+    for (auto& held : keysHeldForLookUps()) {
+        held.second = false;
+    }
     setTextLookup(textOfKey, optionalTextOfKey);
 }

@@ -16,8 +16,9 @@ void loadStartupTextMap();
 // installs the text map as the shell's text look-up. The first step of table stage 0.
 void loadContentsTextMap();
 
-// Makes lookUpText answer from textMap. A key the map lacks reads "" and is logged once;
-// lookUpOptionalText reads it as "" without a line.
+// Makes lookUpText answer from textMap. A key the map lacks reads "", is then held with an
+// empty text and is logged once until the next install (when a file still lacks it, it is
+// logged again at its next look-up); lookUpOptionalText holds it alike without a line.
 void installTextMapLookup();
 
 // Merges one text document into textMap: each "item" row's "key" attribute gets the

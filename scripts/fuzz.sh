@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes every target of tests/fuzz for the given number of seconds each (default 60),
-# with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer. New inputs go
-# to build/fuzz/corpus/<target>/, crashes and timeouts to build/fuzz/findings/; copy a
-# finding into tests/fuzz/corpus/<target>/ once its fault is mended, so CI replays it.
+# with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, through
+# tests/fuzz/fuzz_one.sh, which holds the settings (leaks are checked at exit, as the test
+# build's replays check them). New inputs go to build/fuzz/corpus/<target>/, crashes,
+# timeouts and leaks to build/fuzz/findings/ (a leak's report beside the input that leaks);
+# copy a finding's input into tests/fuzz/corpus/<target>/ once its fault is mended, so CI
+# replays it. Non-zero when anything was found or a target's run failed.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,17 +20,19 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
 cmake --build "$BUILD" --parallel "$(nproc)"
 
 mkdir -p "$BUILD/findings"
+failed=()
 for program in "$BUILD"/tests/fuzz/fuzz_*; do
   name="$(basename "$program")"
   name="${name#fuzz_}"
-  mkdir -p "$BUILD/corpus/$name"
   echo "== $name (${SECONDS_EACH} s)"
   # A finding ends that target's run, not the others'.
-  "$program" -max_total_time="$SECONDS_EACH" -rss_limit_mb=1024 -timeout=2 \
-    -artifact_prefix="$BUILD/findings/$name-" \
-    "$BUILD/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" >"$BUILD/$name.log" 2>&1 || true
+  "$ROOT/tests/fuzz/fuzz_one.sh" "$program" "$BUILD/findings" "$BUILD/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" \
+    -max_total_time="$SECONDS_EACH" >"$BUILD/$name.log" 2>&1 || failed+=("$name")
   tail -n 3 "$BUILD/$name.log"
 done
 findings="$(find "$BUILD/findings" -type f | wc -l)"
 echo "findings: $findings (in $BUILD/findings; each target's output in $BUILD/<target>.log)"
-[ "$findings" -eq 0 ]
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "runs that failed: ${failed[*]}"
+fi
+[ "$findings" -eq 0 ] && [ "${#failed[@]}" -eq 0 ]

@@ -290,8 +290,10 @@ namespace {
 // The ticker as the city shows it: an arena result scrolling in from the right.
 TDNode* openTickerFixture(TDNode* parent)
 {
-    if (textMap.count("@arena_news") == 0) {
-        textMap["@arena_news"] = "{0} #{2}";
+    // A look-up of a missing key holds it with an empty text, so an empty text is a missing one.
+    std::string& news = textMap["@arena_news"];
+    if (news.empty()) {
+        news = "{0} #{2}";
     }
     installTextMapLookup();
     JsonCore::Value entry;

@@ -64,8 +64,18 @@ TEST_F(TextMapTest, RowsFollowTheFirstItemWhateverTheirNameAndTheLastRowOfAKeyWi
 
 TEST_F(TextMapTest, AMissingKeyReadsEmptyAndIsThenHeld)
 {
-    EXPECT_EQ("", textMap["@nowhere"]);
-    EXPECT_EQ(1u, textMap.count("@nowhere"));
+    installTextMapLookup();
+    mergeTextMap("<texts><item key=\"@ok\">fine</item></texts>", "t");
+    using LookUp = std::string (*)(const std::string&);
+    const std::pair<const char*, LookUp> cases[] = {{"@nowhere", lookUpText}, {"@list_3", lookUpOptionalText}};
+    for (const auto& [key, lookUp] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ("", lookUp(key));
+        auto held = textMap.find(key);
+        ASSERT_NE(textMap.end(), held);
+        EXPECT_EQ("", held->second);
+    }
+    EXPECT_EQ(3u, textMap.size());
 }
 
 TEST_F(TextMapTest, BrokenRowsAndFilesAreLoggedAndSkipped)
@@ -88,9 +98,9 @@ TEST_F(TextMapTest, ShellTextsComeFromTheMapAndPlaceholdersAreFilledOnlyOnReques
     EXPECT_EQ("Escapes in {0}:{1}:{2}", lookUpText("@friend_boss_7"));
     EXPECT_EQ("Escapes in 01:02:03", formatBossCountdown(3723));
     EXPECT_EQ("12" + textMap["@myriad"], formatLargeNumber(123456));
-    // A missing key leaves the map as it was, so a later check for it still finds it absent.
+    // The shell's look-up holds a missing key as the map's subscript does.
     lookUpText("@not_in_the_file");
-    EXPECT_EQ(0u, textMap.count("@not_in_the_file"));
+    EXPECT_EQ(1u, textMap.count("@not_in_the_file"));
 }
 
 TEST_F(TextMapTest, AKeyWithoutATextIsLoggedOnceNamingIt)
@@ -118,10 +128,23 @@ TEST_F(TextMapTest, AKeyWithoutATextIsLoggedOnceNamingIt)
         EXPECT_EQ(c.line, log.text());
     }
     // A list of texts read until its first gap finds the gap without a line.
+    {
+        tide::test::LogCapture log;
+        EXPECT_EQ("fine", lookUpOptionalText("@ok"));
+        EXPECT_EQ("", lookUpOptionalText("@list_3"));
+        EXPECT_EQ("", log.text());
+    }
+    // Installed again over a file that gives one of the held keys: the one still missing is
+    // logged once more, the one given reads its text.
+    mergeTextMap("<texts><item key=\"@copper_desc\">Copper</item></texts>", "full");
+    installTextMapLookup();
     tide::test::LogCapture log;
-    EXPECT_EQ("fine", lookUpOptionalText("@ok"));
-    EXPECT_EQ("", lookUpOptionalText("@list_3"));
-    EXPECT_EQ("", log.text());
+    EXPECT_EQ("Copper", lookUpText("@copper_desc"));
+    for (int i = 0; i < 2; ++i) {
+        lookUpText("@two\nlines");
+        lookUpText("@list_3");
+    }
+    EXPECT_EQ("Tide: text map: no text for \"@two?lines\"\nTide: text map: no text for \"@list_3\"\n", log.text());
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "data/ArenaTables.h"
 #include "data/ItemTables.h"
+#include "data/TextMap.h"
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDScale9Sprite.h"
 #include "engine/render/TDLabelTTF.h"
+#include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/StartupDoors.h"
 #include "shell/views/GlobalMessageLayer.h"
 #include "tests/shell/ViewTestSupport.h"
@@ -228,6 +230,21 @@ TEST_F(GlobalMessageLayerTest, TheStripAndTheClipWindowHoldTheirPlace)
     EXPECT_EQ(255, tide::test::HeadlessGL::readPixel(260, 300).r);
     EXPECT_EQ(255, tide::test::HeadlessGL::readPixel(770, 300).r);
     EXPECT_EQ(0, tide::test::HeadlessGL::readPixel(780, 300).r);
+}
+
+// A look-up of the missing news text holds its key with an empty text; the screen's fixture
+// still gives it its own.
+TEST_F(GlobalMessageLayerTest, TheFixtureShowsItsNewsTextAfterTheTextWasLookedUpMissing)
+{
+    installTextMapLookup();
+    lookUpText("@arena_news");
+    ASSERT_EQ(1u, textMap.count("@arena_news"));
+    TDNode* opened = ScreenCatalogue::shared().find("GlobalMessageLayer")->openFixture(scene);
+    auto* ticker = dynamic_cast<GlobalMessageLayer*>(opened);
+    ASSERT_NE(nullptr, ticker);
+    ASSERT_EQ(1u, ticker->getLine()->getChildrenCount());
+    EXPECT_STREQ("Ana #1",
+                 static_cast<tide::TDLabelTTF*>(ticker->getLine()->getChildren()->objectAtIndex(0))->getString());
 }
 
 TEST_F(GlobalMessageLayerTest, TheRecordsDoorStartsTheSharedTickerOnlyInTheMainCity)
