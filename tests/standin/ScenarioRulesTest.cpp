@@ -194,6 +194,10 @@ const RuleCase kCases[] = {
      R"({"name": "price", "for": "raid"})", "rdock.raid", "[2]", R"({"data": {"error": 1}})"},
     {"a mission with no attack left is refused", R"({"missions": {"1001": {"attack_times": 3}}})",
      R"({"name": "fight", "fight": "mission"})", "rmission.attack", R"(["1001"])", R"({"data": {"error": 2}})"},
+    {"a daily task not yet finished pays nothing", R"({"module": {"daily_task": {"2": {"num": 3, "status": 0}}}})",
+     R"({"name": "price", "for": "daily_task"})", "rdailytask.award", R"(["2"])", R"({"data": {"error": 1}})"},
+    {"a level reward above the player's level pays nothing", R"({"act": {"grade_reward": {"15": 0}}})",
+     R"({"name": "price", "for": "level_reward"})", "ract.grade_reward", "[15]", R"({"data": {"error": 1}})"},
 };
 
 class RuleCases : public ::testing::TestWithParam<RuleCase> {};
@@ -217,6 +221,29 @@ INSTANTIATE_TEST_SUITE_P(Rules, RuleCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<RuleCase>& info) {
                              return "Case" + std::to_string(info.index);
                          });
+
+// The record keeps a claim as the client does (a daily task's status, a level reward's key
+// dropped), so a claim repeated pays nothing.
+TEST(ScenarioRules, ATableAwardClaimedIsNotPaidAgain)
+{
+    const json changes = json::parse(
+        R"({"module": {"daily_task": {"2": {"num": 5, "status": 1}}}, "act": {"grade_reward": {"10": 0, "12": 0}}})");
+    const json entries = {
+        {"rdailytask.award", {{"$rule", {{"name", "price"}, {"for", "daily_task"}}}, {"code", 0}}},
+        {"ract.grade_reward", {{"$rule", {{"name", "price"}, {"for", "level_reward"}}}, {"code", 0}}}};
+    RulesRun run(changes, entries);
+    ASSERT_TRUE(run.started()) << run.error();
+    ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
+    for (const auto& [request, params] : {std::pair<const char*, json>{"rdailytask.award", {"2"}},
+                                          std::pair<const char*, json>{"ract.grade_reward", {12}}}) {
+        SCOPED_TRACE(request);
+        const json first = run.ask(request, params);
+        EXPECT_EQ(0, first["data"]["error"]) << first.dump();
+        EXPECT_TRUE(first.contains("notice")) << first.dump();
+        EXPECT_EQ(1, run.ask(request, params)["data"]["error"]);
+    }
+    EXPECT_EQ(0, run.ask("ract.grade_reward", {10})["data"]["error"]) << "another level still waits";
+}
 
 TEST(ScenarioRules, APurchaseCountsFromWhatTheLastOneLeft)
 {
@@ -422,6 +449,8 @@ struct PayCase {
 // Every reply of the demo that pays or charges, in an order the returning player can take them.
 const PayCase kPays[] = {
     {"rdock.gain_raid", "[]", R"({"rum": 60, "material_iron": 2})"},
+    // The level reward's row, its iron added to the two the raid brought.
+    {"ract.grade_reward", "[12]", R"({"copper": 5000, "material_iron": 5, "rum": 50})"},
     {"rdock.raid", "[2]", R"({"copper": 0})"},
     {"rdock.attack_raid", R"(["20417"])", R"({"copper": 0, "windbottle": 0})"},
     {"rdock.gain_raid", "[]", R"({"copper": 4000, "box_supply": 1})"},
@@ -449,6 +478,9 @@ const PayCase kPays[] = {
     {"rmatch.buy", R"(["honor_1", 1])", R"({"honor": -200, "item_scroll_1": 1})"},
     {"ritem.open_box", "[605]", R"({"box_supply": -1, "copper": 500, "rum": 20})"},
     {"ritem.open_key_box", "[606]", R"({"box_sunken": -1, "key_sunken": -1, "gold": 15, "windbottle": 2})"},
+    // The daily task's row, its crate added to those the raid brought (its experience, short of
+    // the next level now, counts whole).
+    {"rdailytask.award", R"(["2"])", R"({"exp": 26250, "rum": 30, "box_supply": 1, "energy": 0})"},
     {"rtavern.pay_enlist", "[]", R"({"copper": -15, "hp": 15})"},
     {"rplayer.unlock_bag", "[]", R"({"copper": -8000, "max_card_count": 5})"},
     {"rplayer.unlock_storage", "[]", R"({"copper": -5000, "max_item_count": 4})"},

@@ -66,6 +66,24 @@ void mergeInto(json& target, const json& change, long long now)
 // The notice's sections that the record keeps elsewhere or not at all.
 constexpr char kDailyTaskSection[] = "daily_task";
 constexpr char kDynamicCountsSection[] = "rmodule";
+// The activities' level rewards: a notice names the level claimed (its first key), which the
+// client then drops from the levels waiting.
+constexpr char kActivitySection[] = "act";
+constexpr char kLevelRewards[] = "grade_reward";
+
+// Takes the level reward a notice's activities claim out of the record's activities, and out of
+// the change, as the client does.
+void claimLevelReward(json& activities, json& change)
+{
+    const json& claimed = change[kLevelRewards];
+    if (claimed.is_object() && !claimed.empty() && activities.is_object()) {
+        const auto waiting = activities.find(kLevelRewards);
+        if (waiting != activities.end() && waiting->is_object()) {
+            waiting->erase(claimed.begin().key());
+        }
+    }
+    change.erase(kLevelRewards);
+}
 
 }  // namespace
 
@@ -84,6 +102,13 @@ void PlayerBook::mergeNotice(json& record, const json& notice, long long now)
         json& target = section.key() == kDailyTaskSection ? record["module"][kDailyTaskSection] : record[section.key()];
         if (target.is_null()) {
             target = json::object();
+        }
+        if (section.key() == kActivitySection && section.value().is_object() &&
+            section.value().contains(kLevelRewards)) {
+            json change = section.value();
+            claimLevelReward(target, change);
+            mergeInto(target, change, now);
+            continue;
         }
         mergeInto(target, section.value(), now);
     }

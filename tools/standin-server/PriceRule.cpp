@@ -47,6 +47,12 @@ constexpr long long kTargetFree = 0;
 constexpr long long kTargetRaided = 1;
 constexpr long long kTargetSunk = 2;
 constexpr long long kWhole = 100;
+// The daily tasks' table and a task's status in the record: finished and waiting, claimed.
+constexpr char kDailyTasks[] = "daily_task.xml";
+constexpr long long kTaskFinished = 1;
+constexpr long long kTaskClaimed = 2;
+// The activities' table, whose "action6" goals are the level rewards.
+constexpr char kOperations[] = "operations.xml";
 
 void addGain(Deal& deal, const std::string& currency, long long amount)
 {
@@ -466,6 +472,53 @@ void passRaid(const RuleCall& call, Deal& deal)
     }
 }
 
+// The awards of a table row's list ("awardlist" of a daily task, "awards" of a level reward).
+void gainRowAwards(Deal& deal, const json& row, const char* list)
+{
+    for (const json& award : asList(member(member(row, list), "award"))) {
+        deal.gain.push_back(award);
+    }
+}
+
+// "rdailytask.award" [task]: the awards its row of the task table lists, the ones its screen shows.
+// A task not finished, or already claimed, is refused; the task is claimed.
+void dailyTask(const RuleCall& call, Deal& deal, json& after)
+{
+    Ledger& ledger = call.ledger;
+    const std::string key = callParam(call, 0);
+    const json row = key.empty() ? json() : ledger.tables().row(kDailyTasks, "key", key);
+    if (!row.is_object() || toInteger(ledger.at({"module", "daily_task", key, "status"})) != kTaskFinished) {
+        deal.error = kErrorRefused;
+        return;
+    }
+    gainRowAwards(deal, row, "awardlist");
+    after = {{"task", key}};
+}
+
+// "ract.grade_reward" [level]: the awards of that level's goal of the level-reward activity, the
+// ones its screen shows. A level the player has not reached, or one not waiting in his
+// "grade_reward", is refused; the notice names the level, which the client takes as claimed.
+void levelReward(const RuleCall& call, Deal& deal, json& after)
+{
+    Ledger& ledger = call.ledger;
+    const std::string level = callParam(call, 0);
+    const json& goals = member(member(member(ledger.tables().file(kOperations), "actions"), "action6"), "goal");
+    json goal;
+    for (const json& candidate : asList(goals)) {
+        if (!level.empty() && toText(member(candidate, "rolelv")) == level) {
+            goal = candidate;
+            break;
+        }
+    }
+    if (!goal.is_object() || ledger.at({"act", "grade_reward", level}).is_null() ||
+        toInteger(json(level)) > toInteger(ledger.at({"base", "level"}))) {
+        deal.error = kErrorRefused;
+        return;
+    }
+    gainRowAwards(deal, goal, "awards");
+    after = {{"level", level}};
+}
+
 }  // namespace
 
 RuleAnswer priceRule(const RuleCall& call)
@@ -497,6 +550,10 @@ RuleAnswer priceRule(const RuleCall& call)
         spoils(call, deal, after);
     } else if (what == "raid_pass") {
         passRaid(call, deal);
+    } else if (what == "daily_task") {
+        dailyTask(call, deal, after);
+    } else if (what == "level_reward") {
+        levelReward(call, deal, after);
     } else if (!what.empty()) {
         answer.mistake = "unknown \"for\" \"" + what + "\"";
         return answer;
@@ -556,6 +613,10 @@ RuleAnswer priceRule(const RuleCall& call)
         ledger.set({"building", "dock", "raid_battle_result"}, kRaidWon);
     } else if (what == "shop" && after.contains("price")) {
         ledger.keep({kGoodsPrices, toText(after["goods"])}, after["price"]);
+    } else if (what == "daily_task") {
+        ledger.set({"module", "daily_task", toText(after["task"]), "status"}, kTaskClaimed);
+    } else if (what == "level_reward") {
+        ledger.set({"act", "grade_reward", toText(after["level"])}, 0);
     }
     answer.data = deal.data;
     answer.data["error"] = 0;
