@@ -1,4 +1,4 @@
-// Battle playback on the 960 x 640 headless surface: the longest stored record played from
+// Battle playback on the 960 x 640 headless surface: a friend duel to its turn limit played from
 // the scene's entry to its result as fast as the machine allows, with the figures and effects
 // the build makes from content/anim/, each frame one 1/60 s tick of game time with the scene
 // drawn and glFinish'ed. Reported as ticks per second (items) and as the frame's wall-clock
@@ -27,6 +27,7 @@
 #include "battle/BattleRecord.h"
 #include "battle/BattleScene.h"
 #include "battle/JsonMembers.h"
+#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/FrameCost.h"
 #include "bench/RawQuadFrame.h"
@@ -44,7 +45,7 @@
 #include "engine/render/TDGLDirectorHost.h"
 #include "json/JsonWriter.h"
 #include "tests/battle/BattleFigures.h"
-#include "tests/fixtures/battles/BattleFixtures.h"
+#include "tests/support/BattleRecordBuilder.h"
 
 namespace {
 
@@ -59,40 +60,56 @@ void advanceClock()
     benchClock.tv_usec = micros % 1000000;
 }
 
-// The record with the most steps among the stored battles.
-const JsonCore::Value& longestRecord()
+// The battle played: the longest stored battle's duel (one unit a side, 24 strikes to its
+// twelve-turn limit, the same troops), fought by two of the design tables' own cards, whose
+// pictures the bundle has. It has none for the stored tables' cards, whose leader cards would
+// show only the layout's backing and leave the pictures' cost out of every frame.
+const JsonCore::Value& playedRecord()
 {
-    static JsonCore::Value longest;
-    if (longest.isNull()) {
-        unsigned most = 0;
-        for (const tide::test::StoredBattle& battle : tide::test::storedBattles()) {
-            JsonCore::Value value = battle.value;
-            if (battle.localFile) {
-                value = jsonMember(jsonMember(value, "data"), "battle_data");
-                value["type"] = JsonCore::Value(battle.type);
-            }
-            const unsigned steps = jsonMember(jsonMember(value, "base"), "run").getArray().getSize();
-            if (steps > most) {
-                most = steps;
-                longest = value;
-            }
+    static const JsonCore::Value record = [] {
+        using namespace tide::test;
+        BattleRecordBuilder battle(kBattleTypeFriendDuel);
+        battle.clientMember("defendeName", "Old Tom");
+        BattleUnitSpec captain = warrior(5, "card_captain", "troop_sword", 2000);
+        BattleUnitSpec pirate = warrior(5, "card_pirate", "troop_spear", 2000);
+        captain.lineupIndex = 1;
+        pirate.lineupIndex = 1;
+        battle.leader(0, 5).unit(0, captain);
+        battle.leader(1, 5).unit(1, pirate);
+        for (int turn = 1; turn <= 12; ++turn) {
+            battle.step(strike(turn, "a_1", {"b_1"}, {-40}));
+            battle.step(strike(turn, "b_1", {"a_1"}, {-35}));
         }
-    }
-    return longest;
+        battle.outcome(defeat());
+        return battle.record();
+    }();
+    return record;
 }
 
-// The director on a headless view over a resource root of the stored battle's tables and
-// figures, made once.
+// The stored battle tables, but for the card table: the design tables' own, as the game has
+// it, whose rows name the pictures the bundle holds.
+std::string battleTables(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    for (const fs::directory_entry& table : fs::directory_iterator(HARBOUR_FIXTURES_DIR "/battles/data")) {
+        if (table.path().filename() != "card.xml") {
+            fs::create_symlink(table.path(), folder + table.path().filename().string());
+        }
+    }
+    fs::create_symlink(HARBOUR_BUNDLE_DIR "download/data/card.xml", folder + "card.xml");
+    return folder;
+}
+
+// The director on a headless view over a resource root of the battle's tables and figures,
+// made once in a folder the run removes as it ends.
 tide::TDDirector* stage()
 {
     static tide::TDDirector* director = nullptr;
     if (director == nullptr) {
-        char folder[] = "/tmp/harbour-battle-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
-            std::abort();
-        }
-        const std::string bundle = std::string(folder) + "/bundle/";
-        tide::test::writeBattleResources(bundle, HARBOUR_BUNDLE_DIR, HARBOUR_FIXTURES_DIR "/battles/data");
+        static const harbour::bench::TemporaryFolder folder("harbour-battle-bench");
+        const std::string bundle = folder.path() + "/bundle/";
+        tide::test::writeBattleResources(bundle, HARBOUR_BUNDLE_DIR, battleTables(folder.path() + "/tables/"));
         tide::test::useBuiltFigures(bundle, HARBOUR_BUNDLE_DIR);
         // The battle's sounds and card pictures as the game has them: a missing sound is looked
         // for at every play, and a missing picture drawn as nothing.
@@ -116,7 +133,7 @@ tide::TDDirector* stage()
         director->setProjection(tide::TDDirector::kProjection2D);
         director->runWithScene(tide::TDScene::create());
         director->drawScene();
-        setHudBattleRecordSource(&longestRecord());
+        setHudBattleRecordSource(&playedRecord());
     }
     return director;
 }
@@ -269,14 +286,14 @@ void BM_RawQuadsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
-// Reading the longest stored record (a few KB of JSON) as a battle starts: from its text, as
+// Reading the played record (a few KB of JSON) as a battle starts: from its text, as
 // a reply or a local record file brings it, and the battle's own reading of the value alone,
 // each beside parsing the same text, the part that is not the record reader's.
-const std::string& longestRecordText()
+const std::string& playedRecordText()
 {
     static const std::string text = [] {
         std::ostringstream stream;
-        stream << longestRecord();
+        stream << playedRecord();
         return stream.str();
     }();
     return text;
@@ -284,7 +301,7 @@ const std::string& longestRecordText()
 
 void BM_BattleRecordReadFromText(benchmark::State& state)
 {
-    const std::string& text = longestRecordText();
+    const std::string& text = playedRecordText();
     for (auto _ : state) {
         JsonCore::Value value;
         value.loadFromString(text);
@@ -300,7 +317,7 @@ BENCHMARK(BM_BattleRecordReadFromText)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleRecordRead(benchmark::State& state)
 {
-    const JsonCore::Value& value = longestRecord();
+    const JsonCore::Value& value = playedRecord();
     for (auto _ : state) {
         BattleRecord record = BattleRecord::fromValue(value);
         benchmark::DoNotOptimize(record);
@@ -310,7 +327,7 @@ BENCHMARK(BM_BattleRecordRead)->Unit(benchmark::kMicrosecond);
 
 void BM_PeerBattleRecordJsonParse(benchmark::State& state)
 {
-    const std::string& text = longestRecordText();
+    const std::string& text = playedRecordText();
     for (auto _ : state) {
         JsonCore::Value value;
         value.loadFromString(text);
@@ -321,8 +338,8 @@ void BM_PeerBattleRecordJsonParse(benchmark::State& state)
 BENCHMARK(BM_PeerBattleRecordJsonParse)->Unit(benchmark::kMicrosecond);
 
 const bool kPrintRecordSize = [] {
-    std::printf("longest stored battle record: %zu bytes of JSON, %u steps\n", longestRecordText().size(),
-                jsonMember(jsonMember(longestRecord(), "base"), "run").getArray().getSize());
+    std::printf("battle record played: %zu bytes of JSON, %u steps\n", playedRecordText().size(),
+                jsonMember(jsonMember(playedRecord(), "base"), "run").getArray().getSize());
     return true;
 }();
 

@@ -5,7 +5,7 @@
 // The best run of a steady piece of work (a frame, a parse) is what it costs without another
 // process in the way; a cold start or any other first or fresh figure is judged on the median,
 // which is what a player meets on a busy machine. The counters beside a budget are the judged
-// run's own. A benchmark whose work went wrong (SkipWithError in any round, or failRun) is
+// run's own. A benchmark whose work went wrong (SkipWithError in any round or repetition, or failRun) is
 // named last, on standard error, and the program ends with status 1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -48,16 +48,46 @@ std::vector<std::string>& failures()
     return list;
 }
 
+// One of the repetitions of a benchmark declared with Repetitions: its median aggregate stands
+// for them all.
+bool isRepetition(const benchmark::BenchmarkReporter::Run& run)
+{
+    return run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration && run.repetitions > 1;
+}
+
 // A benchmark that called SkipWithError has no figures: the library reports it as an error and
 // leaves it out of every figure, so its program must fail for it, or it vanishes unnoticed.
-// Each reporter hands every run here; a benchmark is named once, whichever round it erred in.
-void noteErrors(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
+// Each reporter hands every run here; a benchmark is named once, whichever round or repetition
+// it erred in. The library hands a repeated benchmark's repetitions over just before their
+// aggregates, which leave out a repetition that erred: one reported by its aggregates alone
+// (ReportAggregatesOnly) would err unseen, so it is named as failing whatever it did.
+void noteRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
 {
     static std::set<std::string> named;
-    for (const benchmark::BenchmarkReporter::Run& run : runs) {
-        if (run.error_occurred && named.insert(run.benchmark_name()).second) {
-            failures().push_back(run.benchmark_name() + ": " + run.error_message);
+    static std::string lastRepeated;
+    auto fail = [](const std::string& name, const std::string& what) {
+        if (named.insert(name).second) {
+            failures().push_back(name + ": " + what);
         }
+    };
+    for (const benchmark::BenchmarkReporter::Run& run : runs) {
+        if (run.error_occurred) {
+            fail(run.benchmark_name(), run.error_message);
+        }
+    }
+    if (runs.empty()) {
+        return;
+    }
+    const benchmark::BenchmarkReporter::Run& first = runs.front();
+    if (isRepetition(first)) {
+        lastRepeated = first.run_name.str();
+    } else if (first.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && first.repetitions > 1) {
+        if (first.run_name.str() != lastRepeated) {
+            fail(first.run_name.str(),
+                 "reported by its aggregates alone, which hide a repetition that erred: declare it without "
+                 "ReportAggregatesOnly (the table shows a repeated benchmark's aggregates alone all the same)");
+        }
+        lastRepeated.clear();
     }
 }
 
@@ -243,10 +273,10 @@ public:
     static bool figuresOf(const benchmark::BenchmarkReporter::Run& run, std::string& plain, std::string& full,
                           RunFigures& figures)
     {
-        if (run.error_occurred || run.iterations <= 0) {
+        if (run.error_occurred || run.iterations <= 0 || isRepetition(run)) {
             return false;
         }
-        // With repetitions reported only as aggregates, the median stands for one run.
+        // Of a repeated benchmark, the median aggregate stands for one run.
         const bool isRun = run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration;
         const bool isMedian =
             run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate && run.aggregate_name == "median";
@@ -294,11 +324,18 @@ public:
     RecordingReporter(Samples& samples, OutputOptions options) : ConsoleReporter(options), m_samples(samples) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        noteErrors(runs);
+        noteRuns(runs);
+        // A repeated benchmark's rows are its aggregates and any repetition that erred.
+        std::vector<Run> shown;
         for (const Run& run : runs) {
             m_samples.add(run);
+            if (!isRepetition(run) || run.error_occurred) {
+                shown.push_back(run);
+            }
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!shown.empty()) {
+            ConsoleReporter::ReportRuns(shown);
+        }
     }
 
 private:
@@ -312,7 +349,7 @@ public:
     bool ReportContext(const Context& /*context*/) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        noteErrors(runs);
+        noteRuns(runs);
         for (const Run& run : runs) {
             m_samples.add(run);
         }
@@ -351,7 +388,7 @@ public:
     bool ReportContext(const Context& /*context*/) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        noteErrors(runs);
+        noteRuns(runs);
         for (const Run& run : runs) {
             std::string plain;
             std::string full;

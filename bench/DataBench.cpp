@@ -8,7 +8,6 @@
 // field past the end of the file, refused before the zip library reads it, against reading
 // the entry of a plain zip.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/QuietLog.h"
 #include "bench/TableDataSet.h"
@@ -229,14 +229,11 @@ std::string storedZip(const std::string& name, const std::string& content, uint1
     return zip;
 }
 
-// The file, written once into a folder of the run's own.
+// The file, written once into a folder of the run's own, which goes with the run.
 std::string zipFile(const std::string& name, const std::string& bytes)
 {
-    static const std::string folder = [] {
-        char made[] = "/tmp/harbour-data-bench.XXXXXX";
-        return std::string(mkdtemp(made) != nullptr ? made : "/tmp");
-    }();
-    const std::string path = folder + "/" + name;
+    static const harbour::bench::TemporaryFolder folder("harbour-data-bench");
+    const std::string path = folder.path() + "/" + name;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;
 }

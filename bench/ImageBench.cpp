@@ -78,7 +78,7 @@ const std::string& jpegFile()
 
 void measuredSteadily(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 }
 
 // The engine's decode of one file; false when it fails.

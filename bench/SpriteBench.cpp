@@ -494,12 +494,7 @@ void BM_BatchNodeAgainstSDL2(benchmark::State& state)
 // driver's own threads share the work.
 void perFrame(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(1000)
-        ->Arg(10000)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5)
-        ->Repetitions(9)
-        ->ReportAggregatesOnly(true);
+    benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 }
 
 BENCHMARK(BM_BatchNode)->Apply(perFrame)->UseRealTime();
@@ -513,12 +508,11 @@ BENCHMARK(BM_RawGLES2Batch)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(0.5)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->Repetitions(9);
 // 100,000 sprites: a frame is a large share of a second here, so fewer repetitions.
 void perLargeFrame(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
+    benchmark->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
 }
 BENCHMARK(BM_BatchNode)->Apply(perLargeFrame)->UseRealTime();
 BENCHMARK(BM_RawGLES2Batch)->Apply(perLargeFrame)->UseRealTime();

@@ -1,6 +1,7 @@
-// A benchmark program for the benchmark main's own test: one benchmark that measures, one that
-// errs at once, one that errs only when it runs again in the alternating rounds, and one that
-// errs only in a round's fresh process.
+// A benchmark program for the benchmark main's own test: one benchmark that measures, alone and
+// repeated; one that errs at once, one that errs only when it runs again in the alternating
+// rounds, one that errs only in a round's fresh process, one that errs in one of its
+// repetitions, and one reported by its aggregates alone, which would hide such an error.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ void BM_Measures(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Measures)->Iterations(10);
+
+void BM_MeasuresRepeatedly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(state.iterations());
+    }
+}
+BENCHMARK(BM_MeasuresRepeatedly)->Iterations(10)->Repetitions(3);
 
 void BM_ErrsAtOnce(benchmark::State& state)
 {
@@ -55,7 +64,32 @@ void BM_ErrsInAFreshProcess(benchmark::State& state)
 }
 BENCHMARK(BM_ErrsInAFreshProcess)->Iterations(10);
 
+// The other two repetitions are sound, so the library still makes the aggregates.
+void errInSecondRepetition(benchmark::State& state, int& runs)
+{
+    if (++runs == 2) {
+        state.SkipWithError("the second repetition went wrong");
+    }
+    for (auto _ : state) {
+    }
+}
+
+void BM_ErrsInOneRepetition(benchmark::State& state)
+{
+    static int runs = 0;
+    errInSecondRepetition(state, runs);
+}
+BENCHMARK(BM_ErrsInOneRepetition)->Iterations(10)->Repetitions(3);
+
+void BM_ReportsAggregatesOnly(benchmark::State& state)
+{
+    static int runs = 0;
+    errInSecondRepetition(state, runs);
+}
+BENCHMARK(BM_ReportsAggregatesOnly)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 HARBOUR_BENCH_BUDGET("a benchmark erring in a later round", "BM_ErrsInALaterRound", 1.0);
 HARBOUR_BENCH_MEDIAN_RATIO("a benchmark erring in a fresh process", "BM_ErrsInAFreshProcess", "BM_Measures");
+HARBOUR_BENCH_RATIO("a repeated benchmark", "BM_MeasuresRepeatedly", "BM_Measures");
