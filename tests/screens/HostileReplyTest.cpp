@@ -8,18 +8,30 @@
 #include <vector>
 
 #include "base/TDLog.h"
+#include "engine/layouts/HGDroppableMenuItemImage.h"
 #include "screens/activities/ActivityCanBaiLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/ManaFosterLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/heroes/HeroBGLayer.h"
+#include "screens/heroes/HeroEquipmentLayer.h"
 #include "screens/inventory/PropertyGoodsLayer.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaState.h"
+#include "screens/pvp/ContestIslandLoadStep.h"
+#include "screens/pvp/ContestIslandPopInfoLayer.h"
+#include "screens/pvp/DockChooseTargetLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderState.h"
+#include "screens/pvp/OpponentInfoLayer.h"
+#include "screens/social/CrusadeInfoLayer.h"
+#include "screens/social/FriendInfoLayer.h"
 #include "screens/social/FriendLayer.h"
+#include "screens/social/FriendRules.h"
+#include "screens/social/FriendSousuoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RankList.h"
@@ -50,10 +62,63 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
     const std::string hugeKeyLine = "ritem.up_level notice \"items\" \"key\" is \"" +
                                     hugeKey.substr(0, tide::kMaxQuotedLength) +
                                     "\u2026\" (1048576 bytes), which the item table lacks";
+    // Drops item 610, an anchor of slot 2, onto hero 1, who wears item 501 in slot 1.
+    const auto wearAnchor = [this] {
+        auto* heroes = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{0, 1});
+        ASSERT_NE(nullptr, heroes);
+        frame();
+        ASSERT_TRUE(press("HeroBGLayer.EquipmentLayerBtn"));
+        seconds(0.3f);
+        auto* page = dynamic_cast<HeroEquipmentLayer*>(heroes->pageOf(HeroTab::Equipment));
+        ASSERT_NE(nullptr, page);
+        int position = -1;
+        for (unsigned i = 0; i < page->getEquipList().getSize(); ++i) {
+            if (RecordView(page->getEquipList()[i])["id"].asInt() == 610) {
+                position = static_cast<int>(i);
+            }
+        }
+        auto* anchor = nodeAtPath<HGDroppableMenuItemImage>(page->cellAt(position), {0, 100, position});
+        ASSERT_NE(nullptr, anchor);
+        EXPECT_FALSE(page->onDropOnSlot(anchor, nullptr, heroes->slotAt(2)));
+    };
+    // The map sent stands in the record, as on the server: the next change sends it on.
+    const auto anchorMapKept = [this] {
+        EXPECT_EQ(R"([1,{"1":501,"2":610,"3":0,"4":0,"5":0}])", session.paramsOf("rcard.set_equip").back());
+        JsonCore::Value sent;
+        sent.loadFromString(R"({"1":501,"2":610,"3":0,"4":0,"5":0})");
+        EXPECT_EQ(sent, record().cards["1"]["equiped_items"]);
+    };
+    // The friends' sea monsters, their rows built.
+    const auto openMonsterTab = [this] {
+        session.reply(sandbox, "rfriend.get_list", R"({"code":0,"data":{"error":0,"friend_list":[]}})");
+        session.reply(sandbox, "monster.gain_rank_award", R"({"code":0,"data":{"error":0,"award_list":[]}})");
+        ASSERT_NE(nullptr, openScreen<FriendLayer>(scene, FriendLayer::Args{kFriendTabSeaMonster}));
+    };
+    // The rows built: the monster of row silent offers no button, shows the face of its state
+    // (none, or gone) and no time; the other's button sends the one request named.
+    const auto monsterRowsShow = [this](int silent, bool gone, int pressed, std::string sent) {
+        return [this, silent, gone, pressed, sent] {
+            frames(3);
+            tide::TDNode* button = named("GoToBattleBtn#" + std::to_string(silent));
+            ASSERT_NE(nullptr, button);
+            EXPECT_FALSE(isShown(button)) << "nothing to ask of it";
+            tide::TDNode* row = button->getParent()->getParent()->getParent();
+            EXPECT_FALSE(visibleAt(row, {0, 3, 1}));
+            EXPECT_EQ(gone, visibleAt(row, {0, 3, 2}));
+            if (!gone) {
+                EXPECT_EQ("", textAt(row, {0, 1, 6})) << "neither time nor award";
+            }
+            const std::vector<std::string> before = session.calls();
+            EXPECT_TRUE(press("GoToBattleBtn#" + std::to_string(pressed)));
+            EXPECT_TRUE(settle());
+            const std::vector<std::string> after = session.calls();
+            ASSERT_EQ(before.size() + 1, after.size());
+            EXPECT_EQ(sent, after.back());
+        };
+    };
     HighRankingLayer* ranking = nullptr;
     ManaFosterLayer* tower = nullptr;
     JsonCore::Array researchBefore;
-    JsonCore::Value slotsBefore;
     play({
         {"login road",
          "system.load",
@@ -156,17 +221,21 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          }},
         {"cards: a hero's equipment",
          "rcard.set_equip",
-         "{'code':0,'data':{'error':0},'notice':{'cards':{'6603':{'level':3,'equiped_items':[[610],[0]]}}}}",
-         [this, &slotsBefore] {
-             record().cards["6603"]["equiped_items"]["1"] = 610;
-             slotsBefore = record().cards["6603"]["equiped_items"];
-             EXPECT_TRUE(sendForMerge("rcard.set_equip"));
-         },
+         "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':3,'equiped_items':[[610],[0]]}}}}",
+         wearAnchor,
          {R"(rcard.set_equip notice "cards" "equiped_items" is an array, not an object; skipped)"},
-         [&slotsBefore] {
-             EXPECT_EQ(slotsBefore, record().cards["6603"]["equiped_items"]);
-             EXPECT_EQ(JsonCore::Value(3), record().cards["6603"]["level"]);
+         [&anchorMapKept] {
+             anchorMapKept();
+             EXPECT_EQ(JsonCore::Value(3), record().cards["1"]["level"]);
          }},
+        {"heroes: a slot map of no slots",
+         "rcard.set_equip",
+         "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':{'helm':501,'slot_x':610,'-1':3}}},"
+         "'items':{'501':{'rcard_id':1},'610':{'rcard_id':1}}}}",
+         wearAnchor,
+         {R"(rcard.set_equip notice "cards" "equiped_items" has 3 of 3 members that are no slot ("1" to "5") )"
+          R"(holding an item id, the first "-1"; they are left out)"},
+         anchorMapKept},
         {"heroes",
          "rtroop.upgrade_level",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':'seven'}}}}",
@@ -228,6 +297,21 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              EXPECT_EQ(JsonCore::Value(0), record().seaMonsters[0]["monster_level"]);
              EXPECT_EQ(JsonCore::Value(10), record().seaMonsters[0]["monster_hp"]);
          }},
+        {"social: a sea monster neither alive nor gone",
+         "rfriend.get_monster_list",
+         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_alive':0,"
+         "'raward_id':501},{'uid':'u2','monster_key':'boss_kraken','monster_alive':'yes','monster_cd':3725,"
+         "'raward_id':0}]}}",
+         openMonsterTab,
+         {R"(rfriend.get_monster_list data "monster_list"[] "monster_alive" is a text, not an integer; skipped)"},
+         monsterRowsShow(1, false, 0, "monster.gain_rank_award[501]")},
+        {"social: a sea monster's rank award of no id",
+         "rfriend.get_monster_list",
+         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_alive':0,"
+         "'raward_id':'x'},{'uid':'u2','monster_key':'boss_kraken','monster_alive':0,'raward_id':502}]}}",
+         openMonsterTab,
+         {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is a text, not an integer; skipped)"},
+         monsterRowsShow(0, true, 1, "monster.gain_rank_award[502]")},
         {"social: the friends",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':null}}",
@@ -275,6 +359,34 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              ASSERT_EQ(1u, arenaState().ranking.getSize());
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(arenaState().ranking[0], "score"));
              EXPECT_EQ(JsonCore::Value(70), record_reading::memberOf(arenaState().ranking[0], "win_rate"));
+         }},
+        {"pvp: a raid on a ship of no slot",
+         "rdock.raid",
+         "{'code':0,'data':{'error':0},'notice':{'building':{'dock':{'raid_cd':5,'meet_player':1,"
+         "'raid_battle_result':0,'raid_can_gain':0,'raid_target_key':'99'}}}}",
+         [this] {
+             JsonCore::Value& dock = record().dock;
+             dock["raid_targets"].loadFromString(
+                 R"({"1":{"key":"1","status":0},"2":{"key":"2","status":0},"3":{"key":"3","status":0}})");
+             dock["raid_cd_endtime"] = 0;
+             dock["meet_player"] = 0;
+             dock["raid_can_gain"] = 0;
+             ASSERT_NE(nullptr, openScreen<DockChooseTargetLayer>(scene));
+             frame();
+             ASSERT_TRUE(press(nodeAtPath(named("TargetsNode"), {2, 1, 0})));
+             seconds(0.5f);
+             EXPECT_TRUE(press("StartRaidBtn"));
+         },
+         {R"(rdock.raid notice "building" "dock" "raid_target_key" is "99", which no ship of the targets holds; )"
+          R"(the ship raided is taken as the one chosen)"},
+         [this] {
+             // The ship chosen is raided: her raid runs, then her encounter waits on the dock.
+             EXPECT_EQ("[2]", session.paramsOf("rdock.raid").back());
+             EXPECT_EQ("2", RecordView(record().dock)["raid_target_key"].asText());
+             EXPECT_TRUE(visibleAt(named("TargetsNode"), {2, 0, 0})) << "raiding";
+             seconds(6.0f);
+             EXPECT_TRUE(visibleAt(named("TargetsNode"), {2, 0, 1})) << "the encounter";
+             EXPECT_FALSE(visibleAt(named("TargetsNode"), {1, 0, 1}) || visibleAt(named("TargetsNode"), {3, 0, 1}));
          }},
         {"pvp and the battle: an island fight",
          "island.do_fight",
