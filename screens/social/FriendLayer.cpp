@@ -191,9 +191,12 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
     if (replies.accept(response, this)) {
         const RecordView list = RecordView(replyData(response))["friend_list"];
         if (!list.isAbsent()) {
-            // Taken out of the reply rather than copied: the list may hold thousands.
+            // Taken out of the reply rather than copied: the list may hold thousands. What the
+            // cards and pop-ups read of it later is read now, while the reply is in hand.
             JsonCore::Value& sent = response->getData()["friend_list"];
-            social_record::replaceFriends(sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray());
+            JsonCore::Array friends = sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray();
+            friend_rules::keepFriendList(friends, "data \"friend_list\"[]");
+            social_record::replaceFriends(std::move(friends));
         }
     }
     sendRequest("rfriend.get_monster_list", JsonCore::Array(), &FriendLayer::onMonsterListReply);

@@ -312,6 +312,29 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          openMonsterTab,
          {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is a text, not an integer; skipped)"},
          monsterRowsShow(0, true, 1, "monster.gain_rank_award[502]")},
+        {"social: a friend of no uid",
+         "rfriend.get_list",
+         "{'code':0,'data':{'error':0,'friend_list':[{'name':'Orla Vane','card_key':'card_1003','level':14,"
+         "'status':1}]}}",
+         [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
+         {R"(rfriend.get_list data "friend_list"[] "uid" is missing; skipped)"},
+         [this] {
+             ASSERT_EQ(1u, record().friends.getSize());
+             ASSERT_NE(nullptr, openScreen<FriendInfoLayer>(scene, FriendInfoLayer::Args{record().friends[0]}));
+             frame();
+             EXPECT_EQ("Orla Vane", shownText("NameLabel"));
+             EXPECT_FALSE(isShown(named("FriendPanel")) || isShown(named("AnswerPanel"))) << "each button sends it";
+         }},
+        {"social: a player found of no uid",
+         "rfriend.rand_list",
+         "{'code':0,'data':{'error':0,'friend_list':[{'uid':{},'name':'Odile','card_key':'card_1002','level':9,"
+         "'status':0}]}}",
+         [this] { openScreen<FriendSousuoLayer>(scene); },
+         {R"(rfriend.rand_list data "friend_list"[] "uid" is an object, not a text or an integer; skipped)"},
+         [this] {
+             seconds(0.5f);
+             EXPECT_FALSE(isShown(named("AddFriendBtn"))) << "nobody to invite";
+         }},
         {"social: the friends",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':null}}",
