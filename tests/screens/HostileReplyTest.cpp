@@ -335,6 +335,24 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              seconds(0.5f);
              EXPECT_FALSE(isShown(named("AddFriendBtn"))) << "nobody to invite";
          }},
+        {"social: a sea monster's fight records",
+         "monster.get_record",
+         "{'code':0,'data':{'error':0,'monster_record_list':[{'name':'Brann','card_key':'card_1001','level':18,"
+         "'fight_times':'lots','total_hp':9000,'rate':'12'}]}}",
+         [this] { openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"20001"}); },
+         {R"(monster.get_record data "monster_record_list"[] "fight_times" is a text, not an integer; read as 0)"},
+         nullptr},
+        {"social: an encounter shop's new goods",
+         "rencounter.encounter_refresh",
+         "{'code':0,'data':{'error':0,'list':[{'secret_1':'sold'},{'secret_2':3}]}}",
+         [this] {
+             record().cash = 100;
+             ScreenCatalogue::shared().find("EncounterShopLayer")->openFixture(scene);
+             frame();
+             EXPECT_TRUE(press("RefreshBtn"));
+         },
+         {R"(rencounter.encounter_refresh data "list"[] "secret_1" is a text, not an integer; read as 0)"},
+         nullptr},
         {"social: the friends",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':null}}",
@@ -352,6 +370,53 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          },
          {R"(rmatch.init data "opp_list" is an object, not a list; read as empty)"},
          [] { EXPECT_EQ(0u, ladderState().opponents.getSize()); }},
+        {"pvp: a ladder opponent of no uid",
+         "rmatch.init",
+         "{'code':0,'data':{'error':0,'opp_list':[{'name':'Rhea','rank':'1','level':41,'card_key':'card_1003'}]}}",
+         [this] {
+             auto* hall = openScreen<HighLadderLayer>(scene);
+             ASSERT_NE(nullptr, hall);
+             frame();
+             hall->requestOpponents();
+         },
+         {R"(rmatch.init data "opp_list"[] "rank" is a text, not an integer; read as 0)",
+          R"(rmatch.init data "opp_list"[] "uid" is missing; skipped)"},
+         [this] {
+             ASSERT_NE(nullptr, openScreen<OpponentInfoLayer>(
+                                    scene, OpponentInfoLayer::Args{OpponentInfoLayer::kLadderMode, 0}));
+             frame();
+             EXPECT_EQ("0", shownText("RankingLabel"));
+             EXPECT_FALSE(isShown(named("CanChallengeNode")) || isShown(named("CannotChallengeNode")))
+                 << "the attack sends the uid";
+         }},
+        {"pvp: the arena's season",
+         "rarena.init",
+         "{'code':0,'data':{'error':0,'arean_base_info':{'start_time':'yesterday','end_time':1797000000}}}",
+         [] { send("rarena.init", ArenaLoadStep::shared(), gameservice_selector(ArenaLoadStep::onArenaInit)); },
+         {R"(rarena.init data "arean_base_info" "start_time" is a text, not an integer; read as 0)"},
+         [] {
+             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(ArenaLoadStep::shared()->season, "start_time"));
+             ArenaLoadStep::shared()->reset();
+         }},
+        {"pvp: an island of no status",
+         "island.get_list",
+         "{'code':0,'data':{'error':0,'garrison_cd':0,'room_list':[{'room_id':'1','status':'held'},"
+         "{'room_id':'2','status':0}]}}",
+         [] {
+             send("island.get_list", ContestIslandLoadStep::shared(),
+                  gameservice_selector(ContestIslandLoadStep::onIslandList));
+         },
+         {R"(island.get_list data "room_list"[] "status" is a text, not an integer; skipped)"},
+         [this] {
+             const JsonCore::Array rooms = ContestIslandLoadStep::shared()->roomList;
+             ContestIslandLoadStep::shared()->reset();
+             ASSERT_NE(nullptr, openScreen<ContestIslandPopInfoLayer>(
+                                    scene, ContestIslandPopInfoLayer::Args{rooms, 1, "copper", -1, 1}));
+             frame();
+             EXPECT_FALSE(isShown(named("HoldButton")) || isShown(named("MidLeaveButton")) ||
+                          isShown(named("RightLeaveButton")))
+                 << "a fight or a leave would send a status or room the reply did not give";
+         }},
         {"pvp: the ladder's ranking",
          "rmatch.rank_list",
          "{'code':0,'data':{'error':0,'rank_list':[{'rank':'1','name':'Rhea','level':'41','card_key':'card_1003'},"
@@ -411,6 +476,13 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              EXPECT_TRUE(visibleAt(named("TargetsNode"), {2, 0, 1})) << "the encounter";
              EXPECT_FALSE(visibleAt(named("TargetsNode"), {1, 0, 1}) || visibleAt(named("TargetsNode"), {3, 0, 1}));
          }},
+        {"pvp: a raid's enemy of no uid",
+         "rdock.gain_raid",
+         "{'code':0,'data':{'error':0,'award_list':[]},'notice':{'building':{'dock':{'meet_player_infos':"
+         "[{'uid':'20417','name':'Orla Vane','main_card_key':'card_1003','level':'14'},{'name':'Bram Salt'}]}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rdock.gain_raid")); },
+         {R"(rdock.gain_raid notice "building" "dock" "meet_player_infos"[] "uid" is missing; skipped)"},
+         [] { EXPECT_EQ(2u, RecordView(record().dock)["meet_player_infos"].size()); }},
         {"pvp and the battle: an island fight",
          "island.do_fight",
          "{'code':0,'data':{'error':0,'battle_data':{'base':{'run':[]}},'add_type':'copper','add_num':10}}",
