@@ -26,6 +26,8 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/ProgressRecordEdits.h"
+#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 
@@ -384,9 +386,27 @@ bool HeroEquipmentLayer::acceptReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return false;
     }
+    keepSentMapIfToldWrongly(response);
     playSoundEffect("sound_017.mp3", false);
     refreshCardValues();
     return true;
+}
+
+void HeroEquipmentLayer::keepSentMapIfToldWrongly(GameServiceResponse* response)
+{
+    const GameServiceRequest* request = response->getRequest();
+    if (request == nullptr || request->getParams().getSize() < 2 || !request->getParams()[0].isInteger()) {
+        return;
+    }
+    const int cardId = request->getParams()[0].getInt();
+    using record_reading::memberOf;
+    const JsonCore::Value& told =
+        memberOf(memberOf(memberOf(response->getNotice(), "cards"), std::to_string(cardId)), "equiped_items");
+    // The merge logged the map and did not take it whole; the server holds the map sent, which
+    // the next change must send on.
+    if (!told.isNull() && !PlayerRecord::isSlotMap(told)) {
+        progress_record::keepSentSlotMap(cardId, request->getParams()[1]);
+    }
 }
 
 void HeroEquipmentLayer::onEquipResponse(GameServiceResponse* response)

@@ -77,6 +77,9 @@ private:
     void sendSlots(const JsonCore::Value& slots, void (HeroEquipmentLayer::*handler)(GameServiceResponse*));
     // A reply's success: the card's values, and the cells of the items concerned.
     bool acceptReply(GameServiceResponse* response);
+    // A slot map the reply told that the record could not take whole: the record keeps the map
+    // sent, as the server does.
+    void keepSentMapIfToldWrongly(GameServiceResponse* response);
     void updateCell(int position);
     void showOwnerOnCell(int cardId, tide::TDNode* cell);
 

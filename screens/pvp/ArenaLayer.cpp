@@ -1,5 +1,7 @@
 #include "screens/pvp/ArenaLayer.h"
 
+#include <utility>
+
 #include "base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
@@ -9,6 +11,7 @@
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaRules.h"
 #include "screens/pvp/ArenaState.h"
+#include "screens/pvp/LadderRules.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -208,7 +211,9 @@ void ArenaLayer::onEnterReply(GameServiceResponse* response)
     refreshScoreLabels();
     const RecordView opponents = RecordView(replyData(response))["opp_list"];
     if (!opponents.isAbsent()) {
-        arenaState().opponents = opponents.asArray();
+        JsonCore::Array kept = opponents.asArray();
+        ladder_rules::keepOpponents(kept);
+        arenaState().opponents = std::move(kept);
     }
     openScreen<ArenaRoomLayer>(this);
 }

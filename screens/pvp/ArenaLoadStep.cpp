@@ -1,6 +1,7 @@
 #include "screens/pvp/ArenaLoadStep.h"
 
 #include "shell/kit/RecordView.h"
+#include "state/player/RecordReading.h"
 
 ArenaLoadStep* ArenaLoadStep::shared()
 {
@@ -30,6 +31,8 @@ void ArenaLoadStep::onArenaInit(GameServiceResponse* response)
         return;
     }
     season = JsonCore::Value(data.required("arean_base_info").asObject());
+    // The hall shows the season's dates later, from this copy: they are read now.
+    record_reading::keepCounts(season, {"start_time", "end_time"}, "data \"arean_base_info\"");
     ++doneCount;
 }
 

@@ -13,6 +13,7 @@
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
 #include "screens/pvp/ArenaState.h"
+#include "screens/pvp/LadderRules.h"
 #include "screens/pvp/OpponentInfoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
@@ -274,7 +275,9 @@ void ArenaRoomLayer::onRefreshReply(GameServiceResponse* response)
     }
     const RecordView offered = RecordView(replyData(response))["opp_list"];
     if (!offered.isAbsent()) {
-        arenaState().opponents = offered.asArray();
+        JsonCore::Array kept = offered.asArray();
+        ladder_rules::keepOpponents(kept);
+        arenaState().opponents = std::move(kept);
     }
     fillOpponents();
 }

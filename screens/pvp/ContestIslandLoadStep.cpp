@@ -2,6 +2,7 @@
 
 #include "engine/core/TDUserDefault.h"
 #include "foundation/GameUtils.h"
+#include "screens/pvp/IslandRules.h"
 #include "shell/kit/ContestIslandChoice.h"
 #include "shell/kit/RecordView.h"
 
@@ -32,6 +33,7 @@ void ContestIslandLoadStep::onIslandList(GameServiceResponse* response)
     const RecordView data(replyData(response));
     if (data["error"].asInt() == 0) {
         roomList = data.required("room_list").asArray();
+        island_rules::keepRooms(roomList);
         garrisonEndTime = secondsFromNow(data.required("garrison_cd").asInt());
     }
     ++doneCount;

@@ -15,6 +15,7 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
+#include "net/ReplyFaults.h"
 #include "screens/pvp/MeatWithEnemyLayer.h"
 #include "screens/pvp/RaidAwards.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -32,6 +33,7 @@
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TimeBinders.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/ProgressRecordEdits.h"
 #include "state/player/RecordReading.h"
 
 using raid_rules::RaidSlot;
@@ -427,9 +429,27 @@ void DockChooseTargetLayer::onRaidStarted(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
+    keepShipChosenIfUnnamed(response);
     closePopup();
     setButtonsEnabled(true);
     refreshTargets();
+}
+
+void DockChooseTargetLayer::keepShipChosenIfUnnamed(GameServiceResponse* response)
+{
+    using record_reading::memberOf;
+    const JsonCore::Value& told =
+        memberOf(memberOf(memberOf(response->getNotice(), "building"), "dock"), "raid_target_key");
+    if (told.isNull() || raid_rules::raidedSlot(raidDock()) != 0) {
+        return;
+    }
+    // The ship raided is the one the player chose (or the one the targets say is raided): the
+    // encounter and the spoils are hers.
+    const std::string shown = told.isString() ? "\"" + told.getString() + "\"" : RecordView(told).asText();
+    reportReplyFault(std::string(), "notice \"building\" \"dock\" \"raid_target_key\"",
+                     "is " + (shown.empty() ? std::string(jsonTypeName(told.getType())) : shown) +
+                         ", which no ship of the targets holds; the ship raided is taken as the one chosen");
+    progress_record::keepRaidedShip(std::to_string(raid_rules::slotOfRaidStarted(raidDock(), selectedSlot)));
 }
 
 void DockChooseTargetLayer::collect(bool checkBags)

@@ -60,6 +60,9 @@ private:
     void onGetTargets(GameServiceResponse* response);
     void onMarketInquire(GameServiceResponse* response);
     void onRaidStarted(GameServiceResponse* response);
+    // A raid's reply that names, as its "raid_target_key", no ship of the targets: logged, and
+    // the record keeps the ship raided as the one chosen.
+    void keepShipChosenIfUnnamed(GameServiceResponse* response);
     void onGainRaid(GameServiceResponse* response);
     // The first tick of the clock past the raid's end.
     void onRaidEnded();

@@ -1,6 +1,7 @@
 #include "screens/pvp/HighLadderLayer.h"
 
 #include <string>
+#include <utility>
 
 #include "base/TDLog.h"
 #include "data/MessageTable.h"
@@ -142,8 +143,6 @@ void HighLadderLayer::fillOpponents()
         return;
     }
     m_opponentList->removeAllItems();
-    // What the hall and the opponent's card show of them is never below zero.
-    ladder_rules::clampOpponentCounts(ladderState().opponents, "rmatch.init");
     const JsonCore::Array& opponents = ladderState().opponents;
     unsigned shown = opponents.getSize();
     if (shown > ladder_rules::kMostHeads) {
@@ -225,7 +224,9 @@ void HighLadderLayer::onMatchInit(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    ladderState().opponents = RecordView(replyData(response)).required("opp_list").asArray();
+    JsonCore::Array opponents = RecordView(replyData(response)).required("opp_list").asArray();
+    ladder_rules::keepOpponents(opponents);
+    ladderState().opponents = std::move(opponents);
     fillOpponents();
 }
 

@@ -5,6 +5,7 @@
 #include "battle/BattleRecord.h"
 #include "data/OperationsTables.h"
 #include "foundation/TextLookup.h"
+#include "state/player/RecordReading.h"
 
 namespace island_rules {
 
@@ -47,6 +48,15 @@ int islandNumberOf(const RecordView& roomId)
         return 0;
     }
     return static_cast<int>((id - 1) % kIslandsPerMap) + 1;
+}
+
+void keepRooms(JsonCore::Array& rooms)
+{
+    const char* const where = "data \"room_list\"[]";
+    record_reading::keepEntryCounts(rooms, {"capture_second", "user_num", "fight_num"}, where);
+    record_reading::keepEntryIntegers(rooms, {"card_status"}, where);
+    record_reading::keepEntryIds(rooms, {"status"}, record_reading::IdKind::Integer, where);
+    record_reading::keepEntryIds(rooms, {"room_id"}, record_reading::IdKind::Text, where);
 }
 
 RecordView roomOfIsland(const JsonCore::Array& rooms, int islandNumber)
@@ -95,6 +105,9 @@ IslandInfo describeIsland(const RecordView& room, const std::string& offer, int 
     const std::string prefix = exp ? "@fightexp_" : "@fightcopper_";
 
     IslandInfo info;
+    if (room["status"].isNull() || islandNumberOf(room["room_id"]) == 0) {
+        return info;
+    }
     const int status = room["status"].asInt();
     const bool ownStillHeld = status == kRoomOwn && secondsLeft >= 1;
     if (status == kRoomHeld) {

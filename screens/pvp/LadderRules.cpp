@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/TDLog.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -114,33 +114,11 @@ float headPageOffset(int selfIndex)
     return static_cast<float>(selfIndex / kHeadsPerPage) * kHeadPageWidth;
 }
 
-int clampOpponentCounts(JsonCore::Array& opponents, const char* request)
+void keepOpponents(JsonCore::Array& opponents)
 {
-    static const char* const kCounts[] = {"rank", "fight", "level", "vip", "win_rate"};
-    int changed = 0;
-    for (const char* field : kCounts) {
-        int lowest = 0;
-        for (unsigned i = 0; i < opponents.getSize(); ++i) {
-            JsonCore::Value& opponent = opponents[i];
-            if (opponent.getType() != JsonCore::kObject) {
-                continue;
-            }
-            const auto found = opponent.getObject().find(field);
-            if (found == opponent.getObject().getEnd()) {
-                continue;
-            }
-            const int value = RecordView(found->second).asInt();
-            if (value < 0) {
-                lowest = std::min(lowest, value);
-                opponent[field] = JsonCore::Value(0);
-                ++changed;
-            }
-        }
-        if (lowest < 0) {
-            tide::logMessage("%s: \"opp_list\" holds a \"%s\" below zero (%d); read as 0", request, field, lowest);
-        }
-    }
-    return changed;
+    const char* const where = "data \"opp_list\"[]";
+    record_reading::keepEntryCounts(opponents, {"rank", "fight", "level", "vip", "win_rate"}, where);
+    record_reading::keepEntryIds(opponents, {"uid"}, record_reading::IdKind::Text, where);
 }
 
 bool isRankNumbered(int rank)

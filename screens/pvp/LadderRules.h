@@ -59,10 +59,13 @@ float headPageOffset(int selfIndex);
 // and a longer one would only cost the hall its frames.
 constexpr unsigned kMostHeads = 100;
 
-// The counts of each opponent ("rank", "fight", "level", "vip", "win_rate") below zero are read
-// as zero, in place, with one log line per field naming the request. Returns how many values
-// were changed.
-int clampOpponentCounts(JsonCore::Array& opponents, const char* request);
+// The opponents of a reply ("opp_list" of "rmatch.init", or of the arena's "rarena.enter" and
+// "rarena.refurbish"), read while it is in hand, before the hall and the opponent's card read
+// them: the counts ("rank", "fight", "level", "vip", "win_rate") below zero or of another type
+// are kept as 0 and a "uid" missing or of another type is left out
+// (record_reading::keepId), each logged once. An opponent without a uid may not be attacked on
+// the ladder, where the attack sends it.
+void keepOpponents(JsonCore::Array& opponents);
 
 // ---- the ranking ----
 

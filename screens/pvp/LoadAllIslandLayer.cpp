@@ -193,7 +193,9 @@ void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
         return;
     }
     const RecordView reply(replyData(response));
-    m_rooms = roomsOfMap(reply.required("room_list").asArray());
+    JsonCore::Array rooms = reply.required("room_list").asArray();
+    island_rules::keepRooms(rooms);
+    m_rooms = roomsOfMap(rooms);
     if (m_panel != nullptr) {
         m_panel->setGarrisonEndTime(secondsFromNow(reply.required("garrison_cd").asInt()));
     }
@@ -222,6 +224,10 @@ void LoadAllIslandLayer::drawRoom(const JsonCore::Value& value)
     const int island = islandNumberOf(room["room_id"]);
     if (island == 0) {
         tide::logMessage("%s: room \"%s\" is no island of the map; skipped", kView, room["room_id"].asText().c_str());
+        return;
+    }
+    // A status the reply did not give was logged as it came: the island stays as laid out.
+    if (room["status"].isNull()) {
         return;
     }
     tide::TDNode* look = lookOf(island, island_rules::offerRow(m_offer, room)["type"].asInt());

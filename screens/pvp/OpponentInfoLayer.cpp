@@ -26,6 +26,7 @@
 #include "shell/kit/TimeBinders.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -155,8 +156,10 @@ void OpponentInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
     fillFormation(entry["lineup_key"].asText());
     fillCardHead(kView, HeadNode.get(), entry["card_key"].asText(), entry["level"].asInt());
 
-    if (isSelf) {
-        // Nobody challenges himself: neither the challenge nor its cool-down shows.
+    // Nobody challenges himself, nor on the ladder a player the reply gave no uid of (the attack
+    // sends it): neither the challenge nor its cool-down shows.
+    const bool noUid = !record_reading::isId(record_reading::memberOf(shown, "uid"), record_reading::IdKind::Text);
+    if (isSelf || (mode() == kLadderMode && noUid)) {
         setNodeVisible(CanChallengeNode.get(), false);
         setNodeVisible(CannotChallengeNode.get(), false);
         return;
@@ -217,8 +220,13 @@ void OpponentInfoLayer::challengeLadderOpponent()
         refuse({RefusalShow::Tip, "@match_no_times"});
         return;
     }
+    const std::string uid = RecordView(opponent())["uid"].asText();
+    if (uid.empty()) {
+        tide::logMessage("%s: the opponent has no uid to attack", kView);
+        return;
+    }
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(RecordView(opponent())["uid"].asText()));
+    params.pushBack(JsonCore::Value(uid));
     sendRequest("rmatch.attack", params, &OpponentInfoLayer::onLadderAttackReply);
 }
 

@@ -124,6 +124,16 @@ int raidedSlot(const RecordView& dock)
     return 0;
 }
 
+int slotOfRaidStarted(const RecordView& dock, int chosenSlot)
+{
+    for (const RaidSlot& slot : raidSlots(dock, 0)) {
+        if (slot.status == kStatusRaiding) {
+            return slot.index;
+        }
+    }
+    return chosenSlot;
+}
+
 bool raidMarkerShown(int playerLevel, int raidUnlockLevel, bool raidGuideUnfinished, bool encounterGuideUnfinished,
                      const RecordView& dock, int raidSecondsLeft)
 {

@@ -64,6 +64,11 @@ FreeSearches freeSearchesAt(const RecordView& dock, const RecordView& raidTable,
 // The slot (1 to kSlotCount) whose target is the dock's "raid_target_key", or 0 when none is.
 int raidedSlot(const RecordView& dock);
 
+// The slot whose ship a raid started on chosenSlot is on, when its reply named none of the
+// dock's ships: the first slot of the raiding status, as the targets tell it, else the slot
+// chosen.
+int slotOfRaidStarted(const RecordView& dock, int chosenSlot);
+
 // Whether the city's raid marker shows once the raid screen has closed: while the raid guide
 // waits for a player who has reached the raid's level, or while the encounter guide waits for
 // an encounter the ended raid has met and nobody has fought.

@@ -47,6 +47,9 @@ constexpr std::initializer_list<int> kInviteGroup = {0, 8};
 constexpr int kButtonDepth = 3;
 }  // namespace request_row
 
+// A status no look has: the row shows no button.
+constexpr int kNoAllyButtons = -1;
+
 constexpr int kAnswerAccept = 1;
 constexpr int kAnswerRefuse = 2;
 
@@ -150,8 +153,15 @@ TDNode* AllyRequestLayer::makeRow(int index)
     setNodeText(nodeAtPath(made, request_row::kLevel), std::to_string(entry["level"].asInt()));
     setNodeText(nodeAtPath(made, request_row::kLastLogin),
                 friend_rules::lastLoginText(entry["last_login_time"].asInt()));
-    showRequestState(made, entry["ustatus"].asInt());
+    showRequestState(made, rowAllyStatus(index));
     return made;
+}
+
+int AllyRequestLayer::rowAllyStatus(int index) const
+{
+    const JsonCore::Value& entry = rows[static_cast<unsigned>(index)];
+    // Every button sends the friend's uid: a friend the reply gave none of gets no button.
+    return friend_rules::uidOf(entry).empty() ? kNoAllyButtons : RecordView(entry)["ustatus"].asInt();
 }
 
 void AllyRequestLayer::refreshRow(int index)
@@ -161,7 +171,7 @@ void AllyRequestLayer::refreshRow(int index)
     if (shown == nullptr || index < 0 || index >= static_cast<int>(rows.getSize())) {
         return;
     }
-    showRequestState(shown, RecordView(rows[static_cast<unsigned>(index)])["ustatus"].asInt());
+    showRequestState(shown, rowAllyStatus(index));
 }
 
 int AllyRequestLayer::selectRow(tide::TDObject* sender)
@@ -222,7 +232,7 @@ void AllyRequestLayer::inviteOrCancel(tide::TDObject* sender, tide::extension::T
         return;
     }
     const RecordView entry(rows[static_cast<unsigned>(selectedRow)]);
-    const int allyStatus = entry["ustatus"].asInt();
+    const int allyStatus = rowAllyStatus(selectedRow);
     if (allyStatus == kAllyStatusInvitedByPlayer) {
         JsonCore::Array params;
         params.pushBack(JsonCore::Value(selectedUid()));

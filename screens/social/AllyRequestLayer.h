@@ -41,6 +41,8 @@ private:
     void refreshCounts();
     tide::TDNode* makeRow(int index);
     void refreshRow(int index);
+    // The "ustatus" a row shows its buttons by; none for a friend without a uid.
+    int rowAllyStatus(int index) const;
     // The row of a pressed button (its third ancestor), noted as the selected row; -1 when none.
     int selectRow(tide::TDObject* sender);
     void confirmAccept(tide::TDObject* sender, tide::extension::TDControlEvent event);

@@ -62,9 +62,12 @@ void addAllyGift(tide::TDObject* owner, TDNode* slotNode, int slotIndex, const J
     } else {
         setNodeText(nodeAtPath(box, gift::kCount), std::to_string(gifts));
     }
-    slotUids[std::to_string(slotIndex)] = RecordView(ally)["uid"].asText();
+    const std::string uid = friend_rules::uidOf(ally);
+    slotUids[std::to_string(slotIndex)] = uid;
     if (TDNode* button = nodeAtPath(box, gift::kButton)) {
         button->setTag(slotIndex);
+        // His packs are claimed by his uid: without one there is nothing to open.
+        button->setVisible(!uid.empty());
     }
     box->setPositionX(gift::kLeft);
     slotNode->addChild(box);

@@ -13,6 +13,7 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/kit/TouchPriority.h"
+#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 
@@ -79,6 +80,8 @@ void CrusadeInfoLayer::onRecordListReply(GameServiceResponse* response)
         return;
     }
     records = RecordView(replyData(response)).required("monster_record_list").asArray();
+    // The rows are made later, one a frame: their figures are read now, while the reply is in hand.
+    record_reading::keepEntryCounts(records, {"level", "fight_times", "total_hp"}, "data \"monster_record_list\"[]");
     if (recordList != nullptr) {
         recordList->removeAllItems();
     }

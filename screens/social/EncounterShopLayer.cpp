@@ -1,6 +1,7 @@
 #include "screens/social/EncounterShopLayer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -318,8 +319,10 @@ void EncounterShopLayer::onRefreshReply(GameServiceResponse* response)
         return;
     }
     updateCurrencyLabels();
-    // A new offer for the same time.
-    encounter["list"] = JsonCore::Value(RecordView(replyData(response)).required("list").asArray());
+    // A new offer for the same time; what is sold is read now, while the reply is in hand.
+    JsonCore::Array goods = RecordView(replyData(response)).required("list").asArray();
+    sea_rules::keepGoodsList(goods, "data \"list\"[]");
+    encounter["list"] = JsonCore::Value(std::move(goods));
     rebuildGoodsList();
 }
 

@@ -96,8 +96,10 @@ void FriendInfoLayer::setFriend(const JsonCore::Value& entry)
     friendEntry = entry;
     const RecordView shown(friendEntry);
     const int status = shown["status"].asInt();
-    setNodeVisible(m_answerPanel, status == kFriendStatusAskedByOther);
-    const bool friendPanel = status == kFriendStatusFriend || status == kFriendStatusAskedByPlayer;
+    // Every button sends the friend's uid: without one none is offered.
+    const bool known = !friend_rules::uidOf(friendEntry).empty();
+    setNodeVisible(m_answerPanel, known && status == kFriendStatusAskedByOther);
+    const bool friendPanel = known && (status == kFriendStatusFriend || status == kFriendStatusAskedByPlayer);
     setNodeVisible(m_friendPanel, friendPanel);
     if (status == kFriendStatusAskedByPlayer) {
         setNodeVisible(m_compareHolder, false);

@@ -18,6 +18,7 @@
 #include "screens/social/FriendInfoLayer.h"
 #include "screens/social/FriendRules.h"
 #include "screens/social/FriendSousuoLayer.h"
+#include "screens/social/SeaEventRules.h"
 #include "screens/social/SocialFixtures.h"
 #include "screens/social/SocialNodes.h"
 #include "shell/common/ScreenCatalogue.h"
@@ -190,9 +191,12 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
     if (replies.accept(response, this)) {
         const RecordView list = RecordView(replyData(response))["friend_list"];
         if (!list.isAbsent()) {
-            // Taken out of the reply rather than copied: the list may hold thousands.
+            // Taken out of the reply rather than copied: the list may hold thousands. What the
+            // cards and pop-ups read of it later is read now, while the reply is in hand.
             JsonCore::Value& sent = response->getData()["friend_list"];
-            social_record::replaceFriends(sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray());
+            JsonCore::Array friends = sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray();
+            friend_rules::keepFriendList(friends, "data \"friend_list\"[]");
+            social_record::replaceFriends(std::move(friends));
         }
     }
     sendRequest("rfriend.get_monster_list", JsonCore::Array(), &FriendLayer::onMonsterListReply);
@@ -205,11 +209,10 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         // No tab is built; the close button still works.
         return;
     }
-    // The figures the rows show are read now, while the reply is in hand: the rows are made
-    // later, from the record.
+    // The figures, states and ids the rows show and send are read now, while the reply is in
+    // hand: the rows are made later, from the record.
     JsonCore::Array monsters = RecordView(replyData(response)).required("monster_list").asArray();
-    record_reading::keepEntryCounts(monsters, {"level", "monster_level", "monster_hp", "monster_max_hp"},
-                                    "data \"monster_list\"[]");
+    sea_rules::keepMonsterList(monsters);
     social_record::replaceSeaMonsters(std::move(monsters));
     currentTab = friend_rules::openingTab(currentTab, finished_battle::record());
     // The way back is taken: a later opening from the menu starts on the friends tab.

@@ -104,21 +104,25 @@ TDNode* FriendLayer::makeMonsterRow(int index)
     showHitPointBar(nodeAtPath(monsterRow, monster_row::kBar), hp, maxHp);
     setNodeText(nodeAtPath(monsterRow, monster_row::kHitPoints), std::to_string(hp) + "/" + std::to_string(maxHp));
 
+    const JsonCore::Value& kept = playerRecord().seaMonsters[static_cast<unsigned>(index)];
     if (TDNode* button = nodeAtPath(monsterRow, monster_row::kButton)) {
         button->setTag(index);
+        // Offered only where the reply gave what it sends.
+        button->setVisible(!sea_rules::monsterRequestOf(kept).name.empty());
     }
-    const bool alive = entry["monster_alive"].asInt() != 0;
-    setVisibleAtPath(monsterRow, monster_row::kAwardMark, !alive);
-    if (alive) {
+    const sea_rules::MonsterState state = sea_rules::monsterStateOf(kept);
+    setVisibleAtPath(monsterRow, monster_row::kAwardMark, state == sea_rules::MonsterState::Gone);
+    std::string timeOrAward;
+    if (state == sea_rules::MonsterState::Alive) {
         setVisibleAtPath(monsterRow, monster_row::kAliveFace, true);
         // A snapshot: the time does not count down while the tab is open.
-        setNodeText(nodeAtPath(monsterRow, monster_row::kTimeOrAward),
-                    formatBossCountdown(entry["monster_cd"].asInt()) + lookUpText("@friend_boss_8"));
-    } else {
+        timeOrAward = formatBossCountdown(entry["monster_cd"].asInt()) + lookUpText("@friend_boss_8");
+    } else if (state == sea_rules::MonsterState::Gone) {
         setVisibleAtPath(monsterRow, monster_row::kGoneFace, true);
-        setNodeText(nodeAtPath(monsterRow, monster_row::kTimeOrAward),
-                    lookUpText("@friend_boss_11", {std::to_string(seaMonsterConfig("award_area"))}));
+        timeOrAward = lookUpText("@friend_boss_11", {std::to_string(seaMonsterConfig("award_area"))});
     }
+    // A monster of no state shows neither face, time nor award.
+    setNodeText(nodeAtPath(monsterRow, monster_row::kTimeOrAward), timeOrAward);
     monsterRow->setTag(index);
     return monsterRow;
 }
@@ -144,16 +148,17 @@ void FriendLayer::onMonsterRowButton(tide::TDObject* sender, tide::extension::TD
         tide::logMessage("%s: no sea monster %d of %u", kView, index, monsters.getSize());
         return;
     }
+    const sea_rules::MonsterRequest request = sea_rules::monsterRequestOf(monsters[static_cast<unsigned>(index)]);
+    if (request.name.empty()) {
+        tide::logMessage("%s: sea monster %d offers nothing to ask", kView, index);
+        return;
+    }
     selectedMonsterIndex = index;
-    const RecordView entry = RecordView(monsters).at(static_cast<unsigned>(index));
-    JsonCore::Array params;
-    if (entry["monster_alive"].asInt() != 0) {
-        selectedMonsterOwner = entry["uid"].asText();
-        params.pushBack(JsonCore::Value(entry["uid"].asText()));
-        sendRequest("monster.get_monster", params, &FriendLayer::onMonsterInfoReply);
+    if (sea_rules::monsterStateOf(monsters[static_cast<unsigned>(index)]) == sea_rules::MonsterState::Alive) {
+        selectedMonsterOwner = RecordView(request.params[0]).asText();
+        sendRequest(request.name, request.params, &FriendLayer::onMonsterInfoReply);
     } else {
-        params.pushBack(JsonCore::Value(entry["raward_id"].asInt()));
-        sendRequest("monster.gain_rank_award", params, &FriendLayer::onRankAwardReply);
+        sendRequest(request.name, request.params, &FriendLayer::onRankAwardReply);
     }
 }
 

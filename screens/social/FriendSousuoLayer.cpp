@@ -129,7 +129,9 @@ void FriendSousuoLayer::onSearchReply(GameServiceResponse* response)
     if (found.isAbsent()) {
         return;
     }
-    social_record::keepSearchResults(found.asArray());
+    JsonCore::Array results = found.asArray();
+    friend_rules::keepFriendList(results, "data \"friend_list\"[]");
+    social_record::keepSearchResults(std::move(results));
     showResults();
 }
 
@@ -186,9 +188,14 @@ void FriendSousuoLayer::onInvite(tide::TDObject* sender, tide::extension::TDCont
         tide::logMessage("%s: no result %d of %u to invite", kView, index, results.getSize());
         return;
     }
+    const std::string uid = friend_rules::uidOf(results[static_cast<unsigned>(index)]);
+    if (uid.empty()) {
+        tide::logMessage("%s: result %d has no uid to invite", kView, index);
+        return;
+    }
     invitedIndex = index;
     JsonCore::Array params;
-    params.pushBack(JsonCore::Value(RecordView(results[static_cast<unsigned>(index)])["uid"].asText()));
+    params.pushBack(JsonCore::Value(uid));
     sendRequest("rfriend.invite", params, &FriendSousuoLayer::onInviteReply);
 }
 

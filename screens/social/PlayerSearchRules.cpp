@@ -43,7 +43,9 @@ RowMark rowMark(const JsonCore::Value& entry, const std::string& ownRoleId)
     if (status == kFriendStatusAskedByOther || status == kFriendStatusAskedByPlayer) {
         return RowMark::Pending;
     }
-    return result["uid"].asText() == ownRoleId ? RowMark::None : RowMark::Invite;
+    // Nobody invites himself, nor a player the reply gave no uid of.
+    const std::string uid = friend_rules::uidOf(entry);
+    return uid.empty() || uid == ownRoleId ? RowMark::None : RowMark::Invite;
 }
 
 bool applyInvitation(JsonCore::Array& results, int index, const JsonCore::Array& friends)

@@ -24,7 +24,7 @@ enum class RowMark {
     Pending,
     // Already a friend.
     Friend,
-    // Nothing: the player himself.
+    // Nothing: the player himself, or a player the reply gave no uid of.
     None,
 };
 RowMark rowMark(const JsonCore::Value& entry, const std::string& ownRoleId);

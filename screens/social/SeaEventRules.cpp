@@ -1,6 +1,7 @@
 #include "screens/social/SeaEventRules.h"
 
 #include "shell/kit/RecordView.h"
+#include "state/player/RecordReading.h"
 
 namespace sea_rules {
 
@@ -44,15 +45,62 @@ std::string parentLayerOf(int opener)
     }
 }
 
+MonsterState monsterStateOf(const JsonCore::Value& entry)
+{
+    const JsonCore::Value& alive = record_reading::memberOf(entry, "monster_alive");
+    if (!alive.isInteger()) {
+        return MonsterState::Unknown;
+    }
+    return alive.getInt() != 0 ? MonsterState::Alive : MonsterState::Gone;
+}
+
+MonsterRequest monsterRequestOf(const JsonCore::Value& entry)
+{
+    MonsterRequest request;
+    const MonsterState state = monsterStateOf(entry);
+    const char* idKey = state == MonsterState::Alive ? "uid" : "raward_id";
+    const record_reading::IdKind kind =
+        state == MonsterState::Alive ? record_reading::IdKind::Text : record_reading::IdKind::Integer;
+    const JsonCore::Value& id = record_reading::memberOf(entry, idKey);
+    if (state == MonsterState::Unknown || !record_reading::isId(id, kind)) {
+        return request;
+    }
+    if (state == MonsterState::Alive) {
+        request.name = "monster.get_monster";
+        request.params.pushBack(JsonCore::Value(RecordView(id).asText()));
+    } else {
+        request.name = "monster.gain_rank_award";
+        request.params.pushBack(id);
+    }
+    return request;
+}
+
+void keepMonsterList(JsonCore::Array& monsters)
+{
+    const char* const where = "data \"monster_list\"[]";
+    record_reading::keepEntryCounts(monsters, {"level", "monster_level", "monster_hp", "monster_max_hp", "monster_cd"},
+                                    where);
+    for (unsigned i = 0; i < monsters.getSize(); ++i) {
+        JsonCore::Value& entry = monsters[i];
+        if (!record_reading::keepId(entry, "monster_alive", record_reading::IdKind::Integer, where)) {
+            continue;
+        }
+        // Only the id its button sends is needed.
+        if (monsterStateOf(entry) == MonsterState::Alive) {
+            record_reading::keepId(entry, "uid", record_reading::IdKind::Text, where);
+        } else {
+            record_reading::keepId(entry, "raward_id", record_reading::IdKind::Integer, where);
+        }
+    }
+}
+
 int waitingRankAwards(const JsonCore::Array& monsters)
 {
-    const RecordView list(monsters);
-    int waiting = 0;
-    while (static_cast<unsigned>(waiting) < list.size() &&
-           list.at(static_cast<unsigned>(waiting))["monster_alive"].asInt() == 0) {
+    unsigned waiting = 0;
+    while (waiting < monsters.getSize() && monsterStateOf(monsters[waiting]) == MonsterState::Gone) {
         ++waiting;
     }
-    return waiting;
+    return static_cast<int>(waiting);
 }
 
 std::string wrapGoodsDescription(const std::string& text)
@@ -94,6 +142,16 @@ bool isSoldEntry(const JsonCore::Value& entry)
     constexpr int kSold = 3;
     const std::string key = entryKeyOf(entry);
     return !key.empty() && RecordView(entry)[key].asInt() == kSold;
+}
+
+void keepGoodsList(JsonCore::Array& list, const char* where)
+{
+    for (unsigned i = 0; i < list.getSize(); ++i) {
+        const std::string key = entryKeyOf(list[i]);
+        if (!key.empty()) {
+            record_reading::keepCounts(list[i], {key.c_str()}, where);
+        }
+    }
 }
 
 bool shopCloseAsksForList(bool justMet, int boughtCount, int goodsCount)

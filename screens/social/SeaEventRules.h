@@ -23,8 +23,28 @@ float hpBarWidth(float width, int hp, int maxHp);
 // the city's friends screen ("frient_layer", as the battle reads it). Empty for another opener.
 std::string parentLayerOf(int opener);
 
+// A friend's monster as its kept entry tells it: "monster_alive" non-zero, zero, or neither
+// (not an integer: the row shows no state).
+enum class MonsterState { Alive, Gone, Unknown };
+MonsterState monsterStateOf(const JsonCore::Value& entry);
+
+// The request a monster row's button sends: "monster.get_monster" [uid] for a living monster,
+// "monster.gain_rank_award" [raward_id] for one gone; no name (no button) for an entry whose
+// state or id the reply did not give.
+struct MonsterRequest {
+    std::string name;
+    JsonCore::Array params;
+};
+MonsterRequest monsterRequestOf(const JsonCore::Value& entry);
+
+// The monster list of "rfriend.get_monster_list", read while the reply is in hand before the
+// rows are made from it: the figures shown below zero or of another type are kept as 0, and a
+// state, or the id the state's button sends, that is missing or of another type is left out
+// (keepId), each logged once.
+void keepMonsterList(JsonCore::Array& monsters);
+
 // The rank awards waiting at the head of the monster list: the monsters no longer alive before
-// the first living one.
+// the first living one (or one of no state).
 int waitingRankAwards(const JsonCore::Array& monsters);
 
 // A goods description as the shop row shows it: a text of more than 30 bytes gets one line
@@ -36,6 +56,11 @@ std::string wrapGoodsDescription(const std::string& text);
 // entry of another shape) and whether the shop's goods of that entry is sold.
 std::string entryKeyOf(const JsonCore::Value& entry);
 bool isSoldEntry(const JsonCore::Value& entry);
+
+// An encounter shop's goods list of a reply, read while the reply is in hand: each entry's
+// status of another type than an integer, or below zero, is kept as 0 (for sale), logged once,
+// where naming the list's entries.
+void keepGoodsList(JsonCore::Array& list, const char* where);
 
 // Whether closing the shop asks the chapter for a new encounter list: a shop just met, or
 // one whose goods are all sold.

@@ -36,6 +36,12 @@ public:
     // fight = the sum of the cards' "score" over baseLineupInfo.
     void computeFight();
 
+    // A card's equipment slots are "1" to kSlotCount of its "equiped_items".
+    static constexpr int kSlotCount = 5;
+    // Whether slots is a card's slot map as the record keeps it: an object whose every member is
+    // a slot holding an item id (an integer, 0 for none).
+    static bool isSlotMap(const JsonCore::Value& slots);
+
     // Reply appliers, run in the dispatch order of applyReplyChanges (ReplyMerge.h). Each
     // posts its change notification synchronously, with a null object.
     void applyMessageList(JsonCore::Value list);
@@ -173,9 +179,12 @@ private:
     // each logged once.
     static void checkItemEntries(JsonCore::Object& entries, const char* where);
     // Card entries of a reply's section: their level, experience and figures below zero or of
-    // another type are stored as 0 (keepCounts), and a "key" the card table lacks or that is no
-    // text is kept, each logged once.
+    // another type are stored as 0 (keepCounts), a "key" the card table lacks or that is no
+    // text is kept, a slot map that is no object is skipped and its members that are no slot
+    // holding an item id left out, each logged once.
     static void checkCardEntries(JsonCore::Object& entries, const char* where);
+    // Whether the member of a slot map is a slot holding an item id.
+    static bool isSlotMember(const std::string& key, const JsonCore::Value& itemId);
     // Mission entries of a reply's section: their tries and stars, as checkCardEntries.
     static void checkMissionEntries(JsonCore::Object& entries, const char* where);
     // applyDailyTaskChanges with the section where names: a "num" below zero is stored as 0.

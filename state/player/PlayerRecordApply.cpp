@@ -304,17 +304,56 @@ void PlayerRecord::checkCardEntries(Object& entries, const char* where)
                     where);
     checkEntryKeys(entries, where, cardKeyKnown, "card");
     // The slot map is sent back whole when the player changes one slot: one of another shape
-    // is not taken, so the kept map (or none, for a new card) stands and no slot is emptied.
+    // is not taken, so the kept map (or none, for a new card) stands and no slot is emptied;
+    // members that are no slot holding an item id are left out, so none is sent back.
     const std::string slotsField = std::string(where) + " \"equiped_items\"";
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
         const Value& slots = memberOf(it->second, "equiped_items");
-        if (slots.isNull() || slots.getType() == JsonCore::kObject) {
+        if (slots.isNull() || isSlotMap(slots)) {
             continue;
         }
+        if (slots.getType() != JsonCore::kObject) {
+            reportReplyFault(std::string(), slotsField,
+                             std::string("is ") + jsonTypeName(slots.getType()) + ", not an object; skipped");
+            it->second["equiped_items"].setNull();
+            continue;
+        }
+        Object kept;
+        const Object& members = slots.getObject();
+        std::string first;
+        for (auto member = members.getBegin(); member != members.getEnd(); ++member) {
+            if (isSlotMember(member->first, member->second)) {
+                kept[member->first] = member->second;
+            } else if (first.empty()) {
+                first = member->first;
+            }
+        }
         reportReplyFault(std::string(), slotsField,
-                         std::string("is ") + jsonTypeName(slots.getType()) + ", not an object; skipped");
-        it->second["equiped_items"].setNull();
+                         "has " + std::to_string(members.getSize() - kept.getSize()) + " of " +
+                             std::to_string(members.getSize()) + " members that are no slot (\"1\" to \"" +
+                             std::to_string(kSlotCount) + "\") holding an item id, the first \"" + first +
+                             "\"; they are left out");
+        it->second["equiped_items"] = Value(std::move(kept));
     }
+}
+
+bool PlayerRecord::isSlotMember(const std::string& key, const Value& itemId)
+{
+    return key.size() == 1 && key[0] >= '1' && key[0] < '1' + kSlotCount && itemId.isInteger() && itemId.getInt() >= 0;
+}
+
+bool PlayerRecord::isSlotMap(const Value& slots)
+{
+    if (slots.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const Object& members = slots.getObject();
+    for (auto member = members.getBegin(); member != members.getEnd(); ++member) {
+        if (!isSlotMember(member->first, member->second)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void PlayerRecord::checkMissionEntries(Object& entries, const char* where)

@@ -85,10 +85,12 @@ void PlayerRecord::applyBuildingChanges(Value s)
             storeCoolDown(member, n, "plunder_cd", "plunder_cd_endtime", where.c_str());
             storeCoolDown(member, n, "raid_cd", "raid_cd_endtime", where.c_str());
             copyPresentKeys(member, n, {"meet_player"}, true);
-            // The ships a raid met: of another shape none, logged once.
+            // The ships a raid met: of another shape none, logged once; one whose uid (which the
+            // attack on him sends) is missing or of another type may not be fought.
             if (isPresent(n, "meet_player_infos")) {
-                member["meet_player_infos"] =
-                    sectionOf(n, "meet_player_infos", JsonCore::kArray, where.c_str()).getArray();
+                JsonCore::Array met = sectionOf(n, "meet_player_infos", JsonCore::kArray, where.c_str()).getArray();
+                keepEntryIds(met, {"uid"}, IdKind::Text, (where + " \"meet_player_infos\"[]").c_str());
+                member["meet_player_infos"] = JsonCore::Value(met);
             }
             storeCoolDown(member, n, "rob_cd", "rob_cd_endtime", where.c_str());
             storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime", where.c_str());

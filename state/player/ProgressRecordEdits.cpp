@@ -114,6 +114,31 @@ void endCollectedManaRite()
     rite["index"] = -1;
 }
 
+void keepRaidedShip(const std::string& slotKey)
+{
+    JsonCore::Value& dock = live().dock;
+    const JsonCore::Value& targets = record_reading::memberOf(dock, "raid_targets");
+    const JsonCore::Value& ship = record_reading::memberOf(targets, slotKey);
+    if (ship.getType() != JsonCore::kObject) {
+        return;
+    }
+    JsonCore::Value& raided = dock["raid_targets"][slotKey];
+    raided["status"] = 1;
+    dock["raid_target_key"] = record_reading::memberOf(raided, "key");
+    record_reading::postChange("building_value_change");
+}
+
+void keepSentSlotMap(int cardId, const JsonCore::Value& slots)
+{
+    JsonCore::Object& cards = live().cards;
+    auto card = cards.find(std::to_string(cardId));
+    if (card == cards.getEnd() || card->second.getType() != JsonCore::kObject) {
+        return;
+    }
+    card->second["equiped_items"] = slots;
+    record_reading::postChange("cards_value_change");
+}
+
 void dropShownBroadcast()
 {
     JsonCore::Array& queue = live().broadcasts;

@@ -9,8 +9,8 @@
 // The changes screens make to the live player record (PlayerLoadData's) outside a reply's
 // merge: the player's guide progress, the level-up seen, the messages read, the new chapter
 // noticed, the awards kept for the screen that shows them, the name chosen, a collected rite
-// the reply left standing. Screens only read the record; each change they need is one call
-// here. Main thread only.
+// the reply left standing, a raid or a slot map that the reply told wrongly. Screens only read
+// the record; each change they need is one call here. Main thread only.
 
 namespace progress_record {
 
@@ -53,6 +53,16 @@ void chooseFightSpeed(int level);
 // over ("get_mana" "status" 1, "index" -1, as a collect's notice sets them), so the tower
 // offers the next rite rather than the same collection again.
 void endCollectedManaRite();
+
+// The raid the player started is on the ship at slotKey of the dock's "raid_targets", though the
+// reply named none of them: her "status" becomes raiding (1) and her "key" the dock's
+// "raid_target_key", so the dock shows her raid and leads to its encounter. Nothing changes when
+// the slot holds no ship; posts "building_value_change" otherwise.
+void keepRaidedShip(const std::string& slotKey);
+
+// The card's slot map ("equiped_items") the server accepted, in place of the one its reply told
+// wrongly; nothing changes for a card the player lacks. Posts "cards_value_change".
+void keepSentSlotMap(int cardId, const JsonCore::Value& slots);
 
 // The news ticker has shown the first line of its queue: it leaves the queue.
 void dropShownBroadcast();

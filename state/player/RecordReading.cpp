@@ -6,6 +6,7 @@
 #include "engine/core/TDNotificationCenter.h"
 #include "foundation/GameUtils.h"
 #include "net/RecordView.h"
+#include "net/ReplyFaults.h"
 
 namespace record_reading {
 
@@ -124,6 +125,67 @@ void keepEntryCounts(JsonCore::Array& entries, std::initializer_list<const char*
 {
     for (unsigned i = 0; i < entries.getSize(); ++i) {
         keepCounts(entries[i], keys, where);
+    }
+}
+
+void keepEntryIntegers(JsonCore::Array& entries, std::initializer_list<const char*> keys, const char* where)
+{
+    for (unsigned i = 0; i < entries.getSize(); ++i) {
+        JsonCore::Value& entry = entries[i];
+        if (entry.getType() != JsonCore::kObject) {
+            continue;
+        }
+        for (const char* key : keys) {
+            const JsonCore::Value& value = memberOf(entry, key);
+            if (!value.isNull() && !value.isInteger()) {
+                entry[key] = integerOf(entry, key, where);
+            }
+        }
+    }
+}
+
+bool isId(const JsonCore::Value& value, IdKind kind)
+{
+    if (value.isInteger()) {
+        return true;
+    }
+    return kind == IdKind::Text && value.isString() && !value.getString().empty();
+}
+
+bool keepId(JsonCore::Value& entry, const char* key, IdKind kind, const char* where)
+{
+    if (entry.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const JsonCore::Value& id = memberOf(entry, key);
+    if (isId(id, kind)) {
+        return true;
+    }
+    std::string what;
+    if (id.isNull()) {
+        what = hasKey(entry, key) ? "is null" : "is missing";
+    } else if (id.isString() && kind == IdKind::Text) {
+        what = "is an empty text";
+    } else {
+        what = std::string("is ") + jsonTypeName(id.getType()) +
+               (kind == IdKind::Text ? ", not a text or an integer" : ", not an integer");
+    }
+    reportReplyFault(std::string(), std::string(where) + " \"" + key + "\"", what + "; skipped");
+    if (!id.isNull()) {
+        entry[key].setNull();
+    }
+    return false;
+}
+
+void keepEntryIds(JsonCore::Array& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where)
+{
+    for (unsigned i = 0; i < entries.getSize(); ++i) {
+        if (entries[i].getType() != JsonCore::kObject) {
+            continue;
+        }
+        for (const char* key : keys) {
+            keepId(entries[i], key, kind, where);
+        }
     }
 }
 

@@ -8,18 +8,30 @@
 #include <vector>
 
 #include "base/TDLog.h"
+#include "engine/layouts/HGDroppableMenuItemImage.h"
 #include "screens/activities/ActivityCanBaiLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/ManaFosterLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
+#include "screens/heroes/HeroBGLayer.h"
+#include "screens/heroes/HeroEquipmentLayer.h"
 #include "screens/inventory/PropertyGoodsLayer.h"
+#include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaState.h"
+#include "screens/pvp/ContestIslandLoadStep.h"
+#include "screens/pvp/ContestIslandPopInfoLayer.h"
+#include "screens/pvp/DockChooseTargetLayer.h"
 #include "screens/pvp/HighLadderLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderState.h"
+#include "screens/pvp/OpponentInfoLayer.h"
+#include "screens/social/CrusadeInfoLayer.h"
+#include "screens/social/FriendInfoLayer.h"
 #include "screens/social/FriendLayer.h"
+#include "screens/social/FriendRules.h"
+#include "screens/social/FriendSousuoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RankList.h"
@@ -50,10 +62,63 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
     const std::string hugeKeyLine = "ritem.up_level notice \"items\" \"key\" is \"" +
                                     hugeKey.substr(0, tide::kMaxQuotedLength) +
                                     "\u2026\" (1048576 bytes), which the item table lacks";
+    // Drops item 610, an anchor of slot 2, onto hero 1, who wears item 501 in slot 1.
+    const auto wearAnchor = [this] {
+        auto* heroes = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{0, 1});
+        ASSERT_NE(nullptr, heroes);
+        frame();
+        ASSERT_TRUE(press("HeroBGLayer.EquipmentLayerBtn"));
+        seconds(0.3f);
+        auto* page = dynamic_cast<HeroEquipmentLayer*>(heroes->pageOf(HeroTab::Equipment));
+        ASSERT_NE(nullptr, page);
+        int position = -1;
+        for (unsigned i = 0; i < page->getEquipList().getSize(); ++i) {
+            if (RecordView(page->getEquipList()[i])["id"].asInt() == 610) {
+                position = static_cast<int>(i);
+            }
+        }
+        auto* anchor = nodeAtPath<HGDroppableMenuItemImage>(page->cellAt(position), {0, 100, position});
+        ASSERT_NE(nullptr, anchor);
+        EXPECT_FALSE(page->onDropOnSlot(anchor, nullptr, heroes->slotAt(2)));
+    };
+    // The map sent stands in the record, as on the server: the next change sends it on.
+    const auto anchorMapKept = [this] {
+        EXPECT_EQ(R"([1,{"1":501,"2":610,"3":0,"4":0,"5":0}])", session.paramsOf("rcard.set_equip").back());
+        JsonCore::Value sent;
+        sent.loadFromString(R"({"1":501,"2":610,"3":0,"4":0,"5":0})");
+        EXPECT_EQ(sent, record().cards["1"]["equiped_items"]);
+    };
+    // The friends' sea monsters, their rows built.
+    const auto openMonsterTab = [this] {
+        session.reply(sandbox, "rfriend.get_list", R"({"code":0,"data":{"error":0,"friend_list":[]}})");
+        session.reply(sandbox, "monster.gain_rank_award", R"({"code":0,"data":{"error":0,"award_list":[]}})");
+        ASSERT_NE(nullptr, openScreen<FriendLayer>(scene, FriendLayer::Args{kFriendTabSeaMonster}));
+    };
+    // The rows built: the monster of row silent offers no button, shows the face of its state
+    // (none, or gone) and no time; the other's button sends the one request named.
+    const auto monsterRowsShow = [this](int silent, bool gone, int pressed, std::string sent) {
+        return [this, silent, gone, pressed, sent] {
+            frames(3);
+            tide::TDNode* button = named("GoToBattleBtn#" + std::to_string(silent));
+            ASSERT_NE(nullptr, button);
+            EXPECT_FALSE(isShown(button)) << "nothing to ask of it";
+            tide::TDNode* row = button->getParent()->getParent()->getParent();
+            EXPECT_FALSE(visibleAt(row, {0, 3, 1}));
+            EXPECT_EQ(gone, visibleAt(row, {0, 3, 2}));
+            if (!gone) {
+                EXPECT_EQ("", textAt(row, {0, 1, 6})) << "neither time nor award";
+            }
+            const std::vector<std::string> before = session.calls();
+            EXPECT_TRUE(press("GoToBattleBtn#" + std::to_string(pressed)));
+            EXPECT_TRUE(settle());
+            const std::vector<std::string> after = session.calls();
+            ASSERT_EQ(before.size() + 1, after.size());
+            EXPECT_EQ(sent, after.back());
+        };
+    };
     HighRankingLayer* ranking = nullptr;
     ManaFosterLayer* tower = nullptr;
     JsonCore::Array researchBefore;
-    JsonCore::Value slotsBefore;
     play({
         {"login road",
          "system.load",
@@ -156,17 +221,21 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          }},
         {"cards: a hero's equipment",
          "rcard.set_equip",
-         "{'code':0,'data':{'error':0},'notice':{'cards':{'6603':{'level':3,'equiped_items':[[610],[0]]}}}}",
-         [this, &slotsBefore] {
-             record().cards["6603"]["equiped_items"]["1"] = 610;
-             slotsBefore = record().cards["6603"]["equiped_items"];
-             EXPECT_TRUE(sendForMerge("rcard.set_equip"));
-         },
+         "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':3,'equiped_items':[[610],[0]]}}}}",
+         wearAnchor,
          {R"(rcard.set_equip notice "cards" "equiped_items" is an array, not an object; skipped)"},
-         [&slotsBefore] {
-             EXPECT_EQ(slotsBefore, record().cards["6603"]["equiped_items"]);
-             EXPECT_EQ(JsonCore::Value(3), record().cards["6603"]["level"]);
+         [&anchorMapKept] {
+             anchorMapKept();
+             EXPECT_EQ(JsonCore::Value(3), record().cards["1"]["level"]);
          }},
+        {"heroes: a slot map of no slots",
+         "rcard.set_equip",
+         "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':{'helm':501,'slot_x':610,'-1':3}}},"
+         "'items':{'501':{'rcard_id':1},'610':{'rcard_id':1}}}}",
+         wearAnchor,
+         {R"(rcard.set_equip notice "cards" "equiped_items" has 3 of 3 members that are no slot ("1" to "5") )"
+          R"(holding an item id, the first "-1"; they are left out)"},
+         anchorMapKept},
         {"heroes",
          "rtroop.upgrade_level",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':'seven'}}}}",
@@ -228,6 +297,62 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              EXPECT_EQ(JsonCore::Value(0), record().seaMonsters[0]["monster_level"]);
              EXPECT_EQ(JsonCore::Value(10), record().seaMonsters[0]["monster_hp"]);
          }},
+        {"social: a sea monster neither alive nor gone",
+         "rfriend.get_monster_list",
+         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_alive':0,"
+         "'raward_id':501},{'uid':'u2','monster_key':'boss_kraken','monster_alive':'yes','monster_cd':3725,"
+         "'raward_id':0}]}}",
+         openMonsterTab,
+         {R"(rfriend.get_monster_list data "monster_list"[] "monster_alive" is a text, not an integer; skipped)"},
+         monsterRowsShow(1, false, 0, "monster.gain_rank_award[501]")},
+        {"social: a sea monster's rank award of no id",
+         "rfriend.get_monster_list",
+         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_alive':0,"
+         "'raward_id':'x'},{'uid':'u2','monster_key':'boss_kraken','monster_alive':0,'raward_id':502}]}}",
+         openMonsterTab,
+         {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is a text, not an integer; skipped)"},
+         monsterRowsShow(0, true, 1, "monster.gain_rank_award[502]")},
+        {"social: a friend of no uid",
+         "rfriend.get_list",
+         "{'code':0,'data':{'error':0,'friend_list':[{'name':'Orla Vane','card_key':'card_1003','level':14,"
+         "'status':1}]}}",
+         [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
+         {R"(rfriend.get_list data "friend_list"[] "uid" is missing; skipped)"},
+         [this] {
+             ASSERT_EQ(1u, record().friends.getSize());
+             ASSERT_NE(nullptr, openScreen<FriendInfoLayer>(scene, FriendInfoLayer::Args{record().friends[0]}));
+             frame();
+             EXPECT_EQ("Orla Vane", shownText("NameLabel"));
+             EXPECT_FALSE(isShown(named("FriendPanel")) || isShown(named("AnswerPanel"))) << "each button sends it";
+         }},
+        {"social: a player found of no uid",
+         "rfriend.rand_list",
+         "{'code':0,'data':{'error':0,'friend_list':[{'uid':{},'name':'Odile','card_key':'card_1002','level':9,"
+         "'status':0}]}}",
+         [this] { openScreen<FriendSousuoLayer>(scene); },
+         {R"(rfriend.rand_list data "friend_list"[] "uid" is an object, not a text or an integer; skipped)"},
+         [this] {
+             seconds(0.5f);
+             EXPECT_FALSE(isShown(named("AddFriendBtn"))) << "nobody to invite";
+         }},
+        {"social: a sea monster's fight records",
+         "monster.get_record",
+         "{'code':0,'data':{'error':0,'monster_record_list':[{'name':'Brann','card_key':'card_1001','level':18,"
+         "'fight_times':'lots','total_hp':9000,'rate':'12'}]}}",
+         [this] { openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"20001"}); },
+         {R"(monster.get_record data "monster_record_list"[] "fight_times" is a text, not an integer; read as 0)"},
+         nullptr},
+        {"social: an encounter shop's new goods",
+         "rencounter.encounter_refresh",
+         "{'code':0,'data':{'error':0,'list':[{'secret_1':'sold'},{'secret_2':3}]}}",
+         [this] {
+             record().cash = 100;
+             ScreenCatalogue::shared().find("EncounterShopLayer")->openFixture(scene);
+             frame();
+             EXPECT_TRUE(press("RefreshBtn"));
+         },
+         {R"(rencounter.encounter_refresh data "list"[] "secret_1" is a text, not an integer; read as 0)"},
+         nullptr},
         {"social: the friends",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':null}}",
@@ -245,6 +370,53 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          },
          {R"(rmatch.init data "opp_list" is an object, not a list; read as empty)"},
          [] { EXPECT_EQ(0u, ladderState().opponents.getSize()); }},
+        {"pvp: a ladder opponent of no uid",
+         "rmatch.init",
+         "{'code':0,'data':{'error':0,'opp_list':[{'name':'Rhea','rank':'1','level':41,'card_key':'card_1003'}]}}",
+         [this] {
+             auto* hall = openScreen<HighLadderLayer>(scene);
+             ASSERT_NE(nullptr, hall);
+             frame();
+             hall->requestOpponents();
+         },
+         {R"(rmatch.init data "opp_list"[] "rank" is a text, not an integer; read as 0)",
+          R"(rmatch.init data "opp_list"[] "uid" is missing; skipped)"},
+         [this] {
+             ASSERT_NE(nullptr, openScreen<OpponentInfoLayer>(
+                                    scene, OpponentInfoLayer::Args{OpponentInfoLayer::kLadderMode, 0}));
+             frame();
+             EXPECT_EQ("0", shownText("RankingLabel"));
+             EXPECT_FALSE(isShown(named("CanChallengeNode")) || isShown(named("CannotChallengeNode")))
+                 << "the attack sends the uid";
+         }},
+        {"pvp: the arena's season",
+         "rarena.init",
+         "{'code':0,'data':{'error':0,'arean_base_info':{'start_time':'yesterday','end_time':1797000000}}}",
+         [] { send("rarena.init", ArenaLoadStep::shared(), gameservice_selector(ArenaLoadStep::onArenaInit)); },
+         {R"(rarena.init data "arean_base_info" "start_time" is a text, not an integer; read as 0)"},
+         [] {
+             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(ArenaLoadStep::shared()->season, "start_time"));
+             ArenaLoadStep::shared()->reset();
+         }},
+        {"pvp: an island of no status",
+         "island.get_list",
+         "{'code':0,'data':{'error':0,'garrison_cd':0,'room_list':[{'room_id':'1','status':'held'},"
+         "{'room_id':'2','status':0}]}}",
+         [] {
+             send("island.get_list", ContestIslandLoadStep::shared(),
+                  gameservice_selector(ContestIslandLoadStep::onIslandList));
+         },
+         {R"(island.get_list data "room_list"[] "status" is a text, not an integer; skipped)"},
+         [this] {
+             const JsonCore::Array rooms = ContestIslandLoadStep::shared()->roomList;
+             ContestIslandLoadStep::shared()->reset();
+             ASSERT_NE(nullptr, openScreen<ContestIslandPopInfoLayer>(
+                                    scene, ContestIslandPopInfoLayer::Args{rooms, 1, "copper", -1, 1}));
+             frame();
+             EXPECT_FALSE(isShown(named("HoldButton")) || isShown(named("MidLeaveButton")) ||
+                          isShown(named("RightLeaveButton")))
+                 << "a fight or a leave would send a status or room the reply did not give";
+         }},
         {"pvp: the ladder's ranking",
          "rmatch.rank_list",
          "{'code':0,'data':{'error':0,'rank_list':[{'rank':'1','name':'Rhea','level':'41','card_key':'card_1003'},"
@@ -276,6 +448,41 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(arenaState().ranking[0], "score"));
              EXPECT_EQ(JsonCore::Value(70), record_reading::memberOf(arenaState().ranking[0], "win_rate"));
          }},
+        {"pvp: a raid on a ship of no slot",
+         "rdock.raid",
+         "{'code':0,'data':{'error':0},'notice':{'building':{'dock':{'raid_cd':5,'meet_player':1,"
+         "'raid_battle_result':0,'raid_can_gain':0,'raid_target_key':'99'}}}}",
+         [this] {
+             JsonCore::Value& dock = record().dock;
+             dock["raid_targets"].loadFromString(
+                 R"({"1":{"key":"1","status":0},"2":{"key":"2","status":0},"3":{"key":"3","status":0}})");
+             dock["raid_cd_endtime"] = 0;
+             dock["meet_player"] = 0;
+             dock["raid_can_gain"] = 0;
+             ASSERT_NE(nullptr, openScreen<DockChooseTargetLayer>(scene));
+             frame();
+             ASSERT_TRUE(press(nodeAtPath(named("TargetsNode"), {2, 1, 0})));
+             seconds(0.5f);
+             EXPECT_TRUE(press("StartRaidBtn"));
+         },
+         {R"(rdock.raid notice "building" "dock" "raid_target_key" is "99", which no ship of the targets holds; )"
+          R"(the ship raided is taken as the one chosen)"},
+         [this] {
+             // The ship chosen is raided: her raid runs, then her encounter waits on the dock.
+             EXPECT_EQ("[2]", session.paramsOf("rdock.raid").back());
+             EXPECT_EQ("2", RecordView(record().dock)["raid_target_key"].asText());
+             EXPECT_TRUE(visibleAt(named("TargetsNode"), {2, 0, 0})) << "raiding";
+             seconds(6.0f);
+             EXPECT_TRUE(visibleAt(named("TargetsNode"), {2, 0, 1})) << "the encounter";
+             EXPECT_FALSE(visibleAt(named("TargetsNode"), {1, 0, 1}) || visibleAt(named("TargetsNode"), {3, 0, 1}));
+         }},
+        {"pvp: a raid's enemy of no uid",
+         "rdock.gain_raid",
+         "{'code':0,'data':{'error':0,'award_list':[]},'notice':{'building':{'dock':{'meet_player_infos':"
+         "[{'uid':'20417','name':'Orla Vane','main_card_key':'card_1003','level':'14'},{'name':'Bram Salt'}]}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rdock.gain_raid")); },
+         {R"(rdock.gain_raid notice "building" "dock" "meet_player_infos"[] "uid" is missing; skipped)"},
+         [] { EXPECT_EQ(2u, RecordView(record().dock)["meet_player_infos"].size()); }},
         {"pvp and the battle: an island fight",
          "island.do_fight",
          "{'code':0,'data':{'error':0,'battle_data':{'base':{'run':[]}},'add_type':'copper','add_num':10}}",

@@ -105,6 +105,28 @@ TEST_F(ProgressRecordEditsTest, TheNewRolesNameIsABaseValueChange)
     EXPECT_EQ(Names{"play_base_value_change"}, takeNotifications());
 }
 
+TEST_F(ProgressRecordEditsTest, ARaidOrASlotMapToldWronglyIsKeptAsStartedOrSentOnlyWhereTheRecordHoldsIt)
+{
+    record().dock =
+        json("{'raid_target_key':'99','raid_targets':{'1':{'key':'4','status':0},'2':{'key':'5','status':0}}}");
+    const std::string before = jsonText(record().dock);
+    progress_record::keepRaidedShip("3");  // no ship there
+    EXPECT_EQ(before, jsonText(record().dock));
+    EXPECT_EQ(Names{}, takeNotifications());
+    progress_record::keepRaidedShip("2");
+    EXPECT_EQ(R"({"raid_target_key":"5","raid_targets":{"1":{"key":"4","status":0},"2":{"key":"5","status":1}}})",
+              jsonText(record().dock));
+    EXPECT_EQ(Names{"building_value_change"}, takeNotifications());
+
+    record().cards["7"] = json("{'id':7,'equiped_items':{'1':0}}");
+    progress_record::keepSentSlotMap(8, json("{'1':3}"));  // a card the player lacks
+    EXPECT_EQ(Names{}, takeNotifications());
+    progress_record::keepSentSlotMap(7, json("{'1':3,'2':0}"));
+    EXPECT_EQ(R"({"equiped_items":{"1":3,"2":0},"id":7})", jsonText(record().cards["7"]));
+    EXPECT_EQ(1u, record().cards.getSize());
+    EXPECT_EQ(Names{"cards_value_change"}, takeNotifications());
+}
+
 TEST_F(ProgressRecordEditsTest, TheChosenSpeedIsKeptAndTheTickerDrainsFromTheFrontOfItsQueue)
 {
     progress_record::chooseFightSpeed(3);

@@ -13,6 +13,7 @@
 #include "engine/layouts/HGHList.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
+#include "net/ReplyFaults.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
@@ -325,6 +326,7 @@ TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCoun
     ASSERT_NE(std::string::npos, list.find(sixth));
     list.replace(list.find(sixth), sixth.size(), R"("level": -2, "rank": -36)");
     reply("rmatch.init", R"({"code": 0, "data": {"error": 0, "opp_list": )" + list + "}}");
+    forgetReplyFaults();
     tide::test::LogCapture log;
     hall->requestOpponents();
     settle();
@@ -338,9 +340,10 @@ TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCoun
     ASSERT_NE(nullptr, head(hall, 5));
     EXPECT_EQ("0", textAt(head(hall, 5), {0, 3}));
     EXPECT_EQ("0", textAt(head(hall, 5), {0, 5}));
-    EXPECT_NE(std::string::npos, lines.find(R"(rmatch.init: "opp_list" holds a "rank" below zero (-36); read as 0)"))
+    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "rank" is -36, read as 0)"))
         << lines;
-    EXPECT_NE(std::string::npos, lines.find(R"("level" below zero)")) << lines;
+    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "level" is -2, read as 0)"))
+        << lines;
 }
 
 TEST_F(HighLadderLayerTest, ClosingReturnsToTheCity)

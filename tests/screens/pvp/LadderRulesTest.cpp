@@ -1,5 +1,5 @@
 // The ladder's rules on plain values: its message texts and the bubble's choice of them, the page
-// of heads holding the player, opponents' counts below zero, the ranking header's numbered ranks,
+// of heads holding the player, the opponents read from a reply, the ranking header's numbered ranks,
 // and the honour shop's counts and limit texts.
 #include "screens/pvp/LadderRules.h"
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "net/ReplyFaults.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -122,21 +123,29 @@ TEST_F(LadderRulesTest, TheHeadsOpenOnThePageOfFourHoldingThePlayer)
     EXPECT_EQ(1720.0f, ladder_rules::headPageOffset(9));
 }
 
-TEST_F(LadderRulesTest, OpponentCountsBelowZeroReadAsZeroWithALinePerField)
+TEST_F(LadderRulesTest, OpponentsAreReadInHandTheirOddCountsAsZeroAndAMissingUidLeftOutWithALinePerField)
 {
     JsonCore::Array opponents = json(R"([
         {"uid": "1", "rank": -3, "fight": 4000, "level": 12},
         {"uid": "2", "rank": "-7", "fight": -1, "level": 0, "vip": 2},
         "not an opponent",
-        {"uid": "3", "rank": 5, "win_rate": -50}])")
+        {"uid": "3", "rank": 5, "win_rate": -50},
+        {"uid": ["4"], "rank": 6},
+        {"rank": 7}])")
                                     .getArray();
+    forgetReplyFaults();
     tide::test::LogCapture log;
-    EXPECT_EQ(4, ladder_rules::clampOpponentCounts(opponents, "rmatch.init"));
+    {
+        const ReplyInHand hand("rmatch.init", nullptr, nullptr);
+        ladder_rules::keepOpponents(opponents);
+    }
     const char* expected[] = {
         R"({"fight":4000,"level":12,"rank":0,"uid":"1"})",
         R"({"fight":0,"level":0,"rank":0,"uid":"2","vip":2})",
         R"("not an opponent")",
         R"({"rank":5,"uid":"3","win_rate":0})",
+        R"({"rank":6,"uid":null})",
+        R"({"rank":7})",
     };
     for (unsigned i = 0; i < opponents.getSize(); ++i) {
         SCOPED_TRACE(i);
@@ -145,12 +154,15 @@ TEST_F(LadderRulesTest, OpponentCountsBelowZeroReadAsZeroWithALinePerField)
         EXPECT_EQ(expected[i], text.str());
     }
     const std::string lines = log.text();
-    EXPECT_NE(std::string::npos, lines.find(R"(rmatch.init: "opp_list" holds a "rank" below zero (-7); read as 0)"))
-        << lines;
-    EXPECT_NE(std::string::npos, lines.find(R"("fight" below zero (-1))")) << lines;
-    EXPECT_NE(std::string::npos, lines.find(R"("win_rate" below zero (-50))")) << lines;
-    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), '\n')) << "one line a field";
-    EXPECT_EQ(0, ladder_rules::clampOpponentCounts(opponents, "rmatch.init")) << "nothing left to change";
+    for (const char* line :
+         {R"(replies: rmatch.init data "opp_list"[] "rank" is -3, read as 0)",
+          R"(replies: rmatch.init data "opp_list"[] "fight" is -1, read as 0)",
+          R"(replies: rmatch.init data "opp_list"[] "win_rate" is -50, read as 0)",
+          R"(replies: rmatch.init data "opp_list"[] "uid" is an array, not a text or an integer; skipped)"}) {
+        EXPECT_NE(std::string::npos, lines.find(line)) << line << "\n" << lines;
+    }
+    EXPECT_EQ(4, std::count(lines.begin(), lines.end(), '\n')) << "one line a field:\n" << lines;
+    forgetReplyFaults();
 }
 
 TEST_F(LadderRulesTest, OnlyRanksFromOneToFourHundredNinetyNineAreNumbered)

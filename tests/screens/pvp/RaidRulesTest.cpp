@@ -119,6 +119,16 @@ TEST(RaidRulesTest, TheRaidedSlotIsTheOneHoldingTheRaidTargetKey)
     EXPECT_EQ(0, raid_rules::raidedSlot(raidJson(R"({"raid_targets": {"1": {}}})"))) << "no key names no slot";
 }
 
+TEST(RaidRulesTest, ARaidWhoseReplyNamedNoShipIsOnTheRaidingSlotElseTheOneChosen)
+{
+    EXPECT_EQ(3, raid_rules::slotOfRaidStarted(raidJson(R"({"raid_targets": {
+        "1": {"key": "4", "status": 0}, "3": {"key": "6", "status": 1}, "7": {"key": "9", "status": 1}}})"),
+                                               1));
+    EXPECT_EQ(2, raid_rules::slotOfRaidStarted(raidJson(R"({"raid_targets": {
+        "1": {"key": "4", "status": 2}, "2": {"key": "5", "status": 0}}})"),
+                                               2));
+}
+
 TEST(RaidRulesTest, TheCityMarksTheRaidWhileARaidGuideWaitsForIt)
 {
     const JsonCore::Value undecided = raidJson(R"({"meet_player": 1, "raid_battle_result": 0})");

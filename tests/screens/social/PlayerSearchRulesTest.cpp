@@ -34,7 +34,7 @@ TEST(PlayerSearchRulesTest, PlayersWithoutRelationComeFirstEachGroupInTheServers
     EXPECT_EQ("", searchUids(player_search::reorderResults(JsonCore::Array())));
 }
 
-TEST(PlayerSearchRulesTest, ARowShowsTheRelationAndNoInviteForThePlayerHimself)
+TEST(PlayerSearchRulesTest, ARowShowsTheRelationAndNoInviteForThePlayerHimselfOrAPlayerWithoutAUid)
 {
     using player_search::RowMark;
     struct Case {
@@ -49,6 +49,7 @@ TEST(PlayerSearchRulesTest, ARowShowsTheRelationAndNoInviteForThePlayerHimself)
         {R"({"uid": "me", "name": "Mara", "card_key": "c", "status": 0})", true, RowMark::None},
         {R"({"uid": "7", "name": "", "card_key": "c", "status": 0})", false, RowMark::Invite},
         {R"({"uid": "7", "name": "Wren", "status": 0})", false, RowMark::Invite},
+        {R"({"name": "Wren", "card_key": "c", "status": 0})", true, RowMark::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);

@@ -1,10 +1,11 @@
 // The sea events' rules without a screen: the hit-point bar, the battle's way back, the rank
-// award badge, the goods description's wrap, the encounter list entries and the close and
-// thanks rules.
+// award badge, what a monster row's button asks, the goods description's wrap, the encounter
+// list entries and the close and thanks rules.
 #include "screens/social/SeaEventRules.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -44,10 +45,38 @@ TEST(SeaEventRulesTest, TheBadgeCountsTheGoneMonstersUpToTheFirstLivingOne)
         int waiting;
     } cases[] = {{R"([{"monster_alive": 0}, {"monster_alive": 0}, {"monster_alive": 1}, {"monster_alive": 0}])", 2},
                  {R"([{"monster_alive": 1}, {"monster_alive": 0}])", 0},
-                 {R"([{"monster_alive": 0}, {}])", 2},
+                 // A monster of no state is neither: the count stops there.
+                 {R"([{"monster_alive": 0}, {}, {"monster_alive": 0}])", 1},
+                 {R"([{"monster_alive": "0"}, {"monster_alive": 0}])", 0},
                  {"[]", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.waiting, sea_rules::waitingRankAwards(parse(c.list).getArray())) << c.list;
+    }
+}
+
+TEST(SeaEventRulesTest, ARowsButtonAsksOnlyWithTheIdItsStateNeeds)
+{
+    struct Case {
+        const char* entry;
+        const char* request;  // "" for no button
+        const char* params;
+    } cases[] = {
+        {R"({"monster_alive": 1, "uid": "u7", "raward_id": 0})", "monster.get_monster", R"(["u7"])"},
+        {R"({"monster_alive": 1, "uid": 2007})", "monster.get_monster", R"(["2007"])"},
+        {R"({"monster_alive": 0, "uid": "u7", "raward_id": 501})", "monster.gain_rank_award", "[501]"},
+        {R"({"monster_alive": 1, "uid": ""})", "", "[]"},
+        {R"({"monster_alive": 1})", "", "[]"},
+        {R"({"monster_alive": 0, "raward_id": "501"})", "", "[]"},
+        {R"({"monster_alive": "yes", "uid": "u7", "raward_id": 0})", "", "[]"},
+        {R"({"uid": "u7", "raward_id": 501})", "", "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const sea_rules::MonsterRequest request = sea_rules::monsterRequestOf(parse(c.entry));
+        EXPECT_EQ(c.request, request.name);
+        std::ostringstream params;
+        JsonCore::Value(request.params).writeToStream(params, false, false);
+        EXPECT_EQ(c.params, params.str());
     }
 }
 
