@@ -1051,10 +1051,10 @@ int tiffError(TIFF* /*tiff*/, void* user, const char* module, const char* format
 }
 
 // The fax, JPEG and JBIG codecs only warn when a strip's or tile's data ends before its rows (a
-// row cut short, a JPEG or JBIG image smaller than the unit), and hand back success with the rows
-// they could not decode left as they were. Such a picture is refused as the other codecs' are, at the unit that
-// falls short: taken, a few hundred bytes claiming 8192 x 8192 cost the whole picture's room and
-// conversion.
+// row cut short, a JPEG or JBIG image smaller than the unit), and hand back success with the
+// rows they could not decode left as they were. Such a picture is refused as the other codecs'
+// are, at the unit that falls short: taken, a few hundred bytes claiming 8192 x 8192 cost the
+// whole picture's room and conversion.
 bool endsBeforeItsRows(const char* warning)
 {
     static const char* const kShortData[] = {"Premature EOF",
