@@ -10,8 +10,10 @@
 // Last, pictures decoded by the image class alone with no cap set, each against a plain
 // picture of its kind and about its file's size: 1 x 1 PNGs of 100 KB (on the decoder's own
 // path and through libpng) whose image data goes on for 100 MB of zeros past the row, which is
-// not inflated, and a TIFF of 134 bytes claiming 8192 x 8192 over a strip of 64 pixels,
-// refused at its first row.
+// not inflated, and TIFFs of a few hundred bytes claiming 8192 x 8192 over one strip or tile
+// holding 64 pixels or the first row, refused once the first part of the strip or tile read
+// falls short: their time against a plain 16 x 16 TIFF of the kind, and the memory one
+// decode takes at its peak.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -267,6 +269,10 @@ struct SmallPictures {
     std::string greyPNGGoingOn;
     std::string tiff;
     std::string tiffClaiming;
+    std::string rgbaTIFF;
+    std::string greyTIFFFirstRow;
+    std::string rgbaTIFFFirstRow;
+    std::string tiledTIFFFirstRow;
 };
 
 // Noise, which deflate cannot shrink: a file of about width x height x channels bytes.
@@ -296,23 +302,38 @@ const SmallPictures& smallPictures()
         p.greyPNGGoingOn = tide::test::overflowingPNG(PNG_COLOR_TYPE_GRAY, false, kGoingOn, true);
         p.tiff = tide::test::claimingDeflateTIFF(16, 16 * 16);
         p.tiffClaiming = tide::test::claimingDeflateTIFF(kBombSide, 64);
+        p.rgbaTIFF = tide::test::claimingDeflateTIFF(16, 16 * 16, 4);
+        p.greyTIFFFirstRow = tide::test::claimingDeflateTIFF(kBombSide, kBombSide);
+        p.rgbaTIFFFirstRow = tide::test::claimingDeflateTIFF(kBombSide, kBombSide, 4);
+        p.tiledTIFFFirstRow = tide::test::claimingDeflateTIFF(kBombSide, kBombSide, 1, true);
         return p;
     }();
     return made;
 }
 
-// Decodes the bytes each iteration with no cap on picture sides.
+bool decodeOnce(const std::string& bytes)
+{
+    tide::TDImage* image = new tide::TDImage();
+    const bool decoded =
+        image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown);
+    image->release();
+    return decoded;
+}
+
+// Decodes the bytes each iteration with no cap on picture sides; counts the peak of one decode,
+// made before the timed ones, where the resident high-water mark can be read.
 void decodePicture(benchmark::State& state, const std::string& bytes, bool expectPixels)
 {
     QuietLog quiet;
     const int cap = tide::TDImage::getMaxPictureSide();
     tide::TDImage::setMaxPictureSide(0);
+    const long before = statusKiB("VmRSS:");
+    if (before >= 0 && resetPeak()) {
+        decodeOnce(bytes);
+        state.counters["peak_MiB"] = static_cast<double>(statusKiB("VmHWM:") - before) / 1024;
+    }
     for (auto _ : state) {
-        tide::TDImage* image = new tide::TDImage();
-        const bool decoded =
-            image->initWithImageData(bytes.data(), static_cast<int>(bytes.size()), tide::ImageFormatUnknown);
-        image->release();
-        if (decoded != expectPixels) {
+        if (decodeOnce(bytes) != expectPixels) {
             state.SkipWithError(expectPixels ? "the picture did not decode" : "the picture was not refused");
             break;
         }
@@ -357,6 +378,30 @@ void BM_PictureTIFFClaiming8192Over64Pixels(benchmark::State& state)
 }
 BENCHMARK(BM_PictureTIFFClaiming8192Over64Pixels)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+void BM_PictureGreyTIFFClaiming8192OverItsFirstRow(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().greyTIFFFirstRow, false);
+}
+BENCHMARK(BM_PictureGreyTIFFClaiming8192OverItsFirstRow)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PictureTiledTIFFClaiming8192OverItsFirstRow(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().tiledTIFFFirstRow, false);
+}
+BENCHMARK(BM_PictureTiledTIFFClaiming8192OverItsFirstRow)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PicturePlain16x16RGBATIFF(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().rgbaTIFF, true);
+}
+BENCHMARK(BM_PicturePlain16x16RGBATIFF)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_PictureRGBATIFFClaiming8192OverItsFirstRow(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().rgbaTIFFFirstRow, false);
+}
+BENCHMARK(BM_PictureRGBATIFFClaiming8192OverItsFirstRow)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 }  // namespace
 
 HARBOUR_BENCH_RATIO("1x1 RGBA PNG of 100 KB going on for 100 MB vs a plain RGBA PNG of 100 KB",
@@ -365,6 +410,16 @@ HARBOUR_BENCH_RATIO("1x1 grey PNG (libpng) of 100 KB going on for 100 MB vs a pl
                     "BM_Picture1x1GreyPNGGoingOn100MB", "BM_PicturePlainGreyPNGOf100KB");
 HARBOUR_BENCH_RATIO("TIFF of 134 bytes claiming 8192x8192, refused, vs a plain 16x16 one",
                     "BM_PictureTIFFClaiming8192Over64Pixels", "BM_PicturePlain16x16TIFF");
+HARBOUR_BENCH_RATIO("grey TIFF of 154 bytes claiming 8192x8192, its strip holding row 0, refused, vs a plain 16x16 one",
+                    "BM_PictureGreyTIFFClaiming8192OverItsFirstRow", "BM_PicturePlain16x16TIFF");
+HARBOUR_BENCH_RATIO("grey TIFF of 166 bytes claiming 8192x8192, its tile holding row 0, refused, vs a plain 16x16 one",
+                    "BM_PictureTiledTIFFClaiming8192OverItsFirstRow", "BM_PicturePlain16x16TIFF");
+HARBOUR_BENCH_RATIO("RGBA TIFF of 195 bytes claiming 8192x8192, its strip holding row 0, refused, vs a plain 16x16 one",
+                    "BM_PictureRGBATIFFClaiming8192OverItsFirstRow", "BM_PicturePlain16x16RGBATIFF");
+HARBOUR_BENCH_COUNTER_BUDGET("peak memory of the grey TIFF claiming 8192x8192 over row 0, against 4 MiB",
+                             "BM_PictureGreyTIFFClaiming8192OverItsFirstRow", "peak_MiB", 4, "MiB");
+HARBOUR_BENCH_COUNTER_BUDGET("peak memory of the RGBA TIFF claiming 8192x8192 over row 0, against 4 MiB",
+                             "BM_PictureRGBATIFFClaiming8192OverItsFirstRow", "peak_MiB", 4, "MiB");
 HARBOUR_BENCH_RATIO("JPEG at the cap in 256 empty scans, refused, vs a baseline one", "BM_PictureJPEGInEmptyScans",
                     "BM_PictureJPEGAtTheCap");
 HARBOUR_BENCH_BUDGET("JPEG of a few KB at the cap in 256 empty scans", "BM_PictureJPEGInEmptyScans", 0.1);

@@ -177,12 +177,28 @@ std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bo
     return out;
 }
 
+namespace {
+
+// A file of libtiff's in the temporary folder, gone with the object.
+struct TemporaryTiffFile {
+    char path[32] = "/tmp/harbour-tiff-XXXXXX";
+    TemporaryTiffFile() { close(mkstemp(path)); }
+    ~TemporaryTiffFile() { unlink(path); }
+    std::string bytes() const
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream out;
+        out << file.rdbuf();
+        return out.str();
+    }
+};
+
+}  // namespace
+
 std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples, int channels)
 {
-    char path[] = "/tmp/harbour-tiff-XXXXXX";
-    const int fd = mkstemp(path);
-    close(fd);
-    TIFF* tiff = TIFFOpen(path, "w");
+    TemporaryTiffFile file;
+    TIFF* tiff = TIFFOpen(file.path, "w");
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
@@ -200,11 +216,88 @@ std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples,
                           static_cast<uint32_t>(y), 0);
     }
     TIFFClose(tiff);
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    unlink(path);
-    return bytes.str();
+    return file.bytes();
+}
+
+std::string makeTIFF(const TiffSpec& spec)
+{
+    TemporaryTiffFile file;
+    TIFF* tiff = TIFFOpen(file.path, "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bits);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, spec.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, spec.orientation);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+    if (spec.predictor != 1) {
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, spec.predictor);
+    }
+    if (spec.extra != 0) {
+        const uint16_t extra[] = {spec.extra};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::vector<uint16_t> map((size_t{1} << spec.bits) + 2);  // red, green and blue a step apart
+    if (spec.photometric == PHOTOMETRIC_PALETTE) {
+        for (size_t i = 0; i < map.size(); ++i) {
+            map[i] = static_cast<uint16_t>(i * 40503u);
+        }
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + 1, map.data() + 2);
+    }
+    if (spec.photometric == PHOTOMETRIC_YCBCR) {
+        TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, spec.subsampling, spec.subsampling);
+    }
+    if (spec.compression == COMPRESSION_JPEG) {
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    if (spec.tileSide != 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, spec.tileSide);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, spec.tileSide);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip);
+    }
+    uint32_t state = spec.seed * 2654435761u + 7;
+    std::vector<uint8_t> unit;
+    auto fill = [&](tmsize_t bytes) {
+        unit.resize(static_cast<size_t>(bytes));
+        for (size_t i = 0; i < unit.size(); ++i) {
+            // Smooth runs with some noise, so that compression has something to do.
+            state = state * 1664525u + 1013904223u;
+            unit[i] = static_cast<uint8_t>(i / 5 + (state >> 29));
+        }
+        return unit.data();
+    };
+    if (spec.tileSide != 0) {
+        for (uint32_t tile = 0; tile < TIFFNumberOfTiles(tiff); ++tile) {
+            TIFFWriteEncodedTile(tiff, tile, fill(TIFFTileSize(tiff)), TIFFTileSize(tiff));
+        }
+    } else {
+        const uint32_t perPlane = TIFFNumberOfStrips(tiff) / (spec.separate ? spec.samples : 1);
+        for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff); ++strip) {
+            const uint32_t first = strip % perPlane * spec.rowsPerStrip;
+            const uint32_t rows = std::min<uint32_t>(spec.rowsPerStrip, static_cast<uint32_t>(spec.height) - first);
+            TIFFWriteEncodedStrip(tiff, strip, fill(TIFFVStripSize(tiff, rows)), TIFFVStripSize(tiff, rows));
+        }
+    }
+    TIFFClose(tiff);
+    return file.bytes();
+}
+
+std::vector<uint8_t> decodeTIFFRGBA(const std::string& bytes)
+{
+    TemporaryTiffFile file;
+    std::ofstream(file.path, std::ios::binary) << bytes;
+    TIFF* tiff = TIFFOpen(file.path, "r");
+    uint32_t width = 0;
+    uint32_t height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    const bool read = TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(rgba.data()),
+                                                ORIENTATION_TOPLEFT, 1) != 0;
+    TIFFClose(tiff);
+    return read ? rgba : std::vector<uint8_t>();
 }
 
 namespace {
@@ -294,37 +387,59 @@ std::string overflowingPNG(int colorType, bool interlaced, size_t extraBytes, bo
     return png + pngChunk("IEND", "");
 }
 
-std::string claimingDeflateTIFF(uint32_t side, size_t pixels)
+std::string claimingDeflateTIFF(uint32_t side, size_t pixels, int channels, bool tiled)
 {
-    // The header, one directory of nine entries, then the strip.
+    // The header, one directory, the bits of each sample (when there are several), then the strip.
     const uint16_t kShort = 3;
     const uint16_t kLong = 4;
-    const std::string strip = deflated(std::string(pixels, '\x40'), 9, 15);
-    const uint32_t stripAt = 8 + 2 + 9 * 12 + 4;
-    const struct {
+    const std::string strip = deflated(std::string(pixels * channels, '\x40'), 9, 15);
+    struct Entry {
         uint16_t tag;
         uint16_t type;
+        uint32_t count;
         uint32_t value;
-    } entries[] = {
-        {256, kLong, side},  // width
-        {257, kLong, side},  // height
-        {258, kShort, 8},    // bits a sample
-        {259, kShort, COMPRESSION_ADOBE_DEFLATE},
-        {262, kShort, PHOTOMETRIC_MINISBLACK},
-        {273, kLong, stripAt},
-        {277, kShort, 1},    // samples a pixel
-        {278, kLong, side},  // rows a strip
-        {279, kLong, static_cast<uint32_t>(strip.size())},
     };
+    std::vector<Entry> entries = {
+        {256, kLong, 1, side},                              // width
+        {257, kLong, 1, side},                              // height
+        {258, kShort, static_cast<uint32_t>(channels), 8},  // bits a sample
+        {259, kShort, 1, COMPRESSION_ADOBE_DEFLATE},
+        {262, kShort, 1, static_cast<uint32_t>(channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB)},
+        {tiled ? uint16_t{324} : uint16_t{273}, kLong, 1, 0},  // where the data is, below
+        {277, kShort, 1, static_cast<uint32_t>(channels)},     // samples a pixel
+    };
+    if (tiled) {
+        entries.push_back({322, kLong, 1, side});  // tile width
+        entries.push_back({323, kLong, 1, side});  // tile length
+        entries.push_back({325, kLong, 1, static_cast<uint32_t>(strip.size())});
+    } else {
+        entries.push_back({278, kLong, 1, side});  // rows a strip
+        entries.push_back({279, kLong, 1, static_cast<uint32_t>(strip.size())});
+    }
+    if (channels == 4) {
+        entries.push_back({338, kShort, 1, EXTRASAMPLE_UNASSALPHA});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    const uint32_t bitsAt = 8 + 2 + static_cast<uint32_t>(entries.size()) * 12 + 4;
+    const uint32_t bitsBytes = channels > 2 ? 2 * channels : 0;
     std::string tiff("II*\0\x08\0\0\0", 8);
-    tiff += std::string(2 + 9 * 12 + 4, '\0');
-    putLittleEndian(tiff, 8, 9, 2);
+    tiff += std::string(bitsAt - 8 + bitsBytes, '\0');
+    putLittleEndian(tiff, 8, static_cast<uint32_t>(entries.size()), 2);
     size_t at = 10;
-    for (const auto& entry : entries) {
+    for (const Entry& entry : entries) {
+        uint32_t value = entry.value;
+        if (entry.tag == 273 || entry.tag == 324) {
+            value = bitsAt + bitsBytes;
+        } else if (entry.tag == 258 && bitsBytes > 0) {
+            value = bitsAt;  // more shorts than the entry holds: they follow the directory
+            for (int i = 0; i < channels; ++i) {
+                putLittleEndian(tiff, bitsAt + 2 * i, 8, 2);
+            }
+        }
         putLittleEndian(tiff, at, entry.tag, 2);
         putLittleEndian(tiff, at + 2, entry.type, 2);
-        putLittleEndian(tiff, at + 4, 1, 4);
-        putLittleEndian(tiff, at + 8, entry.value, entry.type == kShort ? 2 : 4);
+        putLittleEndian(tiff, at + 4, entry.count, 4);
+        putLittleEndian(tiff, at + 8, value, 4);  // a short is the field's first two bytes
         at += 12;
     }
     return tiff + strip;
@@ -476,6 +591,35 @@ std::vector<EncodedPicture> claimingPictures(uint32_t side)
         {"RGBA PNG", withClaimedSize(makePNG(rgbaSpec(16, 8, patternRGBA(16, 8, 5))), side, side), ImageFormatPNG},
         {"JPEG", withClaimedSize(makeJPEG(16, 8, grey, false, 10), side, side), ImageFormatJPEG},
         {"progressive JPEG", withClaimedSize(makeJPEG(16, 8, grey, true, 10), side, side), ImageFormatJPEG},
+    };
+}
+
+std::vector<EncodedPicture> claimingTIFFs(uint32_t side)
+{
+    auto sixteenRows = [&](uint16_t compression) {
+        TiffSpec spec;
+        spec.width = 64;
+        spec.height = 16;
+        spec.rowsPerStrip = 16;
+        spec.compression = compression;
+        if (compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_JBIG) {
+            spec.photometric = PHOTOMETRIC_MINISWHITE;
+            spec.samples = 1;
+            spec.bits = 1;
+        } else {
+            spec.photometric = PHOTOMETRIC_YCBCR;
+            spec.subsampling = 2;
+        }
+        return withClaimedSize(makeTIFF(spec), side, side);
+    };
+    return {
+        {"grey strip of 64 pixels", claimingDeflateTIFF(side, 64), ImageFormatTIFF},
+        {"grey strip of its first row", claimingDeflateTIFF(side, side), ImageFormatTIFF},
+        {"RGBA strip of its first row", claimingDeflateTIFF(side, side, 4), ImageFormatTIFF},
+        {"grey tile of its first row", claimingDeflateTIFF(side, side, 1, true), ImageFormatTIFF},
+        {"fax strip of 16 rows", sixteenRows(COMPRESSION_CCITTFAX4), ImageFormatTIFF},
+        {"JPEG strip of 16 rows", sixteenRows(COMPRESSION_JPEG), ImageFormatTIFF},
+        {"JBIG strip of 16 rows", sixteenRows(COMPRESSION_JBIG), ImageFormatTIFF},
     };
 }
 

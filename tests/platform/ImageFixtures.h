@@ -38,14 +38,38 @@ std::string makeWebP(int width, int height, const std::vector<uint8_t>& rgba, bo
 // A TIFF of 3 (RGB) or 4 (RGB with unassociated alpha) 8-bit channels a pixel.
 std::string makeTIFF(int width, int height, const std::vector<uint8_t>& samples, int channels);
 
+// A TIFF written by libtiff in the layout given, its strips or tiles filled with bytes drawn
+// from the seed (samples, or for subsampled YCbCr the encoded blocks; RGB for JPEG).
+struct TiffSpec {
+    int width = 0;
+    int height = 0;
+    uint16_t photometric = 2;  // PHOTOMETRIC_RGB
+    uint16_t samples = 3;      // a pixel, an extra sample (alpha) last
+    uint16_t bits = 8;         // a sample
+    uint16_t extra = 0;        // EXTRASAMPLE_* of the last sample, when it is not a colour
+    bool separate = false;     // planes rather than pixels
+    uint16_t compression = 1;  // COMPRESSION_NONE
+    uint16_t predictor = 1;    // none
+    uint16_t orientation = 1;  // ORIENTATION_TOPLEFT
+    uint32_t rowsPerStrip = 0;
+    uint32_t tileSide = 0;     // square tiles when not 0
+    uint16_t subsampling = 1;  // YCbCr, both ways
+    uint32_t seed = 1;
+};
+std::string makeTIFF(const TiffSpec& spec);
+// libtiff's own RGBA reading of a TIFF, top row first (a word a pixel, R in the low byte), or
+// nothing when libtiff refuses it.
+std::vector<uint8_t> decodeTIFFRGBA(const std::string& tiff);
+
 // A 1 x 1 PNG of 8-bit RGBA, grey or palette (interlaced or not) whose image data goes on past
 // its one row with extraBytes of zeros, which deflate to about a thousandth of that, then the
 // stream's end; or, unless ends, nothing more: the image data stops in the middle of the stream.
 // Its pixel is 200, 100, 50 at alpha 128 (RGBA), grey 77, or the palette's 12, 34, 56.
 std::string overflowingPNG(int colorType, bool interlaced, size_t extraBytes, bool ends);
-// A little-endian TIFF of 8-bit grey claiming side x side pixels in one deflated strip that
-// holds only `pixels` of them.
-std::string claimingDeflateTIFF(uint32_t side, size_t pixels);
+// A little-endian TIFF of 8-bit grey (1 channel) or RGBA (4, unassociated alpha) claiming
+// side x side pixels in one deflated strip, or one tile of the picture's size, that holds only
+// `pixels` of them, all 0x40.
+std::string claimingDeflateTIFF(uint32_t side, size_t pixels, int channels = 1, bool tiled = false);
 
 // The picture with its header rewritten to claim another size, its body left as it was
 // (a PNG's header checksum is made right again). Takes PNG, baseline or progressive JPEG,
@@ -79,5 +103,10 @@ std::vector<EncodedPicture> everyEncoding(int width, int height, uint32_t seed);
 // "grey PNG" (which libpng reads), an "RGBA PNG" (which the decoder's own path reads), a "JPEG"
 // and a "progressive JPEG".
 std::vector<EncodedPicture> claimingPictures(uint32_t side);
+// Small TIFFs claiming side x side pixels whose data holds a few rows, in this order: grey in one
+// deflated strip of 64 pixels; grey and RGBA in one deflated strip, and grey in one deflated
+// tile, each holding the first row; 16 rows of 64 pixels of group 4 fax, of JPEG and of JBIG, in
+// one strip.
+std::vector<EncodedPicture> claimingTIFFs(uint32_t side);
 
 }  // namespace tide::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -666,35 +667,58 @@ TEST(TDImageTest, AFileClaimingAPictureItsDataCannotFillIsRefusedBeforeAnyRoomOf
     }
 }
 
-TEST(TDImageTest, ATIFFClaimingAPictureItsStripDoesNotHoldIsRefusedBeforeAnyRoomOfItsSize)
+TEST(TDImageTest, ATIFFClaimingAPictureItsStripOrTileDoesNotHoldIsRefusedBeforeAnyRoomOfItsSize)
 {
-    // 8192 x 8192 grey in one deflated strip of 64 pixels: its first row is decoded into room of
-    // the decoder's own, and fails, before the sink hears of the picture.
-    const std::string tiff = test::claimingDeflateTIFF(8192, 64);
-    const std::string expected =
-        "Tide: TIFF image cannot be decoded: Not enough data at scanline 0 (short 8128 bytes)\n";
-    {
-        ImageHolder image;
+    // 8192 x 8192 in one strip, or one tile, whose data holds a few pixels or rows: the unit's
+    // first 256 KiB are decoded into room of the decoder's own, and fall short, before the sink
+    // hears of the picture. The deflate codec fails; the fax, JPEG and JBIG codecs only warn.
+    // JBIG decodes a strip whole, into room of the strip's 8 MiB.
+    const std::vector<test::EncodedPicture> tiffs = test::claimingTIFFs(8192);
+    const struct {
+        const char* log;
+        size_t room;
+    } outcomes[] = {
+        {"Not enough data at scanline 0 (short 262080 bytes)", size_t{1} << 20},
+        {"Not enough data at scanline 0 (short 253952 bytes)", size_t{1} << 20},
+        {"Not enough data at scanline 0 (short 229376 bytes)", size_t{1} << 20},
+        {"Not enough data at scanline 0 (short 253952 bytes)", size_t{1} << 20},
+        {"Premature EOL at line 16 of strip 0 (got 0, expected 8192)", size_t{1} << 20},
+        {"Improper JPEG strip/tile size, expected 8192x8192, got 64x16", size_t{1} << 20},
+        {"Only decoded 128 bytes, whereas 8388608 requested", (size_t{8} << 20) + 1},
+    };
+    ASSERT_EQ(tiffs.size(), std::size(outcomes));
+    for (size_t i = 0; i < tiffs.size(); ++i) {
+        const test::EncodedPicture& c = tiffs[i];
+        SCOPED_TRACE(c.kind + " in " + std::to_string(c.bytes.size()) + " bytes");
+        const std::string expected = "Tide: TIFF image cannot be decoded: " + std::string(outcomes[i].log) + "\n";
+        {
+            ImageHolder image;
+            test::LogCapture log;
+            AllocationWatch watch;
+            EXPECT_FALSE(decode(image, c.bytes, c.format));
+            EXPECT_LT(watch.largest(), outcomes[i].room);
+            EXPECT_EQ(log.text(), expected);
+        }
+        BandRecorder bands(3);
         test::LogCapture log;
         AllocationWatch watch;
-        EXPECT_FALSE(decode(image, tiff, ImageFormatTIFF));
-        EXPECT_LT(watch.largest(), size_t{1} << 20);
+        EXPECT_FALSE(TDImage::decodeInBands(c.bytes.data(), static_cast<int>(c.bytes.size()), c.format, bands));
+        EXPECT_LT(watch.largest(), outcomes[i].room);
         EXPECT_EQ(log.text(), expected);
+        EXPECT_EQ(bands.begins, 0);
     }
-    BandRecorder bands(3);
-    test::LogCapture log;
-    EXPECT_FALSE(TDImage::decodeInBands(tiff.data(), static_cast<int>(tiff.size()), ImageFormatTIFF, bands));
-    EXPECT_EQ(log.text(), expected);
-    EXPECT_EQ(bands.begins, 0);
 
-    // A strip holding its picture whole decodes as ever.
-    ImageHolder whole;
-    ASSERT_TRUE(decode(whole, test::claimingDeflateTIFF(16, 16 * 16), ImageFormatTIFF)) << log.text();
+    // A strip or a tile holding its picture whole decodes as ever.
     std::vector<uint8_t> grey(16 * 16 * 4, 0x40);
     for (size_t i = 3; i < grey.size(); i += 4) {
         grey[i] = 255;
     }
-    EXPECT_EQ(whole.pixels(), grey);
+    for (const bool tiled : {false, true}) {
+        ImageHolder whole;
+        test::LogCapture log;
+        ASSERT_TRUE(decode(whole, test::claimingDeflateTIFF(16, 16 * 16, 1, tiled), ImageFormatTIFF)) << log.text();
+        EXPECT_EQ(whole.pixels(), grey) << (tiled ? "tiled" : "in a strip");
+    }
 }
 
 // ---- text ----

@@ -17,7 +17,9 @@
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -1048,26 +1050,236 @@ int tiffError(TIFF* /*tiff*/, void* user, const char* module, const char* format
     return 1;
 }
 
-int tiffWarning(TIFF* /*tiff*/, void* /*user*/, const char* /*module*/, const char* /*format*/, va_list /*arguments*/)
+// The fax, JPEG and JBIG codecs only warn when a strip's or tile's data ends before its rows (a
+// row cut short, a JPEG or JBIG image smaller than the unit), and hand back success with the
+// rows they could not decode left as they were. Such a picture is refused as the other codecs'
+// are, at the unit that falls short: taken, a few hundred bytes claiming 8192 x 8192 cost the
+// whole picture's room and conversion.
+bool endsBeforeItsRows(const char* warning)
 {
+    static const char* const kShortData[] = {"Premature EOF",
+                                             "Premature EOL",
+                                             "Improper JPEG strip/tile size",
+                                             "Premature end of JPEG file",
+                                             "premature end of data segment",
+                                             "Only decoded"};
+    return std::any_of(std::begin(kShortData), std::end(kShortData),
+                       [&](const char* text) { return strstr(warning, text) != nullptr; });
+}
+
+int tiffWarning(TIFF* /*tiff*/, void* user, const char* /*module*/, const char* format, va_list arguments)
+{
+    TiffSource* source = static_cast<TiffSource*>(user);
+    char warning[sizeof(source->message)];
+    vsnprintf(warning, sizeof(warning), format, arguments);
+    if (source->message[0] == '\0' && endsBeforeItsRows(warning)) {
+        memcpy(source->message, warning, sizeof(warning));
+    }
     return 1;
 }
 
-// Decodes the first row of the picture's data (of its first strip, or its first tile) into
-// room of our own, as a probe: a header may claim a picture of 256 MiB over a few bytes, and
-// the room for the picture is made only once a row of it has decoded. libtiff has logged why
-// not when false.
-bool firstTiffRowDecodes(TIFF* tiff)
+// A first read of a strip or tile decodes about this many bytes of it; a unit no larger is read
+// whole, as libtiff reads it. A larger one is read again in prefixes four times as long, each
+// from its start, until the whole unit is read: a header may claim a strip of 256 MiB over a few
+// bytes that hold one row, and the room is then made only as the rows decode, at most four
+// times what they hold, and the unit's rows are decoded about 1.33 times.
+constexpr tmsize_t kFirstTiffRead = 256 * 1024;
+
+// Codecs that decode a whole strip or tile whatever part of it is asked for (one refuses a part
+// outright): they read whole units.
+bool decodesWholeUnits(TIFF* tiff)
 {
-    const bool tiled = TIFFIsTiled(tiff) != 0;
-    const tmsize_t rowBytes = tiled ? TIFFVTileSize(tiff, 1) : TIFFVStripSize(tiff, 1);
-    std::unique_ptr<unsigned char[]> row(rowBytes > 0 ? new (std::nothrow) unsigned char[rowBytes] : nullptr);
-    if (row == nullptr) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return compression == COMPRESSION_JBIG || compression == COMPRESSION_LERC;
+}
+
+// Room for a strip or tile as it decodes, zeroed when made as libtiff zeroes its own: a codec
+// may write fewer bytes than it was asked for and still succeed. It comes from calloc, whose
+// large blocks are fresh pages that cost nothing until written: a header may claim rows of
+// thousands of samples a pixel, of which the data holds a few bytes.
+class TiffUnit {
+public:
+    unsigned char* data() const { return m_bytes.get(); }
+
+    // Decodes the first `rows` rows of strip or tile `unit` into the room (rows a multiple of 4,
+    // or all the unit's). False when libtiff fails or has said why the data falls short (in the
+    // source's message), or no room is left.
+    bool read(TIFF* tiff, const TiffSource& source, bool tiled, uint32_t unit, uint32_t rows, bool whole)
+    {
+        const auto bytesOf = [&](uint32_t count) {
+            return tiled ? TIFFVTileSize(tiff, count) : TIFFVStripSize(tiff, count);
+        };
+        // Rows in fours: a vertically subsampled picture's rows decode in twos or fours.
+        const tmsize_t fourRows = whole ? 0 : bytesOf(4);
+        uint32_t count = rows;
+        if (fourRows > 0) {
+            const tmsize_t fours = std::max<tmsize_t>(1, kFirstTiffRead / fourRows);
+            count = std::min<uint32_t>(rows, 4 * static_cast<uint32_t>(fours));
+        }
+        for (;;) {
+            const tmsize_t bytes = bytesOf(count);
+            if (bytes <= 0 || !reserve(bytes)) {
+                return false;
+            }
+            const tmsize_t read = tiled ? TIFFReadEncodedTile(tiff, unit, m_bytes.get(), bytes)
+                                        : TIFFReadEncodedStrip(tiff, unit, m_bytes.get(), bytes);
+            if (read != bytes || source.message[0] != '\0') {
+                return false;
+            }
+            if (count == rows) {
+                return true;
+            }
+            count = rows / 4 > count ? count * 4 : rows;
+        }
+    }
+
+private:
+    bool reserve(tmsize_t bytes)
+    {
+        if (bytes > m_capacity) {
+            m_bytes.reset();
+            m_bytes.reset(static_cast<unsigned char*>(calloc(static_cast<size_t>(bytes), 1)));
+            m_capacity = m_bytes != nullptr ? bytes : 0;
+        }
+        return m_bytes != nullptr;
+    }
+
+    struct Free {
+        void operator()(unsigned char* bytes) const { free(bytes); }
+    };
+    std::unique_ptr<unsigned char, Free> m_bytes;
+    tmsize_t m_capacity = 0;
+};
+
+// Reads a picture libtiff's RGBA reader has begun on, a strip or a row of tiles at a time, and
+// converts each with the reader's own routines into the picture, top row first, turned as
+// libtiff turns it for a top-left raster. Each unit is read, and its room made, as its rows
+// decode, and reading stops at the first that fails; the picture's room (the sink's, or one of
+// its own when the sink takes bands) is made once the first unit has decoded.
+class TiffRows {
+public:
+    TiffRows(TIFF* tiff, TIFFRGBAImage& image, TiffSource& source)
+        : m_tiff(tiff), m_image(image), m_source(source), m_tiled(TIFFIsTiled(tiff) != 0)
+    {
+    }
+
+    bool decode(TDImageBandSink& sink)
+    {
+        const uint32_t width = m_image.width;
+        const uint32_t height = m_image.height;
+        uint32_t unitWidth = width;
+        uint32_t unitRows = height;
+        if (m_tiled) {
+            TIFFGetField(m_tiff, TIFFTAG_TILEWIDTH, &unitWidth);
+            TIFFGetField(m_tiff, TIFFTAG_TILELENGTH, &unitRows);
+        } else {
+            TIFFGetFieldDefaulted(m_tiff, TIFFTAG_ROWSPERSTRIP, &unitRows);
+            unitRows = std::min(unitRows, height);
+        }
+        // Separate planes: the colour channels' and then alpha's, grey and palette in one.
+        const uint16_t photometric = m_image.photometric;
+        const int colours = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+                                    photometric == PHOTOMETRIC_PALETTE
+                                ? 1
+                                : 3;
+        const int planes = m_image.isContig ? 1 : colours + (m_image.alpha != 0 ? 1 : 0);
+        const tmsize_t unitBytes = m_tiled ? TIFFTileSize(m_tiff) : TIFFStripSize(m_tiff);
+        if (unitWidth == 0 || unitRows == 0 || unitBytes <= 0) {
+            return fail("no strip or tile size");
+        }
+        if (static_cast<uint64_t>(unitBytes) * planes > static_cast<uint64_t>(kMaxImagePixels) * 4) {
+            return fail("its strips or tiles are larger than a picture may be");
+        }
+        const bool whole = decodesWholeUnits(m_tiff);
+        const uint16_t orientation = m_image.orientation;
+        const bool upward = orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_LEFTBOT ||
+                            orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_RIGHTBOT;
+        const bool mirrored = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_RIGHTTOP ||
+                              orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_RIGHTBOT;
+        // From the end of one row of a unit the routines write to the start of the next.
+        const int32_t toSkew = upward ? -static_cast<int32_t>(unitWidth + width)
+                                      : static_cast<int32_t>(width) - static_cast<int32_t>(unitWidth);
+        for (uint32_t row = 0; row < height; row += unitRows) {
+            const uint32_t rows = std::min(unitRows, height - row);
+            const uint32_t y = upward ? height - 1 - row : row;  // where the unit's first row goes
+            for (uint32_t column = 0; column < width; column += unitWidth) {
+                for (int plane = 0; plane < planes; ++plane) {
+                    const uint16_t sample = static_cast<uint16_t>(plane);
+                    const uint32_t unit = m_tiled ? TIFFComputeTile(m_tiff, column, row, 0, sample)
+                                                  : TIFFComputeStrip(m_tiff, row, sample);
+                    TiffUnit& room = m_units[plane];
+                    if (!room.read(m_tiff, m_source, m_tiled, unit, m_tiled ? unitRows : rows, whole)) {
+                        return fail(room.data() == nullptr ? "out of memory" : "unreadable");
+                    }
+                }
+                if (m_pixels == nullptr && !makeRoom(sink)) {
+                    return false;
+                }
+                const uint32_t count = std::min(unitWidth, width - column);
+                const int32_t fromSkew = static_cast<int32_t>(unitWidth - count);
+                uint32_t* to = m_pixels + static_cast<size_t>(y) * width + column;
+                if (m_image.isContig) {
+                    m_image.put.contig(&m_image, to, column, y, count, rows, fromSkew, toSkew + fromSkew,
+                                       m_units[0].data());
+                } else {
+                    unsigned char* colour = m_units[0].data();
+                    m_image.put.separate(&m_image, to, column, y, count, rows, fromSkew, toSkew + fromSkew, colour,
+                                         colours == 1 ? colour : m_units[1].data(),
+                                         colours == 1 ? colour : m_units[2].data(),
+                                         m_image.alpha != 0 ? m_units[colours].data() : nullptr);
+                }
+            }
+        }
+        if (mirrored) {
+            for (uint32_t row = 0; row < height; ++row) {
+                std::reverse(m_pixels + static_cast<size_t>(row) * width,
+                             m_pixels + static_cast<size_t>(row + 1) * width);
+            }
+        }
+        if (m_apart != nullptr) {
+            return handOverInBands(m_apart.get(), static_cast<int>(width), static_cast<int>(height), sink);
+        }
+        sink.bandWritten(0, static_cast<int>(height));
+        return true;
+    }
+
+private:
+    bool makeRoom(TDImageBandSink& sink)
+    {
+        const int width = static_cast<int>(m_image.width);
+        const int height = static_cast<int>(m_image.height);
+        if (!sink.begin(width, height, m_image.alpha != 0)) {
+            return false;  // the sink has logged already
+        }
+        unsigned char* pixels = nullptr;
+        if (sink.bandRows() >= height) {
+            pixels = sink.band(0, height);
+        } else {
+            m_apart.reset(allocateImagePixels(width, height, "TIFF image"));
+            pixels = m_apart.get();
+        }
+        // The raster is one 32-bit word per pixel with R in the low byte: on this
+        // little-endian machine that is R, G, B, A in memory. Alpha comes back associated.
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "TIFF rasters are read as little-endian words");
+        m_pixels = reinterpret_cast<uint32_t*>(pixels);
+        return m_pixels != nullptr;
+    }
+
+    bool fail(const char* why)
+    {
+        logMessage("TIFF image cannot be decoded: %s", m_source.message[0] != '\0' ? m_source.message : why);
         return false;
     }
-    return (tiled ? TIFFReadEncodedTile(tiff, 0, row.get(), rowBytes)
-                  : TIFFReadEncodedStrip(tiff, 0, row.get(), rowBytes)) != -1;
-}
+
+    TIFF* m_tiff;
+    TIFFRGBAImage& m_image;
+    TiffSource& m_source;
+    const bool m_tiled;
+    TiffUnit m_units[4];
+    std::unique_ptr<unsigned char[]> m_apart;  // the picture, when the sink takes it in bands
+    uint32_t* m_pixels = nullptr;
+};
 
 bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& limit, TDImageBandSink& sink)
 {
@@ -1093,48 +1305,16 @@ bool decodeTIFF(const unsigned char* data, size_t length, const ImageSideLimit& 
     }
     char reason[1024] = "";
     TIFFRGBAImage image;
-    bool begun = false;
-    std::unique_ptr<unsigned char[]> apart;  // the picture, when the sink takes it in bands
-    // Decoding stops at the first error: any error refuses the picture.
-    bool ok = tiff != nullptr && TIFFRGBAImageOK(tiff.get(), reason) != 0 &&
-              (begun = TIFFRGBAImageBegin(&image, tiff.get(), 1, reason) != 0) && firstTiffRowDecodes(tiff.get());
-    if (ok) {
-        const int rows = static_cast<int>(image.height);
-        if (!sink.begin(static_cast<int>(image.width), rows, image.alpha != 0)) {
-            TIFFRGBAImageEnd(&image);
-            return false;  // the sink has logged already
-        }
-        unsigned char* pixels = nullptr;
-        if (sink.bandRows() >= rows) {
-            pixels = sink.band(0, rows);
-        } else {
-            apart.reset(allocateImagePixels(image.width, image.height, "TIFF image"));
-            pixels = apart.get();
-        }
-        if (pixels == nullptr) {
-            TIFFRGBAImageEnd(&image);
-            return false;
-        }
-        image.req_orientation = ORIENTATION_TOPLEFT;
-        // The raster is one 32-bit word per pixel with R in the low byte: on this
-        // little-endian machine that is R, G, B, A in memory. Alpha comes back associated.
-        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "TIFF rasters are read as little-endian words");
-        ok = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(pixels), image.width, image.height) != 0 &&
-             source.message[0] == '\0';
-    }
-    if (begun) {
-        TIFFRGBAImageEnd(&image);
-    }
-    if (!ok) {
+    if (tiff == nullptr || TIFFRGBAImageOK(tiff.get(), reason) == 0 ||
+        TIFFRGBAImageBegin(&image, tiff.get(), 1, reason) == 0) {
         logMessage("TIFF image cannot be decoded: %s",
                    source.message[0] != '\0' ? source.message : (reason[0] != '\0' ? reason : "unreadable"));
         return false;
     }
-    if (apart != nullptr) {
-        return handOverInBands(apart.get(), static_cast<int>(image.width), static_cast<int>(image.height), sink);
-    }
-    sink.bandWritten(0, static_cast<int>(image.height));
-    return true;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const bool decoded = TiffRows(tiff.get(), image, source).decode(sink);
+    TIFFRGBAImageEnd(&image);
+    return decoded;
 }
 
 // ---- encoders ----
