@@ -602,7 +602,7 @@ void drawMark(PictureCanvas& canvas, const std::string& name, const PictureLook&
 
 // The currencies' emblems: each its own shape in its own clear colour, far apart in hue from
 // the others, with a dark outline that keeps it readable on a light bar and a dark plate alike.
-enum class Emblem { kCoin, kIngot, kGem, kBottle, kShield, kCompassRose, kDrop, kBolt, kMedal };
+enum class Emblem { kCoin, kIngot, kGem, kBottle, kShield, kCompassRose, kDrop, kBolt, kMedal, kRisingStar };
 
 struct CurrencyEmblem {
     const char* currency;
@@ -615,7 +615,7 @@ const CurrencyEmblem kCurrencyEmblems[] = {
     {"cash", Emblem::kGem, {84, 200, 240}},       {"rum", Emblem::kBottle, {192, 52, 72}},
     {"honor", Emblem::kShield, {164, 92, 224}},   {"compass", Emblem::kCompassRose, {64, 188, 150}},
     {"mana", Emblem::kDrop, {84, 104, 240}},      {"energy", Emblem::kBolt, {168, 226, 64}},
-    {"medal_1", Emblem::kMedal, {196, 200, 210}},
+    {"medal_1", Emblem::kMedal, {196, 200, 210}}, {"exp", Emblem::kRisingStar, {250, 176, 60}},
 };
 
 const CurrencyEmblem* emblemOf(const std::string& currency)
@@ -758,6 +758,15 @@ void drawEmblem(PictureCanvas& canvas, const CurrencyEmblem& emblem, float cx, f
             canvas.fillEllipse(cx, cy + r * 0.35f, r * 0.62f + outline, r * 0.62f + outline, edge);
             canvas.fillEllipse(cx, cy + r * 0.35f, r * 0.62f, r * 0.62f, colour);
             drawSymbol(canvas, Symbol::kStar, cx, cy + r * 0.38f, r * 0.38f, edge, colour);
+            break;
+        case Emblem::kRisingStar:
+            // A star over an arrow pointing up: experience, which raises the level.
+            canvas.fillPolygon(shapeAt({{0, -0.25f}, {0.55f, 0.3f}, {0.22f, 0.3f}, {0.22f, 1.0f}, {-0.22f, 1.0f},
+                                        {-0.22f, 0.3f}, {-0.55f, 0.3f}},
+                                       cx, cy, r),
+                               dark);
+            drawSymbol(canvas, Symbol::kStar, cx, cy - r * 0.35f, r * 0.58f + outline, edge, edge);
+            drawSymbol(canvas, Symbol::kStar, cx, cy - r * 0.35f, r * 0.58f, colour, edge);
             break;
     }
 }
