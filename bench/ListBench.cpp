@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@
 
 #include "base/TDTime.h"
 #include "bench/BenchRatios.h"
+#include "bench/FixedAllocator.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDFileUtils.h"
@@ -78,6 +80,13 @@
 #include "tests/support/StandinSession.h"
 
 namespace {
+
+// A reply of 100,000 entries outgrows what the runs before it freed: with the allocator's sliding
+// thresholds each of its runs took its buffers (the deciphered reply above all) afresh from the
+// system and faulted them in page by page, while a run of 10,000 reused freed memory. That was
+// the friends' growth per entry from 10,000 to 100,000: 4,000 to 6,000 faults a run at 100,000
+// and none at 10,000, while counted in instructions each entry added costs half of one at 10,000.
+HARBOUR_BENCH_FIXED_ALLOCATOR();
 
 constexpr int kSizes[] = {1000, 10000, 100000};
 constexpr double kBudgetPerThousand = 0.1;
@@ -163,6 +172,7 @@ public:
         while (std::size_t pending = tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() +
                                      GameService::sharedGameService()->getReleaseService()->getPendingCount()) {
             if (std::chrono::steady_clock::now() > deadline) {
+                m_unanswered = true;
                 return false;
             }
             tide::TDDirector::sharedDirector()->getScheduler()->update(0);
@@ -177,9 +187,12 @@ public:
     {
         m_timed = timed;
         m_idleSeconds = 0;
+        m_unanswered = false;
     }
     // The main thread's processor time spent waiting since timeWith.
     double idleSeconds() const { return m_idleSeconds; }
+    // Whether a wait for the server gave up since timeWith.
+    bool unanswered() const { return m_unanswered; }
     // Every reply in and handled, then the frame that shows it.
     void showReply()
     {
@@ -263,6 +276,7 @@ private:
     std::string m_error;
     benchmark::State* m_timed = nullptr;
     double m_idleSeconds = 0;
+    bool m_unanswered = false;
 };
 
 // The reply of the request from now on: its data's member `key` a list of count entries, entry i
@@ -325,6 +339,8 @@ public:
     {
         m_lists.push_back({list, benchmark, grows});
     }
+    // A run of the benchmark at any size failed: its list's lines are not printed.
+    void fail(const std::string& benchmark) { m_failed.insert(benchmark); }
     void offer(const std::string& benchmark, int count, double seconds, double peakMegabytes)
     {
         Run& run = m_runs[benchmark + "/" + std::to_string(count)];
@@ -341,7 +357,8 @@ public:
         for (const auto& [list, benchmark, grows] : m_lists) {
             const auto small = m_runs.find(benchmark + "/10000");
             const auto large = m_runs.find(benchmark + "/100000");
-            if (small == m_runs.end() || large == m_runs.end() || small->second.bestSeconds <= 0) {
+            if (m_failed.count(benchmark) != 0 || small == m_runs.end() || large == m_runs.end() ||
+                small->second.bestSeconds <= 0) {
                 continue;
             }
             // Per entry, in microseconds.
@@ -358,7 +375,7 @@ public:
         for (const auto& [list, benchmark, grows] : m_lists) {
             const auto small = m_runs.find(benchmark + "/10000");
             const auto large = m_runs.find(benchmark + "/100000");
-            if (small == m_runs.end() || large == m_runs.end()) {
+            if (m_failed.count(benchmark) != 0 || small == m_runs.end() || large == m_runs.end()) {
                 continue;
             }
             printf(
@@ -385,6 +402,7 @@ private:
     };
     std::vector<List> m_lists;
     std::map<std::string, Run> m_runs;
+    std::set<std::string> m_failed;
 };
 
 // One list's benchmark at the state's size: prepare (once) writes the replies; before each round
@@ -418,17 +436,21 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
         tide::TDNode* screen = list.ask(opened);
         state.PauseTiming();
         const double seconds = threadSeconds() - started - stage.idleSeconds();
+        const bool unanswered = stage.unanswered();
         stage.timeWith(nullptr);
         const Resident after = resident();
-        ListFigures::get().offer(benchmark, count, seconds, after.peak - before.now);
-        state.counters["peak MB"] = after.peak - before.now;
-        state.counters["resident MB"] = after.now - before.now;
-        const std::string failed = list.check(screen, count);
+        const std::string failed =
+            unanswered ? std::string("the server's reply did not come within a minute") : list.check(screen, count);
         stage.close(screen);
         if (!failed.empty()) {
+            // The time of a screen that did not answer is no figure: its list prints none.
+            ListFigures::get().fail(benchmark);
             state.SkipWithError(("the screen did not answer: " + failed).c_str());
             return;
         }
+        ListFigures::get().offer(benchmark, count, seconds, after.peak - before.now);
+        state.counters["peak MB"] = after.peak - before.now;
+        state.counters["resident MB"] = after.now - before.now;
         state.ResumeTiming();
     }
     state.counters["entries"] = count;

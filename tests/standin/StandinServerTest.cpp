@@ -32,13 +32,18 @@ protected:
         ASSERT_TRUE(m_server.start(scenarioFolder(), m_sandbox.root() + "calls.log")) << m_server.error();
     }
 
-    httplib::Result post(const std::string& body)
+    // A client whose every wait on the server is bounded, so that a server that hangs fails the
+    // test at hand.
+    httplib::Client client() const
     {
         httplib::Client client("127.0.0.1", m_server.port());
-        client.set_read_timeout(20, 0);
-        return client.Post("/game", body, "application/octet-stream");
+        client.set_connection_timeout(StandinServer::kCallLimit);
+        client.set_read_timeout(StandinServer::kCallLimit);
+        client.set_write_timeout(StandinServer::kCallLimit);
+        return client;
     }
-    // Posts the body and decodes the reply; discarded on any transfer failure.
+    httplib::Result post(const std::string& body) { return client().Post("/game", body, "application/octet-stream"); }
+    // Posts the body and decodes the reply; discarded on any transfer failure, a time-out too.
     json call(const std::string& body)
     {
         auto result = post(body);
@@ -65,6 +70,7 @@ protected:
         for (const CallCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + c.params.dump());
             const json reply = callNamed(c.name, c.params);
+            ASSERT_FALSE(reply.is_discarded()) << "no answer";
             const json entry = logEntry(++logged);
             if (reply["code"] == 0) {
                 EXPECT_EQ(reply["data"], c.data);
@@ -78,10 +84,10 @@ protected:
             }
         }
     }
-    // The call log's entry number n (from 1), once written.
+    // The call log's entry number n (from 1), once written; null when it is not.
     json logEntry(std::size_t n)
     {
-        const auto lines = m_server.waitForLogLines(n);
+        const auto lines = m_server.waitForLogLines(n, StandinServer::kCallLimit);
         return lines.size() >= n ? json::parse(lines[n - 1], nullptr, false) : json();
     }
 
@@ -92,9 +98,8 @@ protected:
 TEST_F(StandinServerTest, AnswersTheRouterLookupWithTheGameServiceAddress)
 {
     startServer();
-    httplib::Client client("127.0.0.1", m_server.port());
     const std::string version = harbour::deployment::kAppVersion;
-    auto result = client.Get(StandinServer::routerPath() + "?name=rgldiewtw%5Fypb%5Flf&version=" + version);
+    auto result = client().Get(StandinServer::routerPath() + "?name=rgldiewtw%5Fypb%5Flf&version=" + version);
     ASSERT_TRUE(result);
     const json reply = decodeReply(result->body);
     EXPECT_EQ(reply["code"], 0);
@@ -110,8 +115,7 @@ TEST_F(StandinServerTest, AnswersTheRouterLookupWithTheGameServiceAddress)
 TEST_F(StandinServerTest, RejectsARouterLookupForAnotherChannel)
 {
     startServer();
-    httplib::Client client("127.0.0.1", m_server.port());
-    auto result = client.Get(StandinServer::routerPath() + "?name=other&version=1.0.0");
+    auto result = client().Get(StandinServer::routerPath() + "?name=other&version=1.0.0");
     ASSERT_TRUE(result);
     EXPECT_EQ(decodeReply(result->body)["code"], 1);
     EXPECT_EQ(logEntry(1)["outcome"], "rejected");
@@ -242,6 +246,7 @@ TEST_F(StandinServerTest, RejectsMalformedBodiesWithCodeOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const json reply = call(c.body);
+        ASSERT_FALSE(reply.is_discarded()) << "no answer";
         const json entry = logEntry(++logged);
         if (c.error[0] == '\0') {
             EXPECT_EQ(reply["code"], 0);
@@ -440,19 +445,27 @@ TEST_F(StandinServerTest, StopsAtOnceWhileAReplyIsHeldBack)
 }
 
 // A reply file nested past any the game sends is refused with its name and depth; it keeps the
-// server neither from answering the next call nor from stopping when told.
+// server neither from answering the next call nor from stopping when told. Only the brackets
+// of arrays and objects are levels: none within a string, where an escaped quote ends nothing
+// and an escaped backslash hides nothing after the string.
 TEST_F(StandinServerTest, RefusesAScenarioFileNestedTooDeepAndStillStopsWhenTold)
 {
+    const auto arrays = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
     struct DepthCase {
         const char* name;
-        int levels;  // the reply object and the arrays of its data
-        bool answered;
+        std::string data;
+        int levels;  // the reply object's and its data's; 0 where the reply is answered
     };
     const DepthCase cases[] = {
-        {"deep.at_the_bound", 64, true}, {"deep.past_the_bound", 65, false}, {"deep.without_end", 10000, false}};
+        {"deep.at_the_bound", arrays(63), 0},
+        {"deep.past_the_bound", arrays(64), 65},
+        {"deep.without_end", arrays(9999), 10000},
+        {"deep.brackets_in_strings", R"([")" + std::string(100, '[') + R"(", "\")" + std::string(100, '{') + R"("])",
+         0},
+        {"deep.after_an_escaped_backslash", R"(["\\", )" + arrays(63) + "]", 65},
+    };
     for (const DepthCase& c : cases) {
-        const std::size_t arrays = static_cast<std::size_t>(c.levels - 1);
-        writeReplies(c.name, R"({"code": 0, "data": )" + std::string(arrays, '[') + std::string(arrays, ']') + "}");
+        writeReplies(c.name, R"({"code": 0, "data": )" + c.data + "}");
     }
     writeReplies("game.hello", R"({"code": 0, "data": {}})");
     startServer();
@@ -460,18 +473,20 @@ TEST_F(StandinServerTest, RefusesAScenarioFileNestedTooDeepAndStillStopsWhenTold
     for (const DepthCase& c : cases) {
         SCOPED_TRACE(c.name);
         const json reply = callNamed(c.name);
+        ASSERT_FALSE(reply.is_discarded()) << "no answer";
         const json entry = logEntry(++logged);
-        if (c.answered) {
-            EXPECT_EQ(0, reply["code"]);
+        if (c.levels == 0) {
+            EXPECT_EQ(0, reply.value("code", -1));
+            EXPECT_EQ(json::parse(c.data), reply.value("data", json()));
             continue;
         }
-        EXPECT_EQ(1, reply["code"]);
-        EXPECT_EQ("rejected", entry["outcome"]);
+        EXPECT_EQ(1, reply.value("code", -1));
+        EXPECT_EQ("rejected", entry.value("outcome", ""));
         EXPECT_EQ("scenario file " + scenarioFolder() + "/" + c.name + ".json nests " + std::to_string(c.levels) +
                       " levels deep, more than the 64 a scenario file may",
-                  entry["error"]);
+                  entry.value("error", ""));
     }
-    EXPECT_EQ(0, callNamed("game.hello")["code"]);
+    EXPECT_EQ(0, callNamed("game.hello").value("code", -1));
     // SIGTERM, and a bounded wait for the exit: a clean one.
     EXPECT_EQ(0, m_server.stop());
     EXPECT_FALSE(m_server.running());

@@ -13,6 +13,11 @@ namespace tide::test {
 // Destroying it stops the server.
 class StandinServer {
 public:
+    // The longest a test waits on the server for one call's answer or for its log line: far
+    // beyond a busy machine's, a bound that only turns a server that hangs into the named test's
+    // failure rather than the whole run's time-out.
+    static constexpr std::chrono::seconds kCallLimit{30};
+
     StandinServer() = default;
     ~StandinServer();
     StandinServer(const StandinServer&) = delete;

@@ -12,9 +12,10 @@ constexpr int kMostJsonNesting = 64;
 
 enum class JsonReading { Read, NotJson, TooDeep };
 
-// Parses a JSON text whose arrays and objects nest at most kMostJsonNesting levels. out holds
-// the value when it is read, null otherwise; levels the deepest nesting of the text (counted
-// to its end, past the bound too, without building what lies beyond it).
+// Parses a JSON text whose arrays and objects nest at most kMostJsonNesting levels, in time
+// linear in its length however wide or deep it is. out holds the value when it is read, null
+// otherwise; levels the deepest nesting of the text, counted to its end before anything is
+// built (a text nested past the bound is never built).
 JsonReading readBoundedJson(const std::string& text, nlohmann::json& out, int& levels);
 
 }  // namespace standin
