@@ -871,9 +871,6 @@ BENCHMARK(BM_DockTargetsReply)->Apply(atEverySize);
 BENCHMARK(BM_BoxAwardsReply)->Apply(atEverySize);
 
 const bool listRatesDeclared = [] {
-    // The storehouse's instructions per entry are flat as a whole, but its sort of the items by
-    // key is not: 12.6 times the instructions for 10 times the entries, each comparison looking
-    // up two items' keys in a record that no cache holds at 100,000.
     const struct {
         const char* what;
         const char* benchmark;
@@ -881,9 +878,7 @@ const bool listRatesDeclared = [] {
     } lists[] = {{"start-up notices", "BM_NoticesReply", ""},
                  {"friends", "BM_FriendsReply", ""},
                  {"ladder opponents", "BM_LadderReply", ""},
-                 {"storehouse items", "BM_StorehouseReply",
-                  "the storehouse's sort of its items by key, n log n comparisons each reading two items' keys "
-                  "from a record the caches no longer hold"},
+                 {"storehouse items", "BM_StorehouseReply", ""},
                  {"questions", "BM_QuestionsReply", ""},
                  {"messages", "BM_MessagesReply", ""},
                  {"arena ranking", "BM_ArenaRankingReply", ""},

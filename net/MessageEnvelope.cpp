@@ -127,7 +127,10 @@ std::string decodeMessageEnvelope(const std::string& wire)
     if (readDecimal(fields[1]) == 0) {
         // A plain body is not cut to its length field: the padding stays, and the JSON
         // reader stops after the value it has read.
-        return plainText.substr(kHeaderSize);
+        // Cut in place: a second buffer the size of the reply would be faulted in afresh for
+        // every long reply.
+        plainText.erase(0, kHeaderSize);
+        return plainText;
     }
     // A compressed body is inflated from exactly its length, which must lie within the
     // bytes there.

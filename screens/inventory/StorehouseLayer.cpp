@@ -1,7 +1,9 @@
 #include "screens/inventory/StorehouseLayer.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/TDLog.h"
 #include "data/CardTables.h"
@@ -161,9 +163,20 @@ void StorehouseLayer::classifyItems()
         }
     }
     for (JsonCore::Array& list : m_typeLists) {
-        std::stable_sort(list.getBegin(), list.getEnd(), [](const JsonCore::Value& a, const JsonCore::Value& b) {
-            return RecordView(a)["key"].asText() < RecordView(b)["key"].asText();
-        });
+        // Each item's key is read once: comparing items by reading two keys each time walks
+        // items the caches no longer hold, n log n times over in a long bag.
+        std::vector<std::pair<std::string, unsigned>> keyed;
+        keyed.reserve(list.getSize());
+        for (unsigned i = 0; i < list.getSize(); ++i) {
+            keyed.emplace_back(RecordView(list[i])["key"].asText(), i);
+        }
+        // By key, then by place: items of one key keep their order.
+        std::sort(keyed.begin(), keyed.end());
+        JsonCore::Array sorted;
+        for (const auto& [key, index] : keyed) {
+            sorted.pushBack(std::move(list[index]));
+        }
+        list = std::move(sorted);
     }
 }
 

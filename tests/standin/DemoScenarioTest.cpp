@@ -87,7 +87,7 @@ TEST(DemoScenario, WalksTheLoginRoadOnOneMachine)
     FileSandbox sandbox;
     StandinServer server;
     ASSERT_TRUE(server.start(kDemo, sandbox.root() + "calls.log")) << server.error();
-    httplib::Client client("127.0.0.1", server.port());
+    httplib::Client client = boundedClient(server.port());
     auto ask = [&client](const std::string& name, bool loggedIn, const json& params = json::array()) {
         auto result = client.Post("/game", requestBody(name, params, loggedIn), "application/octet-stream");
         return result ? decodeReply(result->body) : json();
@@ -131,7 +131,7 @@ protected:
 
     json ask(const std::string& name, const json& params = json::array())
     {
-        httplib::Client client("127.0.0.1", m_server.port());
+        httplib::Client client = boundedClient(m_server.port());
         auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
         return result ? decodeReply(result->body) : json();
     }

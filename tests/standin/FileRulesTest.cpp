@@ -9,6 +9,7 @@
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
 
+using standin_test::boundedClient;
 using standin_test::json;
 using tide::test::FileSandbox;
 using tide::test::StandinServer;
@@ -37,7 +38,7 @@ TEST(StandinFileRules, AnswerRangesCutsFailuresAndPlainFilesInTurnAndLogEachCall
     StandinServer server;
     ASSERT_TRUE(server.start(sandbox.root() + "scenario", sandbox.root() + "calls.log")) << server.error();
 
-    httplib::Client client("127.0.0.1", server.port());
+    httplib::Client client = boundedClient(server.port());
     const httplib::Headers fromByte500 = {{"Range", "bytes=500-"}};
 
     // Cut: the whole rest announced, 300 bytes of it sent, then the connection ends.
@@ -85,7 +86,7 @@ TEST(StandinFileRules, RefuseAnUnknownRuleWithAnErrorAndLeaveFilesUnloggedWithou
     sandbox.write("scenario/cdn.json", R"({"a.txt": {"$fail": "slow"}})");
     StandinServer server;
     ASSERT_TRUE(server.start(sandbox.root() + "scenario", sandbox.root() + "calls.log")) << server.error();
-    httplib::Client client("127.0.0.1", server.port());
+    httplib::Client client = boundedClient(server.port());
     auto refused = client.Get("/cdn/a.txt");
     ASSERT_TRUE(refused);
     EXPECT_EQ(500, refused->status);
@@ -97,7 +98,7 @@ TEST(StandinFileRules, RefuseAnUnknownRuleWithAnErrorAndLeaveFilesUnloggedWithou
     plain.write("scenario/cdn/a.txt", "hello");
     StandinServer quiet;
     ASSERT_TRUE(quiet.start(plain.root() + "scenario", plain.root() + "calls.log")) << quiet.error();
-    httplib::Client other("127.0.0.1", quiet.port());
+    httplib::Client other = boundedClient(quiet.port());
     auto served = other.Get("/cdn/a.txt");
     ASSERT_TRUE(served);
     EXPECT_EQ("hello", served->body);

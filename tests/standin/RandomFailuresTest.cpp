@@ -84,8 +84,7 @@ TEST(RandomFailures, TheServerFailsCallsAsTheSeedSaysAndTheScenarioKeepsItsTurn)
     for (int i = 0; i < kCalls; ++i) {
         const json fate = expected.next();
         SCOPED_TRACE(fate.dump());
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_read_timeout(20, 0);
+        httplib::Client client = boundedClient(server.port());
         auto result = client.Post("/game", requestBody("game.hello", json::array()), "application/octet-stream");
         const auto lines = server.waitForLogLines(static_cast<std::size_t>(i) + 1);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(i) + 1);

@@ -79,7 +79,7 @@ public:
 
     json ask(const std::string& name, const json& params = json::array())
     {
-        httplib::Client client("127.0.0.1", m_server.port());
+        httplib::Client client = boundedClient(m_server.port());
         auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
         return result ? decodeReply(result->body) : json();
     }
@@ -398,7 +398,7 @@ public:
 
     json ask(const std::string& name, const json& params = json::array())
     {
-        httplib::Client client("127.0.0.1", m_server.port());
+        httplib::Client client = boundedClient(m_server.port());
         auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
         json reply = result ? decodeReply(result->body) : json();
         merge(m_record, reply.value("notice", json::object()));

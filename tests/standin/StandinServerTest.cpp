@@ -32,16 +32,7 @@ protected:
         ASSERT_TRUE(m_server.start(scenarioFolder(), m_sandbox.root() + "calls.log")) << m_server.error();
     }
 
-    // A client whose every wait on the server is bounded, so that a server that hangs fails the
-    // test at hand.
-    httplib::Client client() const
-    {
-        httplib::Client client("127.0.0.1", m_server.port());
-        client.set_connection_timeout(StandinServer::kCallLimit);
-        client.set_read_timeout(StandinServer::kCallLimit);
-        client.set_write_timeout(StandinServer::kCallLimit);
-        return client;
-    }
+    httplib::Client client() const { return boundedClient(m_server.port()); }
     httplib::Result post(const std::string& body) { return client().Post("/game", body, "application/octet-stream"); }
     // Posts the body and decodes the reply; discarded on any transfer failure, a time-out too.
     json call(const std::string& body)
@@ -435,7 +426,7 @@ TEST_F(StandinServerTest, StopsAtOnceWhileAReplyIsHeldBack)
 {
     writeReplies("game.hello", R"({"$delay_ms": 600000, "code": 0, "data": {}})");
     startServer();
-    httplib::Client client("127.0.0.1", m_server.port());
+    httplib::Client client = boundedClient(m_server.port());
     client.set_read_timeout(0, 200000);
     EXPECT_FALSE(client.Post("/game", requestBody("game.hello", json::array()), "application/octet-stream"));
     m_server.waitForLogLines(1);

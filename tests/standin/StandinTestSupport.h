@@ -1,5 +1,6 @@
 #pragma once
 
+#include <httplib.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include "config/Deployment.h"
 #include "net/MD5.h"
 #include "net/MessageEnvelope.h"
+#include "tests/support/StandinServer.h"
 
 // Requests made the way the client makes them: its own digest and envelope code encode, the
 // stand-in decodes; replies come back through the client's decoder.
@@ -18,6 +20,17 @@ namespace standin_test {
 using nlohmann::json;
 
 constexpr char kChannel[] = "rgldiewtw_ypb_lf";
+
+// A client whose every wait on the server is bounded, so that a server that hangs fails the
+// test at hand instead of holding it until the test run's own limit.
+inline httplib::Client boundedClient(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(tide::test::StandinServer::kCallLimit);
+    client.set_read_timeout(tide::test::StandinServer::kCallLimit);
+    client.set_write_timeout(tide::test::StandinServer::kCallLimit);
+    return client;
+}
 
 inline std::string md5Hex(const std::string& text)
 {
