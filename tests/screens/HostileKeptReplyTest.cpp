@@ -78,8 +78,8 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          },
          {R"(rencounter.get_happy_encounter_list data "happy_encounter" "type" is a text, not an integer; read as 0)",
           R"(rencounter.get_happy_encounter_list data "happy_encounter" "cd" is a text, not an integer; read as 0)",
-          R"(rencounter.get_happy_encounter_list data "happy_encounter" has 1 of 4 encounters without an event id )"
-          R"(or that are no object; they show no icon)"},
+          R"(rencounter.get_happy_encounter_list data "happy_encounter" has 1 of 4 encounters under a key that is )"
+          R"(no event id or that are no object; they are left out)"},
          [] {
              // An icon only for each encounter that reads soundly: its tap asks for that one.
              std::vector<std::string> shown;
