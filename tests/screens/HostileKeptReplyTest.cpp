@@ -45,21 +45,6 @@ tide::TDNode* firstEncounterIcon(ChapterInterfaceLayer* layer)
     return nullptr;
 }
 
-// The list of that kind a holder holds, or null.
-template <typename List>
-List* listIn(tide::TDNode* holder)
-{
-    if (holder == nullptr || holder->getChildren() == nullptr) {
-        return nullptr;
-    }
-    for (tide::TDObject* child : *holder->getChildren()) {
-        if (auto* list = dynamic_cast<List*>(child)) {
-            return list;
-        }
-    }
-    return nullptr;
-}
-
 TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingItDidNotGive)
 {
     EncounterBoxLayer* boxes = nullptr;
@@ -79,7 +64,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
     };
     // The recharge screen's tab, its list's row at index made in view.
     const auto rechargeRow = [](const char* holder, int index) -> tide::TDNode* {
-        OnDemandList* rows = OnDemandList::attachTo(listIn<HGHList>(named(holder)));
+        OnDemandList* rows = OnDemandList::attachTo(tide::test::findScreen<HGHList>(named(holder)));
         return rows != nullptr ? rows->itemAt(index) : nullptr;
     };
     play({
@@ -187,7 +172,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          {R"(rencounter.encounter_detail data "list"[] "secret_1" is a text, not an integer; read as 0)"},
          [] {
              // The goods whose state is no number are for sale; the others sold, as the reply said.
-             auto* goods = listIn<HGVList>(named("EncounterShopLayer.GoodsPanel"));
+             auto* goods = tide::test::findScreen<HGVList>(named("EncounterShopLayer.GoodsPanel"));
              ASSERT_NE(nullptr, goods);
              for (int index : {0, 1}) {
                  SCOPED_TRACE(index);
