@@ -2,6 +2,7 @@
 
 #include "base/TDLog.h"
 #include "battle/BattleRecord.h"
+#include "state/player/RecordReading.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
@@ -31,6 +32,25 @@ bool storeBattle(const RecordView& battleData, int battleType)
     return storeBattleRecord(battleRecord(), data, battleType);
 }
 
+// A battle fought at once is shown without being played, so the battle's reader never sees its
+// drops: their counts are read now, through the view of the reply in hand, and kept as read.
+void keepDropCounts(const RecordView& battleData)
+{
+    JsonCore::Value& record = battleRecord();
+    for (const char* list : {"awards", "holiday_awards"}) {
+        if (record_reading::memberOf(record_reading::memberOf(record, "base"), list).getType() != JsonCore::kArray) {
+            continue;
+        }
+        const RecordView given = battleData["base"][list];
+        JsonCore::Value& drops = record["base"][list];
+        for (unsigned i = 0; i < drops.getArray().getSize(); ++i) {
+            if (record_reading::isPresent(drops[i], "num")) {
+                drops[i]["num"] = given.at(i)["num"].asCount();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras)
@@ -49,6 +69,7 @@ bool keepFoughtBattle(const RecordView& battleData, int battleType)
         tide::logMessage("battle of type %d: nothing to show", battleType);
         return false;
     }
+    keepDropCounts(battleData);
     return true;
 }
 

@@ -21,8 +21,10 @@
 bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras = JsonCore::Object());
 
 // A battle the server fought at once (a mission's sweep): the record becomes a copy of it, of
-// that type, for the result screen shown over the running scene; nothing switches. False, after
-// a log line, when it is not an object: the record is left empty.
+// that type, for the result screen shown over the running scene; nothing switches. Its drops'
+// counts ("base" "awards" and "holiday_awards", "num") are read through the view, so that a
+// view of the reply in hand logs one that is no count, kept as 0. False, after a log line, when
+// it is not an object: the record is left empty.
 bool keepFoughtBattle(const RecordView& battleData, int battleType);
 
 // The fight recorded in the local file "download/json/<name>.json" (a downloaded copy before

@@ -171,14 +171,14 @@ void ActivityLogonLayer::buildCards()
     }
 }
 
-void ActivityLogonLayer::revealCard(int number, const JsonCore::Value& award)
+void ActivityLogonLayer::revealCard(int number, const RecordView& award)
 {
     Card* card = cardAt(number);
     if (card == nullptr || card->node == nullptr) {
         return;
     }
     fillAwardCell(kView, card->node, award, award_cell_styles::kLogon);
-    card->award = award;
+    card->award = JsonCore::Value(award.asObject());
 }
 
 void ActivityLogonLayer::onEnterTransitionDidFinish()
@@ -247,7 +247,7 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
     activity_record::keepTurnCardWin(m_pendingCard, turnsLeft, award);
     showTurnsLeft(turnsLeft);
 
-    revealCard(m_pendingCard, award);
+    revealCard(m_pendingCard, wonAward);
     if (Card* card = cardAt(m_pendingCard)) {
         card->won = true;
     }
@@ -262,7 +262,7 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
         // A card the player has won keeps what it showed.
         const int number = record_reading::decimalOf(it->first);
         if (!isWon(number)) {
-            revealCard(number, JsonCore::Value(remain[it->first]["0"].asObject()));
+            revealCard(number, remain[it->first]["0"]);
         }
     }
     scheduleOnce(schedule_selector(ActivityLogonLayer::flipAllCards), 1.0f);

@@ -5,6 +5,8 @@
 #include "json/JsonValue.h"
 #include "shell/kit/GameLayer.h"
 
+class RecordView;
+
 namespace tide {
 class TDLabelTTF;
 }
@@ -56,7 +58,8 @@ private:
 
     void showTurnsLeft(int turns);
     void buildCards();
-    void revealCard(int number, const JsonCore::Value& award);
+    // The award a card shows (a view of the reply in hand, or of the record), kept for its detail.
+    void revealCard(int number, const RecordView& award);
     void flipCard(int number);
     Card* cardAt(int number);
     const Card* cardAt(int number) const;

@@ -18,6 +18,7 @@
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 using tide::extension::TDControlButton;
@@ -267,7 +268,13 @@ void RechargeActivityLayer::fillSingleTab()
     int index = 0;
     for (auto it = rows.getBegin(); it != rows.getEnd(); ++it, ++index) {
         m_singleRows.pushBack(it->second);
-        m_singleRowIds[index] = RecordView(it->second)["id"].asInt();
+        // Only a row of an id the reply gave can be claimed: its claim sends the id.
+        if (const JsonCore::Value& id = record_reading::memberOf(it->second, "id");
+            record_reading::isId(id, record_reading::IdKind::Integer)) {
+            m_singleRowIds[index] = id.getInt();
+        } else {
+            m_singleRowIds.erase(index);
+        }
     }
     // Only the rows in view are made, however many tiers the record holds.
     if (OnDemandList* shown = OnDemandList::attachTo(m_singleList)) {
@@ -287,8 +294,9 @@ TDNode* RechargeActivityLayer::makeSingleRow(int index)
     setNodeText(requiredNodeAtPath(kView, row, kSingleAmount), std::to_string(item["req_num"].asInt()));
     setNodeText(requiredNodeAtPath(kView, row, kSingleRate), std::to_string(item["rate"].asInt()) + "%");
     // Claimable as the record stands when the row comes into view.
-    const int id = item["id"].asInt();
-    const bool claimable = RecordView(playerRecord().deposit)["gain_info"][std::to_string(id)].asInt() >= 1;
+    const auto id = m_singleRowIds.find(index);
+    const bool claimable = id != m_singleRowIds.end() &&
+                           RecordView(playerRecord().deposit)["gain_info"][std::to_string(id->second)].asInt() >= 1;
     setVisibleAtPath(row, kSingleClaimGroup, claimable);
     if (TDNode* button = nodeAtPath(row, {0, 4, 0}); claimable && button != nullptr) {
         button->setTag(index);

@@ -108,7 +108,8 @@ private:
     HGHList* m_tabStrip = nullptr;
     TabFrame* m_tabs = nullptr;  // a child of the screen
 
-    // A single-recharge row's "id" by the row's index; kept over refills.
+    // A single-recharge row's "id" by the row's index; kept over refills. A row whose id is no
+    // integer has none, and offers no claim.
     std::map<int, int> m_singleRowIds;
     // The single-recharge rows as the last fill listed them, by index.
     JsonCore::Array m_singleRows;

@@ -153,8 +153,9 @@ void ChapterInterfaceLayer::onEncounterDetail(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const JsonCore::Value args = chapter_interface::encounterScreenArgs(
-        RecordView(replyData(response)), getCurrentSeconds(), pendingEncounterId, pendingAfterBattle);
+    const JsonCore::Value args =
+        chapter_interface::encounterScreenArgs(pendingEncounterType, RecordView(replyData(response)),
+                                               getCurrentSeconds(), pendingEncounterId, pendingAfterBattle);
     if (const char* screen = chapter_interface::encounterScreenOf(pendingEncounterType)) {
         openNamedForResult(screen, this, args, resultTo(this, &ChapterInterfaceLayer::onEncounterOutcome));
     }

@@ -1,6 +1,9 @@
 #include "screens/chapters/ChapterInterfaceRules.h"
 
+#include <utility>
+
 #include "data/ChapterTables.h"
+#include "state/player/RecordReading.h"
 
 namespace chapter_interface {
 
@@ -112,12 +115,18 @@ std::vector<EncounterIcon> encounterIconsOf(const JsonCore::Object& kept, int no
     return icons;
 }
 
-JsonCore::Value encounterScreenArgs(const RecordView& detail, int now, const std::string& eventId, bool justFound)
+JsonCore::Value encounterScreenArgs(int type, const RecordView& detail, int now, const std::string& eventId,
+                                    bool justFound)
 {
     JsonCore::Value args;
     JsonCore::Value& encounter = args["encounter"];
     encounter["cd_end"] = JsonCore::Value(now + detail.required("cd").asInt());
-    encounter["list"] = JsonCore::Value(detail.required("list").asArray());
+    JsonCore::Array list = detail.required("list").asArray();
+    if (type == kShopEncounterType) {
+        // The shop shows later which goods are sold: read now, while the reply is in hand.
+        record_reading::keepEntryStates(list, "data \"list\"[]");
+    }
+    encounter["list"] = JsonCore::Value(std::move(list));
     encounter["event_id"] = JsonCore::Value(eventId);
     args["just_found"] = JsonCore::Value(justFound);
     return args;
@@ -151,7 +160,7 @@ const char* encounterOverTextKey(int type)
 const char* encounterScreenOf(int type)
 {
     switch (type) {
-        case 1:
+        case kShopEncounterType:
             return "EncounterShopLayer";
         case 2:
             return "EncounterBoxLayer";

@@ -82,9 +82,14 @@ EncounterTick encounterTickOf(int type, int secondsLeft);
 // null for a type without them.
 const char* encounterOverTextKey(int type);
 const char* encounterScreenOf(int type);
-// The Args of an encounter's screen from its detail reply's data ("cd" seconds left, "list"):
-// "encounter" with "cd_end", "list", "event_id", and "just_found" when a battle revealed it.
-JsonCore::Value encounterScreenArgs(const RecordView& detail, int now, const std::string& eventId, bool justFound);
+// The encounter type of the secret shop.
+constexpr int kShopEncounterType = 1;
+// The Args of an encounter's screen of that type from its detail reply's data ("cd" seconds
+// left, "list"): "encounter" with "cd_end", "list", "event_id", and "just_found" when a battle
+// revealed it. A shop's list is read while the reply is in hand: a goods' state below zero or
+// that is no integer is kept as 0 (for sale), logged once.
+JsonCore::Value encounterScreenArgs(int type, const RecordView& detail, int now, const std::string& eventId,
+                                    bool justFound);
 
 // What a task box of that status shows (0 closed, 1 ready and lit, 2 opened); none for another
 // status, which leaves the box as it is.

@@ -17,7 +17,6 @@
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
 #include "net/GameService.h"
-#include "net/ReplyFaults.h"
 #include "screens/chapters/ChapterBGLayer.h"
 #include "screens/chapters/MissionDialogLayer.h"
 #include "shell/common/ScreenCatalogue.h"

@@ -15,7 +15,6 @@
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
 #include "foundation/TextLookup.h"
-#include "net/ReplyFaults.h"
 #include "screens/pvp/MeatWithEnemyLayer.h"
 #include "screens/pvp/RaidAwards.h"
 #include "shell/common/ScreenCatalogue.h"

@@ -26,6 +26,7 @@
 #include "shell/kit/TouchPriority.h"
 #include "shell/views/AwardCells.h"
 #include "state/player/PlayerRecord.h"
+#include "state/player/RecordReading.h"
 
 using tide::TDNode;
 
@@ -321,7 +322,7 @@ void EncounterShopLayer::onRefreshReply(GameServiceResponse* response)
     updateCurrencyLabels();
     // A new offer for the same time; what is sold is read now, while the reply is in hand.
     JsonCore::Array goods = RecordView(replyData(response)).required("list").asArray();
-    sea_rules::keepGoodsList(goods, "data \"list\"[]");
+    record_reading::keepEntryStates(goods, "data \"list\"[]");
     encounter["list"] = JsonCore::Value(std::move(goods));
     rebuildGoodsList();
 }

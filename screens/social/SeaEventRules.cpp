@@ -144,16 +144,6 @@ bool isSoldEntry(const JsonCore::Value& entry)
     return !key.empty() && RecordView(entry)[key].asInt() == kSold;
 }
 
-void keepGoodsList(JsonCore::Array& list, const char* where)
-{
-    for (unsigned i = 0; i < list.getSize(); ++i) {
-        const std::string key = entryKeyOf(list[i]);
-        if (!key.empty()) {
-            record_reading::keepCounts(list[i], {key.c_str()}, where);
-        }
-    }
-}
-
 bool shopCloseAsksForList(bool justMet, int boughtCount, int goodsCount)
 {
     return justMet || boughtCount == goodsCount;

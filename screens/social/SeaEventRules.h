@@ -57,11 +57,6 @@ std::string wrapGoodsDescription(const std::string& text);
 std::string entryKeyOf(const JsonCore::Value& entry);
 bool isSoldEntry(const JsonCore::Value& entry);
 
-// An encounter shop's goods list of a reply, read while the reply is in hand: each entry's
-// status of another type than an integer, or below zero, is kept as 0 (for sale), logged once,
-// where naming the list's entries.
-void keepGoodsList(JsonCore::Array& list, const char* where);
-
 // Whether closing the shop asks the chapter for a new encounter list: a shop just met, or
 // one whose goods are all sold.
 bool shopCloseAsksForList(bool justMet, int boughtCount, int goodsCount);

@@ -4,11 +4,15 @@
 
 #include "json/JsonValue.h"
 #include "net/RecordView.h"
+#include "net/ReplyFaults.h"
 
 class PlayerRecord;
 
 // The screens' reading of the player record, table rows and replies: RecordView
-// (net/RecordView.h), and the live record it mostly views.
+// (net/RecordView.h), and the live record it mostly views. A fault a screen finds in what it
+// kept of a reply, read after the handler in its own way (a box list's shape, an id left
+// empty), is one line through reportReplyFault (net/ReplyFaults.h), naming the request and
+// the field as a view does.
 
 // The live player record, read-only: what the screens read of the player.
 const PlayerRecord& playerRecord();

@@ -138,7 +138,7 @@ void showAwardLook(const char* view, TDNode* iconGroup, const AwardLook& look, A
     frame->setVisible(true);
 }
 
-AwardLook fillAwardCell(const char* view, TDNode* cell, const JsonCore::Value& award, const AwardCellStyle& style)
+AwardLook fillAwardCell(const char* view, TDNode* cell, const RecordView& award, const AwardCellStyle& style)
 {
     if (cell == nullptr) {
         tide::logMessage("%s: no award cell to fill", view);
@@ -149,10 +149,10 @@ AwardLook fillAwardCell(const char* view, TDNode* cell, const JsonCore::Value& a
     showAwardLook(view, iconGroup, look, style.fallback);
     switch (style.count) {
         case AwardCount::Text:
-            setNodeText(requiredNodeAtPath(view, cell, {0, 0, 1}), stringOf(award, "num"));
+            setNodeText(requiredNodeAtPath(view, cell, {0, 0, 1}), award["num"].asTextOnly());
             break;
         case AwardCount::Integer:
-            setNodeText(requiredNodeAtPath(view, cell, {0, 0, 1}), std::to_string(intOf(award, "num")));
+            setNodeText(requiredNodeAtPath(view, cell, {0, 0, 1}), std::to_string(award["num"].asInteger()));
             break;
         case AwardCount::Hidden:
             setNodeVisible(requiredNodeAtPath(view, cell, {0, 0, 0}), false);
@@ -172,7 +172,7 @@ AwardLook fillAwardCell(const char* view, TDNode* cell, const JsonCore::Value& a
     return look;
 }
 
-AwardLook fillShopGoodsAward(const char* view, TDNode* row, const JsonCore::Value& award)
+AwardLook fillShopGoodsAward(const char* view, TDNode* row, const RecordView& award)
 {
     if (row == nullptr) {
         tide::logMessage("%s: no goods row to fill", view);
@@ -180,11 +180,11 @@ AwardLook fillShopGoodsAward(const char* view, TDNode* row, const JsonCore::Valu
     }
     const AwardLook look = awardLookOf(view, award, UnknownAward::NoFrame);
     showAwardLook(view, nodeAtPath(row, {0, 0}), look, AwardFallback::ItemNothing);
-    setNodeText(requiredNodeAtPath(view, row, {0, 6, 0}), std::to_string(intOf(award, "num")));
+    setNodeText(requiredNodeAtPath(view, row, {0, 6, 0}), std::to_string(award["num"].asInteger()));
     return look;
 }
 
-AwardLook fillAwardLabel(const char* view, TDNode* iconGroup, TDNode* label, const JsonCore::Value& award)
+AwardLook fillAwardLabel(const char* view, TDNode* iconGroup, TDNode* label, const RecordView& award)
 {
     const AwardLook look = awardLookOf(view, award, UnknownAward::FirstFrame);
     showAwardLook(view, iconGroup, look, AwardFallback::ItemNothing);
@@ -192,17 +192,17 @@ AwardLook fillAwardLabel(const char* view, TDNode* iconGroup, TDNode* label, con
         tide::logMessage("%s: no label for the award", view);
         return look;
     }
-    setNodeText(label, nameText(look) + "x" + std::to_string(intOf(award, "num")));
+    setNodeText(label, nameText(look) + "x" + std::to_string(award["num"].asInteger()));
     setNodeColor(label, qualityColor(look.quality));
     return look;
 }
 
-void markAwardAmount(const char* view, TDNode* countLabel, const JsonCore::Value& award)
+void markAwardAmount(const char* view, TDNode* countLabel, const RecordView& award)
 {
     if (countLabel == nullptr) {
         return;
     }
-    const std::string& type = stringOf(award, "type");
+    const std::string type = award["type"].asTextOnly();
     if (classifyAwardType(type) == kAwardKindResource) {
         markCurrency(countLabel, type);
         return;
@@ -211,7 +211,7 @@ void markAwardAmount(const char* view, TDNode* countLabel, const JsonCore::Value
     markAmount(countLabel, look.picture, nameText(look));
 }
 
-AwardLook fillItemCell(const char* view, TDNode* cell, const JsonCore::Value& award, const ItemCellStyle& style)
+AwardLook fillItemCell(const char* view, TDNode* cell, const RecordView& award, const ItemCellStyle& style)
 {
     if (cell == nullptr) {
         tide::logMessage("%s: no item cell to fill", view);
@@ -220,7 +220,7 @@ AwardLook fillItemCell(const char* view, TDNode* cell, const JsonCore::Value& aw
     const AwardLook look = awardLookOf(view, award, style.unknown);
     showAwardLook(view, nodeAtPath(cell, {0, 1}), look, AwardFallback::ItemNothing);
 
-    const int num = intOf(award, "num");
+    const int num = award["num"].asInteger();
     if (style.count != ItemCount::Untouched) {
         TDNode* count = requiredNodeAtPath(view, cell, {0, 0, 0});
         switch (style.count) {

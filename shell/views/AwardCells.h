@@ -27,7 +27,11 @@ class LongPressPopLayer;
 // long-press detail box, which is a view, and every screen that shows awards stands above the
 // views. Nothing here keeps a node or an award; every missing row, picture or node falls back
 // (the style's fallback picture, no frame, an empty name) after one log line naming the view.
-// Main thread.
+//
+// An award is read through its view (a JSON value converts): a table row's or the record's
+// reads silently, while a view of the reply in hand, or of a kept copy given the request and
+// part it came from (RecordView(kept, "rmission.sweep data")), logs its "type", "key" or "num"
+// of another type in one line naming the request and the field. Main thread.
 
 // The layouts of the two cells: the award cell (count 0/0/1 over its backing 0/0/0, picture
 // 0/1/0 over the quality frames 0/1/q, menu 0/2 with its button 0/2/0) and the item cell
@@ -135,23 +139,22 @@ inline constexpr AwardCellStyle kWorship{UnknownAward::AsItem, AwardFallback::It
 // Fills a fresh award cell from the award in the style: the picture and its quality frame,
 // the count, the name where the style puts it, the menu's touch priority. The look it showed,
 // for what the screen adds of its own.
-AwardLook fillAwardCell(const char* view, tide::TDNode* cell, const JsonCore::Value& award,
-                        const AwardCellStyle& style);
+AwardLook fillAwardCell(const char* view, tide::TDNode* cell, const RecordView& award, const AwardCellStyle& style);
 
 // The encounter shop's goods row ("11_shangdian_wupin"): the picture and frame on the icon
 // group 0/0, "num" as an integer on the label 0/6/0; an award of an unknown type looks empty.
-AwardLook fillShopGoodsAward(const char* view, tide::TDNode* row, const JsonCore::Value& award);
+AwardLook fillShopGoodsAward(const char* view, tide::TDNode* row, const RecordView& award);
 
 // The sea monster's award: the look on the screen's icon group, and on one label the name,
 // "x" and the integer count, coloured by quality (qualityColor: above 6 as 6). An award of an
 // unknown type shows the fallback in the quality-1 frame.
-AwardLook fillAwardLabel(const char* view, tide::TDNode* iconGroup, tide::TDNode* label, const JsonCore::Value& award);
+AwardLook fillAwardLabel(const char* view, tide::TDNode* iconGroup, tide::TDNode* label, const RecordView& award);
 
 // Marks what an award's count on a label counts, the label's text left as it is: a resource's
 // currency (markCurrency: its emblem, or its name), an item's or a card's small picture from its
 // table row, or its name where the picture does not load; an award of an unknown type is read
 // as an item. A row that is missing (logged) takes the mark away.
-void markAwardAmount(const char* view, tide::TDNode* countLabel, const JsonCore::Value& award);
+void markAwardAmount(const char* view, tide::TDNode* countLabel, const RecordView& award);
 
 // ---- the item cell ----
 
@@ -193,7 +196,7 @@ inline constexpr ItemCellStyle kStorehouse{UnknownAward::AsItem, ItemCount::Unle
 // Fills a fresh item cell from the award in the style: the picture ("item_nothing.jpg" under
 // "item/" when it does not load) and its quality frame, the count and the name, the menu's
 // touch priority. The look it showed, for what the screen adds of its own (a level, a mark).
-AwardLook fillItemCell(const char* view, tide::TDNode* cell, const JsonCore::Value& award, const ItemCellStyle& style);
+AwardLook fillItemCell(const char* view, tide::TDNode* cell, const RecordView& award, const ItemCellStyle& style);
 
 // ---- the card head ----
 

@@ -331,6 +331,7 @@ void PlayerRecord::loadTrunkAchievements(Value section)
 
 void PlayerRecord::loadActivities(Value t)
 {
+    checkActivityClaims(t, "data \"act\"");
     activities = t.getObject();
     worship = memberOf(t, "worship");
 
@@ -379,6 +380,10 @@ void PlayerRecord::loadModules(Value d)
     if (!match.isNull()) {
         if (auto stored = modules.find("match"); stored != modules.getEnd()) {
             keepCounts(stored->second, {"fight_times", "max_fight_times", "win_rate"}, "data \"module\" \"match\"");
+            // The honour shop's exchanges left, by goods.
+            if (memberOf(stored->second, "shop_info").getType() == JsonCore::kObject) {
+                keepEveryCount(stored->second["shop_info"], "data \"module\" \"match\" \"shop_info\"");
+            }
         }
         if (isPresent(match, "match_cd")) {
             modules["match"]["end_cd"] = endTimeAfter(integerOf(match, "match_cd", "data \"module\" \"match\""));

@@ -1,6 +1,9 @@
 // The appliers of the building, activity and module notices: key-by-key merges into fixed
 // objects, cool-downs turned into end times, a few previous values kept.
 
+#include <string>
+#include <utility>
+
 #include "net/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
@@ -126,8 +129,27 @@ void PlayerRecord::applyBuildingChanges(Value s)
     postChange("building_value_change");
 }
 
+void PlayerRecord::checkActivityClaims(Value& t, const char* where)
+{
+    for (const char* activity : {"deposit", "recharge", "consume"}) {
+        const Value& given = memberOf(memberOf(t, activity), "item_list");
+        if (given.getType() != JsonCore::kObject) {
+            continue;
+        }
+        const std::string list = std::string(where) + " \"" + activity + "\" \"item_list\"";
+        Object entries = given.getObject();
+        if (std::string(activity) == "deposit") {
+            keepEntryIds(entries, {"id"}, IdKind::Integer, list.c_str());
+        } else {
+            keepKeyedEntries(entries, IdKind::Integer, list.c_str(), "levels", "level number");
+        }
+        t[activity]["item_list"] = Value(entries);
+    }
+}
+
 void PlayerRecord::applyActivityChanges(Value t)
 {
+    checkActivityClaims(t, "notice \"act\"");
     if (isPresent(t, "worship")) {
         copyPresentKeys(worship, memberOf(t, "worship"), {"day_count", "status"});
         keepCounts(worship, {"day_count"}, "notice \"act\" \"worship\"");
@@ -238,7 +260,9 @@ void PlayerRecord::applyModuleChanges(Value d)
             modules["match"]["rank"] = integerOf(match, "rank", where);
         }
         if (isPresent(match, "shop_info")) {
-            modules["match"]["shop_info"] = objectOf(match, "shop_info");
+            Value shopInfo(objectOf(match, "shop_info"));
+            keepEveryCount(shopInfo, "notice \"module\" \"match\" \"shop_info\"");
+            modules["match"]["shop_info"] = std::move(shopInfo);
         }
     }
     if (const Value& dailyTask = module("daily_task"); !dailyTask.isNull()) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/TDNotificationCenter.h"
 #include "foundation/GameUtils.h"
@@ -15,6 +16,28 @@ const JsonCore::Value& sharedNull()
 {
     static const JsonCore::Value null{};
     return null;
+}
+
+// keepCounts of one key, read through the section's view.
+void keepCount(JsonCore::Value& section, const RecordView& view, const std::string& key)
+{
+    const JsonCore::Value& amount = memberOf(section, key);
+    if (amount.isNull()) {
+        return;
+    }
+    const int count = view[key].asCount();
+    if (!amount.isInteger() || amount.getInt() != count) {
+        section[key] = count;
+    }
+}
+
+// Whether the key is an id of that kind, as keepKeyedEntries reads it.
+bool isIdKey(const std::string& key, IdKind kind)
+{
+    if (kind == IdKind::Text) {
+        return !key.empty();
+    }
+    return !key.empty() && key == std::to_string(decimalOf(key));
 }
 
 }  // namespace
@@ -103,14 +126,22 @@ void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> key
     }
     const RecordView view = RecordView::inReply(section, where);
     for (const char* key : keys) {
-        const JsonCore::Value& amount = memberOf(section, key);
-        if (amount.isNull()) {
-            continue;
-        }
-        const int count = view[key].asCount();
-        if (!amount.isInteger() || amount.getInt() != count) {
-            section[key] = count;
-        }
+        keepCount(section, view, key);
+    }
+}
+
+void keepEveryCount(JsonCore::Value& section, const char* where)
+{
+    if (section.getType() != JsonCore::kObject) {
+        return;
+    }
+    std::vector<std::string> keys;
+    for (auto it = section.getObject().getBegin(); it != section.getObject().getEnd(); ++it) {
+        keys.push_back(it->first);
+    }
+    const RecordView view = RecordView::inReply(section, where);
+    for (const std::string& key : keys) {
+        keepCount(section, view, key);
     }
 }
 
@@ -185,6 +216,47 @@ void keepEntryIds(JsonCore::Array& entries, std::initializer_list<const char*> k
         }
         for (const char* key : keys) {
             keepId(entries[i], key, kind, where);
+        }
+    }
+}
+
+void keepEntryIds(JsonCore::Object& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where)
+{
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        for (const char* key : keys) {
+            keepId(it->second, key, kind, where);
+        }
+    }
+}
+
+void keepKeyedEntries(JsonCore::Object& entries, IdKind keyKind, const char* where, const char* entriesName,
+                      const char* keyName)
+{
+    const unsigned given = entries.getSize();
+    unsigned leftOut = 0;
+    for (auto it = entries.getBegin(); it != entries.getEnd();) {
+        if (isIdKey(it->first, keyKind) && it->second.getType() == JsonCore::kObject) {
+            ++it;
+            continue;
+        }
+        it = entries.erase(it);
+        ++leftOut;
+    }
+    if (leftOut > 0) {
+        reportReplyFault(std::string(), where,
+                         "has " + std::to_string(leftOut) + " of " + std::to_string(given) + " " + entriesName +
+                             " under a key that is no " + keyName + " or that are no object; they are left out");
+    }
+}
+
+void keepEntryStates(JsonCore::Array& entries, const char* where)
+{
+    for (unsigned i = 0; i < entries.getSize(); ++i) {
+        const JsonCore::Object& members = entries[i].getObject();
+        if (members.getSize() == 1 && !members.getBegin()->first.empty()) {
+            // A copy: keepCounts may write the member.
+            const std::string key = members.getBegin()->first;
+            keepCounts(entries[i], {key.c_str()}, where);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "net/ReplyFaults.h"
+#include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 
 namespace {
@@ -50,12 +51,8 @@ void keepHappyEncounters(const RecordView& encounters)
     // or time that is no integer is kept as the 0 it reads as, so that no icon stands for it.
     constexpr char kWhere[] = "data \"happy_encounter\"";
     JsonCore::Object kept = encounters.asObject();
-    unsigned unlisted = 0;
+    record_reading::keepKeyedEntries(kept, record_reading::IdKind::Text, kWhere, "encounters", "event id");
     for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
-        if (it->first.empty() || it->second.getType() != JsonCore::kObject) {
-            ++unlisted;
-            continue;
-        }
         JsonCore::Value& entry = it->second;
         const RecordView encounter = RecordView::inReply(entry, kWhere);
         const int type = encounter.required("type").asInteger();
@@ -74,11 +71,6 @@ void keepHappyEncounters(const RecordView& encounters)
         if (timed) {
             entry["cd"] = JsonCore::Value(cd);
         }
-    }
-    if (unlisted > 0) {
-        reportReplyFault("", kWhere,
-                         "has " + std::to_string(unlisted) + " of " + std::to_string(kept.getSize()) +
-                             " encounters without an event id or that are no object; they show no icon");
     }
     loaded()->happyEncounters = std::move(kept);
 }

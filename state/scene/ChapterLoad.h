@@ -21,8 +21,9 @@ void keepNoSeaMonster();
 // to 4) and its "cd" seconds left as integers.
 const JsonCore::Object& happyEncounters();
 // Keeps the list's encounters (a view of the reply, so a fault is logged as the reply's): one
-// without an event id, of no known type or that is no object is left out, so that no icon asks
-// for an encounter the list did not give; a "cd" that is no integer reads as 0.
+// without an event id or that is no object is left out, and one of no known type shows no icon,
+// so that no icon asks for an encounter the list did not give; a "cd" that is no integer reads
+// as 0.
 void keepHappyEncounters(const RecordView& encounters);
 
 }  // namespace chapter_load

@@ -25,18 +25,13 @@ constexpr int kUpgradeOffered = 0;
 JsonCore::Object keptServers(const RecordView& list)
 {
     constexpr char kWhere[] = "data \"all_server_list\"";
+    JsonCore::Object entries = list.asObject();
+    record_reading::keepKeyedEntries(entries, record_reading::IdKind::Integer, kWhere, "entries", "server id");
     JsonCore::Object servers;
-    const JsonCore::Object& entries = list.asObject();
-    unsigned leftOut = 0;
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        const int id = record_reading::decimalOf(it->first);
-        if (it->first != std::to_string(id) || it->second.getType() != JsonCore::kObject) {
-            ++leftOut;
-            continue;
-        }
         const RecordView entry = RecordView::inReply(it->second, kWhere);
         JsonCore::Value kept(JsonCore::Object{});
-        kept["server_id"] = JsonCore::Value(id);
+        kept["server_id"] = JsonCore::Value(record_reading::decimalOf(it->first));
         if (const RecordView given = entry["server_id"]; !given.isNull()) {
             const std::string givenId = given.asText();
             if (!givenId.empty() && givenId != it->first) {
@@ -54,11 +49,6 @@ JsonCore::Object keptServers(const RecordView& list)
             kept["gateway"] = JsonCore::Value(entry["gateway"].asTextOnly());
         }
         servers[it->first] = std::move(kept);
-    }
-    if (leftOut > 0) {
-        reportReplyFault("", kWhere,
-                         "has " + std::to_string(leftOut) + " of " + std::to_string(entries.getSize()) +
-                             " entries under a key that is no server id or that are no object; they are left out");
     }
     return servers;
 }

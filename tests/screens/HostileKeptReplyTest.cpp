@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
+#include "engine/layouts/TDControl.h"
+#include "screens/activities/RechargeActivityLayer.h"
 #include "screens/chapters/ChapterInterfaceLayer.h"
 #include "screens/chapters/ChapterInterfaceRules.h"
 #include "screens/chapters/EncounterBoxLayer.h"
@@ -15,12 +18,14 @@
 #include "screens/tasks/GmQuestionLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
+#include "shell/kit/OnDemandList.h"
 #include "shell/kit/RecordView.h"
 #include "state/player/RecordReading.h"
 #include "state/scene/ChapterLoad.h"
 #include "state/scene/FinishedBattle.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/HostileReplySupport.h"
 #include "tests/support/OpenScreens.h"
 
@@ -43,6 +48,25 @@ tide::TDNode* firstEncounterIcon(ChapterInterfaceLayer* layer)
 TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingItDidNotGive)
 {
     EncounterBoxLayer* boxes = nullptr;
+    // The chapter with one happy encounter of the type, its icon tapped: its detail is asked.
+    const auto meetEncounter = [this](int type) {
+        JsonCore::Object encounters;
+        encounters["e7"] = JsonCore::Value(JsonCore::Object());
+        encounters["e7"]["type"] = JsonCore::Value(type);
+        encounters["e7"]["cd"] = JsonCore::Value(600);
+        chapter_load::keepHappyEncounters(encounters);
+        auto* chapter = openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{firstChapter()});
+        ASSERT_NE(nullptr, chapter);
+        frame();
+        EXPECT_TRUE(press(firstEncounterIcon(chapter)));
+        ASSERT_TRUE(settle());
+        frames(2);
+    };
+    // The recharge screen's tab, its list's row at index made in view.
+    const auto rechargeRow = [](const char* holder, int index) -> tide::TDNode* {
+        OnDemandList* rows = OnDemandList::attachTo(tide::test::findScreen<HGHList>(named(holder)));
+        return rows != nullptr ? rows->itemAt(index) : nullptr;
+    };
     play({
         {"login road: the server list",
          "account.load",
@@ -78,8 +102,8 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          },
          {R"(rencounter.get_happy_encounter_list data "happy_encounter" "type" is a text, not an integer; read as 0)",
           R"(rencounter.get_happy_encounter_list data "happy_encounter" "cd" is a text, not an integer; read as 0)",
-          R"(rencounter.get_happy_encounter_list data "happy_encounter" has 1 of 4 encounters without an event id )"
-          R"(or that are no object; they show no icon)"},
+          R"(rencounter.get_happy_encounter_list data "happy_encounter" has 1 of 4 encounters under a key that is )"
+          R"(no event id or that are no object; they are left out)"},
          [] {
              // An icon only for each encounter that reads soundly: its tap asks for that one.
              std::vector<std::string> shown;
@@ -92,20 +116,10 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
         {"chapters: an encounter's boxes",
          "rencounter.encounter_detail",
          "{'code':0,'data':{'error':0,'cd':600,'list':[{'1':'turned'},{'2':0},{'3':1},{'3':[1]},{'1':0,'2':0}]}}",
-         [this, &boxes] {
-             JsonCore::Object encounters;
-             encounters["e7"] = JsonCore::Value(JsonCore::Object());
-             encounters["e7"]["type"] = JsonCore::Value(2);
-             encounters["e7"]["cd"] = JsonCore::Value(600);
-             chapter_load::keepHappyEncounters(encounters);
-             auto* chapter = openScreen<ChapterInterfaceLayer>(scene, ChapterInterfaceLayer::Args{firstChapter()});
-             ASSERT_NE(nullptr, chapter);
-             frame();
-             EXPECT_TRUE(press(firstEncounterIcon(chapter)));
-             ASSERT_TRUE(settle());
+         [this, &boxes, &meetEncounter] {
+             meetEncounter(2);
              boxes = tide::test::findScreen<EncounterBoxLayer>(scene);
              ASSERT_NE(nullptr, boxes);
-             frames(2);
              EXPECT_TRUE(press("ShuffleBtn"));
              seconds(2.0f);
              ASSERT_TRUE(boxes->isReady());
@@ -150,6 +164,113 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              // The box shows the count the line names, as the record kept it.
              ASSERT_EQ(1u, record().lastAwards.getSize());
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(record().lastAwards[0], "num"));
+         }},
+        {"chapters: an encounter shop's goods",
+         "rencounter.encounter_detail",
+         "{'code':0,'data':{'error':0,'cd':600,'list':[{'secret_1':'3'},{'secret_2':3}]}}",
+         [&meetEncounter] { meetEncounter(1); },
+         {R"(rencounter.encounter_detail data "list"[] "secret_1" is a text, not an integer; read as 0)"},
+         [] {
+             // The goods whose state is no number are for sale; the others sold, as the reply said.
+             auto* goods = tide::test::findScreen<HGVList>(named("EncounterShopLayer.GoodsPanel"));
+             ASSERT_NE(nullptr, goods);
+             for (int index : {0, 1}) {
+                 SCOPED_TRACE(index);
+                 tide::TDNode* row = goods->getContainer()->getChildByTag(index);
+                 auto* buy = nodeAtPath<tide::extension::TDControl>(row, {0, 3, index});
+                 ASSERT_NE(nullptr, buy);
+                 EXPECT_EQ(index == 0, buy->isEnabled());
+                 EXPECT_EQ(index == 1, visibleAt(row, {0, 5, 1}));
+             }
+         }},
+        {"chapters: a sweep's drops",
+         "rmission.sweep",
+         "{'code':0,'data':{'error':0,'battle_data':{'base':{'result':{'result':1,'rank':3},"
+         "'awards':[{'type':'item','key':'material_iron','num':'2'},{'type':'copper','key':'','num':300}]}}}}",
+         [this] {
+             record().vip = 10;
+             record().compass = 5;
+             ScreenCatalogue::shared().find("MissionInfoLayer")->openFixture(scene);
+             frame();
+             EXPECT_TRUE(press("SweepBattlesBtn"));
+         },
+         {R"(rmission.sweep data ... "base" "awards"[] "num" is a text, not an integer; read as 0)"},
+         [] {
+             // The result shows the count the line names.
+             using record_reading::memberOf;
+             const JsonCore::Array& drops =
+                 record_reading::arrayOf(memberOf(finished_battle::record(), "base"), "awards");
+             ASSERT_EQ(2u, drops.getSize());
+             EXPECT_EQ(JsonCore::Value(0), memberOf(drops[0], "num"));
+             EXPECT_EQ(JsonCore::Value(300), memberOf(drops[1], "num"));
+         }},
+        {"activities: the recharge claims",
+         "rplayer.init",
+         "{'code':0,'data':{'base':{'is_guide':1,'role_id':'r9','level':12},'act':{"
+         "'deposit':{'item_list':{'1':{'req_num':60,'rate':10,'id':'x'},'2':{'req_num':300,'rate':15,'id':102}},"
+         "'gain_info':{'0':1,'102':1}},"
+         "'recharge':{'now_level':7,'item_list':{'abc':{'req_num':50,'value':1,'award_list':[]},"
+         "'07':{'req_num':70,'value':1,'award_list':[]},'2':{'req_num':100,'value':2,'award_list':[]}},"
+         "'gain_info':{'abc':0,'07':0,'2':0}}}}}",
+         [] {
+             send("rplayer.init", PlayerLoadData::sharedPlayerLoadData(),
+                  gameservice_selector(PlayerLoadData::onPlayerInit));
+         },
+         {R"(rplayer.init data "act" "deposit" "item_list" "id" is a text, not an integer; skipped)",
+          R"(rplayer.init data "act" "recharge" "item_list" has 2 of 3 levels under a key that is no level number )"
+          R"(or that are no object; they are left out)"},
+         [this, &rechargeRow] {
+             session.reply(sandbox, "roperator.deposit", R"({"code":0,"data":{"error":0}})");
+             session.reply(sandbox, "roperator.recharge", R"({"code":0,"data":{"error":0}})");
+             ASSERT_NE(nullptr, openScreen<RechargeActivityLayer>(scene));
+             frame();
+             // The row of no id offers no claim, whatever the record counts under id 0.
+             EXPECT_FALSE(visibleAt(rechargeRow("RechargeActivityLayer.SingleListHolder", 0), {0, 4}));
+             EXPECT_TRUE(press("SingleRechargeAwardBtn#1"));
+             EXPECT_TRUE(settle());
+             EXPECT_EQ(std::vector<std::string>{"[102,1]"}, session.paramsOf("roperator.deposit"));
+             // Only the level the reply numbered ("07" is no number's text) is listed, and its claim
+             // asks for it.
+             seconds(3.0f);
+             EXPECT_TRUE(press("AccumulateRechargeBtn#0"));
+             frame();
+             EXPECT_EQ(nullptr, rechargeRow("RechargeActivityLayer.RechargeListHolder", 1));
+             tide::TDNode* level = rechargeRow("RechargeActivityLayer.RechargeListHolder", 0);
+             ASSERT_NE(nullptr, level);
+             EXPECT_EQ("2", textAt(level, {0, 0}));
+             EXPECT_TRUE(press(nodeAtPath(level, {0, 5, 0})));
+             EXPECT_TRUE(settle());
+             EXPECT_EQ(std::vector<std::string>{"[2]"}, session.paramsOf("roperator.recharge"));
+         }},
+        {"city: the news and the messages",
+         "rbuild.up_level",
+         "{'code':0,'data':{'error':0,'broadcast_list':[{'type_id':'2','data':{'player_name':'Orla','rank':'3',"
+         "'award_list':[{'type':'gold','key':'gold','num':'20'}]}}],"
+         "'rmsg_list':[{'type_id':101,'msg_time':'today','status':'0','data':{'name':'Vey','time':1797090000}}]}}",
+         [this] { EXPECT_TRUE(sendForMerge("rbuild.up_level")); },
+         {R"(rbuild.up_level data "broadcast_list"[] "type_id" is a text, not an integer; read as 0)",
+          R"(rbuild.up_level data "broadcast_list"[] "data" "rank" is a text, not an integer; read as 0)",
+          R"(rbuild.up_level data "broadcast_list"[] "data" "award_list"[] "num" is a text, not an integer; read as 0)",
+          R"(rbuild.up_level data "rmsg_list"[] "msg_time" is a text, not an integer; read as 0)"},
+         [] {
+             // The news line and the message show later the neutral values the lines name.
+             using record_reading::memberOf;
+             ASSERT_FALSE(record().broadcasts.isEmpty());
+             const JsonCore::Value& news = record().broadcasts[record().broadcasts.getSize() - 1];
+             EXPECT_EQ(JsonCore::Value(0), memberOf(news, "type_id"));
+             EXPECT_EQ(JsonCore::Value(0), memberOf(memberOf(news, "data"), "rank"));
+             ASSERT_FALSE(record().messages.isEmpty());
+             EXPECT_EQ(JsonCore::Value(0), memberOf(record().messages[0], "msg_time"));
+         }},
+        {"pvp: the honour shop's exchanges left",
+         "rmatch.buy",
+         "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':{'goods_1':'3','goods_2':1}}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rmatch.buy")); },
+         {R"(rmatch.buy notice "module" "match" "shop_info" "goods_1" is a text, not an integer; read as 0)"},
+         [] {
+             const RecordView left = RecordView(record().modules)["match"]["shop_info"];
+             EXPECT_EQ(0, left["goods_1"].asInt());
+             EXPECT_EQ(1, left["goods_2"].asInt());
          }},
         {"city: the notice board",
          "operator.board",

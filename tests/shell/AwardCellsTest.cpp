@@ -3,6 +3,7 @@
 // goods-row variants, and the detail box a cell's button opens.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "data/ItemTables.h"
@@ -10,6 +11,7 @@
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDSpriteFrame.h"
+#include "net/ReplyFaults.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/AwardCells.h"
@@ -287,6 +289,46 @@ TEST_F(AwardCellsTest, TheGoodsRowAndTheOneLabelFormShowTheIntegerCount)
         EXPECT_EQ(std::string(c.text), awardLabel->getString());
         EXPECT_EQ(colourText(c.colour), colourText(awardLabel->getColor()));
         EXPECT_EQ(c.shown, visibleChildren(group, {}));
+    }
+}
+
+TEST_F(AwardCellsTest, AKeptRepliesAwardIsLoggedUnderItsRequestWhileATableRowReadsSilently)
+{
+    // An award the sweep's reply gave, kept and shown later: its count a text, its type a number.
+    const JsonCore::Value award = awardOf("item", "sail", JsonCore::Value("3"));
+    JsonCore::Value typed = award;
+    typed["type"] = 4;
+    const struct {
+        const char* form;
+        const JsonCore::Value& award;
+        std::function<void(const RecordView&)> fill;
+        const char* line;
+    } cases[] = {
+        {"award cell", award,
+         [this](const RecordView& a) { fillAwardCell("rewards", loadLayout(kAwardCellLayout), a, kRechargeActivity); },
+         R"(replies: rmission.sweep data "num" is a text, not an integer; read as 0)"},
+        {"item cell", award,
+         [this](const RecordView& a) { fillItemCell("drops", loadLayout(kItemCellLayout), a, kBattleDrop); },
+         R"(replies: rmission.sweep data "num" is a text, not an integer; read as 0)"},
+        {"one label", award,
+         [this](const RecordView& a) {
+             fillAwardLabel("sea monster", nodeAtPath(loadLayout(kAwardCellLayout), {0, 1}), label(), a);
+         },
+         R"(replies: rmission.sweep data "num" is a text, not an integer; read as 0)"},
+        {"amount mark", typed, [](const RecordView& a) { markAwardAmount("shop", label(), a); },
+         R"(replies: rmission.sweep data "type" is an integer, not a text; read as "")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        forgetReplyFaults();
+        {
+            tide::test::LogCapture silent;
+            c.fill(c.award);
+            EXPECT_FALSE(silent.contains("replies:")) << silent.text();
+        }
+        tide::test::LogCapture log;
+        c.fill(RecordView(c.award, "rmission.sweep data"));
+        EXPECT_TRUE(log.contains(c.line)) << log.text();
     }
 }
 

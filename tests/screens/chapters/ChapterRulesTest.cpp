@@ -341,7 +341,7 @@ TEST(ChapterInterfaceRules, EncounterIconsSkipTheHiddenTypeAndCountTheirTimeFrom
     EXPECT_EQ(1000, icons[1].cdEnd);  // no time given: over now
 
     const JsonCore::Value args = chapter_interface::encounterScreenArgs(
-        RecordView(rulesJson("{'cd':30,'list':[{'key':'a'}]}")), 1000, "e1", true);
+        2, RecordView(rulesJson("{'cd':30,'list':[{'key':'a'}]}")), 1000, "e1", true);
     const RecordView encounter = RecordView(args)["encounter"];
     EXPECT_EQ(1030, encounter["cd_end"].asInt());
     EXPECT_EQ(1u, encounter["list"].size());
