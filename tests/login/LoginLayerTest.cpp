@@ -205,15 +205,20 @@ TEST_F(LoginLayerTest, AServerNamingNoGatewayKeepsTheRequestsWhereTheRouterSentT
     finishIntro();
     tide::test::LogCapture log;
     press(startButton(layer));
-    ASSERT_TRUE(settle());
+    const bool settled = settle();
     BigLoadingLayer* loading = framesCatchingLoading(layer, 20);
-    ASSERT_NE(nullptr, loading);
-    EXPECT_TRUE(updateRuns(layer));
+    const bool updated = loading != nullptr && updateRuns(layer);
+    // Read before asserting: what a failed assertion prints is not to be captured.
+    const std::string printed = log.text();
+    ASSERT_TRUE(settled) << printed;
+    ASSERT_NE(nullptr, loading) << printed;
+    EXPECT_TRUE(updated);
     loading->release();
     EXPECT_EQ(server.gameUrl(), login()->gameServiceUrl);
-    ASSERT_EQ(2u, calls().size());
+    // The player load goes on after it with as many calls as the frames stepped let it make.
+    ASSERT_LE(2u, calls().size());
     EXPECT_EQ("game.load", calls()[1].name);
-    EXPECT_NE(std::string::npos, log.text().find("login: server 2 names no gateway")) << log.text();
+    EXPECT_NE(std::string::npos, printed.find("login: server 2 names no gateway")) << printed;
     layer->release();
 }
 
