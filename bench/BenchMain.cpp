@@ -4,18 +4,22 @@
 // the best, the median and the first of the runs, saying which one the line is judged on.
 // The best run of a steady piece of work (a frame, a parse) is what it costs without another
 // process in the way; a cold start or any other first or fresh figure is judged on the median,
-// which is what a player meets on a busy machine. The counters beside a budget are the judged
-// run's own. A benchmark whose work went wrong (SkipWithError in any round or repetition, or failRun) is
-// named last, on standard error, and the program ends with status 1.
+// which is what a player meets on a busy machine. A ratio's figures are its rounds' own ratios,
+// each of our run over the peer's run of the same round, so that a load that comes and goes
+// weighs on both sides of each. The counters beside a budget are the judged run's own. A benchmark whose work went
+// wrong (SkipWithError in any round or repetition, or failRun) is named last, on standard error, and the program ends
+// with status 1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -59,8 +63,9 @@ bool isRepetition(const benchmark::BenchmarkReporter::Run& run)
 // leaves it out of every figure, so its program must fail for it, or it vanishes unnoticed.
 // Each reporter hands every run here; a benchmark is named once, whichever round or repetition
 // it erred in. The library hands a repeated benchmark's repetitions over just before their
-// aggregates, which leave out a repetition that erred: one reported by its aggregates alone
-// (ReportAggregatesOnly) would err unseen, so it is named as failing whatever it did.
+// aggregates, which leave out a repetition that erred: one declared to be reported by its
+// aggregates alone (ReportAggregatesOnly) would err unseen, so it is named as failing whatever
+// it did. The command line's flags of that effect never reach the library (takeAggregatesOnly).
 void noteRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
 {
     static std::set<std::string> named;
@@ -545,18 +550,34 @@ void runAlternatingRounds(Samples& samples, int runs)
     }
 }
 
+// One round of a ratio: ours and its peer's run of that round, and their ratio.
+struct RoundRatio {
+    double ours = 0;
+    double peer = 0;
+    double ratio = 0;
+};
+
 // The ratio of each round's run of ours to the same round's run of the peer, in the order
 // they ran: the first pass's, then the alternating rounds'.
-std::vector<double> roundRatios(const Runs& ours, const Runs& peer, bool wall)
+std::vector<RoundRatio> roundRatios(const Runs& ours, const Runs& peer, bool wall)
 {
-    std::vector<double> ratios;
+    std::vector<RoundRatio> rounds;
     for (size_t i = 0; i < ours.list.size() && i < peer.list.size(); ++i) {
+        const double oursSeconds = Runs::seconds(ours.list[i], wall);
         const double peerSeconds = Runs::seconds(peer.list[i], wall);
         if (peerSeconds > 0) {
-            ratios.push_back(Runs::seconds(ours.list[i], wall) / peerSeconds);
+            rounds.push_back({oursSeconds, peerSeconds, oursSeconds / peerSeconds});
         }
     }
-    return ratios;
+    return rounds;
+}
+
+// The round of the least ratio: ours over its peer as they ran side by side, never our best
+// run over a peer's best from another round, which a load that comes and goes would flatter.
+const RoundRatio& bestRound(const std::vector<RoundRatio>& rounds)
+{
+    return *std::min_element(rounds.begin(), rounds.end(),
+                             [](const RoundRatio& a, const RoundRatio& b) { return a.ratio < b.ratio; });
 }
 
 void printRatios(const Samples& samples)
@@ -567,26 +588,28 @@ void printRatios(const Samples& samples)
         if (ours == nullptr || peer == nullptr) {
             continue;
         }
-        const double oursBest = Runs::seconds(ours->best(ratio.wall), ratio.wall);
-        const double peerBest = Runs::seconds(peer->best(ratio.wall), ratio.wall);
-        const std::vector<double> rounds = roundRatios(*ours, *peer, ratio.wall);
-        if (peerBest <= 0 || rounds.empty()) {
+        const std::vector<RoundRatio> rounds = roundRatios(*ours, *peer, ratio.wall);
+        if (rounds.empty()) {
             continue;
         }
-        const double best = oursBest / peerBest;
-        const double median = medianOf(rounds);
+        std::vector<double> values;
+        for (const RoundRatio& round : rounds) {
+            values.push_back(round.ratio);
+        }
+        const RoundRatio& best = bestRound(rounds);
+        const double median = medianOf(values);
         if (ratio.judged == Judged::Median) {
             printf(
                 "ratio %-48s %6.2fx  (judged on the median of %zu rounds' ratios; best %.2fx of %s %.3f ms / %s "
-                "%.3f ms, first %.2fx)\n",
-                ratio.label.c_str(), median, rounds.size(), best, ratio.ours.c_str(), oursBest * 1000,
-                ratio.peer.c_str(), peerBest * 1000, rounds.front());
+                "%.3f ms in one round, first %.2fx)\n",
+                ratio.label.c_str(), median, rounds.size(), best.ratio, ratio.ours.c_str(), best.ours * 1000,
+                ratio.peer.c_str(), best.peer * 1000, rounds.front().ratio);
         } else {
             printf(
-                "ratio %-48s %6.2fx  (judged on the best of %d / %d: %s %.3f ms / %s %.3f ms; median %.2fx, first "
-                "%.2fx)\n",
-                ratio.label.c_str(), best, ours->count(), peer->count(), ratio.ours.c_str(), oursBest * 1000,
-                ratio.peer.c_str(), peerBest * 1000, median, rounds.front());
+                "ratio %-48s %6.2fx  (judged on the best of %zu rounds' ratios: %s %.3f ms / %s %.3f ms in one "
+                "round; median %.2fx, first %.2fx)\n",
+                ratio.label.c_str(), best.ratio, rounds.size(), ratio.ours.c_str(), best.ours * 1000,
+                ratio.peer.c_str(), best.peer * 1000, median, rounds.front().ratio);
         }
     }
 }
@@ -750,6 +773,141 @@ bool writesResultFile(int argc, char** argv)
     return false;
 }
 
+// A setting of the library's boolean flags as the library reads it: false for "0", "f", "n",
+// "false", "no" and "off" (in any case), true for anything else, the empty text included.
+bool isTruthy(const std::string& value)
+{
+    std::string lower;
+    for (char c : value) {
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    if (lower.size() == 1) {
+        return std::isalnum(static_cast<unsigned char>(lower[0])) != 0 && std::strchr("0fn", lower[0]) == nullptr;
+    }
+    return lower != "false" && lower != "no" && lower != "off";
+}
+
+// The text after "--NAME" in argument when it is that flag ("" alone, "=VALUE" with a value);
+// null when it is another.
+const char* flagRest(const char* argument, const std::string& name)
+{
+    const std::string option = "--" + name;
+    if (std::strncmp(argument, option.c_str(), option.size()) != 0) {
+        return nullptr;
+    }
+    const char* rest = argument + option.size();
+    return *rest == '\0' || *rest == '=' ? rest : nullptr;
+}
+
+// The setting of the library's flag `name` ("benchmark_out_format"), as the library reads it:
+// the last "--NAME=VALUE" ("--NAME" alone: "true") among the arguments, else the environment's
+// NAME in capitals; false when neither gives one.
+bool librarySetting(const std::vector<char*>& arguments, const std::string& name, std::string& value)
+{
+    bool found = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (const char* rest = flagRest(arguments[i], name)) {
+            value = *rest == '\0' ? "true" : rest + 1;
+            found = true;
+        }
+    }
+    if (found) {
+        return true;
+    }
+    std::string variable;
+    for (char c : name) {
+        variable.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    const char* environment = getenv(variable.c_str());
+    if (environment != nullptr) {
+        value = environment;
+    }
+    return environment != nullptr;
+}
+
+// Takes the two flags that report repeated benchmarks by their aggregates alone
+// ("--benchmark_report_aggregates_only", "--benchmark_display_aggregates_only") out of the
+// library's hands, from the command line and the environment alike. Through the library they
+// would hide every repetition from this main, which could not tell them from a benchmark
+// declared so, and a repetition that erred would pass unseen. The table shows a repeated
+// benchmark's aggregates alone anyway; true when the result file is to, which
+// AggregatesOnlyReporter then writes.
+bool takeAggregatesOnly(std::vector<char*>& arguments)
+{
+    static char reportOff[] = "--benchmark_report_aggregates_only=false";
+    static char displayOff[] = "--benchmark_display_aggregates_only=false";
+    const char* const names[] = {"benchmark_report_aggregates_only", "benchmark_display_aggregates_only"};
+    std::string value;
+    const bool fileAggregatesOnly = librarySetting(arguments, names[0], value) && isTruthy(value);
+    for (auto it = arguments.begin() + 1; it != arguments.end();) {
+        const bool flag = flagRest(*it, names[0]) != nullptr || flagRest(*it, names[1]) != nullptr;
+        it = flag ? arguments.erase(it) : it + 1;
+    }
+    // Said outright, over the environment's setting.
+    arguments.push_back(reportOff);
+    arguments.push_back(displayOff);
+    return fileAggregatesOnly;
+}
+
+// The result file's rows when asked for aggregates alone: a repeated benchmark's aggregates and
+// any repetition that erred, the rows the table shows, written by the reporter of the file's
+// format.
+class AggregatesOnlyReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit AggregatesOnlyReporter(std::unique_ptr<benchmark::BenchmarkReporter> format) : m_format(std::move(format))
+    {
+    }
+    bool ReportContext(const Context& context) override
+    {
+        // The library hands the file to this reporter just before the first report.
+        m_format->SetOutputStream(&GetOutputStream());
+        m_format->SetErrorStream(&GetErrorStream());
+        return m_format->ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        std::vector<Run> kept;
+        for (const Run& run : runs) {
+            if (!isRepetition(run) || run.error_occurred) {
+                kept.push_back(run);
+            }
+        }
+        if (!kept.empty()) {
+            m_format->ReportRuns(kept);
+        }
+    }
+    void Finalize() override { m_format->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_format;
+};
+
+// The result file's reporter for a run asked for aggregates alone, in the format
+// "--benchmark_out_format" names as the library would make it; null, with a line, for a format
+// the library has no reporter of.
+std::unique_ptr<benchmark::BenchmarkReporter> aggregatesOnlyFileReporter(const std::vector<char*>& arguments)
+{
+    std::string format = "json";
+    librarySetting(arguments, "benchmark_out_format", format);
+    std::string tabular;
+    const bool counterColumns = librarySetting(arguments, "benchmark_counters_tabular", tabular) && isTruthy(tabular);
+    std::unique_ptr<benchmark::BenchmarkReporter> reporter;
+    if (format == "json") {
+        reporter = std::make_unique<benchmark::JSONReporter>();
+    } else if (format == "console") {
+        reporter = std::make_unique<benchmark::ConsoleReporter>(counterColumns ? benchmark::ConsoleReporter::OO_Tabular
+                                                                               : benchmark::ConsoleReporter::OO_None);
+    } else if (format == "csv") {
+        BENCHMARK_DISABLE_DEPRECATED_WARNING
+        reporter = std::make_unique<benchmark::CSVReporter>();
+        BENCHMARK_RESTORE_DEPRECATED_WARNING
+    } else {
+        fprintf(stderr, "unknown --benchmark_out_format \"%s\": json, console or csv\n", format.c_str());
+        return nullptr;
+    }
+    return std::make_unique<AggregatesOnlyReporter>(std::move(reporter));
+}
+
 // "--harbour_runs=N": runs of each named benchmark in all (1: only the usual one).
 int takeRunCount(std::vector<char*>& arguments)
 {
@@ -853,10 +1011,18 @@ int main(int argc, char** argv)
     std::vector<char*> arguments(argv, argv + argc);
     const int runs = harbour::bench::takeRunCount(arguments);
     const std::vector<std::string> roundFilters = harbour::bench::takeRoundFilters(arguments);
+    const bool fileAggregatesOnly = harbour::bench::takeAggregatesOnly(arguments);
     harbour::bench::programArguments().assign(arguments.begin(), arguments.end());
     // Read before the library takes its own flags out of the arguments.
     const bool colour = harbour::bench::wantsColour(static_cast<int>(arguments.size()), arguments.data());
     const bool resultFile = harbour::bench::writesResultFile(static_cast<int>(arguments.size()), arguments.data());
+    std::unique_ptr<benchmark::BenchmarkReporter> fileReporter;
+    if (resultFile && fileAggregatesOnly) {
+        fileReporter = harbour::bench::aggregatesOnlyFileReporter(arguments);
+        if (fileReporter == nullptr) {
+            return 1;
+        }
+    }
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data());
@@ -876,7 +1042,7 @@ int main(int argc, char** argv)
     harbour::bench::Samples samples;
     harbour::bench::RecordingReporter reporter(
         samples, colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks(&reporter, fileReporter.get());
     if (resultFile) {
         // Every run would open the file afresh and leave only its own result in it.
         printf("\nno alternating rounds with --benchmark_out: the figures below are of the single run\n");

@@ -168,6 +168,13 @@ void TDHttpClient::waitForReply()
     m_responseQueued.wait(lock, [this] { return m_readyCount.load() > 0 || m_pendingCount.load() == 0; });
 }
 
+bool TDHttpClient::waitForReply(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_responseMutex);
+    return m_responseQueued.wait_for(lock, limit,
+                                     [this] { return m_readyCount.load() > 0 || m_pendingCount.load() == 0; });
+}
+
 TDHttpClient::Result TDHttpClient::performTransfer(const Job& job, const std::atomic<bool>& quit)
 {
     Result result;

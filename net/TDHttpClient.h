@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,9 @@ public:
     // caller with nothing to do meanwhile (a headless wait). A transfer always ends in a reply,
     // at the latest when its time-out passes.
     void waitForReply();
+    // The same for at most `limit`: true when a reply waits or none is pending, false when the
+    // limit passed first (a caller that must not wait out a transfer's own time-out).
+    bool waitForReply(std::chrono::milliseconds limit);
     // Whether dispatchResponseCallbacks is to run on coming frames.
     bool isDispatcherRunning() const;
 

@@ -1,7 +1,8 @@
 // A benchmark program for the benchmark main's own test: one benchmark that measures, alone and
 // repeated; one that errs at once, one that errs only when it runs again in the alternating
 // rounds, one that errs only in a round's fresh process, one that errs in one of its
-// repetitions, and one reported by its aggregates alone, which would hide such an error.
+// repetitions, and one reported by its aggregates alone, which would hide such an error; and a
+// pair at set times in a ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -88,8 +89,34 @@ void BM_ReportsAggregatesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReportsAggregatesOnly)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// Ours and its peer at set times, a run each per round (manual times: no machine's speed shows):
+// 1 ms beside 3 ms in the first round, 3 ms beside 1 ms in the second. Each side's best run is of
+// a different round; the best round's own ratio is 1/3.
+void runAtSetTime(benchmark::State& state, int& runs, double firstSeconds, double laterSeconds)
+{
+    const double seconds = runs++ == 0 ? firstSeconds : laterSeconds;
+    for (auto _ : state) {
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_OursAtSetTimes(benchmark::State& state)
+{
+    static int runs = 0;
+    runAtSetTime(state, runs, 0.001, 0.003);
+}
+BENCHMARK(BM_OursAtSetTimes)->Iterations(10)->UseManualTime();
+
+void BM_PeerAtSetTimes(benchmark::State& state)
+{
+    static int runs = 0;
+    runAtSetTime(state, runs, 0.003, 0.001);
+}
+BENCHMARK(BM_PeerAtSetTimes)->Iterations(10)->UseManualTime();
+
 }  // namespace
 
+HARBOUR_BENCH_WALL_RATIO("set times", "BM_OursAtSetTimes", "BM_PeerAtSetTimes");
 HARBOUR_BENCH_BUDGET("a benchmark erring in a later round", "BM_ErrsInALaterRound", 1.0);
 HARBOUR_BENCH_MEDIAN_RATIO("a benchmark erring in a fresh process", "BM_ErrsInAFreshProcess", "BM_Measures");
 HARBOUR_BENCH_RATIO("a repeated benchmark", "BM_MeasuresRepeatedly", "BM_Measures");

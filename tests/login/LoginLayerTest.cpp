@@ -64,10 +64,12 @@ protected:
         }
         return loading;
     }
-    // Steps frames until the update has run and the loading screen has gone (bounded by frames).
+    // Steps frames until the update has run and the loading screen has gone (bounded by the
+    // support's wait).
     bool updateRuns(LoginLayer* layer)
     {
-        return tide::test::stepUntil([layer] { return loadingScreen(layer) == nullptr; }, [this] { frame(0.1f); });
+        return tide::test::stepUntil([layer] { return loadingScreen(layer) == nullptr; }, [this] { frame(0.1f); },
+                                     "the update to run and its loading screen to go");
     }
 };
 

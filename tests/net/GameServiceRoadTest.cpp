@@ -76,10 +76,12 @@ protected:
     // Until the road has nothing more to do: no transfer out, no request pending.
     bool settle()
     {
-        return pumpUntil([] {
-            return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
-                   service()->getPendingCount() == 0;
-        });
+        return pumpUntil(
+            [] {
+                return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
+                       service()->getPendingCount() == 0;
+            },
+            "no transfer out and no request pending");
     }
 
     // The call log's entries so far, parsed.

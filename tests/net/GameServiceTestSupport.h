@@ -10,6 +10,7 @@
 #include "data/TextMap.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
+#include "foundation/GameUtils.h"
 #include "json/JsonValue.h"
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
@@ -17,7 +18,6 @@
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
 #include "tests/support/ReplyWait.h"
-#include "foundation/GameUtils.h"
 #include "tests/support/StandinServer.h"
 
 // Recording stand-ins for the screens and the player record the request road talks to.
@@ -184,35 +184,42 @@ inline void stepFrame()
     tide::TDDirector::sharedDirector()->getScheduler()->update(1.0f / 30);
 }
 
-// Steps frames until done() holds, through the support's wait: false when the wait gives up.
-inline bool pumpUntil(const std::function<bool()>& done)
+// Steps frames until done() holds, through the support's wait: false, with a failure at the
+// caller's line naming `awaited`, when the wait gives up.
+inline bool pumpUntil(const std::function<bool()>& done, const char* awaited = "the condition waited on here",
+                      const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    return tide::test::stepUntil(done, stepFrame);
+    return tide::test::stepUntil(done, stepFrame, awaited, file, line);
 }
 
 // Steps frames until the HTTP client and the game service have nothing pending: every reply
 // sent has been handed to its callback.
-inline bool pumpUntilSettled()
+inline bool pumpUntilSettled(const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    return pumpUntil([] {
-        return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
-               service()->getPendingCount() == 0;
-    });
+    return pumpUntil(
+        [] {
+            return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
+                   service()->getPendingCount() == 0;
+        },
+        "every reply handed to its callback", file, line);
 }
 
 // Steps frames until the HTTP client has delivered everything it was given.
-inline bool pumpUntilQuiet()
+inline bool pumpUntilQuiet(const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    return pumpUntil([] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; });
+    return pumpUntil([] { return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0; },
+                     "every HTTP reply delivered", file, line);
 }
 
 // Steps frames until every request sent has been answered and its reply handed over.
-inline bool pumpUntilAnswered()
+inline bool pumpUntilAnswered(const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    return pumpUntil([] {
-        return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
-               service()->getPendingCount() == 0;
-    });
+    return pumpUntil(
+        [] {
+            return tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() == 0 &&
+                   service()->getPendingCount() == 0;
+        },
+        "every request answered and its reply handed over", file, line);
 }
 
 // The parameters of each call of that name in the stand-in server's call log, in order, as

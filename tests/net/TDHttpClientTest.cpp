@@ -1,13 +1,14 @@
 #include "net/TDHttpClient.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/TDDirector.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "engine/core/TDDirector.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/ReplyWait.h"
 #include "tests/support/SingletonResets.h"
 
 using tide::extension::TDHttpClient;
@@ -307,6 +309,27 @@ TEST_F(TDHttpClientTest, WaitingForAReplyEndsWhenOneIsReadyAndAtOnceWithNothingP
     EXPECT_TRUE(m_receiver->deliveries.empty()) << "the reply waits for a frame";
     ASSERT_TRUE(runUntilDelivered(1));
     EXPECT_EQ(delivery(0).tag, "awaited");
+}
+
+// The tests' wait gives up on a reply held past its hang guard, and on a condition that never
+// holds, each failing with what it awaited and which bound ended it.
+TEST_F(TDHttpClientTest, TheTestsWaitForWhatNeverComesFailsNamingWhatItAwaited)
+{
+    tide::test::ReplyWaitGuard guard(std::chrono::milliseconds(200));
+    send(Type::kGet, m_server.url("/slow"), "held");
+    bool waited = true;
+    EXPECT_NONFATAL_FAILURE(waited = tide::test::stepUntil([this] { return !m_receiver->deliveries.empty(); },
+                                                           [this] { stepFrame(); }, "the held reply"),
+                            "gave up waiting for the held reply: not there after the hang guard's 200 ms (1 HTTP "
+                            "requests pending, 0 of them answered)");
+    EXPECT_FALSE(waited);
+    EXPECT_TRUE(m_receiver->deliveries.empty());
+
+    TDHttpClient::destroyInstance();
+    waited = true;
+    EXPECT_NONFATAL_FAILURE(waited = tide::test::stepUntil([] { return false; }, [] {}, "a level that never ends"),
+                            "gave up waiting for a level that never ends: not there after ");
+    EXPECT_FALSE(waited);
 }
 
 TEST_F(TDHttpClientTest, DispatcherStopsWhenNothingIsPendingAndStartsAgainOnSend)

@@ -279,9 +279,10 @@ void SceneFlowTest::step(float dt)
     tide::TDDirector::sharedDirector()->drawScene();
 }
 
-bool SceneFlowTest::stepUntil(const std::function<bool()>& done)
+bool SceneFlowTest::stepUntil(const std::function<bool()>& done, const char* file, int line)
 {
-    return tide::test::stepUntil(done, [this] { step(0.1f); });
+    return tide::test::stepUntil(
+        done, [this] { step(0.1f); }, "the condition waited on here", file, line);
 }
 
 void SceneFlowTest::throughFade()

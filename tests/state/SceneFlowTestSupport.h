@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/TDScene.h"
-#include "net/GameServiceHooks.h"
 #include "foundation/GuideDoor.h"
+#include "net/GameServiceHooks.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneRegistry.h"
@@ -118,8 +118,9 @@ protected:
     std::vector<std::string> calls();
     // Steps the scheduler by dt; the director's scene switch runs once per step.
     void step(float dt);
-    // Steps 0.1 s at a time (HTTP replies come in between) until done or the poll limit passes.
-    bool stepUntil(const std::function<bool()>& done);
+    // Steps 0.1 s at a time (HTTP replies come in between) until done or the support's wait
+    // gives up, failing at the caller's line.
+    bool stepUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // Steps through the black fade the director was handed until its scene is on stage.
     void throughFade();
     // Runs a new transition scene to kind, as a screen does, and brings it on stage through

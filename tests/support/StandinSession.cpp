@@ -58,7 +58,7 @@ bool StandinSession::settle(const std::function<void()>& stepFrame)
             return http->getPendingCount() == 0 &&
                    GameService::sharedGameService()->getReleaseService()->getPendingCount() == 0;
         },
-        stepFrame);
+        stepFrame, "every request sent answered and handled");
     if (director != nullptr) {
         director->setDrawingSkipped(wasSkipped);
     }

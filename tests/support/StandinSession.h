@@ -21,8 +21,9 @@ public:
     bool start(const FileSandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& replies);
     void stop() { server.stop(); }
     // Steps frames (the test's frame(0)) until every request sent has been answered and
-    // handled, then one more; false when replies are still awaited when the support's wait
-    // gives up (tests/support/ReplyWait.h: a guard against a server that never answers). A
+    // handled, then one more; false, with a failure naming the wait, when replies are still
+    // awaited when the support's wait gives up (tests/support/ReplyWait.h: bounded by frames and
+    // by the clock, a guard against a server that never answers). A
     // frame is stepped only when a reply waits to be delivered, so the game time a wait takes
     // does not depend on the server's speed. Also for a test that starts its server itself: it
     // waits on the game's request road, not on this session.

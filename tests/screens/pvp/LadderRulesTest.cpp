@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "net/ReplyFaults.h"
@@ -147,12 +148,16 @@ TEST_F(LadderRulesTest, OpponentsAreReadInHandTheirOddCountsAsZeroAndAMissingUid
         R"({"rank":6,"uid":null})",
         R"({"rank":7})",
     };
-    for (unsigned i = 0; i < opponents.getSize(); ++i) {
-        SCOPED_TRACE(i);
-        std::ostringstream text;
-        opponents[i].writeToStream(text, false, false);
-        EXPECT_EQ(expected[i], text.str());
-    }
+    auto expectKept = [&] {
+        ASSERT_EQ(std::size(expected), opponents.getSize());
+        for (unsigned i = 0; i < opponents.getSize(); ++i) {
+            SCOPED_TRACE(i);
+            std::ostringstream text;
+            opponents[i].writeToStream(text, false, false);
+            EXPECT_EQ(expected[i], text.str());
+        }
+    };
+    expectKept();
     const std::string lines = log.text();
     for (const char* line :
          {R"(replies: rmatch.init data "opp_list"[] "rank" is -3, read as 0)",
@@ -162,6 +167,14 @@ TEST_F(LadderRulesTest, OpponentsAreReadInHandTheirOddCountsAsZeroAndAMissingUid
         EXPECT_NE(std::string::npos, lines.find(line)) << line << "\n" << lines;
     }
     EXPECT_EQ(4, std::count(lines.begin(), lines.end(), '\n')) << "one line a field:\n" << lines;
+
+    // Kept again (a list the screen already holds), nothing changes and nothing more is said.
+    {
+        const ReplyInHand hand("rmatch.init", nullptr, nullptr);
+        ladder_rules::keepOpponents(opponents);
+    }
+    expectKept();
+    EXPECT_EQ(lines, log.text()) << "nothing left to change";
     forgetReplyFaults();
 }
 
