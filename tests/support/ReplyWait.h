@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -71,9 +72,12 @@ inline bool stepUntil(const std::function<bool()>& done, const std::function<voi
     }
     const std::string bound = frame == kReplyWaitFrames ? std::to_string(kReplyWaitFrames) + " frames"
                                                         : "the hang guard's " + std::to_string(guard.count()) + " ms";
-    ADD_FAILURE_AT(file, line) << "gave up waiting for " << awaited << ": not there after " << bound << " ("
-                               << http->getPendingCount() << " HTTP requests pending, " << http->getReadyCount()
-                               << " of them answered)";
+    const std::string message = "gave up waiting for " + std::string(awaited) + ": not there after " + bound + " (" +
+                                std::to_string(http->getPendingCount()) + " HTTP requests pending, " +
+                                std::to_string(http->getReadyCount()) + " of them answered)";
+    // On standard error too: a test capturing standard output for its log would swallow it.
+    fprintf(stderr, "%s:%d: %s\n", file, line, message.c_str());
+    ADD_FAILURE_AT(file, line) << message;
     return false;
 }
 
