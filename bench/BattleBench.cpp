@@ -27,7 +27,6 @@
 #include "battle/BattleRecord.h"
 #include "battle/BattleScene.h"
 #include "battle/JsonMembers.h"
-#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/FrameCost.h"
 #include "bench/RawQuadFrame.h"
@@ -46,6 +45,7 @@
 #include "json/JsonWriter.h"
 #include "tests/battle/BattleFigures.h"
 #include "tests/support/BattleRecordBuilder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ tide::TDDirector* stage()
 {
     static tide::TDDirector* director = nullptr;
     if (director == nullptr) {
-        static const harbour::bench::TemporaryFolder folder("harbour-battle-bench");
+        static const tide::test::TemporaryFolder folder("harbour-battle-bench-");
         const std::string bundle = folder.path() + "/bundle/";
         tide::test::writeBattleResources(bundle, HARBOUR_BUNDLE_DIR, battleTables(folder.path() + "/tables/"));
         tide::test::useBuiltFigures(bundle, HARBOUR_BUNDLE_DIR);

@@ -36,6 +36,7 @@
 #include "shell/startup/AppDelegate.h"
 #include "shell/startup/ProgramExit.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 // The game's application object, built before main as the engine expects.
 AppDelegate g_appDelegate;
@@ -158,9 +159,9 @@ public:
     }
 
 private:
-    Game() : m_folder(harbour::bench::temporaryFolder("harbour-city-bench"))
+    Game() : m_folder("harbour-city-bench-")
     {
-        const std::string& folder = m_folder;
+        const std::string& folder = m_folder.path();
         const std::string scenario = folder + "/scenario";
         m_callLog = folder + "/calls.log";
         if (!harbour::bench::copyFolder(HARBOUR_DEMO_SCENARIO, scenario)) {
@@ -204,11 +205,7 @@ private:
         }
     }
 
-    ~Game()
-    {
-        m_server.stop();
-        harbour::bench::removeFolder(m_folder);
-    }
+    ~Game() { m_server.stop(); }
 
     bool play(const char* text, std::string& error)
     {
@@ -235,7 +232,7 @@ private:
         return true;
     }
 
-    std::string m_folder;
+    tide::test::TemporaryFolder m_folder;
     std::string m_callLog;
     tide::test::StandinServer m_server;
     std::string m_error;

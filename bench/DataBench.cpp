@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/QuietLog.h"
 #include "bench/TableDataSet.h"
@@ -35,6 +34,7 @@
 #include "data/TextMap.h"
 #include "data/TroopTables.h"
 #include "engine/core/TDFileUtils.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ std::string storedZip(const std::string& name, const std::string& content, uint1
 // The file, written once into a folder of the run's own, which goes with the run.
 std::string zipFile(const std::string& name, const std::string& bytes)
 {
-    static const harbour::bench::TemporaryFolder folder("harbour-data-bench");
+    static const tide::test::TemporaryFolder folder("harbour-data-bench-");
     const std::string path = folder.path() + "/" + name;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;

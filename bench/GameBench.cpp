@@ -60,6 +60,7 @@
 #include "json/JsonValue.h"
 #include "tests/support/RoadScenario.h"
 #include "tests/support/StandinServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
 
@@ -504,7 +505,8 @@ void coldStart(benchmark::State& state, const Road& road, const char* mark, bool
     JsonCore::Value player{JsonCore::Object()};
     player["player"] = JsonCore::Value(returning ? "returning" : "new");
     for (auto _ : state) {
-        const std::string folder = harbour::bench::temporaryFolder("harbour-start-bench");
+        const tide::test::TemporaryFolder made("harbour-start-bench-");
+        const std::string& folder = made.path();
         const tide::test::RoadScenario scenario = tide::test::roadScenario(player, folder + "/scenario");
         if (!scenario.ok()) {
             Run run;
@@ -527,7 +529,6 @@ void coldStart(benchmark::State& state, const Road& road, const char* mark, bool
             options.core = core;
             run = play(road, scenario, folder, mark, options);
         }
-        harbour::bench::removeFolder(folder);
         if (!run.ok) {
             failRoad(state, road, run);
             return;
@@ -801,7 +802,8 @@ void BM_TourMemory(benchmark::State& state)
         double peak[2] = {0, 0};
         for (int times = 1; times <= 2; ++times) {
             const Road& road = times == 1 ? once : twice;
-            const std::string folder = harbour::bench::temporaryFolder("harbour-tour-bench");
+            const tide::test::TemporaryFolder made("harbour-tour-bench-");
+            const std::string& folder = made.path();
             const tide::test::RoadScenario scenario =
                 tide::test::roadScenario(tide::test::readSidecar(tour), folder + "/scenario");
             Run run;
@@ -813,7 +815,6 @@ void BM_TourMemory(benchmark::State& state)
             } else {
                 run.problem = scenario.error;
             }
-            harbour::bench::removeFolder(folder);
             if (!run.ok && times == 1) {
                 failRoad(state, road, run);
                 return;

@@ -38,6 +38,7 @@
 #include "engine/render/TDTextureCache.h"
 #include "shell/startup/AppDelegate.h"
 #include "tests/platform/ImageFixtures.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -134,12 +135,10 @@ struct Pictures {
 const Pictures& pictures()
 {
     static const Pictures made = [] {
+        // Removed as the run ends.
+        static const tide::test::TemporaryFolder folder("harbour-picture-bench-");
         Pictures p;
-        char folder[] = "/tmp/harbour-picture-bench.XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
-            std::abort();
-        }
-        p.folder = folder;
+        p.folder = folder.path();
         p.atCap = p.folder + "/at_cap.png";
         p.oneOver = p.folder + "/one_over.png";
         p.bomb = p.folder + "/bomb.png";

@@ -30,7 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include "bench/BenchFolders.h"
 #include "bench/BenchRatios.h"
 #include "bench/ChildProcess.h"
 #include "config/Deployment.h"
@@ -43,6 +42,7 @@
 #include "net/MessageEnvelope.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -225,8 +225,8 @@ const Wire& replyWire(int megabytes)
 void loadResearchTable()
 {
     static const bool loaded = [] {
-        const std::string folder = harbour::bench::temporaryFolder("harbour-reply-bench");
-        const std::string bundle = folder + "/bundle/";
+        const tide::test::TemporaryFolder folder("harbour-reply-bench-");
+        const std::string bundle = folder.path() + "/bundle/";
         std::filesystem::create_directories(bundle + "download");
         std::filesystem::create_directory_symlink(fixturePath("data"), bundle + "download/data");
         tide::TDFileUtils::purgeFileUtils();
@@ -234,7 +234,6 @@ void loadResearchTable()
         loadResearchSkillsTable();
         tide::TDFileUtils::purgeFileUtils();
         tide::setPlatformBundlePath("");
-        harbour::bench::removeFolder(folder);
         return true;
     }();
     (void)loaded;
@@ -456,8 +455,7 @@ public:
         if (found != m_paths.end()) {
             return found->second;
         }
-        const char* folder = getenv("TMPDIR");
-        std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/harbour-reply-XXXXXX";
+        std::string path = tide::test::temporaryRoot() + "/harbour-reply-XXXXXX";
         const int descriptor = mkstemp(path.data());
         if (descriptor >= 0) {
             const std::vector<char>& bytes = replyWire(megabytes).bytes;

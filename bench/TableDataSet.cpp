@@ -14,6 +14,7 @@
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/core/linux/TDPlatformPaths.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace harbour::bench {
 
@@ -344,13 +345,12 @@ std::string scaleRows(const std::string& xml, int rowCount, int firstCopy, const
 
 TableDataSet::TableDataSet(const std::string& fixtureDataPath)
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/harbour-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        tide::logMessage("bench: cannot create a temporary folder from %s", pattern.c_str());
+    const std::string made = tide::test::makeTemporaryFolder("harbour-bench-");
+    if (made.empty()) {
+        tide::logMessage("bench: cannot create a temporary folder in %s", tide::test::temporaryRoot().c_str());
         return;
     }
-    m_root = pattern + "/";
+    m_root = made + "/";
     std::filesystem::create_directories(m_root + "bundle/download/data/chapter_info");
     std::filesystem::create_directories(m_root + "data");
     m_ready = generate(fixtureDataPath);

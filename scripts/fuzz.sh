@@ -6,18 +6,21 @@
 # timeouts and leaks to build/fuzz/findings/ (a leak's report beside the input that leaks);
 # copy a finding's input into tests/fuzz/corpus/<target>/ once its fault is mended, so CI
 # replays it. Non-zero when anything was found or a target's run failed.
+#
+# JOBS (default: the number of processors) sets how many compilers run at once.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build/fuzz"
 SECONDS_EACH="${1:-60}"
+JOBS="${JOBS:-$(nproc)}"
 
 "$ROOT/scripts/deps.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARBOUR_FUZZ=ON >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)"
+cmake --build "$BUILD" --parallel "$JOBS"
 
 mkdir -p "$BUILD/findings"
 failed=()

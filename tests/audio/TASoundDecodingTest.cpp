@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/audio/TASoundDecoder.h"
 #include "tests/audio/AudioTestSupport.h"
@@ -155,6 +157,8 @@ TEST(TASoundDecodingTest, BadFilesFailWithALogLine)
 {
     FileSandbox sandbox;
     std::string ogg = audiotest::oggBytes(audiotest::tone(4410, 1), 1);
+    const char* fixtures = getenv("HARBOUR_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
     struct Case {
         const char* name;
         std::string bytes;
@@ -205,20 +209,55 @@ TEST(TASoundDecodingTest, AMisstatedDataChunkGivesTheWholeFramesThatAreThere)
     }
 }
 
+// Every frame of one pass, read in blocks until the stream ends or fails; the number of reads
+// is bounded, as a damaged stream may go on. `end` is what the last read gave.
+std::vector<int16_t> decodePass(TASoundDecoder& decoder, long& end)
+{
+    std::vector<int16_t> samples;
+    std::vector<int16_t> block(static_cast<size_t>(1024 * decoder.channels()));
+    end = 1;
+    for (int reads = 0; reads < 256 && end > 0; ++reads) {
+        end = decoder.readFrames(block.data(), 1024);
+        if (end > 0) {
+            samples.insert(samples.end(), block.begin(), block.begin() + end * decoder.channels());
+        }
+    }
+    return samples;
+}
+
+// A looping sound rewinds this way: the second pass gives the first pass's samples and ends as
+// it did, a damaged stream too (one that once stalled its rewind, which the fuzz corpus's
+// bound on each input also holds).
 TEST(TASoundDecodingTest, StreamingDecoderRewindsToTheStart)
 {
-    std::string bytes = audiotest::mp3Bytes(audiotest::tone(4410, 1), 1);
-    auto decoder = TASoundDecoder::open(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                        TASoundDecoder::Kind::Mpeg, "tone.mp3");
-    ASSERT_NE(decoder, nullptr);
-    std::vector<int16_t> first(4410);
-    std::vector<int16_t> again(4410);
-    ASSERT_EQ(decoder->readFrames(first.data(), 4410), 4410);
-    std::vector<int16_t> rest(100);
-    EXPECT_EQ(decoder->readFrames(rest.data(), 100), 0);
-    ASSERT_TRUE(decoder->seekToFrame(0));
-    ASSERT_EQ(decoder->readFrames(again.data(), 4410), 4410);
-    EXPECT_EQ(first, again);
+    const char* fixtures = getenv("HARBOUR_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t firstPassSamples;  // 0: as many as the damaged stream gives
+    };
+    const Case cases[] = {
+        {"tone.mp3", audiotest::mp3Bytes(audiotest::tone(4410, 1), 1), 4410},
+        {"rewind-stall.mp3", FileSandbox::read(std::string(fixtures) + "/../fuzz/corpus/sound_mp3/rewind-stall"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        auto decoder = TASoundDecoder::open(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                                            TASoundDecoder::Kind::Mpeg, c.name);
+        ASSERT_NE(decoder, nullptr);
+        long end = 0;
+        const std::vector<int16_t> first = decodePass(*decoder, end);
+        ASSERT_FALSE(first.empty());
+        if (c.firstPassSamples != 0) {
+            EXPECT_EQ(first.size(), c.firstPassSamples);
+        }
+        ASSERT_TRUE(decoder->seekToFrame(0));
+        long againEnd = 0;
+        EXPECT_EQ(decodePass(*decoder, againEnd), first);
+        EXPECT_EQ(againEnd, end);
+    }
 }
 
 TEST(TASoundDecodingTest, RelativePathsResolveInTheResourceRoot)

@@ -1,7 +1,6 @@
 // Bitmap-font descriptions (.fnt), read from a file as labels read them: the configuration
 // is parsed and, when its page is the target's own "page.png", a label lays a text out with
 // it, wrapped at spaces and anywhere, aligned, and drawn on a headless GL context.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,8 +21,7 @@ namespace {
 std::string folder()
 {
     static const std::string path = [] {
-        const std::string made = "/tmp/harbour-fnt-fuzz-" + std::to_string(getpid()) + "/";
-        mkdir(made.c_str(), 0700);
+        const std::string& made = tide::fuzz::scratchFolder();
         std::vector<unsigned char> white(16 * 16 * 4, 255);
         auto* page = new tide::TDImage();
         page->initWithRawData(white.data(), static_cast<int>(white.size()), 16, 16, 8);

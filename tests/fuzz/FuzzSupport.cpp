@@ -1,9 +1,10 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/TemporaryFolder.h"
 
 namespace tide::fuzz {
 
@@ -17,21 +18,9 @@ void quietLog()
 
 const std::string& scratchFolder()
 {
-    // Never destroyed, so the removal at exit still knows its name.
-    static const std::string* folder = [] {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/harbour-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        auto* name = new std::string(pattern + "/");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchFolder(), ignored);
-        });
-        return name;
-    }();
-    return *folder;
+    static const tide::test::TemporaryFolder folder("harbour-fuzz-");
+    static const std::string path = folder.path() + "/";
+    return path;
 }
 
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)

@@ -122,10 +122,6 @@ struct Setup {
         library = new TDNodeLoaderLibrary();
         library->registerDefaultTDNodeLoaders();
         library->registerTDNodeLoader("FuzzScreen", FuzzScreenLoader::create());
-        char pattern[] = "/tmp/harbour-tdbi-fuzz-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            folder = std::string(pattern) + "/";
-        }
         const std::string panel = tdbi::encode(tide::fuzz::tdbiPanelSeed()).bytes;
         for (const char* name : {"panel.tdbi", "demo_panel.tdbi"}) {
             std::ofstream(folder + name, std::ios::binary) << panel;
@@ -139,7 +135,7 @@ struct Setup {
     TDDirector* director = nullptr;
     SilentAudioDoor audioDoor;
     TDNodeLoaderLibrary* library = nullptr;
-    std::string folder = "/nonexistent-harbour-fuzz/";
+    const std::string folder = tide::fuzz::scratchFolder();
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ROOT/tests/sup
 # As scripts/test.sh runs the replays: the check at exit skips the GL driver's dynamically
 # allocated thread-local blocks, which it can misread and crash on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:intercept_tls_get_addr=0"
-SETTINGS=(-detect_leaks=0 -rss_limit_mb=1024 -timeout=2)
+SETTINGS=(-detect_leaks=0 -rss_limit_mb=1024 -timeout="$(grep -E '^[0-9]+$' "$ROOT/tests/fuzz/input_seconds")")
 
 name="$(basename "$PROGRAM")"
 name="${name#fuzz_}"

@@ -32,18 +32,6 @@ TIDE_TEST_RESET(fileSingletons)
     setPlatformDataPath("");
 }
 
-std::string temporaryRoot()
-{
-    const char* tmp = getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-}
-
-std::string makeTemporaryFolder(const std::string& prefix)
-{
-    std::string pattern = temporaryRoot() + "/" + prefix + "XXXXXX";
-    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
 FileSandbox::FileSandbox()
 {
     const std::string made = makeTemporaryFolder("harbour-test-");

@@ -2,13 +2,9 @@
 
 #include <string>
 
-namespace tide::test {
+#include "tests/support/TemporaryFolder.h"
 
-// The temporary folders' place: $TMPDIR when it is an absolute path, else "/tmp".
-std::string temporaryRoot();
-// A new empty folder "<temporaryRoot()>/<prefix>XXXXXX" (without a final "/"); "" when it
-// cannot be made.
-std::string makeTemporaryFolder(const std::string& prefix);
+namespace tide::test {
 
 // A temporary folder per test standing in for the resource root ("bundle/") and the
 // per-user data root ("data/"), so no test reads or writes a real home. Creating it

@@ -166,53 +166,23 @@ public:
         std::unique_ptr<MpegDecoder> decoder(new MpegDecoder());
         decoder->m_stream.data = bytes;
         decoder->m_stream.size = static_cast<long long>(size);
-        int error = MPG123_OK;
-        decoder->m_handle = mpg123_new(nullptr, &error);
-        if (decoder->m_handle == nullptr) {
-            logMessage("Sound file %s: no MPEG decoder (%s)", name.c_str(), mpg123_plain_strerror(error));
+        decoder->m_name = name;
+        if (!decoder->start()) {
             return nullptr;
         }
-        mpg123_handle* handle = decoder->m_handle;
-        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (mpg123_replace_reader_handle(handle, mpegRead, mpegSeek, nullptr) != MPG123_OK ||
-            mpg123_open_handle(handle, &decoder->m_stream) != MPG123_OK) {
-            logMessage("Sound file %s cannot be read: %s", name.c_str(), mpg123_strerror(handle));
-            return nullptr;
-        }
-        decoder->m_opened = true;
-        if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate < 1 || channels < 1) {
-            logMessage("Sound file %s holds no MPEG audio", name.c_str());
-            return nullptr;
-        }
-        // Every frame is delivered in the first frame's layout, as 16-bit samples.
-        mpg123_format_none(handle);
-        if (mpg123_format(handle, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
-            logMessage("Sound file %s: MPEG audio at %ld Hz cannot be decoded", name.c_str(), rate);
-            return nullptr;
-        }
-        decoder->m_channels = channels;
-        decoder->m_sampleRate = static_cast<int>(rate);
         return decoder;
     }
 
-    ~MpegDecoder() override
-    {
-        if (m_handle != nullptr) {
-            if (m_opened) {
-                mpg123_close(m_handle);
-            }
-            mpg123_delete(m_handle);
-        }
-    }
+    ~MpegDecoder() override { release(); }
 
     long readFrames(int16_t* out, long frameCount) override
     {
         const size_t frameBytes = static_cast<size_t>(m_channels) * sizeof(int16_t);
         if (frameCount <= 0) {
             return 0;
+        }
+        if (m_handle == nullptr) {
+            return -1;  // a rewind that failed
         }
         // A call may deliver nothing while the decoder syncs or meets the first frame again.
         for (int attempt = 0; attempt < 64; ++attempt) {
@@ -244,20 +214,74 @@ public:
     bool seekToFrame(long long frame) override
     {
         if (frame == 0) {
-            // Opened afresh, the decoder gives the very samples of the first pass; a seek
-            // would carry the synthesis state over.
-            mpg123_close(m_handle);
+            // A fresh decoder gives the very samples of the first pass, at the first pass's cost:
+            // a seek would carry the synthesis state over, and a handle closed and opened again
+            // can take seconds over a damaged stream.
+            const int channels = m_channels;
+            const int rate = m_sampleRate;
+            release();
             m_stream.position = 0;
-            m_opened = mpg123_open_handle(m_handle, &m_stream) == MPG123_OK;
-            return m_opened;
+            if (!start() || m_channels != channels || m_sampleRate != rate) {
+                release();
+                return false;
+            }
+            return true;
         }
-        return mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET) >= 0;
+        return m_handle != nullptr && mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET) >= 0;
     }
 
 private:
     MpegDecoder() = default;
 
+    // A new handle reading the stream from its position, set to give 16-bit samples in the
+    // layout of the first frame; false with a log line.
+    bool start()
+    {
+        int error = MPG123_OK;
+        m_handle = mpg123_new(nullptr, &error);
+        if (m_handle == nullptr) {
+            logMessage("Sound file %s: no MPEG decoder (%s)", m_name.c_str(), mpg123_plain_strerror(error));
+            return false;
+        }
+        mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_replace_reader_handle(m_handle, mpegRead, mpegSeek, nullptr) != MPG123_OK ||
+            mpg123_open_handle(m_handle, &m_stream) != MPG123_OK) {
+            logMessage("Sound file %s cannot be read: %s", m_name.c_str(), mpg123_strerror(m_handle));
+            return false;
+        }
+        m_opened = true;
+        if (mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK || rate < 1 || channels < 1) {
+            logMessage("Sound file %s holds no MPEG audio", m_name.c_str());
+            return false;
+        }
+        // Every frame is delivered in the first frame's layout, as 16-bit samples.
+        mpg123_format_none(m_handle);
+        if (mpg123_format(m_handle, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
+            logMessage("Sound file %s: MPEG audio at %ld Hz cannot be decoded", m_name.c_str(), rate);
+            return false;
+        }
+        m_channels = channels;
+        m_sampleRate = static_cast<int>(rate);
+        return true;
+    }
+
+    void release()
+    {
+        if (m_handle != nullptr) {
+            if (m_opened) {
+                mpg123_close(m_handle);
+            }
+            mpg123_delete(m_handle);
+        }
+        m_handle = nullptr;
+        m_opened = false;
+    }
+
     MemoryStream m_stream;
+    std::string m_name;
     mpg123_handle* m_handle = nullptr;
     bool m_opened = false;
 };
