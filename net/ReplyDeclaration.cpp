@@ -111,6 +111,10 @@ class ReplyChecker {
 public:
     ReplyChecker(const std::string& request, const ReplyDeclarations& tables) : m_request(request), m_tables(tables) {}
 
+    // A refusal (a "data" "error" other than 0) carries its error alone: what it leaves out is
+    // not missing.
+    void setRefusal(bool refusal) { m_refusal = refusal; }
+
     unsigned faults() const { return m_faults; }
 
     // The value at path, which is there (not missing): checked and, where it does not read,
@@ -145,7 +149,7 @@ public:
     // What a missing member of an object gets.
     void missing(const ReplyField& field, Value& owner, const std::string& path)
     {
-        if (!field.required) {
+        if (!field.required || m_refusal) {
             return;
         }
         fault(path, "is missing; read as " + shownAs(fallbackOf(*field.shape)));
@@ -472,6 +476,7 @@ private:
     const std::string& m_request;
     const ReplyDeclarations& m_tables;
     unsigned m_faults = 0;
+    bool m_refusal = false;
 };
 
 }  // namespace
@@ -690,6 +695,32 @@ void ReplyDeclarations::clear()
     m_commonNotice.reset();
 }
 
+namespace {
+
+bool isRefusal(const Value& data)
+{
+    if (data.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const auto error = data.getObject().find("error");
+    return error != data.getObject().getEnd() && !(error->second.isInteger() && error->second.getInt() == 0) &&
+           !error->second.isNull();
+}
+
+unsigned checkPart(const std::string& requestName, const ReplyShape& shape, const char* where, Value& value,
+                   bool refusal)
+{
+    ReplyChecker checker(requestName, ReplyDeclarations::shared());
+    checker.setRefusal(refusal);
+    if (value.isNull()) {
+        return 0;
+    }
+    checker.check(shape, value, where);
+    return checker.faults();
+}
+
+}  // namespace
+
 unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,
                         JsonCore::Value& value)
 {
@@ -730,19 +761,20 @@ unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonC
         return 0;
     }
     unsigned faults = 0;
+    const bool refusal = isRefusal(data);
     // The request's own members first: where both name a member, the request's shape holds, and
     // the common one reads only what it did not name.
     if (declared->data != nullptr) {
-        faults += checkReplyPart(requestName, *declared->data, "data", data);
+        faults += checkPart(requestName, *declared->data, "data", data, refusal);
     }
     if (declared->notice != nullptr) {
-        faults += checkReplyPart(requestName, *declared->notice, "notice", notice);
+        faults += checkPart(requestName, *declared->notice, "notice", notice, refusal);
     }
     if (declarations.commonData() != nullptr && data.getType() == JsonCore::kObject) {
-        faults += checkReplyPart(requestName, *declarations.commonData(), "data", data);
+        faults += checkPart(requestName, *declarations.commonData(), "data", data, refusal);
     }
     if (declarations.commonNotice() != nullptr) {
-        faults += checkReplyPart(requestName, *declarations.commonNotice(), "notice", notice);
+        faults += checkPart(requestName, *declarations.commonNotice(), "notice", notice, refusal);
     }
     return faults;
 }

@@ -169,7 +169,8 @@ using ReplyTamper = std::function<void(const std::string& requestName, JsonCore:
 void setReplyTamper(ReplyTamper tamper);
 
 // Checks a successful reply to the request against its declaration, in place: what does not
-// read is logged and replaced, entries whose id does not read are left out. A request without a
+// read is logged and replaced, entries whose id does not read are left out. A refusal (a "data"
+// "error" other than 0) carries its error alone: its required members are not missed. A request without a
 // declaration is logged once and its reply passed on unchecked. Returns the number of fields
 // that did not read (0 for a sound reply, which is left exactly as it came).
 unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice);
