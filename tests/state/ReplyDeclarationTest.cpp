@@ -296,7 +296,8 @@ Value soundValue(const ReplyShape& shape)
         case ReplyShape::Kind::Object: {
             Value object = Value(JsonCore::Object());
             for (const ReplyField& field : shape.fields) {
-                object[field.key] = soundValue(*field.shape);
+                // "error" 0: a refusal leaves out what it likes.
+                object[field.key] = field.key == "error" ? Value(0) : soundValue(*field.shape);
             }
             return object;
         }
