@@ -17,6 +17,7 @@
 #include "net/LoginState.h"
 #include "net/MD5.h"
 #include "net/MessageEnvelope.h"
+#include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "net/RouterAddress.h"
 #include "net/TDHttpClient.h"
@@ -245,6 +246,11 @@ void ReleaseService::dispatchResponse(GameServiceResponse* response)
     GameServiceRequest* named = response->getRequest();
     const ReplyInHand inHand(named != nullptr ? named->getName() : std::string(), &response->getData(),
                              &response->getNotice());
+    // Read once against the request's declaration: what merges and what the handler reads has
+    // passed.
+    if (named != nullptr) {
+        checkReply(named->getName(), response->getData(), response->getNotice());
+    }
     if (ReplyMergeTarget* record = replyMergeTarget()) {
         record->mergeReply(response->getData(), response->getNotice());
     }

@@ -21,6 +21,7 @@
 #include "shell/kit/StartupDoors.h"
 #include "shell/startup/BackgroundReminders.h"
 #include "shell/views/GlobalMessageLayer.h"
+#include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/TransitionScene.h"
@@ -73,6 +74,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setAnimationInterval(kAnimationInterval);
     tide::TDImage::setMaxPictureSide(kMaxPictureSide);
     loadStartupTextMap();
+    declareAllReplies();
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();

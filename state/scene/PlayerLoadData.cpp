@@ -11,6 +11,7 @@
 #include "state/player/RecordReading.h"
 #include "state/player/ReplyMerge.h"
 #include "state/player/ReplyShape.h"
+#include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/TransitionScene.h"
 
@@ -63,6 +64,7 @@ PlayerLoadData::PlayerLoadData()
 
 void connectRepliesToPlayerRecord()
 {
+    declareAllReplies();
     setReplyMergeTarget(&g_liveRecordMerge);
 }
 

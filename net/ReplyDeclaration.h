@@ -1,0 +1,180 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "json/JsonValue.h"
+
+// What a reply holds, declared once per request, and the one check of it. The request road
+// checks every successful reply against its request's declaration before the record merges it
+// and before any handler runs, so what they read afterwards reads as declared:
+//
+//     declare("rfriend.get_monster_list").data({
+//         field("monster_list", list(object({
+//             field("uid", id(IdForm::Text)).entryId(),
+//             field("monster_alive", state({0, 1})),
+//             field("nickname", text(12)),
+//         }))),
+//     });
+//
+// A field that does not read as declared is logged once, naming the request, the field's path
+// and what came,
+//
+//     replies: rfriend.get_monster_list data "monster_list"[] "monster_alive" is "yes", not a state of 0, 1; read as 0
+//
+// and is replaced by its fallback. An entry of a list or of an object keyed by ids whose id
+// does not read is left out whole, those left out counted in one line. A text longer than a
+// screen shows is cut to that length with "…". A member the declaration does not name is kept
+// as it came, and a reply that reads as declared is not changed at all: nothing is added,
+// renamed, dropped or retyped.
+
+// How an id is sent: a whole number, a text that is not empty, or either (an integer is then
+// read as its decimal text where the id is used).
+enum class IdForm { Integer, Text, Either };
+
+class ReplyShape;
+using ReplyShapePtr = std::shared_ptr<const ReplyShape>;
+
+// A member of a declared object.
+struct ReplyField {
+    std::string key;
+    ReplyShapePtr shape;
+    // Logged when missing, and given its fallback.
+    bool required = false;
+    // The entry's id: an entry of a list whose id does not read is left out whole.
+    bool isEntryId = false;
+
+    ReplyField& need()
+    {
+        required = true;
+        return *this;
+    }
+    ReplyField& entryId()
+    {
+        isEntryId = true;
+        required = true;
+        return *this;
+    }
+};
+
+class ReplyShape {
+public:
+    enum class Kind { Any, Id, Integer, Count, Time, Text, State, AwardType, Flag, Object, Keyed, List };
+
+    Kind kind = Kind::Any;
+    // Id: its form, and the design table that must hold it ("" for ids no table holds: a
+    // player's uid, a server's own row id). A Keyed object's keys use the same two.
+    IdForm idForm = IdForm::Either;
+    std::string table;
+    // Integer, Count, Time, State, Id: the server sends it as a number's text ("7") too.
+    bool numberAsText = false;
+    // Text: the characters a screen shows; 0 for no limit. Text may be sent as an integer too.
+    unsigned maxLength = 0;
+    bool integerAsText = false;
+    // State: the values it may take.
+    std::vector<int> states;
+    // Object: its members; Keyed and List: the shape of an entry.
+    std::vector<ReplyField> fields;
+    ReplyShapePtr entry;
+    // What replaces a value that does not read (null: the kind's neutral value).
+    JsonCore::Value fallback;
+    bool hasFallback = false;
+
+    // What a screen may show for the kind, for the log ("an integer", "a count").
+    std::string describe() const;
+};
+
+// The kinds, as declarations write them.
+namespace reply_shape {
+ReplyShapePtr any();
+ReplyShapePtr id(IdForm form, const std::string& table = std::string());
+ReplyShapePtr integer();
+ReplyShapePtr count();
+ReplyShapePtr time();
+ReplyShapePtr text(unsigned maxLength);
+ReplyShapePtr state(std::initializer_list<int> states);
+ReplyShapePtr awardType();
+ReplyShapePtr flag();
+ReplyShapePtr object(std::initializer_list<ReplyField> fields);
+// An object whose keys are ids of that form (of the table, where one is named), each holding
+// an entry of that shape.
+ReplyShapePtr keyed(IdForm keyForm, ReplyShapePtr entry, const std::string& table = std::string());
+ReplyShapePtr list(ReplyShapePtr entry);
+// The same shape, also accepting a number sent as its text ("7" for 7), as the game reads it.
+ReplyShapePtr orNumberText(ReplyShapePtr shape);
+// The same shape, also accepting an integer where a text is declared.
+ReplyShapePtr orInteger(ReplyShapePtr shape);
+// The same shape with another fallback.
+ReplyShapePtr withFallback(ReplyShapePtr shape, JsonCore::Value fallback);
+ReplyField field(const std::string& key, ReplyShapePtr shape);
+}  // namespace reply_shape
+
+// One request's reply: the shape of its "data" and of the "notice" sections it reads beyond
+// those every reply may carry.
+struct ReplyDeclaration {
+    std::string requestName;
+    ReplyShapePtr data;
+    ReplyShapePtr notice;
+
+    ReplyDeclaration& dataIs(ReplyShapePtr shape)
+    {
+        data = std::move(shape);
+        return *this;
+    }
+    ReplyDeclaration& dataHolds(std::initializer_list<ReplyField> fields);
+    ReplyDeclaration& noticeHolds(std::initializer_list<ReplyField> fields);
+};
+
+// The declarations: one per request name, plus the notice sections every reply may carry.
+class ReplyDeclarations {
+public:
+    static ReplyDeclarations& shared();
+
+    // A new declaration for the request; declaring one twice is a programmer's mistake,
+    // logged, the second kept.
+    ReplyDeclaration& declare(const std::string& requestName);
+    // The sections of "notice" (and the lists of "data") any reply may carry.
+    void declareCommon(ReplyShapePtr data, ReplyShapePtr notice);
+    const ReplyDeclaration* find(const std::string& requestName) const;
+    const std::map<std::string, ReplyDeclaration>& all() const { return m_declarations; }
+    ReplyShapePtr commonData() const { return m_commonData; }
+    ReplyShapePtr commonNotice() const { return m_commonNotice; }
+
+    // What an id of a named design table is checked against: whether the table holds it. A
+    // look-up answers true while its table is not loaded, when nothing can be told. The award
+    // types are the table kAwardTypes.
+    static constexpr const char* kAwardTypes = "award type";
+    using TableLookup = std::function<bool(const std::string& id)>;
+    void addTable(const std::string& name, TableLookup holds);
+    bool hasTable(const std::string& name) const { return m_tables.count(name) != 0; }
+    // Whether the named table holds the id; a table no look-up was added for holds every id.
+    bool tableHolds(const std::string& name, const std::string& id) const;
+    // Forgets every declaration (tests).
+    void clear();
+
+private:
+    std::map<std::string, ReplyDeclaration> m_declarations;
+    ReplyShapePtr m_commonData;
+    ReplyShapePtr m_commonNotice;
+    std::map<std::string, TableLookup> m_tables;
+};
+
+// What changes a successful reply before it is checked: the soak's malformed share. Null (the
+// default) changes nothing.
+using ReplyTamper = std::function<void(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)>;
+void setReplyTamper(ReplyTamper tamper);
+
+// Checks a successful reply to the request against its declaration, in place: what does not
+// read is logged and replaced, entries whose id does not read are left out. A refusal (a "data"
+// "error" other than 0) carries its error alone: its required members are not missed. A request without a
+// declaration is logged once and its reply passed on unchecked. Returns the number of fields
+// that did not read (0 for a sound reply, which is left exactly as it came).
+unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice);
+
+// The same against a shape alone; where names the part ("data", "notice").
+unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,
+                        JsonCore::Value& value);

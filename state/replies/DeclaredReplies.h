@@ -1,0 +1,20 @@
+#pragma once
+
+class ReplyDeclarations;
+
+// Every reply the client reads, declared once (net/ReplyDeclaration.h), and the design tables
+// the declarations check ids against. Installed once at start-up, before the first request;
+// installing again is harmless.
+void declareAllReplies();
+
+// The declarations by the part of the game that sends the requests.
+// The sections every reply may carry ("notice" and the lists of "data") and the player load.
+void declareRecordReplies(ReplyDeclarations& declarations);
+// The login road, the heartbeat, the news and messages, the guide.
+void declareLoginReplies(ReplyDeclarations& declarations);
+// The city's buildings, heroes, troops and cards.
+void declareCityReplies(ReplyDeclarations& declarations);
+// The bag and the shop, the chapters, the arena, the ladder, the islands and the raids.
+void declareFieldReplies(ReplyDeclarations& declarations);
+// Friends and sea events, activities, tasks and achievements.
+void declareSocialReplies(ReplyDeclarations& declarations);
