@@ -17,7 +17,7 @@ constexpr unsigned kKeyLength = 64;
 ReplyShapePtr awardShape()
 {
     return object({
-        field("type", awardType()).need(),
+        field("type", awardType()),
         field("key", orInteger(text(kKeyLength))),
         field("num", count()).need(),
     });
@@ -461,7 +461,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
                                       {
                                           field("tutorial_progress", integer()),
                                           // Sent back as the player's own uid.
-                                          field("role_id", id(IdForm::Text)).need(),
+                                          field("role_id", id(IdForm::Text)),
                                           field("name", text(kNameLength)),
                                           field("fight", count()),
                                       }))

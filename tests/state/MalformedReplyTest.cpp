@@ -357,6 +357,51 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
                R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; read as empty)"));
 }
 
+TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)
+{
+    // The demo's players hold cards and items the fixture's smaller tables lack.
+    ReplyDeclarations::shared().addTable("card", nullptr);
+    ReplyDeclarations::shared().addTable("item", nullptr);
+    JsonCore::Value players;
+    players.loadFromString(
+        tide::test::FileSandbox::read(tide::test::fixturesPath() + "/../../content/scenarios/demo/rplayer.init.json"));
+    ASSERT_EQ(JsonCore::kArray, players.getType());
+    for (unsigned i = 0; i < players.getArray().getSize(); ++i) {
+        SCOPED_TRACE("player " + std::to_string(i));
+        const JsonCore::Value& sent = players.getArray().getAt(i);
+        JsonCore::Value data = record_reading::memberOf(sent, "data");
+        JsonCore::Value notice = record_reading::memberOf(sent, "notice");
+        forgetReplyFaults();
+        tide::test::LogCapture log;
+        EXPECT_EQ(0u, checkReply("rplayer.init", data, notice)) << log.text();
+        EXPECT_EQ(record_reading::memberOf(sent, "data"), data);
+    }
+
+    // What the screens read of the record later is read once, as the player loads.
+    const char* const cases[][2] = {
+        {"'items':{'7':{'key':'box_supply','num':1},'8':{'id':'x','num':1},'9':{'id':9,'num':1}}",
+         R"(data "items" [] left out 2 entries whose id does not read)"},
+        {"'achievement':{'0001':{'1':{'status':'1','is_gain':0}}}",
+         R"(data "achievement" "1" "status" is "1", not an integer; read as 0)"},
+        {"'module':{'daily_task':{'2':{'num':'3','status':1}}}",
+         R"(data "module" "daily_task" "num" is "3", not a count; read as 0)"},
+        {"'module':{'get_mana':{'status':'1','index':1}}",
+         R"(data "module" "get_mana" "status" is "1", not an integer; read as 0)"},
+        {"'awards':{'301':{'type':'pearls','key':'','num':2}}",
+         R"(data "awards" "type" is "pearls", an award type the award table lacks; read as nothing)"},
+        {"'cards':{'3':{'id':3,'key':'card_1001','level':-2}}", R"(data "cards" "level" is -2, below zero; read as 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        JsonCore::Value data = json(std::string("{'base':{'role_id':'r9'},") + c[0] + "}");
+        JsonCore::Value notice;
+        forgetReplyFaults();
+        tide::test::LogCapture log;
+        EXPECT_EQ(1u, checkReply("rplayer.init", data, notice));
+        EXPECT_EQ(1, linesWith(log.text(), std::string("replies: rplayer.init ") + c[1])) << log.text();
+    }
+}
+
 TEST_F(MalformedReplyTest, EveryReplyOfTheDemoScenarioFits)
 {
     const std::string demo = tide::test::fixturesPath() + "/../../content/scenarios/demo/";
