@@ -13,10 +13,12 @@
 #include "data/ItemTables.h"
 #include "data/TextMap.h"
 #include "net/GameService.h"
+#include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/ReplyShape.h"
+#include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/SceneFlowTestSupport.h"
@@ -40,6 +42,13 @@ int linesWith(const std::string& log, const std::string& fragment)
     return count;
 }
 
+// The lines naming a reply's faults. A request no declaration covers yet is named once as such,
+// which says nothing of its reply.
+int faultLines(const std::string& log)
+{
+    return linesWith(log, "replies: ") - linesWith(log, "has no declaration of its reply");
+}
+
 // A logged-in player past the table load, the bad reply's dialog text as the game has it.
 class MalformedReplyTest : public SceneFlowTest {
 protected:
@@ -52,11 +61,27 @@ protected:
         textMap["@connect_error_2"] = kBadReplyText;
         forgetReplyFaults();
     }
+    void TearDown() override
+    {
+        // The requests declared here for a test are forgotten.
+        declareAllReplies();
+        SceneFlowTest::TearDown();
+    }
     static PlayerLoadData* player() { return PlayerLoadData::sharedPlayerLoadData(); }
+
+    // The request's reply is read against a declaration: where none is given yet, one of no
+    // members of its own, so that the sections every reply may carry are read as declared.
+    static void declared(const std::string& name)
+    {
+        if (ReplyDeclarations::shared().find(name) == nullptr) {
+            ReplyDeclarations::shared().declare(name);
+        }
+    }
 
     // Sends the request and steps until its reply has been merged and handed back.
     void sendAndWait(const std::string& name)
     {
+        declared(name);
         struct Listener : tide::TDObject {
             void onReply(GameServiceResponse* /*response*/) { answered = true; }
             bool answered = false;
@@ -124,32 +149,32 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         int value = 0;
     };
     const Case cases[] = {
-        {"'cards':[1]", R"(rplayer.init data "cards" is an array, not an object; read as empty)"},
-        {"'building':5", R"(rplayer.init data "building" is an integer, not an object; read as empty)"},
-        {"'act':'none'", R"(rplayer.init data "act" is a text, not an object; read as empty)"},
+        {"'cards':[1]", R"(rplayer.init data "cards" is an array, not an object keyed by ids; read as empty)"},
+        {"'building':5", R"(rplayer.init data "building" is 5, not an object; read as empty)"},
+        {"'act':'none'", R"(rplayer.init data "act" is "none", not an object; read as empty)"},
         {"'lineups':null", R"(rplayer.init data "lineups" is null, not an object; read as empty)"},
         {"base:'base_lineup_info':{}",
          R"(rplayer.init data "base" "base_lineup_info" is an object, not a list; read as empty)"},
-        {"base:'troop':[1,2]", R"(rplayer.init data "base" "troop" is an array, not an object; read as empty)"},
+        {"base:'troop':[1,2]",
+         R"(rplayer.init data "base" "troop" is an array, not an object keyed by ids; read as empty)"},
         {"base:'lab_research_list':'r1_1'",
          R"(rplayer.init data "base" "lab_research_list" is a text, not a list or an object; read as empty)"},
         // An amount below zero reads as 0; a cool-down below zero is one already over.
-        {"base:'copper':-5,'next_compass_cd':-30", R"(rplayer.init data "base" "copper" is -5, read as 0)",
+        {"base:'copper':-5,'next_compass_cd':-30", R"(rplayer.init data "base" "copper" is -5, below zero; read as 0)",
          &PlayerRecord::copper, 0},
         // A base value of another type reads as the game reads it: 0, or "" for a text.
-        {"base:'copper':'lots'", R"(rplayer.init data "base" "copper" is a text, not an integer; read as 0)",
+        {"base:'copper':'lots'", R"(rplayer.init data "base" "copper" is "lots", not a count; read as 0)",
          &PlayerRecord::copper, 0},
-        {"base:'rum':'12'", R"(rplayer.init data "base" "rum" is a text, not an integer; read as 0)",
-         &PlayerRecord::rum, 0},
-        {"base:'gold':1.5", R"(rplayer.init data "base" "gold" is a fraction, not an integer; read as 0)",
-         &PlayerRecord::gold, 0},
-        {"base:'cash':1e300", R"(rplayer.init data "base" "cash" is a number past the integer range; read as 0)",
+        {"base:'rum':'12'", R"(rplayer.init data "base" "rum" is "12", not a count; read as 0)", &PlayerRecord::rum, 0},
+        {"base:'gold':1.5", R"(rplayer.init data "base" "gold" is 1.5, not a count; read as 0)", &PlayerRecord::gold,
+         0},
+        {"base:'cash':1e300", R"(rplayer.init data "base" "cash" is 1e+300, not a count; read as 0)",
          &PlayerRecord::cash, 0},
         {"base:'honor':9223372036854775808",
-         R"(rplayer.init data "base" "honor" is a number past the integer range; read as 0)", &PlayerRecord::honor, 0},
-        {"base:'main_card_id':'5'", R"(rplayer.init data "base" "main_card_id" is a text, not an integer; read as 0)",
+         R"(rplayer.init data "base" "honor" is 9.22337e+18, not a count; read as 0)", &PlayerRecord::honor, 0},
+        {"base:'main_card_id':'5'", R"(rplayer.init data "base" "main_card_id" is "5", not an integer; read as 0)",
          &PlayerRecord::mainCardId, 0},
-        {"base:'name':7", R"(rplayer.init data "base" "name" is an integer, not a text; read as "")"},
+        {"base:'name':7", R"(rplayer.init data "base" "name" is 7, not a text; read as "")"},
         // The storehouse's capacity keeps its sign: below zero it builds nothing.
         {"base:'max_item_count':-1", nullptr, &PlayerRecord::maxItemCount, -1},
         // The laboratory's shape of the research list is read, not refused.
@@ -177,7 +202,7 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         EXPECT_TRUE(screens.dialogTexts.empty());
         const std::string text = log.text();
         EXPECT_EQ(0, linesWith(text, "malformed")) << text;
-        EXPECT_EQ(c.logged != nullptr ? 1 : 0, linesWith(text, "replies: ")) << text;
+        EXPECT_EQ(c.logged != nullptr ? 1 : 0, faultLines(text)) << text;
         if (c.logged != nullptr) {
             EXPECT_EQ(1, linesWith(text, c.logged)) << text;
         }
@@ -200,7 +225,7 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
         {"rdock.get_targets",
          "{'building':{'dock':{'retrieve_times':-1}}}",
          [] { return record_reading::intOf(PlayerLoadData::sharedPlayerLoadData()->record.dock, "retrieve_times"); },
-         {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, read as 0)"}},
+         {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, below zero; read as 0)"}},
         {"ract.recharge",
          "{'items':{'9001':{'id':9001,'key':'no_such_item','num':-5}}}",
          [] {
@@ -214,16 +239,16 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
              const PlayerRecord& r = PlayerLoadData::sharedPlayerLoadData()->record;
              return record_reading::intOf(r.turnCard, "award_count") + record_reading::intOf(r.worship, "day_count");
          },
-         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, read as 0)",
-          R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, read as 0)"}},
+         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, below zero; read as 0)",
+          R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, below zero; read as 0)"}},
         {"rmarket.buy_rum",
          "{'base':{'rum':-100,'copper':-5,'main_card_id':-1}}",
          [] {
              return PlayerLoadData::sharedPlayerLoadData()->record.rum +
                     PlayerLoadData::sharedPlayerLoadData()->record.copper;
          },
-         {R"(replies: rmarket.buy_rum notice "base" "rum" is -100, read as 0)",
-          R"(replies: rmarket.buy_rum notice "base" "copper" is -5, read as 0)"}},
+         {R"(replies: rmarket.buy_rum notice "base" "rum" is -100, below zero; read as 0)",
+          R"(replies: rmarket.buy_rum notice "base" "copper" is -5, below zero; read as 0)"}},
         {"rdailytask.award",
          "{'daily_task':{'7':{'num':-5,'status':1}}}",
          [] {
@@ -243,7 +268,7 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
                                           "match"),
                  "fight_times");
          },
-         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, read as 0)"}},
+         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; read as 0)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -252,14 +277,14 @@ TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequest
         sendAndWait(c.request);
         EXPECT_EQ(0, c.kept());
         const std::string text = log.text();
-        EXPECT_EQ(static_cast<int>(c.logged.size()), linesWith(text, "replies: ")) << text;
+        EXPECT_EQ(static_cast<int>(c.logged.size()), faultLines(text)) << text;
         for (const std::string& line : c.logged) {
             EXPECT_EQ(1, linesWith(text, line)) << text;
         }
         // Once per request and field: the same fault again writes nothing.
         tide::test::LogCapture again;
         sendAndWait(c.request);
-        EXPECT_EQ(0, linesWith(again.text(), "replies: ")) << again.text();
+        EXPECT_EQ(0, faultLines(again.text())) << again.text();
     }
     clearItemTables();
 }
@@ -276,11 +301,11 @@ TEST_F(MalformedReplyTest, ANoticesBaseValueOfAnotherTypeReadsAsZeroWithOneLineA
 
     const std::string text = log.text();
     EXPECT_EQ(0, linesWith(text, "malformed")) << text;
-    EXPECT_EQ(2, linesWith(text, "replies: ")) << text;
-    EXPECT_EQ(1,
-              linesWith(text, R"(replies: rcard.evolve notice "base" "copper" is a text, not an integer; read as 0)"))
+    EXPECT_EQ(2, faultLines(text)) << text;
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "copper" is "999", not a count; read as 0)"))
         << text;
-    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "gold" is a number past the integer range)"))
+    EXPECT_EQ(1,
+              linesWith(text, R"(replies: rcard.evolve notice "base" "gold" is 9.22337e+18, not a count; read as 0)"))
         << text;
     EXPECT_EQ(0, record().copper);
     EXPECT_EQ(0, record().gold);
@@ -321,11 +346,60 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
     EXPECT_EQ(7, record().copper);
     EXPECT_EQ(messages, tide::test::jsonText(record().messages));
     const std::string text = log.text();
-    EXPECT_EQ(3, linesWith(text, "replies: ")) << text;
+    EXPECT_EQ(3, faultLines(text)) << text;
     EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not a list; read as empty)"));
-    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "cards" is an array, not an object; read as empty)"));
     EXPECT_EQ(
-        1, linesWith(text, R"(replies: rcard.evolve notice "base" "troop" is a text, not an object; read as empty)"));
+        1, linesWith(text,
+                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; read as empty)"));
+    EXPECT_EQ(
+        1, linesWith(
+               text,
+               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; read as empty)"));
+}
+
+TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)
+{
+    // The demo's players hold cards and items the fixture's smaller tables lack.
+    ReplyDeclarations::shared().addTable("card", nullptr);
+    ReplyDeclarations::shared().addTable("item", nullptr);
+    JsonCore::Value players;
+    players.loadFromString(
+        tide::test::FileSandbox::read(tide::test::fixturesPath() + "/../../content/scenarios/demo/rplayer.init.json"));
+    ASSERT_EQ(JsonCore::kArray, players.getType());
+    for (unsigned i = 0; i < players.getArray().getSize(); ++i) {
+        SCOPED_TRACE("player " + std::to_string(i));
+        const JsonCore::Value& sent = players.getArray().getAt(i);
+        JsonCore::Value data = record_reading::memberOf(sent, "data");
+        JsonCore::Value notice = record_reading::memberOf(sent, "notice");
+        forgetReplyFaults();
+        tide::test::LogCapture log;
+        EXPECT_EQ(0u, checkReply("rplayer.init", data, notice)) << log.text();
+        EXPECT_EQ(record_reading::memberOf(sent, "data"), data);
+    }
+
+    // What the screens read of the record later is read once, as the player loads.
+    const char* const cases[][2] = {
+        {"'items':{'7':{'key':'box_supply','num':1},'8':{'id':'x','num':1},'9':{'id':9,'num':1}}",
+         R"(data "items" [] left out 2 entries whose id does not read)"},
+        {"'achievement':{'0001':{'1':{'status':'1','is_gain':0}}}",
+         R"(data "achievement" "1" "status" is "1", not an integer; read as 0)"},
+        {"'module':{'daily_task':{'2':{'num':'3','status':1}}}",
+         R"(data "module" "daily_task" "num" is "3", not a count; read as 0)"},
+        {"'module':{'get_mana':{'status':'1','index':1}}",
+         R"(data "module" "get_mana" "status" is "1", not an integer; read as 0)"},
+        {"'awards':{'301':{'type':'pearls','key':'','num':2}}",
+         R"(data "awards" "type" is "pearls", an award type the award table lacks; read as nothing)"},
+        {"'cards':{'3':{'id':3,'key':'card_1001','level':-2}}", R"(data "cards" "level" is -2, below zero; read as 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        JsonCore::Value data = json(std::string("{'base':{'role_id':'r9'},") + c[0] + "}");
+        JsonCore::Value notice;
+        forgetReplyFaults();
+        tide::test::LogCapture log;
+        EXPECT_EQ(1u, checkReply("rplayer.init", data, notice));
+        EXPECT_EQ(1, linesWith(log.text(), std::string("replies: rplayer.init ") + c[1])) << log.text();
+    }
 }
 
 TEST_F(MalformedReplyTest, EveryReplyOfTheDemoScenarioFits)
