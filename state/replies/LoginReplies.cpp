@@ -82,6 +82,8 @@ void declareAccountReply(ReplyDeclarations& declarations, const char* requestNam
 
 void declareLoginRoad(ReplyDeclarations& declarations)
 {
+    // The router's answer: where the game service is.
+    declarations.declare("service_gateway").dataHolds({field("url", text(0)).need()});
     declarations.declare("system.load")
         .dataHolds({
             field("version", text(0)).need(),
