@@ -98,8 +98,10 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         {"state as text", rs::orNumberText(rs::state({0, 1, 2, 3})), "\"3\"", "\"3\"", ""},
         {"flag", rs::flag(), "true", "true", ""},
         {"text", rs::text(5), "\"abcde\"", "\"abcde\"", ""},
-        {"text too long", rs::text(5), "\"abcdefg\"", "\"abcde\u2026\"",
-         "is a text of 7 characters, longer than the 5 shown; cut to \"abcde\u2026\""},
+        {"text too long", rs::text(5), "\"abcdefg\"", "\"abcd\u2026\"",
+         "is a text of 7 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
+        {"null for a count", rs::count(), "null", "0", "is null; read as 0"},
+        {"null for an id", rs::id(IdForm::Text), "null", "null", ""},
         {"text counted in characters", rs::text(2), "\"\u00e9\u00e9\"", "\"\u00e9\u00e9\"", ""},
         {"integer for a text", rs::text(5), "12", "\"\"", "is 12, not a text; read as \"\""},
         {"integer taken as a text", rs::orInteger(rs::text(5)), "12", "12", ""},
@@ -142,14 +144,14 @@ TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedI
         rs::field("title", rs::text(8)).need(),
     });
     Value data = parsed(R"({"friends":[{"uid":"a","level":3},{"uid":""},{"level":2},{"uid":"b","level":-1},7],
-                            "servers":{"1":{"name":"One"},"07":{"name":"Seven"},"x":{},"2":{"name":"Two"}},
+                            "servers":{"1":{"name":"One"},"07":{"name":"Seven"},"x":{},"2":{"name":"Two"},"3":null},
                             "extra":{"kept":"as it came"}})");
     LogCapture log;
     const unsigned faults = checkReplyPart("rfriend.get_list", *shape, "data", data);
     log.text();
     EXPECT_EQ(4u, faults);
     EXPECT_EQ(parsed(R"({"friends":[{"uid":"a","level":3},{"uid":"b","level":0}],
-                         "servers":{"1":{"name":"One"},"2":{"name":"Two"}},
+                         "servers":{"1":{"name":"One"},"2":{"name":"Two"},"3":null},
                          "extra":{"kept":"as it came"},"title":""})"),
               data);
     const std::vector<std::string> lines = replyLines(log.text());
@@ -229,25 +231,41 @@ TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchan
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        const Value reply = parsed(text.str());
-        if (reply.getType() != JsonCore::kObject || reply.getObject().find("data") == reply.getObject().getEnd()) {
-            continue;
+        const Value file = parsed(text.str());
+        // A file is one reply, or the replies its calls get in turn.
+        std::vector<Value> replies;
+        if (file.getType() == JsonCore::kArray) {
+            for (unsigned i = 0; i < file.getArray().getSize(); ++i) {
+                replies.push_back(file.getArray()[i]);
+            }
+        } else {
+            replies.push_back(file);
         }
-        SCOPED_TRACE(request);
-        forgetReplyFaults();
-        const Value& sent = reply.getObject().find("data")->second;
-        const auto notice = reply.getObject().find("notice");
-        Value data = sent;
-        Value noticeSent = notice != reply.getObject().getEnd() ? notice->second : Value();
-        Value noticeChecked = noticeSent;
-        LogCapture log;
-        const unsigned faults = checkReply(request, data, noticeChecked);
-        log.text();
-        EXPECT_EQ(0u, faults);
-        EXPECT_EQ(sent, data);
-        EXPECT_EQ(noticeSent, noticeChecked);
-        EXPECT_TRUE(replyLines(log.text()).empty()) << log.text();
-        ++checked;
+        for (std::size_t turn = 0; turn < replies.size(); ++turn) {
+            const Value& reply = replies[turn];
+            if (reply.getType() != JsonCore::kObject || reply.getObject().find("data") == reply.getObject().getEnd()) {
+                continue;
+            }
+            const auto code = reply.getObject().find("code");
+            if (code != reply.getObject().getEnd() && code->second.isInteger() && code->second.getInt() >= 1) {
+                continue;  // a refusal: its data is the error's text
+            }
+            SCOPED_TRACE(request + " reply " + std::to_string(turn));
+            forgetReplyFaults();
+            const Value& sent = reply.getObject().find("data")->second;
+            const auto notice = reply.getObject().find("notice");
+            Value data = sent;
+            Value noticeSent = notice != reply.getObject().getEnd() ? notice->second : Value();
+            Value noticeChecked = noticeSent;
+            LogCapture log;
+            const unsigned faults = checkReply(request, data, noticeChecked);
+            log.text();
+            EXPECT_EQ(0u, faults);
+            EXPECT_EQ(sent, data);
+            EXPECT_EQ(noticeSent, noticeChecked);
+            EXPECT_TRUE(replyLines(log.text()).empty()) << log.text();
+            ++checked;
+        }
     }
     EXPECT_GT(checked, 50u);
 }
@@ -402,10 +420,9 @@ TEST_F(ReplyDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWith
     }
     loadFixturePlayer();
     unsigned rows = 0;
-    for (const auto& declared : declarations.all()) {
-        const std::string& request = declared.first;
-        const ReplyShapePtr dataShape = declared.second.data;
-        const ReplyShapePtr noticeShape = declared.second.notice;
+    // The rows of one request's declared parts, each field's hostile forms in turn.
+    const auto hostileRows = [this, &rows](const std::string& request, const ReplyShapePtr& dataShape,
+                                           const ReplyShapePtr& noticeShape) {
         for (const bool inData : {true, false}) {
             const ReplyShapePtr shape = inData ? dataShape : noticeShape;
             if (shape == nullptr) {
@@ -449,7 +466,13 @@ TEST_F(ReplyDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWith
                 }
             }
         }
+    };
+    for (const auto& declared : declarations.all()) {
+        hostileRows(declared.first, declared.second.data, declared.second.notice);
     }
+    // The sections any reply may carry, as a request declaring nothing of its own meets them.
+    declarations.declare("test.common");
+    hostileRows("test.common", declarations.commonData(), declarations.commonNotice());
     EXPECT_GT(rows, 0u);
 }
 
