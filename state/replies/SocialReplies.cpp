@@ -18,6 +18,32 @@ constexpr unsigned kRateLength = 8;
 // A goods row whose state does not read is offered as sold: the server alone may sell it again.
 constexpr int kGoodsSold = 3;
 
+// Read for their "error" alone: what they pay or change comes in the notice sections every reply
+// may carry.
+constexpr const char* kReadForTheirErrorAlone[] = {"rfriend.operate",
+                                                   "rfriend.remove",
+                                                   "rfriend.help",
+                                                   "rfriend.invite",
+                                                   "rfriend.invite_union",
+                                                   "rfriend.remove_union_invite",
+                                                   "rfriend.operate_union",
+                                                   "rfriend.gain_union_award",
+                                                   "code.use_sn",
+                                                   "ract.first_recharge_reward",
+                                                   "ract.get_award_from_witch",
+                                                   "ract.grade_reward",
+                                                   "ract.login_reward",
+                                                   "ract.worship",
+                                                   "roperator.consume",
+                                                   "roperator.deposit",
+                                                   "roperator.holiday_exchange",
+                                                   "roperator.recharge",
+                                                   "feedback.send",
+                                                   "rdailytask.award",
+                                                   "rplayer.get_ach_award",
+                                                   "rencounter.secrect_buy",
+                                                   "rencounter.teach_card"};
+
 // Whether the object's member table holds the key; true while the table is not loaded.
 bool holdsKey(const JsonCore::Object& table, const std::string& key)
 {
@@ -88,11 +114,6 @@ void declareFriends(ReplyDeclarations& d)
         .dataHolds({
             field("battle_data", withFallback(object({}), JsonCore::Value())),
         });
-    for (const char* answered :
-         {"rfriend.operate", "rfriend.remove", "rfriend.help", "rfriend.invite", "rfriend.invite_union",
-          "rfriend.remove_union_invite", "rfriend.operate_union", "rfriend.gain_union_award"}) {
-        d.declare(answered);
-    }
 }
 
 void declareSeaEvents(ReplyDeclarations& d)
@@ -136,8 +157,6 @@ void declareSeaEvents(ReplyDeclarations& d)
             field("list",
                   list(keyed(IdForm::Text, withFallback(count(), JsonCore::Value(kGoodsSold)), "encounter goods"))),
         });
-    d.declare("rencounter.secrect_buy");
-    d.declare("rencounter.teach_card");
 }
 
 void declareActivities(ReplyDeclarations& d)
@@ -153,12 +172,6 @@ void declareActivities(ReplyDeclarations& d)
         .noticeHolds({
             field("act", object({field("turn_card", turns)})),
         });
-    // What the rest pay or change arrives in the notice sections every reply may carry.
-    for (const char* claimed : {"code.use_sn", "ract.first_recharge_reward", "ract.get_award_from_witch",
-                                "ract.grade_reward", "ract.login_reward", "ract.worship", "roperator.consume",
-                                "roperator.deposit", "roperator.holiday_exchange", "roperator.recharge"}) {
-        d.declare(claimed);
-    }
 }
 
 void declareTasks(ReplyDeclarations& d)
@@ -170,9 +183,6 @@ void declareTasks(ReplyDeclarations& d)
                               field("reply", text(kFeedbackLength)),
                           }))),
         });
-    for (const char* claimed : {"feedback.send", "rdailytask.award", "rplayer.get_ach_award"}) {
-        d.declare(claimed);
-    }
 }
 
 }  // namespace
@@ -185,4 +195,7 @@ void declareSocialReplies(ReplyDeclarations& declarations)
     declareSeaEvents(declarations);
     declareActivities(declarations);
     declareTasks(declarations);
+    for (const char* answered : kReadForTheirErrorAlone) {
+        declarations.declare(answered);
+    }
 }
