@@ -15,6 +15,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
 
 namespace social_test {
 namespace {
@@ -232,6 +233,29 @@ TEST_F(EncounterShopLayerTest, TheRefreshNeedsTwentyOneCashAndShowsTheNewOffer)
     ASSERT_EQ(1u, rows().size());
     EXPECT_EQ("30", textAt(rows()[0], {0, 1, 0, 1}));
     EXPECT_EQ("0", shownText("CashLabel"));
+}
+
+TEST_F(EncounterShopLayerTest, AGoodsStateOfTheNewOfferThatDoesNotReadIsNamedAndOfferedAsSold)
+{
+    startServer();
+    reply("rencounter.encounter_refresh", R"({"code": 0, "data": {"error": 0,
+        "list": [{"secret_1": "3"}, {"secret_2": 0}, {"secret_3": 3}]}})");
+    openShop({{"secret_1", 0}});
+    std::string logged;
+    {
+        tide::test::LogCapture log;
+        ASSERT_TRUE(press("RefreshBtn"));
+        ASSERT_TRUE(settle());
+        logged = log.text();
+    }
+    EXPECT_NE(std::string::npos,
+              logged.find(R"(replies: rencounter.encounter_refresh data "list"[] is "3", not a count)"))
+        << logged;
+    const std::vector<TDNode*> shown = rows();
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_TRUE(isSold(shown[0])) << "no Buy for goods the server may have sold";
+    EXPECT_FALSE(isSold(shown[1]));
+    EXPECT_TRUE(isSold(shown[2]));
 }
 
 TEST_F(EncounterShopLayerTest, TheEndOfItsTimeClosesTheShopAlsoUnderADialog)

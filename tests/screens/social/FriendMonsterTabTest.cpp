@@ -1,6 +1,7 @@
 // The friends screen's sea-monster tab against the stand-in server: its rows a frame at a time
 // with their bars and texts, the badge, the hint of an empty list, a living monster opening the
-// fight, a monster gone meanwhile reloading both lists onto the tab, and the rank award.
+// fight, a monster gone meanwhile reloading both lists onto the tab, and the rank award with an
+// award of a type the award table lacks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace social_test {
 namespace {
@@ -189,6 +191,29 @@ TEST_F(FriendMonsterTabTest, ARankAwardTakenRemovesItsRowAndRecountsTheBadge)
     EXPECT_EQ("Sable", textAt(rows(layer)[1], {0, 0, 2}));
     EXPECT_EQ(3u, playerRecord().seaMonsters.getSize());
     EXPECT_EQ("1", textAt(named("FriendLayer.SeaMonsterBadge"), {1}));
+}
+
+TEST_F(FriendMonsterTabTest, ARankAwardOfATypeTheAwardTableLacksIsNamedAndLeftOutOfTheTip)
+{
+    texts["@friend_boss_12"] = "already claimed";
+    FriendLayer* layer = openOnMonsterTab(kFourMonsters);
+    frames(5);
+    reply("monster.gain_rank_award", R"([{"code": 0, "data": {"error": 0, "award_list": [
+        {"type": "pearl", "key": "pearl", "num": 5}, {"type": "gold", "key": "gold", "num": 30}]}}])");
+    std::string tip;
+    std::string logged;
+    {
+        tide::test::LogCapture log;
+        ASSERT_TRUE(press(rowButton(layer, 1)));
+        ASSERT_TRUE(settle());
+        tip = overlay_test::tipText();
+        logged = log.text();
+    }
+    EXPECT_NE(std::string::npos, logged.find("replies: monster.gain_rank_award data \"award_list\"[] left out 1 entry"))
+        << logged;
+    EXPECT_EQ(RisingTextLayer::formatAwardLine(RecordView(json(R"({"type": "gold", "key": "gold", "num": 30})"))), tip);
+    frames(5);
+    EXPECT_EQ(3u, rows(layer).size()) << "the award is taken all the same";
 }
 
 }  // namespace
