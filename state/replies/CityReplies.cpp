@@ -5,6 +5,9 @@ using namespace reply_shape;
 
 namespace {
 
+// Longer than any key of the design tables.
+constexpr unsigned kAwardKeyLength = 64;
+
 // The refusal code of a reply: missing on success, so never required.
 ReplyField errorField()
 {
@@ -12,12 +15,13 @@ ReplyField errorField()
 }
 
 // An award the tips name by its type: one whose type the award table lacks cannot be named,
-// so it is left out. A resource's "key" may be left out.
+// so it is left out. A resource's "key" may be empty or left out; the others' is a table key,
+// never shown, read as a text (an integer in decimal).
 ReplyShapePtr awardEntry()
 {
     return object({
         field("type", awardType()).entryId(),
-        field("key", id(IdForm::Text)),
+        field("key", orInteger(text(kAwardKeyLength))),
         field("num", count()),
     });
 }
