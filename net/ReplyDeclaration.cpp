@@ -286,8 +286,9 @@ private:
         if (shape.maxLength == 0) {
             return;
         }
+        // Cut so that the text and its ellipsis fit the label together.
         std::size_t cut = 0;
-        const std::size_t count = characters(value.getString(), shape.maxLength, &cut);
+        const std::size_t count = characters(value.getString(), shape.maxLength - 1, &cut);
         if (count <= shape.maxLength) {
             return;
         }
@@ -312,8 +313,16 @@ private:
             const std::string fieldPath = path + " \"" + field.key + "\"";
             auto* object = const_cast<JsonCore::Object*>(&value.getObject());
             const auto member = object->find(field.key);
-            if (member == object->getEnd() || member->second.isNull()) {
+            if (member == object->getEnd()) {
                 missing(field, value, fieldPath);
+            } else if (member->second.isNull()) {
+                // A null sent reads as nothing: silently where nothing is the field's own fallback
+                // (an id not given), else as a missing member.
+                if (!fallbackOf(*field.shape).isNull()) {
+                    const Value fallback = fallbackOf(*field.shape);
+                    fault(fieldPath, "is null; read as " + shownAs(fallback));
+                    member->second = fallback;
+                }
             } else {
                 check(*field.shape, member->second, fieldPath);
             }
@@ -381,6 +390,9 @@ private:
                     firstBadKey = "\"" + it->first + "\"";
                 }
                 it = members.erase(it);
+            } else if (it->second.isNull()) {
+                // A notice's null entry takes that id out of the record: kept as it came.
+                ++it;
             } else if (!keepEntry(*shape.entry, it->second, path, &bad)) {
                 if (badEntries++ == 0) {
                     firstBadEntry = bad;
@@ -689,8 +701,26 @@ unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape,
     return checker.faults();
 }
 
+namespace {
+
+ReplyTamper& replyTamper()
+{
+    static ReplyTamper tamper;
+    return tamper;
+}
+
+}  // namespace
+
+void setReplyTamper(ReplyTamper tamper)
+{
+    replyTamper() = std::move(tamper);
+}
+
 unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)
 {
+    if (replyTamper()) {
+        replyTamper()(requestName, data, notice);
+    }
     const ReplyDeclarations& declarations = ReplyDeclarations::shared();
     const ReplyDeclaration* declared = declarations.find(requestName);
     if (declared == nullptr) {
