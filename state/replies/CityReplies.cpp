@@ -3,4 +3,72 @@
 
 using namespace reply_shape;
 
-void declareCityReplies(ReplyDeclarations& /*declarations*/) {}
+namespace {
+
+// Longer than any key of the design tables.
+constexpr unsigned kAwardKeyLength = 64;
+
+// The refusal code of a reply: missing on success, so never required.
+ReplyField errorField()
+{
+    return field("error", integer());
+}
+
+// An award the tips name by its type: one whose type the award table lacks cannot be named,
+// so it is left out. A resource's "key" may be empty or left out; the others' is a table key,
+// never shown, read as a text (an integer in decimal).
+ReplyShapePtr awardEntry()
+{
+    return object({
+        field("type", awardType()).entryId(),
+        field("key", orInteger(text(kAwardKeyLength))),
+        field("num", count()),
+    });
+}
+
+}  // namespace
+
+void declareCityReplies(ReplyDeclarations& declarations)
+{
+    // Replies whose handlers read only "error": what else they change reaches the screens
+    // through the record's merge of their notice.
+    for (const char* request : {
+             "rbuild.accelerate",  "rbuild.up_level",       "rdock.gain_plunder", "ritem.merge_equip",
+             "rlab.clear_cd",      "rlab.up_tech",          "rmarket.buy_rum",    "rtavern.free_enlist",
+             "rtavern.pay_enlist", "rtroop.upgrade_level",  "rtroop.degree",      "rcard.set_equip",
+             "rplayer.set_lineup", "rplayer.set_main_card", "rcard.deal",         "rcard.entrust",
+             "rcard.evolve",       "rcard.friendship",      "rcard.merge_card",   "rcard.star_energy",
+             "rcard.lock",         "rcard.unlock",          "rtower.exchage",     "rtower.expire_refurbish",
+             "rtower.refurbish",   "rtower.start_rite",
+         }) {
+        declarations.declare(request).dataHolds({errorField()});
+    }
+
+    // A refused collection carries no award list: it is not required.
+    declarations.declare("rdock.gain_raid")
+        .dataHolds({
+            errorField(),
+            field("award_list", list(awardEntry())),
+        });
+
+    // The forge's result is the strengthened item's record, the first member of the notice's
+    // items; a refused forge carries none.
+    for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
+        declarations.declare(request)
+            .dataHolds({errorField()})
+            .noticeHolds({
+                field("items", keyed(IdForm::Integer, object({
+                                                          field("level", count()),
+                                                          field("effect", integer()),
+                                                      }))),
+            });
+    }
+
+    // The drawn cards are the ones the notice's cards add.
+    declarations.declare("rcard.draw").dataHolds({errorField()}).noticeHolds({field("cards", object({}))});
+
+    // The collected rite's state; its members are the module section's, read by the record.
+    declarations.declare("rtower.get_mana")
+        .dataHolds({errorField()})
+        .noticeHolds({field("module", object({field("get_mana", object({}))}))});
+}

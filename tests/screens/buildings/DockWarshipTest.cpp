@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "foundation/GameUtils.h"
 #include "net/GameServiceRequest.h"
 #include "screens/buildings/DockInfoLayer.h"
 #include "screens/buildings/DockRaid.h"
 #include "screens/buildings/PopDockLayer.h"
 #include "screens/buildings/PopWarshipLayer.h"
-#include "foundation/GameUtils.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
-
 
 using Texts = std::vector<std::string>;
 
@@ -262,10 +262,13 @@ TEST_F(DockWarshipTest, TheRaidAwardChecksTheBagsThenTipsEachAwardAndClosesOnlyT
     for (const char* expected : {"@res_copper x 80", "", "rdock.gain_raid:5"}) {
         SCOPED_TRACE(expected);
         showTip("before");
+        tide::test::LogCapture log;
         page->gainRaidAward(nullptr, tide::extension::kTDControlEventTouchUpInside);
         ASSERT_TRUE(settle());
         if (*expected == '\0') {
-            EXPECT_EQ("before", tip()) << "an award list that is no list shows nothing";
+            EXPECT_TRUE(log.contains("rdock.gain_raid data \"award_list\" is \"none\", not a list; read as empty"))
+                << log.text();
+            EXPECT_EQ("", tip()) << "an award list that is no list reads as empty: no award is tipped";
         } else {
             EXPECT_NE(std::string::npos, tip().find(expected));
         }
