@@ -28,9 +28,10 @@ JsonCore::Object keptServers(const JsonCore::Value& list)
     std::string first;
     for (auto it = servers.getBegin(); it != servers.getEnd();) {
         const JsonCore::Value& given = record_reading::memberOf(it->second, "server_id");
-        if (given.isInteger() && std::to_string(given.getInt()) != it->first) {
+        if (!given.isInteger() || std::to_string(given.getInt()) != it->first) {
             if (leftOut++ == 0) {
-                first = std::to_string(given.getInt()) + " under the key \"" + it->first + "\"";
+                first = (given.isInteger() ? std::to_string(given.getInt()) : std::string("none")) +
+                        " under the key \"" + it->first + "\"";
             }
             it = servers.erase(it);
         } else {

@@ -108,7 +108,7 @@ protected:
 TEST_F(GameServiceRoadTest, LoginRoadFindsTheGameServiceAndLoadsThePlayer)
 {
     scenario("system.load", R"({"code":0,"data":{"version":"${app_version}","upgrade":0}})");
-    scenario("account.load", R"({"code":0,"data":{"recommend_game_server_id":3,"all_server_list":{"3":{}}}})");
+    scenario("account.load", R"({"code":0,"data":{"recommend_game_server_id":3,"all_server_list":{"3":{"server_id":3}}}})");
     scenario("rplayer.init", R"({"code":0,
         "data":{"base":{"level":12},"broadcast_list":["b"],"award_list":[{"type":"copper"}],"rmsg_list":[{"id":9}]},
         "notice":{"rmodule":{"dynamic_nums":{}},"module":{},"chapters_task":[],"act":{},"daily_task":{},

@@ -82,7 +82,7 @@ TEST_F(LoadStepsTest, TheLoginStepAsksRouterVersionAndServersAndChecksTheVersion
         device.version = c.client;
         reply("system.load", std::string("{'code':0,'data':{'version':'") + c.server +
                                  "','upgrade':" + std::to_string(c.upgrade) + ",'checksum':'http://update'}}");
-        reply("account.load", "{'code':0,'data':{'recommend_game_server_id':3,'all_server_list':{'3':{}}}}");
+        reply("account.load", "{'code':0,'data':{'recommend_game_server_id':3,'all_server_list':{'3':{'server_id':3}}}}");
         const std::size_t before = server.logLines().size();
         login()->startLoading();
         ASSERT_TRUE(settles(before + (c.older ? 2 : 3)));
@@ -137,9 +137,9 @@ TEST_F(LoadStepsTest, TheDefaultServerIsTheLastOneTheRecommendedOneOrTheFirstLis
         int chosen;
     };
     const Case cases[] = {
-        {2, 9, "{'2':{},'9':{}}", 2},
-        {7, 9, "{'9':{},'10':{}}", 9},
-        {0, 3, "{'9':{},'10':{}}", 10},
+        {2, 9, "{'2':{'server_id':2},'9':{'server_id':9}}", 2},
+        {7, 9, "{'9':{'server_id':9},'10':{'server_id':10}}", 9},
+        {0, 3, "{'9':{'server_id':9},'10':{'server_id':10}}", 10},
         {0, 3, "{}", -1},
     };
     for (const Case& c : cases) {
@@ -287,7 +287,7 @@ TEST_F(LoadStepsTest, AStepRequestDroppedWithoutAReplyOffersTheWayBackToTheLogin
 TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain)
 {
     reply("system.load", "{'code':0,'data':{'version':'1.0','upgrade':0}}");
-    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':1,'all_server_list':{'1':{}}}}");
+    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':1,'all_server_list':{'1':{'server_id':1}}}}");
     login()->tableLoadRequested = false;
     login()->uid = "u1";
     login()->doneCount = 4;
@@ -328,7 +328,7 @@ TEST_F(LoadStepsTest, AReloadForgetsThePlayerAndTheSessionInOrderThenLogsInAgain
 TEST_F(LoadStepsTest, ALoginLoadAfterAReloadCountsFromTheStartAgain)
 {
     reply("system.load", "{'code':0,'data':{'version':'1.0','upgrade':0}}");
-    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':1,'all_server_list':{'1':{}}}}");
+    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':1,'all_server_list':{'1':{'server_id':1}}}}");
     auto* reload = new ReloadLoadData();
     reload->startLoading();
     ASSERT_TRUE(stepUntil([&] { return reload->isLoaded(); }));

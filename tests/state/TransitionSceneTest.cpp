@@ -307,7 +307,7 @@ TEST_F(SceneFlowTest, EveryLoginEntryReadsTheSoundSwitchesAndRunsTheAreasLoginHo
     const scene_test::AreaSceneStandIn area(kSceneKindEndlessSea, load);
     startServer();
     reply("system.load", "{'code':0,'data':{'version':'${app_version}','upgrade':0,'checksum':''}}");
-    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':2,'all_server_list':{'2':{}}}}");
+    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':2,'all_server_list':{'2':{'server_id':2}}}}");
     tide::TDUserDefault* defaults = tide::TDUserDefault::sharedUserDefault();
 
     switchTo(kSceneKindLogin);
