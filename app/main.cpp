@@ -17,6 +17,7 @@
 #include "app/HeadlessPacing.h"
 #include "app/Screenshot.h"
 #include "app/SoakDriver.h"
+#include "app/SoakMalformer.h"
 #include "app/TapScript.h"
 #include "base/TDLog.h"
 #include "engine/core/TDDirector.h"
@@ -48,6 +49,7 @@ struct Options {
     bool soak = false;
     std::uint32_t soakSeed = 0;
     unsigned int soakActions = 20000;
+    unsigned int soakMalformed = 0;
     int width = 960;
     int height = 640;
 };
@@ -59,7 +61,7 @@ constexpr unsigned int kWatchedPauseFrames = 40;
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
     "               [--server URL] [--size WxH] [--script FILE] [--call-log FILE]\n"
-    "               [--soak SEED [--soak-actions N]]\n"
+    "               [--soak SEED [--soak-actions N] [--soak-malformed P]]\n"
     "  --res DIR          resource root, the folder holding res/ and game_common/\n"
     "                     (default: the bundle/ folder beside the program)\n"
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
@@ -73,7 +75,9 @@ const char kUsage[] =
     "  --call-log FILE    the stand-in server's call log, which the script's expect-call reads\n"
     "  --soak SEED        play a seeded random walk of presses, taps, drags and waits, then\n"
     "                     check the game still answers; the same seed replays it\n"
-    "  --soak-actions N   the walk's length in actions (default 20000)\n";
+    "  --soak-actions N   the walk's length in actions (default 20000)\n"
+    "  --soak-malformed P in P percent of the replies, one declared field is given a hostile\n"
+    "                     value before the game reads it (default 0)\n";
 
 bool parsePositive(const char* text, long limit, long& value)
 {
@@ -120,7 +124,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (!hasValue &&
                    (option == "--res" || option == "--data" || option == "--frames" || option == "--screenshot" ||
                     option == "--server" || option == "--size" || option == "--script" || option == "--call-log" ||
-                    option == "--soak" || option == "--soak-actions")) {
+                    option == "--soak" || option == "--soak-actions" || option == "--soak-malformed")) {
             std::fprintf(stderr, "harbour: %s needs a value\n", option.c_str());
             return false;
         } else if (option == "--res") {
@@ -159,6 +163,13 @@ bool parseOptions(int argc, char** argv, Options& options)
                 return false;
             }
             options.soakActions = static_cast<unsigned int>(actions);
+        } else if (option == "--soak-malformed") {
+            long share = 0;
+            if (!parsePositive(argv[++i], 100, share)) {
+                std::fprintf(stderr, "harbour: --soak-malformed wants a percentage from 1 to 100, not \"%s\"\n", argv[i]);
+                return false;
+            }
+            options.soakMalformed = static_cast<unsigned int>(share);
         } else if (option == "--size") {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 std::fprintf(stderr, "harbour: --size wants WIDTHxHEIGHT, not \"%s\"\n", argv[i]);
@@ -315,6 +326,10 @@ int main(int argc, char** argv)
         };
     }
     std::unique_ptr<SoakDriver> soak;
+    std::unique_ptr<SoakMalformer> malformer;
+    if (options.soak && options.soakMalformed > 0) {
+        malformer = std::make_unique<SoakMalformer>(options.soakSeed, options.soakMalformed);
+    }
     if (options.soak) {
         soak = std::make_unique<SoakDriver>(options.soakSeed, options.soakActions, unwatched);
         loop.afterFrame = [&soak, &pacing]() {

@@ -689,8 +689,26 @@ unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape,
     return checker.faults();
 }
 
+namespace {
+
+ReplyTamper& replyTamper()
+{
+    static ReplyTamper tamper;
+    return tamper;
+}
+
+}  // namespace
+
+void setReplyTamper(ReplyTamper tamper)
+{
+    replyTamper() = std::move(tamper);
+}
+
 unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)
 {
+    if (replyTamper()) {
+        replyTamper()(requestName, data, notice);
+    }
     const ReplyDeclarations& declarations = ReplyDeclarations::shared();
     const ReplyDeclaration* declared = declarations.find(requestName);
     if (declared == nullptr) {

@@ -163,6 +163,11 @@ private:
     std::map<std::string, TableLookup> m_tables;
 };
 
+// What changes a successful reply before it is checked: the soak's malformed share. Null (the
+// default) changes nothing.
+using ReplyTamper = std::function<void(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)>;
+void setReplyTamper(ReplyTamper tamper);
+
 // Checks a successful reply to the request against its declaration, in place: what does not
 // read is logged and replaced, entries whose id does not read are left out. A request without a
 // declaration is logged once and its reply passed on unchecked. Returns the number of fields

@@ -20,7 +20,8 @@
 # --soak builds the sanitizer pass's tree and runs only the soak there: long seeded random walks
 # of the game against a stand-in server failing a share of its calls (tests/soak/SoakTest.cpp),
 # none of the other tests. HARBOUR_SOAK_SEEDS (blank-separated; default one from the clock),
-# HARBOUR_SOAK_ACTIONS (default 20000) and HARBOUR_SOAK_FAILURES (percent, default 5) set it up;
+# HARBOUR_SOAK_ACTIONS (default 20000), HARBOUR_SOAK_FAILURES (percent, default 5) and
+# HARBOUR_SOAK_MALFORMED (percent of replies with a malformed declared field, default 5) set it up;
 # each walk's output, call log and last picture stay in build/test/soak/.
 set -euo pipefail
 

@@ -17,38 +17,30 @@ namespace {
 constexpr int kUpgradeRequired = 1;
 constexpr int kUpgradeOffered = 0;
 
-// The all-server list as the login road reads it later, read while the reply is in hand: each
-// entry under a decimal key (the server's id, which every request then carries), its
-// "server_id" that key's number, its "status" an integer, its "name" and "gateway" texts. An
-// entry under another key, or that is no object, is left out, so that no request goes to a
-// server the list did not name; each fault is one line, the entries' ids left out of it.
-JsonCore::Object keptServers(const RecordView& list)
+// The all-server list kept as the reply gave it, its entries already read against the reply's
+// declaration (keys and "server_id" whole numbers). An entry whose "server_id" is not its key is
+// left out, in one line: the login sends the key, the server choice hands back the "server_id",
+// and the two must name one server.
+JsonCore::Object keptServers(const JsonCore::Value& list)
 {
-    constexpr char kWhere[] = "data \"all_server_list\"";
-    JsonCore::Object entries = list.asObject();
-    record_reading::keepKeyedEntries(entries, record_reading::IdKind::Integer, kWhere, "entries", "server id");
-    JsonCore::Object servers;
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        const RecordView entry = RecordView::inReply(it->second, kWhere);
-        JsonCore::Value kept(JsonCore::Object{});
-        kept["server_id"] = JsonCore::Value(record_reading::decimalOf(it->first));
-        if (const RecordView given = entry["server_id"]; !given.isNull()) {
-            const std::string givenId = given.asText();
-            if (!givenId.empty() && givenId != it->first) {
-                reportReplyFault("", std::string(kWhere) + " \"server_id\"",
-                                 "is " + givenId + " under the key \"" + it->first + "\"; the key's id stands");
+    JsonCore::Object servers = list.getObject();
+    unsigned leftOut = 0;
+    std::string first;
+    for (auto it = servers.getBegin(); it != servers.getEnd();) {
+        const JsonCore::Value& given = record_reading::memberOf(it->second, "server_id");
+        if (given.isInteger() && std::to_string(given.getInt()) != it->first) {
+            if (leftOut++ == 0) {
+                first = std::to_string(given.getInt()) + " under the key \"" + it->first + "\"";
             }
+            it = servers.erase(it);
+        } else {
+            ++it;
         }
-        if (!entry["name"].isNull()) {
-            kept["name"] = JsonCore::Value(entry["name"].asText());
-        }
-        if (!entry["status"].isNull()) {
-            kept["status"] = JsonCore::Value(entry["status"].asInteger());
-        }
-        if (!entry["gateway"].isNull()) {
-            kept["gateway"] = JsonCore::Value(entry["gateway"].asTextOnly());
-        }
-        servers[it->first] = std::move(kept);
+    }
+    if (leftOut > 0) {
+        reportReplyFault("", "data \"all_server_list\" \"server_id\"",
+                         "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") +
+                             " whose id is not its key (first: " + first + ")");
     }
     return servers;
 }
@@ -146,7 +138,7 @@ void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
     const RecordView data(replyData(response));
     recommendedServerId = data["recommend_game_server_id"].asInt();
     loggedInServerIds = data["logined_server_ids"].asArray();
-    allServers = keptServers(data.required("all_server_list"));
+    allServers = keptServers(record_reading::memberOf(replyData(response), "all_server_list"));
     const DefaultServer picked = pickDefaultServer(*this);
     if (picked.found) {
         selectedServerId = picked.id;

@@ -8,6 +8,8 @@
 //   HARBOUR_SOAK_SEEDS     the seeds to walk, blank-separated (default: one from the clock)
 //   HARBOUR_SOAK_ACTIONS   the actions of each walk (default 20000)
 //   HARBOUR_SOAK_FAILURES  the percentage of calls the stand-in fails (default 5)
+//   HARBOUR_SOAK_MALFORMED the percentage of replies with one declared field malformed (default 5);
+//                          every field malformed must be named by the game's own line
 // Each walk leaves its program output, the server's call log and its last picture in soak/ of
 // the build folder, named after its seed.
 #include <gtest/gtest.h>
@@ -67,6 +69,39 @@ std::string lineWith(const std::string& output, const std::string& text)
     return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The fields the walk malformed ("soak: malformed REQUEST PATH") that no line of the game
+// named: a "replies: REQUEST ..." line holding the field's own key.
+std::vector<std::string> malformedUnnamed(const std::string& output)
+{
+    std::vector<std::string> replyLines;
+    std::vector<std::pair<std::string, std::string>> malformed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (const std::size_t at = line.find("replies: "); at != std::string::npos) {
+            replyLines.push_back(line.substr(at + 9));
+        } else if (const std::size_t at = line.find("soak: malformed "); at != std::string::npos) {
+            const std::string rest = line.substr(at + 16);
+            const std::size_t space = rest.find(' ');
+            const std::size_t lastKey = rest.rfind(" \"");
+            if (space != std::string::npos && lastKey != std::string::npos) {
+                malformed.emplace_back(rest.substr(0, space), rest.substr(lastKey + 1));
+            }
+        }
+    }
+    std::vector<std::string> unnamed;
+    for (const auto& field : malformed) {
+        bool named = false;
+        for (const std::string& reply : replyLines) {
+            named = named || (reply.compare(0, field.first.size() + 1, field.first + " ") == 0 &&
+                              reply.find(field.second) != std::string::npos);
+        }
+        if (!named) {
+            unnamed.push_back(field.first + " " + field.second);
+        }
+    }
+    return unnamed;
+}
+
 // A short walk in every run keeps the driver and its options working.
 TEST(Soak, AShortWalkPrintsItsSeedAndEndsWithTheGameAnswering)
 {
@@ -76,13 +111,15 @@ TEST(Soak, AShortWalkPrintsItsSeedAndEndsWithTheGameAnswering)
     ASSERT_TRUE(server.start(HARBOUR_DEMO_SCENARIO, sandbox.root() + "calls.log")) << server.error();
     const ProgramOutcome outcome =
         runProgram({"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--soak", "7",
-                    "--soak-actions", "150"},
+                    "--soak-actions", "150", "--soak-malformed", "20"},
                    {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt", sandbox.root(),
                    kMostShortWalkTime);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: seed 7, 150 actions"), "") << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: 150: "), "") << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: done: 150 actions"), "") << outcome.output;
+    EXPECT_NE(lineWith(outcome.output, "soak: malformed "), "") << outcome.output;
+    EXPECT_EQ(std::vector<std::string>{}, malformedUnnamed(outcome.output));
 }
 
 TEST(Soak, RandomWalksEndWithTheGameAnsweringAndNoSanitizerReport)
@@ -92,12 +129,14 @@ TEST(Soak, RandomWalksEndWithTheGameAnsweringAndNoSanitizerReport)
     }
     const std::string actions = environmentOr("HARBOUR_SOAK_ACTIONS", "20000");
     const std::string failures = environmentOr("HARBOUR_SOAK_FAILURES", "5");
+    const std::string malformed = environmentOr("HARBOUR_SOAK_MALFORMED", "5");
     const std::string out = std::string(HARBOUR_BUILD_DIR) + "/soak/";
     std::filesystem::create_directories(out);
     for (const std::string& seed : seeds()) {
         SCOPED_TRACE("seed " + seed);
-        std::printf("soak: seed %s, %s actions, %s%% of calls failing; output in %sseed-%s.*\n", seed.c_str(),
-                    actions.c_str(), failures.c_str(), out.c_str(), seed.c_str());
+        std::printf("soak: seed %s, %s actions, %s%% of calls failing, %s%% of replies malformed; output in "
+                    "%sseed-%s.*\n",
+                    seed.c_str(), actions.c_str(), failures.c_str(), malformed.c_str(), out.c_str(), seed.c_str());
         std::fflush(stdout);
         const std::string name = out + "seed-" + seed;
         FileSandbox sandbox;
@@ -105,9 +144,13 @@ TEST(Soak, RandomWalksEndWithTheGameAnsweringAndNoSanitizerReport)
         server.options = {"--start-at", "rplayer.init=2", "--fail-share", failures, "--fail-seed", seed};
         ASSERT_TRUE(server.start(HARBOUR_DEMO_SCENARIO, name + ".calls.log")) << server.error();
         const auto begin = std::chrono::steady_clock::now();
+        std::vector<std::string> arguments{"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(),
+                                           "--soak", seed, "--soak-actions", actions, "--screenshot", name + ".png"};
+        if (malformed != "0") {
+            arguments.insert(arguments.end(), {"--soak-malformed", malformed});
+        }
         const ProgramOutcome outcome =
-            runProgram({"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--soak", seed,
-                        "--soak-actions", actions, "--screenshot", name + ".png"},
+            runProgram(arguments,
                        {"HARBOUR_CHANNEL_TOKEN=local-player"}, name + ".log", sandbox.root(), kMostWallTime);
         const auto seconds =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin).count();
@@ -117,6 +160,7 @@ TEST(Soak, RandomWalksEndWithTheGameAnsweringAndNoSanitizerReport)
         std::fflush(stdout);
         EXPECT_EQ(outcome.status, 0) << lineWith(outcome.output, "soak: failed") << " (see " << name << ".log)";
         EXPECT_FALSE(done.empty()) << "the walk did not end with the game answering (see " << name << ".log)";
+        EXPECT_EQ(std::vector<std::string>{}, malformedUnnamed(outcome.output)) << "see " << name << ".log";
         for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
             EXPECT_EQ(lineWith(outcome.output, report), "") << "see " << name << ".log";
         }

@@ -1,0 +1,456 @@
+// Every reply read once against its request's declaration: each kind's sound forms pass
+// unchanged, what does not read is one line and its fallback, every request the client can send
+// is declared, the demo's replies pass silently, and every declared field of every request meets
+// each hostile form of its kind with one line naming the request and the field.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "net/ReplyDeclaration.h"
+#include "net/ReplyFaults.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/ReplyMerge.h"
+#include "state/replies/DeclaredReplies.h"
+#include "tests/state/RecordTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using JsonCore::Value;
+namespace rs = reply_shape;
+using tide::test::LogCapture;
+
+Value parsed(const std::string& text)
+{
+    Value value;
+    value.loadFromString(text);
+    return value;
+}
+
+std::string repositoryRoot()
+{
+    const char* fixtures = std::getenv("HARBOUR_FIXTURES");
+    return fixtures != nullptr ? std::string(fixtures) + "/../../" : std::string("../../");
+}
+
+// The "replies: " lines of a log.
+std::vector<std::string> replyLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("replies: ");
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    return lines;
+}
+
+class ReplyDeclarationTest : public tide::test::RecordTest {
+protected:
+    void SetUp() override
+    {
+        RecordTest::SetUp();
+        forgetReplyFaults();
+    }
+    void TearDown() override
+    {
+        declareAllReplies();
+        forgetReplyFaults();
+        RecordTest::TearDown();
+    }
+};
+
+// One shape, one value, what it reads as and the line it gives ("" for none).
+struct KindCase {
+    const char* name;
+    ReplyShapePtr shape;
+    const char* came;
+    const char* reads;
+    const char* line;
+};
+
+TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotReadWithOneLine)
+{
+    ReplyDeclarations::shared().addTable("card", [](const std::string& id) { return id != "card_0"; });
+    const KindCase cases[] = {
+        {"integer", rs::integer(), "-3", "-3", ""},
+        {"integer as text refused", rs::integer(), "\"7\"", "0", "is \"7\", not an integer; read as 0"},
+        {"integer as text taken", rs::orNumberText(rs::integer()), "\"7\"", "\"7\"", ""},
+        {"leading zero is no number", rs::orNumberText(rs::integer()), "\"07\"", "0", "is \"07\", not an integer"},
+        {"fraction", rs::integer(), "1.5", "0", "is 1.5, not an integer; read as 0"},
+        {"past the int range", rs::count(), "1e30", "0", "is 1e+30, not a count; read as 0"},
+        {"count", rs::count(), "12", "12", ""},
+        {"count below zero", rs::count(), "-1", "0", "is -1, below zero; read as 0"},
+        {"time below zero", rs::time(), "-60", "0", "is -60, below zero; read as 0"},
+        {"object for a count", rs::count(), "{}", "0", "is an object, not a count; read as 0"},
+        {"state", rs::state({0, 1, 2}), "2", "2", ""},
+        {"state outside its set", rs::state({0, 1, 2}), "3", "0", "is 3, not a state of 0, 1, 2; read as 0"},
+        {"state as text", rs::orNumberText(rs::state({0, 1, 2, 3})), "\"3\"", "\"3\"", ""},
+        {"flag", rs::flag(), "true", "true", ""},
+        {"text", rs::text(5), "\"abcde\"", "\"abcde\"", ""},
+        {"text too long", rs::text(5), "\"abcdefg\"", "\"abcde\u2026\"",
+         "is a text of 7 characters, longer than the 5 shown; cut to \"abcde\u2026\""},
+        {"text counted in characters", rs::text(2), "\"\u00e9\u00e9\"", "\"\u00e9\u00e9\"", ""},
+        {"integer for a text", rs::text(5), "12", "\"\"", "is 12, not a text; read as \"\""},
+        {"integer taken as a text", rs::orInteger(rs::text(5)), "12", "12", ""},
+        {"id", rs::id(IdForm::Either, "card"), "\"card_1\"", "\"card_1\"", ""},
+        {"id the table lacks", rs::id(IdForm::Either, "card"), "\"card_0\"", "null",
+         "is \"card_0\", an id the card table lacks; read as nothing"},
+        {"empty id", rs::id(IdForm::Text), "\"\"", "null", "is \"\", not an id; read as nothing"},
+        {"id below zero", rs::id(IdForm::Integer), "-2", "null", "is -2, not an id (below zero)"},
+        {"list of another kind", rs::list(rs::count()), "\"x\"", "[]", "is \"x\", not a list; read as empty"},
+        {"object of another kind", rs::object({}), "[1]", "{}", "is an array, not an object; read as empty"},
+        {"anything", rs::any(), "[{\"a\":1}]", "[{\"a\":1}]", ""},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetReplyFaults();
+        Value value = parsed(std::string("{\"v\":") + c.came + "}");
+        const ReplyShapePtr shape = rs::object({rs::field("v", c.shape)});
+        LogCapture log;
+        const unsigned faults = checkReplyPart("test.kinds", *shape, "data", value);
+        log.text();
+        EXPECT_EQ(parsed(std::string("{\"v\":") + c.reads + "}"), value);
+        const std::vector<std::string> lines = replyLines(log.text());
+        if (std::string(c.line).empty()) {
+            EXPECT_EQ(0u, faults);
+            EXPECT_TRUE(lines.empty()) << log.text();
+        } else {
+            EXPECT_EQ(1u, faults);
+            ASSERT_EQ(1u, lines.size()) << log.text();
+            EXPECT_NE(std::string::npos, lines[0].find("replies: test.kinds data \"v\" " + std::string(c.line)))
+                << lines[0];
+        }
+    }
+}
+
+TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedInOneLine)
+{
+    const ReplyShapePtr shape = rs::object({
+        rs::field("friends", rs::list(rs::object({rs::field("uid", rs::id(IdForm::Text)).entryId(), rs::field("level", rs::count())}))),
+        rs::field("servers", rs::keyed(IdForm::Integer, rs::object({rs::field("name", rs::text(8))}))),
+        rs::field("title", rs::text(8)).need(),
+    });
+    Value data = parsed(R"({"friends":[{"uid":"a","level":3},{"uid":""},{"level":2},{"uid":"b","level":-1},7],
+                            "servers":{"1":{"name":"One"},"07":{"name":"Seven"},"x":{},"2":{"name":"Two"}},
+                            "extra":{"kept":"as it came"}})");
+    LogCapture log;
+    const unsigned faults = checkReplyPart("rfriend.get_list", *shape, "data", data);
+    log.text();
+    EXPECT_EQ(4u, faults);
+    EXPECT_EQ(parsed(R"({"friends":[{"uid":"a","level":3},{"uid":"b","level":0}],
+                         "servers":{"1":{"name":"One"},"2":{"name":"Two"}},
+                         "extra":{"kept":"as it came"},"title":""})"),
+              data);
+    const std::vector<std::string> lines = replyLines(log.text());
+    ASSERT_EQ(4u, lines.size()) << log.text();
+    EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] \"level\" is -1, below zero; read as 0", lines[0]);
+    EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] left out 3 entries whose id does not read (first: "
+              "\"uid\" \"\")",
+              lines[1]);
+    EXPECT_EQ("replies: rfriend.get_list data \"servers\" left out 2 entries whose key does not read (first: "
+              "\"07\")",
+              lines[2]);
+    EXPECT_EQ("replies: rfriend.get_list data \"title\" is missing; read as \"\"", lines[3]);
+}
+
+TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
+{
+    const ReplyShapePtr shape = rs::object({
+        rs::field("list", rs::list(rs::object({rs::field("id", rs::id(IdForm::Either)).entryId(), rs::field("n", rs::orNumberText(rs::count()))}))),
+        rs::field("name", rs::text(4)),
+    });
+    const Value sound = parsed(R"({"list":[{"id":1,"n":"3","more":[1,2]},{"id":"k","n":0}],"name":"abcd","x":null})");
+    Value checked = sound;
+    LogCapture log;
+    const unsigned faults = checkReplyPart("test.sound", *shape, "data", checked);
+    log.text();
+    EXPECT_EQ(0u, faults);
+    EXPECT_EQ(sound, checked);
+    EXPECT_TRUE(replyLines(log.text()).empty()) << log.text();
+}
+
+// The request names the client's code sends: every quoted "prefix.name" of the game's sources
+// that is no file name, and every name a request is given by setName.
+std::set<std::string> requestNamesInSources()
+{
+    const std::regex quoted("\"([a-z]+\\.[a-z_]+)\"|setName\\(\"([a-z_.]+)\"\\)");
+    const std::regex fileName("\\.(json|xml|png|plist|tdbi|fnt|mp3|wav|txt|ttf|jpg|ogg|caf|pvr|ccz|zip|log|bin)$");
+    std::set<std::string> names;
+    for (const char* folder : {"net", "state", "shell", "screens", "battle", "app"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(repositoryRoot() + folder)) {
+            const std::string path = entry.path().string();
+            if (!entry.is_regular_file() || (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")) {
+                continue;
+            }
+            std::ifstream in(path);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string source = text.str();
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), quoted); it != std::sregex_iterator();
+                 ++it) {
+                const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+                if (!std::regex_search(name, fileName)) {
+                    names.insert(name);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+TEST_F(ReplyDeclarationTest, EveryRequestTheClientCanSendIsDeclared)
+{
+    const std::set<std::string> names = requestNamesInSources();
+    EXPECT_GT(names.size(), 100u) << "the sources were not found from " << repositoryRoot();
+    for (const std::string& name : names) {
+        EXPECT_NE(nullptr, ReplyDeclarations::shared().find(name)) << name << " is sent but not declared";
+    }
+}
+
+TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchanged)
+{
+    unsigned checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(repositoryRoot() + "content/scenarios/demo")) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        const std::string request = entry.path().stem().string();
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const Value reply = parsed(text.str());
+        if (reply.getType() != JsonCore::kObject || reply.getObject().find("data") == reply.getObject().getEnd()) {
+            continue;
+        }
+        SCOPED_TRACE(request);
+        forgetReplyFaults();
+        const Value& sent = reply.getObject().find("data")->second;
+        const auto notice = reply.getObject().find("notice");
+        Value data = sent;
+        Value noticeSent = notice != reply.getObject().getEnd() ? notice->second : Value();
+        Value noticeChecked = noticeSent;
+        LogCapture log;
+        const unsigned faults = checkReply(request, data, noticeChecked);
+        log.text();
+        EXPECT_EQ(0u, faults);
+        EXPECT_EQ(sent, data);
+        EXPECT_EQ(noticeSent, noticeChecked);
+        EXPECT_TRUE(replyLines(log.text()).empty()) << log.text();
+        ++checked;
+    }
+    EXPECT_GT(checked, 50u);
+}
+
+// --- The hostile rows, made from the declarations.
+
+constexpr const char* kNoSuchId = "no_such_id";
+
+// A sound value of the shape: what a server that keeps to the declaration would send.
+Value soundValue(const ReplyShape& shape)
+{
+    switch (shape.kind) {
+        case ReplyShape::Kind::Id:
+            return shape.idForm == IdForm::Integer ? Value(1) : Value("k1");
+        case ReplyShape::Kind::Integer:
+        case ReplyShape::Kind::Count:
+            return Value(5);
+        case ReplyShape::Kind::Time:
+            return Value(100);
+        case ReplyShape::Kind::Text:
+            return Value("abc");
+        case ReplyShape::Kind::State:
+            return Value(shape.states.empty() ? 0 : shape.states.front());
+        case ReplyShape::Kind::AwardType:
+            return Value("item");
+        case ReplyShape::Kind::Flag:
+            return Value(1);
+        case ReplyShape::Kind::Object: {
+            Value object = Value(JsonCore::Object());
+            for (const ReplyField& field : shape.fields) {
+                object[field.key] = soundValue(*field.shape);
+            }
+            return object;
+        }
+        case ReplyShape::Kind::Keyed: {
+            Value object = Value(JsonCore::Object());
+            object[shape.idForm == IdForm::Text ? "k1" : "1"] = soundValue(*shape.entry);
+            return object;
+        }
+        case ReplyShape::Kind::List: {
+            JsonCore::Array elements;
+            elements.pushBack(soundValue(*shape.entry));
+            return Value(elements);
+        }
+        default:
+            return Value(0);
+    }
+}
+
+// A declared field and how to reach it in a sound value.
+struct FieldAt {
+    std::vector<std::string> steps;  // keys; "[]" for a list's first entry, "{}" for a keyed object's
+    const ReplyField* field;
+};
+
+void collectFields(const ReplyShape& shape, std::vector<std::string> steps, std::vector<FieldAt>& found)
+{
+    if (shape.kind == ReplyShape::Kind::Object) {
+        for (const ReplyField& field : shape.fields) {
+            std::vector<std::string> at = steps;
+            at.push_back(field.key);
+            found.push_back({at, &field});
+            collectFields(*field.shape, at, found);
+        }
+    } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed) {
+        steps.push_back(shape.kind == ReplyShape::Kind::List ? "[]" : "{}");
+        collectFields(*shape.entry, steps, found);
+    }
+}
+
+// The member a field's steps reach in value, and its owner (null where the path is broken).
+Value* ownerAt(Value& root, const std::vector<std::string>& steps)
+{
+    Value* at = &root;
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        if (steps[i] == "[]") {
+            if (at->getType() != JsonCore::kArray || at->getArray().getSize() == 0) {
+                return nullptr;
+            }
+            at = &(*at)[0u];
+        } else if (steps[i] == "{}") {
+            if (at->getType() != JsonCore::kObject || at->getObject().getSize() == 0) {
+                return nullptr;
+            }
+            at = &const_cast<JsonCore::Object&>(at->getObject()).getBegin()->second;
+        } else {
+            at = &(*at)[steps[i]];
+        }
+    }
+    return at;
+}
+
+// The hostile forms of a kind: (name, value; null for a member left out).
+std::vector<std::pair<std::string, Value>> hostileForms(const ReplyShape& shape, bool required)
+{
+    std::vector<std::pair<std::string, Value>> forms;
+    const bool scalar = shape.kind != ReplyShape::Kind::Object && shape.kind != ReplyShape::Kind::Keyed &&
+                        shape.kind != ReplyShape::Kind::List;
+    if (shape.kind == ReplyShape::Kind::Any) {
+        return forms;
+    }
+    forms.emplace_back("another kind", scalar ? Value(JsonCore::Object()) : Value("x"));
+    if (required) {
+        forms.emplace_back("missing", Value());
+    }
+    const bool numeric = shape.kind == ReplyShape::Kind::Count || shape.kind == ReplyShape::Kind::Time ||
+                         shape.kind == ReplyShape::Kind::State || shape.kind == ReplyShape::Kind::Flag ||
+                         (shape.kind == ReplyShape::Kind::Id && shape.idForm != IdForm::Text);
+    if (numeric) {
+        forms.emplace_back("negative", Value(-5));
+    }
+    if (scalar && shape.kind != ReplyShape::Kind::Text) {
+        forms.emplace_back("huge", Value(1e30));
+    }
+    if (scalar && !(shape.kind == ReplyShape::Kind::Text && shape.maxLength == 0)) {
+        forms.emplace_back("1 MB of text", Value(std::string(1 << 20, 'x')));
+    }
+    if ((shape.kind == ReplyShape::Kind::Id && !shape.table.empty()) || shape.kind == ReplyShape::Kind::AwardType) {
+        forms.emplace_back("an id no table holds", Value(kNoSuchId));
+    }
+    return forms;
+}
+
+void everyTableLacks(const ReplyShape& shape, std::set<std::string>& tables)
+{
+    if (!shape.table.empty()) {
+        tables.insert(shape.table);
+    }
+    for (const ReplyField& field : shape.fields) {
+        everyTableLacks(*field.shape, tables);
+    }
+    if (shape.entry != nullptr) {
+        everyTableLacks(*shape.entry, tables);
+    }
+}
+
+TEST_F(ReplyDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWithOneLineNamingIt)
+{
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    ASSERT_FALSE(declarations.all().empty());
+    // Every table holds every id but one, so that an id no table holds has a value.
+    std::set<std::string> tables{ReplyDeclarations::kAwardTypes};
+    for (const auto& declared : declarations.all()) {
+        for (const ReplyShapePtr& part : {declared.second.data, declared.second.notice}) {
+            if (part != nullptr) {
+                everyTableLacks(*part, tables);
+            }
+        }
+    }
+    for (const std::string& table : tables) {
+        declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
+    }
+    loadFixturePlayer();
+    unsigned rows = 0;
+    for (const auto& declared : declarations.all()) {
+        const std::string& request = declared.first;
+        const ReplyShapePtr dataShape = declared.second.data;
+        const ReplyShapePtr noticeShape = declared.second.notice;
+        for (const bool inData : {true, false}) {
+            const ReplyShapePtr shape = inData ? dataShape : noticeShape;
+            if (shape == nullptr) {
+                continue;
+            }
+            std::vector<FieldAt> fields;
+            collectFields(*shape, {}, fields);
+            for (const FieldAt& at : fields) {
+                for (const auto& form : hostileForms(*at.field->shape, at.field->required)) {
+                    std::string where = inData ? "data" : "notice";
+                    for (const std::string& step : at.steps) {
+                        where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
+                    }
+                    SCOPED_TRACE(request + " " + where + ": " + form.first);
+                    Value data = dataShape != nullptr ? soundValue(*dataShape) : Value(JsonCore::Object());
+                    Value notice = noticeShape != nullptr ? soundValue(*noticeShape) : Value(JsonCore::Object());
+                    Value* owner = ownerAt(inData ? data : notice, at.steps);
+                    ASSERT_NE(nullptr, owner);
+                    auto& members = const_cast<JsonCore::Object&>(owner->getObject());
+                    if (form.second.isNull()) {
+                        members.erase(members.find(at.steps.back()));
+                    } else {
+                        members[at.steps.back()] = form.second;
+                    }
+                    forgetReplyFaults();
+                    LogCapture log;
+                    checkReply(request, data, notice);
+                    log.text();
+                    const std::vector<std::string> lines = replyLines(log.text());
+                    ASSERT_EQ(1u, lines.size()) << log.text();
+                    EXPECT_NE(std::string::npos, lines[0].find("replies: " + request + " ")) << lines[0];
+                    EXPECT_NE(std::string::npos, lines[0].find("\"" + at.steps.back() + "\"")) << lines[0];
+                    // What passed reads as declared, and the record takes it.
+                    forgetReplyFaults();
+                    Value again = data;
+                    Value noticeAgain = notice;
+                    EXPECT_EQ(0u, checkReply(request, again, noticeAgain));
+                    EXPECT_EQ(data, again);
+                    applyReplyChanges(record(), data, notice);
+                    ++rows;
+                }
+            }
+        }
+    }
+    EXPECT_GT(rows, 0u);
+}
+
+}  // namespace
