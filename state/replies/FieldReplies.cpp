@@ -11,6 +11,10 @@ constexpr unsigned kNameLength = 16;
 constexpr unsigned kGainTypeLength = 16;
 // A holder's uid is only compared with the player's own.
 constexpr unsigned kUidLength = 32;
+// The encounter kind no icon stands for.
+constexpr int kUnlistedEncounter = 4;
+// An encounter's goods bought, or its box turned.
+constexpr int kTakenState = 3;
 
 // A fight's record is read by the battle's own parser; outside it only its being an object is
 // relied on (a reply may come without one).
@@ -34,7 +38,7 @@ ReplyShapePtr opponent(bool uidSentBack)
         field("vip", count()),
         field("fight", count()),
         field("level", count()),
-        field("rank", integer()),
+        field("rank", count()),
         field("win_rate", count()),
         field("lineup_key", id(IdForm::Text)),
         field("card_key", id(IdForm::Text, "card")),
@@ -113,17 +117,19 @@ void declareChapters(ReplyDeclarations& d)
     d.declare("rencounter.get_happy_encounter_list")
         .dataHolds({
             field("happy_encounter",
-                  keyed(IdForm::Text, object({
-                                          // A kind no icon stands for shows none.
-                                          field("type", withFallback(state({1, 2, 3, 4}), JsonCore::Value(0))),
-                                          field("cd", integer()),
-                                      }))),
+                  keyed(IdForm::Text,
+                        object({
+                            // A kind that does not read shows no icon.
+                            field("type", withFallback(state({1, 2, 3, 4}), JsonCore::Value(kUnlistedEncounter))),
+                            field("cd", integer()),
+                        }))),
         });
     d.declare("rencounter.encounter_detail")
         .dataHolds({
             field("cd", integer()),
-            // One member each: a goods key, a box key or a card id, and its state.
-            field("list", list(keyed(IdForm::Text, integer()))),
+            // One member each: a goods key, a box key or a card id, and its state. A state that
+            // does not read is taken as 3, bought or turned: nothing is offered for it.
+            field("list", list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kTakenState))))),
         });
     d.declare("rencounter.box_turn_card")
         .dataHolds({
@@ -154,7 +160,7 @@ void declareArena(ReplyDeclarations& d)
                                    field("name", text(kNameLength)),
                                    field("score", count()),
                                    field("win_rate", count()),
-                                   field("rank", integer()),
+                                   field("rank", count()),
                                    field("level", count()),
                                    field("card_key", id(IdForm::Text, "card")),
                                }))),
