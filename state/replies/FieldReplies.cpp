@@ -3,4 +3,265 @@
 
 using namespace reply_shape;
 
-void declareFieldReplies(ReplyDeclarations& /*declarations*/) {}
+namespace {
+
+// What a name label of the arena, the ladder and the islands shows.
+constexpr unsigned kNameLength = 16;
+// An island's "add_type" is only compared ("exp" or the coppers); a longer one is no type.
+constexpr unsigned kGainTypeLength = 16;
+// A holder's uid is only compared with the player's own.
+constexpr unsigned kUidLength = 32;
+// The encounter kind no icon stands for.
+constexpr int kUnlistedEncounter = 4;
+// An encounter's goods bought, or its box turned.
+constexpr int kTakenState = 3;
+
+// A fight's record is read by the battle's own parser; outside it only its being an object is
+// relied on (a reply may come without one).
+ReplyShapePtr battleRecord()
+{
+    return object({});
+}
+
+// An opponent of the arena or the ladder. The ladder sends his uid back with a challenge, so an
+// opponent without one is not offered; the arena challenges by place in the list, which must stay
+// whole.
+ReplyShapePtr opponent(bool uidSentBack)
+{
+    ReplyField uid = field("uid", id(IdForm::Text));
+    if (uidSentBack) {
+        uid.entryId();
+    }
+    return object({
+        uid,
+        field("name", text(kNameLength)),
+        field("vip", count()),
+        field("fight", count()),
+        field("level", count()),
+        field("rank", count()),
+        field("win_rate", count()),
+        field("lineup_key", id(IdForm::Text)),
+        field("card_key", id(IdForm::Text, "card")),
+    });
+}
+
+// What a mission's fight tells of the encounter it met.
+void declareMissionFights(ReplyDeclarations& d)
+{
+    d.declare("rmission.attack")
+        .dataHolds({
+            // 0 the server's battle, 1 a prerecorded one; another value starts no battle.
+            field("x", integer()),
+            field("event_type", integer()),
+            field("event_id", id(IdForm::Either)),
+            field("battle_data", battleRecord()),
+        });
+    d.declare("rmission.sweep")
+        .dataHolds({
+            field("event_type", integer()),
+            field("event_id", id(IdForm::Either)),
+            field("battle_data", battleRecord()),
+        });
+}
+
+void declareInventory(ReplyDeclarations& d)
+{
+    // What these replies bring (the award list, the items, the cards, the awards, the base) is
+    // what every reply may carry.
+    d.declare("ract.buy_vip_bag");
+    d.declare("ritem.open_box");
+    d.declare("ritem.open_key_box");
+    d.declare("ritem.sale");
+    d.declare("rplayer.get_award");
+    d.declare("rplayer.unlock_bag");
+    d.declare("rplayer.unlock_storage");
+    d.declare("shop.get_new_price")
+        .dataHolds({
+            field("new_price_list", keyed(IdForm::Text, count())),
+        });
+    d.declare("shop.sbuy")
+        .dataHolds({
+            field("next_price", count()),
+        });
+}
+
+void declareChapters(ReplyDeclarations& d)
+{
+    d.declare("monster.gain_award");
+    d.declare("monster.get_monster")
+        .dataHolds({
+            field("monster_base_info", object({
+                                           field("monster_key", id(IdForm::Text)),
+                                           field("level", count()),
+                                           field("hp", count()),
+                                           field("max_hp", count()),
+                                           field("cd", time()),
+                                           // Integers: a combination the buttons know nothing of
+                                           // changes nothing.
+                                           field("alive", integer()),
+                                           field("is_kill", integer()),
+                                           field("is_award", integer()),
+                                       })),
+            field("monster_role_info", object({
+                                           field("fight_times", count()),
+                                       })),
+            field("monster_buff_cards", keyed(IdForm::Either, object({
+                                                                  field("card_key", id(IdForm::Text, "card")),
+                                                                  field("buff", count()),
+                                                              }))),
+        });
+    d.declare("rchapter.get_award");
+    d.declare("rplayer.get_chapter_task_award");
+    d.declare("rmission.open_box");
+    declareMissionFights(d);
+    d.declare("rencounter.get_happy_encounter_list")
+        .dataHolds({
+            field("happy_encounter",
+                  keyed(IdForm::Text,
+                        object({
+                            // A kind that does not read shows no icon.
+                            field("type", withFallback(state({1, 2, 3, 4}), JsonCore::Value(kUnlistedEncounter))),
+                            field("cd", integer()),
+                        }))),
+        });
+    d.declare("rencounter.encounter_detail")
+        .dataHolds({
+            field("cd", integer()),
+            // One member each: a goods key, a box key or a card id, and its state. A state that
+            // does not read is taken as 3, bought or turned: nothing is offered for it.
+            field("list", list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kTakenState))))),
+        });
+    d.declare("rencounter.box_turn_card")
+        .dataHolds({
+            field("turn_key", id(IdForm::Text)),
+        });
+}
+
+void declareArena(ReplyDeclarations& d)
+{
+    d.declare("rarena.init")
+        .dataHolds({
+            field("arean_base_info", object({
+                                         field("start_time", time()),
+                                         field("end_time", time()),
+                                     })),
+        });
+    d.declare("rarena.enter")
+        .dataHolds({
+            field("opp_list", list(opponent(false))),
+        });
+    d.declare("rarena.refurbish")
+        .dataHolds({
+            field("opp_list", list(opponent(false))),
+        });
+    d.declare("rarena.rank_list")
+        .dataHolds({
+            field("rank_list", list(object({
+                                   field("name", text(kNameLength)),
+                                   field("score", count()),
+                                   field("win_rate", count()),
+                                   field("rank", count()),
+                                   field("level", count()),
+                                   field("card_key", id(IdForm::Text, "card")),
+                               }))),
+        });
+    d.declare("rarena.fight")
+        .dataHolds({
+            field("battle_data", battleRecord()),
+        });
+    d.declare("rarena.buy_energy");
+    d.declare("rarena.clear_cd");
+    d.declare("rarena.get_daily_award");
+}
+
+void declareLadder(ReplyDeclarations& d)
+{
+    d.declare("rmatch.init")
+        .dataHolds({
+            field("opp_list", list(opponent(true))),
+        });
+    d.declare("rmatch.attack")
+        .dataHolds({
+            field("battle_data", battleRecord()),
+        });
+    d.declare("rmatch.rank_list")
+        .dataHolds({
+            field("rank_list", list(object({
+                                   field("rank", integer()),
+                                   field("name", text(kNameLength)),
+                                   // The level comes as its text.
+                                   field("level", orNumberText(count())),
+                                   field("card_key", id(IdForm::Text, "card")),
+                               }))),
+        });
+    d.declare("rmatch.buy");
+    d.declare("rmatch.clear_cd");
+}
+
+void declareIslands(ReplyDeclarations& d)
+{
+    // The rooms stand in island order: a room is never left out, or the islands after it would
+    // show their neighbours' rooms.
+    d.declare("island.get_list")
+        .dataHolds({
+            field("room_list", list(object({
+                                   field("room_id", orNumberText(id(IdForm::Integer))),
+                                   // Any status is shown by the marker of that number.
+                                   field("status", count()),
+                                   field("capture_second", time()),
+                                   field("capture_name", text(kNameLength)),
+                                   field("user_num", count()),
+                                   field("fight_num", count()),
+                                   field("enmity_uid", orInteger(text(kUidLength))),
+                                   field("card_status", integer()),
+                               }))),
+            field("garrison_cd", time()),
+        });
+    d.declare("island.do_fight")
+        .dataHolds({
+            field("battle_data", object({
+                                     field("base", object({
+                                                       field("result", object({
+                                                                           field("result", integer()),
+                                                                       })),
+                                                   })),
+                                 })),
+            field("add_type", text(kGainTypeLength)),
+            field("add_num", count()),
+        });
+    d.declare("island.leave")
+        .dataHolds({
+            field("add_type", text(kGainTypeLength)),
+            field("add_num", count()),
+        });
+    d.declare("island.use_garrison_card")
+        .dataHolds({
+            field("garrison_cd", time()),
+        });
+}
+
+void declareRaids(ReplyDeclarations& d)
+{
+    // The dock's targets and the encounter arrive in the notice's "building", as every reply's.
+    d.declare("rdock.get_targets");
+    d.declare("rmarket.inquire");
+    d.declare("rdock.raid");
+    d.declare("rdock.accelerate_raid");
+    d.declare("rdock.runaway_raid");
+    d.declare("rdock.attack_raid")
+        .dataHolds({
+            field("battle_data", battleRecord()),
+        });
+}
+
+}  // namespace
+
+void declareFieldReplies(ReplyDeclarations& declarations)
+{
+    declareInventory(declarations);
+    declareChapters(declarations);
+    declareArena(declarations);
+    declareLadder(declarations);
+    declareIslands(declarations);
+    declareRaids(declarations);
+}

@@ -340,9 +340,9 @@ TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCoun
     ASSERT_NE(nullptr, head(hall, 5));
     EXPECT_EQ("0", textAt(head(hall, 5), {0, 3}));
     EXPECT_EQ("0", textAt(head(hall, 5), {0, 5}));
-    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "rank" is -36, read as 0)"))
+    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "rank" is -36, below zero; read as 0)"))
         << lines;
-    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "level" is -2, read as 0)"))
+    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "level" is -2, below zero; read as 0)"))
         << lines;
 }
 

@@ -70,12 +70,12 @@ TEST_F(PvpLoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     EXPECT_EQ(1, screens.reloads);
 
     reply("rmatch.init",
-          "[{'code':0,'data':{'error':0,'opp_list':[1,2]}},{'code':0,'data':{'error':9}},"
+          "[{'code':0,'data':{'error':0,'opp_list':[{'uid':'1'},{'uid':'2'}]}},{'code':0,'data':{'error':9}},"
           "{'code':0,'data':{'error':2}}]");
     HighLadderLoadStep* ladder = HighLadderLoadStep::shared();
     ladder->startLoading();
     ASSERT_TRUE(loads(ladder));
-    EXPECT_EQ("[1,2]", tide::test::jsonText(JsonCore::Value(ladder->opponents)));
+    EXPECT_EQ(R"([{"uid":"1"},{"uid":"2"}])", tide::test::jsonText(JsonCore::Value(ladder->opponents)));
     // Error 9 sends the player to the city; any other error back to the login.
     ladder->doneCount = 0;
     ladder->startLoading();
@@ -92,7 +92,7 @@ TEST_F(PvpLoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
 
     tide::TDUserDefault::sharedUserDefault()->setIntegerForKey("IslandRoomIndex", 3);
     contest_island_choice::choose("copper");
-    reply("island.get_list", "{'code':0,'data':{'error':0,'room_list':[7],'garrison_cd':60}}");
+    reply("island.get_list", "{'code':0,'data':{'error':0,'room_list':[{'room_id':'7'}],'garrison_cd':60}}");
     ContestIslandLoadStep* island = ContestIslandLoadStep::shared();
     struct timeval asked {};
     tide::getTimeOfDay(&asked, nullptr);
