@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/standin-server/AwardClaims.h"
 #include "tools/standin-server/BattleMaker.h"
 #include "tools/standin-server/Ledger.h"
 #include "tools/standin-server/ScenarioRules.h"
@@ -447,6 +448,11 @@ RuleAnswer fightRule(const RuleCall& call)
         answer.error = kErrorRefused;
         return answer;
     }
+    const json unknown = unknownAward(awards);
+    if (!unknown.is_null()) {
+        answer.mistake = "an award of a type no award kind knows: " + unknown.dump();
+        return answer;
+    }
 
     // What every fight spends: a mission's compass point a time, and the option's price.
     std::map<std::string, long long> spent;
@@ -464,6 +470,10 @@ RuleAnswer fightRule(const RuleCall& call)
     }
     for (const auto& [currency, amount] : spent) {
         ledger.take(currency, amount);
+    }
+    if (spent.count("compass") != 0) {
+        // A compass that was full starts counting down to its next point.
+        settleCompass(ledger, call.now);
     }
 
     const bool won =
@@ -511,6 +521,7 @@ RuleAnswer fightRule(const RuleCall& call)
         ledger.set({"missions", missionKey}, state);
         if (won) {
             missionWon(ledger, missionKey, chapter, mission);
+            updateChapterTasks(ledger, chapter);
         }
     }
     answer.data["battle_data"] = end.record;
