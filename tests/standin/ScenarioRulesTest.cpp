@@ -480,6 +480,22 @@ private:
     json m_record;
 };
 
+// Asks the call and checks that it succeeds and changes the player's holdings by exactly the
+// amounts given (above 0 paid, below 0 charged); the reply.
+json askChanging(DemoRecord& demo, const char* request, const char* params, const json& change)
+{
+    std::map<std::string, long long> before;
+    for (const auto& what : change.items()) {
+        before[what.key()] = demo.holding(what.key());
+    }
+    const json reply = demo.ask(request, json::parse(params));
+    EXPECT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
+    for (const auto& what : change.items()) {
+        EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
+    }
+    return reply;
+}
+
 struct PayCase {
     const char* request;
     const char* params;
@@ -542,15 +558,7 @@ TEST(ScenarioRules, EveryDemoReplyThatPaysOrChargesChangesTheRecordByExactlyThat
     for (const PayCase& c : kPays) {
         SCOPED_TRACE(std::string(c.request) + " " + c.params);
         const json change = json::parse(c.change);
-        std::map<std::string, long long> before;
-        for (const auto& what : change.items()) {
-            before[what.key()] = demo.holding(what.key());
-        }
-        const json reply = demo.ask(c.request, json::parse(c.params));
-        ASSERT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
-        for (const auto& what : change.items()) {
-            EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
-        }
+        const json reply = askChanging(demo, c.request, c.params, change);
         // What the reply shows as paid is what was paid.
         const json shown = reply["data"].value("award_list", json::array());
         for (const json& award : shown) {
@@ -611,15 +619,7 @@ TEST(ScenarioRules, EveryDemoClaimPaysItsTableRowOnceAndRefusesItAgain)
         SCOPED_TRACE(std::string(c.request) + " " + c.params);
         const json paid = json::parse(c.paid);
         for (int time = 0; time < c.times; ++time) {
-            std::map<std::string, long long> before;
-            for (const auto& what : paid.items()) {
-                before[what.key()] = demo.holding(what.key());
-            }
-            const json reply = demo.ask(c.request, json::parse(c.params));
-            ASSERT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
-            for (const auto& what : paid.items()) {
-                EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
-            }
+            askChanging(demo, c.request, c.params, paid);
         }
         const json again = demo.ask(c.request, json::parse(c.params));
         EXPECT_NE(0, again["data"].value("error", 0)) << again.dump();
@@ -666,9 +666,8 @@ TEST(ScenarioRules, TheCompassGainsAPointAPeriodUpToItsMaximum)
         long long at;  // seconds after the load
         long long compass, next, full;
     };
-    // The returning player loads at 8 of 10, his next point 600 s away.
-    const Beat beats[] = {
-        {0, 8, 600, 1200}, {300, 8, 300, 900}, {600, 9, 600, 600}, {1250, 10, 0, 0}, {5000, 10, 0, 0}};
+    // The returning player loads at 8 of 10 with a point due: it comes with the first beat.
+    const Beat beats[] = {{0, 9, 600, 600}, {300, 9, 300, 300}, {600, 10, 0, 0}, {5000, 10, 0, 0}};
     for (const Beat& beat : beats) {
         SCOPED_TRACE(beat.at);
         demo.setClock(kDemoStart + beat.at);

@@ -558,26 +558,44 @@ void settleCompass(Ledger& ledger, long long now)
 {
     long long compass = toInteger(ledger.at({"base", "compass"}));
     const long long most = toInteger(ledger.at({"base", "max_compass"}));
-    const long long next = toInteger(ledger.at({"base", "next_compass_cd"}));
-    // When the countdown was last told: the record stamps each cool-down it serves.
-    const json& told = ledger.at({"base", "next_compass_cd$at"});
-    long long left = kCompassPeriod;
-    if (compass < most && next > 0) {
-        const long long due = (told.is_number() ? toInteger(told) : now) + next;
+    long long left = 0;
+    if (compass < most) {
+        // The next point is due when its countdown, as last told (the record stamps each cool-down
+        // it serves), runs out; one told as 0 is due at once.
+        const json& told = ledger.at({"base", "next_compass_cd$at"});
+        const long long due = (told.is_number() ? toInteger(told) : now) +
+                              std::max(0LL, toInteger(ledger.at({"base", "next_compass_cd"})));
+        left = due - now;
         if (now >= due) {
-            const long long gained = 1 + (now - due) / kCompassPeriod;
-            compass = std::min(most, addHeld(compass, gained));
+            compass = std::min(most, addHeld(compass, 1 + (now - due) / kCompassPeriod));
             ledger.set({"base", "compass"}, compass);
-            left = kCompassPeriod - (now - due) % kCompassPeriod;
-        } else {
-            left = due - now;
+            left = compass < most ? kCompassPeriod - (now - due) % kCompassPeriod : 0;
         }
-    }
-    if (compass >= most) {
-        left = 0;
     }
     ledger.set({"base", "next_compass_cd"}, left);
     ledger.set({"base", "finish_compass_cd"}, compass >= most ? 0 : left + (most - compass - 1) * kCompassPeriod);
+}
+
+bool compassFull(const Ledger& ledger)
+{
+    return toInteger(ledger.at({"base", "compass"})) >= toInteger(ledger.at({"base", "max_compass"}));
+}
+
+void compassSpent(Ledger& ledger, long long now, bool wasFull)
+{
+    const long long compass = toInteger(ledger.at({"base", "compass"}));
+    const long long most = toInteger(ledger.at({"base", "max_compass"}));
+    if (compass >= most) {
+        return;
+    }
+    // A full compass had no countdown: the first point spent starts it now. A running one goes on,
+    // only the full compass is further away.
+    const long long left =
+        wasFull ? kCompassPeriod : PlayerBook::coolDownLeft(ledger.at({"base"}), "next_compass_cd", now);
+    if (wasFull) {
+        ledger.set({"base", "next_compass_cd"}, left);
+    }
+    ledger.set({"base", "finish_compass_cd"}, left + (most - compass - 1) * kCompassPeriod);
 }
 
 json unknownAward(const json& awards)

@@ -38,6 +38,10 @@ void updateChapterTasks(Ledger& ledger, const std::string& chapter);
 // The compass regains a point a period up to its maximum; the record's two countdowns (to the
 // next point, to a full compass) are told as they stand now, and run only below the maximum.
 void settleCompass(Ledger& ledger, long long now);
+// Compass points were spent now: a compass that was full starts its countdown.
+void compassSpent(Ledger& ledger, long long now, bool wasFull);
+// Whether the compass is full.
+bool compassFull(const Ledger& ledger);
 // Seconds for one compass point: no table gives the period.
 constexpr long long kCompassPeriod = 600;
 

@@ -468,12 +468,12 @@ RuleAnswer fightRule(const RuleCall& call)
             return answer;
         }
     }
+    const bool compassWasFull = compassFull(ledger);
     for (const auto& [currency, amount] : spent) {
         ledger.take(currency, amount);
     }
     if (spent.count("compass") != 0) {
-        // A compass that was full starts counting down to its next point.
-        settleCompass(ledger, call.now);
+        compassSpent(ledger, call.now, compassWasFull);
     }
 
     const bool won =

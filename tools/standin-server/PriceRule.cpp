@@ -548,12 +548,12 @@ RuleAnswer priceRule(const RuleCall& call)
             return answer;
         }
     }
+    const bool compassWasFull = compassFull(ledger);
     for (const auto& [currency, amount] : deal.pay) {
         ledger.take(currency, amount);
     }
     if (deal.pay.count("compass") != 0) {
-        // A compass that was full starts counting down to its next point.
-        settleCompass(ledger, call.now);
+        compassSpent(ledger, call.now, compassWasFull);
     }
     for (const json& award : deal.gain) {
         ledger.give(award);
