@@ -480,6 +480,13 @@ private:
     json m_record;
 };
 
+// The record's value at a JSON pointer; null when it has none.
+json recordAt(const DemoRecord& demo, const std::string& pointer)
+{
+    const json::json_pointer at(pointer);
+    return demo.record().contains(at) ? demo.record().at(at) : json();
+}
+
 // Asks the call and checks that it succeeds and changes the player's holdings by exactly the
 // amounts given (above 0 paid, below 0 charged); the reply.
 json askChanging(DemoRecord& demo, const char* request, const char* params, const json& change)
@@ -626,7 +633,7 @@ TEST(ScenarioRules, EveryDemoClaimPaysItsTableRowOnceAndRefusesItAgain)
         EXPECT_FALSE(again.contains("notice")) << again.dump();
     }
     // A grade claimed opens the next, which waits for its progress.
-    EXPECT_EQ(0, demo.record()["achievement"]["0001"]["3"]["status"]);
+    EXPECT_EQ(0, recordAt(demo, "/achievement/0001/3/status"));
     EXPECT_NE(0, demo.ask("rplayer.get_ach_award", {"0001", 3})["data"]["error"]);
 }
 
@@ -641,9 +648,10 @@ TEST(ScenarioRules, AWinMakesTheBoxesItsStarsEarnReady)
     for (const char* mission : {"1001", "1002", "1003"}) {
         const json fight = demo.ask("rmission.attack", {mission});
         ASSERT_EQ(0, fight["data"].value("error", 0)) << fight.dump();
-        stars += demo.record()["missions"][mission]["star"].get<long long>();
+        const json star = recordAt(demo, "/missions/" + std::string(mission) + "/star");
+        stars += star.is_number() ? star.get<long long>() : 0;
     }
-    const json& boxes = demo.record()["chapters_task"]["chapter_1"]["tasks"];
+    const json boxes = recordAt(demo, "/chapters_task/chapter_1/tasks");
     ASSERT_TRUE(boxes.is_array()) << demo.record()["chapters_task"].dump();
     const long long needed[] = {3, 6, 9};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -654,7 +662,7 @@ TEST(ScenarioRules, AWinMakesTheBoxesItsStarsEarnReady)
     const long long gold = demo.holding("gold");
     EXPECT_EQ(0, demo.ask("rplayer.get_chapter_task_award", {"task_1_1"})["data"]["error"]);
     EXPECT_EQ(10, demo.holding("gold") - gold);
-    EXPECT_EQ(2, demo.record()["chapters_task"]["chapter_1"]["tasks"][0]["status"]);
+    EXPECT_EQ(2, recordAt(demo, "/chapters_task/chapter_1/tasks/0/status"));
 }
 
 // The compass regains a point a period up to its maximum, and its countdowns run only below it.
@@ -674,13 +682,13 @@ TEST(ScenarioRules, TheCompassGainsAPointAPeriodUpToItsMaximum)
         const json reply = demo.ask("game.hello");
         ASSERT_EQ(0, reply["code"]) << reply.dump();
         EXPECT_EQ(beat.compass, demo.holding("compass"));
-        EXPECT_EQ(beat.next, demo.record()["base"]["next_compass_cd"]);
-        EXPECT_EQ(beat.full, demo.record()["base"]["finish_compass_cd"]);
+        EXPECT_EQ(beat.next, recordAt(demo, "/base/next_compass_cd"));
+        EXPECT_EQ(beat.full, recordAt(demo, "/base/finish_compass_cd"));
     }
     // A point spent from a full compass starts the countdown again.
     ASSERT_EQ(0, demo.ask("rmission.attack", {"1001"})["data"].value("error", 0));
     EXPECT_EQ(9, demo.holding("compass"));
-    EXPECT_EQ(600, demo.record()["base"]["next_compass_cd"]);
+    EXPECT_EQ(600, recordAt(demo, "/base/next_compass_cd"));
     demo.setClock(kDemoStart + 5600);
     demo.ask("game.hello");
     EXPECT_EQ(10, demo.holding("compass"));
