@@ -488,7 +488,8 @@ json recordAt(const DemoRecord& demo, const std::string& pointer)
 }
 
 // Asks the call and checks that it succeeds and changes the player's holdings by exactly the
-// amounts given (above 0 paid, below 0 charged); the reply.
+// amounts given (above 0 paid, below 0 charged), and that the awards it shows are whole counts;
+// the reply.
 json askChanging(DemoRecord& demo, const char* request, const char* params, const json& change)
 {
     std::map<std::string, long long> before;
@@ -499,6 +500,10 @@ json askChanging(DemoRecord& demo, const char* request, const char* params, cons
     EXPECT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
     for (const auto& what : change.items()) {
         EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
+    }
+    // The awards a reply shows are counts the client reads as numbers.
+    for (const json& award : reply["data"].value("award_list", json::array())) {
+        EXPECT_TRUE(award.value("num", json()).is_number_integer()) << award;
     }
     return reply;
 }

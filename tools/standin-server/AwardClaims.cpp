@@ -46,7 +46,7 @@ void addAwards(Claim& claim, const json& list)
 {
     const json& inner = member(list, "award");
     for (const json& award : asList(list.is_array() ? list : inner)) {
-        claim.awards.push_back(award);
+        claim.awards.push_back(awardEntry(award));
     }
 }
 
@@ -287,7 +287,7 @@ void awardBox(const RuleCall& call, Claim& claim)
     if (id.empty() || !award.is_object()) {
         return refuse(claim);
     }
-    claim.awards.push_back(award);
+    claim.awards.push_back(awardEntry(award));
     claim.marks.push_back({{"awards", id}, nullptr});
 }
 
@@ -596,6 +596,16 @@ void compassSpent(Ledger& ledger, long long now, bool wasFull)
         ledger.set({"base", "next_compass_cd"}, left);
     }
     ledger.set({"base", "finish_compass_cd"}, left + (most - compass - 1) * kCompassPeriod);
+}
+
+json awardEntry(const json& award)
+{
+    const std::string type = toText(member(award, "type"));
+    std::string key = toText(member(award, "key"));
+    if (key.empty() && Ledger::isBaseCurrency(type)) {
+        key = type;
+    }
+    return {{"type", type}, {"key", key}, {"num", toInteger(member(award, "num"))}};
 }
 
 json unknownAward(const json& awards)

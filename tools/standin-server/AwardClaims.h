@@ -45,6 +45,10 @@ bool compassFull(const Ledger& ledger);
 // Seconds for one compass point: no table gives the period.
 constexpr long long kCompassPeriod = 600;
 
+// An award as a reply shows it and the record takes it: {"type", "key", "num"}, the count an
+// integer (a table holds it as text) and a base value's key its type when the table leaves it empty.
+nlohmann::json awardEntry(const nlohmann::json& award);
+
 // The first award whose type no kind of award knows (a base value, "item", "card", experience);
 // null when every award is known.
 nlohmann::json unknownAward(const nlohmann::json& awards);

@@ -163,17 +163,6 @@ BattleSide playerCrew(DesignTables& tables, const std::string& name, long long l
     return side;
 }
 
-// An award as a reply carries it: its amount a number, a resource keyed by its own name.
-json award(const json& entry)
-{
-    const std::string type = toText(member(entry, "type"));
-    std::string key = toText(member(entry, "key"));
-    if (key.empty() && Ledger::isBaseCurrency(type)) {
-        key = type;
-    }
-    return {{"type", type}, {"key", key}, {"num", toInteger(member(entry, "num"))}};
-}
-
 // The mission's row and its chapter's key, from the chapter table's mission files.
 json missionRow(DesignTables& tables, const std::string& key, std::string& chapter)
 {
@@ -383,7 +372,7 @@ RuleAnswer fightRule(const RuleCall& call)
     BattleSide opp;
     json awards = json::array();
     for (const json& entry : asList(awardsOption)) {
-        awards.push_back(award(entry));
+        awards.push_back(awardEntry(entry));
     }
     long long experience = 0;
     long long times = 1;
@@ -412,7 +401,7 @@ RuleAnswer fightRule(const RuleCall& call)
             }
             opp = missionCrew(tables, mission);
             for (const json& entry : asList(member(member(mission, "show_reward"), "award"))) {
-                awards.push_back(award(entry));
+                awards.push_back(awardEntry(entry));
             }
             experience = toInteger(member(member(mission, "mustaward"), "num"));
             break;
