@@ -182,7 +182,8 @@ TEST_F(DemoBattleStageTest, TheOpeningDemonstrationIsARealFightWithARealResult)
     EXPECT_GT(jsonMember(result, "kill").getInt(), 0);
     EXPECT_GT(jsonMember(result, "add_exp").getInt(), 0);
     EXPECT_FALSE(jsonMember(result, "cards").getArray().isEmpty());
-    EXPECT_FALSE(jsonMember(base, "awards").getArray().isEmpty());
+    // Nothing pays the demonstration's drops: it shows none.
+    EXPECT_TRUE(jsonMember(base, "awards").getArray().isEmpty());
     // It shows a skill of each kind the battle shows: a card, a portrait and one without a show.
     std::vector<std::string> kinds;
     for (const BattleStep& step : record.steps) {

@@ -48,6 +48,45 @@ TEST(DemoScenario, HoldsOnlyValidRepliesOrListsOfThem)
     EXPECT_GE(files, 5);
 }
 
+// Whether an entry pays an amount written into the scenario: a rule with a "gain" of its own.
+bool paysAFixedGain(const json& entry)
+{
+    const json rules = entry.is_object() ? entry.value("$rule", json()) : json();
+    for (const json& rule : rules.is_array() ? rules : json::array({rules})) {
+        if (rule.is_object() && rule.contains("gain")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An award the client shows from a table is paid from that table; an amount written into a reply
+// is left only where no table gives it, and the scenario's README names that reply.
+TEST(DemoScenario, EveryReplyPayingAFixedAmountIsNamedInTheReadme)
+{
+    std::ifstream file(kDemo + "/README.md");
+    std::ostringstream readme;
+    readme << file.rdbuf();
+    ASSERT_FALSE(readme.str().empty()) << "the demo scenario has no README";
+    int fixed = 0;
+    for (const auto& item : std::filesystem::directory_iterator(kDemo)) {
+        const std::string name = item.path().filename().string();
+        if (item.path().extension() != ".json") {
+            continue;
+        }
+        const json replies = readJsonFile(item.path());
+        for (const json& entry : replies.is_array() ? replies : json::array({replies})) {
+            if (paysAFixedGain(entry)) {
+                ++fixed;
+                EXPECT_NE(std::string::npos, readme.str().find("`" + name + "`"))
+                    << name << " pays a fixed gain that its README does not name";
+                break;
+            }
+        }
+    }
+    EXPECT_GT(fixed, 0) << "the check reads no rule's gain: has the scenario's form changed?";
+}
+
 TEST(DemoScenario, PlayerInitHoldsANewPlayerThenAReturningOneWithEverySection)
 {
     const json players = readJsonFile(kDemo + "/rplayer.init.json");

@@ -198,6 +198,33 @@ const RuleCase kCases[] = {
      R"({"name": "price", "for": "daily_task"})", "rdailytask.award", R"(["2"])", R"({"data": {"error": 1}})"},
     {"a level reward above the player's level pays nothing", R"({"act": {"grade_reward": {"15": 0}}})",
      R"({"name": "price", "for": "level_reward"})", "ract.grade_reward", "[15]", R"({"data": {"error": 1}})"},
+    {"a chapter cleared pays its row's pass award, once", R"({"chapters": {"chapter_1": {"pass_is_award": 0}}})",
+     R"({"name": "price", "for": "chapter_award"})", "rchapter.get_award", R"(["chapter_1", 1])",
+     R"({"data": {"error": 0}, "notice": {"base": {"copper": 50500}, "chapters": {"chapter_1": {"pass_is_award": 1}}}})"},
+    {"a chapter's perfect award waits for the chapter to be perfect", "{}",
+     R"({"name": "price", "for": "chapter_award"})", "rchapter.get_award", R"(["chapter_1", 2])",
+     R"({"data": {"error": 1}})"},
+    {"a chapter's pass award taken is not paid again", R"({"chapters": {"chapter_1": {"pass_is_award": 1}}})",
+     R"({"name": "price", "for": "chapter_award"})", "rchapter.get_award", R"(["chapter_1", 1])",
+     R"({"data": {"error": 1}})"},
+    {"a task box its stars have not earned pays nothing",
+     R"({"chapters_task": {"chapter_1": {"tasks": [{"status": 1}, {"status": 0}]}}})",
+     R"({"name": "price", "for": "chapter_task"})", "rplayer.get_chapter_task_award", R"(["task_1_2"])",
+     R"({"data": {"error": 1}})"},
+    {"the witch pays nothing while no window is open", R"({"act": {"witch": {"0": 0, "1": 0, "2": 0, "3": 0}}})",
+     R"({"name": "price", "for": "witch"})", "ract.get_award_from_witch", "[]", R"({"data": {"error": 1}})"},
+    {"the witch's window taken tells so", R"({"act": {"witch": {"1": -60, "status1": 1}}})",
+     R"({"name": "price", "for": "witch"})", "ract.get_award_from_witch", "[]", R"({"data": {"error": 2}})"},
+    {"a recharge level not reached pays nothing",
+     R"({"act": {"recharge": {"now_level": 1, "gain_info": {"1": 0, "2": 0},
+         "item_list": {"1": {"award_list": [{"type": "gold", "key": "gold", "num": 5}]},
+                       "2": {"award_list": [{"type": "gold", "key": "gold", "num": 9}]}}}}})",
+     R"({"name": "price", "for": "recharge"})", "roperator.recharge", "[2]", R"({"data": {"error": 1}})"},
+    // An award of no kind the player can hold is not made into bag items: the call is refused,
+    // and the line names the award.
+    {"an award of a type no award kind knows is refused by name", "{}",
+     R"({"name": "price", "gain": [{"type": "pearl", "key": "pearl_white", "num": 3}]})", "code.use_sn", "[]",
+     R"({"code": 1, "data": "pearl_white"})"},
 };
 
 class RuleCases : public ::testing::TestWithParam<RuleCase> {};
@@ -211,6 +238,13 @@ TEST_P(RuleCases, AnswerFromTheRecordAndChangeItAsTheyAnswer)
     ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
     const json reply = run.ask(c.request, json::parse(c.params));
     const json expected = json::parse(c.reply);
+    if (expected.value("data", json()).is_string()) {
+        // A refused call: its reason names what it refused.
+        EXPECT_EQ(expected["code"], reply["code"]) << reply.dump();
+        EXPECT_NE(std::string::npos, reply.value("data", json()).dump().find(expected["data"].get<std::string>()))
+            << reply.dump();
+        return;
+    }
     EXPECT_TRUE(holds(reply, expected)) << reply.dump();
     if (expected.value("data", json::object()).value("error", 0) != 0) {
         EXPECT_FALSE(reply.contains("notice")) << reply.dump();
@@ -376,7 +410,8 @@ constexpr long long kDemoStart = 1800000000;
 // as the client merges them. The server plays a copy of the demo whose clock the test moves.
 class DemoRecord {
 public:
-    DemoRecord()
+    // returning: the returning player, else the new one (before his role is made).
+    explicit DemoRecord(bool returning = true)
     {
         std::error_code failed;
         std::filesystem::copy(HARBOUR_STANDIN_DEMO, m_sandbox.root() + "demo", std::filesystem::copy_options::recursive,
@@ -384,8 +419,10 @@ public:
         setClock(kDemoStart);
         m_started = !failed && m_server.start(m_sandbox.root() + "demo", m_sandbox.root() + "calls.log");
         if (m_started) {
-            ask("rplayer.init");  // the new player
-            m_record = ask("rplayer.init")["data"];
+            m_record = ask("rplayer.init")["data"];  // the new player
+            if (returning) {
+                m_record = ask("rplayer.init")["data"];
+            }
         }
     }
 
@@ -405,9 +442,12 @@ public:
         return reply;
     }
 
-    // What the player holds of a base value or of the items of a key.
+    // What the player holds of a base value or of the items of a key; "cards": his number of cards.
     long long holding(const std::string& what) const
     {
+        if (what == "cards") {
+            return static_cast<long long>(m_record.value("cards", json::object()).size());
+        }
         const json& base = m_record["base"];
         if (base.contains(what)) {
             return base[what].get<long long>();
@@ -440,24 +480,50 @@ private:
     json m_record;
 };
 
+// The record's value at a JSON pointer; null when it has none.
+json recordAt(const DemoRecord& demo, const std::string& pointer)
+{
+    const json::json_pointer at(pointer);
+    return demo.record().contains(at) ? demo.record().at(at) : json();
+}
+
+// Asks the call and checks that it succeeds and changes the player's holdings by exactly the
+// amounts given (above 0 paid, below 0 charged), and that the awards it shows are whole counts;
+// the reply.
+json askChanging(DemoRecord& demo, const char* request, const char* params, const json& change)
+{
+    std::map<std::string, long long> before;
+    for (const auto& what : change.items()) {
+        before[what.key()] = demo.holding(what.key());
+    }
+    const json reply = demo.ask(request, json::parse(params));
+    EXPECT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
+    for (const auto& what : change.items()) {
+        EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
+    }
+    // The awards a reply shows are counts the client reads as numbers.
+    for (const json& award : reply["data"].value("award_list", json::array())) {
+        EXPECT_TRUE(award.value("num", json()).is_number_integer()) << award;
+    }
+    return reply;
+}
+
 struct PayCase {
     const char* request;
     const char* params;
     const char* change;  // what the reply pays (above 0) and charges (below 0), nothing else of these
 };
 
-// Every reply of the demo that pays or charges, in an order the returning player can take them.
+// Every purchase of the demo, in an order the returning player can take them (the claims of
+// awards follow below).
 const PayCase kPays[] = {
     {"rdock.gain_raid", "[]", R"({"rum": 60, "material_iron": 2})"},
-    // The level reward's row, its iron added to the two the raid brought.
-    {"ract.grade_reward", "[12]", R"({"copper": 5000, "material_iron": 5, "rum": 50})"},
     {"rdock.raid", "[2]", R"({"copper": 0})"},
     {"rdock.attack_raid", R"(["20417"])", R"({"copper": 0, "windbottle": 0})"},
     {"rdock.gain_raid", "[]", R"({"copper": 4000, "box_supply": 1})"},
     {"rdock.raid", "[3]", R"({"copper": 0})"},
     {"rdock.accelerate_raid", "[]", R"({"windbottle": -1, "gold": -20})"},
     {"rdock.gain_raid", "[]", R"({"rum": 120, "windbottle": 1})"},
-    {"rdock.gain_plunder", "[]", R"({"copper": 1200})"},
     {"rmarket.inquire", "[]", R"({"rum": -20})"},
     {"island.get_list", R"([1, "copper"])", R"({"copper": 0})"},
     {"island.do_fight", R"([0, 1, "4", "copper"])", R"({"copper": 1500})"},
@@ -468,9 +534,6 @@ const PayCase kPays[] = {
     {"rcard.draw", R"(["slot_4", 0, 10])", R"({"cash": -280})"},
     {"monster.gain_award", "[]", R"({"copper": 800})"},
     {"monster.gain_rank_award", "[]", R"({"gold": 30, "part_anchor_1": 2})"},
-    {"rmission.open_box", R"(["chapter_1", 1])", R"({"copper": 300, "scroll_exp_1": 2, "exp": 15})"},
-    {"share.day_award", "[]", R"({"gold": 50, "copper": 5000})"},
-    {"rarena.get_daily_award", "[2]", R"({"gold": 20, "copper": 2000, "windbottle": 3})"},
     {"rarena.buy_energy", "[]", R"({"cash": -20, "energy": 5})"},
     {"rarena.refurbish", "[]", R"({"cash": -10})"},
     {"rarena.clear_cd", "[]", R"({"cash": -5})"},
@@ -478,17 +541,17 @@ const PayCase kPays[] = {
     {"rmatch.buy", R"(["honor_1", 1])", R"({"honor": -200, "item_scroll_1": 1})"},
     {"ritem.open_box", "[605]", R"({"box_supply": -1, "copper": 500, "rum": 20})"},
     {"ritem.open_key_box", "[606]", R"({"box_sunken": -1, "key_sunken": -1, "gold": 15, "windbottle": 2})"},
-    // The daily task's row, its crate added to those the raid brought (its experience, short of
-    // the next level now, counts whole).
-    {"rdailytask.award", R"(["2"])", R"({"exp": 26250, "rum": 30, "box_supply": 1, "energy": 0})"},
-    {"rtavern.pay_enlist", "[]", R"({"copper": -15, "hp": 15})"},
+    {"rtavern.pay_enlist", "[15]", R"({"copper": -15, "hp": 15})"},
+    {"rfriend.help", R"(["20001"])", R"({"copper": -100, "honor": 5})"},
+    {"rfriend.batch_help", "[]", R"({"copper": -300, "honor": 15})"},
+    {"rcard.star_energy", "[]", R"({"star": -5, "copper": -2500, "star_level": 1})"},
     {"rplayer.unlock_bag", "[]", R"({"copper": -8000, "max_card_count": 5})"},
     {"rplayer.unlock_storage", "[]", R"({"copper": -5000, "max_item_count": 4})"},
-    {"rtower.get_mana", "[]", R"({"mana": 20})"},
     {"rtower.refurbish", "[]", R"({"cash": -10})"},
     {"rlab.clear_cd", "[]", R"({"cash": -300})"},
     {"code.use_sn", R"(["HARBOURGIFT2026A"])", R"({"gold": 100})"},
-    {"rchapter.get_award", R"(["chapter_1"])", R"({"gold": 20})"},
+    // The first-recharge gift, a claim, here for the gold the honour shop's goods cost.
+    {"ract.first_recharge_reward", "[]", R"({"gold": 100, "box_captain": 2})"},
     // The shop's two tabs, each goods as its own row prices it; the energy fills up to its maximum.
     {"shop.get_new_price", "[]", R"({"gold": 0})"},
     {"shop.sbuy", R"(["1"])", R"({"gold": -20, "energy": 15})"},
@@ -507,15 +570,7 @@ TEST(ScenarioRules, EveryDemoReplyThatPaysOrChargesChangesTheRecordByExactlyThat
     for (const PayCase& c : kPays) {
         SCOPED_TRACE(std::string(c.request) + " " + c.params);
         const json change = json::parse(c.change);
-        std::map<std::string, long long> before;
-        for (const auto& what : change.items()) {
-            before[what.key()] = demo.holding(what.key());
-        }
-        const json reply = demo.ask(c.request, json::parse(c.params));
-        ASSERT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
-        for (const auto& what : change.items()) {
-            EXPECT_EQ(what.value().get<long long>(), demo.holding(what.key()) - before[what.key()]) << what.key();
-        }
+        const json reply = askChanging(demo, c.request, c.params, change);
         // What the reply shows as paid is what was paid.
         const json shown = reply["data"].value("award_list", json::array());
         for (const json& award : shown) {
@@ -524,6 +579,124 @@ TEST(ScenarioRules, EveryDemoReplyThatPaysOrChargesChangesTheRecordByExactlyThat
             EXPECT_TRUE(change.contains(key) || (award["type"] == "castle_exp" && change.contains("exp"))) << award;
         }
     }
+}
+
+struct ClaimCase {
+    const char* request;
+    const char* params;
+    const char* paid;  // the claimed row's awards ("cards": cards added), as the player's holdings change
+    int times;         // the claims it pays (a single recharge waiting twice pays twice)
+};
+
+// Every row of every claim the returning player can reach in the demo, each its table's row: the
+// chapter's task box his stars earned, his reached achievements, the opening bag's claimable days,
+// the witch's open window, the first-recharge gift, the recharge activities' reached levels, the
+// single recharges waiting, his award box, the arena's daily tier his score reached, the daily
+// share, the box mission, the level rewards, the finished daily task, the mana rite and the plunder.
+const ClaimCase kClaims[] = {
+    {"rplayer.get_chapter_task_award", R"(["task_1_2"])", R"({"copper": 1000, "box_supply": 1})", 1},
+    {"rplayer.get_ach_award", R"(["0001", 2])", R"({"gold": 20, "box_supply": 1})", 1},
+    {"rplayer.get_ach_award", R"(["0004", 1])", R"({"honor": 100})", 1},
+    {"ract.login_reward", "[3]", R"({"cards": 1, "scroll_exp_1": 2, "material_iron": 5})", 1},
+    {"ract.login_reward", "[4]", R"({"rum": 200, "windbottle": 2})", 1},
+    // The noon window's 50, filled up to the player's maximum of 60.
+    {"ract.get_award_from_witch", "[]", R"({"energy": 20})", 1},
+    {"ract.first_recharge_reward", "[]", R"({"gold": 100, "cards": 1, "box_captain": 2})", 1},
+    {"roperator.recharge", "[2]", R"({"scroll_exp_1": 2, "rum": 100})", 1},
+    {"roperator.recharge", "[3]", R"({"windbottle": 2, "gold": 30, "copper": 8000})", 1},
+    {"roperator.consume", "[1]", R"({"copper": 6000, "material_iron": 3})", 1},
+    {"roperator.deposit", "[101, 0]", R"({"cash": 6})", 1},
+    {"roperator.deposit", "[102, 1]", R"({"cash": 45})", 2},
+    {"rplayer.get_award", "[301]", R"({"gold": 20})", 1},
+    {"rplayer.get_award", "[302]", R"({"scroll_exp_1": 2})", 1},
+    {"rplayer.get_award", "[303]", R"({"cards": 1})", 1},
+    {"rplayer.get_award", "[304]", R"({"copper": 5000})", 1},
+    {"rplayer.get_award", "[305]", R"({"equip_cutlass_1": 1})", 1},
+    {"rarena.get_daily_award", "[2]", R"({"gold": 20, "copper": 2000, "windbottle": 3})", 1},
+    {"share.day_award", "[]", R"({"gold": 50, "copper": 5000})", 1},
+    {"rmission.open_box", R"(["1004"])", R"({"copper": 300, "compass": -1})", 1},
+    {"ract.grade_reward", "[10]", R"({"gold": 20})", 1},
+    {"ract.grade_reward", "[12]", R"({"copper": 5000, "material_iron": 5, "rum": 50})", 1},
+    // Its 26250 experience: 26000 raise him to level 13, 250 are left.
+    {"rdailytask.award", R"(["2"])", R"({"level": 1, "exp": 250, "rum": 30, "box_supply": 1})", 1},
+    {"rtower.get_mana", "[]", R"({"mana": 28})", 1},
+    {"rdock.gain_plunder", "[]", R"({"copper": 1200})", 1},
+};
+
+TEST(ScenarioRules, EveryDemoClaimPaysItsTableRowOnceAndRefusesItAgain)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    for (const ClaimCase& c : kClaims) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.params);
+        const json paid = json::parse(c.paid);
+        for (int time = 0; time < c.times; ++time) {
+            askChanging(demo, c.request, c.params, paid);
+        }
+        const json again = demo.ask(c.request, json::parse(c.params));
+        EXPECT_NE(0, again["data"].value("error", 0)) << again.dump();
+        EXPECT_FALSE(again.contains("notice")) << again.dump();
+    }
+    // A grade claimed opens the next, which waits for its progress.
+    EXPECT_EQ(0, recordAt(demo, "/achievement/0001/3/status"));
+    EXPECT_NE(0, demo.ask("rplayer.get_ach_award", {"0001", 3})["data"]["error"]);
+}
+
+// The new player's wins earn his chapter's task boxes by their stars, and the box pays its row.
+TEST(ScenarioRules, AWinMakesTheBoxesItsStarsEarnReady)
+{
+    DemoRecord demo(false);
+    ASSERT_TRUE(demo.started()) << demo.error();
+    ASSERT_EQ(0, demo.ask("rplayer.init_role", {"card_1001", "Ada"})["data"].value("error", 0));
+    EXPECT_NE(0, demo.ask("rplayer.get_chapter_task_award", {"task_1_1"})["data"]["error"]) << "no star yet";
+    long long stars = 0;
+    for (const char* mission : {"1001", "1002", "1003"}) {
+        const json fight = demo.ask("rmission.attack", {mission});
+        ASSERT_EQ(0, fight["data"].value("error", 0)) << fight.dump();
+        const json star = recordAt(demo, "/missions/" + std::string(mission) + "/star");
+        stars += star.is_number() ? star.get<long long>() : 0;
+    }
+    const json boxes = recordAt(demo, "/chapters_task/chapter_1/tasks");
+    ASSERT_TRUE(boxes.is_array()) << demo.record()["chapters_task"].dump();
+    const long long needed[] = {3, 6, 9};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stars >= needed[i] ? 1 : 0, boxes[i]["status"]) << stars << " stars";
+    }
+    ASSERT_GE(stars, 3);
+    const long long gold = demo.holding("gold");
+    EXPECT_EQ(0, demo.ask("rplayer.get_chapter_task_award", {"task_1_1"})["data"]["error"]);
+    EXPECT_EQ(10, demo.holding("gold") - gold);
+    EXPECT_EQ(2, recordAt(demo, "/chapters_task/chapter_1/tasks/0/status"));
+}
+
+// The compass regains a point a period up to its maximum, and its countdowns run only below it.
+TEST(ScenarioRules, TheCompassGainsAPointAPeriodUpToItsMaximum)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    struct Beat {
+        long long at;  // seconds after the load
+        long long compass, next, full;
+    };
+    // The returning player loads at 8 of 10 with a point due: it comes with the first beat.
+    const Beat beats[] = {{0, 9, 600, 600}, {300, 9, 300, 300}, {600, 10, 0, 0}, {5000, 10, 0, 0}};
+    for (const Beat& beat : beats) {
+        SCOPED_TRACE(beat.at);
+        demo.setClock(kDemoStart + beat.at);
+        const json reply = demo.ask("game.hello");
+        ASSERT_EQ(0, reply["code"]) << reply.dump();
+        EXPECT_EQ(beat.compass, demo.holding("compass"));
+        EXPECT_EQ(beat.next, recordAt(demo, "/base/next_compass_cd"));
+        EXPECT_EQ(beat.full, recordAt(demo, "/base/finish_compass_cd"));
+    }
+    // A point spent from a full compass starts the countdown again.
+    ASSERT_EQ(0, demo.ask("rmission.attack", {"1001"})["data"].value("error", 0));
+    EXPECT_EQ(9, demo.holding("compass"));
+    EXPECT_EQ(600, recordAt(demo, "/base/next_compass_cd"));
+    demo.setClock(kDemoStart + 5600);
+    demo.ask("game.hello");
+    EXPECT_EQ(10, demo.holding("compass"));
 }
 
 // The room of the copper islands of grade 1 as the list shows it now; null when it lists none.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 
+#include "tools/standin-server/AwardClaims.h"
 #include "tools/standin-server/BattleMaker.h"
 #include "tools/standin-server/Ledger.h"
 #include "tools/standin-server/ScenarioRules.h"
@@ -160,17 +161,6 @@ BattleSide playerCrew(DesignTables& tables, const std::string& name, long long l
     std::sort(side.fighters.begin(), side.fighters.end(),
               [](const Fighter& a, const Fighter& b) { return a.slot < b.slot; });
     return side;
-}
-
-// An award as a reply carries it: its amount a number, a resource keyed by its own name.
-json award(const json& entry)
-{
-    const std::string type = toText(member(entry, "type"));
-    std::string key = toText(member(entry, "key"));
-    if (key.empty() && Ledger::isBaseCurrency(type)) {
-        key = type;
-    }
-    return {{"type", type}, {"key", key}, {"num", toInteger(member(entry, "num"))}};
 }
 
 // The mission's row and its chapter's key, from the chapter table's mission files.
@@ -382,7 +372,7 @@ RuleAnswer fightRule(const RuleCall& call)
     BattleSide opp;
     json awards = json::array();
     for (const json& entry : asList(awardsOption)) {
-        awards.push_back(award(entry));
+        awards.push_back(awardEntry(entry));
     }
     long long experience = 0;
     long long times = 1;
@@ -411,7 +401,7 @@ RuleAnswer fightRule(const RuleCall& call)
             }
             opp = missionCrew(tables, mission);
             for (const json& entry : asList(member(member(mission, "show_reward"), "award"))) {
-                awards.push_back(award(entry));
+                awards.push_back(awardEntry(entry));
             }
             experience = toInteger(member(member(mission, "mustaward"), "num"));
             break;
@@ -447,6 +437,11 @@ RuleAnswer fightRule(const RuleCall& call)
         answer.error = kErrorRefused;
         return answer;
     }
+    const json unknown = unknownAward(awards);
+    if (!unknown.is_null()) {
+        answer.mistake = "an award of a type no award kind knows: " + unknown.dump();
+        return answer;
+    }
 
     // What every fight spends: a mission's compass point a time, and the option's price.
     std::map<std::string, long long> spent;
@@ -462,8 +457,12 @@ RuleAnswer fightRule(const RuleCall& call)
             return answer;
         }
     }
+    const bool compassWasFull = compassFull(ledger);
     for (const auto& [currency, amount] : spent) {
         ledger.take(currency, amount);
+    }
+    if (spent.count("compass") != 0) {
+        compassSpent(ledger, call.now, compassWasFull);
     }
 
     const bool won =
@@ -511,6 +510,7 @@ RuleAnswer fightRule(const RuleCall& call)
         ledger.set({"missions", missionKey}, state);
         if (won) {
             missionWon(ledger, missionKey, chapter, mission);
+            updateChapterTasks(ledger, chapter);
         }
     }
     answer.data["battle_data"] = end.record;

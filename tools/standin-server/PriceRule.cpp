@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 
+#include "tools/standin-server/AwardClaims.h"
 #include "tools/standin-server/Ledger.h"
 #include "tools/standin-server/ScenarioRules.h"
 
@@ -47,12 +48,6 @@ constexpr long long kTargetFree = 0;
 constexpr long long kTargetRaided = 1;
 constexpr long long kTargetSunk = 2;
 constexpr long long kWhole = 100;
-// The daily tasks' table and a task's status in the record: finished and waiting, claimed.
-constexpr char kDailyTasks[] = "daily_task.xml";
-constexpr long long kTaskFinished = 1;
-constexpr long long kTaskClaimed = 2;
-// The activities' table, whose "action6" goals are the level rewards.
-constexpr char kOperations[] = "operations.xml";
 
 void addGain(Deal& deal, const std::string& currency, long long amount)
 {
@@ -472,53 +467,6 @@ void passRaid(const RuleCall& call, Deal& deal)
     }
 }
 
-// The awards of a table row's list ("awardlist" of a daily task, "awards" of a level reward).
-void gainRowAwards(Deal& deal, const json& row, const char* list)
-{
-    for (const json& award : asList(member(member(row, list), "award"))) {
-        deal.gain.push_back(award);
-    }
-}
-
-// "rdailytask.award" [task]: the awards its row of the task table lists, the ones its screen shows.
-// A task not finished, or already claimed, is refused; the task is claimed.
-void dailyTask(const RuleCall& call, Deal& deal, json& after)
-{
-    Ledger& ledger = call.ledger;
-    const std::string key = callParam(call, 0);
-    const json row = key.empty() ? json() : ledger.tables().row(kDailyTasks, "key", key);
-    if (!row.is_object() || toInteger(ledger.at({"module", "daily_task", key, "status"})) != kTaskFinished) {
-        deal.error = kErrorRefused;
-        return;
-    }
-    gainRowAwards(deal, row, "awardlist");
-    after = {{"task", key}};
-}
-
-// "ract.grade_reward" [level]: the awards of that level's goal of the level-reward activity, the
-// ones its screen shows. A level the player has not reached, or one not waiting in his
-// "grade_reward", is refused; the notice names the level, which the client takes as claimed.
-void levelReward(const RuleCall& call, Deal& deal, json& after)
-{
-    Ledger& ledger = call.ledger;
-    const std::string level = callParam(call, 0);
-    const json& goals = member(member(member(ledger.tables().file(kOperations), "actions"), "action6"), "goal");
-    json goal;
-    for (const json& candidate : asList(goals)) {
-        if (!level.empty() && toText(member(candidate, "rolelv")) == level) {
-            goal = candidate;
-            break;
-        }
-    }
-    if (!goal.is_object() || ledger.at({"act", "grade_reward", level}).is_null() ||
-        toInteger(json(level)) > toInteger(ledger.at({"base", "level"}))) {
-        deal.error = kErrorRefused;
-        return;
-    }
-    gainRowAwards(deal, goal, "awards");
-    after = {{"level", level}};
-}
-
 }  // namespace
 
 RuleAnswer priceRule(const RuleCall& call)
@@ -526,6 +474,7 @@ RuleAnswer priceRule(const RuleCall& call)
     RuleAnswer answer;
     Ledger& ledger = call.ledger;
     Deal deal;
+    Claim claim;
     json after;
     const std::string what = toText(member(call.options, "for"));
     if (what == "rum") {
@@ -550,10 +499,15 @@ RuleAnswer priceRule(const RuleCall& call)
         spoils(call, deal, after);
     } else if (what == "raid_pass") {
         passRaid(call, deal);
-    } else if (what == "daily_task") {
-        dailyTask(call, deal, after);
-    } else if (what == "level_reward") {
-        levelReward(call, deal, after);
+    } else if (what == "compass") {
+        settleCompass(ledger, call.now);
+    } else if (findClaim(call, what, claim)) {
+        deal.error = claim.error;
+        deal.gain.insert(deal.gain.end(), claim.awards.begin(), claim.awards.end());
+        deal.data.update(claim.data);
+        for (const auto& [currency, amount] : claim.pay) {
+            deal.pay[currency] += amount;
+        }
     } else if (!what.empty()) {
         answer.mistake = "unknown \"for\" \"" + what + "\"";
         return answer;
@@ -582,14 +536,24 @@ RuleAnswer priceRule(const RuleCall& call)
         answer.error = deal.error;
         return answer;
     }
+    // An award of no kind the player can hold is a table's or the scenario's mistake, not items.
+    const json unknown = unknownAward(deal.gain);
+    if (!unknown.is_null()) {
+        answer.mistake = "an award of a type no award kind knows: " + unknown.dump();
+        return answer;
+    }
     for (const auto& [currency, amount] : deal.pay) {
         if (ledger.holding(currency) < amount) {
             answer.error = kErrorCannotPay;
             return answer;
         }
     }
+    const bool compassWasFull = compassFull(ledger);
     for (const auto& [currency, amount] : deal.pay) {
         ledger.take(currency, amount);
+    }
+    if (deal.pay.count("compass") != 0) {
+        compassSpent(ledger, call.now, compassWasFull);
     }
     for (const json& award : deal.gain) {
         ledger.give(award);
@@ -613,11 +577,8 @@ RuleAnswer priceRule(const RuleCall& call)
         ledger.set({"building", "dock", "raid_battle_result"}, kRaidWon);
     } else if (what == "shop" && after.contains("price")) {
         ledger.keep({kGoodsPrices, toText(after["goods"])}, after["price"]);
-    } else if (what == "daily_task") {
-        ledger.set({"module", "daily_task", toText(after["task"]), "status"}, kTaskClaimed);
-    } else if (what == "level_reward") {
-        ledger.set({"act", "grade_reward", toText(after["level"])}, 0);
     }
+    markClaimed(ledger, claim);
     answer.data = deal.data;
     answer.data["error"] = 0;
     return answer;

@@ -1,0 +1,622 @@
+// The claims of awards the client shows from a table: each pays the row the player claims, added
+// to what he holds, refuses a claim not yet earned or already taken, and marks the claim taken.
+
+#include "tools/standin-server/AwardClaims.h"
+
+#include <algorithm>
+
+#include "tools/standin-server/DesignTables.h"
+
+namespace standin {
+
+using nlohmann::json;
+
+namespace {
+
+// The daily tasks' table and a task's status in the record: finished and waiting, claimed.
+constexpr char kDailyTasks[] = "daily_task.xml";
+constexpr long long kTaskFinished = 1;
+constexpr long long kTaskClaimed = 2;
+// A chapter task box's status: earned and waiting, taken.
+constexpr long long kBoxReady = 1;
+constexpr long long kBoxTaken = 2;
+// The member of a chapter's entry in "chapters_task" that holds its boxes when it has none yet.
+constexpr char kTaskList[] = "tasks";
+// The activities' table: "action1" the first-recharge gift, "action4" the witch's windows,
+// "action6" the level rewards.
+constexpr char kOperations[] = "operations.xml";
+// A login day, the first recharge: claimable, claimed.
+constexpr long long kClaimable = 1;
+constexpr long long kClaimed = 2;
+// The refusal the witch and the first-recharge screens read as "already taken".
+constexpr int kErrorTaken = 2;
+// The refusal the recharge activity screens read as "already taken".
+constexpr int kErrorLevelTaken = 3;
+constexpr long long kPercent = 100;
+constexpr long long kSecondsADay = 86400;
+
+void refuse(Claim& claim, int error = kErrorRefused)
+{
+    claim.error = error;
+}
+
+// The awards of a table row's list ("awardlist", "awards", "award_list"): its "award" entries, or
+// the list itself when it is already an array of awards.
+void addAwards(Claim& claim, const json& list)
+{
+    const json& inner = member(list, "award");
+    for (const json& award : asList(list.is_array() ? list : inner)) {
+        claim.awards.push_back(awardEntry(award));
+    }
+}
+
+// "rdailytask.award" [task]: the awards its row of the task table lists. A task not finished, or
+// already claimed, is refused; the task is claimed.
+void dailyTask(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string key = callParam(call, 0);
+    const json row = key.empty() ? json() : ledger.tables().row(kDailyTasks, "key", key);
+    if (!row.is_object() || toInteger(ledger.at({"module", "daily_task", key, "status"})) != kTaskFinished) {
+        return refuse(claim);
+    }
+    addAwards(claim, member(row, "awardlist"));
+    claim.marks.push_back({{"module", "daily_task", key, "status"}, kTaskClaimed});
+}
+
+// "ract.grade_reward" [level]: the awards of that level's goal of the level-reward activity. A
+// level the player has not reached, or one not waiting in his "grade_reward", is refused; the
+// notice names the level, which the client takes as claimed.
+void levelReward(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string level = callParam(call, 0);
+    json goal;
+    for (const json& candidate :
+         asList(member(member(member(ledger.tables().file(kOperations), "actions"), "action6"), "goal"))) {
+        if (!level.empty() && toText(member(candidate, "rolelv")) == level && goal.is_null()) {
+            goal = candidate;
+        }
+    }
+    if (!goal.is_object() || ledger.at({"act", "grade_reward", level}).is_null() ||
+        toInteger(json(level)) > toInteger(ledger.at({"base", "level"}))) {
+        return refuse(claim);
+    }
+    addAwards(claim, member(goal, "awards"));
+    claim.marks.push_back({{"act", "grade_reward", level}, 0});
+}
+
+// A chapter's tasks from its row's task file, in the order of their "index".
+json chapterTaskRows(DesignTables& tables, const std::string& chapter)
+{
+    const std::string file = toText(member(tables.row("chapter.xml", "key", chapter), "task"));
+    json rows = file.empty() ? json::array() : tables.rows("chapter_info/" + file);
+    std::stable_sort(rows.begin(), rows.end(), [](const json& a, const json& b) {
+        return toInteger(member(a, "index")) < toInteger(member(b, "index"));
+    });
+    return rows;
+}
+
+// The name of a chapter's box list in its "chapters_task" entry (its first member), and the list.
+std::pair<std::string, json> chapterBoxes(const Ledger& ledger, const std::string& chapter)
+{
+    const json& entry = ledger.at({"chapters_task", chapter});
+    if (entry.is_object() && !entry.empty() && entry.begin()->is_array()) {
+        return {entry.begin().key(), *entry.begin()};
+    }
+    return {kTaskList, json::array()};
+}
+
+// "rplayer.get_chapter_task_award" [task]: the task's "award_list"; its box must be ready, and is
+// taken.
+void chapterTask(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string key = callParam(call, 0);
+    for (const json& chapterRow : ledger.tables().rows("chapter.xml")) {
+        const std::string chapter = toText(member(chapterRow, "key"));
+        const json tasks = chapterTaskRows(ledger.tables(), chapter);
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            if (key.empty() || toText(member(tasks[i], "key")) != key) {
+                continue;
+            }
+            auto [name, boxes] = chapterBoxes(ledger, chapter);
+            if (i >= boxes.size() || toInteger(member(boxes[i], "status")) != kBoxReady) {
+                return refuse(claim);
+            }
+            boxes[i]["status"] = kBoxTaken;
+            addAwards(claim, member(tasks[i], "award_list"));
+            claim.marks.push_back({{"chapters_task", chapter, name}, boxes});
+            return;
+        }
+    }
+    refuse(claim);
+}
+
+// "rchapter.get_award" [chapter, 1 pass | 2 perfect]: the chapter row's "clearing" or
+// "clearing_all" awards, once the chapter is cleared or perfect, once.
+void chapterAward(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string chapter = callParam(call, 0);
+    const bool perfect = callParam(call, 1) == "2";
+    const json row = chapter.empty() ? json() : ledger.tables().row("chapter.xml", "key", chapter);
+    const json& held = ledger.at({"chapters", chapter});
+    const char* earned = perfect ? "perfect" : "status";
+    const char* taken = perfect ? "perfect_is_award" : "pass_is_award";
+    if (!row.is_object() || (callParam(call, 1) != "1" && !perfect) || toInteger(member(held, earned)) != 1 ||
+        toInteger(member(held, taken)) >= 1) {
+        return refuse(claim);
+    }
+    addAwards(claim, member(row, perfect ? "clearing_all" : "clearing"));
+    claim.marks.push_back({{"chapters", chapter, taken}, 1});
+}
+
+// "rplayer.get_ach_award" [achievement, grade]: the grade's row of the achievement table; the
+// grade must be reached and not yet claimed. Claimed, the next grade of the table is the one the
+// player works on, with the progress he has.
+void achievement(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string key = callParam(call, 0);
+    const long long grade = toInteger(json(callParam(call, 1)));
+    json row;
+    json next;
+    for (const json& candidate : ledger.tables().rows("achievement.xml")) {
+        if (toText(member(candidate, "achievement")) == key && !key.empty()) {
+            const long long its = toInteger(member(candidate, "grade"));
+            row = its == grade ? candidate : row;
+            next = its == grade + 1 ? candidate : next;
+        }
+    }
+    const std::string gradeKey = std::to_string(grade);
+    const json& held = ledger.at({"achievement", key, gradeKey});
+    if (!row.is_object() || toInteger(member(held, "status")) != 1 || toInteger(member(held, "is_gain")) != 0) {
+        return refuse(claim);
+    }
+    addAwards(claim, member(row, "awardlist"));
+    claim.marks.push_back({{"achievement", key, gradeKey, "is_gain"}, 1});
+    const std::string nextKey = std::to_string(grade + 1);
+    if (next.is_object() && ledger.at({"achievement", key, nextKey}).is_null()) {
+        const long long progress = toInteger(member(held, "num"));
+        claim.marks.push_back(
+            {{"achievement", key, nextKey},
+             {{"status", progress >= toInteger(member(next, "max_step")) ? 1 : 0}, {"is_gain", 0}, {"num", progress}}});
+    }
+}
+
+// "ract.login_reward" [day]: the day's row of the login-day table, claimable once.
+void loginDay(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string day = callParam(call, 0);
+    const json row = day.empty() ? json() : ledger.tables().row("days_reward.xml", "day", day);
+    if (!row.is_object() || toInteger(ledger.at({"act", "login_bag", day, "status"})) != kClaimable) {
+        return refuse(claim);
+    }
+    addAwards(claim, member(row, "awardlist"));
+    claim.marks.push_back({{"act", "login_bag", day, "status"}, kClaimed});
+}
+
+// "ract.get_award_from_witch": the award of the witch's window open now (noon or night: the
+// record's pending time point is the window's close), once a window.
+void witch(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const json& state = ledger.at({"act", "witch"});
+    int pending = 4;
+    for (int i = 3; i >= 0; --i) {
+        pending = toInteger(member(state, std::to_string(i))) < 0 ? i : pending;
+    }
+    const json windows =
+        asList(member(member(member(ledger.tables().file(kOperations), "actions"), "action4"), "actiontime"));
+    const std::size_t window = pending == 1 ? 0 : 1;
+    if ((pending != 1 && pending != 3) || window >= windows.size()) {
+        return refuse(claim);
+    }
+    const std::string status = window == 0 ? "status1" : "status2";
+    if (toInteger(member(state, status)) == 1) {
+        return refuse(claim, kErrorTaken);
+    }
+    addAwards(claim, json::array({member(windows[window], "award")}));
+    claim.marks.push_back({{"act", "witch", status}, 1});
+}
+
+// "ract.first_recharge_reward": the first-recharge gift of the activities' table, once the
+// record marks it claimable, once.
+void firstRecharge(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const long long status = toInteger(ledger.at({"act", "first_deposit", "status"}));
+    if (status != kClaimable) {
+        return refuse(claim, status == kClaimed ? kErrorTaken : kErrorRefused);
+    }
+    addAwards(claim, member(member(member(ledger.tables().file(kOperations), "actions"), "action1"), "awards"));
+    claim.marks.push_back({{"act", "first_deposit", "status"}, kClaimed});
+}
+
+// "roperator.recharge" and "roperator.consume" [level]: the level's awards of the activity the
+// record holds, once reached ("now_level"), once ("gain_info" 0 waiting, 1 taken).
+void activityLevel(const RuleCall& call, Claim& claim, const char* activity)
+{
+    Ledger& ledger = call.ledger;
+    const std::string level = callParam(call, 0);
+    const json& state = ledger.at({"act", activity});
+    const json& row = member(member(state, "item_list"), level);
+    if (!row.is_object() || toInteger(json(level)) > toInteger(member(state, "now_level"))) {
+        return refuse(claim);
+    }
+    json gained = member(state, "gain_info");
+    if (!gained.is_object() || member(gained, level).is_null() || toInteger(member(gained, level)) != 0) {
+        return refuse(claim, kErrorLevelTaken);
+    }
+    addAwards(claim, member(row, "award_list"));
+    gained[level] = 1;
+    // The client takes the activity's claims whole.
+    claim.marks.push_back({{"act", activity, "gain_info"}, gained});
+}
+
+// "roperator.deposit" [row id, index]: the single-recharge row's share ("rate" per cent) of its
+// "req_num" in cash, as many times as the record counts it waiting.
+void deposit(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string id = callParam(call, 0);
+    const json& state = ledger.at({"act", "deposit"});
+    json row;
+    for (const auto& entry : member(state, "item_list").items()) {
+        row = !id.empty() && toText(member(entry.value(), "id")) == id ? entry.value() : row;
+    }
+    json waiting = member(state, "gain_info");
+    const long long count = toInteger(member(waiting, id));
+    if (!row.is_object() || count < 1) {
+        return refuse(claim);
+    }
+    const long long cash = toInteger(member(row, "req_num")) * toInteger(member(row, "rate")) / kPercent;
+    claim.awards.push_back({{"type", "cash"}, {"key", "cash"}, {"num", cash}});
+    waiting[id] = count - 1;
+    claim.marks.push_back({{"act", "deposit", "gain_info"}, waiting});
+}
+
+// "rplayer.get_award" [id]: the award the server keeps for the player in his award box; taken,
+// it leaves the box.
+void awardBox(const RuleCall& call, Claim& claim)
+{
+    const std::string id = callParam(call, 0);
+    const json& award = call.ledger.at({"awards", id});
+    if (id.empty() || !award.is_object()) {
+        return refuse(claim);
+    }
+    claim.awards.push_back(awardEntry(award));
+    claim.marks.push_back({{"awards", id}, nullptr});
+}
+
+// "share.day_award": the share table's awards, once a day; the reply shows them as "award_list".
+void shareDay(const RuleCall& call, Claim& claim)
+{
+    const long long today = call.now / kSecondsADay;
+    if (call.ledger.keptAt({"share_day"}).is_number() && toInteger(call.ledger.keptAt({"share_day"})) == today) {
+        return refuse(claim);
+    }
+    addAwards(claim,
+              member(member(member(call.ledger.tables().file("shares.xml"), "shares"), "first_share"), "awards"));
+    claim.data["award_list"] = claim.awards;
+    claim.keeps.push_back({{"share_day"}, today});
+}
+
+// "rmission.open_box" [mission]: the box mission's "show_reward", for an attack of the mission
+// and a compass point, as an attack; the reply shows them as "award_list".
+void missionBox(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string key = callParam(call, 0);
+    json row;
+    for (const json& chapterRow : ledger.tables().rows("chapter.xml")) {
+        const std::string file = toText(member(chapterRow, "mission"));
+        const json found =
+            file.empty() || key.empty() ? json() : ledger.tables().row("chapter_info/" + file, "key", key);
+        row = found.is_object() ? found : row;
+    }
+    const json& state = ledger.at({"missions", key});
+    if (!row.is_object() || !state.is_object()) {
+        return refuse(claim);
+    }
+    if (toInteger(member(state, "attack_times")) >= toInteger(member(state, "max_attack_times"))) {
+        return refuse(claim, kErrorNoAttacksLeft);
+    }
+    addAwards(claim, member(row, "show_reward"));
+    claim.data["award_list"] = claim.awards;
+    claim.pay["compass"] += 1;
+    claim.marks.push_back({{"missions", key, "attack_times"}, toInteger(member(state, "attack_times")) + 1});
+    claim.marks.push_back({{"missions", key, "is_open_box"}, 1});
+}
+
+// "rarena.get_daily_award" [tier]: the tier of the player's arena's daily awards, once his daily
+// score reached its lower limit, once a day ("daily_award_info" lists the tiers taken).
+void arenaDaily(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string index = callParam(call, 0);
+    const json& arena = ledger.at({"arena"});
+    const json room = ledger.tables().row("arena.xml", "key", "arena_" + toText(member(arena, "arena_id")));
+    const json group = ledger.tables().row("arena_award.xml", "key", toText(member(room, "group_key")));
+    json tier;
+    for (const json& candidate : asList(member(member(group, "daily_award"), "group"))) {
+        tier = !index.empty() && toText(member(candidate, "index")) == index ? candidate : tier;
+    }
+    const std::vector<std::string> limits = splitCommas(toText(member(tier, "daily_limits")));
+    json taken = member(arena, "daily_award_info");
+    const bool claimed = std::any_of(taken.begin(), taken.end(), [&](const json& v) { return toText(v) == index; });
+    if (!tier.is_object() || limits.empty() ||
+        toInteger(member(arena, "daily_score")) < toInteger(json(limits.back())) || claimed) {
+        return refuse(claim);
+    }
+    addAwards(claim, member(tier, "awards"));
+    claim.data["award_list"] = claim.awards;
+    taken = taken.is_array() ? taken : json::array();
+    taken.push_back(toInteger(json(index)));
+    claim.marks.push_back({{"arena", "daily_award_info"}, taken});
+}
+
+// "rdock.gain_plunder": the copper the dock holds ("plunder_award_list", as its screen shows it),
+// once its plunder cool-down has run out.
+void plunder(const RuleCall& call, Claim& claim)
+{
+    const json& dock = call.ledger.at({"building", "dock"});
+    const json held = member(dock, "plunder_award_list");
+    if (PlayerBook::coolDownLeft(dock, "plunder_cd", call.now) > 0 || !held.is_array() || held.empty()) {
+        return refuse(claim);
+    }
+    addAwards(claim, held);
+}
+
+// "rfriend.help" [uid], "rfriend.batch_help": the friend table's aid award for each friend
+// helped (the entry's "help_ids" for all at once), at its aid price each.
+void friendHelp(const RuleCall& call, Claim& claim)
+{
+    const json& aid = member(member(call.ledger.tables().file("friend.xml"), "friend"), "aid");
+    const long long helped =
+        call.request == "rfriend.batch_help" ? static_cast<long long>(asList(member(call.data, "help_ids")).size()) : 1;
+    const json& award = member(aid, "award");
+    const json& cost = member(aid, "cost");
+    if (!award.is_object() || helped < 1) {
+        return refuse(claim);
+    }
+    json paid = award;
+    paid["num"] = helped * toInteger(member(award, "num"));
+    claim.awards.push_back(paid);
+    const std::string type = toText(member(cost, "type"));
+    if (!type.empty()) {
+        claim.pay[Ledger::isBaseCurrency(type) ? type : toText(member(cost, "key"))] +=
+            helped * toInteger(member(cost, "num"));
+    }
+}
+
+// "rarena.buy_energy": the arena configuration's energy, at its unit price in cash.
+void arenaEnergy(const RuleCall& call, Claim& claim)
+{
+    const json& energy = member(member(call.ledger.tables().file("arena_config.xml"), "config"), "energy");
+    if (!energy.is_object()) {
+        return refuse(claim);
+    }
+    claim.pay["cash"] += toInteger(member(energy, "unit_price"));
+    claim.awards.push_back({{"type", "energy"}, {"key", "energy"}, {"num", toInteger(member(energy, "energy_num"))}});
+}
+
+// "rcard.star_energy": the star power's next row ("star_level" + 1): its stars and copper for one
+// star level more; the last row's level is the highest.
+void starPower(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string next = std::to_string(toInteger(ledger.at({"base", "star_level"})) + 1);
+    const json row = ledger.tables().row("starpower.xml", "index", next);
+    if (!row.is_object()) {
+        return refuse(claim, kErrorHighestLevel);
+    }
+    claim.pay["star"] += toInteger(member(row, "starconsume"));
+    claim.pay["copper"] += toInteger(member(row, "moneyconsume"));
+    claim.awards.push_back({{"type", "star_level"}, {"key", "star_level"}, {"num", 1}});
+}
+
+// "rplayer.unlock_storage", "rplayer.unlock_bag": the unlock table's next row ("unlock_item_count"
+// or "unlock_card_count" done, plus one) gives the price; the cells it opens are the entry's gain.
+void unlockCells(const RuleCall& call, Claim& claim, const char* table, const char* done)
+{
+    Ledger& ledger = call.ledger;
+    const long long next = toInteger(ledger.at({"base", done})) + 1;
+    const json rows = ledger.tables().rows(table);
+    if (next < 1 || next > static_cast<long long>(rows.size())) {
+        return refuse(claim);
+    }
+    const json& cost = member(rows[static_cast<std::size_t>(next - 1)], "cost");
+    const std::string type = toText(member(cost, "type"));
+    claim.pay[Ledger::isBaseCurrency(type) ? type : toText(member(cost, "key"))] += toInteger(member(cost, "num"));
+    claim.marks.push_back({{"base", done}, next});
+}
+
+// "rtavern.pay_enlist" [soldiers]: a copper a soldier.
+void enlist(const RuleCall& call, Claim& claim)
+{
+    const long long soldiers = toInteger(json(callParam(call, 0)));
+    if (soldiers < 1) {
+        return refuse(claim);
+    }
+    claim.pay["copper"] += soldiers;
+    claim.awards.push_back({{"type", "hp"}, {"key", "hp"}, {"num", soldiers}});
+}
+
+// "rtower.get_mana": the rite's yield, by the conjure tower's level and the rite's hour option
+// (the record's "index" 0 to 3: "hour_A" to "hour_D"), once the rite's time is over.
+void mana(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const json& rite = ledger.at({"module", "get_mana"});
+    const long long option = toInteger(member(rite, "index"));
+    const std::string level = toText(ledger.at({"building", "tower", "lv"}));
+    const json& table = member(ledger.tables().file("magicsummon.xml"), "magicsummons");
+    json row;
+    for (const json& candidate : asList(member(member(table, "magicsummon"), "magic"))) {
+        row = toText(member(candidate, "summonlevel")) == level ? candidate : row;
+    }
+    const char* const kOptions[] = {"hour_A", "hour_B", "hour_C", "hour_D"};
+    if (!rite.is_object() || option < 0 || option > 3 || !row.is_object() ||
+        PlayerBook::coolDownLeft(rite, "cd", call.now) > 0) {
+        return refuse(claim);
+    }
+    claim.awards.push_back({{"type", "mana"}, {"key", "mana"}, {"num", toInteger(member(row, kOptions[option]))}});
+    claim.marks.push_back({{"module", "get_mana", "status"}, 1});
+    claim.marks.push_back({{"module", "get_mana", "index"}, -1});
+}
+
+struct NamedClaim {
+    const char* name;
+    void (*find)(const RuleCall&, Claim&);
+};
+const NamedClaim kClaims[] = {
+    {"daily_task", dailyTask},
+    {"level_reward", levelReward},
+    {"chapter_task", chapterTask},
+    {"chapter_award", chapterAward},
+    {"achievement", achievement},
+    {"login_day", loginDay},
+    {"witch", witch},
+    {"first_recharge", firstRecharge},
+    {"recharge", [](const RuleCall& call, Claim& claim) { activityLevel(call, claim, "recharge"); }},
+    {"consume", [](const RuleCall& call, Claim& claim) { activityLevel(call, claim, "consume"); }},
+    {"deposit", deposit},
+    {"award_box", awardBox},
+    {"share", shareDay},
+    {"mission_box", missionBox},
+    {"arena_daily", arenaDaily},
+    {"plunder", plunder},
+    {"friend_help", friendHelp},
+    {"arena_energy", arenaEnergy},
+    {"star_power", starPower},
+    {"unlock_storage",
+     [](const RuleCall& call, Claim& claim) { unlockCells(call, claim, "item_unlock.xml", "unlock_item_count"); }},
+    {"unlock_bag",
+     [](const RuleCall& call, Claim& claim) { unlockCells(call, claim, "item_unlock_card.xml", "unlock_card_count"); }},
+    {"enlist", enlist},
+    {"mana", mana},
+};
+
+}  // namespace
+
+bool findClaim(const RuleCall& call, const std::string& what, Claim& claim)
+{
+    for (const NamedClaim& named : kClaims) {
+        if (what == named.name) {
+            named.find(call, claim);
+            return true;
+        }
+    }
+    return false;
+}
+
+void markClaimed(Ledger& ledger, const Claim& claim)
+{
+    for (const auto& [path, value] : claim.marks) {
+        if (value.is_null()) {
+            ledger.remove(path);
+        } else {
+            ledger.set(path, value);
+        }
+    }
+    for (const auto& [path, value] : claim.keeps) {
+        ledger.keep(path, value);
+    }
+}
+
+void updateChapterTasks(Ledger& ledger, const std::string& chapter)
+{
+    const json tasks = chapterTaskRows(ledger.tables(), chapter);
+    if (tasks.empty()) {
+        return;
+    }
+    long long stars = 0;
+    for (const auto& mission : ledger.at({"missions"}).items()) {
+        if (toText(member(mission.value(), "chapter_key")) == chapter) {
+            stars += toInteger(member(mission.value(), "star"));
+        }
+    }
+    auto [name, boxes] = chapterBoxes(ledger, chapter);
+    const json before = boxes;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (i >= boxes.size()) {
+            boxes.push_back({{"status", 0}});
+        }
+        if (toInteger(member(boxes[i], "status")) == 0 && stars >= toInteger(member(tasks[i], "var3"))) {
+            boxes[i]["status"] = kBoxReady;
+        }
+    }
+    if (boxes != before) {
+        ledger.set({"chapters_task", chapter, name}, boxes);
+    }
+}
+
+void settleCompass(Ledger& ledger, long long now)
+{
+    long long compass = toInteger(ledger.at({"base", "compass"}));
+    const long long most = toInteger(ledger.at({"base", "max_compass"}));
+    long long left = 0;
+    if (compass < most) {
+        // The next point is due when its countdown, as last told (the record stamps each cool-down
+        // it serves), runs out; one told as 0 is due at once.
+        const json& told = ledger.at({"base", "next_compass_cd$at"});
+        const long long due = (told.is_number() ? toInteger(told) : now) +
+                              std::max(0LL, toInteger(ledger.at({"base", "next_compass_cd"})));
+        left = due - now;
+        if (now >= due) {
+            compass = std::min(most, addHeld(compass, 1 + (now - due) / kCompassPeriod));
+            ledger.set({"base", "compass"}, compass);
+            left = compass < most ? kCompassPeriod - (now - due) % kCompassPeriod : 0;
+        }
+    }
+    ledger.set({"base", "next_compass_cd"}, left);
+    ledger.set({"base", "finish_compass_cd"}, compass >= most ? 0 : left + (most - compass - 1) * kCompassPeriod);
+}
+
+bool compassFull(const Ledger& ledger)
+{
+    return toInteger(ledger.at({"base", "compass"})) >= toInteger(ledger.at({"base", "max_compass"}));
+}
+
+void compassSpent(Ledger& ledger, long long now, bool wasFull)
+{
+    const long long compass = toInteger(ledger.at({"base", "compass"}));
+    const long long most = toInteger(ledger.at({"base", "max_compass"}));
+    if (compass >= most) {
+        return;
+    }
+    // A full compass had no countdown: the first point spent starts it now. A running one goes on,
+    // only the full compass is further away.
+    const long long left =
+        wasFull ? kCompassPeriod : PlayerBook::coolDownLeft(ledger.at({"base"}), "next_compass_cd", now);
+    if (wasFull) {
+        ledger.set({"base", "next_compass_cd"}, left);
+    }
+    ledger.set({"base", "finish_compass_cd"}, left + (most - compass - 1) * kCompassPeriod);
+}
+
+json awardEntry(const json& award)
+{
+    const std::string type = toText(member(award, "type"));
+    std::string key = toText(member(award, "key"));
+    if (key.empty() && Ledger::isBaseCurrency(type)) {
+        key = type;
+    }
+    return {{"type", type}, {"key", key}, {"num", toInteger(member(award, "num"))}};
+}
+
+json unknownAward(const json& awards)
+{
+    for (const json& award : asList(awards)) {
+        const std::string type = toText(member(award, "type"));
+        if (type != "item" && type != "card" && type != "castle_exp" && !Ledger::isBaseCurrency(type)) {
+            return award;
+        }
+    }
+    return json();
+}
+
+}  // namespace standin
