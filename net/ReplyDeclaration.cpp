@@ -138,6 +138,10 @@ public:
                 return;
             default: {
                 std::string why;
+                // A fallback the declaration names reads as itself.
+                if (shape.hasFallback && value == shape.fallback) {
+                    return;
+                }
                 if (!readsAsScalar(shape, value, &why)) {
                     replace(shape, value, path, why);
                 }
@@ -177,7 +181,17 @@ public:
             }
             case ReplyShape::Kind::Text:
                 return Value("");
-            case ReplyShape::Kind::Object:
+            case ReplyShape::Kind::Object: {
+                // Empty but for the members it always holds, each at its own fallback: what
+                // stands in for the object reads as declared.
+                Value object{JsonCore::Object()};
+                for (const ReplyField& field : shape.fields) {
+                    if (field.required) {
+                        object[field.key] = fallbackOf(*field.shape);
+                    }
+                }
+                return object;
+            }
             case ReplyShape::Kind::Keyed:
                 return Value(JsonCore::Object());
             case ReplyShape::Kind::List:
@@ -320,12 +334,19 @@ private:
             if (member == object->getEnd()) {
                 missing(field, value, fieldPath);
             } else if (member->second.isNull()) {
-                // A null sent reads as nothing: silently where nothing is the field's own fallback
-                // (an id not given), else as a missing member.
-                if (!fallbackOf(*field.shape).isNull()) {
-                    const Value fallback = fallbackOf(*field.shape);
+                // A null sent is a member not given: silent where nothing is the field's own
+                // fallback (an id not given); a member the reply always holds gets its fallback,
+                // another is logged and left as nothing (a fight of no record starts no battle).
+                const Value fallback = fallbackOf(*field.shape);
+                if (fallback.isNull()) {
+                    // nothing to tell
+                } else if (field.required) {
                     fault(fieldPath, "is null; read as " + shownAs(fallback));
                     member->second = fallback;
+                } else {
+                    const bool container =
+                        fallback.getType() == JsonCore::kObject || fallback.getType() == JsonCore::kArray;
+                    fault(fieldPath, std::string("is null; read as ") + (container ? "empty" : "nothing"));
                 }
             } else {
                 check(*field.shape, member->second, fieldPath);
@@ -334,10 +355,17 @@ private:
     }
 
     // Whether an entry's ids read; the entry is then checked in full.
-    bool keepEntry(const ReplyShape& shape, Value& entry, const std::string& path, std::string* firstBad)
+    bool keepEntry(const ReplyShape& shape, Value& entry, const std::string& path, std::string* firstBad,
+                   bool inList)
     {
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
+                if (inList && !hasEntryId(shape)) {
+                    // Kept in its place, empty: a list read by position (a room per island) must
+                    // not shift.
+                    check(shape, entry, path);
+                    return true;
+                }
                 *firstBad = cameAs(entry);
                 return false;
             }
@@ -364,6 +392,16 @@ private:
         }
         check(shape, entry, path);
         return true;
+    }
+
+    static bool hasEntryId(const ReplyShape& shape)
+    {
+        for (const ReplyField& field : shape.fields) {
+            if (field.isEntryId) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void countLeftOut(const std::string& path, unsigned leftOut, const std::string& firstBad, const char* what)
@@ -397,7 +435,7 @@ private:
             } else if (it->second.isNull()) {
                 // A notice's null entry takes that id out of the record: kept as it came.
                 ++it;
-            } else if (!keepEntry(*shape.entry, it->second, path, &bad)) {
+            } else if (!keepEntry(*shape.entry, it->second, path, &bad, false)) {
                 if (badEntries++ == 0) {
                     firstBadEntry = bad;
                 }
@@ -424,7 +462,7 @@ private:
         bool any = false;
         for (unsigned i = 0; i < elements.getSize(); ++i) {
             std::string bad;
-            if (keepEntry(*shape.entry, elements[i], entryPath, &bad)) {
+            if (keepEntry(*shape.entry, elements[i], entryPath, &bad, true)) {
                 continue;
             }
             if (leftOut++ == 0) {
@@ -452,7 +490,7 @@ private:
         std::string why;
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
-                return false;
+                return !hasEntryId(shape);
             }
             for (const ReplyField& field : shape.fields) {
                 if (!field.isEntryId) {
@@ -719,6 +757,31 @@ unsigned checkPart(const std::string& requestName, const ReplyShape& shape, cons
     return checker.faults();
 }
 
+// The common part's members that the request's own part does not name.
+ReplyShapePtr commonLeftOver(const ReplyShape& common, const ReplyShapePtr& own)
+{
+    auto left = std::make_shared<ReplyShape>(common);
+    if (own == nullptr || own->kind != ReplyShape::Kind::Object) {
+        return left;
+    }
+    left->fields.clear();
+    for (const ReplyField& field : common.fields) {
+        const ReplyField* named = nullptr;
+        for (const ReplyField& ownField : own->fields) {
+            named = ownField.key == field.key ? &ownField : named;
+        }
+        if (named == nullptr) {
+            left->fields.push_back(field);
+        } else if (field.shape->kind == ReplyShape::Kind::Object && named->shape->kind == ReplyShape::Kind::Object) {
+            // Both name the section: the common one reads what the request's does not.
+            ReplyField rest = field;
+            rest.shape = commonLeftOver(*field.shape, named->shape);
+            left->fields.push_back(rest);
+        }
+    }
+    return left;
+}
+
 }  // namespace
 
 unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,
@@ -771,10 +834,12 @@ unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonC
         faults += checkPart(requestName, *declared->notice, "notice", notice, refusal);
     }
     if (declarations.commonData() != nullptr && data.getType() == JsonCore::kObject) {
-        faults += checkPart(requestName, *declarations.commonData(), "data", data, refusal);
+        faults += checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data,
+                            refusal);
     }
     if (declarations.commonNotice() != nullptr) {
-        faults += checkPart(requestName, *declarations.commonNotice(), "notice", notice, refusal);
+        faults += checkPart(requestName, *commonLeftOver(*declarations.commonNotice(), declared->notice), "notice",
+                            notice, refusal);
     }
     return faults;
 }

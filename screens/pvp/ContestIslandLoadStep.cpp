@@ -33,7 +33,6 @@ void ContestIslandLoadStep::onIslandList(GameServiceResponse* response)
     const RecordView data(replyData(response));
     if (data["error"].asInt() == 0) {
         roomList = data.required("room_list").asArray();
-        island_rules::keepRooms(roomList);
         garrisonEndTime = secondsFromNow(data.required("garrison_cd").asInt());
     }
     ++doneCount;

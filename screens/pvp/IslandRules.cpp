@@ -50,15 +50,6 @@ int islandNumberOf(const RecordView& roomId)
     return static_cast<int>((id - 1) % kIslandsPerMap) + 1;
 }
 
-void keepRooms(JsonCore::Array& rooms)
-{
-    const char* const where = "data \"room_list\"[]";
-    record_reading::keepEntryCounts(rooms, {"capture_second", "user_num", "fight_num"}, where);
-    record_reading::keepEntryIntegers(rooms, {"card_status"}, where);
-    record_reading::keepEntryIds(rooms, {"status"}, record_reading::IdKind::Integer, where);
-    record_reading::keepEntryIds(rooms, {"room_id"}, record_reading::IdKind::Text, where);
-}
-
 RecordView roomOfIsland(const JsonCore::Array& rooms, int islandNumber)
 {
     if (islandNumber < 1) {

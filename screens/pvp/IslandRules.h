@@ -29,13 +29,6 @@ constexpr int kRoomHeld = 2;
 // other characters, 0, a negative number): such a room has no island.
 int islandNumberOf(const RecordView& roomId);
 
-// The rooms of an "island.get_list" reply, read while it is in hand before the map and its
-// pop-ups read them: the figures shown ("capture_second", "user_num", "fight_num") below zero or
-// of another type are kept as 0, the garrison mark of another type as 0, and a "status" or
-// "room_id" missing or of another type is left out (record_reading::keepId), each logged once.
-// A room without them is not drawn and offers nothing to send.
-void keepRooms(JsonCore::Array& rooms);
-
 // The room of island n in a grade's list (element n - 1), or a null view when the list is too
 // short or n is no island.
 RecordView roomOfIsland(const JsonCore::Array& rooms, int islandNumber);

@@ -193,9 +193,7 @@ void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
         return;
     }
     const RecordView reply(replyData(response));
-    JsonCore::Array rooms = reply.required("room_list").asArray();
-    island_rules::keepRooms(rooms);
-    m_rooms = roomsOfMap(rooms);
+    m_rooms = roomsOfMap(reply.required("room_list").asArray());
     if (m_panel != nullptr) {
         m_panel->setGarrisonEndTime(secondsFromNow(reply.required("garrison_cd").asInt()));
     }

@@ -1,32 +1,9 @@
 #include "net/ReplyDeclaration.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 
 using namespace reply_shape;
-
-namespace {
-
-// Longer than any key of the design tables.
-constexpr unsigned kAwardKeyLength = 64;
-
-// The refusal code of a reply: missing on success, so never required.
-ReplyField errorField()
-{
-    return field("error", integer());
-}
-
-// An award the tips name by its type: one whose type the award table lacks cannot be named,
-// so it is left out. A resource's "key" may be empty or left out; the others' is a table key,
-// never shown, read as a text (an integer in decimal).
-ReplyShapePtr awardEntry()
-{
-    return object({
-        field("type", awardType()).entryId(),
-        field("key", orInteger(text(kAwardKeyLength))),
-        field("num", count()),
-    });
-}
-
-}  // namespace
+using namespace shared_shapes;
 
 void declareCityReplies(ReplyDeclarations& declarations)
 {
@@ -48,7 +25,7 @@ void declareCityReplies(ReplyDeclarations& declarations)
     declarations.declare("rdock.gain_raid")
         .dataHolds({
             errorField(),
-            field("award_list", list(awardEntry())),
+            field("award_list", list(awardShape())),
         });
 
     // The forge's result is the strengthened item's record, the first member of the notice's

@@ -1,12 +1,12 @@
 #include "net/ReplyDeclaration.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 
 using namespace reply_shape;
+using namespace shared_shapes;
 
 namespace {
 
-// What a name label of the arena, the ladder and the islands shows.
-constexpr unsigned kNameLength = 16;
 // An island's "add_type" is only compared ("exp" or the coppers); a longer one is no type.
 constexpr unsigned kGainTypeLength = 16;
 // A holder's uid is only compared with the player's own.
@@ -16,12 +16,6 @@ constexpr int kUnlistedEncounter = 4;
 // An encounter's goods bought, or its box turned.
 constexpr int kTakenState = 3;
 
-// A fight's record is read by the battle's own parser; outside it only its being an object is
-// relied on (a reply may come without one).
-ReplyShapePtr battleRecord()
-{
-    return object({});
-}
 
 // An opponent of the arena or the ladder. The ladder sends his uid back with a challenge, so an
 // opponent without one is not offered; the arena challenges by place in the list, which must stay
@@ -54,13 +48,13 @@ void declareMissionFights(ReplyDeclarations& d)
             field("x", integer()),
             field("event_type", integer()),
             field("event_id", id(IdForm::Either)),
-            field("battle_data", battleRecord()),
+            field("battle_data", battleRecordShape()),
         });
     d.declare("rmission.sweep")
         .dataHolds({
             field("event_type", integer()),
             field("event_id", id(IdForm::Either)),
-            field("battle_data", battleRecord()),
+            field("battle_data", battleRecordShape()),
         });
 }
 
@@ -167,7 +161,7 @@ void declareArena(ReplyDeclarations& d)
         });
     d.declare("rarena.fight")
         .dataHolds({
-            field("battle_data", battleRecord()),
+            field("battle_data", battleRecordShape()),
         });
     d.declare("rarena.buy_energy");
     d.declare("rarena.clear_cd");
@@ -182,7 +176,7 @@ void declareLadder(ReplyDeclarations& d)
         });
     d.declare("rmatch.attack")
         .dataHolds({
-            field("battle_data", battleRecord()),
+            field("battle_data", battleRecordShape()),
         });
     d.declare("rmatch.rank_list")
         .dataHolds({
@@ -206,8 +200,9 @@ void declareIslands(ReplyDeclarations& d)
         .dataHolds({
             field("room_list", list(object({
                                    field("room_id", orNumberText(id(IdForm::Integer))),
-                                   // Any status is shown by the marker of that number.
-                                   field("status", count()),
+                                   // Any status is shown by the marker of that number; one that
+                                   // does not read is none, and the room offers nothing to send.
+                                   field("status", withFallback(count(), JsonCore::Value())),
                                    field("capture_second", time()),
                                    field("capture_name", text(kNameLength)),
                                    field("user_num", count()),
@@ -250,7 +245,7 @@ void declareRaids(ReplyDeclarations& d)
     d.declare("rdock.runaway_raid");
     d.declare("rdock.attack_raid")
         .dataHolds({
-            field("battle_data", battleRecord()),
+            field("battle_data", battleRecordShape()),
         });
 }
 

@@ -1,7 +1,9 @@
 #include "net/ReplyDeclaration.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 
 using namespace reply_shape;
+using namespace shared_shapes;
 
 namespace {
 
@@ -9,11 +11,6 @@ namespace {
 // as 0 it would take a garbled refusal for a login.
 constexpr int kUnreadableLoginError = -1;
 
-// The reply's code as the screens read it; missing, it reads as a success.
-ReplyField errorCode()
-{
-    return field("error", integer());
-}
 
 // The code of a reply on the login road, where nothing but a plain 0 lets the player in.
 ReplyField loginErrorCode()
@@ -21,22 +18,15 @@ ReplyField loginErrorCode()
     return field("error", withFallback(integer(), JsonCore::Value(kUnreadableLoginError)));
 }
 
-// Awards as the tips and the messages name them; a resource's "key" may be empty.
-ReplyShapePtr awardList()
-{
-    return list(object({
-        field("type", awardType()),
-        field("key", orInteger(text(0))),
-        field("num", count()),
-    }));
-}
 
 // Every server under its id, kept as it came; the name sits on a bar that shrinks it to fit.
 ReplyShapePtr serverList()
 {
     return keyed(IdForm::Integer, object({
-                                      field("server_id", id(IdForm::Integer)),
-                                      field("name", orInteger(text(16))),
+                                      // What the server choice hands back: a server without one
+                                      // cannot be chosen, so it is left out.
+                                      field("server_id", id(IdForm::Integer)).entryId(),
+                                      field("name", orInteger(text(kNameLength))),
                                       field("status", integer()),
                                       field("gateway", text(0)),
                                   }));
@@ -47,7 +37,7 @@ ReplyShapePtr messageList()
 {
     const ReplyShapePtr shown = object({
         field("time", time()),
-        field("award_list", awardList()),
+        field("award_list", list(awardShape())),
     });
     return list(object({
         field("type_id", id(IdForm::Integer)),
@@ -116,30 +106,30 @@ void declareLoginRoad(ReplyDeclarations& declarations)
 void declareNews(ReplyDeclarations& declarations)
 {
     // Its compass arrives as a notice section, read as every reply's are.
-    declarations.declare("game.hello").dataHolds({errorCode()});
+    declarations.declare("game.hello").dataHolds({errorField()});
     declarations.declare("rmsg.get_list")
         .dataHolds({
             field("rmsg_list", messageList()).need(),
         });
-    declarations.declare("rmsg.read").dataHolds({errorCode()});
+    declarations.declare("rmsg.read").dataHolds({errorField()});
     declarations.declare("operator.board")
         .dataHolds({
-            errorCode(),
+            errorField(),
             field("board_info", boardInfo()),
         });
-    declarations.declare("share.day_award").dataHolds({errorCode(), field("award_list", awardList())});
+    declarations.declare("share.day_award").dataHolds({errorField(), field("award_list", list(awardShape()))});
 }
 
 void declareGuideAndFight(ReplyDeclarations& declarations)
 {
     // The steps each guide has done, by the guide's name.
-    declarations.declare("rguide.init").dataHolds({errorCode(), field("guide_info", keyed(IdForm::Text, count()))});
-    declarations.declare("rguide.step").dataHolds({errorCode()});
+    declarations.declare("rguide.init").dataHolds({errorField(), field("guide_info", keyed(IdForm::Text, count()))});
+    declarations.declare("rguide.step").dataHolds({errorField()});
     // The battle record has its own reader; here it only has to be one. One that is not reads
     // as none, so no fight starts on it.
     declarations.declare("monster.attack")
         .dataHolds({
-            errorCode(),
+            errorField(),
             field("battle_data", withFallback(object({}), JsonCore::Value())),
             field("monster_key", id(IdForm::Text)),
         });

@@ -2,26 +2,16 @@
 
 #include "net/ReplyDeclaration.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 
 using namespace reply_shape;
+using namespace shared_shapes;
 
 namespace {
 
-// What a label of a player's or a card's name shows.
-constexpr unsigned kNameLength = 16;
 // A date or an icon name of an activity: short, and never shown whole when longer.
 constexpr unsigned kShortTextLength = 32;
-constexpr unsigned kKeyLength = 64;
 
-// One award: what it is, which row of its kind, how many.
-ReplyShapePtr awardShape()
-{
-    return object({
-        field("type", awardType()),
-        field("key", orInteger(text(kKeyLength))),
-        field("num", count()).need(),
-    });
-}
 
 // The same object with more members (a load section holds what its notice holds, and more).
 ReplyShapePtr withMembers(const ReplyShapePtr& shape, std::initializer_list<ReplyField> more)

@@ -2,15 +2,13 @@
 #include "data/FriendTables.h"
 #include "net/ReplyDeclaration.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 
 using namespace reply_shape;
+using namespace shared_shapes;
 
 namespace {
 
-// What a name label of the friend and sea-monster rows shows.
-constexpr unsigned kNameLength = 16;
-// A table key: a card, an item or a resource name.
-constexpr unsigned kKeyLength = 64;
 // A question or a game master's answer: two lines of its row.
 constexpr unsigned kFeedbackLength = 120;
 // A fight rate shown with "%".
@@ -59,16 +57,6 @@ bool seaMonsterKnown(const std::string& key)
     return holdsKey(list->second.getObject(), key);
 }
 
-// An award the server pays: one whose type the award table lacks shows nothing, so it is left
-// out.
-ReplyShapePtr award()
-{
-    return object({
-        field("type", awardType()).entryId(),
-        field("key", orInteger(text(kKeyLength))),
-        field("num", count()).need(),
-    });
-}
 
 // A friend entry, of the friend list or of a player search; the status differs between them.
 ReplyShapePtr friendEntry(ReplyShapePtr status)
@@ -138,7 +126,7 @@ void declareSeaEvents(ReplyDeclarations& d)
         });
     d.declare("monster.gain_rank_award")
         .dataHolds({
-            field("award_list", list(award())),
+            field("award_list", list(awardShape())),
         });
     d.declare("monster.get_record")
         .dataHolds({
@@ -162,10 +150,10 @@ void declareSeaEvents(ReplyDeclarations& d)
 void declareActivities(ReplyDeclarations& d)
 {
     // The card turned, and the other cards where the server reveals them.
-    const ReplyShapePtr card = object({field("0", award()).need()});
+    const ReplyShapePtr card = object({field("0", awardShape()).need()});
     const ReplyShapePtr turns = object({
         field("award_count", count()).need(),
-        field("already_get_award", card).need(),
+        field("already_get_award", card),
         field("remain", keyed(IdForm::Integer, card)),
     });
     d.declare("ract.turn_card")

@@ -76,19 +76,11 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              send("account.load", LoginSceneLoadData::sharedLoginSceneLoadData(),
                   gameservice_selector(LoginSceneLoadData::onAccountLoad));
          },
-         {R"(account.load data "all_server_list" "server_id" is 4 under the key "3"; the key's id stands)",
-          R"(account.load data "all_server_list" "status" is a text, not an integer; read as 0)",
-          R"(account.load data "all_server_list" "gateway" is an integer, not a text; read as "")",
-          R"(account.load data "all_server_list" has 2 of 3 entries under a key that is no server id or that )"
-          R"(are no object; they are left out)"},
+         {R"(account.load data "all_server_list" left out 1 entry whose key does not read (first: "x"))",
+          R"(account.load data "all_server_list" [] left out 2 entries whose id does not read (first: "server_id" "4"))"},
          [] {
-             // Only the server the list named soundly can be chosen, under its own id.
-             const LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
-             ASSERT_EQ(1u, login->allServers.getSize());
-             EXPECT_EQ(3, login->selectedServerId);
-             const RecordView server = RecordView(login->allServers)["3"];
-             EXPECT_EQ(3, server["server_id"].asInt());
-             EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(login->allServers.getBegin()->second, "status"));
+             // No server the list did not name soundly can be chosen: none here.
+             EXPECT_EQ(0u, LoginSceneLoadData::sharedLoginSceneLoadData()->allServers.getSize());
          }},
         {"chapters: the happy encounters",
          "rencounter.get_happy_encounter_list",
@@ -100,10 +92,9 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              frame();
              chapter->requestHappyEncounterList();
          },
-         {R"(rencounter.get_happy_encounter_list data "happy_encounter" "type" is a text, not an integer; read as 0)",
-          R"(rencounter.get_happy_encounter_list data "happy_encounter" "cd" is a text, not an integer; read as 0)",
-          R"(rencounter.get_happy_encounter_list data "happy_encounter" has 1 of 4 encounters under a key that is )"
-          R"(no event id or that are no object; they are left out)"},
+         {R"(rencounter.get_happy_encounter_list data "happy_encounter" "type" is "2", not a state of 1, 2, 3, 4; read as 4)",
+          R"(rencounter.get_happy_encounter_list data "happy_encounter" "cd" is "soon", not an integer; read as 0)",
+          R"(rencounter.get_happy_encounter_list data "happy_encounter" left out 1 entry whose key does not read (first: ""))"},
          [] {
              // An icon only for each encounter that reads soundly: its tap asks for that one.
              std::vector<std::string> shown;
@@ -124,13 +115,12 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              seconds(2.0f);
              ASSERT_TRUE(boxes->isReady());
          },
-         {R"(rencounter.encounter_detail data "list"[] has 3 of 5 boxes shown that are no single box with an )"
-          R"(integer state; their cards are not offered)"},
+         {R"(rencounter.encounter_detail data "list"[] is "turned", not an integer; read as 3)"},
          [this, &boxes] {
-             // The box whose state is no number is not offered: no turn is asked of it. The
-             // turned one is counted.
+             // A box whose state does not read counts as turned, as the one turned does: no turn
+             // is asked of it.
              ASSERT_NE(nullptr, boxes);
-             EXPECT_EQ(1, boxes->getTurnCount());
+             EXPECT_EQ(3, boxes->getTurnCount());
              EXPECT_TRUE(press(nodeAtPath(boxes, {1, 1, 2, 0})));
              EXPECT_TRUE(settle());
              EXPECT_EQ(std::vector<std::string>{}, session.paramsOf("rencounter.box_turn_card"));
@@ -159,7 +149,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              frame();
              EXPECT_TRUE(press("OpenBattleBtn"));
          },
-         {R"(rmission.open_box data "award_list"[] "num" is a text, not an integer; read as 0)"},
+         {R"(rmission.open_box data "award_list"[] "num" is "3", not a count; read as 0)"},
          [] {
              // The box shows the count the line names, as the record kept it.
              ASSERT_EQ(1u, record().lastAwards.getSize());
@@ -169,9 +159,9 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          "rencounter.encounter_detail",
          "{'code':0,'data':{'error':0,'cd':600,'list':[{'secret_1':'3'},{'secret_2':3}]}}",
          [&meetEncounter] { meetEncounter(1); },
-         {R"(rencounter.encounter_detail data "list"[] "secret_1" is a text, not an integer; read as 0)"},
+         {R"(rencounter.encounter_detail data "list"[] is "3", not an integer; read as 3)"},
          [] {
-             // The goods whose state is no number are for sale; the others sold, as the reply said.
+             // Both goods are sold, as the reply said: "3" reads as the number it spells.
              auto* goods = tide::test::findScreen<HGVList>(named("EncounterShopLayer.GoodsPanel"));
              ASSERT_NE(nullptr, goods);
              for (int index : {0, 1}) {
@@ -179,8 +169,8 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
                  tide::TDNode* row = goods->getContainer()->getChildByTag(index);
                  auto* buy = nodeAtPath<tide::extension::TDControl>(row, {0, 3, index});
                  ASSERT_NE(nullptr, buy);
-                 EXPECT_EQ(index == 0, buy->isEnabled());
-                 EXPECT_EQ(index == 1, visibleAt(row, {0, 5, 1}));
+                 EXPECT_FALSE(buy->isEnabled());
+                 EXPECT_TRUE(visibleAt(row, {0, 5, 1}));
              }
          }},
         {"chapters: a sweep's drops",
@@ -216,19 +206,20 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              send("rplayer.init", PlayerLoadData::sharedPlayerLoadData(),
                   gameservice_selector(PlayerLoadData::onPlayerInit));
          },
-         {R"(rplayer.init data "act" "deposit" "item_list" "id" is a text, not an integer; skipped)",
-          R"(rplayer.init data "act" "recharge" "item_list" has 2 of 3 levels under a key that is no level number )"
-          R"(or that are no object; they are left out)"},
+         {R"(rplayer.init data "act" "deposit" "item_list" [] left out 1 entry whose id does not read (first: "id" "x"))",
+          R"(rplayer.init data "act" "recharge" "item_list" left out 2 entries whose key does not read (first: "07"))",
+          R"(rplayer.init data "act" "recharge" "gain_info" left out 2 entries whose key does not read (first: "07"))"},
          [this, &rechargeRow] {
              session.reply(sandbox, "roperator.deposit", R"({"code":0,"data":{"error":0}})");
              session.reply(sandbox, "roperator.recharge", R"({"code":0,"data":{"error":0}})");
              ASSERT_NE(nullptr, openScreen<RechargeActivityLayer>(scene));
              frame();
-             // The row of no id offers no claim, whatever the record counts under id 0.
-             EXPECT_FALSE(visibleAt(rechargeRow("RechargeActivityLayer.SingleListHolder", 0), {0, 4}));
-             EXPECT_TRUE(press("SingleRechargeAwardBtn#1"));
+             // The row of no id is not listed, whatever the record counts under id 0: the one
+             // row listed claims its own id.
+             EXPECT_EQ(nullptr, rechargeRow("RechargeActivityLayer.SingleListHolder", 1));
+             EXPECT_TRUE(press("SingleRechargeAwardBtn#0"));
              EXPECT_TRUE(settle());
-             EXPECT_EQ(std::vector<std::string>{"[102,1]"}, session.paramsOf("roperator.deposit"));
+             EXPECT_EQ(std::vector<std::string>{"[102,0]"}, session.paramsOf("roperator.deposit"));
              // Only the level the reply numbered ("07" is no number's text) is listed, and its claim
              // asks for it.
              seconds(3.0f);
@@ -248,10 +239,10 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          "'award_list':[{'type':'gold','key':'gold','num':'20'}]}}],"
          "'rmsg_list':[{'type_id':101,'msg_time':'today','status':'0','data':{'name':'Vey','time':1797090000}}]}}",
          [this] { EXPECT_TRUE(sendForMerge("rbuild.up_level")); },
-         {R"(rbuild.up_level data "broadcast_list"[] "type_id" is a text, not an integer; read as 0)",
-          R"(rbuild.up_level data "broadcast_list"[] "data" "rank" is a text, not an integer; read as 0)",
-          R"(rbuild.up_level data "broadcast_list"[] "data" "award_list"[] "num" is a text, not an integer; read as 0)",
-          R"(rbuild.up_level data "rmsg_list"[] "msg_time" is a text, not an integer; read as 0)"},
+         {R"(rbuild.up_level data "broadcast_list"[] "type_id" is "2", not an integer; read as 0)",
+          R"(rbuild.up_level data "broadcast_list"[] "data" "rank" is "3", not an integer; read as 0)",
+          R"(rbuild.up_level data "broadcast_list"[] "data" "award_list"[] "num" is "20", not a count; read as 0)",
+          R"(rbuild.up_level data "rmsg_list"[] "msg_time" is "today", not a time; read as 0)"},
          [] {
              // The news line and the message show later the neutral values the lines name.
              using record_reading::memberOf;
@@ -266,7 +257,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          "rmatch.buy",
          "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':{'goods_1':'3','goods_2':1}}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rmatch.buy")); },
-         {R"(rmatch.buy notice "module" "match" "shop_info" "goods_1" is a text, not an integer; read as 0)"},
+         {R"(rmatch.buy notice "module" "match" "shop_info" is "3", not a count; read as 0)"},
          [] {
              const RecordView left = RecordView(record().modules)["match"]["shop_info"];
              EXPECT_EQ(0, left["goods_1"].asInt());

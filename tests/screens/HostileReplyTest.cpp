@@ -39,6 +39,7 @@
 #include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/HostileReplySupport.h"
+#include "tests/screens/QuotedJson.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              send("system.load", LoginSceneLoadData::sharedLoginSceneLoadData(),
                   gameservice_selector(LoginSceneLoadData::onSystemLoad));
          },
-         {R"(system.load data "version" is an integer, not a text; read as "")"},
+         {R"(system.load data "version" is 5, not a text; read as "")"},
          [] { EXPECT_EQ("", LoginSceneLoadData::sharedLoginSceneLoadData()->serverVersion); }},
         {"city: the player's base",
          "rplayer.init",
@@ -136,8 +137,8 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              send("rplayer.init", PlayerLoadData::sharedPlayerLoadData(),
                   gameservice_selector(PlayerLoadData::onPlayerInit));
          },
-         {R"(rplayer.init data "base" "copper" is -5, read as 0)",
-          R"(rplayer.init data "cards" is null, not an object; read as empty)"},
+         {R"(rplayer.init data "base" "copper" is -5, below zero; read as 0)",
+          R"(rplayer.init data "cards" is null; read as empty)"},
          [] {
              EXPECT_EQ(0, record().copper);
              EXPECT_EQ(0u, record().cards.getSize());
@@ -155,7 +156,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rmarket.buy_rum",
          "{'code':0,'data':{'error':0},'notice':{'base':{'rum':-100}}}",
          [this] { EXPECT_TRUE(sendForMerge("rmarket.buy_rum")); },
-         {R"(rmarket.buy_rum notice "base" "rum" is -100, read as 0)"},
+         {R"(rmarket.buy_rum notice "base" "rum" is -100, below zero; read as 0)"},
          [] { EXPECT_EQ(0, record().rum); }},
         {"buildings: the forge",
          "ritem.up_level",
@@ -175,7 +176,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "ritem.up_level",
          "{'code':0,'data':{'error':0},'notice':{'items':null}}",
          forge,
-         {R"(ritem.up_level notice "items" is null, not an object; read as empty)"},
+         {R"(ritem.up_level notice "items" is null; read as empty)"},
          nullptr},
         {"buildings: the lab",
          "rlab.up_tech",
@@ -250,13 +251,13 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("ChooseCardsGroupBtn#1"));
          },
-         {R"(rcard.draw notice "cards" is null, not an object; read as empty)"},
+         {R"(rcard.draw notice "cards" is null; read as empty)"},
          nullptr},
         {"inventory: the shop",
          "shop.get_new_price",
          "{'code':0,'data':{'error':0,'new_price_list':null}}",
          [this] { openScreen<PropertyGoodsLayer>(scene); },
-         {R"(shop.get_new_price data "new_price_list" is null, not an object; read as empty)"},
+         {R"(shop.get_new_price data "new_price_list" is null; read as empty)"},
          nullptr},
         {"chapters: the encounters",
          "rencounter.get_happy_encounter_list",
@@ -267,7 +268,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              chapter->requestHappyEncounterList();
          },
-         {R"(rencounter.get_happy_encounter_list data "happy_encounter" is null, not an object; read as empty)"},
+         {R"(rencounter.get_happy_encounter_list data "happy_encounter" is null; read as empty)"},
          [] { EXPECT_EQ(0u, ChapterSceneLoadData::sharedChapterSceneLoadData()->happyEncounters.getSize()); }},
         {"social: the sea monster",
          "monster.get_monster",
@@ -281,17 +282,17 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("SeaMonsterFightBtn"));
          },
-         {R"(monster.get_monster data "monster_base_info" "hp" is a text, not an integer; read as 0)"},
+         {R"(monster.get_monster data "monster_base_info" "hp" is "lots", not a count; read as 0)"},
          [] { EXPECT_EQ("0/9000", shownText("CrusadeMonsterLayer.MonsterHpLabel")); }},
         {"social: the friends' sea monsters",
          "rfriend.get_monster_list",
-         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_1','monster_level':'lots',"
+         "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_level':'lots',"
          "'monster_hp':10,'monster_max_hp':20,'monster_alive':1}]}}",
          [this] {
              session.reply(sandbox, "rfriend.get_list", R"({"code":0,"data":{"error":0,"friend_list":[]}})");
              openScreen<FriendLayer>(scene, FriendLayer::Args{0});
          },
-         {R"(rfriend.get_monster_list data "monster_list"[] "monster_level" is a text, not an integer; read as 0)"},
+         {R"(rfriend.get_monster_list data "monster_list"[] "monster_level" is "lots", not a count; read as 0)"},
          [] {
              ASSERT_EQ(1u, record().seaMonsters.getSize());
              EXPECT_EQ(JsonCore::Value(0), record().seaMonsters[0]["monster_level"]);
@@ -303,24 +304,26 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "'raward_id':501},{'uid':'u2','monster_key':'boss_kraken','monster_alive':'yes','monster_cd':3725,"
          "'raward_id':0}]}}",
          openMonsterTab,
-         {R"(rfriend.get_monster_list data "monster_list"[] "monster_alive" is a text, not an integer; skipped)"},
+         {R"(rfriend.get_monster_list data "monster_list"[] "monster_alive" is "yes", not an integer; read as nothing)"},
          monsterRowsShow(1, false, 0, "monster.gain_rank_award[501]")},
         {"social: a sea monster's rank award of no id",
          "rfriend.get_monster_list",
          "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_alive':0,"
          "'raward_id':'x'},{'uid':'u2','monster_key':'boss_kraken','monster_alive':0,'raward_id':502}]}}",
          openMonsterTab,
-         {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is a text, not an integer; skipped)"},
+         {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is "x", not an id (a whole number); read as nothing)"},
          monsterRowsShow(0, true, 1, "monster.gain_rank_award[502]")},
         {"social: a friend of no uid",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':[{'name':'Orla Vane','card_key':'card_1003','level':14,"
          "'status':1}]}}",
          [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
-         {R"(rfriend.get_list data "friend_list"[] "uid" is missing; skipped)"},
+         {R"(rfriend.get_list data "friend_list"[] left out 1 entry whose id does not read (first: "uid" missing))"},
          [this] {
-             ASSERT_EQ(1u, record().friends.getSize());
-             ASSERT_NE(nullptr, openScreen<FriendInfoLayer>(scene, FriendInfoLayer::Args{record().friends[0]}));
+             // Nobody is listed whom a button would send as "".
+             ASSERT_EQ(0u, record().friends.getSize());
+             JsonCore::Value friendOfNoUid = quotedJson("{'name':'Orla Vane','card_key':'card_1003','level':14}");
+             ASSERT_NE(nullptr, openScreen<FriendInfoLayer>(scene, FriendInfoLayer::Args{friendOfNoUid}));
              frame();
              EXPECT_EQ("Orla Vane", shownText("NameLabel"));
              EXPECT_FALSE(isShown(named("FriendPanel")) || isShown(named("AnswerPanel"))) << "each button sends it";
@@ -330,17 +333,20 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'friend_list':[{'uid':{},'name':'Odile','card_key':'card_1002','level':9,"
          "'status':0}]}}",
          [this] { openScreen<FriendSousuoLayer>(scene); },
-         {R"(rfriend.rand_list data "friend_list"[] "uid" is an object, not a text or an integer; skipped)"},
+         {R"(rfriend.rand_list data "friend_list"[] left out 1 entry whose id does not read (first: "uid" an object))"},
          [this] {
              seconds(0.5f);
-             EXPECT_FALSE(isShown(named("AddFriendBtn"))) << "nobody to invite";
+             NodeName button;
+             ASSERT_TRUE(parseNodeName("AddFriendBtn", button));
+             std::string none;
+             EXPECT_EQ(nullptr, findNamedNode(button, none)) << "nobody to invite";
          }},
         {"social: a sea monster's fight records",
          "monster.get_record",
          "{'code':0,'data':{'error':0,'monster_record_list':[{'name':'Brann','card_key':'card_1001','level':18,"
          "'fight_times':'lots','total_hp':9000,'rate':'12'}]}}",
          [this] { openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"20001"}); },
-         {R"(monster.get_record data "monster_record_list"[] "fight_times" is a text, not an integer; read as 0)"},
+         {R"(monster.get_record data "monster_record_list"[] "fight_times" is "lots", not a count; read as 0)"},
          nullptr},
         {"social: an encounter shop's new goods",
          "rencounter.encounter_refresh",
@@ -351,13 +357,13 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("RefreshBtn"));
          },
-         {R"(rencounter.encounter_refresh data "list"[] "secret_1" is a text, not an integer; read as 0)"},
+         {R"(rencounter.encounter_refresh data "list"[] is "sold", not a count; read as 3)"},
          nullptr},
         {"social: the friends",
          "rfriend.get_list",
          "{'code':0,'data':{'error':0,'friend_list':null}}",
          [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
-         {R"(rfriend.get_list data "friend_list" is null; skipped)"},
+         {R"(rfriend.get_list data "friend_list" is null; read as empty)"},
          nullptr},
         {"pvp: the ladder",
          "rmatch.init",
@@ -379,8 +385,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              hall->requestOpponents();
          },
-         {R"(rmatch.init data "opp_list"[] "rank" is a text, not an integer; read as 0)",
-          R"(rmatch.init data "opp_list"[] "uid" is missing; skipped)"},
+         {R"(rmatch.init data "opp_list"[] left out 1 entry whose id does not read (first: "uid" missing))"},
          [this] {
              ASSERT_NE(nullptr, openScreen<OpponentInfoLayer>(
                                     scene, OpponentInfoLayer::Args{OpponentInfoLayer::kLadderMode, 0}));
@@ -393,7 +398,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rarena.init",
          "{'code':0,'data':{'error':0,'arean_base_info':{'start_time':'yesterday','end_time':1797000000}}}",
          [] { send("rarena.init", ArenaLoadStep::shared(), gameservice_selector(ArenaLoadStep::onArenaInit)); },
-         {R"(rarena.init data "arean_base_info" "start_time" is a text, not an integer; read as 0)"},
+         {R"(rarena.init data "arean_base_info" "start_time" is "yesterday", not a time; read as 0)"},
          [] {
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(ArenaLoadStep::shared()->season, "start_time"));
              ArenaLoadStep::shared()->reset();
@@ -406,7 +411,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              send("island.get_list", ContestIslandLoadStep::shared(),
                   gameservice_selector(ContestIslandLoadStep::onIslandList));
          },
-         {R"(island.get_list data "room_list"[] "status" is a text, not an integer; skipped)"},
+         {R"(island.get_list data "room_list"[] "status" is "held", not a count; read as nothing)"},
          [this] {
              const JsonCore::Array rooms = ContestIslandLoadStep::shared()->roomList;
              ContestIslandLoadStep::shared()->reset();
@@ -425,7 +430,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              ranking = openScreen<HighRankingLayer>(scene);
              ASSERT_NE(nullptr, ranking);
          },
-         {R"(rmatch.rank_list data "rank_list"[] "rank" is a text, not an integer; read as 0)"},
+         {R"(rmatch.rank_list data "rank_list"[] "rank" is "1", not an integer; read as 0)"},
          [&ranking] {
              ASSERT_NE(nullptr, ranking->rankList());
              const JsonCore::Array& ranks = ranking->rankList()->getEntries();
@@ -442,7 +447,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("RankingBtn"));
          },
-         {R"(rarena.rank_list data "rank_list"[] "score" is a text, not an integer; read as 0)"},
+         {R"(rarena.rank_list data "rank_list"[] "score" is "lots", not a count; read as 0)"},
          [] {
              ASSERT_EQ(1u, arenaState().ranking.getSize());
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(arenaState().ranking[0], "score"));
@@ -481,8 +486,8 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'award_list':[]},'notice':{'building':{'dock':{'meet_player_infos':"
          "[{'uid':'20417','name':'Orla Vane','main_card_key':'card_1003','level':'14'},{'name':'Bram Salt'}]}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rdock.gain_raid")); },
-         {R"(rdock.gain_raid notice "building" "dock" "meet_player_infos"[] "uid" is missing; skipped)"},
-         [] { EXPECT_EQ(2u, RecordView(record().dock)["meet_player_infos"].size()); }},
+         {R"(rdock.gain_raid notice "building" "dock" "meet_player_infos"[] left out 1 entry whose id does not read (first: "uid" missing))"},
+         [] { EXPECT_EQ(1u, RecordView(record().dock)["meet_player_infos"].size()); }},
         {"pvp and the battle: an island fight",
          "island.do_fight",
          "{'code':0,'data':{'error':0,'battle_data':{'base':{'run':[]}},'add_type':'copper','add_num':10}}",

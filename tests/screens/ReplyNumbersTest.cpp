@@ -85,22 +85,22 @@ TEST_F(ReplyNumbersTest, AReplysNumberWhereAnIntegerStandsReadsAsTheGameReadsItI
          "rguide.init",
          "{'code':0,'data':{'error':'1','guide_info':{'guide_2':4}}}",
          sendGuideInit,
-         {R"(rguide.init data "error" is a text, not an integer; read as 0)"},
+         {R"(rguide.init data "error" is "1", not an integer; read as 0)"},
          [] { EXPECT_EQ(4, RecordView(record().guideProgress)["guide_2"].asInt()); }},
         {"the checked reader: a guide's step as a text",
          "rguide.init",
          "{'code':0,'data':{'error':0,'guide_info':{'guide_2':'4'}}}",
          sendGuideInit,
-         {R"(rguide.init data "guide_info" "guide_2" is a text, not an integer; read as 0)"},
+         {R"(rguide.init data "guide_info" is "4", not a count; read as 0)"},
          [] { EXPECT_EQ(0, RecordView(record().guideProgress)["guide_2"].asInt()); }},
         {"the record's merge: a player whose base values are of other types gets in",
          "rplayer.init",
          playerInit("'copper':'lots','level':'seven','cash':1e300,'gold':9223372036854775808,'rum':7").c_str(),
          sendPlayerInit,
-         {R"(rplayer.init data "base" "level" is a text, not an integer; read as 0)",
-          R"(rplayer.init data "base" "copper" is a text, not an integer; read as 0)",
-          R"(rplayer.init data "base" "gold" is a number past the integer range; read as 0)",
-          R"(rplayer.init data "base" "cash" is a number past the integer range; read as 0)"},
+         {R"(rplayer.init data "base" "level" is "seven", not a count; read as 0)",
+          R"(rplayer.init data "base" "copper" is "lots", not a count; read as 0)",
+          R"(rplayer.init data "base" "gold" is 9.22337e+18, not a count; read as 0)",
+          R"(rplayer.init data "base" "cash" is 1e+300, not a count; read as 0)"},
          [] {
              EXPECT_EQ("r9", record().roleId);
              EXPECT_EQ(0, record().level);
@@ -113,7 +113,7 @@ TEST_F(ReplyNumbersTest, AReplysNumberWhereAnIntegerStandsReadsAsTheGameReadsItI
          "ract.grade_reward",
          "{'code':0,'data':{'error':0},'notice':{'base':{'gold':9223372036854775808}}}",
          [this] { EXPECT_TRUE(sendForMerge("ract.grade_reward")); },
-         {R"(ract.grade_reward notice "base" "gold" is a number past the integer range; read as 0)"},
+         {R"(ract.grade_reward notice "base" "gold" is 9.22337e+18, not a count; read as 0)"},
          [] { EXPECT_EQ(0, record().gold); }},
     });
 }
@@ -135,7 +135,7 @@ TEST_F(ReplyNumbersTest, WhatWasTakenSilentlySaysSoInOneLine)
          "rdock.get_targets",
          "{'code':0,'data':{'error':0},'notice':{'building':{'dock':{'raid_targets':'abc'}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rdock.get_targets")); },
-         {R"(rdock.get_targets notice "building" "dock" "raid_targets" is a text, not an object; read as empty)"},
+         {R"(rdock.get_targets notice "building" "dock" "raid_targets" is "abc", not an object keyed by ids; read as empty)"},
          [] { EXPECT_EQ(0u, RecordView(record().dock)["raid_targets"].size()); }},
         {"pvp: the ships a raid met, as an object",
          "rdock.raid",
@@ -155,7 +155,7 @@ TEST_F(ReplyNumbersTest, WhatWasTakenSilentlySaysSoInOneLine)
              frame();
              EXPECT_TRUE(press("UseItemBtn"));
          },
-         {R"(ritem.open_key_box data "award_list" is null; skipped)"},
+         {R"(ritem.open_key_box data "award_list" is null; read as empty)"},
          // An earlier reply's awards are not shown as this box's.
          [this] { EXPECT_EQ(nullptr, findOpenScreen("ShowPackGoodsLayer", scene)); }},
         {"buildings: a forged item's key as a number",
@@ -174,7 +174,7 @@ TEST_F(ReplyNumbersTest, WhatWasTakenSilentlySaysSoInOneLine)
          "rplayer.init",
          playerInit("", "'cards':{'5':{'id':5,'key':'card_nobody','level':3}}").c_str(),
          sendPlayerInit,
-         {R"(rplayer.init data "cards" "key" is "card_nobody", which the card table lacks)"},
+         {R"(rplayer.init data "cards" "key" is "card_nobody", an id the card table lacks; read as nothing)"},
          [] { EXPECT_EQ(3, RecordView(record().cards)["5"]["level"].asInt()); }},
     });
 }
@@ -201,7 +201,7 @@ TEST_F(ReplyNumbersTest, ACountBelowZeroKeepsItsSignOnlyWhereTheGameGivesItAMean
          "{'code':0,'data':{'error':0},'notice':{'building':{'dock':{'plunder_award_list':[{'type':'copper',"
          "'num':-500}]}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rdock.gain_plunder")); },
-         {R"(rdock.gain_plunder notice "building" "dock" "plunder_award_list"[] "num" is -500, read as 0)"},
+         {R"(rdock.gain_plunder notice "building" "dock" "plunder_award_list"[] "num" is -500, below zero; read as 0)"},
          [this] {
              ASSERT_NE(nullptr, openScreen<DockInfoLayer>(scene));
              EXPECT_EQ("0", shownText("DockPlunderCopperLabel"));

@@ -152,7 +152,7 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         {"'cards':[1]", R"(rplayer.init data "cards" is an array, not an object keyed by ids; read as empty)"},
         {"'building':5", R"(rplayer.init data "building" is 5, not an object; read as empty)"},
         {"'act':'none'", R"(rplayer.init data "act" is "none", not an object; read as empty)"},
-        {"'lineups':null", R"(rplayer.init data "lineups" is null, not an object; read as empty)"},
+        {"'lineups':null", R"(rplayer.init data "lineups" is null; read as empty)"},
         {"base:'base_lineup_info':{}",
          R"(rplayer.init data "base" "base_lineup_info" is an object, not a list; read as empty)"},
         {"base:'troop':[1,2]",
@@ -388,7 +388,7 @@ TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFa
         {"'module':{'get_mana':{'status':'1','index':1}}",
          R"(data "module" "get_mana" "status" is "1", not an integer; read as 0)"},
         {"'awards':{'301':{'type':'pearls','key':'','num':2}}",
-         R"(data "awards" "type" is "pearls", an award type the award table lacks; read as nothing)"},
+         R"(data "awards" [] left out 1 entry whose id does not read (first: "type" "pearls"))"},
         {"'cards':{'3':{'id':3,'key':'card_1001','level':-2}}", R"(data "cards" "level" is -2, below zero; read as 0)"},
     };
     for (const auto& c : cases) {

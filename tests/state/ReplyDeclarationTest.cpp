@@ -18,6 +18,7 @@
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/scene/PlayerLoadData.h"
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -60,6 +61,7 @@ protected:
     void SetUp() override
     {
         RecordTest::SetUp();
+        declareAllReplies();
         forgetReplyFaults();
     }
     void TearDown() override
@@ -100,7 +102,7 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         {"text", rs::text(5), "\"abcde\"", "\"abcde\"", ""},
         {"text too long", rs::text(5), "\"abcdefg\"", "\"abcd\u2026\"",
          "is a text of 7 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
-        {"null for a count", rs::count(), "null", "0", "is null; read as 0"},
+        {"null for a count", rs::count(), "null", "null", "is null; read as nothing"},
         {"null for an id", rs::id(IdForm::Text), "null", "null", ""},
         {"text counted in characters", rs::text(2), "\"\u00e9\u00e9\"", "\"\u00e9\u00e9\"", ""},
         {"integer for a text", rs::text(5), "12", "\"\"", "is 12, not a text; read as \"\""},
@@ -142,20 +144,21 @@ TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedI
         rs::field("friends", rs::list(rs::object({rs::field("uid", rs::id(IdForm::Text)).entryId(), rs::field("level", rs::count())}))),
         rs::field("servers", rs::keyed(IdForm::Integer, rs::object({rs::field("name", rs::text(8))}))),
         rs::field("title", rs::text(8)).need(),
+        rs::field("rooms", rs::list(rs::object({rs::field("level", rs::count())}))),
     });
     Value data = parsed(R"({"friends":[{"uid":"a","level":3},{"uid":""},{"level":2},{"uid":"b","level":-1},7],
                             "servers":{"1":{"name":"One"},"07":{"name":"Seven"},"x":{},"2":{"name":"Two"},"3":null},
-                            "extra":{"kept":"as it came"}})");
+                            "extra":{"kept":"as it came"},"rooms":[{"level":1},7,{"level":3}]})");
     LogCapture log;
     const unsigned faults = checkReplyPart("rfriend.get_list", *shape, "data", data);
     log.text();
-    EXPECT_EQ(4u, faults);
+    EXPECT_EQ(5u, faults);
     EXPECT_EQ(parsed(R"({"friends":[{"uid":"a","level":3},{"uid":"b","level":0}],
                          "servers":{"1":{"name":"One"},"2":{"name":"Two"},"3":null},
-                         "extra":{"kept":"as it came"},"title":""})"),
+                         "extra":{"kept":"as it came"},"title":"","rooms":[{"level":1},{},{"level":3}]})"),
               data);
     const std::vector<std::string> lines = replyLines(log.text());
-    ASSERT_EQ(4u, lines.size()) << log.text();
+    ASSERT_EQ(5u, lines.size()) << log.text();
     EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] \"level\" is -1, below zero; read as 0", lines[0]);
     EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] left out 3 entries whose id does not read (first: "
               "\"uid\" \"\")",
@@ -164,6 +167,7 @@ TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedI
               "\"07\")",
               lines[2]);
     EXPECT_EQ("replies: rfriend.get_list data \"title\" is missing; read as \"\"", lines[3]);
+    EXPECT_EQ("replies: rfriend.get_list data \"rooms\"[] is 7, not an object; read as empty", lines[4]);
 }
 
 TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
@@ -222,6 +226,10 @@ TEST_F(ReplyDeclarationTest, EveryRequestTheClientCanSendIsDeclared)
 
 TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchanged)
 {
+    // The shapes are read here; the demo's ids against the demo's own tables in its roads.
+    for (const char* table : {"card", "item"}) {
+        ReplyDeclarations::shared().addTable(table, nullptr);
+    }
     unsigned checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(repositoryRoot() + "content/scenarios/demo")) {
         if (entry.path().extension() != ".json") {
@@ -405,6 +413,9 @@ void everyTableLacks(const ReplyShape& shape, std::set<std::string>& tables)
 
 TEST_F(ReplyDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWithOneLineNamingIt)
 {
+    // The live record's first use installs the declarations anew: before the tables are faked.
+    loadFixturePlayer();
+    PlayerLoadData::sharedPlayerLoadData();
     ReplyDeclarations& declarations = ReplyDeclarations::shared();
     ASSERT_FALSE(declarations.all().empty());
     // Every table holds every id but one, so that an id no table holds has a value.
@@ -416,10 +427,14 @@ TEST_F(ReplyDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWith
             }
         }
     }
+    for (const ReplyShapePtr& part : {declarations.commonData(), declarations.commonNotice()}) {
+        if (part != nullptr) {
+            everyTableLacks(*part, tables);
+        }
+    }
     for (const std::string& table : tables) {
         declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
     }
-    loadFixturePlayer();
     unsigned rows = 0;
     // The rows of one request's declared parts, each field's hostile forms in turn.
     const auto hostileRows = [this, &rows](const std::string& request, const ReplyShapePtr& dataShape,
