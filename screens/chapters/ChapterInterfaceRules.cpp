@@ -121,12 +121,7 @@ JsonCore::Value encounterScreenArgs(int type, const RecordView& detail, int now,
     JsonCore::Value args;
     JsonCore::Value& encounter = args["encounter"];
     encounter["cd_end"] = JsonCore::Value(now + detail.required("cd").asInt());
-    JsonCore::Array list = detail.required("list").asArray();
-    if (type == kShopEncounterType) {
-        // The shop shows later which goods are sold: read now, while the reply is in hand.
-        record_reading::keepEntryStates(list, "data \"list\"[]");
-    }
-    encounter["list"] = JsonCore::Value(std::move(list));
+    encounter["list"] = JsonCore::Value(detail.required("list").asArray());
     encounter["event_id"] = JsonCore::Value(eventId);
     args["just_found"] = JsonCore::Value(justFound);
     return args;

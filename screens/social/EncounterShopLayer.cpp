@@ -320,10 +320,8 @@ void EncounterShopLayer::onRefreshReply(GameServiceResponse* response)
         return;
     }
     updateCurrencyLabels();
-    // A new offer for the same time; what is sold is read now, while the reply is in hand.
-    JsonCore::Array goods = RecordView(replyData(response)).required("list").asArray();
-    record_reading::keepEntryStates(goods, "data \"list\"[]");
-    encounter["list"] = JsonCore::Value(std::move(goods));
+    // A new offer for the same time, its states read as declared.
+    encounter["list"] = JsonCore::Value(RecordView(replyData(response)).required("list").asArray());
     rebuildGoodsList();
 }
 

@@ -195,7 +195,6 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
             // cards and pop-ups read of it later is read now, while the reply is in hand.
             JsonCore::Value& sent = response->getData()["friend_list"];
             JsonCore::Array friends = sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray();
-            friend_rules::keepFriendList(friends, "data \"friend_list\"[]");
             social_record::replaceFriends(std::move(friends));
         }
     }

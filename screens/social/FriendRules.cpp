@@ -35,14 +35,6 @@ FriendCounts countFriends(const JsonCore::Array& friends)
     return counts;
 }
 
-void keepFriendList(JsonCore::Array& entries, const char* where)
-{
-    record_reading::keepEntryCounts(
-        entries, {"level", "vip", "fight", "win_rate", "issue_score", "issue_rank", "last_login_time"}, where);
-    record_reading::keepEntryIntegers(entries, {"status", "ustatus", "is_help", "is_try"}, where);
-    record_reading::keepEntryIds(entries, {"uid"}, record_reading::IdKind::Text, where);
-}
-
 std::string uidOf(const JsonCore::Value& entry)
 {
     const JsonCore::Value& uid = record_reading::memberOf(entry, "uid");

@@ -53,12 +53,6 @@ struct FriendCounts {
 };
 FriendCounts countFriends(const JsonCore::Array& friends);
 
-// A friend list ("rfriend.get_list") or a player search's results, read while the reply is in
-// hand before the screens read it later: the figures shown below zero or of another type are
-// kept as 0, the statuses and marks of another type as 0, and a "uid" that is missing or of
-// another type is left out (record_reading::keepId), each logged once; where names the list's
-// entries. An entry without a uid is shown, but nothing is asked about it.
-void keepFriendList(JsonCore::Array& entries, const char* where);
 // The entry's uid; "" when the reply gave none.
 std::string uidOf(const JsonCore::Value& entry);
 

@@ -130,7 +130,6 @@ void FriendSousuoLayer::onSearchReply(GameServiceResponse* response)
         return;
     }
     JsonCore::Array results = found.asArray();
-    friend_rules::keepFriendList(results, "data \"friend_list\"[]");
     social_record::keepSearchResults(std::move(results));
     showResults();
 }

@@ -187,11 +187,6 @@ private:
     static bool isSlotMember(const std::string& key, const JsonCore::Value& itemId);
     // Mission entries of a reply's section: their tries and stars, as checkCardEntries.
     static void checkMissionEntries(JsonCore::Object& entries, const char* where);
-    // The claims the recharge activities of a reply's "act" section (where names it) offer, read
-    // before it is kept: a single recharge's row whose "id" (which its claim sends) is no integer
-    // keeps none, and a level of the accumulated recharge or spending under a key that is no
-    // level number (which its claim sends) is left out, each logged once.
-    static void checkActivityClaims(JsonCore::Value& section, const char* where);
     // applyDailyTaskChanges with the section where names: a "num" below zero is stored as 0.
     void mergeDailyTasks(JsonCore::Value section, const char* where);
     // Turns every slot's non-zero "cd" into its end time.

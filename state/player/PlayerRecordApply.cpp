@@ -87,34 +87,6 @@ void checkEntryKeys(const Object& entries, const char* where, bool (*known)(cons
     }
 }
 
-// What the screens show later of a kept list's entries (the messages, the news lines), read while
-// the reply is in hand: each listed integer of an entry, and of its "data", that is no integer
-// is kept as 0, and the counts of its "data" "award_list" below zero or of another type too, each
-// logged once; where names the list's entries ("data \"broadcast_list\"[]").
-void keepShownEntries(Array& list, std::initializer_list<const char*> integers,
-                      std::initializer_list<const char*> dataIntegers, const std::string& where)
-{
-    keepEntryIntegers(list, integers, where.c_str());
-    const std::string data = where + " \"data\"";
-    const std::string awards = data + " \"award_list\"[]";
-    for (unsigned i = 0; i < list.getSize(); ++i) {
-        if (memberOf(list[i], "data").getType() != JsonCore::kObject) {
-            continue;
-        }
-        Value& shown = list[i]["data"];
-        for (const char* key : dataIntegers) {
-            if (isPresent(shown, key) && !memberOf(shown, key).isInteger()) {
-                shown[key] = integerOf(shown, key, data.c_str());
-            }
-        }
-        if (memberOf(shown, "award_list").getType() == JsonCore::kArray) {
-            Array given = shown["award_list"].takeArray();
-            keepEntryCounts(given, {"num"}, awards.c_str());
-            shown["award_list"] = Value(given);
-        }
-    }
-}
-
 }  // namespace
 
 void PlayerRecord::applyMessageList(Value l)
@@ -124,7 +96,6 @@ void PlayerRecord::applyMessageList(Value l)
     if (list.isEmpty()) {
         return;
     }
-    keepShownEntries(list, {"type_id", "msg_time"}, {"time"}, "data \"rmsg_list\"[]");
     if (messages.isEmpty()) {
         messages = std::move(list);
     } else {
@@ -158,7 +129,6 @@ void PlayerRecord::applyBroadcastList(Value l)
     if (list.isEmpty()) {
         return;
     }
-    keepShownEntries(list, {"type_id"}, {"rank"}, "data \"broadcast_list\"[]");
     bool wasEmpty = broadcasts.isEmpty();
     for (auto it = list.getBegin(); it != list.getEnd(); ++it) {
         broadcasts.pushBack(std::move(*it));

@@ -258,12 +258,6 @@ void PlayerRecord::loadBuildings(Value s)
     }
 
     storePlunderCopper(dock, dock, "data \"building\" \"dock\"");
-    // The ships a raid met: one without a uid (which the attack on him sends) may not be fought.
-    if (dock.getType() == JsonCore::kObject && memberOf(dock, "meet_player_infos").getType() == JsonCore::kArray) {
-        JsonCore::Array met = dock["meet_player_infos"].takeArray();
-        keepEntryIds(met, {"uid"}, IdKind::Text, "data \"building\" \"dock\" \"meet_player_infos\"[]");
-        dock["meet_player_infos"] = JsonCore::Value(met);
-    }
 }
 
 void PlayerRecord::loadCards(Value c)
@@ -331,7 +325,6 @@ void PlayerRecord::loadTrunkAchievements(Value section)
 
 void PlayerRecord::loadActivities(Value t)
 {
-    checkActivityClaims(t, "data \"act\"");
     activities = t.getObject();
     worship = memberOf(t, "worship");
 

@@ -88,12 +88,9 @@ void PlayerRecord::applyBuildingChanges(Value s)
             storeCoolDown(member, n, "plunder_cd", "plunder_cd_endtime", where.c_str());
             storeCoolDown(member, n, "raid_cd", "raid_cd_endtime", where.c_str());
             copyPresentKeys(member, n, {"meet_player"}, true);
-            // The ships a raid met: of another shape none, logged once; one whose uid (which the
-            // attack on him sends) is missing or of another type may not be fought.
+            // The ships a raid met, each with the uid the attack on him sends, as declared.
             if (isPresent(n, "meet_player_infos")) {
-                JsonCore::Array met = sectionOf(n, "meet_player_infos", JsonCore::kArray, where.c_str()).getArray();
-                keepEntryIds(met, {"uid"}, IdKind::Text, (where + " \"meet_player_infos\"[]").c_str());
-                member["meet_player_infos"] = JsonCore::Value(met);
+                member["meet_player_infos"] = sectionOf(n, "meet_player_infos", JsonCore::kArray, where.c_str());
             }
             storeCoolDown(member, n, "rob_cd", "rob_cd_endtime", where.c_str());
             storeCoolDown(member, n, "retrieve_targets_cd", "retrieve_targets_cd_endtime", where.c_str());
@@ -129,27 +126,8 @@ void PlayerRecord::applyBuildingChanges(Value s)
     postChange("building_value_change");
 }
 
-void PlayerRecord::checkActivityClaims(Value& t, const char* where)
-{
-    for (const char* activity : {"deposit", "recharge", "consume"}) {
-        const Value& given = memberOf(memberOf(t, activity), "item_list");
-        if (given.getType() != JsonCore::kObject) {
-            continue;
-        }
-        const std::string list = std::string(where) + " \"" + activity + "\" \"item_list\"";
-        Object entries = given.getObject();
-        if (std::string(activity) == "deposit") {
-            keepEntryIds(entries, {"id"}, IdKind::Integer, list.c_str());
-        } else {
-            keepKeyedEntries(entries, IdKind::Integer, list.c_str(), "levels", "level number");
-        }
-        t[activity]["item_list"] = Value(entries);
-    }
-}
-
 void PlayerRecord::applyActivityChanges(Value t)
 {
-    checkActivityClaims(t, "notice \"act\"");
     if (isPresent(t, "worship")) {
         copyPresentKeys(worship, memberOf(t, "worship"), {"day_count", "status"});
         keepCounts(worship, {"day_count"}, "notice \"act\" \"worship\"");

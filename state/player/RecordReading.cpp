@@ -31,15 +31,6 @@ void keepCount(JsonCore::Value& section, const RecordView& view, const std::stri
     }
 }
 
-// Whether the key is an id of that kind, as keepKeyedEntries reads it.
-bool isIdKey(const std::string& key, IdKind kind)
-{
-    if (kind == IdKind::Text) {
-        return !key.empty();
-    }
-    return !key.empty() && key == std::to_string(decimalOf(key));
-}
-
 }  // namespace
 
 int saturateToInt(long long value)
@@ -159,22 +150,6 @@ void keepEntryCounts(JsonCore::Array& entries, std::initializer_list<const char*
     }
 }
 
-void keepEntryIntegers(JsonCore::Array& entries, std::initializer_list<const char*> keys, const char* where)
-{
-    for (unsigned i = 0; i < entries.getSize(); ++i) {
-        JsonCore::Value& entry = entries[i];
-        if (entry.getType() != JsonCore::kObject) {
-            continue;
-        }
-        for (const char* key : keys) {
-            const JsonCore::Value& value = memberOf(entry, key);
-            if (!value.isNull() && !value.isInteger()) {
-                entry[key] = integerOf(entry, key, where);
-            }
-        }
-    }
-}
-
 bool isId(const JsonCore::Value& value, IdKind kind)
 {
     if (value.isInteger()) {
@@ -225,38 +200,6 @@ void keepEntryIds(JsonCore::Object& entries, std::initializer_list<const char*> 
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
         for (const char* key : keys) {
             keepId(it->second, key, kind, where);
-        }
-    }
-}
-
-void keepKeyedEntries(JsonCore::Object& entries, IdKind keyKind, const char* where, const char* entriesName,
-                      const char* keyName)
-{
-    const unsigned given = entries.getSize();
-    unsigned leftOut = 0;
-    for (auto it = entries.getBegin(); it != entries.getEnd();) {
-        if (isIdKey(it->first, keyKind) && it->second.getType() == JsonCore::kObject) {
-            ++it;
-            continue;
-        }
-        it = entries.erase(it);
-        ++leftOut;
-    }
-    if (leftOut > 0) {
-        reportReplyFault(std::string(), where,
-                         "has " + std::to_string(leftOut) + " of " + std::to_string(given) + " " + entriesName +
-                             " under a key that is no " + keyName + " or that are no object; they are left out");
-    }
-}
-
-void keepEntryStates(JsonCore::Array& entries, const char* where)
-{
-    for (unsigned i = 0; i < entries.getSize(); ++i) {
-        const JsonCore::Object& members = entries[i].getObject();
-        if (members.getSize() == 1 && !members.getBegin()->first.empty()) {
-            // A copy: keepCounts may write the member.
-            const std::string key = members.getBegin()->first;
-            keepCounts(entries[i], {key.c_str()}, where);
         }
     }
 }

@@ -56,26 +56,8 @@ bool keepId(JsonCore::Value& entry, const char* key, IdKind kind, const char* wh
 // keepId of every object entry of the list, or of the id-keyed section.
 void keepEntryIds(JsonCore::Array& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where);
 void keepEntryIds(JsonCore::Object& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where);
-// The entries of a reply's object keyed by ids (a server list, the encounters, an activity's
-// levels) that a screen keeps and sends back by their keys, read while the reply is in hand:
-// each under a key that is no id of the kind (an Integer key is a whole number's decimal text,
-// "7" but neither "07" nor "x"; a Text key is not empty), or that is no object, is left out, so
-// that nothing is asked for what the reply did not give. Those left out are counted in one line,
-// where naming the object, entriesName what its entries are ("servers") and keyName its keys
-// ("server id"), the keys themselves left out of it.
-void keepKeyedEntries(JsonCore::Object& entries, IdKind keyKind, const char* where, const char* entriesName,
-                      const char* keyName);
 // Whether the value is an id of that kind (keepId's test, silent).
 bool isId(const JsonCore::Value& value, IdKind kind);
-
-// For every object entry of a reply's list a screen keeps and reads later, read while the reply
-// is in hand: each listed flag or state that keeps its sign and is there but no integer (a text,
-// "7" too, a fraction) is kept as 0, logged once, where naming the list's entries.
-void keepEntryIntegers(JsonCore::Array& entries, std::initializer_list<const char*> keys, const char* where);
-// For every entry of a reply's list that is an object of one member, a key and its state (an
-// encounter's goods and whether they are sold), read while the reply is in hand: a state below
-// zero or that is no integer is kept as 0, logged once, where naming the list's entries.
-void keepEntryStates(JsonCore::Array& entries, const char* where);
 
 // An amount the record reads as an integer (anything else is 0): below zero it reads as 0, and
 // one below zero or that is no integer is logged once, where naming the section.

@@ -51,7 +51,6 @@ void keepHappyEncounters(const RecordView& encounters)
     // or time that is no integer is kept as the 0 it reads as, so that no icon stands for it.
     constexpr char kWhere[] = "data \"happy_encounter\"";
     JsonCore::Object kept = encounters.asObject();
-    record_reading::keepKeyedEntries(kept, record_reading::IdKind::Text, kWhere, "encounters", "event id");
     for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
         JsonCore::Value& entry = it->second;
         const RecordView encounter = RecordView::inReply(entry, kWhere);
