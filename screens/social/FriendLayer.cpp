@@ -208,11 +208,8 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         // No tab is built; the close button still works.
         return;
     }
-    // The figures, states and ids the rows show and send are read now, while the reply is in
-    // hand: the rows are made later, from the record.
-    JsonCore::Array monsters = RecordView(replyData(response)).required("monster_list").asArray();
-    sea_rules::keepMonsterList(monsters);
-    social_record::replaceSeaMonsters(std::move(monsters));
+    // The rows are made later, from the record, of the list as its request declares it.
+    social_record::replaceSeaMonsters(RecordView(replyData(response)).required("monster_list").asArray());
     currentTab = friend_rules::openingTab(currentTab, finished_battle::record());
     // The way back is taken: a later opening from the menu starts on the friends tab.
     finished_battle::forget();

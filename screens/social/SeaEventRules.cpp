@@ -75,25 +75,6 @@ MonsterRequest monsterRequestOf(const JsonCore::Value& entry)
     return request;
 }
 
-void keepMonsterList(JsonCore::Array& monsters)
-{
-    const char* const where = "data \"monster_list\"[]";
-    record_reading::keepEntryCounts(monsters, {"level", "monster_level", "monster_hp", "monster_max_hp", "monster_cd"},
-                                    where);
-    for (unsigned i = 0; i < monsters.getSize(); ++i) {
-        JsonCore::Value& entry = monsters[i];
-        if (!record_reading::keepId(entry, "monster_alive", record_reading::IdKind::Integer, where)) {
-            continue;
-        }
-        // Only the id its button sends is needed.
-        if (monsterStateOf(entry) == MonsterState::Alive) {
-            record_reading::keepId(entry, "uid", record_reading::IdKind::Text, where);
-        } else {
-            record_reading::keepId(entry, "raward_id", record_reading::IdKind::Integer, where);
-        }
-    }
-}
-
 int waitingRankAwards(const JsonCore::Array& monsters)
 {
     unsigned waiting = 0;

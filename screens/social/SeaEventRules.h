@@ -37,12 +37,6 @@ struct MonsterRequest {
 };
 MonsterRequest monsterRequestOf(const JsonCore::Value& entry);
 
-// The monster list of "rfriend.get_monster_list", read while the reply is in hand before the
-// rows are made from it: the figures shown below zero or of another type are kept as 0, and a
-// state, or the id the state's button sends, that is missing or of another type is left out
-// (keepId), each logged once.
-void keepMonsterList(JsonCore::Array& monsters);
-
 // The rank awards waiting at the head of the monster list: the monsters no longer alive before
 // the first living one (or one of no state).
 int waitingRankAwards(const JsonCore::Array& monsters);
