@@ -98,14 +98,21 @@ void EncounterSuperiorLayer::fillTeaching()
     if (cardId.empty()) {
         return;
     }
+    // The list's keys are goods, boxes or cards by the encounter's kind: here a card's id, which
+    // the reply's declaration cannot tell from a goods key.
+    const int cardNumber = std::atoi(cardId.c_str());
+    if (std::to_string(cardNumber) != cardId || cardNumber < 1) {
+        reportReplyFault("rencounter.encounter_detail", "data \"list\"[]",
+                         "is under the key \"" + cardId + "\", which is no card id; no card is taught");
+        return;
+    }
     // The player's own card, read without adding one to the record.
     std::string cardKey;
-    const JsonCore::Value card =
-        playerEntryOf(kView, playerRecord().cards, "card", std::atoi(cardId.c_str()), cardKey);
+    const JsonCore::Value card = playerEntryOf(kView, playerRecord().cards, "card", cardNumber, cardKey);
     TDNode* panel = pathNode("TeachingPanel");
     if (TDNode* view = nodeAtPath(panel, {kCardView})) {
         std::string key;
-        fillSmallCardView(view, std::atoi(cardId.c_str()), key);
+        fillSmallCardView(view, cardNumber, key);
         setVisibleAtPath(view, {0, 1, 3}, false);
     }
     const std::string name = tableCardName(kView, cardKey);

@@ -10,7 +10,9 @@
 #include "foundation/GameUtils.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"
+#include "net/ReplyFaults.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace social_test {
 namespace {
@@ -28,8 +30,9 @@ protected:
         texts["@evolve_1"] = "no cash";
     }
     // The superior teaching the returning player's card 1 (level 12), his time up in endsIn
-    // seconds; an empty list teaches nothing.
-    EncounterSuperiorLayer* openSuperior(int endsIn, bool justFound = false, bool withCard = true)
+    // seconds; an empty list teaches nothing, and card names another entry of the list.
+    EncounterSuperiorLayer* openSuperior(int endsIn, bool justFound = false, bool withCard = true,
+                                         const char* card = R"({"1": 0})")
     {
         chapter = RecordingChapter::create();
         scene->addChild(chapter);
@@ -38,7 +41,7 @@ protected:
         args.encounter["cd_end"] = JsonCore::Value(getCurrentSeconds() + endsIn);
         JsonCore::Array list;
         if (withCard) {
-            list.pushBack(json(R"({"1": 0})"));
+            list.pushBack(json(card));
         }
         args.encounter["list"] = JsonCore::Value(list);
         args.justFound = justFound;
@@ -171,6 +174,20 @@ TEST_F(EncounterSuperiorLayerTest, AnEmptyListTeachesNoCardButTheThanksAreStillS
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["9201",1])"}), calls("rencounter.teach_card"));
     EXPECT_EQ((Names{"gained 0"}), overlay_test::dialogTexts());
+}
+
+TEST_F(EncounterSuperiorLayerTest, AKeyThatIsNoCardIdTeachesNoCardWithOneLineNamingTheRequest)
+{
+    for (const char* card : {R"({"x": 0})", R"({"07": 0})"}) {
+        SCOPED_TRACE(card);
+        forgetReplyFaults();
+        tide::test::LogCapture log;
+        openSuperior(60, false, true, card);
+        const std::string text = log.text();
+        EXPECT_EQ("", shownText("PlayerCardNameLabel")) << "no card 0 (or 7) stands for it";
+        EXPECT_NE(std::string::npos, text.find("replies: rencounter.encounter_detail data \"list\"[] is under the key"))
+            << text;
+    }
 }
 
 }  // namespace
