@@ -4,6 +4,8 @@
 
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "net/ReplyDeclaration.h"
+#include "net/ReplyFaults.h"
 #include "state/player/RecordReading.h"
 
 namespace {
@@ -116,9 +118,22 @@ float headPageOffset(int selfIndex)
 
 void keepOpponents(JsonCore::Array& opponents)
 {
-    const char* const where = "data \"opp_list\"[]";
-    record_reading::keepEntryCounts(opponents, {"rank", "fight", "level", "vip", "win_rate"}, where);
-    record_reading::keepEntryIds(opponents, {"uid"}, record_reading::IdKind::Text, where);
+    const ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    const ReplyDeclaration* declared = declarations.find(ReplyInHand::requestName());
+    if (declared == nullptr || declared->data == nullptr) {
+        declared = declarations.find("rarena.enter");
+    }
+    if (declared == nullptr || declared->data == nullptr) {
+        return;
+    }
+    for (const ReplyField& field : declared->data->fields) {
+        if (field.key == "opp_list") {
+            JsonCore::Value list(opponents);
+            checkReplyPart(declared->requestName, *field.shape, "data \"opp_list\"", list);
+            opponents = list.takeArray();
+            return;
+        }
+    }
 }
 
 bool isRankNumbered(int rank)

@@ -60,11 +60,10 @@ float headPageOffset(int selfIndex);
 constexpr unsigned kMostHeads = 100;
 
 // The opponents of a reply ("opp_list" of "rmatch.init", or of the arena's "rarena.enter" and
-// "rarena.refurbish"), read while it is in hand, before the hall and the opponent's card read
-// them: the counts ("rank", "fight", "level", "vip", "win_rate") below zero or of another type
-// are kept as 0 and a "uid" missing or of another type is left out
-// (record_reading::keepId), each logged once. An opponent without a uid may not be attacked on
-// the ladder, where the attack sends it.
+// "rarena.refurbish") as the request in hand declares them (the arena's, between replies): a
+// list the road has already read so is left as it is. On the ladder, whose attack sends the uid,
+// an opponent without one is left out; the arena, which challenges by place, keeps him without
+// it.
 void keepOpponents(JsonCore::Array& opponents);
 
 // ---- the ranking ----

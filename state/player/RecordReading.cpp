@@ -158,52 +158,6 @@ bool isId(const JsonCore::Value& value, IdKind kind)
     return kind == IdKind::Text && value.isString() && !value.getString().empty();
 }
 
-bool keepId(JsonCore::Value& entry, const char* key, IdKind kind, const char* where)
-{
-    if (entry.getType() != JsonCore::kObject) {
-        return false;
-    }
-    const JsonCore::Value& id = memberOf(entry, key);
-    if (isId(id, kind)) {
-        return true;
-    }
-    std::string what;
-    if (id.isNull()) {
-        what = hasKey(entry, key) ? "is null" : "is missing";
-    } else if (id.isString() && kind == IdKind::Text) {
-        what = "is an empty text";
-    } else {
-        what = std::string("is ") + jsonTypeName(id.getType()) +
-               (kind == IdKind::Text ? ", not a text or an integer" : ", not an integer");
-    }
-    reportReplyFault(std::string(), std::string(where) + " \"" + key + "\"", what + "; skipped");
-    if (!id.isNull()) {
-        entry[key].setNull();
-    }
-    return false;
-}
-
-void keepEntryIds(JsonCore::Array& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where)
-{
-    for (unsigned i = 0; i < entries.getSize(); ++i) {
-        if (entries[i].getType() != JsonCore::kObject) {
-            continue;
-        }
-        for (const char* key : keys) {
-            keepId(entries[i], key, kind, where);
-        }
-    }
-}
-
-void keepEntryIds(JsonCore::Object& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where)
-{
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        for (const char* key : keys) {
-            keepId(it->second, key, kind, where);
-        }
-    }
-}
-
 int countOf(const JsonCore::Value& section, const std::string& key, const char* where)
 {
     return RecordView::inReply(section, where)[key].asCount();

@@ -44,19 +44,10 @@ void keepEntryCounts(JsonCore::Object& entries, std::initializer_list<const char
 // The same for every entry of a reply's list, read while the reply is in hand, for a list a
 // screen keeps and reads later; where names the list's entries ("data \"rank_list\"[]").
 void keepEntryCounts(JsonCore::Array& entries, std::initializer_list<const char*> keys, const char* where);
-// What an id of a kept entry must be to be sent back: a text the reply gives (not empty) or an
-// integer, which is sent as its decimal text; or an integer alone.
+// What an id a screen sends back must be: a text the reply gives (not empty) or an integer,
+// which is sent as its decimal text; or an integer alone.
 enum class IdKind { Text, Integer };
-// An id (or a state) of an entry of a reply's list that a screen keeps and acts on later, read
-// while the reply is in hand: true when the entry holds one of the kind. One that is missing,
-// null or of another kind is logged once, where naming the list's entries ("data
-// \"monster_list\"[]"), and is set to null in the kept entry, so that what reads the copy later
-// finds none there and offers nothing that would send it. An entry that is no object has none.
-bool keepId(JsonCore::Value& entry, const char* key, IdKind kind, const char* where);
-// keepId of every object entry of the list, or of the id-keyed section.
-void keepEntryIds(JsonCore::Array& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where);
-void keepEntryIds(JsonCore::Object& entries, std::initializer_list<const char*> keys, IdKind kind, const char* where);
-// Whether the value is an id of that kind (keepId's test, silent).
+// Whether the value is an id of that kind: a text that is not empty, or an integer (silent).
 bool isId(const JsonCore::Value& value, IdKind kind);
 
 // An amount the record reads as an integer (anything else is 0): below zero it reads as 0, and

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "net/ReplyFaults.h"
+#include "state/replies/DeclaredReplies.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -124,8 +125,9 @@ TEST_F(LadderRulesTest, TheHeadsOpenOnThePageOfFourHoldingThePlayer)
     EXPECT_EQ(1720.0f, ladder_rules::headPageOffset(9));
 }
 
-TEST_F(LadderRulesTest, OpponentsAreReadInHandTheirOddCountsAsZeroAndAMissingUidLeftOutWithALinePerField)
+TEST_F(LadderRulesTest, OpponentsAreReadAsTheirRequestDeclaresThemAndAMissingUidLeftOutWithALinePerField)
 {
+    declareAllReplies();
     JsonCore::Array opponents = json(R"([
         {"uid": "1", "rank": -3, "fight": 4000, "level": 12},
         {"uid": "2", "rank": "-7", "fight": -1, "level": 0, "vip": 2},
@@ -140,13 +142,11 @@ TEST_F(LadderRulesTest, OpponentsAreReadInHandTheirOddCountsAsZeroAndAMissingUid
         const ReplyInHand hand("rmatch.init", nullptr, nullptr);
         ladder_rules::keepOpponents(opponents);
     }
+    // The ladder's attack sends the uid: an opponent without one is not listed.
     const char* expected[] = {
         R"({"fight":4000,"level":12,"rank":0,"uid":"1"})",
         R"({"fight":0,"level":0,"rank":0,"uid":"2","vip":2})",
-        R"("not an opponent")",
         R"({"rank":5,"uid":"3","win_rate":0})",
-        R"({"rank":6,"uid":null})",
-        R"({"rank":7})",
     };
     auto expectKept = [&] {
         ASSERT_EQ(std::size(expected), opponents.getSize());
@@ -157,24 +157,27 @@ TEST_F(LadderRulesTest, OpponentsAreReadInHandTheirOddCountsAsZeroAndAMissingUid
             EXPECT_EQ(expected[i], text.str());
         }
     };
-    expectKept();
     const std::string lines = log.text();
+    expectKept();
     for (const char* line :
-         {R"(replies: rmatch.init data "opp_list"[] "rank" is -3, read as 0)",
-          R"(replies: rmatch.init data "opp_list"[] "fight" is -1, read as 0)",
-          R"(replies: rmatch.init data "opp_list"[] "win_rate" is -50, read as 0)",
-          R"(replies: rmatch.init data "opp_list"[] "uid" is an array, not a text or an integer; skipped)"}) {
+         {R"(replies: rmatch.init data "opp_list"[] "rank" is -3, below zero; read as 0)",
+          R"(replies: rmatch.init data "opp_list"[] "fight" is -1, below zero; read as 0)",
+          R"(replies: rmatch.init data "opp_list"[] "win_rate" is -50, below zero; read as 0)",
+          R"(replies: rmatch.init data "opp_list"[] left out 3 entries whose id does not read (first: )"
+          R"("not an opponent"))"}) {
         EXPECT_NE(std::string::npos, lines.find(line)) << line << "\n" << lines;
     }
     EXPECT_EQ(4, std::count(lines.begin(), lines.end(), '\n')) << "one line a field:\n" << lines;
 
     // Kept again (a list the screen already holds), nothing changes and nothing more is said.
+    forgetReplyFaults();
+    tide::test::LogCapture again;
     {
         const ReplyInHand hand("rmatch.init", nullptr, nullptr);
         ladder_rules::keepOpponents(opponents);
     }
+    EXPECT_EQ("", again.text()) << "nothing left to change";
     expectKept();
-    EXPECT_EQ(lines, log.text()) << "nothing left to change";
     forgetReplyFaults();
 }
 
