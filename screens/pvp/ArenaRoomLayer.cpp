@@ -316,11 +316,8 @@ void ArenaRoomLayer::onRankListReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // The numbers are read now, while the reply is in hand: the rows are made later, as they
-    // scroll into view.
-    JsonCore::Array ranks = RecordView(replyData(response)).required("rank_list").asArray();
-    record_reading::keepEntryCounts(ranks, {"score", "win_rate", "rank", "level"}, "data \"rank_list\"[]");
-    arenaState().ranking = std::move(ranks);
+    // The rows are made later, as they scroll into view, of the list as its request declares it.
+    arenaState().ranking = RecordView(replyData(response)).required("rank_list").asArray();
     openScreen<ArenaRandingLayer>(this);
 }
 

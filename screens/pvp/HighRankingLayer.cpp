@@ -105,11 +105,9 @@ void HighRankingLayer::onRankList(GameServiceResponse* response)
     if (!replies.accept(response, this) || m_rankList == nullptr) {
         return;
     }
-    // An empty ranking leaves the list as it is. The places are read now, while the reply is in
-    // hand: the rows are made later, as they scroll into view.
-    JsonCore::Array ranks = RecordView(replyData(response)).required("rank_list").asArray();
-    record_reading::keepEntryCounts(ranks, {"rank"}, "data \"rank_list\"[]");
-    m_rankList->show(std::move(ranks));
+    // An empty ranking leaves the list as it is. The rows are made later, as they scroll into
+    // view, of the list as its request declares it.
+    m_rankList->show(RecordView(replyData(response)).required("rank_list").asArray());
 }
 
 bool HighRankingLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)

@@ -80,8 +80,7 @@ void CrusadeInfoLayer::onRecordListReply(GameServiceResponse* response)
         return;
     }
     records = RecordView(replyData(response)).required("monster_record_list").asArray();
-    // The rows are made later, one a frame: their figures are read now, while the reply is in hand.
-    record_reading::keepEntryCounts(records, {"level", "fight_times", "total_hp"}, "data \"monster_record_list\"[]");
+    // The rows are made later, one a frame, of the list as its request declares it.
     if (recordList != nullptr) {
         recordList->removeAllItems();
     }
