@@ -1,10 +1,9 @@
 #include "net/ReplyDeclaration.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <vector>
 
 #include "base/TDLog.h"
 #include "net/ReplyFaults.h"
@@ -56,6 +55,13 @@ bool integerOf(const Value& value, bool numberAsText, long long* number)
         return true;
     }
     return numberAsText && value.isString() && wholeNumberText(value.getString(), number);
+}
+
+// Sets why a value does not read; false, for a test that refuses it.
+bool refuse(std::string* why, const char* reason)
+{
+    *why = reason;
+    return false;
 }
 
 // How the log shows what came.
@@ -118,7 +124,7 @@ public:
     unsigned faults() const { return m_faults; }
 
     // The value at path, which is there (not missing): checked and, where it does not read,
-    // replaced. False where it is an entry's id that does not read.
+    // replaced.
     void check(const ReplyShape& shape, Value& value, const std::string& path)
     {
         switch (shape.kind) {
@@ -207,20 +213,20 @@ public:
         long long number = 0;
         switch (shape.kind) {
             case ReplyShape::Kind::Integer:
-                return integerOf(value, shape.numberAsText, &number) || (*why = "not an integer", false);
+                return integerOf(value, shape.numberAsText, &number) || refuse(why, "not an integer");
             case ReplyShape::Kind::Count:
             case ReplyShape::Kind::Time:
                 if (!integerOf(value, shape.numberAsText, &number)) {
                     *why = std::string("not ") + (shape.kind == ReplyShape::Kind::Count ? "a count" : "a time");
                     return false;
                 }
-                return number >= 0 || (*why = "below zero", false);
+                return number >= 0 || refuse(why, "below zero");
             case ReplyShape::Kind::Flag:
                 if (value.getType() == JsonCore::kBoolean) {
                     return true;
                 }
                 return (integerOf(value, shape.numberAsText, &number) && (number == 0 || number == 1)) ||
-                       (*why = "not a flag of 0 or 1", false);
+                       refuse(why, "not a flag of 0 or 1");
             case ReplyShape::Kind::State:
                 if (integerOf(value, shape.numberAsText, &number)) {
                     for (int state : shape.states) {
@@ -250,8 +256,7 @@ public:
         }
     }
 
-    bool readsAsId(const Value& value, IdForm form, const std::string& table, bool numberAsText,
-                   std::string* why) const
+    bool readsAsId(const Value& value, IdForm form, const std::string& table, bool numberAsText, std::string* why) const
     {
         std::string id;
         long long number = 0;
@@ -355,8 +360,7 @@ private:
     }
 
     // Whether an entry's ids read; the entry is then checked in full.
-    bool keepEntry(const ReplyShape& shape, Value& entry, const std::string& path, std::string* firstBad,
-                   bool inList)
+    bool keepEntry(const ReplyShape& shape, Value& entry, const std::string& path, std::string* firstBad, bool inList)
     {
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
@@ -409,8 +413,8 @@ private:
         if (leftOut == 0) {
             return;
         }
-        fault(path, "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") + " whose " +
-                        what + " does not read (first: " + firstBad + ")");
+        fault(path, "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") + " whose " + what +
+                        " does not read (first: " + firstBad + ")");
     }
 
     void checkKeyed(const ReplyShape& shape, Value& value, const std::string& path)
@@ -458,57 +462,28 @@ private:
         const std::string entryPath = path + "[]";
         unsigned leftOut = 0;
         std::string firstBad;
-        JsonCore::Array kept;
-        bool any = false;
+        std::vector<bool> kept(elements.getSize(), true);
         for (unsigned i = 0; i < elements.getSize(); ++i) {
             std::string bad;
-            if (keepEntry(*shape.entry, elements[i], entryPath, &bad, true)) {
-                continue;
+            if (!keepEntry(*shape.entry, elements[i], entryPath, &bad, true)) {
+                kept[i] = false;
+                if (leftOut++ == 0) {
+                    firstBad = bad;
+                }
             }
-            if (leftOut++ == 0) {
-                firstBad = bad;
-            }
-            any = true;
         }
-        if (any) {
+        if (leftOut > 0) {
             // Rebuilt once, in order, without the entries left out: erasing one by one would cost
             // a long list's length for each.
+            JsonCore::Array rest;
             for (unsigned i = 0; i < elements.getSize(); ++i) {
-                std::string bad;
-                if (keepEntryQuietly(*shape.entry, elements[i])) {
-                    kept.pushBack(std::move(elements[i]));
+                if (kept[i]) {
+                    rest.pushBack(std::move(elements[i]));
                 }
             }
-            elements.swap(kept);
+            elements.swap(rest);
         }
         countLeftOut(entryPath, leftOut, firstBad, "id");
-    }
-
-    // keepEntry's test again, on an entry already checked: silent, changes nothing.
-    bool keepEntryQuietly(const ReplyShape& shape, const Value& entry) const
-    {
-        std::string why;
-        if (shape.kind == ReplyShape::Kind::Object) {
-            if (entry.getType() != JsonCore::kObject) {
-                return !hasEntryId(shape);
-            }
-            for (const ReplyField& field : shape.fields) {
-                if (!field.isEntryId) {
-                    continue;
-                }
-                const auto& members = entry.getObject();
-                const auto member = members.find(field.key);
-                if (member == members.getEnd() || member->second.isNull() ||
-                    !readsAsScalar(*field.shape, member->second, &why)) {
-                    return false;
-                }
-            }
-            return true;
-        }
-        if (shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) {
-            return readsAsScalar(shape, entry, &why);
-        }
-        return true;
     }
 
     const std::string& m_request;
@@ -834,8 +809,8 @@ unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonC
         faults += checkPart(requestName, *declared->notice, "notice", notice, refusal);
     }
     if (declarations.commonData() != nullptr && data.getType() == JsonCore::kObject) {
-        faults += checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data,
-                            refusal);
+        faults +=
+            checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data, refusal);
     }
     if (declarations.commonNotice() != nullptr) {
         faults += checkPart(requestName, *commonLeftOver(*declarations.commonNotice(), declared->notice), "notice",

@@ -119,8 +119,8 @@ void EncounterSuperiorLayer::fillTeaching()
     setNodeText(m_playerCardNameLabel, name);
     setNodeText(nodeAtPath(panel, {kCardName}), name);
 
-    const JsonCore::Object& row = RecordView(EncounterSuperiorTable)[std::to_string(RecordView(card)["level"].asInt())]
-                                      .asObject();
+    const JsonCore::Object& row =
+        RecordView(EncounterSuperiorTable)[std::to_string(RecordView(card)["level"].asInt())].asObject();
     if (row.getSize() == 0) {
         tide::logMessage("%s: no superior row for card level %d", kView, RecordView(card)["level"].asInt());
         return;
@@ -199,8 +199,8 @@ void EncounterSuperiorLayer::onTeachReply(GameServiceResponse* response)
         return;
     }
     taught = true;
-    for (TDNode* node : {m_thanksNode.get(), m_cannotThanksNode.get(), m_heavyThanksNode.get(),
-                         m_cannotHeavyThanksNode.get()}) {
+    for (TDNode* node :
+         {m_thanksNode.get(), m_cannotThanksNode.get(), m_heavyThanksNode.get(), m_cannotHeavyThanksNode.get()}) {
         if (auto* button = nodeAtPath<tide::extension::TDControl>(node, {0})) {
             button->setEnabled(false);
         }

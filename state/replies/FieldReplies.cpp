@@ -16,7 +16,6 @@ constexpr int kUnlistedEncounter = 4;
 // An encounter's goods bought, or its box turned.
 constexpr int kTakenState = 3;
 
-
 // An opponent of the arena or the ladder. The ladder sends his uid back with a challenge, so an
 // opponent without one is not offered; the arena challenges by place in the list, which must stay
 // whole.

@@ -11,13 +11,11 @@ namespace {
 // as 0 it would take a garbled refusal for a login.
 constexpr int kUnreadableLoginError = -1;
 
-
 // The code of a reply on the login road, where nothing but a plain 0 lets the player in.
 ReplyField loginErrorCode()
 {
     return field("error", withFallback(integer(), JsonCore::Value(kUnreadableLoginError)));
 }
-
 
 // Every server under its id, kept as it came; the name sits on a bar that shrinks it to fit.
 ReplyShapePtr serverList()

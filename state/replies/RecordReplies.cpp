@@ -12,7 +12,6 @@ namespace {
 // A date or an icon name of an activity: short, and never shown whole when longer.
 constexpr unsigned kShortTextLength = 32;
 
-
 // The same object with more members (a load section holds what its notice holds, and more).
 ReplyShapePtr withMembers(const ReplyShapePtr& shape, std::initializer_list<ReplyField> more)
 {

@@ -57,7 +57,6 @@ bool seaMonsterKnown(const std::string& key)
     return holdsKey(list->second.getObject(), key);
 }
 
-
 // A friend entry, of the friend list or of a player search; the status differs between them.
 ReplyShapePtr friendEntry(ReplyShapePtr status)
 {

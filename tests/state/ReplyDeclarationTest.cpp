@@ -141,7 +141,8 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
 TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedInOneLine)
 {
     const ReplyShapePtr shape = rs::object({
-        rs::field("friends", rs::list(rs::object({rs::field("uid", rs::id(IdForm::Text)).entryId(), rs::field("level", rs::count())}))),
+        rs::field("friends", rs::list(rs::object(
+                                 {rs::field("uid", rs::id(IdForm::Text)).entryId(), rs::field("level", rs::count())}))),
         rs::field("servers", rs::keyed(IdForm::Integer, rs::object({rs::field("name", rs::text(8))}))),
         rs::field("title", rs::text(8)).need(),
         rs::field("rooms", rs::list(rs::object({rs::field("level", rs::count())}))),
@@ -160,12 +161,14 @@ TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedI
     const std::vector<std::string> lines = replyLines(log.text());
     ASSERT_EQ(5u, lines.size()) << log.text();
     EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] \"level\" is -1, below zero; read as 0", lines[0]);
-    EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] left out 3 entries whose id does not read (first: "
-              "\"uid\" \"\")",
-              lines[1]);
-    EXPECT_EQ("replies: rfriend.get_list data \"servers\" left out 2 entries whose key does not read (first: "
-              "\"07\")",
-              lines[2]);
+    EXPECT_EQ(
+        "replies: rfriend.get_list data \"friends\"[] left out 3 entries whose id does not read (first: "
+        "\"uid\" \"\")",
+        lines[1]);
+    EXPECT_EQ(
+        "replies: rfriend.get_list data \"servers\" left out 2 entries whose key does not read (first: "
+        "\"07\")",
+        lines[2]);
     EXPECT_EQ("replies: rfriend.get_list data \"title\" is missing; read as \"\"", lines[3]);
     EXPECT_EQ("replies: rfriend.get_list data \"rooms\"[] is 7, not an object; read as empty", lines[4]);
 }
@@ -173,7 +176,8 @@ TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedI
 TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
 {
     const ReplyShapePtr shape = rs::object({
-        rs::field("list", rs::list(rs::object({rs::field("id", rs::id(IdForm::Either)).entryId(), rs::field("n", rs::orNumberText(rs::count()))}))),
+        rs::field("list", rs::list(rs::object({rs::field("id", rs::id(IdForm::Either)).entryId(),
+                                               rs::field("n", rs::orNumberText(rs::count()))}))),
         rs::field("name", rs::text(4)),
     });
     const Value sound = parsed(R"({"list":[{"id":1,"n":"3","more":[1,2]},{"id":"k","n":0}],"name":"abcd","x":null})");

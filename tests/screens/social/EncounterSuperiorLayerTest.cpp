@@ -8,9 +8,9 @@
 
 #include "data/EncounterTables.h"
 #include "foundation/GameUtils.h"
+#include "net/ReplyFaults.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"
-#include "net/ReplyFaults.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
 #include "tests/support/LogCapture.h"
 
