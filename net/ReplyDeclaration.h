@@ -13,22 +13,22 @@
 // checks every successful reply against its request's declaration before the record merges it
 // and before any handler runs, so what they read afterwards reads as declared:
 //
-//     declare("rfriend.get_monster_list").data({
+//     declarations.declare("rfriend.get_monster_list").dataHolds({
 //         field("monster_list", list(object({
 //             field("uid", id(IdForm::Text)).entryId(),
-//             field("monster_alive", state({0, 1})),
-//             field("nickname", text(12)),
+//             field("level", count()),
+//             field("name", text(16)),
 //         }))),
 //     });
 //
 // A field that does not read as declared is logged once, naming the request, the field's path
 // and what came,
 //
-//     replies: rfriend.get_monster_list data "monster_list"[] "monster_alive" is "yes", not a state of 0, 1; read as 0
+//     replies: rfriend.get_monster_list data "monster_list"[] "level" is "yes", not a count; read as 0
 //
 // and is replaced by its fallback. An entry of a list or of an object keyed by ids whose id
 // does not read is left out whole, those left out counted in one line. A text longer than a
-// screen shows is cut to that length with "…". A member the declaration does not name is kept
+// screen shows is cut with "…" to fit it. A member the declaration does not name is kept
 // as it came, and a reply that reads as declared is not changed at all: nothing is added,
 // renamed, dropped or retyped.
 
