@@ -13,8 +13,6 @@ constexpr unsigned kGainTypeLength = 16;
 constexpr unsigned kUidLength = 32;
 // The encounter kind no icon stands for.
 constexpr int kUnlistedEncounter = 4;
-// An encounter's goods bought, or its box turned.
-constexpr int kTakenState = 3;
 
 // An opponent of the arena or the ladder. The ladder sends his uid back with a challenge, so an
 // opponent without one is not offered; the arena challenges by place in the list, which must stay
@@ -122,7 +120,7 @@ void declareChapters(ReplyDeclarations& d)
             field("cd", integer()),
             // One member each: a goods key, a box key or a card id, and its state. A state that
             // does not read is taken as 3, bought or turned: nothing is offered for it.
-            field("list", list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kTakenState))))),
+            field("list", list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kEncounterTaken))))),
         });
     d.declare("rencounter.box_turn_card")
         .dataHolds({

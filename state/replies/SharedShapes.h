@@ -9,6 +9,9 @@ namespace shared_shapes {
 constexpr unsigned kNameLength = 16;
 // A table key or a text id: never shown whole when longer.
 constexpr unsigned kKeyLength = 64;
+// An encounter's goods bought or its box turned: what a state that does not read is taken as,
+// so that nothing is offered for it.
+constexpr int kEncounterTaken = 3;
 
 // A reply's refusal code: missing on success, so never required.
 ReplyField errorField();

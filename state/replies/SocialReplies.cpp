@@ -13,8 +13,6 @@ namespace {
 constexpr unsigned kFeedbackLength = 120;
 // A fight rate shown with "%".
 constexpr unsigned kRateLength = 8;
-// A goods row whose state does not read is offered as sold: the server alone may sell it again.
-constexpr int kGoodsSold = 3;
 
 // Read for their "error" alone: what they pay or change comes in the notice sections every reply
 // may carry.
@@ -142,7 +140,7 @@ void declareSeaEvents(ReplyDeclarations& d)
     d.declare("rencounter.encounter_refresh")
         .dataHolds({
             field("list",
-                  list(keyed(IdForm::Text, withFallback(count(), JsonCore::Value(kGoodsSold)), "encounter goods"))),
+                  list(keyed(IdForm::Text, withFallback(count(), JsonCore::Value(kEncounterTaken)), "encounter goods"))),
         });
 }
 
