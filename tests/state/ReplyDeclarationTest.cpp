@@ -1,7 +1,6 @@
 // Every reply read once against its request's declaration: each kind's sound forms pass
 // unchanged, what does not read is one line and its fallback, every request the client can send
-// is declared, the demo's replies pass silently, and every declared field of every request meets
-// each hostile form of its kind with one line naming the request and the field.
+// is declared and the demo's replies pass silently.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,21 +38,6 @@ std::string repositoryRoot()
 {
     const char* fixtures = std::getenv("HARBOUR_FIXTURES");
     return fixtures != nullptr ? std::string(fixtures) + "/../../" : std::string("../../");
-}
-
-// The "replies: " lines of a log.
-std::vector<std::string> replyLines(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto at = line.find("replies: ");
-        if (at != std::string::npos) {
-            lines.push_back(line.substr(at));
-        }
-    }
-    return lines;
 }
 
 class ReplyDeclarationTest : public tide::test::RecordTest {
@@ -125,7 +109,7 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         const unsigned faults = checkReplyPart("test.kinds", *shape, "data", value);
         log.text();
         EXPECT_EQ(parsed(std::string("{\"v\":") + c.reads + "}"), value);
-        const std::vector<std::string> lines = replyLines(log.text());
+        const std::vector<std::string> lines = log.linesFrom("replies: ");
         if (std::string(c.line).empty()) {
             EXPECT_EQ(0u, faults);
             EXPECT_TRUE(lines.empty()) << log.text();
@@ -158,7 +142,7 @@ TEST_F(ReplyDeclarationTest, EntriesWhoseIdDoesNotReadAreLeftOutWholeAndCountedI
                          "servers":{"1":{"name":"One"},"2":{"name":"Two"},"3":null},
                          "extra":{"kept":"as it came"},"title":"","rooms":[{"level":1},{},{"level":3}]})"),
               data);
-    const std::vector<std::string> lines = replyLines(log.text());
+    const std::vector<std::string> lines = log.linesFrom("replies: ");
     ASSERT_EQ(5u, lines.size()) << log.text();
     EXPECT_EQ("replies: rfriend.get_list data \"friends\"[] \"level\" is -1, below zero; read as 0", lines[0]);
     EXPECT_EQ(
@@ -187,7 +171,7 @@ TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
     log.text();
     EXPECT_EQ(0u, faults);
     EXPECT_EQ(sound, checked);
-    EXPECT_TRUE(replyLines(log.text()).empty()) << log.text();
+    EXPECT_TRUE(log.linesFrom("replies: ").empty()) << log.text();
 }
 
 // The request names the client's code sends: every quoted "prefix.name" of the game's sources
@@ -275,225 +259,11 @@ TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchan
             EXPECT_EQ(0u, faults);
             EXPECT_EQ(sent, data);
             EXPECT_EQ(noticeSent, noticeChecked);
-            EXPECT_TRUE(replyLines(log.text()).empty()) << log.text();
+            EXPECT_TRUE(log.linesFrom("replies: ").empty()) << log.text();
             ++checked;
         }
     }
     EXPECT_GT(checked, 50u);
-}
-
-// --- The hostile rows, made from the declarations.
-
-constexpr const char* kNoSuchId = "no_such_id";
-
-// A sound value of the shape: what a server that keeps to the declaration would send.
-Value soundValue(const ReplyShape& shape)
-{
-    switch (shape.kind) {
-        case ReplyShape::Kind::Id:
-            return shape.idForm == IdForm::Integer ? Value(1) : Value("k1");
-        case ReplyShape::Kind::Integer:
-        case ReplyShape::Kind::Count:
-            return Value(5);
-        case ReplyShape::Kind::Time:
-            return Value(100);
-        case ReplyShape::Kind::Text:
-            return Value("abc");
-        case ReplyShape::Kind::State:
-            return Value(shape.states.empty() ? 0 : shape.states.front());
-        case ReplyShape::Kind::AwardType:
-            return Value("item");
-        case ReplyShape::Kind::Flag:
-            return Value(1);
-        case ReplyShape::Kind::Object: {
-            Value object = Value(JsonCore::Object());
-            for (const ReplyField& field : shape.fields) {
-                // "error" 0: a refusal leaves out what it likes.
-                object[field.key] = field.key == "error" ? Value(0) : soundValue(*field.shape);
-            }
-            return object;
-        }
-        case ReplyShape::Kind::Keyed: {
-            Value object = Value(JsonCore::Object());
-            object[shape.idForm == IdForm::Text ? "k1" : "1"] = soundValue(*shape.entry);
-            return object;
-        }
-        case ReplyShape::Kind::List: {
-            JsonCore::Array elements;
-            elements.pushBack(soundValue(*shape.entry));
-            return Value(elements);
-        }
-        default:
-            return Value(0);
-    }
-}
-
-// A declared field and how to reach it in a sound value.
-struct FieldAt {
-    std::vector<std::string> steps;  // keys; "[]" for a list's first entry, "{}" for a keyed object's
-    const ReplyField* field;
-};
-
-void collectFields(const ReplyShape& shape, std::vector<std::string> steps, std::vector<FieldAt>& found)
-{
-    if (shape.kind == ReplyShape::Kind::Object) {
-        for (const ReplyField& field : shape.fields) {
-            std::vector<std::string> at = steps;
-            at.push_back(field.key);
-            found.push_back({at, &field});
-            collectFields(*field.shape, at, found);
-        }
-    } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed) {
-        steps.push_back(shape.kind == ReplyShape::Kind::List ? "[]" : "{}");
-        collectFields(*shape.entry, steps, found);
-    }
-}
-
-// The member a field's steps reach in value, and its owner (null where the path is broken).
-Value* ownerAt(Value& root, const std::vector<std::string>& steps)
-{
-    Value* at = &root;
-    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
-        if (steps[i] == "[]") {
-            if (at->getType() != JsonCore::kArray || at->getArray().getSize() == 0) {
-                return nullptr;
-            }
-            at = &(*at)[0u];
-        } else if (steps[i] == "{}") {
-            if (at->getType() != JsonCore::kObject || at->getObject().getSize() == 0) {
-                return nullptr;
-            }
-            at = &const_cast<JsonCore::Object&>(at->getObject()).getBegin()->second;
-        } else {
-            at = &(*at)[steps[i]];
-        }
-    }
-    return at;
-}
-
-// The hostile forms of a kind: (name, value; null for a member left out).
-std::vector<std::pair<std::string, Value>> hostileForms(const ReplyShape& shape, bool required)
-{
-    std::vector<std::pair<std::string, Value>> forms;
-    const bool scalar = shape.kind != ReplyShape::Kind::Object && shape.kind != ReplyShape::Kind::Keyed &&
-                        shape.kind != ReplyShape::Kind::List;
-    if (shape.kind == ReplyShape::Kind::Any) {
-        return forms;
-    }
-    forms.emplace_back("another kind", scalar ? Value(JsonCore::Object()) : Value("x"));
-    if (required) {
-        forms.emplace_back("missing", Value());
-    }
-    const bool numeric = shape.kind == ReplyShape::Kind::Count || shape.kind == ReplyShape::Kind::Time ||
-                         shape.kind == ReplyShape::Kind::State || shape.kind == ReplyShape::Kind::Flag ||
-                         (shape.kind == ReplyShape::Kind::Id && shape.idForm != IdForm::Text);
-    if (numeric) {
-        forms.emplace_back("negative", Value(-5));
-    }
-    if (scalar && shape.kind != ReplyShape::Kind::Text) {
-        forms.emplace_back("huge", Value(1e30));
-    }
-    if (scalar && !(shape.kind == ReplyShape::Kind::Text && shape.maxLength == 0)) {
-        forms.emplace_back("1 MB of text", Value(std::string(1 << 20, 'x')));
-    }
-    if ((shape.kind == ReplyShape::Kind::Id && !shape.table.empty()) || shape.kind == ReplyShape::Kind::AwardType) {
-        forms.emplace_back("an id no table holds", Value(kNoSuchId));
-    }
-    return forms;
-}
-
-void everyTableLacks(const ReplyShape& shape, std::set<std::string>& tables)
-{
-    if (!shape.table.empty()) {
-        tables.insert(shape.table);
-    }
-    for (const ReplyField& field : shape.fields) {
-        everyTableLacks(*field.shape, tables);
-    }
-    if (shape.entry != nullptr) {
-        everyTableLacks(*shape.entry, tables);
-    }
-}
-
-TEST_F(ReplyDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWithOneLineNamingIt)
-{
-    // The live record's first use installs the declarations anew: before the tables are faked.
-    loadFixturePlayer();
-    PlayerLoadData::sharedPlayerLoadData();
-    ReplyDeclarations& declarations = ReplyDeclarations::shared();
-    ASSERT_FALSE(declarations.all().empty());
-    // Every table holds every id but one, so that an id no table holds has a value.
-    std::set<std::string> tables{ReplyDeclarations::kAwardTypes};
-    for (const auto& declared : declarations.all()) {
-        for (const ReplyShapePtr& part : {declared.second.data, declared.second.notice}) {
-            if (part != nullptr) {
-                everyTableLacks(*part, tables);
-            }
-        }
-    }
-    for (const ReplyShapePtr& part : {declarations.commonData(), declarations.commonNotice()}) {
-        if (part != nullptr) {
-            everyTableLacks(*part, tables);
-        }
-    }
-    for (const std::string& table : tables) {
-        declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
-    }
-    unsigned rows = 0;
-    // The rows of one request's declared parts, each field's hostile forms in turn.
-    const auto hostileRows = [this, &rows](const std::string& request, const ReplyShapePtr& dataShape,
-                                           const ReplyShapePtr& noticeShape) {
-        for (const bool inData : {true, false}) {
-            const ReplyShapePtr shape = inData ? dataShape : noticeShape;
-            if (shape == nullptr) {
-                continue;
-            }
-            std::vector<FieldAt> fields;
-            collectFields(*shape, {}, fields);
-            for (const FieldAt& at : fields) {
-                for (const auto& form : hostileForms(*at.field->shape, at.field->required)) {
-                    std::string where = inData ? "data" : "notice";
-                    for (const std::string& step : at.steps) {
-                        where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
-                    }
-                    SCOPED_TRACE(request + " " + where + ": " + form.first);
-                    Value data = dataShape != nullptr ? soundValue(*dataShape) : Value(JsonCore::Object());
-                    Value notice = noticeShape != nullptr ? soundValue(*noticeShape) : Value(JsonCore::Object());
-                    Value* owner = ownerAt(inData ? data : notice, at.steps);
-                    ASSERT_NE(nullptr, owner);
-                    auto& members = const_cast<JsonCore::Object&>(owner->getObject());
-                    if (form.second.isNull()) {
-                        members.erase(members.find(at.steps.back()));
-                    } else {
-                        members[at.steps.back()] = form.second;
-                    }
-                    forgetReplyFaults();
-                    LogCapture log;
-                    checkReply(request, data, notice);
-                    log.text();
-                    const std::vector<std::string> lines = replyLines(log.text());
-                    ASSERT_EQ(1u, lines.size()) << log.text();
-                    EXPECT_NE(std::string::npos, lines[0].find("replies: " + request + " ")) << lines[0];
-                    EXPECT_NE(std::string::npos, lines[0].find("\"" + at.steps.back() + "\"")) << lines[0];
-                    // What passed reads as declared, and the record takes it.
-                    forgetReplyFaults();
-                    Value again = data;
-                    Value noticeAgain = notice;
-                    EXPECT_EQ(0u, checkReply(request, again, noticeAgain));
-                    EXPECT_EQ(data, again);
-                    applyReplyChanges(record(), data, notice);
-                    ++rows;
-                }
-            }
-        }
-    };
-    for (const auto& declared : declarations.all()) {
-        hostileRows(declared.first, declared.second.data, declared.second.notice);
-    }
-    // The sections any reply may carry, as a request declaring nothing of its own meets them.
-    declarations.declare("test.common");
-    hostileRows("test.common", declarations.commonData(), declarations.commonNotice());
-    EXPECT_GT(rows, 0u);
 }
 
 }  // namespace

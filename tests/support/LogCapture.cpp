@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace tide::test {
 
 LogCapture::LogCapture()
@@ -21,6 +23,19 @@ const std::string& LogCapture::text()
         m_capturing = false;
     }
     return m_text;
+}
+
+std::vector<std::string> LogCapture::linesFrom(const std::string& fragment)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text());
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(fragment);
+        if (at != std::string::npos) {
+            lines.push_back(line.substr(at));
+        }
+    }
+    return lines;
 }
 
 }  // namespace tide::test

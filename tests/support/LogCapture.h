@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tide::test {
 
@@ -16,6 +17,9 @@ public:
     // Stops capturing and returns everything printed; later calls return the same text.
     const std::string& text();
     bool contains(const std::string& fragment) { return text().find(fragment) != std::string::npos; }
+    // Each line holding the fragment, from the fragment on ("replies: " gives the reply check's
+    // lines without the log's prefix).
+    std::vector<std::string> linesFrom(const std::string& fragment);
 
 private:
     bool m_capturing = true;

@@ -1,0 +1,179 @@
+// Every declared field of every request, and of the sections any reply may carry, meets each
+// hostile form of its kind: the check names it in one line naming the request and the field, what
+// passed reads as declared when checked again, and the live record merges it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/ReplyDeclaration.h"
+#include "net/ReplyFaults.h"
+#include "net/ReplyHostileForms.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/ReplyMerge.h"
+#include "state/replies/DeclaredReplies.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/state/RecordTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using JsonCore::Value;
+using tide::test::LogCapture;
+using namespace reply_hostile;
+
+class HostileDeclarationTest : public tide::test::RecordTest {
+protected:
+    void SetUp() override
+    {
+        RecordTest::SetUp();
+        declareAllReplies();
+        forgetReplyFaults();
+    }
+    void TearDown() override
+    {
+        declareAllReplies();
+        forgetReplyFaults();
+        RecordTest::TearDown();
+    }
+};
+
+// A declared field and how to reach it in a sound value.
+struct FieldAt {
+    std::vector<std::string> steps;  // keys; "[]" for a list's first entry, "{}" for a keyed object's
+    const ReplyField* field;
+};
+
+void collectFields(const ReplyShape& shape, std::vector<std::string> steps, std::vector<FieldAt>& found)
+{
+    if (shape.kind == ReplyShape::Kind::Object) {
+        for (const ReplyField& field : shape.fields) {
+            std::vector<std::string> at = steps;
+            at.push_back(field.key);
+            found.push_back({at, &field});
+            collectFields(*field.shape, at, found);
+        }
+    } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed) {
+        steps.push_back(shape.kind == ReplyShape::Kind::List ? "[]" : "{}");
+        collectFields(*shape.entry, steps, found);
+    }
+}
+
+// The member a field's steps reach in value, and its owner (null where the path is broken).
+Value* ownerAt(Value& root, const std::vector<std::string>& steps)
+{
+    Value* at = &root;
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        if (steps[i] == "[]") {
+            if (at->getType() != JsonCore::kArray || at->getArray().getSize() == 0) {
+                return nullptr;
+            }
+            at = &(*at)[0u];
+        } else if (steps[i] == "{}") {
+            if (at->getType() != JsonCore::kObject || at->getObject().getSize() == 0) {
+                return nullptr;
+            }
+            at = &const_cast<JsonCore::Object&>(at->getObject()).getBegin()->second;
+        } else {
+            at = &(*at)[steps[i]];
+        }
+    }
+    return at;
+}
+
+void everyTableLacks(const ReplyShape& shape, std::set<std::string>& tables)
+{
+    if (!shape.table.empty()) {
+        tables.insert(shape.table);
+    }
+    for (const ReplyField& field : shape.fields) {
+        everyTableLacks(*field.shape, tables);
+    }
+    if (shape.entry != nullptr) {
+        everyTableLacks(*shape.entry, tables);
+    }
+}
+
+TEST_F(HostileDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWithOneLineNamingIt)
+{
+    // The live record's first use installs the declarations anew: before the tables are faked.
+    loadFixturePlayer();
+    PlayerLoadData::sharedPlayerLoadData();
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    ASSERT_FALSE(declarations.all().empty());
+    // Every table holds every id but one, so that an id no table holds has a value.
+    std::set<std::string> tables{ReplyDeclarations::kAwardTypes};
+    for (const auto& declared : declarations.all()) {
+        for (const ReplyShapePtr& part : {declared.second.data, declared.second.notice}) {
+            if (part != nullptr) {
+                everyTableLacks(*part, tables);
+            }
+        }
+    }
+    for (const ReplyShapePtr& part : {declarations.commonData(), declarations.commonNotice()}) {
+        if (part != nullptr) {
+            everyTableLacks(*part, tables);
+        }
+    }
+    for (const std::string& table : tables) {
+        declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
+    }
+    unsigned rows = 0;
+    // The rows of one request's declared parts, each field's hostile forms in turn.
+    const auto hostileRows = [this, &rows](const std::string& request, const ReplyShapePtr& dataShape,
+                                           const ReplyShapePtr& noticeShape) {
+        for (const bool inData : {true, false}) {
+            const ReplyShapePtr shape = inData ? dataShape : noticeShape;
+            if (shape == nullptr) {
+                continue;
+            }
+            std::vector<FieldAt> fields;
+            collectFields(*shape, {}, fields);
+            for (const FieldAt& at : fields) {
+                for (const HostileForm& form : hostileForms(*at.field->shape, at.field->required)) {
+                    std::string where = inData ? "data" : "notice";
+                    for (const std::string& step : at.steps) {
+                        where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
+                    }
+                    SCOPED_TRACE(request + " " + where + ": " + form.name);
+                    Value data = dataShape != nullptr ? soundValue(*dataShape) : Value(JsonCore::Object());
+                    Value notice = noticeShape != nullptr ? soundValue(*noticeShape) : Value(JsonCore::Object());
+                    Value* owner = ownerAt(inData ? data : notice, at.steps);
+                    ASSERT_NE(nullptr, owner);
+                    auto& members = const_cast<JsonCore::Object&>(owner->getObject());
+                    if (form.leftOut) {
+                        members.erase(members.find(at.steps.back()));
+                    } else {
+                        members[at.steps.back()] = form.value;
+                    }
+                    forgetReplyFaults();
+                    LogCapture log;
+                    checkReply(request, data, notice);
+                    log.text();
+                    const std::vector<std::string> lines = log.linesFrom("replies: ");
+                    ASSERT_EQ(1u, lines.size()) << log.text();
+                    EXPECT_NE(std::string::npos, lines[0].find("replies: " + request + " ")) << lines[0];
+                    EXPECT_NE(std::string::npos, lines[0].find("\"" + at.steps.back() + "\"")) << lines[0];
+                    // What passed reads as declared, and the record takes it.
+                    forgetReplyFaults();
+                    Value again = data;
+                    Value noticeAgain = notice;
+                    EXPECT_EQ(0u, checkReply(request, again, noticeAgain));
+                    EXPECT_EQ(data, again);
+                    applyReplyChanges(record(), data, notice);
+                    ++rows;
+                }
+            }
+        }
+    };
+    for (const auto& declared : declarations.all()) {
+        hostileRows(declared.first, declared.second.data, declared.second.notice);
+    }
+    // The sections any reply may carry, as a request declaring nothing of its own meets them.
+    declarations.declare("test.common");
+    hostileRows("test.common", declarations.commonData(), declarations.commonNotice());
+    EXPECT_GT(rows, 0u);
+}
+
+}  // namespace
