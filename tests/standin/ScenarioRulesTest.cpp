@@ -4,15 +4,31 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "data/AchievementTables.h"
+#include "data/ArenaTables.h"
+#include "data/ChapterTables.h"
+#include "data/FriendTables.h"
+#include "data/OperationsTables.h"
+#include "data/StarPowerTables.h"
+#include "data/SummonTables.h"
+#include "data/TableStages.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/linux/TDPlatformPaths.h"
+#include "json/JsonValue.h"
 #include "tests/standin/StandinTestSupport.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PooledTest.h"
 #include "tests/support/StandinServer.h"
 
 using namespace standin_test;
@@ -76,6 +92,8 @@ public:
 
     bool started() const { return m_started; }
     const std::string& error() const { return m_server.error(); }
+    // The server's time from now on, seconds since the epoch.
+    void setClock(long long seconds) const { m_sandbox.write("scenario/clock.json", std::to_string(seconds)); }
 
     json ask(const std::string& name, const json& params = json::array())
     {
@@ -225,6 +243,9 @@ const RuleCase kCases[] = {
     {"an award of a type no award kind knows is refused by name", "{}",
      R"({"name": "price", "gain": [{"type": "pearl", "key": "pearl_white", "num": 3}]})", "code.use_sn", "[]",
      R"({"code": 1, "data": "pearl_white"})"},
+    {"a fight that would pay an award of a type no award kind knows is refused by name", "{}",
+     R"({"name": "fight", "fight": "mission", "awards": [{"type": "pearl", "key": "pearl_black", "num": 1}]})",
+     "rmission.attack", R"(["1001"])", R"({"code": 1, "data": "pearl_black"})"},
 };
 
 class RuleCases : public ::testing::TestWithParam<RuleCase> {};
@@ -532,7 +553,6 @@ const PayCase kPays[] = {
     {"rbuild.up_level", R"(["castle"])", R"({"copper": -24000, "rum": 0, "gold": 0, "level": 1})"},
     {"rcard.draw", R"(["slot_3", 1, 1])", R"({"cash": 0})"},
     {"rcard.draw", R"(["slot_4", 0, 10])", R"({"cash": -280})"},
-    {"monster.gain_award", "[]", R"({"copper": 800})"},
     {"monster.gain_rank_award", "[]", R"({"gold": 30, "part_anchor_1": 2})"},
     {"rarena.buy_energy", "[]", R"({"cash": -20, "energy": 5})"},
     {"rarena.refurbish", "[]", R"({"cash": -10})"},
@@ -592,7 +612,8 @@ struct ClaimCase {
 // chapter's task box his stars earned, his reached achievements, the opening bag's claimable days,
 // the witch's open window, the first-recharge gift, the recharge activities' reached levels, the
 // single recharges waiting, his award box, the arena's daily tier his score reached, the daily
-// share, the box mission, the level rewards, the finished daily task, the mana rite and the plunder.
+// share, his killed sea monster, the box mission, the level rewards, the finished daily task, the
+// mana rite and the plunder.
 const ClaimCase kClaims[] = {
     {"rplayer.get_chapter_task_award", R"(["task_1_2"])", R"({"copper": 1000, "box_supply": 1})", 1},
     {"rplayer.get_ach_award", R"(["0001", 2])", R"({"gold": 20, "box_supply": 1})", 1},
@@ -613,7 +634,9 @@ const ClaimCase kClaims[] = {
     {"rplayer.get_award", "[304]", R"({"copper": 5000})", 1},
     {"rplayer.get_award", "[305]", R"({"equip_cutlass_1": 1})", 1},
     {"rarena.get_daily_award", "[2]", R"({"gold": 20, "copper": 2000, "windbottle": 3})", 1},
-    {"share.day_award", "[]", R"({"gold": 50, "copper": 5000})", 1},
+    {"share.day_award", "[]", R"({"gold": 50})", 1},
+    // The kraken his page shows killed drops its award.
+    {"monster.gain_award", "[]", R"({"part_anchor_1": 2})", 1},
     {"rmission.open_box", R"(["1004"])", R"({"copper": 300, "compass": -1})", 1},
     {"ract.grade_reward", "[10]", R"({"gold": 20})", 1},
     {"ract.grade_reward", "[12]", R"({"copper": 5000, "material_iron": 5, "rum": 50})", 1},
@@ -627,6 +650,8 @@ TEST(ScenarioRules, EveryDemoClaimPaysItsTableRowOnceAndRefusesItAgain)
 {
     DemoRecord demo;
     ASSERT_TRUE(demo.started()) << demo.error();
+    // His own sea monster's page, as the chapter shows it.
+    ASSERT_EQ(0, demo.ask("monster.get_monster", {"10001", "base"})["data"]["error"]);
     for (const ClaimCase& c : kClaims) {
         SCOPED_TRACE(std::string(c.request) + " " + c.params);
         const json paid = json::parse(c.paid);
@@ -640,6 +665,294 @@ TEST(ScenarioRules, EveryDemoClaimPaysItsTableRowOnceAndRefusesItAgain)
     // A grade claimed opens the next, which waits for its progress.
     EXPECT_EQ(0, recordAt(demo, "/achievement/0001/3/status"));
     EXPECT_NE(0, demo.ask("rplayer.get_ach_award", {"0001", 3})["data"]["error"]);
+}
+
+// The design tables as the client loads them from the bundle the build made: what its panels read.
+class ClientTables : public tide::test::PooledTest {
+protected:
+    void SetUp() override
+    {
+        PooledTest::SetUp();
+        tide::setPlatformBundlePath(HARBOUR_BUNDLE_DIR);
+        tide::TDFileUtils::purgeFileUtils();
+        tide::test::LogCapture log;
+        for (GameTableStageLoader load : kGameTableStageLoaders) {
+            if (load != nullptr) {
+                load();
+            }
+        }
+        ASSERT_EQ("", log.text());
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < kGameTableClearCount; ++i) {
+            kGameTableClears[i]();
+        }
+        tide::setPlatformBundlePath("");
+        tide::TDFileUtils::purgeFileUtils();
+        PooledTest::TearDown();
+    }
+};
+
+// A client value as the test's JSON.
+json asJson(const JsonCore::Value& value)
+{
+    std::ostringstream text;
+    value.writeToStream(text, false, false);
+    return json::parse(text.str(), nullptr, false);
+}
+
+JsonCore::Value entryOf(const JsonCore::Object& table, const std::string& key)
+{
+    const auto found = table.find(key);
+    return found != table.getEnd() ? found->second : JsonCore::Value();
+}
+
+// What the player saw before his claim: his record as the client holds it, and his own sea
+// monster's page.
+struct Seen {
+    const json& record;
+    const json& monsterPage;
+};
+
+// One award as a panel shows it.
+json award(const std::string& type, const std::string& key, long long num)
+{
+    return json::array({{{"type", type}, {"key", key}, {"num", num}}});
+}
+
+json chapterTaskAwards(const std::string& chapter, const std::string& task)
+{
+    const JsonCore::Value tasks = entryOf(ChapterTaskTable, chapter);
+    for (auto it = tasks.getObject().getBegin(); it != tasks.getObject().getEnd(); ++it) {
+        if (it->second.getObject().find("key") != it->second.getObject().getEnd() &&
+            JsonCore::Value(it->second)["key"].getString() == task) {
+            return asJson(JsonCore::Value(it->second)["award_list"]);
+        }
+    }
+    return json();
+}
+
+json achievementAwards(const std::string& key, const std::string& grade)
+{
+    return asJson(entryOf(AchievementTable, key)[grade]["awardlist"]);
+}
+
+json loginDayAwards(unsigned day)
+{
+    return asJson(DaysRewardTable.getAt(day - 1)["awardlist"]);
+}
+
+// The record's activity level's awards (the recharge screens show the level's list).
+json activityLevelAwards(const json& record, const char* activity, const char* level)
+{
+    return record["act"][activity]["item_list"][level]["award_list"];
+}
+
+// A single recharge row's share of its amount, shown as the amount and the share.
+json depositAward(const json& record, long long id)
+{
+    for (const auto& row : record["act"]["deposit"]["item_list"].items()) {
+        if (row.value()["id"] == id) {
+            return award("cash", "cash",
+                         row.value()["req_num"].get<long long>() * row.value()["rate"].get<long long>() / 100);
+        }
+    }
+    return json();
+}
+
+json arenaDailyAwards(const json& record, const std::string& index)
+{
+    JsonCore::Value arenas = entryOf(ArenaConfigTable, "arenas");
+    const std::string arena = "arena_" + std::to_string(record["arena"]["arena_id"].get<long long>());
+    const std::string group = arenas[arena]["group_key"].getString();
+    JsonCore::Value tiers = entryOf(ArenaAwardTable, group)["daily_award"];
+    for (unsigned i = 0; i < tiers.getArray().getSize(); ++i) {
+        JsonCore::Value tier = tiers.getArray().getAt(i);
+        if (tier["index"].getString() == index) {
+            return asJson(tier["awards"]);
+        }
+    }
+    return json();
+}
+
+struct ShownCase {
+    const char* request;
+    const char* params;
+    // What the claim's panel or tip shows the player before he claims it.
+    json (*shown)(const Seen& seen);
+    // What the claim costs besides ("compass": -1), as the holdings change.
+    const char* cost = "{}";
+    // Calls that make the claim reachable first (the fights that perfect the first chapter).
+    std::vector<std::pair<const char*, const char*>> first = {};
+};
+
+// Every claim of the returning player's demo, in an order he can take them, and what its screen
+// shows, read as the client reads it: the design table row, or the record's entry, its panel or
+// tip reads.
+const ShownCase kShownClaims[] = {
+    {"rplayer.get_chapter_task_award", R"(["task_1_2"])",
+     [](const Seen&) { return chapterTaskAwards("chapter_1", "task_1_2"); }},
+    {"rplayer.get_ach_award", R"(["0001", 2])", [](const Seen&) { return achievementAwards("0001", "2"); }},
+    {"rplayer.get_ach_award", R"(["0004", 1])", [](const Seen&) { return achievementAwards("0004", "1"); }},
+    {"ract.login_reward", "[3]", [](const Seen&) { return loginDayAwards(3); }},
+    {"ract.login_reward", "[4]", [](const Seen&) { return loginDayAwards(4); }},
+    // The noon window, the witch's first.
+    {"ract.get_award_from_witch", "[]",
+     [](const Seen&) {
+         JsonCore::Value witch = OperationsAction4Table;
+         return json::array({asJson(witch["actiontime"].getArray().getAt(0))});
+     }},
+    {"ract.first_recharge_reward", "[]",
+     [](const Seen&) { return asJson(entryOf(OperationsAction1Table, "action1")); }},
+    {"roperator.recharge", "[2]", [](const Seen& seen) { return activityLevelAwards(seen.record, "recharge", "2"); }},
+    {"roperator.recharge", "[3]", [](const Seen& seen) { return activityLevelAwards(seen.record, "recharge", "3"); }},
+    {"roperator.consume", "[1]", [](const Seen& seen) { return activityLevelAwards(seen.record, "consume", "1"); }},
+    {"roperator.deposit", "[101, 0]", [](const Seen& seen) { return depositAward(seen.record, 101); }},
+    {"roperator.deposit", "[102, 1]", [](const Seen& seen) { return depositAward(seen.record, 102); }},
+    {"roperator.deposit", "[102, 1]", [](const Seen& seen) { return depositAward(seen.record, 102); }},
+    {"rplayer.get_award", "[301]", [](const Seen& seen) { return json::array({seen.record["awards"]["301"]}); }},
+    {"rplayer.get_award", "[302]", [](const Seen& seen) { return json::array({seen.record["awards"]["302"]}); }},
+    {"rplayer.get_award", "[303]", [](const Seen& seen) { return json::array({seen.record["awards"]["303"]}); }},
+    {"rplayer.get_award", "[304]", [](const Seen& seen) { return json::array({seen.record["awards"]["304"]}); }},
+    {"rplayer.get_award", "[305]", [](const Seen& seen) { return json::array({seen.record["awards"]["305"]}); }},
+    {"rarena.get_daily_award", "[2]", [](const Seen& seen) { return arenaDailyAwards(seen.record, "2"); }},
+    // The popup shows the first share's amount by the word "gold".
+    {"share.day_award", "[]",
+     [](const Seen&) { return award("gold", "gold", std::stoll(JsonCore::Value(SharesTable)["num"].getString())); }},
+    {"monster.gain_award", "[]",
+     [](const Seen& seen) {
+         const std::string key = seen.monsterPage["monster_base_info"]["monster_key"].get<std::string>();
+         return json::array({asJson(entryOf(FriendBossTable, "boss_list")[key]["show_award"])});
+     }},
+    {"rmission.open_box", R"(["1004"])",
+     [](const Seen&) { return asJson(entryOf(ChapterMissionTable, "chapter_1")["1004"]["show_reward"]); },
+     R"({"compass": -1})"},
+    {"ract.grade_reward", "[10]", [](const Seen&) { return asJson(entryOf(OperationsAction6Table, "10")["awards"]); }},
+    {"ract.grade_reward", "[12]", [](const Seen&) { return asJson(entryOf(OperationsAction6Table, "12")["awards"]); }},
+    {"rdailytask.award", R"(["2"])", [](const Seen&) { return asJson(entryOf(DailyTaskTable, "2")["awardlist"]); }},
+    // The yield of the rite's hour option at the tower's level.
+    {"rtower.get_mana", "[]",
+     [](const Seen& seen) {
+         const std::string level = std::to_string(seen.record["building"]["tower"]["lv"].get<long long>());
+         const std::string option = std::to_string(seen.record["module"]["get_mana"]["index"].get<long long>());
+         return award("mana", "mana", std::stoll(entryOf(MagicSummonTable, "magic")[level][option].getString()));
+     }},
+    // The dock shows the copper of its first plunder award.
+    {"rdock.gain_plunder", "[]",
+     [](const Seen& seen) {
+         return award("copper", "copper",
+                      seen.record["building"]["dock"]["plunder_award_list"][0]["num"].get<long long>());
+     }},
+    // The chapter's perfect award, once the third mission's second attack perfects it: its popup
+    // shows the first award of the row.
+    {"rchapter.get_award",
+     R"(["chapter_1", 2])",
+     [](const Seen&) { return json::array({asJson(ChapterTable.find("chapter_1")->clearing_all.getAt(0))}); },
+     "{}",
+     {{"rmission.attack", R"(["1003"])"}, {"rmission.attack", R"(["1003"])"}}},
+};
+
+// The player's whole experience: what his levels took (the castle table's rows below his level)
+// and what he holds.
+long long experience(const json& record)
+{
+    const long long level = record["base"]["level"].get<long long>();
+    long long total = record["base"]["exp"].get<long long>();
+    for (long long lv = 1; lv < level; ++lv) {
+        total += std::stoll(entryOf(BuildingCastleLvupTable, std::to_string(lv))["exp"].getString());
+    }
+    return total;
+}
+
+// What the shown awards change of the player's holdings: a base value up to its maximum where
+// it has one, items by key, cards by count, experience whole.
+std::map<std::string, long long> changeShown(const json& shown, DemoRecord& demo)
+{
+    std::map<std::string, long long> change;
+    const json& base = demo.record()["base"];
+    for (const json& each : shown) {
+        const std::string type = each["type"].get<std::string>();
+        const long long num =
+            each["num"].is_string() ? std::stoll(each["num"].get<std::string>()) : each["num"].get<long long>();
+        if (type == "card") {
+            change["cards"] += num;
+        } else if (type == "item") {
+            change[each["key"].get<std::string>()] += num;
+        } else if (type == "exp" || type == "castle_exp") {
+            change["experience"] += num;
+        } else if (base.contains("max_" + type)) {
+            const long long held = demo.holding(type) + change[type];
+            change[type] += std::max(0LL, std::min(held + num, base["max_" + type].get<long long>()) - held);
+        } else {
+            change[type] += num;
+        }
+    }
+    return change;
+}
+
+// Everything the player holds that an award can change: the base values awards count in, his
+// whole experience, his cards and his items by key.
+std::map<std::string, long long> holdings(const DemoRecord& demo)
+{
+    std::map<std::string, long long> held;
+    for (const char* value : {"copper", "gold", "rum", "cash", "honor", "mana", "energy", "compass", "star", "hp"}) {
+        held[value] = demo.holding(value);
+    }
+    held["experience"] = experience(demo.record());
+    held["cards"] = demo.holding("cards");
+    const json items = demo.record().value("items", json::object());
+    for (const auto& item : items.items()) {
+        held[item.value().value("key", "")] += item.value().value("num", 0LL);
+    }
+    return held;
+}
+
+// The holdings that changed from before to after, by how much.
+std::map<std::string, long long> changed(const std::map<std::string, long long>& before,
+                                         const std::map<std::string, long long>& after)
+{
+    std::map<std::string, long long> change;
+    for (const auto& [what, amount] : after) {
+        const auto was = before.find(what);
+        const long long delta = amount - (was != before.end() ? was->second : 0);
+        if (delta != 0) {
+            change[what] = delta;
+        }
+    }
+    for (const auto& [what, amount] : before) {
+        if (after.count(what) == 0 && amount != 0) {
+            change[what] = -amount;
+        }
+    }
+    return change;
+}
+
+TEST_F(ClientTables, EveryDemoClaimPaysTheAwardsItsScreenShows)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    const json page = demo.ask("monster.get_monster", {"10001", "base"})["data"];
+    for (const ShownCase& c : kShownClaims) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.params);
+        for (const auto& [request, params] : c.first) {
+            demo.ask(request, json::parse(params));
+        }
+        const json shown = c.shown({demo.record(), page});
+        ASSERT_TRUE(shown.is_array() && !shown.empty()) << shown.dump();
+        std::map<std::string, long long> expected = changeShown(shown, demo);
+        const json costs = json::parse(c.cost);
+        for (const auto& cost : costs.items()) {
+            expected[cost.key()] += cost.value().get<long long>();
+        }
+        for (auto it = expected.begin(); it != expected.end();) {
+            it = it->second == 0 ? expected.erase(it) : std::next(it);
+        }
+        const std::map<std::string, long long> before = holdings(demo);
+        const json reply = demo.ask(c.request, json::parse(c.params));
+        ASSERT_EQ(0, reply["data"].value("error", 0)) << reply.dump();
+        EXPECT_EQ(expected, changed(before, holdings(demo))) << "shown " << shown.dump();
+    }
 }
 
 // The new player's wins earn his chapter's task boxes by their stars, and the box pays its row.
@@ -697,6 +1010,91 @@ TEST(ScenarioRules, TheCompassGainsAPointAPeriodUpToItsMaximum)
     demo.setClock(kDemoStart + 5600);
     demo.ask("game.hello");
     EXPECT_EQ(10, demo.holding("compass"));
+}
+
+// The compass over periods below its maximum: each beat regains the points that fell due since
+// its countdown was told, never beyond the maximum, and tells both countdowns as they stand.
+TEST(ScenarioRules, TheCompassRegainsEveryPeriodGoneByAndStopsAtItsMaximum)
+{
+    struct Case {
+        const char* name;
+        long long compass;  // at the load, of 10, its next point due at once
+        long long at;       // seconds after the load
+        long long regained, next, full;
+    };
+    const Case cases[] = {
+        // Due at the load, then two more periods and a half: three points, half a period to the
+        // next, three more periods to the full compass.
+        {"several periods below the maximum", 3, 1500, 6, 300, 2100},
+        {"an hour of periods fills the compass and no more", 8, 3600, 10, 0, 0},
+        {"a full compass has no countdown", 10, 3600, 10, 0, 0},
+    };
+    const long long loaded = 1800000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesRun run(json{{"base", {{"compass", c.compass}, {"next_compass_cd", 0}}}},
+                     {{"game.hello", {{"$rule", {{"name", "price"}, {"for", "compass"}}}, {"code", 0}, {"data", {}}}}});
+        ASSERT_TRUE(run.started()) << run.error();
+        run.setClock(loaded);
+        ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
+        run.setClock(loaded + c.at);
+        const json base = run.ask("game.hello")["notice"]["base"];
+        EXPECT_EQ(c.regained, base.value("compass", c.compass)) << base.dump();
+        EXPECT_EQ(c.next, base["next_compass_cd"]) << base.dump();
+        EXPECT_EQ(c.full, base["finish_compass_cd"]) << base.dump();
+    }
+}
+
+// A level risen in a reply raises the compass's maximum, and the reply's countdowns count to the
+// new maximum: a compass full before starts its countdown, a running one runs on.
+TEST(ScenarioRules, TheCompassCountdownsFollowTheMaximumALevelRaisesInTheSameReply)
+{
+    const json upgrade = {{"$rule", {{"name", "price"}, {"for", "upgrade"}}}, {"code", 0}, {"data", {{"error", 0}}}};
+    const json attack = {{"$rule", {{"name", "fight"}, {"fight", "mission"}}}, {"code", 0}, {"data", {{"error", 0}}}};
+    struct Case {
+        const char* name;
+        const char* changes;  // laid over the base player, at level 12 of 26000 experience
+        const char* request;
+        json params;
+        long long compass, next, full;  // of the new maximum, 15
+    };
+    const Case cases[] = {
+        {"the castle raised from a full compass",
+         R"({"base": {"compass": 10}})",
+         "rbuild.up_level",
+         {"castle"},
+         10,
+         600,
+         3000},
+        {"a win's experience after a point spent from a full compass",
+         R"({"base": {"compass": 10, "exp": 25990}})",
+         "rmission.attack",
+         {"1002"},
+         9,
+         600,
+         3600},
+        {"a win's experience while the next point runs",
+         R"({"base": {"compass": 9, "exp": 25990, "next_compass_cd": 300}})",
+         "rmission.attack",
+         {"1002"},
+         8,
+         300,
+         3900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesRun run(json::parse(c.changes), {{"rbuild.up_level", upgrade}, {"rmission.attack", attack}});
+        ASSERT_TRUE(run.started()) << run.error();
+        run.setClock(1800000000);
+        ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
+        const json reply = run.ask(c.request, c.params);
+        const json& base = reply["notice"]["base"];
+        ASSERT_EQ(13, base["level"]) << reply.dump().substr(0, 600);
+        EXPECT_EQ(15, base["max_compass"]);
+        EXPECT_EQ(c.compass, base.value("compass", 10LL));
+        EXPECT_EQ(c.next, base["next_compass_cd"]);
+        EXPECT_EQ(c.full, base["finish_compass_cd"]);
+    }
 }
 
 // The room of the copper islands of grade 1 as the list shows it now; null when it lists none.

@@ -304,6 +304,25 @@ void shareDay(const RuleCall& call, Claim& claim)
     claim.keeps.push_back({{"share_day"}, today});
 }
 
+// "monster.gain_award": the award the player's own sea monster drops (its "show_award" in the
+// sea monsters' table, the one its fight screen shows), once his page shows it killed with its
+// award waiting, once.
+void seaMonster(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string owner = toText(ledger.at({"base", "role_id"}));
+    const json page = member(call.book.shown("monster.get_monster", owner), "monster_base_info");
+    const std::string key = toText(member(page, "monster_key"));
+    const json boss = seaMonsterRow(ledger.tables(), key);
+    if (owner.empty() || !boss.is_object() || toInteger(member(page, "is_kill")) != 1 ||
+        toInteger(member(page, "is_award")) != 0 || toText(ledger.keptAt({"sea_monster_award"})) == key) {
+        return refuse(claim);
+    }
+    claim.awards.push_back(awardEntry(member(boss, "show_award")));
+    claim.data["award_list"] = claim.awards;
+    claim.keeps.push_back({{"sea_monster_award"}, key});
+}
+
 // "rmission.open_box" [mission]: the box mission's "show_reward", for an attack of the mission
 // and a compass point, as an attack; the reply shows them as "award_list".
 void missionBox(const RuleCall& call, Claim& claim)
@@ -311,13 +330,17 @@ void missionBox(const RuleCall& call, Claim& claim)
     Ledger& ledger = call.ledger;
     const std::string key = callParam(call, 0);
     json row;
+    std::string chapter;
     for (const json& chapterRow : ledger.tables().rows("chapter.xml")) {
         const std::string file = toText(member(chapterRow, "mission"));
         const json found =
             file.empty() || key.empty() ? json() : ledger.tables().row("chapter_info/" + file, "key", key);
-        row = found.is_object() ? found : row;
+        if (found.is_object()) {
+            row = found;
+            chapter = toText(member(chapterRow, "key"));
+        }
     }
-    const json& state = ledger.at({"missions", key});
+    json state = ledger.at({"missions", key});
     if (!row.is_object() || !state.is_object()) {
         return refuse(claim);
     }
@@ -327,8 +350,13 @@ void missionBox(const RuleCall& call, Claim& claim)
     addAwards(claim, member(row, "show_reward"));
     claim.data["award_list"] = claim.awards;
     claim.pay["compass"] += 1;
-    claim.marks.push_back({{"missions", key, "attack_times"}, toInteger(member(state, "attack_times")) + 1});
-    claim.marks.push_back({{"missions", key, "is_open_box"}, 1});
+    // The client files a mission under the chapter its entry names: the notice tells the whole
+    // entry.
+    state["key"] = key;
+    state["chapter_key"] = chapter;
+    state["attack_times"] = toInteger(member(state, "attack_times")) + 1;
+    state["is_open_box"] = 1;
+    claim.marks.push_back({{"missions", key}, state});
 }
 
 // "rarena.get_daily_award" [tier]: the tier of the player's arena's daily awards, once his daily
@@ -486,6 +514,7 @@ const NamedClaim kClaims[] = {
     {"deposit", deposit},
     {"award_box", awardBox},
     {"share", shareDay},
+    {"sea_monster", seaMonster},
     {"mission_box", missionBox},
     {"arena_daily", arenaDaily},
     {"plunder", plunder},
@@ -554,6 +583,15 @@ void updateChapterTasks(Ledger& ledger, const std::string& chapter)
     }
 }
 
+CompassFound compassFound(const Ledger& ledger, long long now)
+{
+    CompassFound found;
+    found.compass = toInteger(ledger.at({"base", "compass"}));
+    found.most = toInteger(ledger.at({"base", "max_compass"}));
+    found.nextLeft = found.full() ? 0 : PlayerBook::coolDownLeft(ledger.at({"base"}), "next_compass_cd", now);
+    return found;
+}
+
 void settleCompass(Ledger& ledger, long long now)
 {
     long long compass = toInteger(ledger.at({"base", "compass"}));
@@ -573,29 +611,48 @@ void settleCompass(Ledger& ledger, long long now)
         }
     }
     ledger.set({"base", "next_compass_cd"}, left);
-    ledger.set({"base", "finish_compass_cd"}, compass >= most ? 0 : left + (most - compass - 1) * kCompassPeriod);
 }
 
-bool compassFull(const Ledger& ledger)
-{
-    return toInteger(ledger.at({"base", "compass"})) >= toInteger(ledger.at({"base", "max_compass"}));
-}
-
-void compassSpent(Ledger& ledger, long long now, bool wasFull)
+void tellCompass(Ledger& ledger, const CompassFound& found)
 {
     const long long compass = toInteger(ledger.at({"base", "compass"}));
     const long long most = toInteger(ledger.at({"base", "max_compass"}));
-    if (compass >= most) {
+    // A countdown this reply told already (the heartbeat's) stands as of now.
+    const json& told = member(member(ledger.notice(), "base"), "next_compass_cd");
+    if (compass == found.compass && most == found.most && told.is_null()) {
         return;
     }
-    // A full compass had no countdown: the first point spent starts it now. A running one goes on,
-    // only the full compass is further away.
-    const long long left =
-        wasFull ? kCompassPeriod : PlayerBook::coolDownLeft(ledger.at({"base"}), "next_compass_cd", now);
-    if (wasFull) {
-        ledger.set({"base", "next_compass_cd"}, left);
+    long long next = 0;
+    if (compass < most) {
+        if (told.is_number() && toInteger(told) > 0) {
+            next = toInteger(told);
+        } else {
+            // A full compass had no countdown: the first point it lacks starts one now.
+            next = found.full() ? kCompassPeriod : found.nextLeft;
+        }
     }
-    ledger.set({"base", "finish_compass_cd"}, left + (most - compass - 1) * kCompassPeriod);
+    ledger.set({"base", "next_compass_cd"}, next);
+    ledger.set({"base", "finish_compass_cd"}, compass >= most ? 0 : next + (most - compass - 1) * kCompassPeriod);
+}
+
+json seaMonsters(DesignTables& tables)
+{
+    json rows = json::array();
+    for (const json& list : asList(member(member(tables.file("friend_boss.xml"), "friend_boss"), "boss_list"))) {
+        for (const json& row : asList(member(list, "boss"))) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+json seaMonsterRow(DesignTables& tables, const std::string& key)
+{
+    json found;
+    for (const json& row : seaMonsters(tables)) {
+        found = !key.empty() && toText(member(row, "key")) == key ? row : found;
+    }
+    return found;
 }
 
 json awardEntry(const json& award)

@@ -35,15 +35,29 @@ void markClaimed(Ledger& ledger, const Claim& claim);
 // hold become ready to take.
 void updateChapterTasks(Ledger& ledger, const std::string& chapter);
 
-// The compass regains a point a period up to its maximum; the record's two countdowns (to the
-// next point, to a full compass) are told as they stand now, and run only below the maximum.
+// The compass as a reply finds it, before its rules change anything: its points, its maximum and
+// the seconds its next point has left to run (none while it is full).
+struct CompassFound {
+    long long compass = 0;
+    long long most = 0;
+    long long nextLeft = 0;
+    bool full() const { return compass >= most; }
+};
+CompassFound compassFound(const Ledger& ledger, long long now);
+// The heartbeat: the compass regains a point a period up to its maximum, and the next point's
+// countdown is told as it stands now (tellCompass then tells the full compass's).
 void settleCompass(Ledger& ledger, long long now);
-// Compass points were spent now: a compass that was full starts its countdown.
-void compassSpent(Ledger& ledger, long long now, bool wasFull);
-// Whether the compass is full.
-bool compassFull(const Ledger& ledger);
+// Once a reply's rules have changed the compass or its maximum (a point spent, a level risen,
+// the heartbeat), its two countdowns are told as they stand after every change: none while
+// full; a whole period when it was full before the reply; else the next point's as it ran.
+void tellCompass(Ledger& ledger, const CompassFound& found);
 // Seconds for one compass point: no table gives the period.
 constexpr long long kCompassPeriod = 600;
+
+// The sea monsters' rows of friend_boss.xml, in file order; the one of a monster key (the last
+// of that key, as the client keeps them), null when none.
+nlohmann::json seaMonsters(DesignTables& tables);
+nlohmann::json seaMonsterRow(DesignTables& tables, const std::string& key);
 
 // An award as a reply shows it and the record takes it: {"type", "key", "num"}, the count an
 // integer (a table holds it as text) and a base value's key its type when the table leaves it empty.

@@ -208,14 +208,11 @@ BattleSide monsterSide(const RuleCall& call, std::string& monsterKey)
 {
     DesignTables& tables = call.ledger.tables();
     const json page = member(call.book.shown("monster.get_monster", callParam(call, 0)), "monster_base_info");
-    const json bosses = asList(member(member(tables.file("friend_boss.xml"), "friend_boss"), "boss_list"));
-    json boss;
-    for (const json& list : bosses) {
-        for (const json& row : asList(member(list, "boss"))) {
-            if (boss.is_null() || toText(member(row, "key")) == toText(member(page, "monster_key"))) {
-                boss = row;
-            }
-        }
+    // A page that names no monster of the table is fought as the table's first.
+    json boss = seaMonsterRow(tables, toText(member(page, "monster_key")));
+    const json bosses = seaMonsters(tables);
+    if (boss.is_null() && !bosses.empty()) {
+        boss = bosses[0];
     }
     monsterKey = toText(member(boss, "key"));
     const long long level =
@@ -457,12 +454,8 @@ RuleAnswer fightRule(const RuleCall& call)
             return answer;
         }
     }
-    const bool compassWasFull = compassFull(ledger);
     for (const auto& [currency, amount] : spent) {
         ledger.take(currency, amount);
-    }
-    if (spent.count("compass") != 0) {
-        compassSpent(ledger, call.now, compassWasFull);
     }
 
     const bool won =

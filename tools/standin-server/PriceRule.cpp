@@ -548,12 +548,8 @@ RuleAnswer priceRule(const RuleCall& call)
             return answer;
         }
     }
-    const bool compassWasFull = compassFull(ledger);
     for (const auto& [currency, amount] : deal.pay) {
         ledger.take(currency, amount);
-    }
-    if (deal.pay.count("compass") != 0) {
-        compassSpent(ledger, call.now, compassWasFull);
     }
     for (const json& award : deal.gain) {
         ledger.give(award);

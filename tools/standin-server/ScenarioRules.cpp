@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tools/standin-server/AwardClaims.h"
 #include "tools/standin-server/Ledger.h"
 
 namespace standin {
@@ -61,6 +62,7 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
     entry.erase(kRule);
     Ledger ledger(m_book.record(), m_tables);
     const long long now = m_clock.now();
+    const CompassFound compass = compassFound(ledger, now);
     json data = entry.contains("data") && entry["data"].is_object() ? entry["data"] : json::object();
     for (const json& each : named) {
         const json options = each.is_string() ? json{{"name", each}} : each;
@@ -91,6 +93,8 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
         }
         data.update(answer.data);
     }
+    // The compass's countdowns follow every change this reply made to it or to its maximum.
+    tellCompass(ledger, compass);
     json notice = ledger.notice();
     if (entry.contains("notice")) {
         layOver(notice, entry["notice"]);
