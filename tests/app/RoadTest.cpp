@@ -15,12 +15,14 @@
 //   "ends_itself": true when the game ends the run itself before the script's last line
 //   "pending":     why the road cannot be played yet (the screen on its way is not built):
 //                  the road is skipped with that reason until the line goes
-//   "expected_log": the lines reporting a missing thing that the road meets on purpose (a test
-//                  of bad input): a text each such line holds; each must be logged
+//   "expected_log": the lines reporting a missing thing or a reply the client refuses that the
+//                  road meets on purpose (a test of bad input): a text each such line holds;
+//                  each must be logged
 //
 // No road may log a missing thing (a screen or scene nobody registered, a file or picture that
-// cannot be read, a table without the row asked for) beyond its expected lines. The road named
-// "tour" must also show every registered screen.
+// cannot be read, a table without the row asked for), nor a line of the client's reply check (a
+// reply the stand-in built that does not read as its request declares it), beyond its expected
+// lines. The road named "tour" must also show every registered screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +115,10 @@ const char* const kMissingThingLines[] = {
     "resources: no * icon for",
 };
 
+// The lines of the client's reply check, each naming the request and the field that did not read
+// as declared ("replies: rmission.open_box notice "missions" ...").
+const char* const kReplyCheckLines[] = {"replies: "};
+
 // Whether the line holds the pattern's pieces (between its '*') in order.
 bool holdsPattern(const std::string& line, const std::string& pattern)
 {
@@ -134,13 +140,14 @@ bool holdsPattern(const std::string& line, const std::string& pattern)
     return true;
 }
 
-// The output's lines that report a missing thing.
-std::vector<std::string> missingThingLines(const std::string& output)
+// The output's lines that hold one of the patterns.
+template <std::size_t N>
+std::vector<std::string> linesHolding(const std::string& output, const char* const (&patterns)[N])
 {
     std::vector<std::string> found;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        for (const char* pattern : kMissingThingLines) {
+        for (const char* pattern : patterns) {
             if (holdsPattern(line, pattern)) {
                 found.push_back(line);
                 break;
@@ -150,19 +157,31 @@ std::vector<std::string> missingThingLines(const std::string& output)
     return found;
 }
 
-// The output's missing things against the lines a road expects (a text each holds).
-struct MissingThings {
+// The output's lines that report a missing thing.
+std::vector<std::string> missingThingLines(const std::string& output)
+{
+    return linesHolding(output, kMissingThingLines);
+}
+
+// The output's lines of the client's reply check.
+std::vector<std::string> replyCheckLines(const std::string& output)
+{
+    return linesHolding(output, kReplyCheckLines);
+}
+
+// Lines of a kind against the lines a road expects (a text each holds).
+struct ExpectedLines {
     // The lines no expected text accounts for.
     std::vector<std::string> unexpected;
     // The expected texts no line holds.
     std::vector<std::string> neverLogged;
 };
 
-MissingThings missingThings(const std::string& output, const std::vector<std::string>& expected)
+ExpectedLines againstExpected(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
 {
-    MissingThings found;
+    ExpectedLines found;
     std::vector<bool> met(expected.size(), false);
-    for (const std::string& line : missingThingLines(output)) {
+    for (const std::string& line : lines) {
         bool isExpected = false;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             if (line.find(expected[i]) != std::string::npos) {
@@ -182,6 +201,37 @@ MissingThings missingThings(const std::string& output, const std::vector<std::st
     return found;
 }
 
+// What a road's output logs that it must not: a missing thing or a reply the client refuses
+// beyond the sidecar's "expected_log", and each expected line it never logs; one message each,
+// naming the road.
+std::vector<std::string> logFaults(const std::string& road, const std::string& output, JsonCore::Value sidecar)
+{
+    std::vector<std::string> expected;
+    const JsonCore::Value& expectedLog = sidecar["expected_log"];
+    for (unsigned i = 0; expectedLog.getType() == JsonCore::kArray && i < expectedLog.getArray().getSize(); ++i) {
+        expected.push_back(expectedLog.getArray().getAt(i).getString());
+    }
+    const std::vector<std::string> missing = missingThingLines(output);
+    std::vector<std::string> lines = missing;
+    for (const std::string& line : replyCheckLines(output)) {
+        if (std::find(missing.begin(), missing.end(), line) == missing.end()) {
+            lines.push_back(line);
+        }
+    }
+    std::vector<std::string> faults;
+    const ExpectedLines found = againstExpected(lines, expected);
+    for (const std::string& line : found.unexpected) {
+        const bool isMissing = std::find(missing.begin(), missing.end(), line) != missing.end();
+        faults.push_back(
+            "the road " + road +
+            (isMissing ? " logs a missing thing: " : " meets a reply the client does not read as declared: ") + line);
+    }
+    for (const std::string& text : found.neverLogged) {
+        faults.push_back("the road " + road + " never logs its expected line: " + text);
+    }
+    return faults;
+}
+
 // Every registered screen, from the sources' registrations (generated by the build).
 const char* const kRegisteredScreens[] = {
 #include "RegisteredScreenNames.inc"
@@ -192,9 +242,9 @@ const char* const kRegisteredScreens[] = {
 // the kit's worked examples for its manual, which nothing in the game opens, the screens only a
 // new player meets, and one no door of the demo opens.
 const char* const kNotOnTheTour[] = {
-    "BigCardView",         // a card's picture, drawn by the screens that list cards
-    "SmallCardView",       // the same, small
-    "DemoMapLayer",        // the kit's examples
+    "BigCardView",    // a card's picture, drawn by the screens that list cards
+    "SmallCardView",  // the same, small
+    "DemoMapLayer",   // the kit's examples
     "DemoPageLayer",
     "DemoPopupLayer",
     // The new player's road (city_guide) shows these: the returning player has played them.
@@ -387,6 +437,41 @@ std::string callMismatch(const std::vector<JsonCore::Value>& logged, const JsonC
     return callsMatch(logged, 0, expected, 0, furthest, why) ? std::string() : why;
 }
 
+// A road played: the program's outcome and the stand-in's call log, or why it could not be played.
+struct RoadRun {
+    ProgramOutcome outcome;
+    std::vector<JsonCore::Value> calls;
+    std::string error;
+};
+
+// Plays the script by the program, headless, against the stand-in serving the road's scenario
+// (its sidecar), in the sandbox.
+RoadRun playRoad(const std::string& script, const JsonCore::Value& road, FileSandbox& sandbox, bool isTour = false)
+{
+    RoadRun run;
+    const tide::test::RoadScenario scenario = tide::test::roadScenario(road, sandbox.root() + "scenario");
+    if (!scenario.ok()) {
+        run.error = scenario.error;
+        return run;
+    }
+    StandinServer server;
+    server.options = scenario.serverOptions;
+    const std::string callLog = sandbox.root() + "calls.log";
+    if (!server.start(scenario.folder, callLog)) {
+        run.error = server.error();
+        return run;
+    }
+    run.outcome = runProgram({"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--call-log",
+                              callLog, "--script", script},
+                             {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt", sandbox.root(),
+                             isTour ? kMostTourTime : kMostRoadTime);
+    for (const std::string& line : server.logLines()) {
+        run.calls.emplace_back();
+        run.calls.back().loadFromString(line);
+    }
+    return run;
+}
+
 class RoadTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
@@ -402,16 +487,9 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
     ASSERT_TRUE(parseTapScript(FileSandbox::read(script), steps, error)) << error;
 
     FileSandbox sandbox;
-    const tide::test::RoadScenario scenario = tide::test::roadScenario(road, sandbox.root() + "scenario");
-    ASSERT_TRUE(scenario.ok()) << scenario.error;
-    StandinServer server;
-    server.options = scenario.serverOptions;
-    const std::string callLog = sandbox.root() + "calls.log";
-    ASSERT_TRUE(server.start(scenario.folder, callLog)) << server.error();
-    const ProgramOutcome outcome = runProgram({"--headless", "--data", sandbox.dataPath(), "--server",
-                                               server.routerUrl(), "--call-log", callLog, "--script", script},
-                                              {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt",
-                                              sandbox.root(), GetParam() == kTour ? kMostTourTime : kMostRoadTime);
+    const RoadRun run = playRoad(script, road, sandbox, GetParam() == kTour);
+    ASSERT_EQ("", run.error);
+    const ProgramOutcome& outcome = run.outcome;
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     const bool endsItself = road["ends_itself"].getType() == JsonCore::kBoolean && road["ends_itself"].getBoolean();
     EXPECT_EQ(endsItself, outcome.output.find("tap script: the game ended before line") != std::string::npos)
@@ -451,25 +529,11 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
             << "the last picture was taken while a scene change covered the screen";
     }
 
-    std::vector<JsonCore::Value> calls;
-    for (const std::string& line : server.logLines()) {
-        calls.emplace_back();
-        calls.back().loadFromString(line);
-    }
-    EXPECT_EQ("", callMismatch(calls, road["calls"].getArray()));
+    EXPECT_EQ("", callMismatch(run.calls, road["calls"].getArray()));
 
-    // Nothing missing met, but what the road meets on purpose.
-    std::vector<std::string> expected;
-    const JsonCore::Value& expectedLog = road["expected_log"];
-    for (unsigned i = 0; expectedLog.getType() == JsonCore::kArray && i < expectedLog.getArray().getSize(); ++i) {
-        expected.push_back(expectedLog.getArray().getAt(i).getString());
-    }
-    const MissingThings missing = missingThings(outcome.output, expected);
-    for (const std::string& line : missing.unexpected) {
-        ADD_FAILURE() << "the road " << GetParam() << " logs a missing thing: " << line;
-    }
-    for (const std::string& text : missing.neverLogged) {
-        ADD_FAILURE() << "the road " << GetParam() << " never logs its expected line: " << text;
+    // Nothing missing met and every reply read as declared, but what the road meets on purpose.
+    for (const std::string& fault : logFaults(GetParam(), outcome.output, road)) {
+        ADD_FAILURE() << fault;
     }
 
     if (GetParam() == kTour) {
@@ -511,7 +575,7 @@ TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
     EXPECT_EQ(missing.back(), "CardsGroupLayer: no card row for key 'card_gone'");
 
     // A road that meets missing things on purpose expects each, and only those pass.
-    const MissingThings against = missingThings(output, {"\"FriendLayr\"", "gone.png", "never logged"});
+    const ExpectedLines against = againstExpected(missing, {"\"FriendLayr\"", "gone.png", "never logged"});
     EXPECT_EQ(against.unexpected.size(), missing.size() - 3);
     EXPECT_EQ(against.unexpected.front(), "transition: no scene for kind 9 (-1, \"\"); back to the login");
     EXPECT_EQ(against.neverLogged, std::vector<std::string>{"never logged"});
@@ -527,6 +591,32 @@ TEST(RoadScripts, TheLinesOfAMissingThingAreToldFromTheOthers)
     EXPECT_FALSE(isNever("BigCardView"));
     EXPECT_TRUE(isNever("CityBGLayer"));
     EXPECT_EQ(never.size(), std::size(kRegisteredScreens) - 2 - std::size(kNotOnTheTour));
+}
+
+// A road whose scenario builds a reply the client's declarations refuse fails by the reply
+// check's line, which names the request and the field; the same line expected on purpose passes.
+TEST(RoadScripts, AReplyTheClientRefusesFailsItsRoadNamingTheRequestAndTheField)
+{
+    const std::string script = kTaps + "/faulty/refused_reply.taps";
+    JsonCore::Value road = tide::test::readSidecar(script);
+    ASSERT_EQ(road.getType(), JsonCore::kObject);
+    FileSandbox sandbox;
+    const RoadRun run = playRoad(script, road, sandbox);
+    ASSERT_EQ("", run.error);
+    ASSERT_EQ(run.outcome.status, 0) << run.outcome.output;
+
+    const std::vector<std::string> faults = logFaults("refused_reply", run.outcome.output, road);
+    ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("the road refused_reply meets a reply the client does not read as declared: "),
+              std::string::npos)
+        << faults[0];
+    const std::string line = "replies: system.load data \"checksum\" is 7, not a text";
+    EXPECT_NE(faults[0].find(line), std::string::npos) << faults[0];
+
+    JsonCore::Array expected;
+    expected.pushBack(JsonCore::Value(line));
+    road["expected_log"] = JsonCore::Value(expected);
+    EXPECT_EQ(logFaults("refused_reply", run.outcome.output, road), std::vector<std::string>{});
 }
 
 TEST(RoadScripts, APictureIsToldByItsOwnLineWithWhatCoveredIt)

@@ -21,13 +21,12 @@
 #include "data/OperationsTables.h"
 #include "data/StarPowerTables.h"
 #include "data/SummonTables.h"
-#include "data/TableStages.h"
 #include "engine/core/TDFileUtils.h"
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "json/JsonValue.h"
 #include "tests/standin/StandinTestSupport.h"
 #include "tests/support/FileSandbox.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/FixtureData.h"
 #include "tests/support/PooledTest.h"
 #include "tests/support/StandinServer.h"
 
@@ -675,19 +674,11 @@ protected:
         PooledTest::SetUp();
         tide::setPlatformBundlePath(HARBOUR_BUNDLE_DIR);
         tide::TDFileUtils::purgeFileUtils();
-        tide::test::LogCapture log;
-        for (GameTableStageLoader load : kGameTableStageLoaders) {
-            if (load != nullptr) {
-                load();
-            }
-        }
-        ASSERT_EQ("", log.text());
+        tide::test::loadDemoData();
     }
     void TearDown() override
     {
-        for (int i = 0; i < kGameTableClearCount; ++i) {
-            kGameTableClears[i]();
-        }
+        tide::test::clearDemoData();
         tide::setPlatformBundlePath("");
         tide::TDFileUtils::purgeFileUtils();
         PooledTest::TearDown();
