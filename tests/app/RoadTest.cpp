@@ -22,7 +22,8 @@
 // No road may log a missing thing (a screen or scene nobody registered, a file or picture that
 // cannot be read, a table without the row asked for), nor a line of the client's reply check (a
 // reply the stand-in built that does not read as its request declares it), beyond its expected
-// lines. The road named "tour" must also show every registered screen.
+// lines. The road named "tour" must also show every registered screen. The roads in faulty/ are
+// no roads of the game: the test plays them to show what it refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
