@@ -34,6 +34,8 @@ constexpr int kErrorTaken = 2;
 constexpr int kErrorLevelTaken = 3;
 constexpr long long kPercent = 100;
 constexpr long long kSecondsADay = 86400;
+// More compass points short than any maximum holds: a full compass's countdown stays countable.
+constexpr long long kMostShort = 1000000000;
 
 void refuse(Claim& claim, int error = kErrorRefused)
 {
@@ -632,7 +634,9 @@ void tellCompass(Ledger& ledger, const CompassFound& found)
         }
     }
     ledger.set({"base", "next_compass_cd"}, next);
-    ledger.set({"base", "finish_compass_cd"}, compass >= most ? 0 : next + (most - compass - 1) * kCompassPeriod);
+    // A record's values come from outside: the points short are held to what a countdown can count.
+    const long long pointsShort = compass >= most ? 0 : std::min(addHeld(most, -std::max(compass, -most)), kMostShort);
+    ledger.set({"base", "finish_compass_cd"}, pointsShort == 0 ? 0 : addHeld(next, (pointsShort - 1) * kCompassPeriod));
 }
 
 json seaMonsters(DesignTables& tables)
