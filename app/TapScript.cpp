@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "app/MemoryReport.h"
 #include "app/Screenshot.h"
 #include "base/TDLog.h"
 #include "engine/core/TDArray.h"
@@ -227,6 +228,11 @@ std::string readArguments(const std::string& command, const std::vector<std::str
             return "shot wants one file name without blanks";
         }
         step.text = args[0];
+    } else if (command == "memory") {
+        step.kind = Kind::Memory;
+        if (!args.empty()) {
+            return "memory wants nothing after it";
+        }
     } else {
         return "unknown command \"" + command + "\"";
     }
@@ -388,6 +394,9 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             return expectCall(step);
         case TapScriptStep::Kind::Shot:
             return shot(step);
+        case TapScriptStep::Kind::Memory:
+            logMemoryReport();
+            return true;
     }
     return true;
 }

@@ -31,6 +31,8 @@
 //                              given after the name)
 //     shot login.png           write the next frame to a picture (PNG or JPEG by its name);
 //                              its log line says when a scene change covered it
+//     memory                   log what holds the program's memory, a line a holder
+//                              (app/MemoryReport.h)
 //
 // Each command starts on the frame after the one before ended. A command that cannot be done
 // (a wait or expectation that ran out, a name nothing answers, a picture not written) fails
@@ -38,7 +40,7 @@
 // reply awaited are no frames of the script: it runs and counts only those game time moves on.
 
 struct TapScriptStep {
-    enum class Kind { Wait, Frames, Tap, Drag, Press, Type, ExpectText, ExpectCall, Shot };
+    enum class Kind { Wait, Frames, Tap, Drag, Press, Type, ExpectText, ExpectCall, Shot, Memory };
     Kind kind = Kind::Frames;
     int line = 0;
     // Wait: the class name; ExpectCall: the request name; Shot: the picture's path;

@@ -35,16 +35,11 @@ namespace {
 // Runs of each named benchmark in all: the usual one and the alternating rounds after it.
 constexpr int kDefaultRuns = 5;
 
-// printf into a string.
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...)
+// The lines addNote was given.
+std::vector<std::string>& notes()
 {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
+    static std::vector<std::string> list;
+    return list;
 }
 
 // What failRun was told and each benchmark that erred, in order.
@@ -941,6 +936,21 @@ void failRun(const std::string& what)
     failures().push_back(what);
 }
 
+void addNote(const std::string& line)
+{
+    notes().push_back(line);
+}
+
+std::string formatted(const char* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
 {
     budgets().push_back({label, ours, budgetSeconds});
@@ -1049,6 +1059,9 @@ int main(int argc, char** argv)
     harbour::bench::printBudgets(samples);
     harbour::bench::printCounterBudgets(samples);
     harbour::bench::printRates(samples);
+    for (const std::string& note : harbour::bench::notes()) {
+        printf("%s\n", note.c_str());
+    }
     fflush(stdout);
     return harbour::bench::reportFailures(arguments[0]);
 }

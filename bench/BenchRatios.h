@@ -50,6 +50,13 @@ bool addRate(const std::string& label, const std::string& ours, double units, co
 // still stand (it does not name the benchmark: say which in `what`).
 void failRun(const std::string& what);
 
+// A line printed after the figures (the ratios, budgets and rates), in the order given: such as
+// what a figure is made of.
+void addNote(const std::string& line);
+
+// printf into a string.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace harbour::bench
 
 #define HARBOUR_BENCH_CONCAT_(a, b) a##b
