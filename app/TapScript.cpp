@@ -229,7 +229,9 @@ std::string readArguments(const std::string& command, const std::vector<std::str
         }
         step.text = args[0];
     } else if (command == "memory") {
-        step.kind = Kind::Memory;
+        step.kind = Kind::Frames;
+        step.frames = 1;
+        step.reportsMemory = true;
         if (!args.empty()) {
             return "memory wants nothing after it";
         }
@@ -353,6 +355,9 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             tapView(tide::TDPoint(step.x, step.y));
             return true;
         case TapScriptStep::Kind::Frames:
+            if (step.reportsMemory && m_framesOnStep == 0) {
+                logMemoryReport();
+            }
             return ++m_framesOnStep >= step.frames;
         case TapScriptStep::Kind::Wait: {
             tide::TDScene* scene = tide::TDDirector::peekSharedDirector()->getRunningScene();
@@ -394,9 +399,6 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             return expectCall(step);
         case TapScriptStep::Kind::Shot:
             return shot(step);
-        case TapScriptStep::Kind::Memory:
-            logMemoryReport();
-            return true;
     }
     return true;
 }

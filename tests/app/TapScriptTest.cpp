@@ -45,7 +45,10 @@ TEST(TapScriptTest, ReadsEachCommandWithItsLineAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(steps[4].kind, Kind::Shot);
     EXPECT_EQ(steps[4].text, "1-login.png");
     EXPECT_EQ(steps[4].line, 7);
-    EXPECT_EQ(steps[5].kind, Kind::Memory);
+    EXPECT_EQ(steps[5].kind, Kind::Frames);
+    EXPECT_EQ(steps[5].frames, 1u);
+    EXPECT_TRUE(steps[5].reportsMemory);
+    EXPECT_FALSE(steps[2].reportsMemory);
 }
 
 TEST(TapScriptTest, ReadsNamesDragsAndExpectations)
