@@ -64,8 +64,6 @@ std::unique_ptr<TDHeadlessEGLSurface> TDHeadlessEGLSurface::create(int width, in
     if (surface->m_display == EGL_NO_DISPLAY) {
         return nullptr;
     }
-    // No depth buffer: the director draws in two dimensions with the depth test off, and a
-    // software renderer would keep one the size of the surface and clear it every frame.
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE,
         EGL_PBUFFER_BIT,
@@ -79,13 +77,15 @@ std::unique_ptr<TDHeadlessEGLSurface> TDHeadlessEGLSurface::create(int width, in
         8,
         EGL_ALPHA_SIZE,
         8,
+        EGL_DEPTH_SIZE,
+        16,
         EGL_NONE,
     };
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (eglChooseConfig(surface->m_display, configAttributes, &config, 1, &configCount) != EGL_TRUE ||
         configCount == 0) {
-        logMessage("headless EGL: no RGBA8 pbuffer configuration");
+        logMessage("headless EGL: no RGBA8 pbuffer configuration with a 16-bit depth buffer");
         return nullptr;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
