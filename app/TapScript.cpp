@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "app/MemoryReport.h"
 #include "app/Screenshot.h"
 #include "base/TDLog.h"
 #include "engine/core/TDArray.h"
@@ -227,6 +228,13 @@ std::string readArguments(const std::string& command, const std::vector<std::str
             return "shot wants one file name without blanks";
         }
         step.text = args[0];
+    } else if (command == "memory") {
+        step.kind = Kind::Frames;
+        step.frames = 1;
+        step.reportsMemory = true;
+        if (!args.empty()) {
+            return "memory wants nothing after it";
+        }
     } else {
         return "unknown command \"" + command + "\"";
     }
@@ -347,6 +355,9 @@ bool TapScriptRunner::runStep(const TapScriptStep& step)
             tapView(tide::TDPoint(step.x, step.y));
             return true;
         case TapScriptStep::Kind::Frames:
+            if (step.reportsMemory && m_framesOnStep == 0) {
+                logMemoryReport();
+            }
             return ++m_framesOnStep >= step.frames;
         case TapScriptStep::Kind::Wait: {
             tide::TDScene* scene = tide::TDDirector::peekSharedDirector()->getRunningScene();

@@ -31,6 +31,8 @@
 //                              given after the name)
 //     shot login.png           write the next frame to a picture (PNG or JPEG by its name);
 //                              its log line says when a scene change covered it
+//     memory                   log what holds the program's memory, a line a holder
+//                              (app/MemoryReport.h), then let a frame pass
 //
 // Each command starts on the frame after the one before ended. A command that cannot be done
 // (a wait or expectation that ran out, a name nothing answers, a picture not written) fails
@@ -49,6 +51,8 @@ struct TapScriptStep {
     // Wait, ExpectText and ExpectCall: the most frames to wait; Frames: how many; Drag: the
     // frames of the move.
     unsigned int frames = 0;
+    // Frames: log the memory report first (the memory command, one frame).
+    bool reportsMemory = false;
     // Tap: the point; Drag: from (x, y) to (toX, toY).
     float x = 0.0f;
     float y = 0.0f;

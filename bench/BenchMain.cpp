@@ -2,13 +2,15 @@
 // table; then it runs each benchmark that a ratio, a budget or a rate names again, in rounds
 // that alternate between ours and the peer, and prints each ratio, budget and rate line with
 // the best, the median and the first of the runs, saying which one the line is judged on.
-// The best run of a steady piece of work (a frame, a parse) is what it costs without another
-// process in the way; a cold start or any other first or fresh figure is judged on the median,
-// which is what a player meets on a busy machine. A ratio's figures are its rounds' own ratios,
-// each of our run over the peer's run of the same round, so that a load that comes and goes
-// weighs on both sides of each. The counters beside a budget are the judged run's own. A benchmark whose work went
-// wrong (SkipWithError in any round or repetition, or failRun) is named last, on standard error, and the program ends
-// with status 1.
+// A ratio, steady or not, is judged on the median of its rounds' own ratios, each of our run
+// over the peer's run of the same round, so that a load that comes and goes weighs on both
+// sides of each and no single round (the one whose peer was slowed most) speaks for the rest;
+// its best and first round stand beside it. The best run of a steady budget (a frame, a parse)
+// is what it costs without another process in the way; a cold start or any other first or
+// fresh figure is judged on the median, which is what a player meets on a busy machine. The
+// counters beside a budget are the judged run's own. A benchmark whose work went wrong
+// (SkipWithError in any round or repetition, or failRun) is named last, on standard error, and
+// the program ends with status 1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,16 +35,11 @@ namespace {
 // Runs of each named benchmark in all: the usual one and the alternating rounds after it.
 constexpr int kDefaultRuns = 5;
 
-// printf into a string.
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...)
+// The lines addNote was given.
+std::vector<std::string>& notes()
 {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
+    static std::vector<std::string> list;
+    return list;
 }
 
 // What failRun was told and each benchmark that erred, in order.
@@ -128,7 +125,7 @@ struct Ratio {
     std::string ours;
     std::string peer;
     bool wall = false;
-    Judged judged = Judged::Best;  // Median: the middle of the alternating rounds' ratios
+    bool fresh = false;  // each round of the pair in a fresh process of this program
 };
 
 std::vector<Ratio>& ratios()
@@ -244,11 +241,13 @@ struct Runs {
     }
 };
 
-// The middle of the values (of an even count the lower of the two middle ones).
+// The middle of the values (of an even count the mean of the two middle ones, so that two
+// rounds are not judged on the lesser).
 double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) / 2];
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Keeps each benchmark's runs under its plain name (function and arguments) and under its full
@@ -470,8 +469,8 @@ bool runInChild(const std::vector<std::string>& names, Samples& samples)
 
 // Each benchmark a ratio, a budget or a rate names and the first run found: ours and the
 // peer of each ratio next to each other, then the budgets' and the rates' benchmarks. The two
-// sides of a ratio judged on its median go to `fresh` instead, a pair a ratio, and every other
-// mention of them too: their rounds each run in a process of their own.
+// sides of a ratio measured in fresh processes go to `fresh` instead, a pair a ratio, and every
+// other mention of them too: their rounds each run in a process of their own.
 std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std::vector<std::string>>& fresh)
 {
     std::vector<std::string> names;
@@ -479,7 +478,7 @@ std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std
     for (const Ratio& ratio : ratios()) {
         const Runs* ours = samples.find(ratio.ours);
         const Runs* peer = samples.find(ratio.peer);
-        if (ratio.judged == Judged::Median && ours != nullptr && peer != nullptr) {
+        if (ratio.fresh && ours != nullptr && peer != nullptr) {
             seen.insert(ours->fullName);
             seen.insert(peer->fullName);
             fresh.push_back({ours->fullName, peer->fullName});
@@ -507,8 +506,8 @@ std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std
 }
 
 // Further rounds over the named benchmarks, each round in the opposite order of the last,
-// so that neither side of a ratio always runs first. The pairs of the ratios judged on their
-// median run each round in a fresh process of this program, so that their runs meet as many
+// so that neither side of a ratio always runs first. The pairs of the ratios measured in fresh
+// processes run each round in a fresh process of this program, so that their runs meet as many
 // address layouts as separate runs of the program would.
 void runAlternatingRounds(Samples& samples, int runs)
 {
@@ -519,9 +518,7 @@ void runAlternatingRounds(Samples& samples, int runs)
     }
     printf("\nrunning the %zu benchmarks that ratios and budgets name %d more times, alternating%s...\n",
            names.size() + 2 * fresh.size(), runs - 1,
-           fresh.empty() ? ""
-                         : " (ratios judged on their median: each "
-                           "pair in a fresh process a round)");
+           fresh.empty() ? "" : " (the pairs of some ratios each in a fresh process a round)");
     fflush(stdout);
     QuietReporter quiet(samples);
     for (int round = 1; round < runs; ++round) {
@@ -572,8 +569,8 @@ std::vector<RoundRatio> roundRatios(const Runs& ours, const Runs& peer, bool wal
     return rounds;
 }
 
-// The round of the least ratio: ours over its peer as they ran side by side, never our best
-// run over a peer's best from another round, which a load that comes and goes would flatter.
+// The round of the least ratio, printed beside the judged median: ours over its peer as they ran
+// side by side, never our best run over a peer's best from another round.
 const RoundRatio& bestRound(const std::vector<RoundRatio>& rounds)
 {
     return *std::min_element(rounds.begin(), rounds.end(),
@@ -597,20 +594,12 @@ void printRatios(const Samples& samples)
             values.push_back(round.ratio);
         }
         const RoundRatio& best = bestRound(rounds);
-        const double median = medianOf(values);
-        if (ratio.judged == Judged::Median) {
-            printf(
-                "ratio %-48s %6.2fx  (judged on the median of %zu rounds' ratios; best %.2fx of %s %.3f ms / %s "
-                "%.3f ms in one round, first %.2fx)\n",
-                ratio.label.c_str(), median, rounds.size(), best.ratio, ratio.ours.c_str(), best.ours * 1000,
-                ratio.peer.c_str(), best.peer * 1000, rounds.front().ratio);
-        } else {
-            printf(
-                "ratio %-48s %6.2fx  (judged on the best of %zu rounds' ratios: %s %.3f ms / %s %.3f ms in one "
-                "round; median %.2fx, first %.2fx)\n",
-                ratio.label.c_str(), best.ratio, rounds.size(), ratio.ours.c_str(), best.ours * 1000,
-                ratio.peer.c_str(), best.peer * 1000, median, rounds.front().ratio);
-        }
+        printf(
+            "ratio %-48s %6.2fx  (judged on the median of %zu rounds' ratios%s; best %.2fx of %s %.3f ms / %s %.3f "
+            "ms in one round, first %.2fx)\n",
+            ratio.label.c_str(), medianOf(values), rounds.size(), ratio.fresh ? ", each in a fresh process" : "",
+            best.ratio, ratio.ours.c_str(), best.ours * 1000, ratio.peer.c_str(), best.peer * 1000,
+            rounds.front().ratio);
     }
 }
 
@@ -947,6 +936,21 @@ void failRun(const std::string& what)
     failures().push_back(what);
 }
 
+void addNote(const std::string& line)
+{
+    notes().push_back(line);
+}
+
+std::string formatted(const char* format, ...)
+{
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
 {
     budgets().push_back({label, ours, budgetSeconds});
@@ -1000,7 +1004,7 @@ bool addWallRatio(const std::string& label, const std::string& ours, const std::
 
 bool addMedianRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
-    ratios().push_back({label, ours, peer, false, Judged::Median});
+    ratios().push_back({label, ours, peer, false, true});
     return true;
 }
 
@@ -1055,6 +1059,9 @@ int main(int argc, char** argv)
     harbour::bench::printBudgets(samples);
     harbour::bench::printCounterBudgets(samples);
     harbour::bench::printRates(samples);
+    for (const std::string& note : harbour::bench::notes()) {
+        printf("%s\n", note.c_str());
+    }
     fflush(stdout);
     return harbour::bench::reportFailures(arguments[0]);
 }

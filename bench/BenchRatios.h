@@ -4,14 +4,15 @@
 
 namespace harbour::bench {
 
-// Declares that the benchmark `ours` is to be reported as a ratio of `peer`'s time,
-// both measured in the same run. Use through HARBOUR_BENCH_RATIO at file scope.
+// Declares that the benchmark `ours` is to be reported as a ratio of `peer`'s time, both
+// measured in the same run in alternating rounds, and judged on the median of the rounds' own
+// ratios (each round's run of ours over the same round's run of the peer), with the best and
+// the first round beside it. Use through HARBOUR_BENCH_RATIO at file scope.
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer);
 // The same with wall-clock times, for work that other threads share (a GL driver's).
 bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer);
-// A processor-time ratio judged on the median of the rounds' ratios (each round's run of ours
-// over the same round's run of the peer) rather than on the best runs: for work whose time
-// moves with where the program and its data land in memory from one run to the next.
+// A processor-time ratio whose pair runs each round in a fresh process of the program: for work
+// whose time moves with where the program and its data land in memory from one run to the next.
 bool addMedianRatio(const std::string& label, const std::string& ours, const std::string& peer);
 
 // Declares that the benchmark `ours` is to be reported against a fixed time budget (its best
@@ -48,6 +49,13 @@ bool addRate(const std::string& label, const std::string& ours, double units, co
 // it fails too. failRun does the same for work that went wrong while the benchmark's figures
 // still stand (it does not name the benchmark: say which in `what`).
 void failRun(const std::string& what);
+
+// A line printed after the figures (the ratios, budgets and rates), in the order given: such as
+// what a figure is made of.
+void addNote(const std::string& line);
+
+// printf into a string.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace harbour::bench
 

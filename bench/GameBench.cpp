@@ -41,6 +41,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,12 +80,15 @@ struct Run {
     double markSeconds = -1;   // from the spawn to the first line holding the mark
     double loginSeconds = -1;  // ... and to the first holding kLoginShown
     double peakMegabytes = 0;
-    double residentMegabytes = 0;  // when the mark came (with holdAtMark)
-    double rendererMegabytes = 0;  // ... of it the software renderer's code
-    double markCpuSeconds = -1;    // processor time of all its threads when the mark came
-    std::string tail;              // the end of its log, for a failure
-    std::string problem;           // what went wrong, for a failure
-    int failedLine = 0;            // the played script's line it stopped at (0: none known)
+    double residentMegabytes = 0;          // when the mark came (with holdAtMark)
+    double rendererMegabytes = 0;          // ... of it the software renderer's code
+    double programMegabytes = 0;           // ... the program's own file (its code)
+    double filesMegabytes = 0;             // ... the other files mapped (libraries, fonts)
+    std::vector<std::string> memoryLines;  // what the program said holds its memory (the script's memory)
+    double markCpuSeconds = -1;            // processor time of all its threads when the mark came
+    std::string tail;                      // the end of its log, for a failure
+    std::string problem;                   // what went wrong, for a failure
+    int failedLine = 0;                    // the played script's line it stopped at (0: none known)
 };
 
 std::string readFile(const std::string& path)
@@ -184,29 +188,61 @@ private:
     pid_t m_pid = -1;
 };
 
-// The resident pages of the software GL renderer's own libraries (its shader compiler and its
-// driver), in megabytes: code a hardware driver would not load, shared with every other
-// process that draws through it.
-double rendererCodeMegabytes(pid_t pid)
+// The resident pages of a process by what they map, in megabytes: the software GL renderer's
+// own libraries (its shader compiler and its driver: code a hardware driver would not load,
+// shared with every other process that draws through it), the program's own file, the other
+// files (libraries, fonts) and, the rest, its anonymous memory (heap, stacks, mapped blocks).
+struct ResidentKinds {
+    double renderer = 0;
+    double program = 0;
+    double files = 0;
+};
+
+ResidentKinds residentKinds(pid_t pid)
 {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    bool renderer = false;
-    double kilobytes = 0;
+    double* kind = nullptr;
+    ResidentKinds kilobytes;
     while (std::getline(maps, line)) {
         if (line.compare(0, 4, "Rss:") == 0) {
-            if (renderer) {
-                kilobytes += std::atof(line.c_str() + 4);
+            if (kind != nullptr) {
+                *kind += std::atof(line.c_str() + 4);
             }
         } else if (const std::string range = line.substr(0, line.find(' '));
                    range.find('-') != std::string::npos &&
                    range.find_first_not_of("0123456789abcdef-") == std::string::npos) {
             // A mapping's first line: its address range, ..., then (for a file) the file's path.
-            renderer = line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos ||
-                       line.find("libgallium") != std::string::npos;
+            const size_t path = line.find(" /");
+            if (path == std::string::npos) {
+                kind = nullptr;
+            } else if (line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos ||
+                       line.find("libgallium") != std::string::npos) {
+                kind = &kilobytes.renderer;
+            } else if (line.compare(path + 1, std::string::npos, HARBOUR_PROGRAM) == 0) {
+                kind = &kilobytes.program;
+            } else {
+                kind = &kilobytes.files;
+            }
         }
     }
-    return kilobytes / 1024.0;
+    return {kilobytes.renderer / 1024.0, kilobytes.program / 1024.0, kilobytes.files / 1024.0};
+}
+
+// The lines of the program's memory report in its log ("memory: ..."), without the log's prefix.
+std::vector<std::string> memoryReport(const std::string& log)
+{
+    std::vector<std::string> lines;
+    const std::string mark = "memory: ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        const size_t end = log.find('\n', at);
+        std::string line =
+            log.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
+        if (line != "end") {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 // A tap script as it is played, each line with where it came from (its road's file or
@@ -431,7 +467,11 @@ Run play(const Road& road, const tide::test::RoadScenario& scenario, const std::
                 if (options.holdAtMark) {
                     run.residentMegabytes = statusMegabytes(pid, "VmRSS:");
                     run.peakMegabytes = statusMegabytes(pid, "VmHWM:");
-                    run.rendererMegabytes = rendererCodeMegabytes(pid);
+                    const ResidentKinds kinds = residentKinds(pid);
+                    run.rendererMegabytes = kinds.renderer;
+                    run.programMegabytes = kinds.program;
+                    run.filesMegabytes = kinds.files;
+                    run.memoryLines = memoryReport(log);
                     kill(pid, SIGTERM);
                     stopped = true;
                 }
@@ -766,6 +806,80 @@ Road tourTwice(const std::string& tour, const std::vector<std::string>& lines, s
     return road;
 }
 
+// Tours played for the memory figures, each in a fresh process: their median is judged, as a
+// resident size moves from one start to the next (most of all the renderer's code that is paged in).
+constexpr int kTours = 3;
+
+// One tour played once and its body twice, each pass in a fresh process.
+struct TourFigures {
+    Run once;
+    Run twice;  // not ok when it failed
+};
+
+// The middle of one figure of the tours.
+template <class Figure>
+double medianOf(const std::vector<TourFigures>& tours, Figure figure)
+{
+    std::vector<double> values;
+    for (const TourFigures& tour : tours) {
+        values.push_back(figure(tour));
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Plays the road against a fresh stand-in over the tour's scenario (a second one at a login when
+// touring twice), held at its end for its memory to be read.
+Run playTour(const Road& road, bool twice)
+{
+    const tide::test::TemporaryFolder made("harbour-tour-bench-");
+    const std::string& folder = made.path();
+    const tide::test::RoadScenario scenario =
+        tide::test::roadScenario(tide::test::readSidecar(road.name()), folder + "/scenario");
+    if (!scenario.ok()) {
+        Run run;
+        run.problem = scenario.error;
+        return run;
+    }
+    PlayOptions options;
+    options.holdAtMark = true;
+    options.freshAtRelogin = twice;
+    return play(road, scenario, folder, kTourEnd, options);
+}
+
+// Each tour's figures, then what held the memory of the tour of the median resident size once,
+// as the program said: printed after the figures, beside the resident size judged.
+void noteTours(const std::vector<TourFigures>& tours)
+{
+    std::vector<const TourFigures*> byResident;
+    for (const TourFigures& tour : tours) {
+        byResident.push_back(&tour);
+        const Run& once = tour.once;
+        std::string line = harbour::bench::formatted(
+            "tour %zu of %zu, each in a fresh process: resident after it %.2f MB: the software renderer's code %.2f "
+            "MB, the program's own code %.2f MB, the other files mapped (libraries, fonts) %.2f MB, anonymous (heap, "
+            "stacks, mapped blocks) %.2f MB",
+            byResident.size(), tours.size(), once.residentMegabytes, once.rendererMegabytes, once.programMegabytes,
+            once.filesMegabytes,
+            once.residentMegabytes - once.rendererMegabytes - once.programMegabytes - once.filesMegabytes);
+        if (tour.twice.ok) {
+            line += harbour::bench::formatted("; touring twice %.2f MB (%+.2f %%)", tour.twice.residentMegabytes,
+                                              (tour.twice.residentMegabytes / once.residentMegabytes - 1) * 100);
+        }
+        harbour::bench::addNote(line);
+    }
+    std::sort(byResident.begin(), byResident.end(), [](const TourFigures* a, const TourFigures* b) {
+        return a->once.residentMegabytes < b->once.residentMegabytes;
+    });
+    const Run& median = byResident[(byResident.size() - 1) / 2]->once;
+    harbour::bench::addNote(harbour::bench::formatted(
+        "what holds it after the tour of %.2f MB, as the program counts it:", median.residentMegabytes));
+    for (const std::string& line : median.memoryLines) {
+        harbour::bench::addNote("  " + line);
+    }
+}
+
 void BM_TourMemory(benchmark::State& state)
 {
     const char* chosen = std::getenv("HARBOUR_TOUR");
@@ -791,59 +905,54 @@ void BM_TourMemory(benchmark::State& state)
         once.add(lines[i], static_cast<int>(i + 1));
     }
     Road twice = tourTwice(tour, lines, head);
-    // The last picture marks the tour's end; the frames after it hold the program there.
+    // The program says what holds its memory, then the last picture marks the tour's end; the
+    // frames after it hold the program there.
     for (Road* road : {&once, &twice}) {
+        road->addOwn("memory");
         road->addOwn("shot tour-end.png");
         road->addOwn("frames 1000000");
     }
     for (auto _ : state) {
-        double resident[2] = {0, 0};
-        double renderer = 0;
-        double peak[2] = {0, 0};
-        for (int times = 1; times <= 2; ++times) {
-            const Road& road = times == 1 ? once : twice;
-            const tide::test::TemporaryFolder made("harbour-tour-bench-");
-            const std::string& folder = made.path();
-            const tide::test::RoadScenario scenario =
-                tide::test::roadScenario(tide::test::readSidecar(tour), folder + "/scenario");
-            Run run;
-            if (scenario.ok()) {
-                PlayOptions options;
-                options.holdAtMark = true;
-                options.freshAtRelogin = times == 2;
-                run = play(road, scenario, folder, kTourEnd, options);
-            } else {
-                run.problem = scenario.error;
-            }
-            if (!run.ok && times == 1) {
-                failRoad(state, road, run);
-                return;
-            }
-            if (!run.ok) {
-                // The once figures still stand; the run fails all the same.
-                if (!run.tail.empty()) {
-                    std::fprintf(stderr, "%s\n", run.tail.c_str());
+        std::vector<TourFigures> tours;
+        for (int tour = 1; tour <= kTours; ++tour) {
+            TourFigures figures;
+            for (int times = 1; times <= 2; ++times) {
+                const Road& road = times == 1 ? once : twice;
+                const Run run = playTour(road, times == 2);
+                if (!run.ok && times == 1) {
+                    failRoad(state, road, run);
+                    return;
                 }
-                harbour::bench::failRun(roadFailure(road, run));
-                state.SetLabel("touring twice failed (named at the end)");
-                break;
+                if (!run.ok) {
+                    // The once figures still stand; the run fails all the same.
+                    if (!run.tail.empty()) {
+                        std::fprintf(stderr, "%s\n", run.tail.c_str());
+                    }
+                    harbour::bench::failRun(roadFailure(road, run));
+                    state.SetLabel("touring twice failed (named at the end)");
+                    break;
+                }
+                (times == 1 ? figures.once : figures.twice) = run;
             }
-            resident[times - 1] = run.residentMegabytes;
-            if (times == 1) {
-                renderer = run.rendererMegabytes;
-            }
-            peak[times - 1] = run.peakMegabytes;
+            tours.push_back(figures);
         }
+        noteTours(tours);
         state.SetIterationTime(1);
-        state.counters["once_MB"] = resident[0];
-        if (resident[1] > 0) {
-            state.counters["twice_MB"] = resident[1];
-            state.counters["twice_over_once_pct"] = (resident[1] / resident[0] - 1) * 100;
-            state.counters["twice_peak_MB"] = peak[1];
+        state.counters["once_MB"] = medianOf(tours, [](const TourFigures& t) { return t.once.residentMegabytes; });
+        state.counters["once_peak_MB"] = medianOf(tours, [](const TourFigures& t) { return t.once.peakMegabytes; });
+        state.counters["once_renderer_code_MB"] =
+            medianOf(tours, [](const TourFigures& t) { return t.once.rendererMegabytes; });
+        state.counters["once_less_renderer_MB"] =
+            medianOf(tours, [](const TourFigures& t) { return t.once.residentMegabytes - t.once.rendererMegabytes; });
+        if (std::all_of(tours.begin(), tours.end(), [](const TourFigures& t) { return t.twice.ok; })) {
+            state.counters["twice_MB"] =
+                medianOf(tours, [](const TourFigures& t) { return t.twice.residentMegabytes; });
+            state.counters["twice_peak_MB"] =
+                medianOf(tours, [](const TourFigures& t) { return t.twice.peakMegabytes; });
+            state.counters["twice_over_once_pct"] = medianOf(tours, [](const TourFigures& t) {
+                return (t.twice.residentMegabytes / t.once.residentMegabytes - 1) * 100;
+            });
         }
-        state.counters["once_peak_MB"] = peak[0];
-        state.counters["once_renderer_code_MB"] = renderer;
-        state.counters["once_less_renderer_MB"] = resident[0] - renderer;
     }
 }
 BENCHMARK(BM_TourMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -860,9 +969,11 @@ HARBOUR_BENCH_MEDIAN_BUDGET("cold start to the city as the returning player, aga
 HARBOUR_BENCH_MEDIAN_COUNTER_BUDGET(
     "... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 2.5 s", "BM_ColdStartToCity",
     "less_table_stages_s", 2.5, "s");
-HARBOUR_BENCH_COUNTER_BUDGET("resident memory after the tour, against 150 MB", "BM_TourMemory", "once_MB", 150, "MB");
-HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code, against 150 MB", "BM_TourMemory",
-                             "once_less_renderer_MB", 150, "MB");
+HARBOUR_BENCH_COUNTER_BUDGET(
+    "resident memory after the tour (the median of three, each a fresh process), against 140 MB", "BM_TourMemory",
+    "once_MB", 140, "MB");
+HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code, against 80 MB", "BM_TourMemory",
+                             "once_less_renderer_MB", 80, "MB");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after touring twice over touring once, against 5 %", "BM_TourMemory",
                              "twice_over_once_pct", 5, "%");
 

@@ -4,6 +4,7 @@
 #include "data/TableStages.h"
 #include "data/TableXml.h"
 #include "engine/core/TDNode.h"
+#include "foundation/HeldMemory.h"
 
 int gameTableStage = 0;
 bool gameTablesLoaded = false;
@@ -47,7 +48,7 @@ void loadNextGameTableStage(float /*dt*/)
     if (gameTableStage >= 0 && gameTableStage < kGameTableStageCount) {
         GameTableStageLoader loader = kGameTableStageLoaders[gameTableStage];
         if (loader != nullptr) {
-            loader();
+            HeldMemory::measure(HeldMemory::kDesignTables, loader);
         }
     }
     if (gameTableStage >= gameTableStageCount) {
@@ -56,7 +57,7 @@ void loadNextGameTableStage(float /*dt*/)
         }
         gameTablesLoaded = true;
         // Files read later (a chapter's missions) are few and small.
-        releaseSpareTableDocuments();
+        HeldMemory::measure(HeldMemory::kDesignTables, releaseSpareTableDocuments);
         if (g_tableLoadListener != nullptr) {
             g_tableLoadListener->onTablesLoaded();
         }
@@ -70,9 +71,11 @@ void loadNextGameTableStage(float /*dt*/)
 
 void clearAllGameTables()
 {
-    for (int i = 0; i < kGameTableClearCount; ++i) {
-        kGameTableClears[i]();
-    }
+    HeldMemory::measure(HeldMemory::kDesignTables, [] {
+        for (int i = 0; i < kGameTableClearCount; ++i) {
+            kGameTableClears[i]();
+        }
+    });
 }
 
 void clearObjectTable(JsonCore::Object& table)

@@ -2,7 +2,9 @@
 # Builds the optimised benchmarks (and the bundle they read, nothing else) under build/bench
 # and runs each, printing its ratios against the peers measured in the same run, its budgets
 # and its rates, each from alternating runs of ours and the peer: the best, the median and the
-# first run, and which one the line is judged on (the median for cold, first or fresh figures).
+# first run, and which one the line is judged on. A ratio is judged on the median of its rounds'
+# own ratios (ours over the peer's run of the same round); a budget on the median for cold,
+# first or fresh figures, on the best for steady work.
 # Arguments go to every program, such as --benchmark_filter=REGEX or --harbour_runs=N (runs of
 # each benchmark a ratio or budget names; 5 by default).
 #

@@ -36,6 +36,10 @@ constexpr UploadFormat kUploadFormats[] = {
     {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2}, {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2},
 };
 
+// Of every texture alive (main thread only, as the textures are).
+unsigned int g_liveTextureCount = 0;
+unsigned long long g_liveTextureBytes = 0;
+
 bool isPowerOfTwo(unsigned int value)
 {
     return value != 0 && (value & (value - 1)) == 0;
@@ -151,6 +155,10 @@ private:
 
 TDTexture2D::~TDTexture2D()
 {
+    if (m_bTallied) {
+        --g_liveTextureCount;
+        g_liveTextureBytes -= m_ullTallied;
+    }
     safeRelease(m_pShaderProgram);
     if (m_uName != 0) {
         deleteGLTexture(m_uName);
@@ -194,8 +202,44 @@ bool TDTexture2D::initWithData(const void* data, TexturePixelFormat pixelFormat,
     m_fMaxT = pixelsHigh != 0 ? contentSize.height / static_cast<float>(pixelsHigh) : 0.0f;
     m_bHasPremultipliedAlpha = false;
     m_bHasMipmaps = false;
+    tally();
     setShaderProgram(TDShaderCache::sharedShaderCache()->getProgram(kShaderPositionTexture));
     return true;
+}
+
+unsigned long long TDTexture2D::getMemoryBytes() const
+{
+    const unsigned long long pixels = static_cast<unsigned long long>(m_uPixelsWide) * m_uPixelsHigh;
+    unsigned long long bytes = 0;
+    if (m_ePixelFormat == TexturePixelFormat::PVRTC4) {
+        bytes = pixels / 2;
+    } else if (m_ePixelFormat == TexturePixelFormat::PVRTC2) {
+        bytes = pixels / 4;
+    } else {
+        bytes = pixels * kUploadFormats[static_cast<int>(m_ePixelFormat)].bytesPerPixel;
+    }
+    return m_bHasMipmaps ? bytes + bytes / 3 : bytes;
+}
+
+unsigned int TDTexture2D::liveTextureCount()
+{
+    return g_liveTextureCount;
+}
+
+unsigned long long TDTexture2D::liveTextureBytes()
+{
+    return g_liveTextureBytes;
+}
+
+void TDTexture2D::tally()
+{
+    if (!m_bTallied) {
+        ++g_liveTextureCount;
+        m_bTallied = true;
+    }
+    g_liveTextureBytes -= m_ullTallied;
+    m_ullTallied = getMemoryBytes();
+    g_liveTextureBytes += m_ullTallied;
 }
 
 bool TDTexture2D::initWithImage(TDImage* image)
@@ -303,6 +347,7 @@ bool TDTexture2D::initWithPVRFile(const char* path)
     m_ePixelFormat = pvr->getFormat();
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
     pvr->release();
+    tally();
     return true;
 }
 

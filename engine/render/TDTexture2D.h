@@ -85,7 +85,17 @@ public:
     bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
     bool hasMipmaps() const { return m_bHasMipmaps; }
 
+    // The bytes its pixels take as uploaded (its format's size of a pixel, a third more with
+    // mipmaps): what the GL holds for it.
+    unsigned long long getMemoryBytes() const;
+    // Of every texture alive, made by any init: their count and getMemoryBytes summed.
+    static unsigned int liveTextureCount();
+    static unsigned long long liveTextureBytes();
+
 private:
+    // Counts the texture's bytes anew in the live figures, after an init.
+    void tally();
+
     TexturePixelFormat m_ePixelFormat = TexturePixelFormat::RGBA8888;
     unsigned int m_uPixelsWide = 0;
     unsigned int m_uPixelsHigh = 0;
@@ -96,6 +106,8 @@ private:
     bool m_bHasPremultipliedAlpha = false;
     bool m_bHasMipmaps = false;
     TDGLProgram* m_pShaderProgram = nullptr;  // retained
+    unsigned long long m_ullTallied = 0;      // its bytes as counted in liveTextureBytes
+    bool m_bTallied = false;                  // counted in liveTextureCount
 };
 
 }  // namespace tide

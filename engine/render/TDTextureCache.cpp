@@ -165,4 +165,12 @@ unsigned int TDTextureCache::count() const
     return m_pTextures->count();
 }
 
+void TDTextureCache::forEachTexture(
+    const std::function<void(const char* fullPath, const TDTexture2D& texture)>& visit) const
+{
+    for (TDDictElement* element : *m_pTextures) {
+        visit(element->getStrKey(), *static_cast<const TDTexture2D*>(element->getObject()));
+    }
+}
+
 }  // namespace tide

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/TDObject.h"
 
 namespace tide {
@@ -37,6 +39,8 @@ public:
     // The texture stored under the full path, or null.
     TDTexture2D* textureForKey(const char* fullPath) const;
     unsigned int count() const;
+    // Calls visit with each kept texture and its full path, in no set order.
+    void forEachTexture(const std::function<void(const char* fullPath, const TDTexture2D& texture)>& visit) const;
 
 private:
     TDDictionary* m_pTextures = nullptr;  // owned; its references own the textures

@@ -14,6 +14,7 @@
 #include "engine/platform/audio/TideAudioEngine.h"
 #include "engine/render/TDGLDirectorHost.h"
 #include "foundation/GameSound.h"
+#include "foundation/HeldMemory.h"
 #include "net/GameService.h"
 #include "shell/kit/SceneFlowScreens.h"
 #include "shell/kit/ShareAwardService.h"
@@ -73,8 +74,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDisplayStats(false);
     director->setAnimationInterval(kAnimationInterval);
     tide::TDImage::setMaxPictureSide(kMaxPictureSide);
-    loadStartupTextMap();
-    declareAllReplies();
+    HeldMemory::measure(HeldMemory::kDesignTables, loadStartupTextMap);
+    HeldMemory::measure(HeldMemory::kReplyDeclarations, declareAllReplies);
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();

@@ -71,8 +71,8 @@ TEST(ProgramTest, AHeadlessRunWritesAPictureOfTheFirstScene)
     tide::test::FileSandbox sandbox;
     const std::string picturePath = sandbox.root() + "out.png";
     const ProgramOutcome outcome = runProgram({"--headless", "--frames", "30", "--screenshot", picturePath, "--res",
-                                        sandbox.root(), "--data", sandbox.dataPath()},
-                                       {}, sandbox.root() + "output.txt");
+                                               sandbox.root(), "--data", sandbox.dataPath()},
+                                              {}, sandbox.root() + "output.txt");
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("stopped after 30 frames"), std::string::npos) << outcome.output;
 
@@ -88,6 +88,29 @@ TEST(ProgramTest, AHeadlessRunWritesAPictureOfTheFirstScene)
     EXPECT_GT(brightness(0), brightness(picture.height - 1));
     EXPECT_GT(brightness(picture.height - 1), 0);
     EXPECT_EQ(picture.rgba[3], 255);
+}
+
+TEST(ProgramTest, AScriptsMemoryLineLogsWhatHoldsTheProgramsMemoryHolderByHolder)
+{
+    tide::test::FileSandbox sandbox;
+    const std::string script = sandbox.write("memory.taps", "frames 5\nmemory\n");
+    const ProgramOutcome outcome =
+        runProgram({"--headless", "--script", script, "--data", sandbox.dataPath()}, {}, sandbox.root() + "output.txt");
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    // In their order, the first screen's pictures and nodes counted (the allocators' own figures
+    // read nothing under the address sanitizer, which stands in for them).
+    size_t at = 0;
+    for (const char* line :
+         {"memory: textures kept by the cache: ", "memory: the largest kept textures: ", "memory: other textures",
+          "memory: design tables: ", "memory: reply declarations: ", "memory: the player record: ",
+          "memory: layouts kept, the running scene's nodes: ", "memory: sound effects' buffers: ",
+          "memory: the allocator's free pages: ", "memory: end"}) {
+        SCOPED_TRACE(line);
+        at = outcome.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << outcome.output;
+    }
+    EXPECT_EQ(outcome.output.find("memory: textures kept by the cache: 0.00 MB in 0 "), std::string::npos);
+    EXPECT_EQ(outcome.output.find("memory: layouts kept, the running scene's nodes: 0.00 MB in 0 "), std::string::npos);
 }
 
 TEST(ProgramTest, MistakesOnTheCommandLineAreRefusedWithTheReason)
@@ -151,7 +174,7 @@ TEST(ProgramTest, TheWindowOpensRunsAndClosesCleanlyOnAnXServer)
     tide::test::FileSandbox sandbox;
     const std::string displayVariable = "DISPLAY=" + display.display();
     const ProgramOutcome outcome = runProgram({"--frames", "10", "--size", "640x400", "--data", sandbox.dataPath()},
-                                       {displayVariable}, sandbox.root() + "output.txt");
+                                              {displayVariable}, sandbox.root() + "output.txt");
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(outcome.output.find("running headless"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("surface size: 640x400"), std::string::npos) << outcome.output;

@@ -24,11 +24,12 @@ TEST(TapScriptTest, ReadsEachCommandWithItsLineAndSkipsCommentsAndBlankLines)
         "wait tide::TDScene 1800   # with a limit\n"
         "  frames 45\n"
         "tap 640 390.5\n"
-        "shot 1-login.png\n";
+        "shot 1-login.png\n"
+        "memory\n";
     std::vector<TapScriptStep> steps;
     std::string error;
     ASSERT_TRUE(parseTapScript(script, steps, error)) << error;
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(steps.size(), 6u);
 
     EXPECT_EQ(steps[0].kind, Kind::Wait);
     EXPECT_EQ(steps[0].line, 3);
@@ -44,6 +45,10 @@ TEST(TapScriptTest, ReadsEachCommandWithItsLineAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(steps[4].kind, Kind::Shot);
     EXPECT_EQ(steps[4].text, "1-login.png");
     EXPECT_EQ(steps[4].line, 7);
+    EXPECT_EQ(steps[5].kind, Kind::Frames);
+    EXPECT_EQ(steps[5].frames, 1u);
+    EXPECT_TRUE(steps[5].reportsMemory);
+    EXPECT_FALSE(steps[2].reportsMemory);
 }
 
 TEST(TapScriptTest, ReadsNamesDragsAndExpectations)
@@ -110,6 +115,7 @@ TEST(TapScriptTest, RefusesMistakesWithTheirLineAndKeepsNoSteps)
         {"tap 10 99999", "line 1: tap wants two coordinates"},
         {"shot", "line 1: shot wants one file name"},
         {"shot my picture.png", "line 1: shot wants one file name"},
+        {"memory now", "line 1: memory wants nothing after it"},
         {"type", "line 1: type wants a text"},
         {"type a\\tb", "line 1: type wants a text"},
         {"press", "line 1: press wants one name"},

@@ -1,7 +1,7 @@
 # Runs the failing benchmark fixture (PROGRAM) through the benchmark main: every benchmark that
 # erred, in whichever round or repetition, is named and the program fails; with only the sound
 # ones (one of them repeated, in a ratio) it passes, also when asked for aggregates alone, and a
-# ratio is judged on its rounds' own ratios. WORK_DIR takes a result file.
+# ratio is judged on the median of its rounds' own ratios. WORK_DIR takes a result file.
 
 # ARGN: the fixture's arguments, after "ENV VAR=VALUE" to run it with that in its environment.
 function(run_fixture status output)
@@ -35,15 +35,18 @@ string(FIND "${output}" "FAILED: BM_Measures" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "the sound benchmark was named as failed:\n${output}")
 endif()
-# Each side's best run is of another round: the ratio is the best round's own.
-set(expected "ratio set times +0\\.33x  \\(judged on the best of 2 rounds' ratios: BM_OursAtSetTimes 1\\.000 ms / BM_PeerAtSetTimes 3\\.000 ms in one round")
-if(NOT output MATCHES "${expected}")
-  message(FATAL_ERROR "no \"${expected}\" in:\n${output}")
-endif()
 
 run_fixture(status output --harbour_runs=2 --benchmark_filter=^BM_Measures)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the fixture failed with only its sound benchmarks:\n${output}")
+endif()
+
+# A ratio is judged on the median of its rounds' own ratios (1/3, 3 and 1), not on the round in
+# which the peer was slowed most; the best and the first stand beside it.
+run_fixture(status output --harbour_runs=3 --benchmark_filter=AtSetTimes)
+set(expected "ratio set times +1\\.00x  \\(judged on the median of 3 rounds' ratios; best 0\\.33x of BM_OursAtSetTimes 1\\.000 ms / BM_PeerAtSetTimes 3\\.000 ms in one round, first 0\\.33x\\)")
+if(NOT status EQUAL 0 OR NOT output MATCHES "${expected}")
+  message(FATAL_ERROR "no \"${expected}\" in:\n${output}")
 endif()
 
 # Aggregates alone asked for on the command line or in the environment, not declared: the sound

@@ -2,7 +2,7 @@
 // repeated; one that errs at once, one that errs only when it runs again in the alternating
 // rounds, one that errs only in a round's fresh process, one that errs in one of its
 // repetitions, and one reported by its aggregates alone, which would hide such an error; and a
-// pair at set times in a ratio.
+// pair at set times in a ratio, whose rounds' ratios differ.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -90,27 +90,30 @@ void BM_ReportsAggregatesOnly(benchmark::State& state)
 BENCHMARK(BM_ReportsAggregatesOnly)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Ours and its peer at set times, a run each per round (manual times: no machine's speed shows):
-// 1 ms beside 3 ms in the first round, 3 ms beside 1 ms in the second. Each side's best run is of
-// a different round; the best round's own ratio is 1/3.
-void runAtSetTime(benchmark::State& state, int& runs, double firstSeconds, double laterSeconds)
+// 1 ms beside 3 ms in the first round, 3 ms beside 1 ms in the second, 2 ms beside 2 ms in the
+// third. The best round's own ratio is 1/3, the rounds' median 1.
+double setTime(int run, double first, double second, double later)
 {
-    const double seconds = runs++ == 0 ? firstSeconds : laterSeconds;
-    for (auto _ : state) {
-        state.SetIterationTime(seconds);
-    }
+    return run == 0 ? first : run == 1 ? second : later;
 }
 
 void BM_OursAtSetTimes(benchmark::State& state)
 {
     static int runs = 0;
-    runAtSetTime(state, runs, 0.001, 0.003);
+    const double seconds = setTime(runs++, 0.001, 0.003, 0.002);
+    for (auto _ : state) {
+        state.SetIterationTime(seconds);
+    }
 }
 BENCHMARK(BM_OursAtSetTimes)->Iterations(10)->UseManualTime();
 
 void BM_PeerAtSetTimes(benchmark::State& state)
 {
     static int runs = 0;
-    runAtSetTime(state, runs, 0.003, 0.001);
+    const double seconds = setTime(runs++, 0.003, 0.001, 0.002);
+    for (auto _ : state) {
+        state.SetIterationTime(seconds);
+    }
 }
 BENCHMARK(BM_PeerAtSetTimes)->Iterations(10)->UseManualTime();
 

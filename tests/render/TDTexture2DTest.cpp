@@ -133,6 +133,40 @@ TEST_F(TDTexture2DTest, RowsArePackedToFourBytesOnlyWhereTheBufferIsLaidOutSo)
     EXPECT_NE(compressed->getName(), 0u);
 }
 
+TEST_F(TDTexture2DTest, ATextureCountsTheBytesOfItsPixelsInTheLiveFiguresUntilItGoes)
+{
+    struct Case {
+        TexturePixelFormat format;
+        unsigned width;
+        unsigned height;
+        unsigned long long bytes;
+    };
+    const Case cases[] = {
+        {TexturePixelFormat::RGBA8888, 100, 60, 24000}, {TexturePixelFormat::RGB888, 10, 10, 300},
+        {TexturePixelFormat::RGB565, 32, 16, 1024},     {TexturePixelFormat::A8, 8, 4, 32},
+        {TexturePixelFormat::PVRTC4, 8, 8, 32},         {TexturePixelFormat::PVRTC2, 16, 8, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const unsigned int count = TDTexture2D::liveTextureCount();
+        const unsigned long long bytes = TDTexture2D::liveTextureBytes();
+        auto* texture = new TDTexture2D();
+        EXPECT_EQ(TDTexture2D::liveTextureCount(), count) << "counted before it holds pixels";
+        std::vector<uint8_t> zeros(c.width * c.height * 4);
+        ASSERT_TRUE(texture->initWithData(zeros.data(), c.format, c.width, c.height, TDSize(1, 1)));
+        EXPECT_EQ(texture->getMemoryBytes(), c.bytes);
+        EXPECT_EQ(TDTexture2D::liveTextureCount(), count + 1);
+        EXPECT_EQ(TDTexture2D::liveTextureBytes(), bytes + c.bytes);
+        // Made again at another size, it is counted once, at that size.
+        ASSERT_TRUE(texture->initWithData(zeros.data(), c.format, c.width / 2, c.height, TDSize(1, 1)));
+        EXPECT_EQ(TDTexture2D::liveTextureCount(), count + 1);
+        EXPECT_EQ(TDTexture2D::liveTextureBytes(), bytes + texture->getMemoryBytes());
+        texture->release();
+        EXPECT_EQ(TDTexture2D::liveTextureCount(), count);
+        EXPECT_EQ(TDTexture2D::liveTextureBytes(), bytes);
+    }
+}
+
 TEST_F(TDTexture2DTest, AnImageBecomesATextureOfItsOwnSizeUnlessLargerThanGLAllows)
 {
     std::vector<uint8_t> rgba(100 * 60 * 4, 200);

@@ -99,7 +99,7 @@ TEST_F(TDTextureCacheTest, TheNameChoosesThePVRBranchFirstThenWebPElseTheContent
 
 TEST_F(TDTextureCacheTest, RemovingUnusedTexturesKeepsWhatIsHeld)
 {
-    m_sandbox.write("bundle/held.png", smallPNG());
+    const std::string heldPath = m_sandbox.write("bundle/held.png", smallPNG());
     m_sandbox.write("bundle/loose.png", smallPNG(2, 2));
     TDTexture2D* held = cache()->addImage("held.png");
     ASSERT_NE(held, nullptr);
@@ -108,6 +108,12 @@ TEST_F(TDTextureCacheTest, RemovingUnusedTexturesKeepsWhatIsHeld)
     cache()->removeUnusedTextures();
     EXPECT_EQ(cache()->count(), 1u);
     EXPECT_EQ(cache()->addImage("held.png"), held);
+    std::vector<std::pair<std::string, const TDTexture2D*>> visited;
+    cache()->forEachTexture(
+        [&visited](const char* fullPath, const TDTexture2D& texture) { visited.emplace_back(fullPath, &texture); });
+    ASSERT_EQ(visited.size(), 1u);
+    EXPECT_EQ(visited[0].first, heldPath);
+    EXPECT_EQ(visited[0].second, held);
 
     held->release();
     cache()->removeUnusedTextures();

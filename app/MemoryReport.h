@@ -1,0 +1,9 @@
+#pragma once
+
+// Logs what holds the program's memory, one "memory: " line a holder and a last
+// "memory: end": the textures by size (from their own sizes), the design tables and the reply
+// declarations (the allocators' bytes their building left in use), the player record (what a
+// copy of it takes), the running scene's nodes (the layouts kept), the sound effects' buffers,
+// and what the allocators keep free. The GL driver's own memory (compiled shaders, draw state)
+// is the allocator's in-use bytes that none of these names. Main thread, between frames.
+void logMemoryReport();
