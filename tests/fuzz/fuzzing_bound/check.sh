@@ -15,8 +15,11 @@ RUNNER="$HERE/../fuzz_one.sh"
 FIXTURE="$1"
 WORK="$2"
 name="$(basename "$FIXTURE")"
-# How long past its budget (none here) a run may go: the fixture starts in well under a second.
-GRACE=5
+# How long past its budget (none here) a run may go: for the spinning input, wall time enough for
+# the bound's 2 s of processor time on a machine 15 times as busy as it has processors; for the
+# waiting one, for the fixture's start, well under a second on an idle machine.
+SPIN_GRACE=40
+WAIT_GRACE=10
 
 # fail MESSAGE [LOG]: the end of the log shows under the message.
 fail() {
@@ -27,13 +30,14 @@ fail() {
   exit 1
 }
 
-# fuzz KIND: the fixture over a quick seed and one starting KIND; the runner's log is WORK/KIND.log.
+# fuzz KIND GRACE: the fixture over a quick seed and one starting KIND; the runner's log is
+# WORK/KIND.log.
 fuzz() {
-  local kind="$1"
+  local kind="$1" grace="$2"
   mkdir -p "$WORK/$kind/seeds"
   printf 'quick' >"$WORK/$kind/seeds/a-quick"
   printf '%s' "$kind" >"$WORK/$kind/seeds/b-$kind"
-  FUZZ_GRACE_SECONDS="$GRACE" timeout --kill-after=5 100 "$RUNNER" "$FIXTURE" "$WORK/$kind/findings" \
+  FUZZ_GRACE_SECONDS="$grace" timeout --kill-after=5 100 "$RUNNER" "$FIXTURE" "$WORK/$kind/findings" \
     "$WORK/$kind/corpus" "$WORK/$kind/seeds" -runs=0 >"$WORK/$kind.log" 2>&1
   local status=$?
   case "$status" in
@@ -55,16 +59,16 @@ kept() {
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
-fuzz spin
+fuzz spin "$SPIN_GRACE"
 grep -q "^input .*/$name-timeout took more than [0-9]* s of processor time, the bound of one fuzz input$" \
   "$WORK/spin.log" || fail "the spinning input was not named as past the bound" "$WORK/spin.log"
 grep -q "^hung:" "$WORK/spin.log" && fail "the spinning input was left to the runner's stop" "$WORK/spin.log"
 kept spin timeout
 
-fuzz wait
+fuzz wait "$WAIT_GRACE"
 grep -q "^input .*/$name-hang was stopped from outside while it ran" "$WORK/wait.log" ||
   fail "the waiting input was not named as stopped from outside" "$WORK/wait.log"
-grep -q "^hung: $name was still running $GRACE s past its budget of 0 s and was stopped$" "$WORK/wait.log" ||
+grep -q "^hung: $name was still running $WAIT_GRACE s past its budget of 0 s and was stopped$" "$WORK/wait.log" ||
   fail "the runner did not name the target as hung" "$WORK/wait.log"
 kept wait hang
 
