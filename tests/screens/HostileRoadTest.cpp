@@ -31,8 +31,8 @@
 // monster.gain_award, rchapter.get_award, rplayer.get_chapter_task_award, ritem.open_box and the
 // replies read for their "error" alone); the claims and purchases whose reply updates the
 // record and tells a tip (rdock.gain_raid, rtower.get_mana, island.leave, rmatch.buy, ...); the
-// heartbeat and the polls; and the fights but two (rarena.fight for the battle record every
-// fight but the friend's duel reads, rfriend.match for the duel's).
+// heartbeat and the polls; and the fights but two (rarena.fight for the battle record that the
+// mission, sweep, arena, ladder and raid fights share, rfriend.match for the duel's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
