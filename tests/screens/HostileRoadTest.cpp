@@ -56,6 +56,7 @@ namespace hostile_road {
 
 using JsonCore::Value;
 using tide::test::FileSandbox;
+using tide::test::holdsPattern;
 using tide::test::ProgramOutcome;
 using tide::test::StandinServer;
 
@@ -229,36 +230,6 @@ std::string jsonText(const Value& value)
     std::ostringstream text;
     value.writeToStream(text, false, false);
     return text.str();
-}
-
-// Whether the value holds the pattern: objects member by member, arrays element by element
-// from the first, anything else equal (as the road test reads a sidecar's calls).
-bool holdsPattern(const Value& value, const Value& pattern)
-{
-    if (pattern.getType() == JsonCore::kObject) {
-        if (value.getType() != JsonCore::kObject) {
-            return false;
-        }
-        for (auto it = pattern.getObject().getBegin(); it != pattern.getObject().getEnd(); ++it) {
-            const auto found = value.getObject().find(it->first);
-            if (found == value.getObject().getEnd() || !holdsPattern(found->second, it->second)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (pattern.getType() == JsonCore::kArray) {
-        if (value.getType() != JsonCore::kArray || value.getArray().getSize() < pattern.getArray().getSize()) {
-            return false;
-        }
-        for (unsigned i = 0; i < pattern.getArray().getSize(); ++i) {
-            if (!holdsPattern(value.getArray().getAt(i), pattern.getArray().getAt(i))) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return value == pattern;
 }
 
 // The values of the hostile forms that no sound call carries: the forms of an id of a table and
