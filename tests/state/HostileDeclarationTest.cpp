@@ -1,6 +1,7 @@
 // Every declared field of every request, and of the sections any reply may carry, meets each
-// hostile form of its kind: the check names it in one line naming the request and the field, what
-// passed reads as declared when checked again, and the live record merges it.
+// hostile form of its kind: the check names it in one line naming the request and the field (or,
+// for a field the reply cannot do without, fails the reply naming the field), what passed reads
+// as declared when checked again, and the live record merges it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -82,16 +83,20 @@ Value* ownerAt(Value& root, const std::vector<std::string>& steps)
     return at;
 }
 
-void everyTableLacks(const ReplyShape& shape, std::set<std::string>& tables)
+// The tables and record sections the shape looks ids up in.
+void lookupsOf(const ReplyShape& shape, std::set<std::string>& tables, std::set<std::string>& sections)
 {
     if (!shape.table.empty()) {
         tables.insert(shape.table);
     }
+    if (!shape.section.empty()) {
+        sections.insert(shape.section);
+    }
     for (const ReplyField& field : shape.fields) {
-        everyTableLacks(*field.shape, tables);
+        lookupsOf(*field.shape, tables, sections);
     }
     if (shape.entry != nullptr) {
-        everyTableLacks(*shape.entry, tables);
+        lookupsOf(*shape.entry, tables, sections);
     }
 }
 
@@ -102,22 +107,32 @@ TEST_F(HostileDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWi
     PlayerLoadData::sharedPlayerLoadData();
     ReplyDeclarations& declarations = ReplyDeclarations::shared();
     ASSERT_FALSE(declarations.all().empty());
-    // Every table holds every id but one, so that an id no table holds has a value.
+    // Every table with a look-up holds every id but one, so that an id no table holds has a
+    // value (a name without one takes no id: every sound id would be named); the record holds no
+    // id, so that every entity is a new one, stored whole.
     std::set<std::string> tables{ReplyDeclarations::kAwardTypes};
+    std::set<std::string> sections;
     for (const auto& declared : declarations.all()) {
         for (const ReplyShapePtr& part : {declared.second.data, declared.second.notice}) {
             if (part != nullptr) {
-                everyTableLacks(*part, tables);
+                lookupsOf(*part, tables, sections);
             }
         }
     }
     for (const ReplyShapePtr& part : {declarations.commonData(), declarations.commonNotice()}) {
         if (part != nullptr) {
-            everyTableLacks(*part, tables);
+            lookupsOf(*part, tables, sections);
         }
     }
     for (const std::string& table : tables) {
-        declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
+        if (declarations.hasTable(table)) {
+            declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
+        }
+    }
+    for (const std::string& section : sections) {
+        if (declarations.hasRecordLookup(section)) {
+            declarations.addRecordLookup(section, [](const std::string&) { return false; });
+        }
     }
     unsigned rows = 0;
     // The rows of one request's declared parts, each field's hostile forms in turn.
@@ -149,12 +164,17 @@ TEST_F(HostileDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWi
                     }
                     forgetReplyFaults();
                     LogCapture log;
-                    checkReply(request, data, notice);
+                    std::string failure;
+                    checkReply(request, data, notice, &failure);
                     log.text();
                     const std::vector<std::string> lines = log.linesFrom("replies: ");
                     ASSERT_EQ(1u, lines.size()) << log.text();
                     EXPECT_NE(std::string::npos, lines[0].find("replies: " + request + " ")) << lines[0];
                     EXPECT_NE(std::string::npos, lines[0].find("\"" + at.steps.back() + "\"")) << lines[0];
+                    if (!failure.empty()) {
+                        ++rows;
+                        continue;  // the road reads nothing more of it
+                    }
                     // What passed reads as declared, and the record takes it.
                     forgetReplyFaults();
                     Value again = data;
