@@ -420,12 +420,24 @@ private:
     bool readsForUse(const ReplyShape& shape, const Value& value, const std::string& path)
     {
         std::string why;
-        bool tableMiss = false;
-        if (readsAsKind(shape, value, &why, &tableMiss) || tableMiss) {
+        if (readsOrIsKept(shape, value, &why)) {
             return true;
         }
         fail(path, "is " + cameAs(value) + ", " + why);
         return false;
+    }
+
+    // Whether a value is of its kind, or an id its table lacks, kept as sent: what stands as it
+    // came. why (when given) tells why not.
+    bool readsOrIsKept(const ReplyShape& shape, const Value& value, std::string* why) const
+    {
+        std::string reason;
+        bool tableMiss = false;
+        const bool stands = readsAsKind(shape, value, &reason, &tableMiss) || tableMiss;
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return stands;
     }
 
     // A null sent is a member not given, and reads as one from then on: silent where nothing is
@@ -580,7 +592,8 @@ private:
     }
 
     // Why an entry of an entity section cannot be taken, or "": its own id must read and be its
-    // key; one the record lacks is stored whole, so it must hold every member it always holds.
+    // key; one the record lacks is stored whole, so every member it always holds must be there
+    // and read.
     std::string entityMisfit(const ReplyShape& shape, const Value& entry, const std::string& key, bool held) const
     {
         const auto& members = entry.getObject();
@@ -593,7 +606,11 @@ private:
                 }
                 continue;
             }
-            if (field.isEntryId && (!readsAsEntryId(*field.shape, member->second) || idText(member->second) != key)) {
+            if (field.isEntryId) {
+                if (!readsAsEntryId(*field.shape, member->second) || idText(member->second) != key) {
+                    return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second);
+                }
+            } else if (!held && field.required && !readsOrIsKept(*field.shape, member->second, nullptr)) {
                 return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second);
             }
         }

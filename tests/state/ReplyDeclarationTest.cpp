@@ -353,6 +353,7 @@ TEST_F(ReplyDeclarationTest, AnEntitySectionTakesRemovalsWholeNewEntriesAndUpdat
         "611":{"key":"box","num":1},
         "612":{"num":-3,"level":null},
         "613":{"id":"613","key":"box","num":1},
+        "614":{"id":614,"key":{},"num":1},
         "x":{"id":1}}})");
     Value notice = sent;
     Value data;
@@ -368,7 +369,7 @@ TEST_F(ReplyDeclarationTest, AnEntitySectionTakesRemovalsWholeNewEntriesAndUpdat
                   R"(replies: test.entities notice "items" "num" is -3, below zero; read as 0)",
                   R"(replies: test.entities notice "items" "level" is null; read as nothing)",
                   R"(replies: test.entities notice "items" left out 1 entry whose key does not read (first: "x"))",
-                  R"(replies: test.entities notice "items" [] left out 4 entries not whole or not under its own id )"
+                  R"(replies: test.entities notice "items" [] left out 5 entries not whole or not under its own id )"
                   R"((first: "608" lacks "key"))",
               }),
               log.linesFrom("replies: "));
