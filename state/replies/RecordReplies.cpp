@@ -311,8 +311,10 @@ ReplyShapePtr activityShape()
         field("deposit", object({
                              dateField("starttime"),
                              dateField("endtime"),
-                             field("item_list", keyed(IdForm::Integer, object({
-                                                                           field("id", id(IdForm::Integer)).entryId(),
+                             // Rows by their place: a row whose id does not read stays, shown but not
+                             // claimable, so the rows after it keep their index.
+                             field("item_list", keyed(IdForm::Text, object({
+                                                                        field("id", id(IdForm::Integer)),
                                                                            field("req_num", count()),
                                                                            field("rate", count()),
                                                                        }))),

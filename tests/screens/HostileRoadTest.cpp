@@ -32,7 +32,10 @@
 // replies read for their "error" alone); the claims and purchases whose reply updates the
 // record and tells a tip (rdock.gain_raid, rtower.get_mana, island.leave, rmatch.buy, ...); the
 // heartbeat and the polls; and the fights but two (rarena.fight for the battle record that the
-// mission, sweep, arena, ladder and raid fights share, rfriend.match for the duel's).
+// mission, sweep, arena, ladder and raid fights share, rfriend.match for the duel's). The router's
+// reply has no row: every hostile one is a failed lookup, retried and then answered by the
+// connection dialog, so no road goes on from it (the login road's test plays one hostile reply
+// followed by a sound one to the city).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +81,6 @@ void PrintTo(const HostileRoad& row, std::ostream* out)
 }
 
 const HostileRoad kHostileRoads[] = {
-    {"service_gateway", "returning_player", "LoginLayer", "MainCityScene"},
     {"system.load", "returning_player", "LoginLayer", "MainCityScene"},
     {"account.load", "login_road", "LoginLayer", "ChapterDialogLayer"},
     {"rplayer.init", "returning_player", "MainCityScene", nullptr},
@@ -109,9 +111,6 @@ const HostileRoad kHostileRoads[] = {
 
 // Rows the game fails today: the request, and what happens.
 const std::pair<const char*, const char*> kKnownFailures[] = {
-    {"service_gateway",
-     "an unreadable \"url\" is kept as the game's address: system.load is sent nowhere, its retry dialog sends it "
-     "there again and the router is never asked again (no LoginLayer)"},
     {"rplayer.init",
      "the returning player is taken for a new one: an unreadable \"base\" \"tutorial_progress\" reads 0, so the "
      "opening story plays again (ChapterDialogLayer) instead of the city, and an unreadable \"is_guide\" reads 0, "
@@ -119,9 +118,6 @@ const std::pair<const char*, const char*> kKnownFailures[] = {
     {"rarena.enter",
      "an opponent whose \"card_key\" does not read ends the room's list (ArenaRoomLayer): no opponent after him "
      "shows, so none can be viewed (ViewOpponentBtn is bound to nothing) or challenged"},
-    {"rarena.fight",
-     "a \"battle_data\" that is no object reads as {}, and a battle starts on that empty record (\"battle record: "
-     "\"base\" is missing\") instead of the opponent's card staying"},
     {"rfriend.rand_list",
      "a search row whose \"card_key\" does not read is not shown (FriendSousuoLayer), so no captain can be invited "
      "(AddFriendBtn is bound to nothing)"},

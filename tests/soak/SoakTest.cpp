@@ -364,12 +364,8 @@ std::vector<std::string> walkFaults(const std::string& output, const std::vector
 }
 
 // Faults the game or the stand-in has today, each by a text of the fault's line and what
-// happens: a walk that meets one prints it and goes on, until its owner mends it.
-const std::pair<const char*, const char*> kKnownFaults[] = {
-    {"it came there after the stand-in's reply to service_gateway",
-     "an unreadable router \"url\" is kept as the game's address: every system.load then fails and its retry "
-     "dialog sends it there again, the router never asked again"},
-};
+// happens: a walk that meets one prints it and goes on, until its owner mends it. None is known.
+const std::vector<std::pair<const char*, const char*>> kKnownFaults = {};
 
 std::string listed(const std::vector<std::string>& lines)
 {
