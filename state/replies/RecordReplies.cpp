@@ -315,9 +315,9 @@ ReplyShapePtr activityShape()
                              // claimable, so the rows after it keep their index.
                              field("item_list", keyed(IdForm::Text, object({
                                                                         field("id", id(IdForm::Integer)),
-                                                                           field("req_num", count()),
-                                                                           field("rate", count()),
-                                                                       }))),
+                                                                        field("req_num", count()),
+                                                                        field("rate", count()),
+                                                                    }))),
                              field("gain_info", keyed(IdForm::Integer, integer())),
                          })),
         // Its "cash" keeps its sign and its text: the first recharge reads either.
