@@ -7,9 +7,9 @@
 #include "engine/layouts/HGListGuideDoor.h"
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
-#include "net/RecordView.h"
 #include "shell/kit/RunningScene.h"
 #include "shell/kit/StartupDoors.h"
+#include "state/player/RecordReading.h"
 #include "state/scene/PlayerLoadData.h"
 
 namespace {
@@ -119,9 +119,9 @@ void GlobalSchedule::onMessageListResponse(GameServiceResponse* /*response*/)
 
 void GlobalSchedule::onBoardResponse(GameServiceResponse* response)
 {
+    // A refusal, an "error" that did not read among them, leaves the board as it was.
     const JsonCore::Value& data = response->getData();
-    const RecordView error = RecordView(data).required("error");
-    if (!error.isAbsent() && error.asInt() == 0) {
+    if (record_reading::intOf(data, "error") == 0) {
         PlayerLoadData::sharedPlayerLoadData()->keepBoard(data);
     }
 }

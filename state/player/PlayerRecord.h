@@ -19,7 +19,8 @@ public:
     PlayerRecord() = default;
 
     // Section loaders, in the order the player-init reply is loaded (see loadPlayerInitReply
-    // in state/player/ReplyMerge.h). Each replaces its section with what the server sent.
+    // in state/player/ReplyMerge.h). Each replaces its section with what the server sent, as
+    // the reply's declaration passed it.
     void loadBase(JsonCore::Value section);
     void loadArena(JsonCore::Value section);
     void loadBuildings(JsonCore::Value section);
@@ -42,8 +43,9 @@ public:
     // a slot holding an item id (an integer, 0 for none).
     static bool isSlotMap(const JsonCore::Value& slots);
 
-    // Reply appliers, run in the dispatch order of applyReplyChanges (ReplyMerge.h). Each
-    // posts its change notification synchronously, with a null object.
+    // Reply appliers, run in the dispatch order of applyReplyChanges (ReplyMerge.h) on what the
+    // reply's declaration passed. Each posts its change notification synchronously, with a null
+    // object.
     void applyMessageList(JsonCore::Value list);
     void applyAwardList(JsonCore::Value list);
     void applyBroadcastList(JsonCore::Value list);
@@ -167,28 +169,15 @@ public:
 
 private:
     // Sets the levels of the research ids that list names: an object of research id -> current
-    // level row key, or an array whose element i is research i + 1's row key or level. Ids
-    // outside the table and entries of another type are skipped, with one line for the list
-    // each; where names the section that holds the list ("notice \"base\"").
+    // level row key, or an array whose element i is research i + 1's row key or level. A list of
+    // another shape, ids outside the table and entries of another type are skipped, with one line
+    // for the list each; where names the section that holds the list ("notice \"base\"").
     void applyResearchList(const JsonCore::Value& list, const char* where);
     // One research's level from its current row key (or, when levelsAsNumbers, its level);
     // false when the id is outside the table.
     bool setResearchLevel(const std::string& idText, const JsonCore::Value& current, bool levelsAsNumbers);
-    // Item entries of a reply's section (where names it): a "num" or figure below zero or of
-    // another type is stored as 0, and a "key" the item table lacks or that is no text is kept,
-    // each logged once.
-    static void checkItemEntries(JsonCore::Object& entries, const char* where);
-    // Card entries of a reply's section: their level, experience and figures below zero or of
-    // another type are stored as 0 (keepCounts), a "key" the card table lacks or that is no
-    // text is kept, a slot map that is no object is skipped and its members that are no slot
-    // holding an item id left out, each logged once.
-    static void checkCardEntries(JsonCore::Object& entries, const char* where);
     // Whether the member of a slot map is a slot holding an item id.
     static bool isSlotMember(const std::string& key, const JsonCore::Value& itemId);
-    // Mission entries of a reply's section: their tries and stars, as checkCardEntries.
-    static void checkMissionEntries(JsonCore::Object& entries, const char* where);
-    // applyDailyTaskChanges with the section where names: a "num" below zero is stored as 0.
-    void mergeDailyTasks(JsonCore::Value section, const char* where);
     // Turns every slot's non-zero "cd" into its end time.
     void convertFreeSlotCoolDowns();
     // shipUnlocked once level reaches the ship's unlock level.

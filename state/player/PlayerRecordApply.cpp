@@ -1,11 +1,13 @@
-// The reply appliers of the lists and of the id-keyed sections, and the base notice.
+// The reply appliers of the lists and of the id-keyed sections, and the base notice. What they
+// merge has been read against its request's declaration (state/replies/RecordReplies.cpp): an
+// amount is a count, a flag or a cool-down an integer, an entry of an id-keyed section whole when
+// new and an update of the members it carries when held.
 
 #include <initializer_list>
 #include <string>
 
 #include "data/AchievementTables.h"
 #include "data/ChapterTables.h"
-#include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 #include "state/player/RecordServices.h"
@@ -66,27 +68,6 @@ bool mergeTwoKeys(Object& member, const Value& section, const char* first, const
     return true;
 }
 
-// Logs an entry's "key" that is no text, or that the table (named by table) lacks, once for
-// the section where names. The entry is kept as sent: the screens that show it say what they
-// lack.
-void checkEntryKeys(const Object& entries, const char* where, bool (*known)(const std::string&), const char* table)
-{
-    const std::string field = std::string(where) + " \"key\"";
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        const Value& key = memberOf(it->second, "key");
-        if (key.isNull()) {
-            continue;
-        }
-        if (!key.isString()) {
-            reportReplyFault(std::string(), field,
-                             std::string("is ") + jsonTypeName(key.getType()) + ", not a text; kept as sent");
-        } else if (!known(key.getString())) {
-            reportReplyFault(std::string(), field,
-                             "is \"" + key.getString() + "\", which the " + table + " table lacks");
-        }
-    }
-}
-
 }  // namespace
 
 void PlayerRecord::applyMessageList(Value l)
@@ -118,9 +99,6 @@ void PlayerRecord::applyMessageList(Value l)
 void PlayerRecord::applyAwardList(Value list)
 {
     lastAwards = list.takeArray();
-    for (auto it = lastAwards.getBegin(); it != lastAwards.getEnd(); ++it) {
-        keepCounts(*it, {"num"}, "data \"award_list\"[]");
-    }
 }
 
 void PlayerRecord::applyBroadcastList(Value l)
@@ -142,25 +120,27 @@ void PlayerRecord::applyBroadcastList(Value l)
 
 void PlayerRecord::applyBaseChanges(Value b)
 {
-    // Amounts below zero read as 0, logged once; flags, ids, cool-downs and the storehouse's
-    // capacity keep their sign. A value of another type reads as 0 or "", logged once.
-    const char* const where = "notice \"base\"";
-    if (isPresent(b, "is_guide")) {
-        isGuide = integerOf(b, "is_guide", where);
-    }
-    if (isPresent(b, "level")) {
-        level = countOf(b, "level", where);
-        // Computed wide: a damaged level must not overflow the difference.
-        levelGain = saturateToInt(static_cast<long long>(level) - lastLevel);
-        lastLevel = level;
-        checkShipUnlock();
-    }
-
     struct IntField {
         const char* key;
         int* member;
     };
-    const IntField resources[] = {
+    // Each of the base values the notice has present, in this order.
+    const auto storeIntegers = [&b](std::initializer_list<IntField> fields) {
+        for (const IntField& field : fields) {
+            if (isPresent(b, field.key)) {
+                *field.member = intOf(b, field.key);
+            }
+        }
+    };
+    storeIntegers({{"is_guide", &isGuide}});
+    if (isPresent(b, "level")) {
+        level = intOf(b, "level");
+        // Computed wide: a level past a damaged last one must not overflow the difference.
+        levelGain = saturateToInt(static_cast<long long>(level) - lastLevel);
+        lastLevel = level;
+        checkShipUnlock();
+    }
+    storeIntegers({
         {"exp", &exp},
         {"copper", &copper},
         {"gold", &gold},
@@ -173,82 +153,52 @@ void PlayerRecord::applyBaseChanges(Value b)
         {"vip", &vip},
         {"compass", &compass},
         {"max_compass", &maxCompass},
-    };
-    for (const IntField& field : resources) {
-        if (isPresent(b, field.key)) {
-            *field.member = countOf(b, field.key, where);
-        }
-    }
+    });
     if (isPresent(b, "next_compass_cd")) {
-        nextCompassEndTime = endTimeAfter(integerOf(b, "next_compass_cd", where));
+        nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
     }
     if (isPresent(b, "finish_compass_cd")) {
-        finishCompassEndTime = endTimeAfter(integerOf(b, "finish_compass_cd", where));
+        finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
     }
-    const IntField vitals[] = {
-        {"hp", &hp}, {"max_hp", &maxHp}, {"energy", &energy}, {"max_energy", &maxEnergy}, {"mana", &mana},
-    };
-    for (const IntField& field : vitals) {
-        if (isPresent(b, field.key)) {
-            *field.member = countOf(b, field.key, where);
-        }
-    }
+    storeIntegers({{"hp", &hp}, {"max_hp", &maxHp}, {"energy", &energy}, {"max_energy", &maxEnergy}, {"mana", &mana}});
     if (isPresent(b, "max_mana")) {
         tower["last_max_mana"] = maxMana;
-        maxMana = countOf(b, "max_mana", where);
+        maxMana = intOf(b, "max_mana");
     }
-    if (isPresent(b, "main_card_id")) {
-        mainCardId = integerOf(b, "main_card_id", where);
-    }
-    if (isPresent(b, "max_card_count")) {
-        maxCardCount = countOf(b, "max_card_count", where);
-    }
-    // Below zero the storehouse builds nothing.
-    if (isPresent(b, "max_item_count")) {
-        maxItemCount = integerOf(b, "max_item_count", where);
-    }
-    // The base's own sections: one of another shape is logged once and changes nothing.
-    const Value& slots = sectionOf(b, "free_slot_info", JsonCore::kObject, where);
-    if (!slots.isNull()) {
-        freeSlotInfo = slots.getObject();
+    storeIntegers(
+        {{"main_card_id", &mainCardId}, {"max_card_count", &maxCardCount}, {"max_item_count", &maxItemCount}});
+    if (isPresent(b, "free_slot_info")) {
+        freeSlotInfo = objectOf(b, "free_slot_info");
         convertFreeSlotCoolDowns();
     }
-    const Object& troopChanges = sectionOf(b, "troop", JsonCore::kObject, where).getObject();
+    const Object& troopChanges = objectOf(b, "troop");
     for (auto it = troopChanges.getBegin(); it != troopChanges.getEnd(); ++it) {
         troops[it->first] = it->second;
     }
     if (isPresent(b, "base_lineup_key")) {
-        baseLineupKey = textOf(b, "base_lineup_key", where);
+        baseLineupKey = stringOf(b, "base_lineup_key");
     }
-    const Value& lineup = sectionOf(b, "base_lineup_info", JsonCore::kArray, where);
-    if (!lineup.isNull()) {
-        baseLineupInfo = lineup.getArray();
+    if (isPresent(b, "base_lineup_info")) {
+        baseLineupInfo = arrayOf(b, "base_lineup_info");
     }
     if (isPresent(b, "lab_research_cd")) {
-        labResearchEndTime = endTimeAfter(integerOf(b, "lab_research_cd", where));
+        labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
     }
-    const IntField limits[] = {
+    storeIntegers({
         {"unlock_item_count", &unlockItemCount},
         {"unlock_card_count", &unlockCardCount},
         {"max_friend_num", &maxFriendNum},
         {"max_union_num", &maxUnionNum},
-    };
-    for (const IntField& field : limits) {
-        if (isPresent(b, field.key)) {
-            *field.member = countOf(b, field.key, where);
-        }
-    }
-    const Value& unionAwards = sectionOf(b, "union_award_info", JsonCore::kObject, where);
-    if (!unionAwards.isNull()) {
-        unionAwardInfo = unionAwards.getObject();
+    });
+    if (isPresent(b, "union_award_info")) {
+        unionAwardInfo = objectOf(b, "union_award_info");
     }
     if (isPresent(b, "card_max_level")) {
-        cardMaxLevel = countOf(b, "card_max_level", where);
+        cardMaxLevel = intOf(b, "card_max_level");
         refreshCardCaps();
     }
-    const Value& research = sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where);
-    if (!research.isNull()) {
-        applyResearchList(research, where);
+    if (isPresent(b, "lab_research_list")) {
+        applyResearchList(memberOf(b, "lab_research_list"), "notice \"base\"");
     }
     postChange("play_base_value_change");
 }
@@ -256,8 +206,7 @@ void PlayerRecord::applyBaseChanges(Value b)
 void PlayerRecord::applyCardChanges(Value c)
 {
     newCardIds.clear();
-    Object changes = c.takeObject();
-    checkCardEntries(changes, "notice \"cards\"");
+    const Object changes = c.takeObject();
     mergeEntities(
         cards, changes,
         [&](const std::string& id, const Value& card) {
@@ -284,60 +233,11 @@ void PlayerRecord::applyCardChanges(Value c)
 
 void PlayerRecord::applyItemChanges(Value section)
 {
-    Object entries = section.takeObject();
-    checkItemEntries(entries, "notice \"items\"");
+    const Object entries = section.takeObject();
     mergeEntityKeys(items, entries,
                     {"key", "num", "sale_copper", "attack", "defence", "hp", "is_fit", "rcard_id", "level", "effect",
                      "next_effect"});
     postChange("items_value_change");
-}
-
-void PlayerRecord::checkItemEntries(Object& entries, const char* where)
-{
-    keepEntryCounts(entries, {"num", "sale_copper", "attack", "defence", "hp", "level", "effect", "next_effect"},
-                    where);
-    checkEntryKeys(entries, where, itemKeyKnown, "item");
-}
-
-void PlayerRecord::checkCardEntries(Object& entries, const char* where)
-{
-    keepEntryCounts(entries,
-                    {"level", "troop_level", "exp", "hp", "max_hp", "might", "leadership", "wisdom", "attack",
-                     "defence", "speed", "score", "firepower", "sale_copper", "sale_mana"},
-                    where);
-    checkEntryKeys(entries, where, cardKeyKnown, "card");
-    // The slot map is sent back whole when the player changes one slot: one of another shape
-    // is not taken, so the kept map (or none, for a new card) stands and no slot is emptied;
-    // members that are no slot holding an item id are left out, so none is sent back.
-    const std::string slotsField = std::string(where) + " \"equiped_items\"";
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        const Value& slots = memberOf(it->second, "equiped_items");
-        if (slots.isNull() || isSlotMap(slots)) {
-            continue;
-        }
-        if (slots.getType() != JsonCore::kObject) {
-            reportReplyFault(std::string(), slotsField,
-                             std::string("is ") + jsonTypeName(slots.getType()) + ", not an object; skipped");
-            it->second["equiped_items"].setNull();
-            continue;
-        }
-        Object kept;
-        const Object& members = slots.getObject();
-        std::string first;
-        for (auto member = members.getBegin(); member != members.getEnd(); ++member) {
-            if (isSlotMember(member->first, member->second)) {
-                kept[member->first] = member->second;
-            } else if (first.empty()) {
-                first = member->first;
-            }
-        }
-        reportReplyFault(std::string(), slotsField,
-                         "has " + std::to_string(members.getSize() - kept.getSize()) + " of " +
-                             std::to_string(members.getSize()) + " members that are no slot (\"1\" to \"" +
-                             std::to_string(kSlotCount) + "\") holding an item id, the first \"" + first +
-                             "\"; they are left out");
-        it->second["equiped_items"] = Value(std::move(kept));
-    }
 }
 
 bool PlayerRecord::isSlotMember(const std::string& key, const Value& itemId)
@@ -359,27 +259,15 @@ bool PlayerRecord::isSlotMap(const Value& slots)
     return true;
 }
 
-void PlayerRecord::checkMissionEntries(Object& entries, const char* where)
-{
-    keepEntryCounts(entries, {"attack_times", "max_attack_times", "star"}, where);
-}
-
 void PlayerRecord::applyArenaChanges(Value a)
 {
-    // The arena's id and the rank keep their sign: the ranking may give "not ranked" so.
-    const char* const where = "notice \"arena\"";
-    for (const char* key : {"arena_id", "issue_rank"}) {
+    for (const char* key : {"arena_id", "daily_score", "issue_score", "issue_rank", "win_rate"}) {
         if (isPresent(a, key)) {
-            arena[key] = integerOf(a, key, where);
-        }
-    }
-    for (const char* key : {"daily_score", "issue_score", "win_rate"}) {
-        if (isPresent(a, key)) {
-            arena[key] = countOf(a, key, where);
+            arena[key] = intOf(a, key);
         }
     }
     if (isPresent(a, "opp_cd")) {
-        const int coolDown = integerOf(a, "opp_cd", where);
+        const int coolDown = intOf(a, "opp_cd");
         arena["opp_cd"] = coolDown;
         arena["opp_cd_endtime"] = endTimeAfter(coolDown);
     }
@@ -406,8 +294,7 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
             copyPresentKeys(stored, chapter, {"status", "perfect", "pass_is_award", "perfect_is_award"});
         });
 
-    Object missions = m.takeObject();
-    checkMissionEntries(missions, "notice \"missions\"");
+    const Object missions = m.takeObject();
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         Value& chapterMissions = chapters[stringOf(it->second, "chapter_key")]["missions"];
         const Object& known = chapterMissions.getObject();
@@ -423,9 +310,7 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 
 void PlayerRecord::applyLineupChanges(Value section)
 {
-    Object changes = section.takeObject();
-    keepEntryCounts(changes, {"unlock_count"}, "notice \"lineups\"");
-    mergeEntityKeys(lineups, changes, {"unlock_count"}, true);
+    mergeEntityKeys(lineups, section.getObject(), {"unlock_count"}, true);
 }
 
 void PlayerRecord::applyAwardChanges(Value section)
@@ -492,16 +377,6 @@ void PlayerRecord::applyTrunkAchievementChanges(Value section)
 
 void PlayerRecord::applyDailyTaskChanges(Value section)
 {
-    mergeDailyTasks(std::move(section), "notice \"daily_task\"");
-}
-
-void PlayerRecord::mergeDailyTasks(Value section, const char* where)
-{
-    if (section.getType() == JsonCore::kObject) {
-        Object entries = section.takeObject();
-        keepEntryCounts(entries, {"num"}, where);
-        section = Value(entries);
-    }
     if (mergeTwoKeys(dailyTasks, section, "num", "status")) {
         postChange("play_base_value_change");
     }
@@ -532,11 +407,5 @@ void PlayerRecord::applyDynamicCounts(Value r)
         return;
     }
     dynamicCounts = objectOf(r, "dynamic_nums");
-    // Badge counts by function: one below zero shows no badge, logged once.
-    for (auto it = dynamicCounts.getBegin(); it != dynamicCounts.getEnd(); ++it) {
-        if (it->second.isInteger() && it->second.getInt() < 0) {
-            it->second = countOf(memberOf(r, "dynamic_nums"), it->first, "notice \"rmodule\" \"dynamic_nums\"");
-        }
-    }
     postChange("news_tip_Data__change");
 }

@@ -1,7 +1,7 @@
 // The section loaders of the player record: each replaces its section with what the
-// "rplayer.init" reply sent and adds the derived keys. A section is taken over from the copy
-// each loader is handed rather than copied once more: a long-played account's cards, items
-// and missions run to megabytes.
+// "rplayer.init" reply sent, as its declaration passed it (state/replies/RecordReplies.cpp), and
+// adds the derived keys. A section is taken over from the copy each loader is handed rather than
+// copied once more: a long-played account's cards, items and missions run to megabytes.
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,58 +40,53 @@ std::string lineupCardKey(const Value& element)
 
 void PlayerRecord::loadBase(Value b)
 {
-    // Amounts below zero read as 0, logged once; flags, steps, ids, cool-downs and the storehouse's
-    // capacity keep their sign. A value of another type reads as 0 or "", logged once.
-    const char* const where = "data \"base\"";
-    isGuide = integerOf(b, "is_guide", where);
-    tutorialProgress = integerOf(b, "tutorial_progress", where);
-    roleId = textOf(b, "role_id", where);
-    name = textOf(b, "name", where);
+    isGuide = intOf(b, "is_guide");
+    tutorialProgress = intOf(b, "tutorial_progress");
+    roleId = stringOf(b, "role_id");
+    name = stringOf(b, "name");
 
-    level = countOf(b, "level", where);
+    level = intOf(b, "level");
     lastLevel = level;
     levelGain = 0;
 
-    exp = countOf(b, "exp", where);
-    copper = countOf(b, "copper", where);
-    gold = countOf(b, "gold", where);
-    rum = countOf(b, "rum", where);
-    cash = countOf(b, "cash", where);
-    honor = countOf(b, "honor", where);
-    starLevel = countOf(b, "star_level", where);
-    star = countOf(b, "star", where);
-    rechargeCash = countOf(b, "recharge_cash", where);
-    vip = countOf(b, "vip", where);
-    compass = countOf(b, "compass", where);
-    maxCompass = countOf(b, "max_compass", where);
-    nextCompassEndTime = endTimeAfter(integerOf(b, "next_compass_cd", where));
-    finishCompassEndTime = endTimeAfter(integerOf(b, "finish_compass_cd", where));
-    hp = countOf(b, "hp", where);
-    maxHp = countOf(b, "max_hp", where);
-    energy = countOf(b, "energy", where);
-    maxEnergy = countOf(b, "max_energy", where);
-    mana = countOf(b, "mana", where);
-    maxMana = countOf(b, "max_mana", where);
-    cardMaxLevel = countOf(b, "card_max_level", where);
-    mainCardId = integerOf(b, "main_card_id", where);
-    maxCardCount = countOf(b, "max_card_count", where);
-    // Below zero the storehouse builds nothing.
-    maxItemCount = integerOf(b, "max_item_count", where);
-    fight = countOf(b, "fight", where);
+    exp = intOf(b, "exp");
+    copper = intOf(b, "copper");
+    gold = intOf(b, "gold");
+    rum = intOf(b, "rum");
+    cash = intOf(b, "cash");
+    honor = intOf(b, "honor");
+    starLevel = intOf(b, "star_level");
+    star = intOf(b, "star");
+    rechargeCash = intOf(b, "recharge_cash");
+    vip = intOf(b, "vip");
+    compass = intOf(b, "compass");
+    maxCompass = intOf(b, "max_compass");
+    nextCompassEndTime = endTimeAfter(intOf(b, "next_compass_cd"));
+    finishCompassEndTime = endTimeAfter(intOf(b, "finish_compass_cd"));
+    hp = intOf(b, "hp");
+    maxHp = intOf(b, "max_hp");
+    energy = intOf(b, "energy");
+    maxEnergy = intOf(b, "max_energy");
+    mana = intOf(b, "mana");
+    maxMana = intOf(b, "max_mana");
+    cardMaxLevel = intOf(b, "card_max_level");
+    mainCardId = intOf(b, "main_card_id");
+    maxCardCount = intOf(b, "max_card_count");
+    maxItemCount = intOf(b, "max_item_count");
+    fight = intOf(b, "fight");
 
-    // The base's own sections: one of another shape reads as empty, logged once.
-    freeSlotInfo = sectionOf(b, "free_slot_info", JsonCore::kObject, where).getObject();
-    troops = sectionOf(b, "troop", JsonCore::kObject, where).getObject();
+    freeSlotInfo = objectOf(b, "free_slot_info");
+    troops = objectOf(b, "troop");
     convertFreeSlotCoolDowns();
 
-    baseLineupKey = textOf(b, "base_lineup_key", where);
-    baseLineupInfo = sectionOf(b, "base_lineup_info", JsonCore::kArray, where).getArray();
-    labResearchEndTime = endTimeAfter(integerOf(b, "lab_research_cd", where));
-    unlockItemCount = countOf(b, "unlock_item_count", where);
-    unlockCardCount = countOf(b, "unlock_card_count", where);
-    maxFriendNum = countOf(b, "max_friend_num", where);
-    maxUnionNum = countOf(b, "max_union_num", where);
-    unionAwardInfo = sectionOf(b, "union_award_info", JsonCore::kObject, where).getObject();
+    baseLineupKey = stringOf(b, "base_lineup_key");
+    baseLineupInfo = arrayOf(b, "base_lineup_info");
+    labResearchEndTime = endTimeAfter(intOf(b, "lab_research_cd"));
+    unlockItemCount = intOf(b, "unlock_item_count");
+    unlockCardCount = intOf(b, "unlock_card_count");
+    maxFriendNum = intOf(b, "max_friend_num");
+    maxUnionNum = intOf(b, "max_union_num");
+    unionAwardInfo = objectOf(b, "union_award_info");
 
     // One level per research id; a second load starts again from zeros instead of
     // growing the list past the table.
@@ -99,13 +94,23 @@ void PlayerRecord::loadBase(Value b)
     for (unsigned i = 0; i < ResearchSkillsTable.getSize(); ++i) {
         labResearchLevels.pushBack(Value(0));
     }
-    applyResearchList(sectionOf(b, "lab_research_list", JsonCore::kObject, JsonCore::kArray, where), where);
+    applyResearchList(memberOf(b, "lab_research_list"), "data \"base\"");
 }
 
 void PlayerRecord::applyResearchList(const Value& list, const char* where)
 {
     // The server keys each research's current level row by research id; a list gives research
-    // i + 1 at element i, by its row key or by its level.
+    // i + 1 at element i, by its row key or by its level. Of two shapes, the list is read here
+    // rather than by its declaration.
+    const std::string field = std::string(where) + " \"lab_research_list\"";
+    if (list.getType() != JsonCore::kObject && list.getType() != JsonCore::kArray) {
+        if (!list.isNull()) {
+            reportReplyFault(
+                std::string(), field,
+                std::string("is ") + jsonTypeName(list.getType()) + ", not a list or an object; read as empty");
+        }
+        return;
+    }
     std::string firstOutside;
     unsigned outside = 0;
     const Value* firstUnreadable = nullptr;
@@ -139,7 +144,7 @@ void PlayerRecord::applyResearchList(const Value& list, const char* where)
     }
     // One line for the list, however many of its entries are unreadable or past the table.
     if (unreadable > 0) {
-        reportReplyFault(std::string(), std::string(where) + " \"lab_research_list\"",
+        reportReplyFault(std::string(), field,
                          "has " + std::to_string(unreadable) + " of " + std::to_string(entries) + " entries that are " +
                              (isList ? "neither a row key nor a level" : "no row key") + " (the first is " +
                              jsonTypeName(firstUnreadable->getType()) + "); their levels stay as they were");
@@ -203,10 +208,9 @@ void PlayerRecord::checkShipUnlock()
 
 void PlayerRecord::loadArena(Value a)
 {
-    keepCounts(a, {"daily_score", "issue_score", "win_rate"}, "data \"arena\"");
     arena = a.getObject();
     if (isPresent(a, "opp_cd")) {
-        const int coolDown = integerOf(a, "opp_cd", "data \"arena\"");
+        const int coolDown = intOf(a, "opp_cd");
         arena["opp_cd"] = coolDown;
         arena["opp_cd_endtime"] = endTimeAfter(coolDown);
     }
@@ -217,8 +221,7 @@ void PlayerRecord::loadBuildings(Value s)
     // The castle is always there, even when the section lacks it.
     hasCastle = true;
     castle = memberOf(s, "castle");
-    keepCounts(castle, {"lv"}, "data \"building\" \"castle\"");
-    castle["lv_cd_endtime"] = endTimeAfter(integerOf(castle, "lv_cd", "data \"building\" \"castle\""));
+    castle["lv_cd_endtime"] = endTimeAfter(intOf(castle, "lv_cd"));
     refreshCardCaps();
     checkShipUnlock();
 
@@ -250,20 +253,17 @@ void PlayerRecord::loadBuildings(Value s)
         }
         *building.flag = true;
         *building.member = section;
-        const std::string where = std::string("data \"building\" \"") + building.key + "\"";
-        keepCounts(*building.member, {"lv", "retrieve_times"}, where.c_str());
         for (const auto& [coolDown, endTime] : building.endTimes) {
-            (*building.member)[endTime] = endTimeAfter(integerOf(*building.member, coolDown, where.c_str()));
+            (*building.member)[endTime] = endTimeAfter(intOf(*building.member, coolDown));
         }
     }
 
-    storePlunderCopper(dock, dock, "data \"building\" \"dock\"");
+    storePlunderCopper(dock, dock);
 }
 
 void PlayerRecord::loadCards(Value c)
 {
     cards = c.takeObject();
-    checkCardEntries(cards, "data \"cards\"");
     for (auto it = cards.getBegin(); it != cards.getEnd(); ++it) {
         setCardQualityAndRank(it->second, stringOf(it->second, "key"));
     }
@@ -286,14 +286,12 @@ void PlayerRecord::computeFight()
 void PlayerRecord::loadItems(Value section)
 {
     items = section.takeObject();
-    checkItemEntries(items, "data \"items\"");
 }
 
 void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
 {
     chapters = c.takeObject();
-    Object missions = m.takeObject();
-    checkMissionEntries(missions, "data \"missions\"");
+    const Object missions = m.takeObject();
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
         auto chapter = chapters.find(stringOf(it->second, "chapter_key"));
         if (chapter != chapters.getEnd()) {
@@ -305,7 +303,6 @@ void PlayerRecord::loadChaptersAndMissions(Value c, Value m)
 void PlayerRecord::loadLineups(Value section)
 {
     lineups = section.takeObject();
-    keepEntryCounts(lineups, {"unlock_count"}, "data \"lineups\"");
 }
 
 void PlayerRecord::loadAwards(Value section)
@@ -332,7 +329,7 @@ void PlayerRecord::loadActivities(Value t)
     firstOpenWitchSlot = 4;
     for (int slot = 0; slot < 4; ++slot) {
         std::string key = std::to_string(slot);
-        long long value = integerOf(witchSection, key, "data \"act\" \"witch\"");
+        const long long value = intOf(witchSection, key);
         if (value < 0 && firstOpenWitchSlot == 4) {
             firstOpenWitchSlot = slot;
         }
@@ -342,8 +339,6 @@ void PlayerRecord::loadActivities(Value t)
     witch["status2"] = memberOf(witchSection, "status2");
 
     turnCard = memberOf(t, "turn_card");
-    keepCounts(turnCard, {"award_count"}, "data \"act\" \"turn_card\"");
-    keepCounts(worship, {"day_count"}, "data \"act\" \"worship\"");
     gradeRewards = objectOf(t, "grade_reward");
     recharge = objectOf(t, "recharge");
     deposit = objectOf(t, "deposit");
@@ -364,33 +359,18 @@ void PlayerRecord::loadModules(Value d)
     modules = d.getObject();
     islandOpenTypes = arrayOf(memberOf(d, "island"), "open_type");
 
-    const Value& getMana = memberOf(d, "get_mana");
-    const int manaCoolDown = integerOf(getMana, "cd", "data \"module\" \"get_mana\"");
+    const int manaCoolDown = intOf(memberOf(d, "get_mana"), "cd");
     if (manaCoolDown != 0) {
         modules["get_mana"]["cd"] = endTimeAfter(manaCoolDown);
     }
     const Value& match = memberOf(d, "match");
-    if (!match.isNull()) {
-        if (auto stored = modules.find("match"); stored != modules.getEnd()) {
-            keepCounts(stored->second, {"fight_times", "max_fight_times", "win_rate"}, "data \"module\" \"match\"");
-            // The honour shop's exchanges left, by goods.
-            if (memberOf(stored->second, "shop_info").getType() == JsonCore::kObject) {
-                keepEveryCount(stored->second["shop_info"], "data \"module\" \"match\" \"shop_info\"");
-            }
-        }
-        if (isPresent(match, "match_cd")) {
-            modules["match"]["end_cd"] = endTimeAfter(integerOf(match, "match_cd", "data \"module\" \"match\""));
-        }
-        if (isPresent(match, "award_cd")) {
-            modules["match"]["award_end_cd"] = endTimeAfter(integerOf(match, "award_cd", "data \"module\" \"match\""));
-        }
+    if (isPresent(match, "match_cd")) {
+        modules["match"]["end_cd"] = endTimeAfter(intOf(match, "match_cd"));
     }
-    if (auto sea = modules.find("sea"); sea != modules.getEnd()) {
-        keepCounts(sea->second, {"reset_times", "max_reset_times"}, "data \"module\" \"sea\"");
+    if (isPresent(match, "award_cd")) {
+        modules["match"]["award_end_cd"] = endTimeAfter(intOf(match, "award_cd"));
     }
-    const Value& dailyTask = memberOf(d, "daily_task");
-    if (!dailyTask.isNull()) {
-        dailyTasks = dailyTask.getObject();
-        keepEntryCounts(dailyTasks, {"num"}, "data \"module\" \"daily_task\"");
+    if (isPresent(d, "daily_task")) {
+        dailyTasks = objectOf(d, "daily_task");
     }
 }

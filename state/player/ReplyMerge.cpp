@@ -3,26 +3,13 @@
 #include <iterator>
 #include <utility>
 
-#include "net/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
 
 using JsonCore::Value;
 using record_reading::memberOf;
-using record_reading::sectionOf;
 
 namespace {
-
-// The notice as the merge reads it: one of another shape is logged and read as empty.
-const Value& noticeOf(const Value& notice)
-{
-    static const Value none{};
-    if (notice.isNull() || notice.getType() == JsonCore::kObject) {
-        return notice;
-    }
-    RecordView::inReply(notice, "notice").asObject();
-    return none;
-}
 
 // A merge step: the section's key and the applier it goes to. The applier is a plain function
 // fixed at compile time: g++'s bounds sanitizer misreads a call through an array element that
@@ -42,25 +29,22 @@ void apply(PlayerRecord& record, Value section)
 
 void loadPlayerInitReply(PlayerRecord& record, const Value& data, const Value& notice)
 {
-    // A section of another shape, or a null, loads as a missing one: the player gets in
-    // without it.
-    const auto section = [&data](const char* key) -> const Value& {
-        return sectionOf(data, key, JsonCore::kObject, "data", true);
-    };
+    // What the check passed: each section an object of its shape, or missing, which loads as
+    // empty.
     record.loadBase(memberOf(data, "base"));
-    record.loadArena(section("arena"));
-    record.loadBuildings(section("building"));
-    record.loadCards(section("cards"));
-    record.loadItems(section("items"));
-    record.loadChaptersAndMissions(section("chapters"), section("missions"));
-    record.loadLineups(section("lineups"));
-    record.loadAwards(section("awards"));
-    record.loadAchievements(section("achievement"));
-    record.loadTrunkAchievements(section("trunk_achievement"));
-    record.loadActivities(section("act"));
-    record.loadChapterTasks(section("chapters_task"));
-    record.loadModules(section("module"));
-    record.applyBaseChanges(sectionOf(noticeOf(notice), "base", JsonCore::kObject, "notice"));
+    record.loadArena(memberOf(data, "arena"));
+    record.loadBuildings(memberOf(data, "building"));
+    record.loadCards(memberOf(data, "cards"));
+    record.loadItems(memberOf(data, "items"));
+    record.loadChaptersAndMissions(memberOf(data, "chapters"), memberOf(data, "missions"));
+    record.loadLineups(memberOf(data, "lineups"));
+    record.loadAwards(memberOf(data, "awards"));
+    record.loadAchievements(memberOf(data, "achievement"));
+    record.loadTrunkAchievements(memberOf(data, "trunk_achievement"));
+    record.loadActivities(memberOf(data, "act"));
+    record.loadChapterTasks(memberOf(data, "chapters_task"));
+    record.loadModules(memberOf(data, "module"));
+    record.applyBaseChanges(memberOf(notice, "base"));
 }
 
 void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value& replyNotice)
@@ -70,8 +54,7 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
     // copied, each once, before any step runs; its applier then takes that copy over, so a
     // long list is held twice at most (the reply's and the record's). A player load's data is
     // the whole record, several times the size of everything else a reply carries, and the
-    // player step reads it from the reply itself. A list or section of another shape is logged
-    // and skipped; the rest of the reply merges.
+    // player step reads it from the reply itself.
     const Step listSteps[] = {
         {"rmsg_list", &apply<&PlayerRecord::applyMessageList>},
         {"award_list", &apply<&PlayerRecord::applyAwardList>},
@@ -79,12 +62,9 @@ void applyReplyChanges(PlayerRecord& record, const Value& replyData, const Value
     };
     Value lists[std::size(listSteps)];
     for (std::size_t i = 0; i < std::size(listSteps); ++i) {
-        lists[i] = sectionOf(replyData, listSteps[i].key, JsonCore::kArray, "data");
+        lists[i] = memberOf(replyData, listSteps[i].key);
     }
-    const Value notice = noticeOf(replyNotice);
-    const auto section = [&notice](const char* key) -> const Value& {
-        return sectionOf(notice, key, JsonCore::kObject, "notice");
-    };
+    const auto section = [&replyNotice](const char* key) -> const Value& { return memberOf(replyNotice, key); };
     for (std::size_t i = 0; i < std::size(listSteps); ++i) {
         if (!lists[i].isNull()) {
             listSteps[i].apply(record, std::move(lists[i]));

@@ -1,8 +1,11 @@
 #include <utility>
+#include <vector>
 
 #include "net/ReplyDeclaration.h"
+#include "state/player/PlayerRecord.h"
 #include "state/replies/DeclaredReplies.h"
 #include "state/replies/SharedShapes.h"
+#include "state/scene/PlayerLoadData.h"
 
 using namespace reply_shape;
 using namespace shared_shapes;
@@ -12,20 +15,46 @@ namespace {
 // A date or an icon name of an activity: short, and never shown whole when longer.
 constexpr unsigned kShortTextLength = 32;
 
+// The record's id-keyed sections a notice changes entry by entry, as their look-ups are named:
+// an entry for an id the record holds is an update of it, any other a whole new entry.
+constexpr const char* kCardsSection = "cards";
+constexpr const char* kItemsSection = "items";
+constexpr const char* kChaptersSection = "chapters";
+constexpr const char* kLineupsSection = "lineups";
+constexpr const char* kTrunkAchievementsSection = "trunk_achievement";
+constexpr const char* kDailyTasksSection = "daily_task";
+// A player load replaces every section: none of its entries updates one the record holds.
+constexpr const char* kPlayerLoadSection = "player load";
+// The slots a card's equipment map names, "1" to PlayerRecord::kSlotCount.
+constexpr const char* kEquipmentSlots = "equipment slot";
+
+// Whether the live record's section holds the id. A record no player load has filled tells
+// nothing of what the player holds (every load sets hasCastle, which only a fresh record lacks):
+// as a table not loaded, it takes every id as held, its entry as an update. Asked while a reply
+// is checked, the record is not made for the asking.
+ReplyDeclarations::Lookup heldIn(JsonCore::Object PlayerRecord::*section)
+{
+    return [section](const std::string& id) {
+        const PlayerRecord* record = PlayerLoadData::liveRecord();
+        return record == nullptr || !record->hasCastle || (record->*section).find(id) != (record->*section).getEnd();
+    };
+}
+
 // The same object with more members (a load section holds what its notice holds, and more).
-ReplyShapePtr withMembers(const ReplyShapePtr& shape, std::initializer_list<ReplyField> more)
+ReplyShapePtr withMembers(const ReplyShapePtr& shape, const std::vector<ReplyField>& more)
 {
     auto grown = std::make_shared<ReplyShape>(*shape);
-    grown->fields.insert(grown->fields.end(), more);
+    grown->fields.insert(grown->fields.end(), more.begin(), more.end());
     return grown;
 }
 
 // The base values as a notice changes them. Cool-downs keep their sign, as do the flags, the
-// main card's id and the storehouse's capacity.
+// main card's id and the storehouse's capacity. An "is_guide" that does not read is taken as 1,
+// no guide: read as 0, a player past the guides would be led through them again.
 ReplyShapePtr baseNoticeShape()
 {
     return object({
-        field("is_guide", integer()),
+        field("is_guide", withFallback(integer(), JsonCore::Value(1))),
         field("level", count()),
         field("exp", count()),
         field("copper", count()),
@@ -140,12 +169,13 @@ ReplyShapePtr buildingShape()
     });
 }
 
-// A card of the player, by its id; the key is a row of the card table.
+// A card of the player, by its id; the key is a row of the card table, and a card always has
+// one.
 ReplyShapePtr cardShape()
 {
     return object({
         field("id", id(IdForm::Integer)).entryId(),
-        field("key", id(IdForm::Text, kCardTable)),
+        field("key", id(IdForm::Text, kCardTable)).need(),
         field("type", integer()),
         field("ind", integer()),
         field("status", integer()),
@@ -168,21 +198,24 @@ ReplyShapePtr cardShape()
         field("sale_copper", count()),
         field("sale_mana", count()),
         field("tp", id(IdForm::Text)),
-        // Slot to the id of the item in it, 0 for none: the map is sent back whole.
-        field("equiped_items", keyed(IdForm::Integer, id(IdForm::Integer))),
+        // Slot to the id of the item in it, 0 for none. The map is sent back whole when one slot
+        // changes: one that does not read is none, so that the map the record holds stands and no
+        // slot is emptied.
+        field("equiped_items",
+              withFallback(keyed(IdForm::Integer, id(IdForm::Integer), kEquipmentSlots), JsonCore::Value())),
         field("unlock_loves", keyed(IdForm::Text, integer())),
         field("learn_skills", list(id(IdForm::Text))),
     });
 }
 
 // An item of the player, by its id (which Use and the forge send); the key is a row of the
-// item table.
+// item table. An item is always of a key and a number.
 ReplyShapePtr itemShape()
 {
     return object({
         field("id", id(IdForm::Integer)).entryId(),
-        field("key", id(IdForm::Text, kItemTable)),
-        field("num", count()),
+        field("key", id(IdForm::Text, kItemTable)).need(),
+        field("num", count()).need(),
         field("sale_copper", count()),
         field("attack", count()),
         field("defence", count()),
@@ -196,25 +229,28 @@ ReplyShapePtr itemShape()
     });
 }
 
+// A chapter of the player, under its own key: cleared (1) or not, perfect (1) or not, and its
+// two awards taken (above 0) or not.
 ReplyShapePtr chapterShape()
 {
     return object({
-        field("key", id(IdForm::Text)),
-        field("status", integer()),
-        field("perfect", integer()),
+        field("key", id(IdForm::Text)).entryId(),
+        field("status", state({0, 1})),
+        field("perfect", state({0, 1})),
         field("pass_is_award", integer()),
         field("perfect_is_award", integer()),
     });
 }
 
-// A mission is filed under its chapter, so one without a chapter has no place.
+// A mission is filed under its chapter, so one without a chapter has no place, in a load and in
+// an update alike. It is open (0) or cleared (1), with up to three stars.
 ReplyShapePtr missionsShape()
 {
     return keyed(IdForm::Text, object({
                                    field("chapter_key", id(IdForm::Text)).entryId(),
                                    field("key", id(IdForm::Text)),
-                                   field("status", integer()),
-                                   field("star", count()),
+                                   field("status", state({0, 1})),
+                                   field("star", state({0, 1, 2, 3})),
                                    field("attack_times", count()),
                                    field("max_attack_times", count()),
                                    field("is_first_attack", integer()),
@@ -222,17 +258,19 @@ ReplyShapePtr missionsShape()
                                }));
 }
 
+// A formation: the boxes it has open.
 ReplyShapePtr lineupShape()
 {
-    return object({field("unlock_count", count())});
+    return object({field("unlock_count", count()).need()});
 }
 
-// An achievement's grades "1" to "5"; whatever else it holds is not read.
+// An achievement's grades "1" to "5", each in progress (0) or reached (1), its award claimed
+// (1) or not; whatever else it holds is not read.
 ReplyShapePtr achievementShape()
 {
     const ReplyShapePtr grade = object({
-        field("status", integer()),
-        field("is_gain", integer()),
+        field("status", state({0, 1})),
+        field("is_gain", state({0, 1})),
         field("num", count()),
     });
     return object({
@@ -252,11 +290,12 @@ ReplyShapePtr trunkAchievementShape()
     });
 }
 
+// A daily task: how much is done, and open (0), finished (1) or claimed (any other).
 ReplyShapePtr dailyTaskShape()
 {
     return object({
-        field("num", count()),
-        field("status", integer()),
+        field("num", count()).need(),
+        field("status", integer()).need(),
     });
 }
 
@@ -392,70 +431,117 @@ ReplyShapePtr broadcastShape()
     });
 }
 
-// A null entry of a notice's id-keyed section removes the id (an achievement's is skipped),
-// and the check would leave it out as an entry that does not read: until it keeps one, these
-// entries pass as they came and the merge's own reading checks them. Their keys are read.
-ReplyShapePtr removableEntries(IdForm keyForm)
+// The record's sections keyed by id, one shape each for a player load and a notice. A null entry
+// of a notice takes the id out (an achievement's is skipped). The entries of an entity section are
+// taken as new or as updates by the look-up named (a load's are all new); an award, a chapter's
+// tasks and an achievement's grade are replaced whole, held or not, and a mission is filed under
+// the chapter it names.
+struct RecordSections {
+    ReplyShapePtr cards;
+    ReplyShapePtr items;
+    ReplyShapePtr chapters;
+    ReplyShapePtr missions;
+    ReplyShapePtr lineups;
+    ReplyShapePtr awards;
+    ReplyShapePtr achievements;
+    ReplyShapePtr trunkAchievements;
+    ReplyShapePtr dailyTasks;
+    ReplyShapePtr chapterTasks;
+};
+
+RecordSections recordSections(bool load)
 {
-    return keyed(keyForm, any());
+    const auto held = [load](const char* section) { return load ? kPlayerLoadSection : section; };
+    return {
+        entities(IdForm::Integer, cardShape(), held(kCardsSection)),
+        entities(IdForm::Integer, itemShape(), held(kItemsSection)),
+        entities(IdForm::Text, chapterShape(), held(kChaptersSection)),
+        missionsShape(),
+        entities(IdForm::Text, lineupShape(), held(kLineupsSection)),
+        keyed(IdForm::Text, awardShape()),
+        keyed(IdForm::Text, achievementShape()),
+        entities(IdForm::Text, trunkAchievementShape(), held(kTrunkAchievementsSection)),
+        entities(IdForm::Text, dailyTaskShape(), held(kDailyTasksSection)),
+        // A chapter's task records are its first member, whatever its name.
+        keyed(IdForm::Text, object({})),
+    };
+}
+
+// The sections a player load and a notice both hold, from the cards on, in the order the merge
+// takes them.
+std::vector<ReplyField> sectionFields(const RecordSections& sections)
+{
+    return {
+        field("cards", sections.cards),
+        field("items", sections.items),
+        field("chapters", sections.chapters),
+        field("missions", sections.missions),
+        field("lineups", sections.lineups),
+        field("awards", sections.awards),
+        field("achievement", sections.achievements),
+        field("trunk_achievement", sections.trunkAchievements),
+        field("act", activityShape()),
+        field("chapters_task", sections.chapterTasks),
+        field("module", moduleShape(sections.dailyTasks)),
+    };
+}
+
+// Installs what the look-ups of the record's sections ask: whether the live record holds an id.
+void addRecordLookups(ReplyDeclarations& declarations)
+{
+    declarations.addRecordLookup(kCardsSection, heldIn(&PlayerRecord::cards));
+    declarations.addRecordLookup(kItemsSection, heldIn(&PlayerRecord::items));
+    declarations.addRecordLookup(kChaptersSection, heldIn(&PlayerRecord::chapters));
+    declarations.addRecordLookup(kLineupsSection, heldIn(&PlayerRecord::lineups));
+    declarations.addRecordLookup(kTrunkAchievementsSection, heldIn(&PlayerRecord::trunkAchievements));
+    declarations.addRecordLookup(kDailyTasksSection, heldIn(&PlayerRecord::dailyTasks));
+    declarations.addRecordLookup(kPlayerLoadSection, [](const std::string&) { return false; });
+    declarations.addTable(kEquipmentSlots, [](const std::string& slot) {
+        return slot.size() == 1 && slot[0] >= '1' && slot[0] < '1' + PlayerRecord::kSlotCount;
+    });
 }
 
 }  // namespace
 
 void declareRecordReplies(ReplyDeclarations& declarations)
 {
+    addRecordLookups(declarations);
     const ReplyShapePtr base = baseNoticeShape();
-    declarations.declareCommon(object({
-                                   errorField(),
-                                   field("rmsg_list", list(messageShape())),
-                                   field("award_list", list(awardShape())),
-                                   field("broadcast_list", list(broadcastShape())),
-                               }),
-                               object({
-                                   field("base", base),
-                                   field("cards", removableEntries(IdForm::Integer)),
-                                   field("building", buildingShape()),
-                                   field("arena", arenaShape()),
-                                   field("items", removableEntries(IdForm::Integer)),
-                                   field("chapters", removableEntries(IdForm::Text)),
-                                   field("missions", missionsShape()),
-                                   field("lineups", removableEntries(IdForm::Text)),
-                                   field("awards", removableEntries(IdForm::Text)),
-                                   field("achievement", removableEntries(IdForm::Text)),
-                                   field("trunk_achievement", removableEntries(IdForm::Text)),
-                                   field("daily_task", removableEntries(IdForm::Text)),
-                                   field("act", activityShape()),
-                                   field("chapters_task", removableEntries(IdForm::Text)),
-                                   field("module", moduleShape(removableEntries(IdForm::Text))),
-                                   field("rmodule", object({field("dynamic_nums", keyed(IdForm::Text, count()))})),
-                               }));
+    const RecordSections changed = recordSections(false);
+    declarations.declareCommon(
+        object({
+            errorField(),
+            field("rmsg_list", list(messageShape())),
+            field("award_list", list(awardShape())),
+            field("broadcast_list", list(broadcastShape())),
+        }),
+        withMembers(object({
+                        field("base", base),
+                        field("building", buildingShape()),
+                        field("arena", arenaShape()),
+                        field("daily_task", changed.dailyTasks),
+                        field("rmodule", object({field("dynamic_nums", keyed(IdForm::Text, count()))})),
+                    }),
+                    sectionFields(changed)));
 
     // The player load: the whole record. A section left out loads empty, but the base: a player
     // without one would play on as one who has nothing, so the load fails and is asked again.
+    // A "tutorial_progress" that does not read is taken as 1, the opening played: read as 0, a
+    // returning player would be sent back through the opening story and the making of a role.
     declarations.declare("rplayer.init")
-        .dataHolds({
-            field("base", withMembers(base,
-                                      {
-                                          field("tutorial_progress", integer()),
-                                          // Sent back as the player's own uid.
-                                          field("role_id", id(IdForm::Text)),
-                                          field("name", text(kNameLength)),
-                                          field("fight", count()),
-                                      }))
-                .failsReply(),
-            field("arena", arenaShape()),
-            field("building", buildingShape()),
-            field("cards", keyed(IdForm::Integer, cardShape())),
-            field("items", keyed(IdForm::Integer, itemShape())),
-            field("chapters", keyed(IdForm::Text, chapterShape())),
-            field("missions", missionsShape()),
-            field("lineups", keyed(IdForm::Text, lineupShape())),
-            field("awards", keyed(IdForm::Text, awardShape())),
-            field("achievement", keyed(IdForm::Text, achievementShape())),
-            field("trunk_achievement", keyed(IdForm::Text, trunkAchievementShape())),
-            field("act", activityShape()),
-            // A chapter's task records are its first member, whatever its name.
-            field("chapters_task", keyed(IdForm::Text, object({}))),
-            field("module", moduleShape(keyed(IdForm::Text, dailyTaskShape()))),
-        });
+        .dataIs(withMembers(
+            object({
+                field("base", withMembers(base,
+                                          {
+                                              field("tutorial_progress", withFallback(integer(), JsonCore::Value(1))),
+                                              // Sent back as the player's own uid.
+                                              field("role_id", id(IdForm::Text)),
+                                              field("name", text(kNameLength)),
+                                              field("fight", count()),
+                                          }))
+                    .failsReply(),
+                field("arena", arenaShape()),
+                field("building", buildingShape()),
+            }),
+            sectionFields(recordSections(true))));
 }

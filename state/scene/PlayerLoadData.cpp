@@ -7,14 +7,15 @@
 #include "data/PlayerLevelSource.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "net/GameServiceHooks.h"
-#include "net/RecordView.h"
 #include "state/player/RecordReading.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/TransitionScene.h"
 
+using record_reading::intOf;
 using record_reading::memberOf;
+using record_reading::objectOf;
 
 namespace {
 
@@ -40,6 +41,8 @@ LiveRecordMerge g_liveRecordMerge;
 // Request sent, its reply, the guide and the board.
 constexpr int kOwnSteps = 4;
 
+PlayerLoadData* g_shared = nullptr;
+
 }  // namespace
 
 PlayerLoadData* PlayerLoadData::sharedPlayerLoadData()
@@ -49,8 +52,14 @@ PlayerLoadData* PlayerLoadData::sharedPlayerLoadData()
     return shared;
 }
 
+const PlayerRecord* PlayerLoadData::liveRecord()
+{
+    return g_shared != nullptr ? &g_shared->record : nullptr;
+}
+
 PlayerLoadData::PlayerLoadData()
 {
+    g_shared = this;
     totalCount = gameTableStageCount + kOwnSteps;
     setPlayerLevelSource(&g_liveRecordLevel);
     connectRepliesToPlayerRecord();
@@ -98,8 +107,7 @@ void PlayerLoadData::requestPlayerInit()
 
 void PlayerLoadData::onPlayerInit(GameServiceResponse* response)
 {
-    const JsonCore::Value& data = replyData(response);
-    loadPlayerInitReply(record, data, response != nullptr ? response->getNotice() : JsonCore::Value());
+    loadPlayerInitReply(record, replyData(response), response != nullptr ? response->getNotice() : JsonCore::Value());
     ++doneCount;
     if (record.isGuide != 0) {
         ++doneCount;
@@ -117,13 +125,13 @@ void PlayerLoadData::onPlayerInit(GameServiceResponse* response)
 
 void PlayerLoadData::onGuideInit(GameServiceResponse* response)
 {
-    const RecordView data(replyData(response));
-    if (data["error"].asInt() != 0) {
+    const JsonCore::Value& data = replyData(response);
+    if (intOf(data, "error") != 0) {
         showStepDialog("@connect_error_8", callfuncO_selector(PlayerLoadData::onReturnToLoginPressed));
     } else {
-        const RecordView guides = data.required("guide_info");
-        for (auto it = guides.asObject().getBegin(); it != guides.asObject().getEnd(); ++it) {
-            record.guideProgress[it->first] = JsonCore::Value(guides[it->first].asInt());
+        const JsonCore::Object& guides = objectOf(data, "guide_info");
+        for (auto it = guides.getBegin(); it != guides.getEnd(); ++it) {
+            record.guideProgress[it->first] = JsonCore::Value(it->second.getInt());
         }
         ++doneCount;
     }
@@ -139,7 +147,7 @@ void PlayerLoadData::requestBoard()
 void PlayerLoadData::onBoardInfo(GameServiceResponse* response)
 {
     const JsonCore::Value& data = replyData(response);
-    if (RecordView(data)["error"].asInt() == 0) {
+    if (intOf(data, "error") == 0) {
         keepBoard(data);
     }
     ++doneCount;
@@ -147,25 +155,7 @@ void PlayerLoadData::onBoardInfo(GameServiceResponse* response)
 
 void PlayerLoadData::keepBoard(const JsonCore::Value& replyData)
 {
-    RecordView(replyData)["board_info"]["base"]["base"].expectList();
     record.boardInfo = memberOf(replyData, "board_info");
-    // The notices' texts are read now, while the reply is in hand: the board shows them later.
-    if (memberOf(memberOf(record.boardInfo, "base"), "base").getType() != JsonCore::kArray) {
-        return;
-    }
-    JsonCore::Value& list = record.boardInfo["base"]["base"];
-    for (unsigned i = 0; i < list.getArray().getSize(); ++i) {
-        JsonCore::Value& notice = list[i];
-        if (notice.getType() != JsonCore::kObject) {
-            continue;  // the list's own check told of it
-        }
-        const RecordView read = RecordView::inReply(notice, "data \"board_info\" \"base\" \"base\"[]");
-        for (const char* key : {"date", "title_sc", "board_sc"}) {
-            if (!read[key].isNull()) {
-                notice[key] = JsonCore::Value(read[key].asText());
-            }
-        }
-    }
 }
 
 void PlayerLoadData::onBoardDropped(GameServiceResponse* /*response*/)

@@ -16,6 +16,9 @@ public:
     // registers the live record's level with the card tables (data/PlayerLevelSource.h)
     // and the live record as the merge target of game replies.
     static PlayerLoadData* sharedPlayerLoadData();
+    // The live record, or null before the step's first use: for what must not create it (the
+    // reply check's look-ups of what the player holds).
+    static const PlayerRecord* liveRecord();
 
     // The table stages first when the login state still asks for them, else the player.
     void startLoading() override;
@@ -30,10 +33,8 @@ public:
     void onBoardDropped(GameServiceResponse* response);
     // An empty record and the full count again (the reload step calls it).
     void reset();
-    // Keeps the "board_info" of an "operator.board" reply's data as the record's board (the load
-    // step and the background poll alike). Its notices ("base" "base") are read as a list as
-    // they are taken, so a list of another shape is logged with its request, not read as empty
-    // in silence by the boards later.
+    // Keeps the "board_info" of an "operator.board" reply's data, as its declaration passed it,
+    // as the record's board (the load step and the background poll alike).
     void keepBoard(const JsonCore::Value& replyData);
 
     PlayerRecord record;  // the player's state, changed by every reply

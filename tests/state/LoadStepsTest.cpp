@@ -82,7 +82,8 @@ TEST_F(LoadStepsTest, TheLoginStepAsksRouterVersionAndServersAndChecksTheVersion
         device.version = c.client;
         reply("system.load", std::string("{'code':0,'data':{'version':'") + c.server +
                                  "','upgrade':" + std::to_string(c.upgrade) + ",'checksum':'http://update'}}");
-        reply("account.load", "{'code':0,'data':{'recommend_game_server_id':3,'all_server_list':{'3':{'server_id':3}}}}");
+        reply("account.load",
+              "{'code':0,'data':{'recommend_game_server_id':3,'all_server_list':{'3':{'server_id':3}}}}");
         const std::size_t before = server.logLines().size();
         login()->startLoading();
         ASSERT_TRUE(settles(before + (c.older ? 2 : 3)));

@@ -1,9 +1,11 @@
-// Replies the player record reads past or refuses. A player whose "base" is missing, null or an
-// array fails the reply: logged once, naming the request and the member, and handled as a bad
-// reply (the retry dialog); nothing of it is merged and its callback never runs. A base value of another
-// type reads as the game reads it (0 or ""), and any other section or list of another shape as
-// empty, each logged once, and the login goes on; a count below zero reads as 0 with one line.
-// Missing members stay lenient, and every reply of the demo scenario fits.
+// Replies the player record reads past or refuses, as their declarations read them before the
+// merge. A player whose "base" is missing, null or an array fails the reply: logged once, naming
+// the request and the member, and handled as a bad reply (the retry dialog); nothing of it is
+// merged and its callback never runs. A base value of another type reads as the game reads it (0
+// or ""), but for the two that would take a returning player for a new one, and any other section
+// or list of another shape as empty, each logged once, and the login goes on; a count below zero
+// reads as 0 with one line. An entry of an id-keyed section is whole when new and an update when
+// held. Missing members stay lenient, and every reply of the demo scenario fits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,6 +180,13 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         {"base:'name':7", R"(rplayer.init data "base" "name" is 7, not a text; read as "")"},
         // The storehouse's capacity keeps its sign: below zero it builds nothing.
         {"base:'max_item_count':-1", nullptr, &PlayerRecord::maxItemCount, -1},
+        // Read as 0 these would send a returning player back through the opening story, or the
+        // guides: the opening is taken as played, and no guide runs.
+        {"base:'tutorial_progress':{}",
+         R"(rplayer.init data "base" "tutorial_progress" is an object, not an integer; read as 1)",
+         &PlayerRecord::tutorialProgress, 1},
+        {"base:'is_guide':'yes'", R"(rplayer.init data "base" "is_guide" is "yes", not an integer; read as 1)",
+         &PlayerRecord::isGuide, 1},
         // The laboratory's shape of the research list is read, not refused.
         {"base:'lab_research_list':['r1_1','r2_1']", nullptr},
     };
@@ -187,9 +196,12 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
         player()->reset();
         const std::string members = c.members;
         const bool inBase = members.rfind("base:", 0) == 0;
-        reply("rplayer.init", "{'code':0,'data':{'base':{'is_guide':1,'role_id':'r9','level':3" +
+        const bool guideGiven = members.find("'is_guide'") != std::string::npos;
+        reply("rplayer.init", "{'code':0,'data':{'base':{'role_id':'r9','level':3" +
+                                  (guideGiven ? std::string() : ",'is_guide':1") +
                                   (inBase ? "," + members.substr(5) : std::string()) + "}" +
                                   (inBase ? std::string() : "," + members) + "}}");
+        const std::size_t before = server.logLines().size();
         forgetReplyFaults();
         tide::test::LogCapture log;
         player()->startLoading();
@@ -201,6 +213,11 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
             EXPECT_EQ(c.value, player()->record.*c.kept);
         }
         EXPECT_TRUE(screens.dialogTexts.empty());
+        // The player, taken as one past the guides, is not asked for his guides' progress.
+        const std::vector<std::string> calls = server.logLines();
+        for (std::size_t i = before; i < calls.size(); ++i) {
+            EXPECT_EQ(std::string::npos, calls[i].find("rguide.init")) << calls[i];
+        }
         const std::string text = log.text();
         EXPECT_EQ(0, linesWith(text, "malformed")) << text;
         EXPECT_EQ(c.logged != nullptr ? 1 : 0, faultLines(text)) << text;
@@ -212,71 +229,102 @@ TEST_F(MalformedReplyTest, ASectionOfAnotherShapeIsLoggedOnceAndThePlayerGetsIn)
     EXPECT_EQ(1, player()->record.labResearchLevels[1].getInt());
 }
 
-TEST_F(MalformedReplyTest, ACountBelowZeroReadsAsZeroWithOneLineNamingTheRequestAndTheField)
+TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRecordTakesWhatPassed)
 {
     loadFixturePlayer();
     loadItemTables();
+    const auto live = [] { return JsonCore::Value(PlayerLoadData::sharedPlayerLoadData()->record.items); };
     struct Case {
         const char* request;
         const char* notice;
-        std::function<int()> kept;
+        // What the record holds afterwards.
+        std::function<bool(const PlayerRecord&)> merged;
         std::vector<std::string> logged;
     };
     const Case cases[] = {
+        // A count below zero reads as 0.
         {"rdock.get_targets",
          "{'building':{'dock':{'retrieve_times':-1}}}",
-         [] { return record_reading::intOf(PlayerLoadData::sharedPlayerLoadData()->record.dock, "retrieve_times"); },
+         [](const PlayerRecord& r) { return record_reading::intOf(r.dock, "retrieve_times") == 0; },
          {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, below zero; read as 0)"}},
-        {"ract.recharge",
-         "{'items':{'9001':{'id':9001,'key':'no_such_item','num':-5}}}",
-         [] {
-             return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.items, "9001"), "num");
-         },
-         {R"(replies: ract.recharge notice "items" "num" is -5, read as 0)",
-          R"(replies: ract.recharge notice "items" "key" is "no_such_item", which the item table lacks)"}},
         {"ract.turn_card",
          "{'act':{'turn_card':{'award_count':-2},'worship':{'day_count':-7}}}",
-         [] {
-             const PlayerRecord& r = PlayerLoadData::sharedPlayerLoadData()->record;
-             return record_reading::intOf(r.turnCard, "award_count") + record_reading::intOf(r.worship, "day_count");
+         [](const PlayerRecord& r) {
+             return record_reading::intOf(r.turnCard, "award_count") == 0 &&
+                    record_reading::intOf(r.worship, "day_count") == 0;
          },
          {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, below zero; read as 0)",
           R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, below zero; read as 0)"}},
         {"rmarket.buy_rum",
          "{'base':{'rum':-100,'copper':-5,'main_card_id':-1}}",
-         [] {
-             return PlayerLoadData::sharedPlayerLoadData()->record.rum +
-                    PlayerLoadData::sharedPlayerLoadData()->record.copper;
-         },
+         [](const PlayerRecord& r) { return r.rum == 0 && r.copper == 0 && r.mainCardId == -1; },
          {R"(replies: rmarket.buy_rum notice "base" "rum" is -100, below zero; read as 0)",
           R"(replies: rmarket.buy_rum notice "base" "copper" is -5, below zero; read as 0)"}},
-        {"rdailytask.award",
-         "{'daily_task':{'7':{'num':-5,'status':1}}}",
-         [] {
-             return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.dailyTasks, "7"), "num");
-         },
-         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, read as 0)"}},
-        {"rcard.evolve",
-         "{'cards':{'11':{'key':'card_1001','level':'seven','exp':-3},'12':{'key':'card_1001','exp':-9}}}",
-         [] { return record_reading::intOf(entry(PlayerLoadData::sharedPlayerLoadData()->record.cards, "11"), "exp"); },
-         {R"(replies: rcard.evolve notice "cards" "level" is a text, not an integer; read as 0)",
-          R"(replies: rcard.evolve notice "cards" "exp" is -3, read as 0)"}},
         {"rmatch.init",
          "{'module':{'match':{'fight_times':-3}}}",
-         [] {
-             return record_reading::intOf(
-                 record_reading::memberOf(JsonCore::Value(PlayerLoadData::sharedPlayerLoadData()->record.modules),
-                                          "match"),
-                 "fight_times");
+         [](const PlayerRecord& r) {
+             return record_reading::intOf(record_reading::memberOf(JsonCore::Value(r.modules), "match"),
+                                          "fight_times") == 0;
          },
          {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; read as 0)"}},
+        // A new item must be whole and under its own id: one without a readable id would be used by
+        // an id of 0. Left out, in one line.
+        {"ract.recharge",
+         "{'items':{'9001':{'key':'box_supply','num':1},'9002':{'id':'x','key':'box_supply','num':1},"
+         "'9003':{'id':9003,'key':'box_supply','num':-5}}}",
+         [live](const PlayerRecord& r) { return r.items.getSize() == 1 && live()["21"]["num"].getInt() == 2; },
+         {R"(replies: ract.recharge notice "items" [] left out 3 entries not whole or not under its own id )"
+          R"((first: "9001" lacks "id"))"}},
+        // An update of a held item carries what changed: silent, and the rest of the item stays.
+        {"rplayer.get_chapter_task_award",
+         "{'items':{'21':{'num':1}}}",
+         [live](const PlayerRecord&) { return live()["21"] == tide::test::json("{'key':'item_scroll_1','num':1}"); },
+         {}},
+        // An update's member that does not read is named; the entry's other members merge.
+        {"rcard.evolve",
+         "{'cards':{'3':{'level':'seven','exp':-3,'score':100},'5':{'exp':-9}}}",
+         [](const PlayerRecord& r) {
+             const JsonCore::Value card = entry(r.cards, "3");
+             return record_reading::intOf(card, "level") == 0 && record_reading::intOf(card, "exp") == 0 &&
+                    record_reading::intOf(card, "score") == 100 &&
+                    record_reading::intOf(entry(r.cards, "5"), "exp") == 0;
+         },
+         {R"(replies: rcard.evolve notice "cards" "level" is "seven", not a count; read as 0)",
+          R"(replies: rcard.evolve notice "cards" "exp" is -3, below zero; read as 0)"}},
+        {"rdailytask.award",
+         "{'daily_task':{'dt1':{'num':-5},'7':{'status':1}}}",
+         [](const PlayerRecord& r) {
+             return entry(r.dailyTasks, "dt1") == tide::test::json("{'num':0,'status':0}") &&
+                    entry(r.dailyTasks, "7").isNull();
+         },
+         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, below zero; read as 0)",
+          R"(replies: rdailytask.award notice "daily_task" [] left out 1 entry not whole or not under its own id )"
+          R"((first: "7" lacks "num"))"}},
+        // A chapter of nulls: a held one keeps what it had, a new one is left out.
+        {"rchapter.get_award",
+         "{'chapters':{'chapter_1':{'status':null,'perfect':null},'chapter_3':{'key':null,'status':null}}}",
+         [](const PlayerRecord& r) {
+             return record_reading::intOf(entry(r.chapters, "chapter_1"), "status") == 2 &&
+                    entry(r.chapters, "chapter_3").isNull() && !r.newChapterOpened;
+         },
+         {R"(replies: rchapter.get_award notice "chapters" "status" is null; read as nothing)",
+          R"(replies: rchapter.get_award notice "chapters" "perfect" is null; read as nothing)",
+          R"(replies: rchapter.get_award notice "chapters" [] left out 1 entry not whole or not under its own id )"
+          R"((first: "chapter_3" lacks "key"))"}},
+        // A mission is open or cleared.
+        {"rmission.open_box",
+         "{'missions':{'1002':{'chapter_key':'chapter_1','status':7}}}",
+         [](const PlayerRecord& r) {
+             return entry(r.chapters, "chapter_1")["missions"]["1002"]["status"] == JsonCore::Value(0);
+         },
+         {R"(replies: rmission.open_box notice "missions" "status" is 7, not a state of 0, 1; read as 0)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         reply(c.request, std::string("{'code':0,'data':{'error':0},'notice':") + c.notice + "}");
         tide::test::LogCapture log;
         sendAndWait(c.request);
-        EXPECT_EQ(0, c.kept());
+        EXPECT_TRUE(c.merged(record()));
         const std::string text = log.text();
         EXPECT_EQ(static_cast<int>(c.logged.size()), faultLines(text)) << text;
         for (const std::string& line : c.logged) {
@@ -394,11 +442,11 @@ TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFa
     // What the screens read of the record later is read once, as the player loads.
     const char* const cases[][2] = {
         {"'items':{'7':{'key':'box_supply','num':1},'8':{'id':'x','num':1},'9':{'id':9,'num':1}}",
-         R"(data "items" [] left out 2 entries whose id does not read)"},
+         R"(data "items" [] left out 3 entries not whole or not under its own id (first: "7" lacks "id"))"},
         {"'achievement':{'0001':{'1':{'status':'1','is_gain':0}}}",
-         R"(data "achievement" "1" "status" is "1", not an integer; read as 0)"},
+         R"(data "achievement" "1" "status" is "1", not a state of 0, 1; read as 0)"},
         {"'module':{'daily_task':{'2':{'num':'3','status':1}}}",
-         R"(data "module" "daily_task" "num" is "3", not a count; read as 0)"},
+         R"(data "module" "daily_task" [] left out 1 entry not whole or not under its own id (first: "2" "num" "3"))"},
         {"'module':{'get_mana':{'status':'1','index':1}}",
          R"(data "module" "get_mana" "status" is "1", not an integer; read as 0)"},
         {"'awards':{'301':{'type':'pearls','key':'','num':2}}",

@@ -25,11 +25,8 @@ TEST_F(PlayerRecordLoadTest, ThePlayerInitReplyFillsTheBaseValuesWithEndTimesAnd
     Value reply = tide::test::storedReply("rplayer.init");
     tide::test::LogCapture log;
     loadPlayerInitReply(record(), reply["data"], reply["notice"]);
-    // Card 9 is one the card table lacks: kept, and said once.
-    EXPECT_EQ(
-        "Tide: PlayerRecord: research id \"7\" is outside the research table (2 ids), skipped\n"
-        "Tide: replies: a reply data \"cards\" \"key\" is \"card_9999\", which the card table lacks\n",
-        log.text());
+    // The reply's fields are the check's to name; the load says only what the tables lack.
+    EXPECT_EQ("Tide: PlayerRecord: research id \"7\" is outside the research table (2 ids), skipped\n", log.text());
     EXPECT_EQ(std::vector<std::string>{"play_base_value_change"}, takeNotifications());
 
     const PlayerRecord& r = record();

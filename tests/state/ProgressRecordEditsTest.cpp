@@ -84,8 +84,8 @@ TEST_F(ProgressRecordEditsTest, ANewChapterIsTakenOnce)
 TEST_F(ProgressRecordEditsTest, TheKeptAwardsGiveUpTheirCastleExperienceTheLastAmountShown)
 {
     progress_record::keepLastAwards(json("[{'type':'castle_exp','num':5},{'type':'copper','key':'copper','num':10},"
-                        "{'type':'castle_exp','num':'7'}]")
-                       .getArray());
+                                         "{'type':'castle_exp','num':'7'}]")
+                                        .getArray());
     EXPECT_EQ(std::optional<int>(7), progress_record::takeCastleExpFromLastAwards());
     EXPECT_EQ(R"([{"key":"copper","num":10,"type":"copper"}])", jsonText(JsonCore::Value(record().lastAwards)));
     // Nothing left to take: the list stays as it is.

@@ -64,6 +64,8 @@ void RecordingServices::trackMissionBegin(int levelNumber, const std::string& na
 void RecordTest::SetUp()
 {
     TableTest::SetUp();
+    // Each test starts from a fresh record: what an earlier one loaded tells what the player holds.
+    record() = PlayerRecord();
     useFixtureData();
     loadCardTables();
     loadResearchSkillsTable();

@@ -7,8 +7,8 @@
 
 #include "data/TextMap.h"
 #include "engine/core/TDFileUtils.h"
-#include "net/MD5.h"
 #include "foundation/DownloadedFiles.h"
+#include "net/MD5.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/state/SceneFlowTestSupport.h"
 #include "tests/support/LogCapture.h"
