@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -145,6 +146,80 @@ TEST(JsonValueTest, MembersIterateInByteWiseKeyOrder)
         order += it->first + " ";
     }
     EXPECT_EQ("B _ a a0 ab b \xC3\xA9 ", order);
+}
+
+// Code holds a member or walks an object while adding to it through member access, which
+// inserts what it does not find: neither may be left pointing at another member.
+TEST(JsonValueTest, ReferencesAndIteratorsOutliveOtherMembersComingAndGoing)
+{
+    Object object;
+    for (const char* key : {"b", "d", "f"}) {
+        object[key] = key;
+    }
+    Value& held = object["d"];
+    Object::iterator atD = object.find("d");
+    Object::const_iterator walking = object.getBegin();
+    for (const char* key : {"a", "c", "e", "g", "0", "z"}) {
+        object[key] = 0;
+    }
+    EXPECT_EQ(&held, &object["d"]);
+    EXPECT_EQ("d", atD->first);
+    EXPECT_EQ("b", walking->first);
+    EXPECT_EQ("c", (++walking)->first);
+    object.erase(object.find("0"));
+    object.erase(object.find("e"));
+    EXPECT_EQ("d", (++walking)->first);
+    EXPECT_EQ("f", std::next(atD)->first);
+    EXPECT_EQ("c", std::prev(atD)->first);
+
+    // Members erased as they are walked past, in both of the usual ways.
+    std::string kept;
+    for (Object::iterator it = object.getBegin(); it != object.getEnd();) {
+        if (it->second.isInteger()) {
+            object.erase(it++);
+        } else {
+            kept += (it++)->first;
+        }
+    }
+    EXPECT_EQ("bdf", kept);
+    for (Object::iterator it = object.getBegin(); it != object.getEnd();) {
+        it = it->first == "d" ? object.erase(it) : std::next(it);
+    }
+    EXPECT_EQ("{b:\"b\",f:\"f\"}", describe(Value(object)));
+    EXPECT_EQ("f", std::prev(object.getEnd())->first);
+    EXPECT_EQ(2, std::distance(object.getBegin(), object.getEnd()));
+}
+
+TEST(JsonValueTest, ObjectsSwapAndMoveWholeAndStayEqualToTheirCopies)
+{
+    Object three;
+    for (const char* key : {"x", "y", "z"}) {
+        three[key][0u] = key;
+    }
+    const Object copy = three;
+    Object empty;
+    empty.swap(three);
+    EXPECT_EQ(0u, three.getSize());
+    EXPECT_TRUE(copy == empty);
+    Object moved = std::move(empty);
+    EXPECT_EQ(three.getEnd(), three.getBegin());
+    EXPECT_TRUE(copy == moved);
+    three = moved;
+    three["y"][0u] = "changed";
+    EXPECT_FALSE(copy == three);
+    three = std::move(moved);
+    EXPECT_TRUE(copy == three);
+    three.clear();
+    three["again"] = 1;
+    EXPECT_EQ("{again:1}", describe(Value(three)));
+}
+
+// A reply's tree is these two kinds of block many times over, and the record and the
+// tables are held as such trees.
+TEST(JsonValueTest, AValueIsTwoWordsAndAMemberItsKeyAndValue)
+{
+    EXPECT_EQ(2 * sizeof(void*), sizeof(Value));
+    EXPECT_EQ(sizeof(std::string) + sizeof(Value), sizeof(detail::MemberNode));
 }
 
 TEST(JsonValueTest, CopiesAreDeep)
