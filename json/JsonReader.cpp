@@ -56,8 +56,9 @@ public:
     }
 
     // Members are made as their keys are read and handed to their object at its end.
-    // Flattened, as the string's own construction would otherwise be a call per key.
-    __attribute__((flatten)) static MemberNode* makeMember(const char* key, size_t length)
+    // Flattened, so that the key's own construction is not a call more per member, and kept
+    // out of line, as flattening holds only for a function's own body.
+    __attribute__((noinline, flatten)) static MemberNode* makeMember(const char* key, size_t length)
     {
         return poolNew<MemberNode>(key, length);
     }
@@ -74,7 +75,8 @@ public:
     static bool isUnread(const Value& value) { return value.m_type == kUnread; }
     static void clearUnread(Value& value) { value.m_type = kNull; }
 
-    __attribute__((flatten)) static void setString(Value& value, const char* begin, const char* end)
+    // Flattened and out of line as makeMember is.
+    __attribute__((noinline, flatten)) static void setString(Value& value, const char* begin, const char* end)
     {
         if (value.m_type == kString) {
             value.m_string->assign(begin, static_cast<size_t>(end - begin));
@@ -923,10 +925,10 @@ private:
         // The place first, so that a failed allocation leaves nothing unowned.
         m_members.push_back(nullptr);
         MemberNode* node = ReaderAccess::makeMember(keyBegin, static_cast<size_t>(keyEnd - keyBegin));
-        m_members.back() = node;
-        const size_t count = m_members.size() - first;
-        if (inKeyOrder && count > 1 &&
-            !Object::KeyLess()(m_members[m_members.size() - 2]->member.first, node->member.first)) {
+        MemberNode** top = &m_members.back();
+        *top = node;
+        if (inKeyOrder && top != m_members.data() + first &&
+            !Object::KeyLess()(top[-1]->member.first, node->member.first)) {
             inKeyOrder = false;
         }
         return node->member.second;
