@@ -39,8 +39,9 @@ Object::Object(const Object& other) : Object()
     }
     reserve(other.m_size);
     for (std::uint32_t i = 0; i < other.m_size; ++i) {
-        m_index[i] = detail::poolNew<MemberNode>(other.m_index[i]->member);
+        m_index[i] = detail::poolNew<MemberNode>(other.memberAt(i)->member);
         m_size = i + 1;
+        m_gap = m_size;
     }
 }
 
@@ -69,7 +70,7 @@ bool Object::operator==(const Object& other) const
         return false;
     }
     for (std::uint32_t i = 0; i < m_size; ++i) {
-        if (m_index[i]->member != other.m_index[i]->member) {
+        if (memberAt(i)->member != other.memberAt(i)->member) {
             return false;
         }
     }
@@ -79,8 +80,11 @@ bool Object::operator==(const Object& other) const
 Value& Object::operator[](const std::string& key)
 {
     const std::uint32_t place = lowerBound(key);
-    if (place < m_size && !KeyLess()(key, m_index[place]->member.first)) {
-        return m_index[place]->member.second;
+    if (place < m_size) {
+        MemberNode* node = memberAt(place);
+        if (!KeyLess()(key, node->member.first)) {
+            return node->member.second;
+        }
     }
     return insertAt(place, key)->member.second;
 }
@@ -90,6 +94,7 @@ void Object::clear()
     if (m_index == nullptr) {
         return;
     }
+    moveGap(m_size);
     // Last first: a tree read in one go then gives its blocks back in the reverse order it
     // took them, and the next tree read takes them in the same order again.
     const bool inTurn = m_size >= kMembersFreedInTurn && m_index[m_size - 1]->member.second.holdsTree();
@@ -109,13 +114,16 @@ void Object::clear()
     m_index = nullptr;
     m_size = 0;
     m_capacity = 0;
+    m_gap = 0;
 }
 
 Object::iterator Object::erase(iterator position)
 {
     const std::uint32_t place = placeOf(position.m_node, position.m_place);
-    MemberNode* node = m_index[place];
-    std::memmove(m_index + place, m_index + place + 1, (m_size - place - 1) * sizeof(MemberNode*));
+    MemberNode* node = memberAt(place);
+    // The member just before the gap, whose place then joins it.
+    moveGap(place + 1);
+    --m_gap;
     --m_size;
     detail::poolDelete(node);
     return iteratorAt(place);
@@ -126,6 +134,7 @@ void Object::swap(Object& other) noexcept
     std::swap(m_index, other.m_index);
     std::swap(m_size, other.m_size);
     std::swap(m_capacity, other.m_capacity);
+    std::swap(m_gap, other.m_gap);
 }
 
 std::uint32_t Object::lookUpPlace(const MemberNode* node) const
@@ -135,16 +144,21 @@ std::uint32_t Object::lookUpPlace(const MemberNode* node) const
 
 std::uint32_t Object::lowerBound(const std::string& key) const
 {
-    MemberNode* const* found = std::lower_bound(
-        m_index, m_index + m_size, key,
-        [](const MemberNode* node, const std::string& sought) { return KeyLess()(node->member.first, sought); });
-    return static_cast<std::uint32_t>(found - m_index);
+    const auto before = [](const MemberNode* node, const std::string& sought) {
+        return KeyLess()(node->member.first, sought);
+    };
+    // The members before the gap when key comes at or before the last of them.
+    if (m_gap != 0 && !before(m_index[m_gap - 1], key)) {
+        return static_cast<std::uint32_t>(std::lower_bound(m_index, m_index + m_gap, key, before) - m_index);
+    }
+    MemberNode** after = m_index + m_gap + (m_capacity - m_size);
+    return m_gap + static_cast<std::uint32_t>(std::lower_bound(after, m_index + m_capacity, key, before) - after);
 }
 
 std::uint32_t Object::findPlace(const std::string& key) const
 {
     const std::uint32_t place = lowerBound(key);
-    return place < m_size && !KeyLess()(key, m_index[place]->member.first) ? place : m_size;
+    return place < m_size && !KeyLess()(key, memberAt(place)->member.first) ? place : m_size;
 }
 
 MemberNode* Object::insertAt(std::uint32_t place, const std::string& key)
@@ -153,8 +167,9 @@ MemberNode* Object::insertAt(std::uint32_t place, const std::string& key)
         reserve(m_capacity == 0 ? kFirstCapacity : m_capacity * 2);
     }
     MemberNode* node = detail::poolNew<MemberNode>(key);
-    std::memmove(m_index + place + 1, m_index + place, (m_size - place) * sizeof(MemberNode*));
-    m_index[place] = node;
+    moveGap(place);
+    m_index[m_gap] = node;
+    ++m_gap;
     ++m_size;
     return node;
 }
@@ -167,17 +182,31 @@ void Object::adoptInKeyOrder(MemberNode* const* nodes, std::uint32_t count)
     reserve(count);
     std::memcpy(m_index, nodes, count * sizeof(MemberNode*));
     m_size = count;
+    m_gap = count;
+}
+
+void Object::moveGap(std::uint32_t place)
+{
+    const std::uint32_t room = m_capacity - m_size;
+    if (place < m_gap) {
+        std::memmove(m_index + place + room, m_index + place, (m_gap - place) * sizeof(MemberNode*));
+    } else if (place > m_gap) {
+        std::memmove(m_index + m_gap, m_index + m_gap + room, (place - m_gap) * sizeof(MemberNode*));
+    }
+    m_gap = place;
 }
 
 void Object::reserve(std::uint32_t capacity)
 {
     MemberNode** index = allocateIndex(capacity);
     if (m_size != 0) {
-        std::memcpy(index, m_index, m_size * sizeof(MemberNode*));
+        std::memcpy(index, m_index, m_gap * sizeof(MemberNode*));
+        std::memcpy(index + m_gap, m_index + m_gap + (m_capacity - m_size), (m_size - m_gap) * sizeof(MemberNode*));
     }
     releaseIndex(m_index, m_capacity);
     m_index = index;
     m_capacity = capacity;
+    m_gap = m_size;
 }
 
 }  // namespace JsonCore

@@ -293,7 +293,7 @@ private:
         MemberIterator& operator++()
         {
             m_place = m_object->placeOf(m_node, m_place) + 1;
-            m_node = m_place < m_object->m_size ? m_object->m_index[m_place] : nullptr;
+            m_node = m_place < m_object->m_size ? m_object->memberAt(m_place) : nullptr;
             return *this;
         }
         MemberIterator operator++(int)
@@ -306,7 +306,7 @@ private:
         MemberIterator& operator--()
         {
             m_place = (m_node == nullptr ? m_object->m_size : m_object->placeOf(m_node, m_place)) - 1;
-            m_node = m_object->m_index[m_place];
+            m_node = m_object->memberAt(m_place);
             return *this;
         }
         MemberIterator operator--(int)
@@ -384,15 +384,20 @@ private:
     friend class detail::ReaderAccess;
     friend class detail::WriterAccess;
 
-    iterator iteratorAt(std::uint32_t place) { return {this, place < m_size ? m_index[place] : nullptr, place}; }
+    // The member at place, below the size.
+    detail::MemberNode* memberAt(std::uint32_t place) const
+    {
+        return m_index[place < m_gap ? place : place + (m_capacity - m_size)];
+    }
+    iterator iteratorAt(std::uint32_t place) { return {this, place < m_size ? memberAt(place) : nullptr, place}; }
     const_iterator iteratorAt(std::uint32_t place) const
     {
-        return {this, place < m_size ? m_index[place] : nullptr, place};
+        return {this, place < m_size ? memberAt(place) : nullptr, place};
     }
-    // Where node stands in the array: at place, unless members before it came or went.
+    // Where node stands in key order: at place, unless members before it came or went.
     std::uint32_t placeOf(const detail::MemberNode* node, std::uint32_t place) const
     {
-        return place < m_size && m_index[place] == node ? place : lookUpPlace(node);
+        return place < m_size && memberAt(place) == node ? place : lookUpPlace(node);
     }
     std::uint32_t lookUpPlace(const detail::MemberNode* node) const;
     // The first place whose key is not less than key.
@@ -403,12 +408,20 @@ private:
     detail::MemberNode* insertAt(std::uint32_t place, const std::string& key);
     // Takes members made elsewhere, in strictly rising key order, into an empty object.
     void adoptInKeyOrder(detail::MemberNode* const* nodes, std::uint32_t count);
+    // Moves the room for more members to just before the member at place (or the end).
+    void moveGap(std::uint32_t place);
+    // Room for capacity members, the members first and the room after them.
     void reserve(std::uint32_t capacity);
 
-    // Every member in key order; capacity places, the first size in use.
+    // Every member in key order, in capacity places: the first m_gap members, then the
+    // places not in use, then the other members. Members come and go at that gap, which
+    // moves to where they do: an object read or built in key order keeps it at its end, and
+    // a walk that adds or takes out members as it goes takes it along, so that neither moves
+    // the rest of the array each time.
     detail::MemberNode** m_index = nullptr;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = 0;
+    std::uint32_t m_gap = 0;
 };
 
 // Constants shared for the whole run and never written: what the getters answer for a

@@ -19,10 +19,10 @@ namespace JsonCore {
 
 namespace detail {
 
-// The writer walks an object's members in the order they are held.
+// The writer walks an object's members by place.
 class WriterAccess {
 public:
-    static const MemberNode* const* members(const Object& object) { return object.m_index; }
+    static const MemberNode* memberAt(const Object& object, std::uint32_t place) { return object.memberAt(place); }
 };
 
 }  // namespace detail
@@ -335,12 +335,11 @@ public:
             append("{}", 2);
             return;
         }
-        const detail::MemberNode* const* members = detail::WriterAccess::members(object);
         const size_t room = kMemberRoom + (Indent ? static_cast<size_t>(depth) + 2 : 0);
         char* at = reserve(room);
         *at++ = '{';
         for (std::uint32_t i = 0; i < size; ++i) {
-            const detail::MemberNode* node = members[i];
+            const detail::MemberNode* node = detail::WriterAccess::memberAt(object, i);
             // A tree read in one go lies in memory in the order it is written: start bringing
             // in what comes a little further on while this member is written.
             __builtin_prefetch(reinterpret_cast<const char*>(node) + kPrefetchDistance);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -188,6 +190,47 @@ TEST(JsonValueTest, ReferencesAndIteratorsOutliveOtherMembersComingAndGoing)
     EXPECT_EQ("{b:\"b\",f:\"f\"}", describe(Value(object)));
     EXPECT_EQ("f", std::prev(object.getEnd())->first);
     EXPECT_EQ(2, std::distance(object.getBegin(), object.getEnd()));
+}
+
+// Members added and taken out anywhere, one at a time and in walks that take many as they
+// go, against a map of the same keys.
+TEST(JsonValueTest, MembersAddedAndTakenAnywhereStayInKeyOrder)
+{
+    std::mt19937 random(11);
+    Object object;
+    std::map<std::string, int> expected;
+    const auto check = [&] {
+        ASSERT_EQ(expected.size(), object.getSize());
+        auto want = expected.begin();
+        for (Object::const_iterator it = object.getBegin(); it != object.getEnd(); ++it, ++want) {
+            ASSERT_EQ(want->first, it->first);
+            ASSERT_EQ(want->second, it->second.getInt());
+        }
+        for (const auto& [key, number] : expected) {
+            ASSERT_EQ(number, object.find(key)->second.getInt());
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 25; ++i) {
+            const std::string key = std::to_string(random() % 400);
+            object[key] = round;
+            expected[key] = round;
+        }
+        const auto erased = std::next(object.getBegin(), static_cast<long>(random() % object.getSize()));
+        expected.erase(erased->first);
+        object.erase(erased);
+        check();
+        // A walk that takes out every member whose key ends in the round's digit.
+        const char digit = static_cast<char>('0' + round % 10);
+        for (Object::iterator it = object.getBegin(); it != object.getEnd();) {
+            it = it->first.back() == digit ? object.erase(it) : std::next(it);
+        }
+        for (auto it = expected.begin(); it != expected.end();) {
+            it = it->first.back() == digit ? expected.erase(it) : std::next(it);
+        }
+        check();
+    }
 }
 
 TEST(JsonValueTest, ObjectsSwapAndMoveWholeAndStayEqualToTheirCopies)
