@@ -246,7 +246,8 @@ struct MemberNode {
 // Members keyed by byte string, unique and kept in byte-wise key order (not insertion
 // order); iteration, comparison and writing follow that order. The object holds an array of
 // its members in key order, each made on its own: as with a map, references and iterators
-// to a member stay valid until that member is erased.
+// to a member stay valid until that member is erased. An iterator steps through the object
+// it came from, and does not follow its member into another object by a swap or a move.
 class Object {
 public:
     // Plain byte-wise order, as std::less gives, compared inline: keys are short, and the

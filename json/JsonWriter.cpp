@@ -479,7 +479,6 @@ private:
         return at + depth + 1;
     }
 
-public:
     // Any text, escaping what must be escaped.
     __attribute__((noinline)) void writeEscapedString(const std::string& text)
     {
@@ -527,7 +526,6 @@ public:
         m_cursor = at;
     }
 
-private:
     size_t used() const
     {
         return static_cast<size_t>(m_cursor - m_base);
