@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDScene.h"
+#include "engine/core/TDTexturePurge.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/linux/TDAppLifecycle.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
@@ -77,9 +77,8 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
     TDDirector* director = TDDirector::peekSharedDirector();
     const unsigned int firstFrame = director != nullptr ? director->getTotalFrames() : 0;
     bool armed = false;
-    // Compared only, never followed: the scene of the last turn, and how many screens it held.
-    const TDScene* lastScene = director != nullptr ? director->getRunningScene() : nullptr;
-    unsigned int lastScreens = lastScene != nullptr ? lastScene->getChildrenCount() : 0;
+    // The layer and scene exits seen so far: each one drops what its screen held.
+    unsigned int exits = removeUnusedTexturesCalls();
     double last = monotonicSeconds();
     while (g_stopRequested.load() == 0) {
         if (options.events != nullptr && !options.events->pumpEvents()) {
@@ -109,17 +108,13 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
         }
         TDDirectorCaller* caller = TDDirectorCaller::sharedDirectorCaller();
         caller->tick(now);
-        // A scene left behind, or a screen closed on the running one, frees its nodes and
-        // textures at once, mostly in small blocks the allocator keeps for itself: handing the
-        // free pages back then keeps the resident size to what the running scene holds.
-        if (TDDirector* running = TDDirector::peekSharedDirector()) {
-            const TDScene* scene = running->getRunningScene();
-            const unsigned int screens = scene != nullptr ? scene->getChildrenCount() : 0;
-            if (scene != lastScene || screens < lastScreens) {
-                malloc_trim(0);
-            }
-            lastScene = scene;
-            lastScreens = screens;
+        // A screen or scene that left the stage has freed its nodes and, through the texture
+        // cache, the pictures it no longer shares, mostly in small blocks the allocator keeps
+        // for itself. Handing the free pages back after the pass that freed them (its
+        // autoreleased objects are gone by now) keeps the resident size to what is on the stage.
+        if (removeUnusedTexturesCalls() != exits) {
+            exits = removeUnusedTexturesCalls();
+            malloc_trim(0);
         }
         const unsigned int drawnNow = framesDrawn(firstFrame);
         if (drawnNow != drawn && options.afterFrame && !options.afterFrame()) {
