@@ -18,6 +18,9 @@ namespace tide {
 
 namespace {
 
+// The allocator's own first bar for blocks it maps apart, kept from moving.
+constexpr int kLargeBlockBytes = 128 * 1024;
+
 std::atomic<int> g_stopRequested{0};
 // Microseconds the loop has moved ahead of the system clock by skipping waits.
 std::atomic<long long> g_aheadMicros{0};
@@ -72,6 +75,11 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     TDAppLifecycle::installMemoryWarningSignal();
+    // A large block (a picture read back, a file's bytes, a decoded image) is mapped apart and
+    // handed back whole when freed. Left to itself the allocator raises that bar to the
+    // largest block freed so far, and blocks under it then come from its heap, whose pages it
+    // keeps once they are free.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 
     TDAppLifecycle* lifecycle = TDAppLifecycle::sharedLifecycle();
     TDDirector* director = TDDirector::peekSharedDirector();
