@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <utility>
 
+#include "engine/core/TDGLProgram.h"
 #include "engine/platform/TDGLSurface.h"
 #include "tests/support/HeadlessGL.h"
 
@@ -17,20 +17,13 @@ namespace {
 void drawHeavyFrame()
 {
     const char* vertex = "attribute vec4 a_position; void main() { gl_Position = a_position; }";
-    const char* fragment = "precision lowp float; uniform vec4 u_colour; void main() { gl_FragColor = u_colour; }";
-    const GLuint program = glCreateProgram();
-    for (const auto& [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex},
-                                       std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, fragment}}) {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "a_position");
-    glLinkProgram(program);
-    glUseProgram(program);
-    const GLint colour = glGetUniformLocation(program, "u_colour");
+    const char* fragment = "uniform vec4 u_colour; void main() { gl_FragColor = u_colour; }";
+    auto* program = new TDGLProgram();
+    ASSERT_TRUE(program->initWithSources(vertex, fragment));
+    program->bindAttribute("a_position", 0);
+    ASSERT_TRUE(program->link());
+    program->use();
+    const GLint colour = program->getUniformLocationForName("u_colour");
     const GLfloat corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(0);
@@ -39,13 +32,12 @@ void drawHeavyFrame()
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glClear(GL_COLOR_BUFFER_BIT);
     for (int quad = 0; quad < 200; ++quad) {
-        glUniform4f(colour, 0.1f - 0.01f * static_cast<float>(quad % 2), 0.0f, 0.0f, 0.1f);
+        program->setUniformVec4(colour, 0.1f - 0.01f * static_cast<float>(quad % 2), 0.0f, 0.0f, 0.1f);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     glDisable(GL_BLEND);
     glDisableVertexAttribArray(0);
-    glUseProgram(0);
-    glDeleteProgram(program);
+    program->release();
 }
 
 // The driver draws a frame on threads of its own. Presenting a frame only sent on its way let
@@ -65,7 +57,7 @@ TEST(TDHeadlessEGLSurfaceTest, PresentingReturnsOnceTheFrameIsDrawn)
     auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
     ASSERT_TRUE(createSync != nullptr && getSyncAttribute != nullptr && destroySync != nullptr);
 
-    drawHeavyFrame();
+    ASSERT_NO_FATAL_FAILURE(drawHeavyFrame());
     // Signalled once everything drawn before it is done.
     const EGLSyncKHR drawn = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
     ASSERT_NE(drawn, EGL_NO_SYNC_KHR);
