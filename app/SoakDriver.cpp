@@ -1,5 +1,6 @@
 #include "app/SoakDriver.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScene.h"
 #include "engine/platform/TDEGLView.h"
+#include "shell/kit/AlertDialog.h"
 #include "shell/kit/GameLayer.h"
 
 namespace {
@@ -32,6 +34,10 @@ constexpr unsigned int kSettleFirstFrames = 90;
 constexpr unsigned int kMostSettleFrames = 1800;
 // While settling on a screen without a named button, a tap this often.
 constexpr unsigned int kSettleTapFrames = 60;
+// A run in one place is told past this share of the walk's actions (in percent).
+constexpr unsigned int kMostStayShare = 20;
+// A dialog is told apart by its text; this much of it names it.
+constexpr std::size_t kDialogTextShown = 80;
 
 std::string classOf(tide::TDNode* node)
 {
@@ -44,6 +50,30 @@ double gameSecondsSince(const struct timeval& then)
     struct timeval now;
     tide::getTimeOfDay(&now, nullptr);
     return static_cast<double>(now.tv_sec - then.tv_sec) + static_cast<double>(now.tv_usec - then.tv_usec) / 1e6;
+}
+
+long clockSecond()
+{
+    struct timeval now;
+    tide::getTimeOfDay(&now, nullptr);
+    return static_cast<long>(now.tv_sec);
+}
+
+// Where the walk is: the open dialog with its text, the topmost screen, or the scene when no
+// screen shows.
+std::string placeOf(tide::TDNode* screen)
+{
+    if (auto* dialog = dynamic_cast<AlertDialog*>(screen)) {
+        std::string text = dialog->getMessageLabel() != nullptr ? dialog->getMessageLabel()->getString() : "";
+        if (text.size() > kDialogTextShown) {
+            text = text.substr(0, kDialogTextShown) + "...";
+        }
+        return "AlertDialog \"" + text + "\"";
+    }
+    if (screen != nullptr) {
+        return classOf(screen);
+    }
+    return "no screen (the scene is a " + classOf(tide::TDDirector::peekSharedDirector()->getRunningScene()) + ")";
 }
 
 unsigned int totalFrames()
@@ -67,6 +97,15 @@ SoakDriver::SoakDriver(std::uint32_t seed, unsigned int actions, bool skipDrawin
 {
     tide::getTimeOfDay(&m_start, nullptr);
     tide::logMessage("soak: seed %u, %u actions (the same seed replays the walk)", seed, actions);
+    if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector(); director != nullptr && m_skipDrawing) {
+        director->setDrawingSkipped(true);
+    }
+}
+
+SoakDriver::SoakDriver(bool skipDrawing) : m_actions(0), m_skipDrawing(skipDrawing)
+{
+    tide::getTimeOfDay(&m_start, nullptr);
+    tide::logMessage("soak: the game must settle on a screen that answers");
     if (tide::TDDirector* director = tide::TDDirector::peekSharedDirector(); director != nullptr && m_skipDrawing) {
         director->setDrawingSkipped(true);
     }
@@ -113,6 +152,7 @@ bool SoakDriver::afterFrame()
         return true;
     }
     if (m_done == m_actions) {
+        endStay();
         m_phase = Phase::Settling;
         return true;
     }
@@ -120,11 +160,37 @@ bool SoakDriver::afterFrame()
     return !m_failed;
 }
 
+void SoakDriver::notePlace()
+{
+    const std::string place = placeOf(topmostScreen());
+    if (place == m_stayPlace) {
+        ++m_stayActions;
+        return;
+    }
+    endStay();
+    m_stayPlace = place;
+    m_stayFrom = m_done;
+    m_stayActions = 1;
+    m_stayClock = clockSecond();
+}
+
+void SoakDriver::endStay()
+{
+    const unsigned int most = std::max(kLeastStay, m_actions * kMostStayShare / 100);
+    if (m_stayActions > most) {
+        tide::logMessage("soak: stayed in %s for %u of %u actions (actions %u to %u, game clock %ld to %ld)",
+                         m_stayPlace.c_str(), m_stayActions, m_actions, m_stayFrom, m_stayFrom + m_stayActions - 1,
+                         m_stayClock, clockSecond());
+    }
+    m_stayActions = 0;
+}
+
 void SoakDriver::startAction()
 {
     ++m_done;
     m_frame = 0;
     m_frames = 1;
+    notePlace();
     const unsigned int roll = below(100);
     if (roll < kPressShare) {
         tide::TDNode* screen = topmostScreen();

@@ -16,12 +16,26 @@
 // meets also hangs on when the replies come. After the last action the game must settle on a
 // screen whose buttons all still take a touch.
 //
+// A walk that stays in one place (the topmost screen, or an open dialog with its text) for a
+// long run of actions tells it when it leaves, or as the walk ends:
+//
+//     soak: stayed in AlertDialog "Connection lost." for 4210 of 20000 actions (actions 512 to
+//     4721, game clock 1717171200 to 1717172630)
+//
+// A run is told when it is longer than a fifth of the walk's actions and than kLeastStay
+// actions: the city, which the walk comes back to often, is left by most presses. The game
+// clock is the one the requests' headers carry, so that the soak test can tell from the
+// server's call log whether the server answered meanwhile (a lock-out) or failed on purpose.
+//
 // There is no quit button to avoid: the game ends itself only on the server's order (an
 // error code 4, or a required update), which a soak's server does not give.
 class SoakDriver {
 public:
     // skipDrawing: no frame is drawn while walking (a headless run nobody watches).
     SoakDriver(std::uint32_t seed, unsigned int actions, bool skipDrawing);
+    // No walk, only its last check: the game must settle on a screen that answers (after a tap
+    // script that played a road with a hostile reply).
+    explicit SoakDriver(bool skipDrawing);
     ~SoakDriver();
     SoakDriver(const SoakDriver&) = delete;
     SoakDriver& operator=(const SoakDriver&) = delete;
@@ -32,6 +46,9 @@ public:
     // The walk and its last check are through.
     bool finished() const { return m_phase == Phase::Done; }
     unsigned int actionsDone() const { return m_done; }
+
+    // The fewest actions a run in one place must last to be told.
+    static constexpr unsigned int kLeastStay = 100;
 
 private:
     enum class Phase { Walking, Settling, Done };
@@ -44,6 +61,10 @@ private:
     // Waits for a screen with buttons, then checks they all answer.
     bool settle();
     bool fail(const std::string& why);
+    // Notes the place the coming action starts in; tells a long run that ends there.
+    void notePlace();
+    // Tells the run in one place that has just ended, when it was long.
+    void endStay();
     unsigned int below(unsigned int bound);
     // A point of the view (origin top left).
     tide::TDPoint randomPoint();
@@ -67,4 +88,10 @@ private:
     unsigned int m_framesWalked = 0;
     unsigned int m_lastFrameWithButtons = 0;
     unsigned int m_settlingFrames = 0;
+    // The run of actions in one place: where, from which action, how many, and the game clock's
+    // second it began.
+    std::string m_stayPlace;
+    unsigned int m_stayFrom = 0;
+    unsigned int m_stayActions = 0;
+    long m_stayClock = 0;
 };

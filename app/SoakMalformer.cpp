@@ -1,73 +1,216 @@
 #include "app/SoakMalformer.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "base/TDLog.h"
 #include "net/ReplyDeclaration.h"
+#include "net/ReplyHostileForms.h"
+
+using JsonCore::Value;
 
 namespace {
 
-// A declared field found in a reply: its value and the path the road's line names it by.
-struct Found {
-    JsonCore::Value* value;
+// A declared value found in a reply: a member of an object (its field), or an entry of a list or
+// of an object keyed by ids (its entry shape), with the path the check's lines name it by.
+struct Slot {
+    Value* owner;
+    // The member's key in an object (an entry's id in a keyed object); for a list's entry, "".
+    std::string key;
+    unsigned index = 0;
     const ReplyShape* shape;
+    bool required = false;
+    bool isEntryId = false;
     std::string path;
+
+    Value& value() const
+    {
+        return key.empty() && owner->getType() == JsonCore::kArray
+                   ? const_cast<JsonCore::Array&>(owner->getArray())[index]
+                   : const_cast<JsonCore::Object&>(owner->getObject()).find(key)->second;
+    }
 };
 
-void collect(const ReplyShape& shape, JsonCore::Value& value, const std::string& path, std::vector<Found>& found)
+// Visits a slot; it may change the value or, for an object's member, take it out.
+using SlotVisit = std::function<void(const Slot& slot)>;
+
+// Which entries of a list or of an object keyed by ids a walk goes into.
+enum class Entries { First, All };
+
+// The request's own shape of the member key where the request declares that section as an
+// object; null where the section every reply may carry reads it alone.
+const ReplyShape* ownMember(const ReplyShape* own, const std::string& key)
 {
-    if (shape.kind == ReplyShape::Kind::Object && value.getType() == JsonCore::kObject) {
-        auto& members = const_cast<JsonCore::Object&>(value.getObject());
-        for (const ReplyField& field : shape.fields) {
-            const auto member = members.find(field.key);
-            if (member == members.getEnd() || member->second.isNull()) {
-                continue;
-            }
-            const std::string at = path + " \"" + field.key + "\"";
-            if (field.shape->kind != ReplyShape::Kind::Any) {
-                found.push_back({&member->second, field.shape.get(), at});
-            }
-            collect(*field.shape, member->second, at, found);
+    if (own == nullptr || own->kind != ReplyShape::Kind::Object) {
+        return nullptr;
+    }
+    for (const ReplyField& field : own->fields) {
+        if (field.key == key) {
+            return field.shape.get();
         }
-    } else if (shape.kind == ReplyShape::Kind::List && value.getType() == JsonCore::kArray &&
-               value.getArray().getSize() > 0) {
-        collect(*shape.entry, const_cast<JsonCore::Array&>(value.getArray())[0u], path + "[]", found);
-    } else if (shape.kind == ReplyShape::Kind::Keyed && value.getType() == JsonCore::kObject &&
-               value.getObject().getSize() > 0) {
-        collect(*shape.entry, const_cast<JsonCore::Object&>(value.getObject()).getBegin()->second, path, found);
+    }
+    return nullptr;
+}
+
+void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, Entries entries, const ReplyShape* own,
+                const SlotVisit& visit);
+
+// Visits the slot (unless its shape takes anything), then what it holds; looked up again in
+// between, as the visit may have replaced or removed it.
+void visitSlot(const Slot& slot, Entries entries, const SlotVisit& visit)
+{
+    if (slot.shape->kind != ReplyShape::Kind::Any) {
+        visit(slot);
+    }
+    if (slot.key.empty() || slot.owner->getType() != JsonCore::kObject ||
+        slot.owner->getObject().find(slot.key) != slot.owner->getObject().getEnd()) {
+        eachSlotIn(*slot.shape, slot.value(), slot.path, entries, nullptr, visit);
     }
 }
 
-// A value that does not read as the shape declares.
-JsonCore::Value hostileValue(const ReplyShape& shape, std::mt19937& random)
+// Visits every declared value present in the value (given and not null), an owner before what it
+// holds. own: for a section every reply may carry, the request's own shape at the same place: a
+// member it names is the request's to read, and only an object both name is gone into, for the
+// members the request's shape leaves to the common one (as the check reads them).
+void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, Entries entries, const ReplyShape* own,
+                const SlotVisit& visit)
 {
-    const bool container = shape.kind == ReplyShape::Kind::Object || shape.kind == ReplyShape::Kind::Keyed ||
-                           shape.kind == ReplyShape::Kind::List;
-    if (container) {
-        return JsonCore::Value("x");
-    }
-    std::vector<JsonCore::Value> forms{JsonCore::Value(JsonCore::Object())};
-    if (shape.kind == ReplyShape::Kind::Text) {
-        if (shape.maxLength > 0) {
-            forms.emplace_back(std::string(1 << 20, 'x'));
+    if (shape.kind == ReplyShape::Kind::Object && value.getType() == JsonCore::kObject) {
+        const JsonCore::Object& members = value.getObject();
+        for (const ReplyField& field : shape.fields) {
+            const ReplyShape* ownShape = ownMember(own, field.key);
+            const bool bothObjects = ownShape != nullptr && ownShape->kind == ReplyShape::Kind::Object &&
+                                     field.shape->kind == ReplyShape::Kind::Object;
+            const auto member = members.find(field.key);
+            if ((ownShape != nullptr && !bothObjects) || member == members.getEnd() || member->second.isNull()) {
+                continue;
+            }
+            const std::string at = path + " \"" + field.key + "\"";
+            if (bothObjects) {
+                eachSlotIn(*field.shape, const_cast<Value&>(member->second), at, entries, ownShape, visit);
+            } else {
+                visitSlot({&value, field.key, 0, field.shape.get(), field.required, field.isEntryId, at}, entries,
+                          visit);
+            }
         }
+    } else if (shape.kind == ReplyShape::Kind::List && value.getType() == JsonCore::kArray) {
+        const unsigned size = value.getArray().getSize();
+        for (unsigned i = 0; i < (entries == Entries::First && size > 0 ? 1 : size); ++i) {
+            visitSlot({&value, "", i, shape.entry.get(), false, false, path + "[]"}, entries, visit);
+        }
+    } else if (shape.kind == ReplyShape::Kind::Keyed && value.getType() == JsonCore::kObject) {
+        std::vector<std::string> keys;
+        for (auto it = value.getObject().getBegin(); it != value.getObject().getEnd(); ++it) {
+            if (!it->second.isNull()) {
+                keys.push_back(it->first);
+            }
+        }
+        // An entry's path names its object, not its key, as the check's lines do.
+        for (std::size_t i = 0; i < (entries == Entries::First && !keys.empty() ? 1 : keys.size()); ++i) {
+            visitSlot({&value, keys[i], 0, shape.entry.get(), false, false, path}, entries, visit);
+        }
+    }
+}
+
+// Every declared value of the reply to the request: its own declaration's, then, where asked,
+// those of the sections every reply may carry that its own does not read.
+void eachReplySlot(const std::string& requestName, Value& data, Value& notice, Entries entries, bool common,
+                   const SlotVisit& visit)
+{
+    const ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    const ReplyDeclaration* declared = declarations.find(requestName);
+    if (declared == nullptr) {
+        return;
+    }
+    const ReplyShape* ownData = declared->data.get();
+    const ReplyShape* ownNotice = declared->notice.get();
+    if (ownData != nullptr) {
+        eachSlotIn(*ownData, data, "data", entries, nullptr, visit);
+    }
+    if (ownNotice != nullptr) {
+        eachSlotIn(*ownNotice, notice, "notice", entries, nullptr, visit);
+    }
+    if (common && declarations.commonData() != nullptr) {
+        eachSlotIn(*declarations.commonData(), data, "data", entries, ownData, visit);
+    }
+    if (common && declarations.commonNotice() != nullptr) {
+        eachSlotIn(*declarations.commonNotice(), notice, "notice", entries, ownNotice, visit);
+    }
+}
+
+// Whether the reply refuses the call: a refusal carries its "error" alone, so a member it
+// leaves out is not missed, and leaving one out would go unnamed.
+bool isRefusal(const Value& data)
+{
+    if (data.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const auto error = data.getObject().find("error");
+    return error != data.getObject().getEnd() && !error->second.isNull() &&
+           !(error->second.isInteger() && error->second.getInt() == 0);
+}
+
+// The slot's hostile forms as the reply can show them.
+std::vector<reply_hostile::HostileForm> formsFor(const Slot& slot, bool refusal)
+{
+    std::vector<reply_hostile::HostileForm> forms = reply_hostile::hostileForms(*slot.shape, slot.required);
+    if (refusal) {
+        forms.erase(std::remove_if(forms.begin(), forms.end(),
+                                   [](const reply_hostile::HostileForm& form) { return form.leftOut; }),
+                    forms.end());
+    }
+    return forms;
+}
+
+void give(const Slot& slot, const reply_hostile::HostileForm& form)
+{
+    if (form.leftOut) {
+        auto& members = const_cast<JsonCore::Object&>(slot.owner->getObject());
+        members.erase(members.find(slot.key));
     } else {
-        forms.emplace_back(1e30);
-        forms.emplace_back(std::string(1 << 20, 'x'));
-        if (shape.kind != ReplyShape::Kind::Integer) {
-            forms.emplace_back(-5);
-        }
+        slot.value() = form.value;
     }
-    return forms[std::uniform_int_distribution<std::size_t>(0, forms.size() - 1)(random)];
+}
+
+bool holdsDeclared(const ReplyShape& shape)
+{
+    switch (shape.kind) {
+        case ReplyShape::Kind::Object:
+            return !shape.fields.empty();
+        case ReplyShape::Kind::Keyed:
+        case ReplyShape::Kind::List:
+            return shape.entry != nullptr && shape.entry->kind != ReplyShape::Kind::Any;
+        default:
+            return false;
+    }
+}
+
+// A name's own number, the same in every run (unlike std::hash, which may differ between
+// libraries).
+std::uint32_t nameNumber(const std::string& name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
 }
 
 }  // namespace
 
 SoakMalformer::SoakMalformer(std::uint32_t seed, unsigned share) : m_random(seed), m_share(share)
 {
-    setReplyTamper([this](const std::string& request, JsonCore::Value& data, JsonCore::Value& notice) {
-        malform(request, data, notice);
-    });
+    setReplyTamper(
+        [this](const std::string& request, Value& data, Value& notice) { malformOne(request, data, notice); });
+}
+
+SoakMalformer::SoakMalformer(std::string hostileRequest) : m_hostileRequest(std::move(hostileRequest))
+{
+    tide::logMessage("soak: every reply to %s is made hostile", m_hostileRequest.c_str());
+    setReplyTamper(
+        [this](const std::string& request, Value& data, Value& notice) { malformEvery(request, data, notice); });
 }
 
 SoakMalformer::~SoakMalformer()
@@ -75,26 +218,61 @@ SoakMalformer::~SoakMalformer()
     setReplyTamper(nullptr);
 }
 
-void SoakMalformer::malform(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)
+void SoakMalformer::malformOne(const std::string& requestName, Value& data, Value& notice)
 {
     if (std::uniform_int_distribution<unsigned>(1, 100)(m_random) > m_share) {
         return;
     }
-    const ReplyDeclaration* declared = ReplyDeclarations::shared().find(requestName);
-    if (declared == nullptr) {
+    const bool refusal = isRefusal(data);
+    // Counted first, then the one drawn is found again by the same walk: a change made on the
+    // way could move the members counted after it.
+    unsigned slots = 0;
+    eachReplySlot(requestName, data, notice, Entries::First, true,
+                  [&slots, refusal](const Slot& slot) { slots += formsFor(slot, refusal).empty() ? 0 : 1; });
+    if (slots == 0) {
         return;
     }
-    std::vector<Found> found;
-    if (declared->data != nullptr) {
-        collect(*declared->data, data, "data", found);
-    }
-    if (declared->notice != nullptr) {
-        collect(*declared->notice, notice, "notice", found);
-    }
-    if (found.empty()) {
+    const unsigned chosen = std::uniform_int_distribution<unsigned>(0, slots - 1)(m_random);
+    unsigned at = 0;
+    eachReplySlot(requestName, data, notice, Entries::First, true, [&](const Slot& slot) {
+        const std::vector<reply_hostile::HostileForm> forms = formsFor(slot, refusal);
+        if (forms.empty() || at++ != chosen) {
+            return;
+        }
+        const auto& form = forms[std::uniform_int_distribution<std::size_t>(0, forms.size() - 1)(m_random)];
+        give(slot, form);
+        tide::logMessage("soak: malformed %s %s: %s", requestName.c_str(), slot.path.c_str(), form.name.c_str());
+    });
+}
+
+void SoakMalformer::malformEvery(const std::string& requestName, Value& data, Value& notice)
+{
+    if (requestName != m_hostileRequest) {
         return;
     }
-    const Found& chosen = found[std::uniform_int_distribution<std::size_t>(0, found.size() - 1)(m_random)];
-    *chosen.value = hostileValue(*chosen.shape, m_random);
-    tide::logMessage("soak: malformed %s %s", requestName.c_str(), chosen.path.c_str());
+    if (ReplyDeclarations::shared().find(requestName) == nullptr) {
+        tide::logMessage("soak: %s has no declaration; its reply is left as it came", requestName.c_str());
+        return;
+    }
+    // A value of every entry of a list takes the same form; it is told once.
+    std::set<std::string> told;
+    // Only the request's own declaration: the sections every reply may carry are the record's,
+    // met by the soak.
+    eachReplySlot(requestName, data, notice, Entries::All, false, [&requestName, &told](const Slot& slot) {
+        // What declares members keeps its entries, whose members are malformed in turn; an
+        // entry's id stays, so that the entry stays with its other members hostile; an
+        // unreadable "error" is a refusal, which would hide what the screen does with the rest.
+        if (holdsDeclared(*slot.shape) || slot.isEntryId || slot.key == "error") {
+            return;
+        }
+        const std::vector<reply_hostile::HostileForm> forms = formsFor(slot, false);
+        if (forms.empty()) {
+            return;
+        }
+        const auto& form = forms[nameNumber(requestName + " " + slot.path) % forms.size()];
+        give(slot, form);
+        if (told.insert(slot.path).second) {
+            tide::logMessage("soak: malformed %s %s: %s", requestName.c_str(), slot.path.c_str(), form.name.c_str());
+        }
+    });
 }

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -50,6 +50,7 @@ struct Options {
     std::uint32_t soakSeed = 0;
     unsigned int soakActions = 20000;
     unsigned int soakMalformed = 0;
+    std::string soakHostile;
     int width = 960;
     int height = 640;
 };
@@ -61,7 +62,7 @@ constexpr unsigned int kWatchedPauseFrames = 40;
 const char kUsage[] =
     "usage: harbour [--res DIR] [--data DIR] [--headless] [--frames N] [--screenshot FILE]\n"
     "               [--server URL] [--size WxH] [--script FILE] [--call-log FILE]\n"
-    "               [--soak SEED [--soak-actions N] [--soak-malformed P]]\n"
+    "               [--soak SEED [--soak-actions N] [--soak-malformed P]] [--soak-hostile NAME]\n"
     "  --res DIR          resource root, the folder holding res/ and game_common/\n"
     "                     (default: the bundle/ folder beside the program)\n"
     "  --data DIR         writable folder (default: $XDG_DATA_HOME/harbour/)\n"
@@ -77,7 +78,10 @@ const char kUsage[] =
     "                     check the game still answers; the same seed replays it\n"
     "  --soak-actions N   the walk's length in actions (default 20000)\n"
     "  --soak-malformed P in P percent of the replies, one declared field is given a hostile\n"
-    "                     value before the game reads it (default 0)\n";
+    "                     value before the game reads it (default 0)\n"
+    "  --soak-hostile NAME every reply to the request NAME has each of its declared fields\n"
+    "                     given a hostile value before the game reads it; after a --script,\n"
+    "                     the game must then settle on a screen that answers\n";
 
 bool parsePositive(const char* text, long limit, long& value)
 {
@@ -124,7 +128,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (!hasValue &&
                    (option == "--res" || option == "--data" || option == "--frames" || option == "--screenshot" ||
                     option == "--server" || option == "--size" || option == "--script" || option == "--call-log" ||
-                    option == "--soak" || option == "--soak-actions" || option == "--soak-malformed")) {
+                    option == "--soak" || option == "--soak-actions" || option == "--soak-malformed" ||
+                    option == "--soak-hostile")) {
             std::fprintf(stderr, "harbour: %s needs a value\n", option.c_str());
             return false;
         } else if (option == "--res") {
@@ -159,17 +164,25 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (option == "--soak-actions") {
             long actions = 0;
             if (!parsePositive(argv[++i], 10000000, actions)) {
-                std::fprintf(stderr, "harbour: --soak-actions wants a number from 1 to 10000000, not \"%s\"\n", argv[i]);
+                std::fprintf(stderr, "harbour: --soak-actions wants a number from 1 to 10000000, not \"%s\"\n",
+                             argv[i]);
                 return false;
             }
             options.soakActions = static_cast<unsigned int>(actions);
         } else if (option == "--soak-malformed") {
             long share = 0;
             if (!parsePositive(argv[++i], 100, share)) {
-                std::fprintf(stderr, "harbour: --soak-malformed wants a percentage from 1 to 100, not \"%s\"\n", argv[i]);
+                std::fprintf(stderr, "harbour: --soak-malformed wants a percentage from 1 to 100, not \"%s\"\n",
+                             argv[i]);
                 return false;
             }
             options.soakMalformed = static_cast<unsigned int>(share);
+        } else if (option == "--soak-hostile") {
+            options.soakHostile = argv[++i];
+            if (options.soakHostile.empty()) {
+                std::fprintf(stderr, "harbour: --soak-hostile wants a request name\n");
+                return false;
+            }
         } else if (option == "--size") {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 std::fprintf(stderr, "harbour: --size wants WIDTHxHEIGHT, not \"%s\"\n", argv[i]);
@@ -182,6 +195,10 @@ bool parseOptions(int argc, char** argv, Options& options)
     }
     if (options.soak && !options.script.empty()) {
         std::fprintf(stderr, "harbour: --soak and --script each drive the game; give one\n");
+        return false;
+    }
+    if (!options.soakHostile.empty() && options.soakMalformed > 0) {
+        std::fprintf(stderr, "harbour: --soak-hostile and --soak-malformed each change the replies; give one\n");
         return false;
     }
     return true;
@@ -286,8 +303,7 @@ int main(int argc, char** argv)
     // Headless with a script and no picture of its own, or a soak (its picture is the last
     // frame), nobody watches: frames are drawn only for the pictures, and the game keeps its own
     // clock, one frame interval a frame, standing still while a request is under way.
-    const bool unwatched =
-        launch.headless && (options.soak || (!options.script.empty() && options.screenshot.empty()));
+    const bool unwatched = launch.headless && (options.soak || (!options.script.empty() && options.screenshot.empty()));
     std::unique_ptr<HeadlessPacing> pacing;
     // Watched, the game keeps the display link's time.
     std::unique_ptr<DisplayLinkClock> displayLinkClock;
@@ -320,15 +336,31 @@ int main(int argc, char** argv)
             // Someone watches the window: each screen stays a moment before the script acts on it.
             script->pauseBeforeActions(kWatchedPauseFrames);
         }
-        loop.afterFrame = [&script, &pacing]() {
-            // While a reply is awaited the script waits too, as a player would.
-            return (pacing != nullptr && !pacing->afterFrame()) || script->afterFrame();
-        };
     }
     std::unique_ptr<SoakDriver> soak;
     std::unique_ptr<SoakMalformer> malformer;
     if (options.soak && options.soakMalformed > 0) {
         malformer = std::make_unique<SoakMalformer>(options.soakSeed, options.soakMalformed);
+    }
+    if (!options.soakHostile.empty()) {
+        malformer = std::make_unique<SoakMalformer>(options.soakHostile);
+    }
+    if (script != nullptr) {
+        const bool settleAfterScript = !options.soakHostile.empty();
+        loop.afterFrame = [&script, &pacing, &soak, settleAfterScript, unwatched]() {
+            // While a reply is awaited the script waits too, as a player would.
+            if ((pacing != nullptr && !pacing->afterFrame()) || script->afterFrame()) {
+                return true;
+            }
+            // Played through with a hostile reply: the screen it led to must still answer.
+            if (!settleAfterScript || !script->finished()) {
+                return false;
+            }
+            if (soak == nullptr) {
+                soak = std::make_unique<SoakDriver>(unwatched);
+            }
+            return soak->afterFrame();
+        };
     }
     if (options.soak) {
         soak = std::make_unique<SoakDriver>(options.soakSeed, options.soakActions, unwatched);

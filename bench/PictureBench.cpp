@@ -12,7 +12,8 @@
 // path and through libpng) whose image data goes on for 100 MB of zeros past the row, which is
 // not inflated, and TIFFs of a few hundred bytes claiming 8192 x 8192 over one strip or tile
 // holding 64 pixels or the first row, refused once the first part of the strip or tile read
-// falls short: their time against a plain 16 x 16 TIFF of the kind, and the memory one
+// falls short, or in rows of 27977 samples a pixel (224 MiB a row), refused before any room is
+// made for a row: their time against a plain 16 x 16 TIFF of the kind, and the memory one
 // decode takes at its peak.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -43,6 +44,8 @@
 namespace {
 
 constexpr int kBombSide = 8192;
+// The samples a pixel of a fuzz input whose every row claimed 224 MiB.
+constexpr uint16_t kManySamples = 27977;
 constexpr int kCap = AppDelegate::kMaxPictureSide;
 
 // ---- memory ----
@@ -272,6 +275,7 @@ struct SmallPictures {
     std::string greyTIFFFirstRow;
     std::string rgbaTIFFFirstRow;
     std::string tiledTIFFFirstRow;
+    std::string tiffOfManySamples;
 };
 
 // Noise, which deflate cannot shrink: a file of about width x height x channels bytes.
@@ -305,6 +309,7 @@ const SmallPictures& smallPictures()
         p.greyTIFFFirstRow = tide::test::claimingDeflateTIFF(kBombSide, kBombSide);
         p.rgbaTIFFFirstRow = tide::test::claimingDeflateTIFF(kBombSide, kBombSide, 4);
         p.tiledTIFFFirstRow = tide::test::claimingDeflateTIFF(kBombSide, kBombSide, 1, true);
+        p.tiffOfManySamples = tide::test::claimingSamplesTIFF(kBombSide, kManySamples);
         return p;
     }();
     return made;
@@ -401,6 +406,12 @@ void BM_PictureRGBATIFFClaiming8192OverItsFirstRow(benchmark::State& state)
 }
 BENCHMARK(BM_PictureRGBATIFFClaiming8192OverItsFirstRow)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+void BM_PictureTIFFClaiming8192InRowsOf27977Samples(benchmark::State& state)
+{
+    decodePicture(state, smallPictures().tiffOfManySamples, false);
+}
+BENCHMARK(BM_PictureTIFFClaiming8192InRowsOf27977Samples)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 }  // namespace
 
 HARBOUR_BENCH_RATIO("1x1 RGBA PNG of 100 KB going on for 100 MB vs a plain RGBA PNG of 100 KB",
@@ -415,6 +426,8 @@ HARBOUR_BENCH_RATIO("grey TIFF of 166 bytes claiming 8192x8192, its tile holding
                     "BM_PictureTiledTIFFClaiming8192OverItsFirstRow", "BM_PicturePlain16x16TIFF");
 HARBOUR_BENCH_RATIO("RGBA TIFF of 195 bytes claiming 8192x8192, its strip holding row 0, refused, vs a plain 16x16 one",
                     "BM_PictureRGBATIFFClaiming8192OverItsFirstRow", "BM_PicturePlain16x16RGBATIFF");
+HARBOUR_BENCH_RATIO("TIFF of 162 bytes claiming 8192x8192 of 27977 samples a pixel, refused, vs a plain 16x16 one",
+                    "BM_PictureTIFFClaiming8192InRowsOf27977Samples", "BM_PicturePlain16x16TIFF");
 HARBOUR_BENCH_COUNTER_BUDGET("peak memory of the grey TIFF claiming 8192x8192 over row 0, against 4 MiB",
                              "BM_PictureGreyTIFFClaiming8192OverItsFirstRow", "peak_MiB", 4, "MiB");
 HARBOUR_BENCH_COUNTER_BUDGET("peak memory of the RGBA TIFF claiming 8192x8192 over row 0, against 4 MiB",

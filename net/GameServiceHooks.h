@@ -56,16 +56,6 @@ public:
     // reply order, posting the record's change notifications; the request's callback runs
     // only after this returns.
     virtual void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) = 0;
-    // What of a successful reply to the request leaves the record without a usable base (a
-    // player without one, a base value of another type than the record keeps), named for the
-    // log; "" when the record can take the reply. A reply it cannot take is a bad reply: nothing
-    // of it is merged and its callback never runs. Other sections of another shape merge as
-    // empty, each logged once (net/ReplyFaults.h).
-    virtual std::string malformedPart(const std::string& /*requestName*/, const JsonCore::Value& /*data*/,
-                                      const JsonCore::Value& /*notice*/)
-    {
-        return std::string();
-    }
 };
 
 // The device's identity as the request header carries it.

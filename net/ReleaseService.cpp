@@ -218,15 +218,6 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
     }
 
     const JsonCore::Value* notice = presentMember(reply, "notice");
-    if (ReplyMergeTarget* record = replyMergeTarget()) {
-        const std::string malformed =
-            record->malformedPart(request->getName(), *data, notice != nullptr ? *notice : JsonCore::Value());
-        if (!malformed.empty()) {
-            handleRequestError(request, RequestErrorKind::kBadReply, 0, 0, malformed);
-            return;
-        }
-    }
-
     auto* answer = new GameServiceResponse();
     answer->setRequest(request);
     // The reply is read once: its members move into the response rather than being copied
@@ -234,6 +225,16 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
     answer->getData() = std::move(reply["data"]);
     if (notice != nullptr) {
         answer->getNotice() = std::move(reply["notice"]);
+    }
+    // Read once against the request's declaration, before the record or the caller sees it: what
+    // merges and what the handler reads has passed. A reply without what the player needs to go
+    // on is one the road could not read (the check's line names the field).
+    std::string failure;
+    checkReply(request->getName(), answer->getData(), answer->getNotice(), &failure);
+    if (!failure.empty()) {
+        answer->release();
+        handleRequestError(request, RequestErrorKind::kBadReply, 0, 0, std::string());
+        return;
     }
     dispatchResponse(answer);
     answer->release();
@@ -246,11 +247,6 @@ void ReleaseService::dispatchResponse(GameServiceResponse* response)
     GameServiceRequest* named = response->getRequest();
     const ReplyInHand inHand(named != nullptr ? named->getName() : std::string(), &response->getData(),
                              &response->getNotice());
-    // Read once against the request's declaration: what merges and what the handler reads has
-    // passed.
-    if (named != nullptr) {
-        checkReply(named->getName(), response->getData(), response->getNotice());
-    }
     if (ReplyMergeTarget* record = replyMergeTarget()) {
         record->mergeReply(response->getData(), response->getNotice());
     }
@@ -272,13 +268,8 @@ void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErro
     const std::string name = request->getName();
     // The attempt count goes back to 1 at each retry from a dialog; the log counts every send.
     const int attempt = std::max(1, request->getSendCount());
-    if (kind == RequestErrorKind::kBadReply && !message.empty()) {
-        tide::logMessage("GameService: %s failed: its reply is malformed, %s (attempt %d)", name.c_str(),
-                         message.c_str(), attempt);
-    } else {
-        tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
-                         static_cast<int>(kind), serverCode, httpCode, attempt);
-    }
+    tide::logMessage("GameService: %s failed (kind %d, server code %d, HTTP %d, attempt %d)", name.c_str(),
+                     static_cast<int>(kind), serverCode, httpCode, attempt);
 
     if (isResentSilently(name) && request->getAttemptCount() <= 2) {
         request->setAttemptCount(request->getAttemptCount() + 1);

@@ -15,7 +15,7 @@ class TDHttpResponse;
 
 // Why a request failed, as the error rules tell the cases apart.
 enum class RequestErrorKind {
-    kBadReply = 1,     // not JSON, no non-null "data" or "code", or a reply the record cannot take
+    kBadReply = 1,     // not JSON, no non-null "data" or "code", or a field its declaration cannot do without
     kServerError = 2,  // "code" 1 or more
     kHttpFailure = 3,  // no transfer, or a status the client does not accept
 };
@@ -40,12 +40,12 @@ public:
 
     // Builds the header, signs, envelopes and posts one game request; registers it as pending.
     void postGameRequest(GameServiceRequest* request);
-    // The error rules; takes over the service's reference to the request. For a bad reply the
-    // message says what was wrong with it, for the log.
+    // The error rules; takes over the service's reference to the request. message is the
+    // server's own text of a server error.
     void handleRequestError(GameServiceRequest* request, RequestErrorKind kind, int serverCode, int httpCode,
                             const std::string& message);
-    // Merges a successful reply into the player record, then calls the request's callback
-    // if its target still exists.
+    // Merges a successful reply, checked against its declaration, into the player record, then
+    // calls the request's callback if its target still exists.
     static void dispatchResponse(GameServiceResponse* response);
 
     // The error dialogs' buttons; the dialog is what showErrorDialog returned.

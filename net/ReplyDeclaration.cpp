@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -113,57 +114,72 @@ std::size_t characters(const std::string& text, std::size_t limit, std::size_t* 
     return count;
 }
 
+bool isScalar(ReplyShape::Kind kind)
+{
+    return kind != ReplyShape::Kind::Any && kind != ReplyShape::Kind::Object && kind != ReplyShape::Kind::Keyed &&
+           kind != ReplyShape::Kind::Entities && kind != ReplyShape::Kind::List && kind != ReplyShape::Kind::Text;
+}
+
+// The text an id is used as: an integer's decimal digits, or the text itself.
+std::string idText(const Value& value)
+{
+    return value.isInteger() ? std::to_string(value.getInt()) : value.getString();
+}
+
 class ReplyChecker {
 public:
-    ReplyChecker(const std::string& request, const ReplyDeclarations& tables) : m_request(request), m_tables(tables) {}
+    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations)
+        : m_request(request), m_declarations(declarations)
+    {
+    }
 
     // A refusal (a "data" "error" other than 0) carries its error alone: what it leaves out is
     // not missing.
     void setRefusal(bool refusal) { m_refusal = refusal; }
 
     unsigned faults() const { return m_faults; }
+    // The first field that failed the reply, and what came; "" while none has.
+    const std::string& failure() const { return m_failure; }
 
-    // The value at path, which is there (not missing): checked and, where it does not read,
-    // replaced.
+    // The value at path, which is there (not missing, not null): checked and, where it does not
+    // read, replaced.
     void check(const ReplyShape& shape, Value& value, const std::string& path)
     {
+        if (shape.kind == ReplyShape::Kind::Any) {
+            return;
+        }
+        // A fallback the declaration names reads as itself.
+        if (isScalar(shape.kind) && shape.hasFallback && value == shape.fallback) {
+            return;
+        }
+        std::string why;
+        bool tableMiss = false;
+        if (!readsAsKind(shape, value, &why, &tableMiss)) {
+            if (tableMiss) {
+                // The screen draws an id it cannot look up with its own fallback: nothing changes.
+                reportReplyFault(m_request, path, "is " + cameAs(value) + ", " + why + "; kept as sent");
+            } else {
+                replace(shape, value, path, why);
+            }
+            return;
+        }
         switch (shape.kind) {
-            case ReplyShape::Kind::Any:
-                return;
             case ReplyShape::Kind::Object:
-                checkObject(shape, value, path);
+                checkMembers(shape, value, path, false);
                 return;
             case ReplyShape::Kind::Keyed:
+            case ReplyShape::Kind::Entities:
                 checkKeyed(shape, value, path);
                 return;
             case ReplyShape::Kind::List:
                 checkList(shape, value, path);
                 return;
             case ReplyShape::Kind::Text:
-                checkText(shape, value, path);
+                cutToFit(shape, value, path);
                 return;
-            default: {
-                std::string why;
-                // A fallback the declaration names reads as itself.
-                if (shape.hasFallback && value == shape.fallback) {
-                    return;
-                }
-                if (!readsAsScalar(shape, value, &why)) {
-                    replace(shape, value, path, why);
-                }
+            default:
                 return;
-            }
         }
-    }
-
-    // What a missing member of an object gets.
-    void missing(const ReplyField& field, Value& owner, const std::string& path)
-    {
-        if (!field.required || m_refusal) {
-            return;
-        }
-        fault(path, "is missing; read as " + shownAs(fallbackOf(*field.shape)));
-        owner[field.key] = fallbackOf(*field.shape);
     }
 
     static Value fallbackOf(const ReplyShape& shape)
@@ -199,6 +215,7 @@ public:
                 return object;
             }
             case ReplyShape::Kind::Keyed:
+            case ReplyShape::Kind::Entities:
                 return Value(JsonCore::Object());
             case ReplyShape::Kind::List:
                 return Value(JsonCore::Array());
@@ -207,8 +224,29 @@ public:
         }
     }
 
+    // Whether a value is of the shape's kind at all (its members and entries aside); why not,
+    // for the log. An id its table lacks does not read, and sets tableMiss.
+    bool readsAsKind(const ReplyShape& shape, const Value& value, std::string* why, bool* tableMiss) const
+    {
+        switch (shape.kind) {
+            case ReplyShape::Kind::Any:
+                return true;
+            case ReplyShape::Kind::Object:
+                return value.getType() == JsonCore::kObject || refuse(why, "not an object");
+            case ReplyShape::Kind::Keyed:
+            case ReplyShape::Kind::Entities:
+                return value.getType() == JsonCore::kObject || refuse(why, "not an object keyed by ids");
+            case ReplyShape::Kind::List:
+                return value.getType() == JsonCore::kArray || refuse(why, "not a list");
+            case ReplyShape::Kind::Text:
+                return value.isString() || (value.isInteger() && shape.integerAsText) || refuse(why, "not a text");
+            default:
+                return readsAsScalar(shape, value, why, tableMiss);
+        }
+    }
+
     // Whether a scalar reads as the shape declares; why not, for the log.
-    bool readsAsScalar(const ReplyShape& shape, const Value& value, std::string* why) const
+    bool readsAsScalar(const ReplyShape& shape, const Value& value, std::string* why, bool* tableMiss) const
     {
         long long number = 0;
         switch (shape.kind) {
@@ -238,15 +276,16 @@ public:
                 *why = "not a state of " + shape.describe();
                 return false;
             case ReplyShape::Kind::Id:
-                return readsAsId(value, shape.idForm, shape.table, shape.numberAsText, why);
+                return readsAsId(value, shape.idForm, shape.table, shape.numberAsText, why, tableMiss);
             case ReplyShape::Kind::AwardType: {
                 const std::string type = value.isInteger() ? std::to_string(value.getInt()) : value.getString();
                 if (!(value.isInteger() || value.isString()) || type.empty() || type.size() > kMaxIdLength) {
                     *why = "not an award type";
                     return false;
                 }
-                if (!m_tables.tableHolds(ReplyDeclarations::kAwardTypes, type)) {
+                if (!m_declarations.tableHolds(ReplyDeclarations::kAwardTypes, type)) {
                     *why = "an award type the award table lacks";
+                    *tableMiss = true;
                     return false;
                 }
                 return true;
@@ -256,7 +295,8 @@ public:
         }
     }
 
-    bool readsAsId(const Value& value, IdForm form, const std::string& table, bool numberAsText, std::string* why) const
+    bool readsAsId(const Value& value, IdForm form, const std::string& table, bool numberAsText, std::string* why,
+                   bool* tableMiss) const
     {
         std::string id;
         long long number = 0;
@@ -276,37 +316,70 @@ public:
             *why = form == IdForm::Integer ? "not an id (a whole number)" : "not an id";
             return false;
         }
-        if (!table.empty() && !m_tables.tableHolds(table, id)) {
+        if (!table.empty() && !m_declarations.tableHolds(table, id)) {
             *why = "an id the " + table + " table lacks";
+            *tableMiss = true;
             return false;
         }
         return true;
     }
 
 private:
+    // What a missing member of an object gets.
+    void missing(const ReplyField& field, Value& owner, const std::string& path)
+    {
+        if (field.failsWhenUnread) {
+            fail(path, "is missing, not " + field.shape->describe());
+            return;
+        }
+        if (!field.required || m_refusal) {
+            return;
+        }
+        fault(path, "is missing; read as " + shownAs(fallbackOf(*field.shape)));
+        owner[field.key] = fallbackOf(*field.shape);
+    }
+
     void fault(const std::string& path, const std::string& what)
     {
         ++m_faults;
         reportReplyFault(m_request, path, what);
     }
 
+    // The reply has failed: named here, and handled by the road as one it could not read.
+    void fail(const std::string& path, const std::string& what)
+    {
+        ++m_faults;
+        reportReplyFault(m_request, path, what + "; the reply fails");
+        if (m_failure.empty()) {
+            m_failure = path + " " + what;
+        }
+    }
+
+    // An object that cannot stand without a member that fails the reply fails it too.
+    static bool failsWhenReplaced(const ReplyShape& shape)
+    {
+        for (const ReplyField& field : shape.fields) {
+            if (field.failsWhenUnread) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void replace(const ReplyShape& shape, Value& value, const std::string& path, const std::string& why)
     {
         const Value fallback = fallbackOf(shape);
-        fault(path, "is " + cameAs(value) + ", " + why + "; read as " + shownAs(fallback));
+        if (failsWhenReplaced(shape)) {
+            fail(path, "is " + cameAs(value) + ", " + why);
+        } else {
+            fault(path, "is " + cameAs(value) + ", " + why + "; read as " + shownAs(fallback));
+        }
         value = fallback;
     }
 
-    void checkText(const ReplyShape& shape, Value& value, const std::string& path)
+    void cutToFit(const ReplyShape& shape, Value& value, const std::string& path)
     {
-        if (value.isInteger() && shape.integerAsText) {
-            return;
-        }
-        if (!value.isString()) {
-            replace(shape, value, path, "not a text");
-            return;
-        }
-        if (shape.maxLength == 0) {
+        if (!value.isString() || shape.maxLength == 0) {
             return;
         }
         // Cut so that the text and its ellipsis fit the label together.
@@ -321,42 +394,75 @@ private:
         value = Value(shown);
     }
 
-    void checkObject(const ReplyShape& shape, Value& value, const std::string& path)
+    // The object's members; partial: an update of an entry the record holds, whose members left
+    // out are kept as they were, so none is missing.
+    void checkMembers(const ReplyShape& shape, Value& value, const std::string& path, bool partial)
     {
-        if (value.getType() != JsonCore::kObject) {
-            replace(shape, value, path, "not an object");
-            return;
-        }
-        checkMembers(shape, value, path);
-    }
-
-    void checkMembers(const ReplyShape& shape, Value& value, const std::string& path)
-    {
+        auto* object = const_cast<JsonCore::Object*>(&value.getObject());
         for (const ReplyField& field : shape.fields) {
             const std::string fieldPath = path + " \"" + field.key + "\"";
-            auto* object = const_cast<JsonCore::Object*>(&value.getObject());
             const auto member = object->find(field.key);
             if (member == object->getEnd()) {
-                missing(field, value, fieldPath);
-            } else if (member->second.isNull()) {
-                // A null sent is a member not given: silent where nothing is the field's own
-                // fallback (an id not given); a member the reply always holds gets its fallback,
-                // another is logged and left as nothing (a fight of no record starts no battle).
-                const Value fallback = fallbackOf(*field.shape);
-                if (fallback.isNull()) {
-                    // nothing to tell
-                } else if (field.required) {
-                    fault(fieldPath, "is null; read as " + shownAs(fallback));
-                    member->second = fallback;
-                } else {
-                    const bool container =
-                        fallback.getType() == JsonCore::kObject || fallback.getType() == JsonCore::kArray;
-                    fault(fieldPath, std::string("is null; read as ") + (container ? "empty" : "nothing"));
+                if (!partial) {
+                    missing(field, value, fieldPath);
                 }
+            } else if (member->second.isNull()) {
+                nullMember(field, *object, member, fieldPath, partial);
+            } else if (field.failsWhenUnread && !readsForUse(*field.shape, member->second, fieldPath)) {
+                // failed: nothing of it is read
             } else {
                 check(*field.shape, member->second, fieldPath);
             }
         }
+    }
+
+    // Whether a field that fails the reply reads; the reply fails where it does not.
+    bool readsForUse(const ReplyShape& shape, const Value& value, const std::string& path)
+    {
+        std::string why;
+        if (readsOrIsKept(shape, value, &why)) {
+            return true;
+        }
+        fail(path, "is " + cameAs(value) + ", " + why);
+        return false;
+    }
+
+    // Whether a value is of its kind, or an id its table lacks, kept as sent: what stands as it
+    // came. why (when given) tells why not.
+    bool readsOrIsKept(const ReplyShape& shape, const Value& value, std::string* why) const
+    {
+        std::string reason;
+        bool tableMiss = false;
+        const bool stands = readsAsKind(shape, value, &reason, &tableMiss) || tableMiss;
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return stands;
+    }
+
+    // A null sent is a member not given, and reads as one from then on: silent where nothing is
+    // the field's own fallback (an id not given, a fight of no record); a member the reply always
+    // holds gets its fallback (but in an update, which leaves out what it does not change);
+    // another is logged once and taken out.
+    void nullMember(const ReplyField& field, JsonCore::Object& object, JsonCore::Object::iterator member,
+                    const std::string& path, bool partial)
+    {
+        if (field.failsWhenUnread) {
+            fail(path, "is null, not " + field.shape->describe());
+            return;
+        }
+        const Value fallback = fallbackOf(*field.shape);
+        if (fallback.isNull()) {
+            return;
+        }
+        if (field.required && !partial) {
+            fault(path, "is null; read as " + shownAs(fallback));
+            member->second = fallback;
+            return;
+        }
+        const bool container = fallback.getType() == JsonCore::kObject || fallback.getType() == JsonCore::kArray;
+        fault(path, std::string("is null; read as ") + (container ? "empty" : "nothing"));
+        object.erase(member);
     }
 
     // Whether an entry's ids read; the entry is then checked in full.
@@ -379,23 +485,29 @@ private:
                 }
                 const auto& members = entry.getObject();
                 const auto member = members.find(field.key);
-                std::string why;
                 if (member == members.getEnd() || member->second.isNull() ||
-                    !readsAsScalar(*field.shape, member->second, &why)) {
+                    !readsAsEntryId(*field.shape, member->second)) {
                     *firstBad = "\"" + field.key + "\" " +
                                 (member == members.getEnd() ? std::string("missing") : cameAs(member->second));
                     return false;
                 }
             }
-        } else if (shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) {
-            std::string why;
-            if (!readsAsScalar(shape, entry, &why)) {
-                *firstBad = cameAs(entry);
-                return false;
-            }
+        } else if ((shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) &&
+                   !readsAsEntryId(shape, entry)) {
+            *firstBad = cameAs(entry);
+            return false;
         }
         check(shape, entry, path);
         return true;
+    }
+
+    // An entry's id reads only where its table, if any, holds it: an entry no table row stands
+    // for offers nothing.
+    bool readsAsEntryId(const ReplyShape& shape, const Value& value) const
+    {
+        std::string why;
+        bool tableMiss = false;
+        return readsAsScalar(shape, value, &why, &tableMiss);
     }
 
     static bool hasEntryId(const ReplyShape& shape)
@@ -408,30 +520,37 @@ private:
         return false;
     }
 
-    void countLeftOut(const std::string& path, unsigned leftOut, const std::string& firstBad, const char* what)
+    // One line for the entries left out ("whose id does not read"), naming the first.
+    void countLeftOut(const std::string& path, unsigned leftOut, const std::string& firstBad, const char* whose)
     {
         if (leftOut == 0) {
             return;
         }
-        fault(path, "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") + " whose " + what +
-                        " does not read (first: " + firstBad + ")");
+        fault(path, "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") + " " + whose +
+                        " (first: " + firstBad + ")");
     }
 
+    // Whether a key reads as an id of the shape's form and table: a member under one that does
+    // not is left out.
+    bool keyReads(const ReplyShape& shape, const std::string& key) const
+    {
+        std::string why;
+        bool tableMiss = false;
+        return readsAsId(Value(key), shape.idForm, shape.table, true, &why, &tableMiss);
+    }
+
+    // An object keyed by ids, or an entity section of the record.
     void checkKeyed(const ReplyShape& shape, Value& value, const std::string& path)
     {
-        if (value.getType() != JsonCore::kObject) {
-            replace(shape, value, path, "not an object keyed by ids");
-            return;
-        }
+        const bool entities = shape.kind == ReplyShape::Kind::Entities && shape.entry->kind == ReplyShape::Kind::Object;
         auto& members = const_cast<JsonCore::Object&>(value.getObject());
         unsigned badKeys = 0;
         unsigned badEntries = 0;
         std::string firstBadKey;
         std::string firstBadEntry;
         for (auto it = members.getBegin(); it != members.getEnd();) {
-            std::string why;
             std::string bad;
-            if (!readsAsId(Value(it->first), shape.idForm, shape.table, true, &why)) {
+            if (!keyReads(shape, it->first)) {
                 if (badKeys++ == 0) {
                     firstBadKey = "\"" + it->first + "\"";
                 }
@@ -439,7 +558,8 @@ private:
             } else if (it->second.isNull()) {
                 // A notice's null entry takes that id out of the record: kept as it came.
                 ++it;
-            } else if (!keepEntry(*shape.entry, it->second, path, &bad, false)) {
+            } else if (entities ? !keepEntity(shape, it->first, it->second, path, &bad)
+                                : !keepEntry(*shape.entry, it->second, path, &bad, false)) {
                 if (badEntries++ == 0) {
                     firstBadEntry = bad;
                 }
@@ -448,16 +568,57 @@ private:
                 ++it;
             }
         }
-        countLeftOut(path, badKeys, firstBadKey, "key");
-        countLeftOut(path + " []", badEntries, firstBadEntry, "id");
+        countLeftOut(path, badKeys, firstBadKey, "whose key does not read");
+        countLeftOut(path + " []", badEntries, firstBadEntry,
+                     entities ? "not whole or not under its own id" : "whose id does not read");
+    }
+
+    // Whether an entity stands (then checked: in full when the record lacks its id, as an update
+    // of the members it carries when the record holds it); why not in firstBad.
+    bool keepEntity(const ReplyShape& shape, const std::string& key, Value& entry, const std::string& path,
+                    std::string* firstBad)
+    {
+        if (entry.getType() != JsonCore::kObject) {
+            *firstBad = "\"" + key + "\" " + cameAs(entry);
+            return false;
+        }
+        const bool held = m_declarations.recordHolds(shape.section, key);
+        *firstBad = entityMisfit(*shape.entry, entry, key, held);
+        if (!firstBad->empty()) {
+            return false;
+        }
+        checkMembers(*shape.entry, entry, path, held);
+        return true;
+    }
+
+    // Why an entry of an entity section cannot be taken, or "": its own id must read and be its
+    // key; one the record lacks is stored whole, so every member it always holds must be there
+    // and read.
+    std::string entityMisfit(const ReplyShape& shape, const Value& entry, const std::string& key, bool held) const
+    {
+        const auto& members = entry.getObject();
+        for (const ReplyField& field : shape.fields) {
+            const auto member = members.find(field.key);
+            const bool given = member != members.getEnd() && !member->second.isNull();
+            if (!given) {
+                if (!held && (field.isEntryId || field.required)) {
+                    return "\"" + key + "\" lacks \"" + field.key + "\"";
+                }
+                continue;
+            }
+            if (field.isEntryId) {
+                if (!readsAsEntryId(*field.shape, member->second) || idText(member->second) != key) {
+                    return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second);
+                }
+            } else if (!held && field.required && !readsOrIsKept(*field.shape, member->second, nullptr)) {
+                return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second);
+            }
+        }
+        return std::string();
     }
 
     void checkList(const ReplyShape& shape, Value& value, const std::string& path)
     {
-        if (value.getType() != JsonCore::kArray) {
-            replace(shape, value, path, "not a list");
-            return;
-        }
         auto& elements = const_cast<JsonCore::Array&>(value.getArray());
         const std::string entryPath = path + "[]";
         unsigned leftOut = 0;
@@ -483,12 +644,13 @@ private:
             }
             elements.swap(rest);
         }
-        countLeftOut(entryPath, leftOut, firstBad, "id");
+        countLeftOut(entryPath, leftOut, firstBad, "whose id does not read");
     }
 
     const std::string& m_request;
-    const ReplyDeclarations& m_tables;
+    const ReplyDeclarations& m_declarations;
     unsigned m_faults = 0;
+    std::string m_failure;
     bool m_refusal = false;
 };
 
@@ -523,6 +685,7 @@ std::string ReplyShape::describe() const
         case Kind::Object:
             return "an object";
         case Kind::Keyed:
+        case Kind::Entities:
             return "an object keyed by ids";
         case Kind::List:
             return "a list";
@@ -602,6 +765,16 @@ ReplyShapePtr keyed(IdForm keyForm, ReplyShapePtr entry, const std::string& tabl
     shape->idForm = keyForm;
     shape->table = table;
     shape->entry = std::move(entry);
+    return shape;
+}
+
+ReplyShapePtr entities(IdForm keyForm, ReplyShapePtr entry, const std::string& section)
+{
+    auto shape = std::make_shared<ReplyShape>();
+    shape->kind = ReplyShape::Kind::Entities;
+    shape->idForm = keyForm;
+    shape->entry = std::move(entry);
+    shape->section = section;
     return shape;
 }
 
@@ -689,20 +862,105 @@ const ReplyDeclaration* ReplyDeclarations::find(const std::string& requestName) 
     return found != m_declarations.end() ? &found->second : nullptr;
 }
 
-void ReplyDeclarations::addTable(const std::string& name, TableLookup holds)
+void ReplyDeclarations::addTable(const std::string& name, Lookup holds)
 {
+    if (!holds) {
+        tide::logMessage("replies: the look-up given for the table \"%s\" is empty; not added", name.c_str());
+        return;
+    }
     m_tables[name] = std::move(holds);
 }
 
 bool ReplyDeclarations::tableHolds(const std::string& name, const std::string& id) const
 {
     const auto found = m_tables.find(name);
-    return found == m_tables.end() || !found->second || found->second(id);
+    return found != m_tables.end() && found->second(id);
+}
+
+void ReplyDeclarations::addRecordLookup(const std::string& section, Lookup holds)
+{
+    if (!holds) {
+        tide::logMessage("replies: the look-up given for the record section \"%s\" is empty; not added",
+                         section.c_str());
+        return;
+    }
+    m_record[section] = std::move(holds);
+}
+
+bool ReplyDeclarations::recordHolds(const std::string& section, const std::string& id) const
+{
+    const auto found = m_record.find(section);
+    return found != m_record.end() && found->second(id);
+}
+
+namespace {
+
+// The tables and record sections a shape checks ids against.
+void collectLookups(const ReplyShape& shape, std::set<std::string>& tables, std::set<std::string>& sections)
+{
+    if (!shape.table.empty()) {
+        tables.insert(shape.table);
+    }
+    if (shape.kind == ReplyShape::Kind::AwardType) {
+        tables.insert(ReplyDeclarations::kAwardTypes);
+    }
+    if (shape.kind == ReplyShape::Kind::Entities) {
+        sections.insert(shape.section);
+    }
+    for (const ReplyField& field : shape.fields) {
+        collectLookups(*field.shape, tables, sections);
+    }
+    if (shape.entry != nullptr) {
+        collectLookups(*shape.entry, tables, sections);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ReplyDeclarations::missingLookups() const
+{
+    std::set<std::string> tables;
+    std::set<std::string> sections;
+    for (const ReplyShapePtr& common : {m_commonData, m_commonNotice}) {
+        if (common != nullptr) {
+            collectLookups(*common, tables, sections);
+        }
+    }
+    for (const auto& declared : m_declarations) {
+        for (const ReplyShapePtr& part : {declared.second.data, declared.second.notice}) {
+            if (part != nullptr) {
+                collectLookups(*part, tables, sections);
+            }
+        }
+    }
+    std::vector<std::string> missing;
+    for (const std::string& table : tables) {
+        if (!hasTable(table)) {
+            missing.push_back("table \"" + table + "\"");
+        }
+    }
+    for (const std::string& section : sections) {
+        if (!hasRecordLookup(section)) {
+            missing.push_back("record section \"" + section + "\"");
+        }
+    }
+    return missing;
+}
+
+std::size_t ReplyDeclarations::reportMissingLookups() const
+{
+    const std::vector<std::string> missing = missingLookups();
+    for (const std::string& named : missing) {
+        tide::logMessage("replies: error: the declarations name the %s, which has no look-up: no id of it reads",
+                         named.c_str());
+    }
+    return missing.size();
 }
 
 void ReplyDeclarations::clear()
 {
     m_tables.clear();
+    m_record.clear();
     m_declarations.clear();
     m_commonData.reset();
     m_commonNotice.reset();
@@ -721,14 +979,17 @@ bool isRefusal(const Value& data)
 }
 
 unsigned checkPart(const std::string& requestName, const ReplyShape& shape, const char* where, Value& value,
-                   bool refusal)
+                   bool refusal, std::string* failure)
 {
-    ReplyChecker checker(requestName, ReplyDeclarations::shared());
-    checker.setRefusal(refusal);
     if (value.isNull()) {
         return 0;
     }
+    ReplyChecker checker(requestName, ReplyDeclarations::shared());
+    checker.setRefusal(refusal);
     checker.check(shape, value, where);
+    if (failure != nullptr && failure->empty()) {
+        *failure = checker.failure();
+    }
     return checker.faults();
 }
 
@@ -757,21 +1018,6 @@ ReplyShapePtr commonLeftOver(const ReplyShape& common, const ReplyShapePtr& own)
     return left;
 }
 
-}  // namespace
-
-unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,
-                        JsonCore::Value& value)
-{
-    ReplyChecker checker(requestName, ReplyDeclarations::shared());
-    if (value.isNull()) {
-        return 0;
-    }
-    checker.check(shape, value, where);
-    return checker.faults();
-}
-
-namespace {
-
 ReplyTamper& replyTamper()
 {
     static ReplyTamper tamper;
@@ -780,13 +1026,23 @@ ReplyTamper& replyTamper()
 
 }  // namespace
 
+unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,
+                        JsonCore::Value& value)
+{
+    return checkPart(requestName, shape, where, value, false, nullptr);
+}
+
 void setReplyTamper(ReplyTamper tamper)
 {
     replyTamper() = std::move(tamper);
 }
 
-unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)
+unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice,
+                    std::string* failure)
 {
+    if (failure != nullptr) {
+        failure->clear();
+    }
     if (replyTamper()) {
         replyTamper()(requestName, data, notice);
     }
@@ -803,18 +1059,18 @@ unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonC
     // The request's own members first: where both name a member, the request's shape holds, and
     // the common one reads only what it did not name.
     if (declared->data != nullptr) {
-        faults += checkPart(requestName, *declared->data, "data", data, refusal);
+        faults += checkPart(requestName, *declared->data, "data", data, refusal, failure);
     }
     if (declared->notice != nullptr) {
-        faults += checkPart(requestName, *declared->notice, "notice", notice, refusal);
+        faults += checkPart(requestName, *declared->notice, "notice", notice, refusal, failure);
     }
     if (declarations.commonData() != nullptr && data.getType() == JsonCore::kObject) {
-        faults +=
-            checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data, refusal);
+        faults += checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data,
+                            refusal, failure);
     }
     if (declarations.commonNotice() != nullptr) {
         faults += checkPart(requestName, *commonLeftOver(*declarations.commonNotice(), declared->notice), "notice",
-                            notice, refusal);
+                            notice, refusal, failure);
     }
     return faults;
 }

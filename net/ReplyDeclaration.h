@@ -28,9 +28,14 @@
 //
 // and is replaced by its fallback. An entry of a list or of an object keyed by ids whose id
 // does not read is left out whole, those left out counted in one line. A text longer than a
-// screen shows is cut with "…" to fit it. A member the declaration does not name is kept
-// as it came, and a reply that reads as declared is not changed at all: nothing is added,
-// renamed, dropped or retyped.
+// screen shows is cut with "…" to fit it. An id its table lacks is kept as sent, with a line,
+// where it is not the entry's own id: the screen draws it with its own fallback. A member
+// given as null is a member not given. A member the declaration does not name is kept as it
+// came, and a reply that reads as declared is not changed at all: nothing is added, renamed,
+// dropped or retyped. What the check passed, checked again, gives no line and no change.
+//
+// A field whose fallback would leave the player nothing to act on fails the reply instead
+// (failsReply()): the road then treats it as a reply it could not read, with its retries.
 
 // How an id is sent: a whole number, a text that is not empty, or either (an integer is then
 // read as its decimal text where the id is used).
@@ -47,6 +52,8 @@ struct ReplyField {
     bool required = false;
     // The entry's id: an entry of a list whose id does not read is left out whole.
     bool isEntryId = false;
+    // Without it the reply is of no use: one where it does not read has failed.
+    bool failsWhenUnread = false;
 
     ReplyField& need()
     {
@@ -59,11 +66,17 @@ struct ReplyField {
         required = true;
         return *this;
     }
+    ReplyField& failsReply()
+    {
+        failsWhenUnread = true;
+        required = true;
+        return *this;
+    }
 };
 
 class ReplyShape {
 public:
-    enum class Kind { Any, Id, Integer, Count, Time, Text, State, AwardType, Flag, Object, Keyed, List };
+    enum class Kind { Any, Id, Integer, Count, Time, Text, State, AwardType, Flag, Object, Keyed, Entities, List };
 
     Kind kind = Kind::Any;
     // Id: its form, and the design table that must hold it ("" for ids no table holds: a
@@ -77,9 +90,11 @@ public:
     bool integerAsText = false;
     // State: the values it may take.
     std::vector<int> states;
-    // Object: its members; Keyed and List: the shape of an entry.
+    // Object: its members; Keyed, Entities and List: the shape of an entry.
     std::vector<ReplyField> fields;
     ReplyShapePtr entry;
+    // Entities: the record section whose look-up tells the ids the player holds.
+    std::string section;
     // What replaces a value that does not read (null: the kind's neutral value).
     JsonCore::Value fallback;
     bool hasFallback = false;
@@ -103,6 +118,12 @@ ReplyShapePtr object(std::initializer_list<ReplyField> fields);
 // An object whose keys are ids of that form (of the table, where one is named), each holding
 // an entry of that shape.
 ReplyShapePtr keyed(IdForm keyForm, ReplyShapePtr entry, const std::string& table = std::string());
+// A section of the player record keyed by ids, as a notice changes it: a null entry takes the
+// id out; an entry for an id the record lacks is stored whole, so it must hold its required
+// members and its own id (its entry id) must be its key, or it is left out; an entry for an id
+// the record holds changes the members it carries, each read as declared, and misses none.
+// Whether the record holds an id is asked of the look-up added for section. entry is an object.
+ReplyShapePtr entities(IdForm keyForm, ReplyShapePtr entry, const std::string& section);
 ReplyShapePtr list(ReplyShapePtr entry);
 // The same shape, also accepting a number sent as its text ("7" for 7), as the game reads it.
 ReplyShapePtr orNumberText(ReplyShapePtr shape);
@@ -148,19 +169,32 @@ public:
     // look-up answers true while its table is not loaded, when nothing can be told. The award
     // types are the table kAwardTypes.
     static constexpr const char* kAwardTypes = "award type";
-    using TableLookup = std::function<bool(const std::string& id)>;
-    void addTable(const std::string& name, TableLookup holds);
+    using Lookup = std::function<bool(const std::string& id)>;
+    // Adds or replaces the table's look-up; an empty one is a mistake, logged and not added.
+    void addTable(const std::string& name, Lookup holds);
     bool hasTable(const std::string& name) const { return m_tables.count(name) != 0; }
-    // Whether the named table holds the id; a table no look-up was added for holds every id.
+    // Whether the named table holds the id; a table without a look-up holds none.
     bool tableHolds(const std::string& name, const std::string& id) const;
-    // Forgets every declaration (tests).
+    // The same for the record's sections (entities): whether the player holds the id.
+    void addRecordLookup(const std::string& section, Lookup holds);
+    bool hasRecordLookup(const std::string& section) const { return m_record.count(section) != 0; }
+    bool recordHolds(const std::string& section, const std::string& id) const;
+
+    // What the declarations name that has no look-up, each as the log names it (the table
+    // "card", the record section "items"), tables first.
+    std::vector<std::string> missingLookups() const;
+    // Logs one error line for each of them (at start-up, once everything is declared); returns
+    // how many.
+    std::size_t reportMissingLookups() const;
+    // Forgets every declaration and look-up (tests).
     void clear();
 
 private:
     std::map<std::string, ReplyDeclaration> m_declarations;
     ReplyShapePtr m_commonData;
     ReplyShapePtr m_commonNotice;
-    std::map<std::string, TableLookup> m_tables;
+    std::map<std::string, Lookup> m_tables;
+    std::map<std::string, Lookup> m_record;
 };
 
 // What changes a successful reply before it is checked: the soak's malformed share. Null (the
@@ -170,10 +204,13 @@ void setReplyTamper(ReplyTamper tamper);
 
 // Checks a successful reply to the request against its declaration, in place: what does not
 // read is logged and replaced, entries whose id does not read are left out. A refusal (a "data"
-// "error" other than 0) carries its error alone: its required members are not missed. A request without a
-// declaration is logged once and its reply passed on unchecked. Returns the number of fields
-// that did not read (0 for a sound reply, which is left exactly as it came).
-unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice);
+// "error" other than 0) carries its error alone: its required members are not missed. A request
+// without a declaration is logged once and its reply passed on unchecked. Returns the number of
+// fields changed (0 for a sound reply, which is left exactly as it came; an id kept as sent is no
+// change). Where a field that fails the reply does not read, its line says so and failure (when
+// given) is set to the field and what came (data "url" is 5, not a text); "" otherwise.
+unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice,
+                    std::string* failure = nullptr);
 
 // The same against a shape alone; where names the part ("data", "notice").
 unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,

@@ -4,6 +4,35 @@ using JsonCore::Value;
 
 namespace reply_hostile {
 
+namespace {
+
+// The member of an entity's entry that is its own id, or null.
+const ReplyField* ownIdOf(const ReplyShape& shape)
+{
+    if (shape.kind != ReplyShape::Kind::Entities || shape.entry->kind != ReplyShape::Kind::Object) {
+        return nullptr;
+    }
+    for (const ReplyField& field : shape.entry->fields) {
+        if (field.isEntryId) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+// The key of a sound entry of a keyed object or entity section: an entity's own id where its
+// entry names one, since the two must agree.
+std::string soundKey(const ReplyShape& shape)
+{
+    if (const ReplyField* ownId = ownIdOf(shape)) {
+        const Value id = soundValue(*ownId->shape);
+        return id.isInteger() ? std::to_string(id.getInt()) : id.getString();
+    }
+    return shape.idForm == IdForm::Text ? "k1" : "1";
+}
+
+}  // namespace
+
 Value soundValue(const ReplyShape& shape)
 {
     switch (shape.kind) {
@@ -29,9 +58,10 @@ Value soundValue(const ReplyShape& shape)
             }
             return object;
         }
-        case ReplyShape::Kind::Keyed: {
+        case ReplyShape::Kind::Keyed:
+        case ReplyShape::Kind::Entities: {
             Value object = Value(JsonCore::Object());
-            object[shape.idForm == IdForm::Text ? "k1" : "1"] = soundValue(*shape.entry);
+            object[soundKey(shape)] = soundValue(*shape.entry);
             return object;
         }
         case ReplyShape::Kind::List: {
@@ -51,7 +81,7 @@ std::vector<HostileForm> hostileForms(const ReplyShape& shape, bool required)
         return forms;
     }
     const bool scalar = shape.kind != ReplyShape::Kind::Object && shape.kind != ReplyShape::Kind::Keyed &&
-                        shape.kind != ReplyShape::Kind::List;
+                        shape.kind != ReplyShape::Kind::Entities && shape.kind != ReplyShape::Kind::List;
     forms.push_back({"another kind", scalar ? Value(JsonCore::Object()) : Value("x")});
     if (required) {
         forms.push_back({"missing", Value(), true});
@@ -70,6 +100,12 @@ std::vector<HostileForm> hostileForms(const ReplyShape& shape, bool required)
     }
     if ((shape.kind == ReplyShape::Kind::Id && !shape.table.empty()) || shape.kind == ReplyShape::Kind::AwardType) {
         forms.push_back({"an id no table holds", Value(kNoSuchId)});
+    }
+    if (ownIdOf(shape) != nullptr) {
+        // A sound entity under a key that is not its own id.
+        Value moved = Value(JsonCore::Object());
+        moved[soundKey(shape) + "0"] = soundValue(*shape.entry);
+        forms.push_back({"an entry under another id", moved});
     }
     return forms;
 }

@@ -26,7 +26,8 @@ struct HostileForm {
 };
 
 // The hostile forms of a field of that shape: another kind, missing (for a required field),
-// below zero, past the int range, 1 MB of text, an id no table holds.
+// below zero, past the int range, 1 MB of text, an id no table holds, an entity under a key
+// that is not its own id.
 std::vector<HostileForm> hostileForms(const ReplyShape& shape, bool required);
 
 }  // namespace reply_hostile

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes every target of tests/fuzz for the given number of seconds each (default 60),
 # with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, through
-# tests/fuzz/fuzz_one.sh, which holds the settings (leaks are checked at exit, as the test
-# build's replays check them). New inputs go to build/fuzz/corpus/<target>/, crashes,
-# timeouts and leaks to build/fuzz/findings/ (a leak's report beside the input that leaks);
-# copy a finding's input into tests/fuzz/corpus/<target>/ once its fault is mended, so CI
-# replays it. Non-zero when anything was found or a target's run failed.
+# tests/fuzz/fuzz_one.sh, which holds the settings (one input may take the processor time of
+# tests/fuzz/input_seconds, as in the test build's replays; leaks are checked at exit, as the
+# replays check them) and stops a target's run that goes on well past its time: a target that
+# hangs is a finding, and the next target's run follows. New inputs go to
+# build/fuzz/corpus/<target>/, crashes, timeouts, hangs and leaks to build/fuzz/findings/ (a
+# leak's report beside the input that leaks); copy a finding's input into
+# tests/fuzz/corpus/<target>/ once its fault is mended, so CI replays it. Non-zero when anything
+# was found or a target's run failed.
 #
 # JOBS (default: the number of processors) sets how many compilers run at once.
 set -euo pipefail

@@ -4,7 +4,6 @@
 #include "foundation/TextLookup.h"
 #include "net/GameServiceRequest.h"
 #include "shell/kit/Overlays.h"
-#include "shell/kit/RecordView.h"
 
 namespace {
 
@@ -34,16 +33,13 @@ int errorOf(GameServiceResponse* response, bool refuseWithoutError)
     const JsonCore::Value& data = replyData(response);
     if (data.getType() == JsonCore::kObject) {
         const JsonCore::Object& members = data.getObject();
-        auto found = members.find("error");
-        const bool silent = found == members.getEnd() || found->second.isNull();
-        if (found == members.getEnd() && !refuseWithoutError) {
-            return 0;
+        const auto found = members.find("error");
+        if (found != members.getEnd() && found->second.isInteger()) {
+            return found->second.getInt();
         }
-        if (!silent || !refuseWithoutError) {
-            // An "error" of another type (a text, "1" too, a fraction) reads as the game reads
-            // it, 0, with a line naming the request.
-            const std::string source = requestName(response) + " data";
-            return RecordView(data, source.c_str())["error"].asInteger();
+        const bool given = found != members.getEnd() && !found->second.isNull();
+        if (!given && !refuseWithoutError) {
+            return 0;
         }
     }
     tide::logMessage("replies: the reply to %s has no integer \"error\"; it counts as refused",

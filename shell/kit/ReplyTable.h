@@ -6,6 +6,7 @@
 #include "engine/core/TDObject.h"
 #include "json/JsonValue.h"
 #include "shell/kit/Overlays.h"
+#include "state/replies/SharedShapes.h"
 
 class GameServiceResponse;
 
@@ -24,21 +25,19 @@ class GameServiceResponse;
 //         ... the success ...
 //     }
 //
-// "error" is read as the game reads its replies: one that is missing reads as 0, and one of
-// another type (a text, "1" too, a fraction, null) reads as 0 with one line naming the request
-// and the field. A table that must not take silence for a yes (the login road's) says
-// refuseWithoutError(): there a missing or null "error" counts as refused. A missing reply or
-// data that is no object counts as refused (kMalformedReply, with a log line). Main thread.
-
-// The code a reply without an "error" to read is answered with.
-constexpr int kMalformedReply = -1;
+// "error" is read as its declaration reads it: one that is missing (or null, a member not
+// given) is a success, and one that does not read as an integer (a text, "1" too, a fraction) is
+// a refusal, kMalformedReply, with a line: the screen then shows the request-error answer, never
+// a success. A table that must not take silence for a yes (the login road's) says
+// refuseWithoutError(): there a missing or null "error" counts as refused too. A missing reply or
+// data that is no object counts as refused. Main thread.
 
 namespace reply_detail {
 
 enum class Answer { Tip, Dialog, Handler };
 
-// The reply's "error": 0 for a success (and, unless refused, for data without one, or one of
-// another type, logged), kMalformedReply (logged) when there is none to read.
+// The reply's "error": 0 for a success (and, unless refused, for data without one),
+// kMalformedReply (logged) when there is none to read.
 int errorOf(GameServiceResponse* response, bool refuseWithoutError);
 // The tip or dialog of a row (the dialog hides asking's edit boxes while it is up).
 void show(Answer answer, const char* key, tide::TDObject* asking);

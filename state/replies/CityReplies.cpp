@@ -7,8 +7,8 @@ using namespace shared_shapes;
 
 void declareCityReplies(ReplyDeclarations& declarations)
 {
-    // Replies whose handlers read only "error": what else they change reaches the screens
-    // through the record's merge of their notice.
+    // Replies whose handlers read only "error", which every reply may carry: what else they
+    // change reaches the screens through the record's merge of their notice.
     for (const char* request : {
              "rbuild.accelerate",  "rbuild.up_level",       "rdock.gain_plunder", "ritem.merge_equip",
              "rlab.clear_cd",      "rlab.up_tech",          "rmarket.buy_rum",    "rtavern.free_enlist",
@@ -18,34 +18,26 @@ void declareCityReplies(ReplyDeclarations& declarations)
              "rcard.lock",         "rcard.unlock",          "rtower.exchage",     "rtower.expire_refurbish",
              "rtower.refurbish",   "rtower.start_rite",
          }) {
-        declarations.declare(request).dataHolds({errorField()});
+        declarations.declare(request);
     }
 
-    // A refused collection carries no award list: it is not required.
-    declarations.declare("rdock.gain_raid")
-        .dataHolds({
-            errorField(),
-            field("award_list", list(awardShape())),
-        });
+    // Its award list is the one every reply may carry (a refused collection carries none).
+    declarations.declare("rdock.gain_raid");
 
     // The forge's result is the strengthened item's record, the first member of the notice's
     // items; a refused forge carries none.
     for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
-        declarations.declare(request)
-            .dataHolds({errorField()})
-            .noticeHolds({
-                field("items", keyed(IdForm::Integer, object({
-                                                          field("level", count()),
-                                                          field("effect", integer()),
-                                                      }))),
-            });
+        declarations.declare(request).noticeHolds({
+            field("items", keyed(IdForm::Integer, object({
+                                                      field("level", count()),
+                                                      field("effect", integer()),
+                                                  }))),
+        });
     }
 
     // The drawn cards are the ones the notice's cards add.
-    declarations.declare("rcard.draw").dataHolds({errorField()}).noticeHolds({field("cards", object({}))});
+    declarations.declare("rcard.draw").noticeHolds({field("cards", object({}))});
 
     // The collected rite's state; its members are the module section's, read by the record.
-    declarations.declare("rtower.get_mana")
-        .dataHolds({errorField()})
-        .noticeHolds({field("module", object({field("get_mana", object({}))}))});
+    declarations.declare("rtower.get_mana").noticeHolds({field("module", object({field("get_mana", object({}))}))});
 }

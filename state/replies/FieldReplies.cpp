@@ -32,7 +32,7 @@ ReplyShapePtr opponent(bool uidSentBack)
         field("rank", count()),
         field("win_rate", count()),
         field("lineup_key", id(IdForm::Text)),
-        field("card_key", id(IdForm::Text, "card")),
+        field("card_key", id(IdForm::Text, kCardTable)),
     });
 }
 
@@ -97,7 +97,7 @@ void declareChapters(ReplyDeclarations& d)
                                            field("fight_times", count()),
                                        })),
             field("monster_buff_cards", keyed(IdForm::Either, object({
-                                                                  field("card_key", id(IdForm::Text, "card")),
+                                                                  field("card_key", id(IdForm::Text, kCardTable)),
                                                                   field("buff", count()),
                                                               }))),
         });
@@ -118,9 +118,7 @@ void declareChapters(ReplyDeclarations& d)
     d.declare("rencounter.encounter_detail")
         .dataHolds({
             field("cd", integer()),
-            // One member each: a goods key, a box key or a card id, and its state. A state that
-            // does not read is taken as 3, bought or turned: nothing is offered for it.
-            field("list", list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kEncounterTaken))))),
+            field("list", encounterGoodsShape()),
         });
     d.declare("rencounter.box_turn_card")
         .dataHolds({
@@ -153,7 +151,7 @@ void declareArena(ReplyDeclarations& d)
                                    field("win_rate", count()),
                                    field("rank", count()),
                                    field("level", count()),
-                                   field("card_key", id(IdForm::Text, "card")),
+                                   field("card_key", id(IdForm::Text, kCardTable)),
                                }))),
         });
     d.declare("rarena.fight")
@@ -182,7 +180,7 @@ void declareLadder(ReplyDeclarations& d)
                                    field("name", text(kNameLength)),
                                    // The level comes as its text.
                                    field("level", orNumberText(count())),
-                                   field("card_key", id(IdForm::Text, "card")),
+                                   field("card_key", id(IdForm::Text, kCardTable)),
                                }))),
         });
     d.declare("rmatch.buy");
@@ -211,7 +209,8 @@ void declareIslands(ReplyDeclarations& d)
         });
     d.declare("island.do_fight")
         .dataHolds({
-            field("battle_data", object({
+            // Whether the fight was won is read before the battle.
+            field("battle_data", battleRecordShape({
                                      field("base", object({
                                                        field("result", object({
                                                                            field("result", integer()),

@@ -7,16 +7,6 @@ using namespace shared_shapes;
 
 namespace {
 
-// The code the login road's screens answer an "error" that does not read with: a refusal. Read
-// as 0 it would take a garbled refusal for a login.
-constexpr int kUnreadableLoginError = -1;
-
-// The code of a reply on the login road, where nothing but a plain 0 lets the player in.
-ReplyField loginErrorCode()
-{
-    return field("error", withFallback(integer(), JsonCore::Value(kUnreadableLoginError)));
-}
-
 // Every server under its id, kept as it came; the name sits on a bar that shrinks it to fit.
 ReplyShapePtr serverList()
 {
@@ -28,22 +18,6 @@ ReplyShapePtr serverList()
                                       field("status", integer()),
                                       field("gateway", text(0)),
                                   }));
-}
-
-// The player's messages: each a line built from its template, its time and whether it is read.
-ReplyShapePtr messageList()
-{
-    const ReplyShapePtr shown = object({
-        field("time", time()),
-        field("award_list", list(awardShape())),
-    });
-    return list(object({
-        field("type_id", id(IdForm::Integer)),
-        field("msg_time", time()),
-        // "1" once read; anything else is unread.
-        field("status", orInteger(text(0))),
-        field("data", shown),
-    }));
 }
 
 // The notices: a row shows the date and two lines of title; the detail scrolls its text.
@@ -62,7 +36,6 @@ void declareAccountReply(ReplyDeclarations& declarations, const char* requestNam
 {
     declarations.declare(requestName)
         .dataHolds({
-            loginErrorCode(),
             field("uid", id(IdForm::Either)),
             field("game_token", orInteger(text(0))),
         });
@@ -70,8 +43,9 @@ void declareAccountReply(ReplyDeclarations& declarations, const char* requestNam
 
 void declareLoginRoad(ReplyDeclarations& declarations)
 {
-    // The router's answer: where the game service is.
-    declarations.declare("service_gateway").dataHolds({field("url", text(0)).need()});
+    // The router's answer: where the game service is. Without one no later request can reach it:
+    // the lookup has failed, and is sent again as one.
+    declarations.declare("service_gateway").dataHolds({field("url", text(0)).failsReply()});
     declarations.declare("system.load")
         .dataHolds({
             field("version", text(0)).need(),
@@ -98,37 +72,33 @@ void declareLoginRoad(ReplyDeclarations& declarations)
             field("checksum", text(0)).need(),
         });
     // The new role's base and card come as notice sections, read as every reply's are.
-    declarations.declare("rplayer.init_role").dataHolds({loginErrorCode()});
+    declarations.declare("rplayer.init_role");
 }
 
 void declareNews(ReplyDeclarations& declarations)
 {
     // Its compass arrives as a notice section, read as every reply's are.
-    declarations.declare("game.hello").dataHolds({errorField()});
+    declarations.declare("game.hello");
     declarations.declare("rmsg.get_list")
         .dataHolds({
-            field("rmsg_list", messageList()).need(),
+            field("rmsg_list", list(messageShape())).need(),
         });
-    declarations.declare("rmsg.read").dataHolds({errorField()});
+    declarations.declare("rmsg.read");
     declarations.declare("operator.board")
         .dataHolds({
-            errorField(),
             field("board_info", boardInfo()),
         });
-    declarations.declare("share.day_award").dataHolds({errorField(), field("award_list", list(awardShape()))});
+    declarations.declare("share.day_award");
 }
 
 void declareGuideAndFight(ReplyDeclarations& declarations)
 {
     // The steps each guide has done, by the guide's name.
-    declarations.declare("rguide.init").dataHolds({errorField(), field("guide_info", keyed(IdForm::Text, count()))});
-    declarations.declare("rguide.step").dataHolds({errorField()});
-    // The battle record has its own reader; here it only has to be one. One that is not reads
-    // as none, so no fight starts on it.
+    declarations.declare("rguide.init").dataHolds({field("guide_info", keyed(IdForm::Text, count()))});
+    declarations.declare("rguide.step");
     declarations.declare("monster.attack")
         .dataHolds({
-            errorField(),
-            field("battle_data", withFallback(object({}), JsonCore::Value())),
+            field("battle_data", battleRecordShape()),
             field("monster_key", id(IdForm::Text)),
         });
 }

@@ -112,7 +112,7 @@ ReplyShapePtr buildingShape()
                           // The attack on a met ship sends his uid.
                           field("meet_player_infos", list(object({
                                                          field("uid", id(IdForm::Text)).entryId(),
-                                                         field("main_card_key", id(IdForm::Text, "card")),
+                                                         field("main_card_key", id(IdForm::Text, kCardTable)),
                                                          field("name", orInteger(text(kNameLength))),
                                                          field("level", orNumberText(count())),
                                                      }))),
@@ -145,7 +145,7 @@ ReplyShapePtr cardShape()
 {
     return object({
         field("id", id(IdForm::Integer)).entryId(),
-        field("key", id(IdForm::Text, "card")),
+        field("key", id(IdForm::Text, kCardTable)),
         field("type", integer()),
         field("ind", integer()),
         field("status", integer()),
@@ -181,7 +181,7 @@ ReplyShapePtr itemShape()
 {
     return object({
         field("id", id(IdForm::Integer)).entryId(),
-        field("key", id(IdForm::Text, "item")),
+        field("key", id(IdForm::Text, kItemTable)),
         field("num", count()),
         field("sale_copper", count()),
         field("attack", count()),
@@ -311,11 +311,13 @@ ReplyShapePtr activityShape()
         field("deposit", object({
                              dateField("starttime"),
                              dateField("endtime"),
-                             field("item_list", keyed(IdForm::Integer, object({
-                                                                           field("id", id(IdForm::Integer)).entryId(),
-                                                                           field("req_num", count()),
-                                                                           field("rate", count()),
-                                                                       }))),
+                             // Rows by their place: a row whose id does not read stays, shown but not
+                             // claimable, so the rows after it keep their index.
+                             field("item_list", keyed(IdForm::Text, object({
+                                                                        field("id", id(IdForm::Integer)),
+                                                                        field("req_num", count()),
+                                                                        field("rate", count()),
+                                                                    }))),
                              field("gain_info", keyed(IdForm::Integer, integer())),
                          })),
         // Its "cash" keeps its sign and its text: the first recharge reads either.
@@ -376,21 +378,6 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
     });
 }
 
-// A message or a news line: a template's id and the values it shows.
-ReplyShapePtr messageShape()
-{
-    return object({
-        field("type_id", integer()),
-        field("msg_time", time()),
-        // "1" once read.
-        field("status", orInteger(text(kKeyLength))),
-        field("data", object({
-                          field("time", integer()),
-                          field("award_list", list(awardShape())),
-                      })),
-    });
-}
-
 ReplyShapePtr broadcastShape()
 {
     return object({
@@ -399,7 +386,7 @@ ReplyShapePtr broadcastShape()
                           field("player_name", orInteger(text(kNameLength))),
                           field("arena_key", id(IdForm::Either)),
                           field("rank", integer()),
-                          field("card_key", id(IdForm::Text, "card")),
+                          field("card_key", id(IdForm::Text, kCardTable)),
                           field("award_list", list(awardShape())),
                       })),
     });
@@ -419,6 +406,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
 {
     const ReplyShapePtr base = baseNoticeShape();
     declarations.declareCommon(object({
+                                   errorField(),
                                    field("rmsg_list", list(messageShape())),
                                    field("award_list", list(awardShape())),
                                    field("broadcast_list", list(broadcastShape())),
@@ -442,8 +430,8 @@ void declareRecordReplies(ReplyDeclarations& declarations)
                                    field("rmodule", object({field("dynamic_nums", keyed(IdForm::Text, count()))})),
                                }));
 
-    // The player load: the whole record. Only its base is always there; a section left out
-    // loads empty.
+    // The player load: the whole record. A section left out loads empty, but the base: a player
+    // without one would play on as one who has nothing, so the load fails and is asked again.
     declarations.declare("rplayer.init")
         .dataHolds({
             field("base", withMembers(base,
@@ -454,7 +442,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
                                           field("name", text(kNameLength)),
                                           field("fight", count()),
                                       }))
-                .need(),
+                .failsReply(),
             field("arena", arenaShape()),
             field("building", buildingShape()),
             field("cards", keyed(IdForm::Integer, cardShape())),

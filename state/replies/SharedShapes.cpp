@@ -6,7 +6,7 @@ namespace shared_shapes {
 
 ReplyField errorField()
 {
-    return field("error", integer());
+    return field("error", withFallback(integer(), JsonCore::Value(kMalformedReply)));
 }
 
 ReplyShapePtr awardShape()
@@ -18,9 +18,27 @@ ReplyShapePtr awardShape()
     });
 }
 
-ReplyShapePtr battleRecordShape()
+ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members)
 {
-    return object({});
+    return withFallback(object(members), JsonCore::Value());
+}
+
+ReplyShapePtr messageShape()
+{
+    return object({
+        field("type_id", integer()),
+        field("msg_time", time()),
+        field("status", text(0)),
+        field("data", object({
+                          field("time", time()),
+                          field("award_list", list(awardShape())),
+                      })),
+    });
+}
+
+ReplyShapePtr encounterGoodsShape()
+{
+    return list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kEncounterTaken))));
 }
 
 }  // namespace shared_shapes

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "net/ReplyDeclaration.h"
 
-// The shapes several requests' replies share, declared once.
+// The code a reply is answered with when its "error" does not read as one: a refusal, never a
+// success. The screens' reply tables know it.
+constexpr int kMalformedReply = -1;
+
+// The shapes several requests' replies share, declared once, and the tables their ids are
+// looked up in.
 namespace shared_shapes {
 
 // What a label of a player's or a card's name shows.
@@ -13,14 +20,29 @@ constexpr unsigned kKeyLength = 64;
 // so that nothing is offered for it.
 constexpr int kEncounterTaken = 3;
 
-// A reply's refusal code: missing on success, so never required.
+// The design tables the declarations look ids up in (the award types are
+// ReplyDeclarations::kAwardTypes).
+constexpr const char* kCardTable = "card";
+constexpr const char* kItemTable = "item";
+constexpr const char* kSeaMonsterTable = "sea monster";
+
+// A reply's refusal code: missing on success, so never required; one that does not read is a
+// refusal (kMalformedReply).
 ReplyField errorField();
 // An award: its type (one the award table lacks shows nothing, so the award is left out), the
 // row of its kind (a resource's "key" may be empty or left out; an integer reads as its
 // decimal text) and how many.
 ReplyShapePtr awardShape();
 // A fight's record, read by the battle's own parser: outside it only its being an object is
-// relied on (a refusal comes without one).
-ReplyShapePtr battleRecordShape();
+// relied on, and the members named (a refusal comes without one). One that is no object reads
+// as none, so that no fight starts on it.
+ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members = {});
+// A message of the player's list: its template's id, when it was made, the values the template
+// shows and whether it is read ("1").
+ReplyShapePtr messageShape();
+// The goods of an encounter, a row each: one member, a goods key, a box key or a card id, and
+// its state (3 bought or turned). A state that does not read is taken as 3, so that nothing is
+// offered for it.
+ReplyShapePtr encounterGoodsShape();
 
 }  // namespace shared_shapes

@@ -1,4 +1,3 @@
-#include "data/EncounterTables.h"
 #include "data/FriendTables.h"
 #include "net/ReplyDeclaration.h"
 #include "state/replies/DeclaredReplies.h"
@@ -63,7 +62,7 @@ ReplyShapePtr friendEntry(ReplyShapePtr status)
         field("name", text(kNameLength)),
         field("level", count()),
         field("vip", count()),
-        field("card_key", id(IdForm::Text, "card")),
+        field("card_key", id(IdForm::Text, kCardTable)),
         field("status", std::move(status)),
         field("ustatus", state({0, 1, 2, 3})),
         field("is_help", integer()),
@@ -94,10 +93,9 @@ void declareFriends(ReplyDeclarations& d)
         .dataHolds({
             field("help_ids", list(id(IdForm::Text))),
         });
-    // A battle that is no object starts no fight; the battle's own reader checks the rest.
     d.declare("rfriend.match")
         .dataHolds({
-            field("battle_data", withFallback(object({}), JsonCore::Value())),
+            field("battle_data", battleRecordShape()),
         });
 }
 
@@ -107,10 +105,10 @@ void declareSeaEvents(ReplyDeclarations& d)
         .dataHolds({
             field("monster_list", list(object({
                                       field("uid", id(IdForm::Text)).entryId(),
-                                      field("monster_key", id(IdForm::Text, "sea monster")),
+                                      field("monster_key", id(IdForm::Text, kSeaMonsterTable)),
                                       field("name", text(kNameLength)),
                                       field("level", count()),
-                                      field("card_key", id(IdForm::Text, "card")),
+                                      field("card_key", id(IdForm::Text, kCardTable)),
                                       field("monster_level", count()),
                                       field("monster_hp", count()),
                                       field("monster_max_hp", count()),
@@ -128,7 +126,7 @@ void declareSeaEvents(ReplyDeclarations& d)
     d.declare("monster.get_record")
         .dataHolds({
             field("monster_record_list", list(object({
-                                             field("card_key", id(IdForm::Text, "card")),
+                                             field("card_key", id(IdForm::Text, kCardTable)),
                                              field("level", count()),
                                              field("name", text(kNameLength)),
                                              field("fight_times", count()),
@@ -136,11 +134,9 @@ void declareSeaEvents(ReplyDeclarations& d)
                                              field("rate", orInteger(text(kRateLength))),
                                          }))),
         });
-    // Each goods row is an object of one member: its key and its state (3 sold).
     d.declare("rencounter.encounter_refresh")
         .dataHolds({
-            field("list",
-                  list(keyed(IdForm::Text, withFallback(count(), JsonCore::Value(kEncounterTaken)), "encounter goods"))),
+            field("list", encounterGoodsShape()),
         });
 }
 
@@ -174,8 +170,7 @@ void declareTasks(ReplyDeclarations& d)
 
 void declareSocialReplies(ReplyDeclarations& declarations)
 {
-    declarations.addTable("sea monster", seaMonsterKnown);
-    declarations.addTable("encounter goods", [](const std::string& key) { return holdsKey(EncounterShopsTable, key); });
+    declarations.addTable(kSeaMonsterTable, seaMonsterKnown);
     declareFriends(declarations);
     declareSeaEvents(declarations);
     declareActivities(declarations);

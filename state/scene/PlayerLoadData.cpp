@@ -10,7 +10,6 @@
 #include "net/RecordView.h"
 #include "state/player/RecordReading.h"
 #include "state/player/ReplyMerge.h"
-#include "state/player/ReplyShape.h"
 #include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/TransitionScene.h"
@@ -33,11 +32,6 @@ public:
     void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) override
     {
         applyReplyChanges(PlayerLoadData::sharedPlayerLoadData()->record, data, notice);
-    }
-    std::string malformedPart(const std::string& requestName, const JsonCore::Value& data,
-                              const JsonCore::Value& notice) override
-    {
-        return malformedReplyPart(requestName, data, notice);
     }
 };
 

@@ -134,6 +134,8 @@ TEST(ProgramTest, MistakesOnTheCommandLineAreRefusedWithTheReason)
         {{"--soak", "-1"}, "--soak wants a seed"},
         {{"--soak", "1", "--soak-actions", "0"}, "--soak-actions wants a number"},
         {{"--soak", "1", "--script", "road.taps"}, "--soak and --script each drive the game"},
+        {{"--soak-hostile"}, "--soak-hostile needs a value"},
+        {{"--soak-hostile", "x", "--soak", "1", "--soak-malformed", "5"}, "each change the replies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

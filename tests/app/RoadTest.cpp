@@ -47,6 +47,7 @@
 namespace {
 
 using tide::test::FileSandbox;
+using tide::test::holdsPattern;
 using tide::test::Picture;
 using tide::test::ProgramOutcome;
 using tide::test::readPng;
@@ -355,38 +356,6 @@ double differingShare(const Picture& a, const Picture& b)
     return static_cast<double>(differing) / static_cast<double>(a.rgba.size() / 4);
 }
 
-// Whether the value holds the pattern: objects member by member, arrays element by element
-// from the first, anything else equal.
-bool holds(const JsonCore::Value& value, const JsonCore::Value& pattern)
-{
-    if (pattern.getType() == JsonCore::kObject) {
-        if (value.getType() != JsonCore::kObject) {
-            return false;
-        }
-        for (auto it = pattern.getObject().getBegin(); it != pattern.getObject().getEnd(); ++it) {
-            const auto found = value.getObject().find(it->first);
-            if (found == value.getObject().getEnd() || !holds(found->second, it->second)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (pattern.getType() == JsonCore::kArray) {
-        const JsonCore::Array& values = value.getArray();
-        const JsonCore::Array& patterns = pattern.getArray();
-        if (value.getType() != JsonCore::kArray || values.getSize() < patterns.getSize()) {
-            return false;
-        }
-        for (unsigned i = 0; i < patterns.getSize(); ++i) {
-            if (!holds(values.getAt(i), patterns.getAt(i))) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return value == pattern;
-}
-
 bool isAnyCalls(const JsonCore::Value& want)
 {
     return want.isString() && want.getString() == kAnyCalls;
@@ -418,7 +387,7 @@ bool callsMatch(const std::vector<JsonCore::Value>& logged, std::size_t at, cons
         pattern = JsonCore::Value(JsonCore::Object());
         pattern["name"] = want;
     }
-    if (at < logged.size() && holds(logged[at], pattern)) {
+    if (at < logged.size() && holdsPattern(logged[at], pattern)) {
         return callsMatch(logged, at + 1, expected, next + 1, furthest, why);
     }
     if (at >= furthest) {

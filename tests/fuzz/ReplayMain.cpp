@@ -1,23 +1,22 @@
 // Replays stored fuzz inputs through a target without libFuzzer, so the ordinary
 // sanitizer build can run every corpus as a test. Arguments are files or folders.
 //
-// Each input has the fuzzer's bound (HARBOUR_FUZZ_INPUT_SECONDS, from tests/fuzz/input_seconds):
-// one that takes longer ends the replay with a line naming it. The bound counts this thread's
-// processor time, so that the tests running beside a replay on a busy machine take none of it.
+// Each input has the fuzzer's bound (InputBound.h): one that takes longer ends the replay with a
+// line naming it. One that takes more than a quarter of it is named too, and the last line names
+// the slowest input and its processor time, so that a seed creeping towards the bound shows
+// before it fails (on a slower machine, or under the fuzzing's own checks).
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/fuzz/InputBound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -46,56 +45,6 @@ void collect(const std::string& path, std::vector<std::string>& files)
     closedir(dir);
 }
 
-// The line the bound writes, made before each input: a signal handler may only write it.
-std::string g_pastBound;
-
-void onPastBound(int)
-{
-    ssize_t written = write(STDERR_FILENO, g_pastBound.data(), g_pastBound.size());
-    static_cast<void>(written);
-    _exit(EXIT_FAILURE);
-}
-
-class InputBound {
-public:
-    InputBound()
-    {
-        struct sigaction action {};
-        action.sa_handler = onPastBound;
-        sigemptyset(&action.sa_mask);
-        sigevent event{};
-        event.sigev_notify = SIGEV_SIGNAL;
-        event.sigev_signo = SIGXCPU;
-        m_ready =
-            sigaction(SIGXCPU, &action, nullptr) == 0 && timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &m_timer) == 0;
-        if (!m_ready) {
-            perror("the bound of each input cannot be set");
-        }
-    }
-
-    bool ready() const { return m_ready; }
-
-    void start(const std::string& file)
-    {
-        g_pastBound = "input " + file + " took more than " + std::to_string(HARBOUR_FUZZ_INPUT_SECONDS) +
-                      " s of processor time, the bound of one fuzz input\n";
-        arm(HARBOUR_FUZZ_INPUT_SECONDS);
-    }
-
-    void stop() { arm(0); }
-
-private:
-    void arm(time_t seconds)
-    {
-        itimerspec spec{};
-        spec.it_value.tv_sec = seconds;
-        timer_settime(m_timer, 0, &spec, nullptr);
-    }
-
-    timer_t m_timer{};
-    bool m_ready = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,22 +58,29 @@ int main(int argc, char** argv)
         fprintf(stderr, "no inputs to replay\n");
         return 1;
     }
-    InputBound bound;
+    tide::fuzz::InputBound bound;
     if (!bound.ready()) {
         return 1;
     }
-    // As libFuzzer does, an empty input first: what a target makes once for its life (a GL
-    // context, the font set) is then charged to no stored input.
-    uint8_t none = 0;
-    LLVMFuzzerTestOneInput(&none, 0);
+    bound.setUp(LLVMFuzzerTestOneInput);
+    std::string slowest;
+    double slowestSeconds = -1;
     for (const std::string& file : files) {
         std::ifstream stream(file, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         fprintf(stderr, "replaying %s (%zu bytes)\n", file.c_str(), bytes.size());
-        bound.start(file);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        bound.stop();
+        double seconds = 0;
+        bound.run(LLVMFuzzerTestOneInput, bytes.data(), bytes.size(), file, &seconds);
+        if (seconds > tide::fuzz::InputBound::seconds() / 4.0) {
+            fprintf(stderr, "input %s took %.3f s of processor time, more than a quarter of its bound\n", file.c_str(),
+                    seconds);
+        }
+        if (seconds > slowestSeconds) {
+            slowest = file;
+            slowestSeconds = seconds;
+        }
     }
-    fprintf(stderr, "replayed %zu inputs\n", files.size());
+    fprintf(stderr, "replayed %zu inputs; the slowest, %s, took %.3f s of processor time (the bound is %d s)\n",
+            files.size(), slowest.c_str(), slowestSeconds, tide::fuzz::InputBound::seconds());
     return 0;
 }

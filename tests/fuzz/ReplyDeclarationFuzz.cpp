@@ -1,5 +1,6 @@
 // A reply of any shape read against a declared request's declaration: the check never crashes,
-// and what passed reads as declared (a second check finds nothing). The input's first line names
+// and what passed reads as declared (a second check finds nothing: no change, no fault). A reply
+// the check failed is dropped by the road: nothing of it is read again. The input's first line names
 // the request; the rest is the reply's JSON, its "data" and "notice" read as the road reads them.
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JsonCore::Value replyData = reply["data"];
     JsonCore::Value replyNotice = reply["notice"];
     forgetReplyFaults();
-    checkReply(request, replyData, replyNotice);
+    std::string failure;
+    checkReply(request, replyData, replyNotice, &failure);
+    if (!failure.empty()) {
+        return 0;
+    }
     JsonCore::Value dataAgain = replyData;
     JsonCore::Value noticeAgain = replyNotice;
     forgetReplyFaults();

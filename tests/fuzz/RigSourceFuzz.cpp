@@ -15,9 +15,10 @@
 
 namespace {
 
-// Painting costs each picture's pixels once a shape: the fuzzer's largest pictures are skipped,
-// the content's own are far below.
-constexpr size_t kPaintedPixels = 1u << 20;
+// Painting costs each picture's pixels sixteen samples a shape, which under the sanitizers is
+// about a second for a picture at the largest side and three shapes: pictures past a quarter of
+// that are laid out and written but not painted. A shape paints alike at any size.
+constexpr size_t kPaintedPixels = 1u << 18;
 constexpr size_t kLongestSource = 1u << 16;
 
 }  // namespace

@@ -137,27 +137,37 @@ TEST(LayoutFragmentsTest, MistakesInUsesAndFragmentsAreReportedWithTheirPlace)
 
 TEST(LayoutFragmentsTest, ASourceThatWouldGrowWithoutBoundIsRefusedNotExpanded)
 {
-    // f0 is one node; each f(k+1) holds two f(k): f20 would be two million nodes.
+    // f0 is one node; each f(k+1) holds two f(k): f11 would be 8189 nodes as the writer counts
+    // them (a use and the root it stands for), f20 four million. Either is refused at its use,
+    // before anything of it is inlined.
     std::map<std::string, std::string> fragments = {{"f0", R"({"root": {"class": "TDNode"}})"}};
     for (int level = 1; level <= 20; ++level) {
         const std::string below = "f" + std::to_string(level - 1);
         fragments["f" + std::to_string(level)] = R"({"root": {"class": "TDNode", "children": [{"fragment": ")" + below +
                                                  R"("}, {"fragment": ")" + below + R"("}]}})";
     }
-    const tdbi::SourceResult parsed = tdbi::parseSource(R"({"root": {"fragment": "f20"}})", fragmentsOf(fragments));
-    EXPECT_NE(parsed.error.find("the layout grows past 20000 nodes with its fragments inlined"), std::string::npos)
-        << parsed.error;
-    EXPECT_TRUE(tdbi::parseSource(R"({"root": {"fragment": "f8"}})", fragmentsOf(fragments)).ok());
+    for (const char* top : {"f11", "f20"}) {
+        SCOPED_TRACE(top);
+        const tdbi::SourceResult parsed =
+            tdbi::parseSource(R"({"root": {"fragment": ")" + std::string(top) + R"("}})", fragmentsOf(fragments));
+        EXPECT_EQ(parsed.error, "root.fragment: the layout grows past 4096 nodes with its fragments inlined");
+    }
+    EXPECT_TRUE(tdbi::parseSource(R"({"root": {"fragment": "f10"}})", fragmentsOf(fragments)).ok());
 
-    // One node, but a large one, used a hundred times.
+    // One node, but a large one, used a hundred times: in the source, refused at the use that goes
+    // past; in a fragment, at the fragment's use.
     fragments["large"] = R"({"comment": ")" + std::string(100000, 'x') + R"(", "root": {"class": "TDNode"}})";
     std::string uses;
     for (int use = 0; use < 100; ++use) {
         uses += std::string(use == 0 ? "" : ", ") + R"({"fragment": "large"})";
     }
-    const tdbi::SourceResult large =
-        tdbi::parseSource(R"({"root": {"class": "TDNode", "children": [)" + uses + "]}}", fragmentsOf(fragments));
-    EXPECT_NE(large.error.find("bytes of inlined fragments"), std::string::npos) << large.error;
+    const std::string hundred = R"({"class": "TDNode", "children": [)" + uses + "]}";
+    fragments["hundred"] = R"({"root": )" + hundred + "}";
+    const std::string refused = ": the layout grows past 8388608 bytes of inlined fragments";
+    EXPECT_EQ(tdbi::parseSource(R"({"root": )" + hundred + "}", fragmentsOf(fragments)).error,
+              "root.children[83].fragment" + refused);
+    EXPECT_EQ(tdbi::parseSource(R"({"root": {"fragment": "hundred"}})", fragmentsOf(fragments)).error,
+              "root.fragment" + refused);
 }
 
 TEST(LayoutFragmentsTest, TheCommandLineWriterReadsTheFragmentsBesideTheSource)

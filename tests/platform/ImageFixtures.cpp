@@ -387,62 +387,99 @@ std::string overflowingPNG(int colorType, bool interlaced, size_t extraBytes, bo
     return png + pngChunk("IEND", "");
 }
 
-std::string claimingDeflateTIFF(uint32_t side, size_t pixels, int channels, bool tiled)
+namespace {
+
+struct TiffEntry {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    uint32_t value;  // a short in the entry's first two bytes
+};
+constexpr uint16_t kTiffShort = 3;
+constexpr uint16_t kTiffLong = 4;
+
+// Where what follows a directory of that many entries starts, past the header and the directory.
+uint32_t tiffDirectoryEnd(size_t entries)
 {
-    // The header, one directory, the bits of each sample (when there are several), then the strip.
-    const uint16_t kShort = 3;
-    const uint16_t kLong = 4;
-    const std::string strip = deflated(std::string(pixels * channels, '\x40'), 9, 15);
-    struct Entry {
-        uint16_t tag;
-        uint16_t type;
-        uint32_t count;
-        uint32_t value;
-    };
-    std::vector<Entry> entries = {
-        {256, kLong, 1, side},                              // width
-        {257, kLong, 1, side},                              // height
-        {258, kShort, static_cast<uint32_t>(channels), 8},  // bits a sample
-        {259, kShort, 1, COMPRESSION_ADOBE_DEFLATE},
-        {262, kShort, 1, static_cast<uint32_t>(channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB)},
-        {tiled ? uint16_t{324} : uint16_t{273}, kLong, 1, 0},  // where the data is, below
-        {277, kShort, 1, static_cast<uint32_t>(channels)},     // samples a pixel
-    };
-    if (tiled) {
-        entries.push_back({322, kLong, 1, side});  // tile width
-        entries.push_back({323, kLong, 1, side});  // tile length
-        entries.push_back({325, kLong, 1, static_cast<uint32_t>(strip.size())});
-    } else {
-        entries.push_back({278, kLong, 1, side});  // rows a strip
-        entries.push_back({279, kLong, 1, static_cast<uint32_t>(strip.size())});
-    }
-    if (channels == 4) {
-        entries.push_back({338, kShort, 1, EXTRASAMPLE_UNASSALPHA});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
-    const uint32_t bitsAt = 8 + 2 + static_cast<uint32_t>(entries.size()) * 12 + 4;
-    const uint32_t bitsBytes = channels > 2 ? 2 * channels : 0;
+    return static_cast<uint32_t>(8 + 2 + entries * 12 + 4);
+}
+
+// A little-endian TIFF: the header, one directory of the entries (sorted by tag), then `after`,
+// at tiffDirectoryEnd.
+std::string littleEndianTIFF(std::vector<TiffEntry> entries, const std::string& after)
+{
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
     std::string tiff("II*\0\x08\0\0\0", 8);
-    tiff += std::string(bitsAt - 8 + bitsBytes, '\0');
+    tiff.resize(tiffDirectoryEnd(entries.size()), '\0');
     putLittleEndian(tiff, 8, static_cast<uint32_t>(entries.size()), 2);
     size_t at = 10;
-    for (const Entry& entry : entries) {
-        uint32_t value = entry.value;
-        if (entry.tag == 273 || entry.tag == 324) {
-            value = bitsAt + bitsBytes;
-        } else if (entry.tag == 258 && bitsBytes > 0) {
-            value = bitsAt;  // more shorts than the entry holds: they follow the directory
-            for (int i = 0; i < channels; ++i) {
-                putLittleEndian(tiff, bitsAt + 2 * i, 8, 2);
-            }
-        }
+    for (const TiffEntry& entry : entries) {
         putLittleEndian(tiff, at, entry.tag, 2);
         putLittleEndian(tiff, at + 2, entry.type, 2);
         putLittleEndian(tiff, at + 4, entry.count, 4);
-        putLittleEndian(tiff, at + 8, value, 4);  // a short is the field's first two bytes
+        putLittleEndian(tiff, at + 8, entry.value, 4);
         at += 12;
     }
-    return tiff + strip;
+    return tiff + after;
+}
+
+}  // namespace
+
+std::string claimingDeflateTIFF(uint32_t side, size_t pixels, int channels, bool tiled)
+{
+    // The directory, the bits of each sample (when there are several), then the strip.
+    const std::string strip = deflated(std::string(pixels * channels, '\x40'), 9, 15);
+    std::vector<TiffEntry> entries = {
+        {256, kTiffLong, 1, side},                              // width
+        {257, kTiffLong, 1, side},                              // height
+        {258, kTiffShort, static_cast<uint32_t>(channels), 8},  // bits a sample
+        {259, kTiffShort, 1, COMPRESSION_ADOBE_DEFLATE},
+        {262, kTiffShort, 1, static_cast<uint32_t>(channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB)},
+        {tiled ? uint16_t{324} : uint16_t{273}, kTiffLong, 1, 0},  // where the data is, below
+        {277, kTiffShort, 1, static_cast<uint32_t>(channels)},     // samples a pixel
+    };
+    if (tiled) {
+        entries.push_back({322, kTiffLong, 1, side});  // tile width
+        entries.push_back({323, kTiffLong, 1, side});  // tile length
+        entries.push_back({325, kTiffLong, 1, static_cast<uint32_t>(strip.size())});
+    } else {
+        entries.push_back({278, kTiffLong, 1, side});  // rows a strip
+        entries.push_back({279, kTiffLong, 1, static_cast<uint32_t>(strip.size())});
+    }
+    if (channels == 4) {
+        entries.push_back({338, kTiffShort, 1, EXTRASAMPLE_UNASSALPHA});
+    }
+    const uint32_t bitsAt = tiffDirectoryEnd(entries.size());
+    // More shorts than an entry holds: they follow the directory.
+    std::string bits(channels > 2 ? 2 * channels : 0, '\0');
+    for (size_t i = 0; i < bits.size(); i += 2) {
+        putLittleEndian(bits, i, 8, 2);
+    }
+    for (TiffEntry& entry : entries) {
+        if (entry.tag == 273 || entry.tag == 324) {
+            entry.value = bitsAt + static_cast<uint32_t>(bits.size());
+        } else if (entry.tag == 258 && !bits.empty()) {
+            entry.value = bitsAt;
+        }
+    }
+    return littleEndianTIFF(entries, bits + strip);
+}
+
+std::string claimingSamplesTIFF(uint32_t side, uint16_t samples)
+{
+    // One 8-bit value for every sample, and no colour model: libtiff takes the picture as grey
+    // and the other samples as extra.
+    const std::string strip(64, '\x40');
+    const std::vector<TiffEntry> entries = {
+        {256, kTiffLong, 1, side},  // width
+        {257, kTiffLong, 1, side},  // height
+        {258, kTiffShort, 1, 8},    // bits a sample
+        {273, kTiffLong, 1, tiffDirectoryEnd(7)},
+        {277, kTiffShort, 1, samples},
+        {278, kTiffLong, 1, 1},  // rows a strip
+        {279, kTiffLong, 1, static_cast<uint32_t>(strip.size())},
+    };
+    return littleEndianTIFF(entries, strip);
 }
 
 std::string withClaimedSize(std::string image, uint32_t width, uint32_t height)
@@ -620,6 +657,7 @@ std::vector<EncodedPicture> claimingTIFFs(uint32_t side)
         {"fax strip of 16 rows", sixteenRows(COMPRESSION_CCITTFAX4), ImageFormatTIFF},
         {"JPEG strip of 16 rows", sixteenRows(COMPRESSION_JPEG), ImageFormatTIFF},
         {"JBIG strip of 16 rows", sixteenRows(COMPRESSION_JBIG), ImageFormatTIFF},
+        {"strips of a row of 27977 samples a pixel", claimingSamplesTIFF(side, 27977), ImageFormatTIFF},
     };
 }
 

@@ -70,6 +70,9 @@ std::string overflowingPNG(int colorType, bool interlaced, size_t extraBytes, bo
 // side x side pixels in one deflated strip, or one tile of the picture's size, that holds only
 // `pixels` of them, all 0x40.
 std::string claimingDeflateTIFF(uint32_t side, size_t pixels, int channels = 1, bool tiled = false);
+// A little-endian TIFF of 8-bit samples claiming side x side pixels of that many samples each, in
+// uncompressed strips of a row, the first holding 64 bytes and the others none.
+std::string claimingSamplesTIFF(uint32_t side, uint16_t samples);
 
 // The picture with its header rewritten to claim another size, its body left as it was
 // (a PNG's header checksum is made right again). Takes PNG, baseline or progressive JPEG,
@@ -106,7 +109,7 @@ std::vector<EncodedPicture> claimingPictures(uint32_t side);
 // Small TIFFs claiming side x side pixels whose data holds a few rows, in this order: grey in one
 // deflated strip of 64 pixels; grey and RGBA in one deflated strip, and grey in one deflated
 // tile, each holding the first row; 16 rows of 64 pixels of group 4 fax, of JPEG and of JBIG, in
-// one strip.
+// one strip; 64 bytes of strips of a row of 27977 samples a pixel (claimingSamplesTIFF).
 std::vector<EncodedPicture> claimingTIFFs(uint32_t side);
 
 }  // namespace tide::test

@@ -672,7 +672,8 @@ TEST(TDImageTest, ATIFFClaimingAPictureItsStripOrTileDoesNotHoldIsRefusedBeforeA
     // 8192 x 8192 in one strip, or one tile, whose data holds a few pixels or rows: the unit's
     // first 256 KiB are decoded into room of the decoder's own, and fall short, before the sink
     // hears of the picture. The deflate codec fails; the fax, JPEG and JBIG codecs only warn.
-    // JBIG decodes a strip whole, into room of the strip's 8 MiB.
+    // JBIG decodes a strip whole, into room of the strip's 8 MiB. Rows of thousands of samples a
+    // pixel, 224 MiB each, are refused before any room is made for them.
     const std::vector<test::EncodedPicture> tiffs = test::claimingTIFFs(8192);
     const struct {
         const char* log;
@@ -685,6 +686,7 @@ TEST(TDImageTest, ATIFFClaimingAPictureItsStripOrTileDoesNotHoldIsRefusedBeforeA
         {"Premature EOL at line 16 of strip 0 (got 0, expected 8192)", size_t{1} << 20},
         {"Improper JPEG strip/tile size, expected 8192x8192, got 64x16", size_t{1} << 20},
         {"Only decoded 128 bytes, whereas 8388608 requested", (size_t{8} << 20) + 1},
+        {"four rows of a strip or tile would take 916750336 bytes, past 8388608", size_t{1} << 20},
     };
     ASSERT_EQ(tiffs.size(), std::size(outcomes));
     for (size_t i = 0; i < tiffs.size(); ++i) {

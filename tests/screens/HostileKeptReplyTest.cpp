@@ -206,7 +206,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              send("rplayer.init", PlayerLoadData::sharedPlayerLoadData(),
                   gameservice_selector(PlayerLoadData::onPlayerInit));
          },
-         {R"(rplayer.init data "act" "deposit" "item_list" [] left out 1 entry whose id does not read (first: "id" "x"))",
+         {R"(rplayer.init data "act" "deposit" "item_list" "id" is "x", not an id)",
           R"(rplayer.init data "act" "recharge" "item_list" left out 2 entries whose key does not read (first: "07"))",
           R"(rplayer.init data "act" "recharge" "gain_info" left out 2 entries whose key does not read (first: "07"))"},
          [this, &rechargeRow] {
@@ -214,12 +214,13 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              session.reply(sandbox, "roperator.recharge", R"({"code":0,"data":{"error":0}})");
              ASSERT_NE(nullptr, openScreen<RechargeActivityLayer>(scene));
              frame();
-             // The row of no id is not listed, whatever the record counts under id 0: the one
-             // row listed claims its own id.
-             EXPECT_EQ(nullptr, rechargeRow("RechargeActivityLayer.SingleListHolder", 1));
-             EXPECT_TRUE(press("SingleRechargeAwardBtn#0"));
+             // The row of no id stays in its place, offering no claim whatever the record counts
+             // under id 0: the row after it claims its own id at its own index.
+             ASSERT_NE(nullptr, rechargeRow("RechargeActivityLayer.SingleListHolder", 1));
+             EXPECT_FALSE(isShown(named("SingleRechargeAwardBtn#0")));
+             EXPECT_TRUE(press("SingleRechargeAwardBtn#1"));
              EXPECT_TRUE(settle());
-             EXPECT_EQ(std::vector<std::string>{"[102,0]"}, session.paramsOf("roperator.deposit"));
+             EXPECT_EQ(std::vector<std::string>{"[102,1]"}, session.paramsOf("roperator.deposit"));
              // Only the level the reply numbered ("07" is no number's text) is listed, and its claim
              // asks for it.
              seconds(3.0f);

@@ -357,7 +357,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("RefreshBtn"));
          },
-         {R"(rencounter.encounter_refresh data "list"[] is "sold", not a count; read as 3)"},
+         {R"(rencounter.encounter_refresh data "list"[] is "sold", not an integer; read as 3)"},
          nullptr},
         {"social: the friends",
          "rfriend.get_list",

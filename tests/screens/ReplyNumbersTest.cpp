@@ -78,15 +78,16 @@ TEST_F(ReplyNumbersTest, AReplysNumberWhereAnIntegerStandsReadsAsTheGameReadsItI
              feedback->onReturn(box);
              EXPECT_TRUE(press("SubmitBtn"));
          },
-         {R"(feedback.send data "error" is a text, not an integer; read as 0)"},
-         // Taken as sent: the question is cleared.
-         [] { EXPECT_EQ("", shownText("CentextLabel")); }},
+         {R"(feedback.send data "error" is "x", not an integer; read as -1)"},
+         // A refusal, never a success: the question stays to be sent again.
+         [] { EXPECT_EQ("More ships", shownText("CentextLabel")); }},
         {"the load steps: the guides",
          "rguide.init",
          "{'code':0,'data':{'error':'1','guide_info':{'guide_2':4}}}",
          sendGuideInit,
-         {R"(rguide.init data "error" is "1", not an integer; read as 0)"},
-         [] { EXPECT_EQ(4, RecordView(record().guideProgress)["guide_2"].asInt()); }},
+         {R"(rguide.init data "error" is "1", not an integer; read as -1)"},
+         // A refusal: the guides' progress is not taken from it.
+         [] { EXPECT_EQ(0, RecordView(record().guideProgress)["guide_2"].asInt()); }},
         {"the checked reader: a guide's step as a text",
          "rguide.init",
          "{'code':0,'data':{'error':0,'guide_info':{'guide_2':'4'}}}",
@@ -174,7 +175,7 @@ TEST_F(ReplyNumbersTest, WhatWasTakenSilentlySaysSoInOneLine)
          "rplayer.init",
          playerInit("", "'cards':{'5':{'id':5,'key':'card_nobody','level':3}}").c_str(),
          sendPlayerInit,
-         {R"(rplayer.init data "cards" "key" is "card_nobody", an id the card table lacks; read as nothing)"},
+         {R"(rplayer.init data "cards" "key" is "card_nobody", an id the card table lacks; kept as sent)"},
          [] { EXPECT_EQ(3, RecordView(record().cards)["5"]["level"].asInt()); }},
     });
 }

@@ -115,31 +115,29 @@ TEST_F(ReplyTableTest, EachCodeGetsItsRowAndTheRestTheRequestErrorTip)
     }
 }
 
-TEST_F(ReplyTableTest, AnErrorOfAnotherTypeReadsAsTheGameReadsItWithALineAndNoErrorAtAllIsRefusedWhereSilenceIs)
+TEST_F(ReplyTableTest, AnErrorThatDoesNotReadIsARefusalAndNoErrorAtAllIsRefusedWhereSilenceIs)
 {
     const auto table = ReplyTable<UpgradeScreen>().tip(3, "@pop_buildup_1");
     const auto strict = ReplyTable<UpgradeScreen>().tip(3, "@pop_buildup_1").refuseWithoutError();
-    const char* const kRefused = "the reply to rbuild.up_level has no integer \"error\"; it counts as refused";
     struct Case {
         const char* data;
         bool acceptedByDefault;
         bool acceptedByStrict;
-        const char* logged;  // the line, or null for none
     };
-    // An "error" of another type reads as 0, as the game reads it, with one line: a text (a
-    // number's too), a fraction, a number past the int range. Data without "error" reads as 0
-    // unless the table refuses silence, where a null counts as silence too; no data to read is
-    // refused by both.
+    // An "error" that is no integer (a text, a number's too, a fraction, a number past the int
+    // range) is refused by both: a garbled refusal must not show a success. Data without "error",
+    // or with a null one (not given), is a success unless the table refuses silence; no data to
+    // read is refused by both.
     const Case cases[] = {
-        {R"({"lv":4})", true, false, nullptr},
-        {R"({"error":"1"})", true, true, R"(rbuild.up_level data "error" is a text, not an integer; read as 0)"},
-        {R"({"error":"x"})", true, true, R"(rbuild.up_level data "error" is a text, not an integer; read as 0)"},
-        {R"({"error":3.0})", true, true, R"(rbuild.up_level data "error" is a fraction, not an integer; read as 0)"},
-        {R"({"error":4294967299})", true, true,
-         R"(rbuild.up_level data "error" is a number past the integer range; read as 0)"},
-        {R"({"error":null})", true, false, R"(rbuild.up_level data "error" is null, not an integer; read as 0)"},
-        {R"([0])", false, false, nullptr},
-        {"null", false, false, nullptr},
+        {R"({"lv":4})", true, false},
+        {R"({"error":null})", true, false},
+        {R"({"error":"0"})", false, false},
+        {R"({"error":"x"})", false, false},
+        {R"({"error":3.0})", false, false},
+        {R"({"error":4294967299})", false, false},
+        {R"({"error":[0]})", false, false},
+        {R"([0])", false, false},
+        {"null", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -150,11 +148,11 @@ TEST_F(ReplyTableTest, AnErrorOfAnotherTypeReadsAsTheGameReadsItWithALineAndNoEr
             const bool accepted = (refusing ? strict : table).accept(reply(c.data), screen);
             EXPECT_EQ(refusing ? c.acceptedByStrict : c.acceptedByDefault, accepted);
             if (accepted) {
-                EXPECT_EQ(c.logged != nullptr ? std::string("Tide: replies: ") + c.logged + "\n" : std::string(),
-                          log.text());
+                EXPECT_EQ("", log.text());
                 EXPECT_EQ("", overlay_test::tipText());
             } else {
-                EXPECT_TRUE(log.contains(kRefused)) << log.text();
+                EXPECT_TRUE(log.contains("the reply to rbuild.up_level has no integer \"error\"; it counts as refused"))
+                    << log.text();
                 EXPECT_EQ("Failed(rbuild.up_level:" + std::to_string(kMalformedReply) + ")", overlay_test::tipText());
             }
             clearOverlays();

@@ -1,6 +1,7 @@
 // Every declared field of every request, and of the sections any reply may carry, meets each
-// hostile form of its kind: the check names it in one line naming the request and the field, what
-// passed reads as declared when checked again, and the live record merges it.
+// hostile form of its kind: the check names it in one line naming the request and the field (or,
+// for a field the reply cannot do without, fails the reply naming the field), what passed reads
+// as declared when checked again, and the live record merges it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,6 +14,7 @@
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -54,7 +56,8 @@ void collectFields(const ReplyShape& shape, std::vector<std::string> steps, std:
             found.push_back({at, &field});
             collectFields(*field.shape, at, found);
         }
-    } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed) {
+    } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed ||
+               shape.kind == ReplyShape::Kind::Entities) {
         steps.push_back(shape.kind == ReplyShape::Kind::List ? "[]" : "{}");
         collectFields(*shape.entry, steps, found);
     }
@@ -82,98 +85,152 @@ Value* ownerAt(Value& root, const std::vector<std::string>& steps)
     return at;
 }
 
-void everyTableLacks(const ReplyShape& shape, std::set<std::string>& tables)
+// The tables and record sections the shape looks ids up in.
+void lookupsOf(const ReplyShape& shape, std::set<std::string>& tables, std::set<std::string>& sections)
 {
     if (!shape.table.empty()) {
         tables.insert(shape.table);
     }
+    if (!shape.section.empty()) {
+        sections.insert(shape.section);
+    }
     for (const ReplyField& field : shape.fields) {
-        everyTableLacks(*field.shape, tables);
+        lookupsOf(*field.shape, tables, sections);
     }
     if (shape.entry != nullptr) {
-        everyTableLacks(*shape.entry, tables);
+        lookupsOf(*shape.entry, tables, sections);
     }
 }
 
-TEST_F(HostileDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWithOneLineNamingIt)
+// Every table with a look-up holds every id but one, so that an id no table holds has a value (a
+// name without one takes no id: every sound id would be named); the record holds no id, so that
+// every entity is a new one, stored whole.
+void fakeLookups(ReplyDeclarations& declarations)
 {
-    // The live record's first use installs the declarations anew: before the tables are faked.
-    loadFixturePlayer();
-    PlayerLoadData::sharedPlayerLoadData();
-    ReplyDeclarations& declarations = ReplyDeclarations::shared();
-    ASSERT_FALSE(declarations.all().empty());
-    // Every table holds every id but one, so that an id no table holds has a value.
     std::set<std::string> tables{ReplyDeclarations::kAwardTypes};
+    std::set<std::string> sections;
     for (const auto& declared : declarations.all()) {
         for (const ReplyShapePtr& part : {declared.second.data, declared.second.notice}) {
             if (part != nullptr) {
-                everyTableLacks(*part, tables);
+                lookupsOf(*part, tables, sections);
             }
         }
     }
     for (const ReplyShapePtr& part : {declarations.commonData(), declarations.commonNotice()}) {
         if (part != nullptr) {
-            everyTableLacks(*part, tables);
+            lookupsOf(*part, tables, sections);
         }
     }
     for (const std::string& table : tables) {
-        declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
+        if (declarations.hasTable(table)) {
+            declarations.addTable(table, [](const std::string& id) { return id != kNoSuchId; });
+        }
     }
+    for (const std::string& section : sections) {
+        if (declarations.hasRecordLookup(section)) {
+            declarations.addRecordLookup(section, [](const std::string&) { return false; });
+        }
+    }
+}
+
+// The rows of one request's declared parts, each field's hostile forms in turn; how many.
+unsigned hostileRows(PlayerRecord& record, const std::string& request, const ReplyShapePtr& dataShape,
+                     const ReplyShapePtr& noticeShape)
+{
     unsigned rows = 0;
-    // The rows of one request's declared parts, each field's hostile forms in turn.
-    const auto hostileRows = [this, &rows](const std::string& request, const ReplyShapePtr& dataShape,
-                                           const ReplyShapePtr& noticeShape) {
-        for (const bool inData : {true, false}) {
-            const ReplyShapePtr shape = inData ? dataShape : noticeShape;
-            if (shape == nullptr) {
-                continue;
-            }
-            std::vector<FieldAt> fields;
-            collectFields(*shape, {}, fields);
-            for (const FieldAt& at : fields) {
-                for (const HostileForm& form : hostileForms(*at.field->shape, at.field->required)) {
-                    std::string where = inData ? "data" : "notice";
-                    for (const std::string& step : at.steps) {
-                        where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
-                    }
-                    SCOPED_TRACE(request + " " + where + ": " + form.name);
-                    Value data = dataShape != nullptr ? soundValue(*dataShape) : Value(JsonCore::Object());
-                    Value notice = noticeShape != nullptr ? soundValue(*noticeShape) : Value(JsonCore::Object());
-                    Value* owner = ownerAt(inData ? data : notice, at.steps);
-                    ASSERT_NE(nullptr, owner);
-                    auto& members = const_cast<JsonCore::Object&>(owner->getObject());
-                    if (form.leftOut) {
-                        members.erase(members.find(at.steps.back()));
-                    } else {
-                        members[at.steps.back()] = form.value;
-                    }
-                    forgetReplyFaults();
-                    LogCapture log;
-                    checkReply(request, data, notice);
-                    log.text();
-                    const std::vector<std::string> lines = log.linesFrom("replies: ");
-                    ASSERT_EQ(1u, lines.size()) << log.text();
-                    EXPECT_NE(std::string::npos, lines[0].find("replies: " + request + " ")) << lines[0];
-                    EXPECT_NE(std::string::npos, lines[0].find("\"" + at.steps.back() + "\"")) << lines[0];
-                    // What passed reads as declared, and the record takes it.
-                    forgetReplyFaults();
-                    Value again = data;
-                    Value noticeAgain = notice;
-                    EXPECT_EQ(0u, checkReply(request, again, noticeAgain));
-                    EXPECT_EQ(data, again);
-                    applyReplyChanges(record(), data, notice);
-                    ++rows;
+    for (const bool inData : {true, false}) {
+        const ReplyShapePtr shape = inData ? dataShape : noticeShape;
+        if (shape == nullptr) {
+            continue;
+        }
+        std::vector<FieldAt> fields;
+        collectFields(*shape, {}, fields);
+        for (const FieldAt& at : fields) {
+            for (const HostileForm& form : hostileForms(*at.field->shape, at.field->required)) {
+                std::string where = inData ? "data" : "notice";
+                for (const std::string& step : at.steps) {
+                    where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
                 }
+                SCOPED_TRACE(request + " " + where + ": " + form.name);
+                Value data = dataShape != nullptr ? soundValue(*dataShape) : Value(JsonCore::Object());
+                Value notice = noticeShape != nullptr ? soundValue(*noticeShape) : Value(JsonCore::Object());
+                Value* owner = ownerAt(inData ? data : notice, at.steps);
+                EXPECT_NE(nullptr, owner);
+                if (owner == nullptr) {
+                    continue;
+                }
+                auto& members = const_cast<JsonCore::Object&>(owner->getObject());
+                if (form.leftOut) {
+                    members.erase(members.find(at.steps.back()));
+                } else {
+                    members[at.steps.back()] = form.value;
+                }
+                forgetReplyFaults();
+                LogCapture log;
+                std::string failure;
+                checkReply(request, data, notice, &failure);
+                log.text();
+                ++rows;
+                const std::vector<std::string> lines = log.linesFrom("replies: ");
+                EXPECT_EQ(1u, lines.size()) << log.text();
+                if (lines.size() != 1u) {
+                    continue;
+                }
+                EXPECT_NE(std::string::npos, lines[0].find("replies: " + request + " ")) << lines[0];
+                EXPECT_NE(std::string::npos, lines[0].find("\"" + at.steps.back() + "\"")) << lines[0];
+                if (!failure.empty()) {
+                    continue;  // the road reads nothing more of it
+                }
+                // What passed reads as declared, and the record takes it.
+                forgetReplyFaults();
+                Value again = data;
+                Value noticeAgain = notice;
+                EXPECT_EQ(0u, checkReply(request, again, noticeAgain));
+                EXPECT_EQ(data, again);
+                applyReplyChanges(record, data, notice);
             }
         }
-    };
+    }
+    return rows;
+}
+
+TEST_F(HostileDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWithOneLineNamingIt)
+{
+    // The live record's first use installs the declarations anew: before the look-ups are faked.
+    loadFixturePlayer();
+    PlayerLoadData::sharedPlayerLoadData();
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    ASSERT_FALSE(declarations.all().empty());
+    fakeLookups(declarations);
+    unsigned rows = 0;
     for (const auto& declared : declarations.all()) {
-        hostileRows(declared.first, declared.second.data, declared.second.notice);
+        rows += hostileRows(record(), declared.first, declared.second.data, declared.second.notice);
     }
     // The sections any reply may carry, as a request declaring nothing of its own meets them.
     declarations.declare("test.common");
-    hostileRows("test.common", declarations.commonData(), declarations.commonNotice());
+    rows += hostileRows(record(), "test.common", declarations.commonData(), declarations.commonNotice());
     EXPECT_GT(rows, 0u);
+}
+
+TEST_F(HostileDeclarationTest, AnEntitySectionMeetsTheHostileFormsOfItsEntries)
+{
+    // A notice section of the record as the merge takes it (new entries, as the faked record
+    // holds none): an entry's own id, and what a new one always holds.
+    namespace rs = reply_shape;
+    PlayerLoadData::sharedPlayerLoadData();  // installs the declarations on its first use
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    declarations.addRecordLookup("test items", [](const std::string&) { return true; });
+    const ReplyShapePtr item = rs::object({
+        rs::field("id", rs::id(IdForm::Integer)).entryId(),
+        rs::field("key", rs::id(IdForm::Text, shared_shapes::kItemTable)).need(),
+        rs::field("num", rs::count()).need(),
+    });
+    const ReplyShapePtr notice = rs::object({rs::field("items", rs::entities(IdForm::Integer, item, "test items"))});
+    declarations.declare("test.entities").notice = notice;
+    fakeLookups(declarations);
+    // Another kind for the section and each member, an entry under another id, the entry's id,
+    // key and count missing, an id below zero or past the int range, a key no table holds.
+    EXPECT_LE(10u, hostileRows(record(), "test.entities", nullptr, notice));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Replies the player record reads past or refuses. A player whose "base" is missing, null or an
-// array is refused: logged once, naming the request and the member, and handled as a bad reply
-// (the retry dialog); nothing of it is merged and its callback never runs. A base value of another
+// array fails the reply: logged once, naming the request and the member, and handled as a bad
+// reply (the retry dialog); nothing of it is merged and its callback never runs. A base value of another
 // type reads as the game reads it (0 or ""), and any other section or list of another shape as
 // empty, each logged once, and the login goes on; a count below zero reads as 0 with one line.
 // Missing members stay lenient, and every reply of the demo scenario fits.
@@ -17,7 +17,6 @@
 #include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/RecordReading.h"
-#include "state/player/ReplyShape.h"
 #include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
@@ -114,6 +113,7 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
         player()->reset();
         screens.closeAll();
         screens.dialogTexts.clear();
+        forgetReplyFaults();
         reply("rplayer.init", std::string("{'code':0,'data':") + c.data + "}");
         const std::size_t before = server.logLines().size();
         tide::test::LogCapture log;
@@ -121,8 +121,9 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
         ASSERT_TRUE(stepUntil([&] { return !screens.dialogTexts.empty(); }));
 
         const std::string text = log.text();
-        EXPECT_EQ(1, linesWith(text, "malformed")) << text;
-        EXPECT_EQ(1, linesWith(text, std::string("rplayer.init failed: its reply is malformed, ") + c.logged)) << text;
+        EXPECT_EQ(1, linesWith(text, "replies: ")) << text;
+        EXPECT_EQ(1, linesWith(text, std::string("replies: rplayer.init ") + c.logged + "; the reply fails")) << text;
+        EXPECT_EQ(1, linesWith(text, "GameService: rplayer.init failed (kind 1, ")) << text;
         EXPECT_EQ(std::vector<std::string>{kBadReplyText}, screens.dialogTexts);
         // The load stopped at its request: no guide, no board, nothing of the player kept.
         EXPECT_EQ(before + 1, server.logLines().size());
@@ -318,19 +319,33 @@ TEST_F(MalformedReplyTest, OnlyABaseTheRecordCannotTakeRefusesAReply)
 {
     // What the record reads as its zeros and empties is no fault, a base value of another type
     // reads as 0 or "" and a section of another shape merges as empty: only a player without a
-    // base object refuses the reply.
-    EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{}}"), JsonCore::Value()));
-    EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'level':null},'cards':null}"), JsonCore::Value()));
-    EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'troop':[]},'cards':[]}"), JsonCore::Value()));
-    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':{},'items':null}")));
-    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("'done'"), JsonCore::Value()));
-    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("[]")));
-    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':[],'cards':5}")));
-    EXPECT_EQ("", malformedReplyPart("rmission.attack", json("{'award_list':{}}"), JsonCore::Value()));
-    EXPECT_EQ("", malformedReplyPart("rcard.evolve", json("{}"), json("{'base':{'gold':'9'}}")));
-    EXPECT_EQ("", malformedReplyPart("rplayer.init", json("{'base':{'level':'seven','name':7}}"), JsonCore::Value()));
-    EXPECT_EQ(R"(data "base" is a text, not an object)",
-              malformedReplyPart("rplayer.init", json("{'base':'r9'}"), JsonCore::Value()));
+    // base object fails the reply.
+    const struct {
+        const char* request;
+        const char* data;
+        const char* notice;  // null for none
+        const char* failure;
+    } cases[] = {
+        {"rplayer.init", "{'base':{}}", nullptr, ""},
+        {"rplayer.init", "{'base':{'level':null},'cards':null}", nullptr, ""},
+        {"rplayer.init", "{'base':{'troop':[]},'cards':[]}", nullptr, ""},
+        {"rcard.evolve", "{}", "{'base':{},'items':null}", ""},
+        {"rcard.evolve", "'done'", nullptr, ""},
+        {"rcard.evolve", "{}", "[]", ""},
+        {"rcard.evolve", "{}", "{'base':[],'cards':5}", ""},
+        {"rmission.attack", "{'award_list':{}}", nullptr, ""},
+        {"rcard.evolve", "{}", "{'base':{'gold':'9'}}", ""},
+        {"rplayer.init", "{'base':{'level':'seven','name':7}}", nullptr, ""},
+        {"rplayer.init", "{'base':'r9'}", nullptr, R"(data "base" is "r9", not an object)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.data);
+        JsonCore::Value data = json(c.data);
+        JsonCore::Value notice = c.notice != nullptr ? json(c.notice) : JsonCore::Value();
+        std::string failure;
+        checkReply(c.request, data, notice, &failure);
+        EXPECT_EQ(c.failure, failure);
+    }
 }
 
 TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
@@ -359,9 +374,8 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
 
 TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)
 {
-    // The demo's players hold cards and items the fixture's smaller tables lack.
-    ReplyDeclarations::shared().addTable("card", nullptr);
-    ReplyDeclarations::shared().addTable("item", nullptr);
+    // The demo's players hold cards and items the fixture's smaller tables lack: kept as sent,
+    // they change nothing.
     JsonCore::Value players;
     players.loadFromString(
         tide::test::FileSandbox::read(tide::test::fixturesPath() + "/../../content/scenarios/demo/rplayer.init.json"));
@@ -421,13 +435,18 @@ TEST_F(MalformedReplyTest, EveryReplyOfTheDemoScenarioFits)
         for (unsigned i = 0; i < entries.getArray().getSize(); ++i) {
             const JsonCore::Value& entry = entries.getArray().getAt(i);
             const auto& members = entry.getObject();
-            if (members.find("$fail") != members.getEnd() || members.find("data") == members.getEnd()) {
-                continue;
+            const auto code = members.find("code");
+            if (members.find("$fail") != members.getEnd() || members.find("data") == members.getEnd() ||
+                (code != members.getEnd() && code->second.getInt() >= 1)) {
+                continue;  // the road checks only what succeeded
             }
-            const auto notice = members.find("notice");
+            const auto sent = members.find("notice");
             SCOPED_TRACE(name + " entry " + std::to_string(i));
-            EXPECT_EQ("", malformedReplyPart(name, members.find("data")->second,
-                                             notice != members.getEnd() ? notice->second : JsonCore::Value()));
+            JsonCore::Value data = members.find("data")->second;
+            JsonCore::Value notice = sent != members.getEnd() ? sent->second : JsonCore::Value();
+            std::string failure;
+            checkReply(name, data, notice, &failure);
+            EXPECT_EQ("", failure);
             ++replies;
         }
     }

@@ -1,6 +1,7 @@
 // Every reply read once against its request's declaration: each kind's sound forms pass
-// unchanged, what does not read is one line and its fallback, every request the client can send
-// is declared and the demo's replies pass silently.
+// unchanged, what does not read is one line and its fallback, a field the reply cannot do without
+// fails it, what passed passes again unchanged, every request the client can send is declared
+// with the tables it names, and the demo's replies pass silently.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "data/CardTables.h"
 #include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/RecordTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -56,7 +59,8 @@ protected:
     }
 };
 
-// One shape, one value, what it reads as and the line it gives ("" for none).
+// One shape, one value, what it reads as ("" for a member no longer given) and the line it gives
+// ("" for none). A value that changes is one fault; an id kept as sent is none.
 struct KindCase {
     const char* name;
     ReplyShapePtr shape;
@@ -67,7 +71,8 @@ struct KindCase {
 
 TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotReadWithOneLine)
 {
-    ReplyDeclarations::shared().addTable("card", [](const std::string& id) { return id != "card_0"; });
+    ReplyDeclarations::shared().addTable(shared_shapes::kCardTable,
+                                         [](const std::string& id) { return id != "card_0"; });
     const KindCase cases[] = {
         {"integer", rs::integer(), "-3", "-3", ""},
         {"integer as text refused", rs::integer(), "\"7\"", "0", "is \"7\", not an integer; read as 0"},
@@ -86,14 +91,20 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         {"text", rs::text(5), "\"abcde\"", "\"abcde\"", ""},
         {"text too long", rs::text(5), "\"abcdefg\"", "\"abcd\u2026\"",
          "is a text of 7 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
-        {"null for a count", rs::count(), "null", "null", "is null; read as nothing"},
+        // A null sent is a member not given: once logged it is taken out, so that it is not
+        // counted again; one whose fallback is nothing stays as it came, silent.
+        {"null for a count", rs::count(), "null", "", "is null; read as nothing"},
+        {"null for a list", rs::list(rs::count()), "null", "", "is null; read as empty"},
         {"null for an id", rs::id(IdForm::Text), "null", "null", ""},
         {"text counted in characters", rs::text(2), "\"\u00e9\u00e9\"", "\"\u00e9\u00e9\"", ""},
         {"integer for a text", rs::text(5), "12", "\"\"", "is 12, not a text; read as \"\""},
         {"integer taken as a text", rs::orInteger(rs::text(5)), "12", "12", ""},
-        {"id", rs::id(IdForm::Either, "card"), "\"card_1\"", "\"card_1\"", ""},
-        {"id the table lacks", rs::id(IdForm::Either, "card"), "\"card_0\"", "null",
-         "is \"card_0\", an id the card table lacks; read as nothing"},
+        {"id", rs::id(IdForm::Either, shared_shapes::kCardTable), "\"card_1\"", "\"card_1\"", ""},
+        // The screen draws an id it cannot look up with its fallback (a card's head).
+        {"id the table lacks", rs::id(IdForm::Either, shared_shapes::kCardTable), "\"card_0\"", "\"card_0\"",
+         "is \"card_0\", an id the card table lacks; kept as sent"},
+        {"id of a table without a look-up", rs::id(IdForm::Text, "crad"), "\"card_1\"", "\"card_1\"",
+         "is \"card_1\", an id the crad table lacks; kept as sent"},
         {"empty id", rs::id(IdForm::Text), "\"\"", "null", "is \"\", not an id; read as nothing"},
         {"id below zero", rs::id(IdForm::Integer), "-2", "null", "is -2, not an id (below zero)"},
         {"list of another kind", rs::list(rs::count()), "\"x\"", "[]", "is \"x\", not a list; read as empty"},
@@ -103,22 +114,29 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         forgetReplyFaults();
-        Value value = parsed(std::string("{\"v\":") + c.came + "}");
+        const Value came = parsed(std::string("{\"v\":") + c.came + "}");
+        Value value = came;
         const ReplyShapePtr shape = rs::object({rs::field("v", c.shape)});
         LogCapture log;
         const unsigned faults = checkReplyPart("test.kinds", *shape, "data", value);
         log.text();
-        EXPECT_EQ(parsed(std::string("{\"v\":") + c.reads + "}"), value);
+        EXPECT_EQ(parsed(*c.reads != '\0' ? std::string("{\"v\":") + c.reads + "}" : "{}"), value);
+        EXPECT_EQ(value == came ? 0u : 1u, faults);
         const std::vector<std::string> lines = log.linesFrom("replies: ");
         if (std::string(c.line).empty()) {
-            EXPECT_EQ(0u, faults);
             EXPECT_TRUE(lines.empty()) << log.text();
         } else {
-            EXPECT_EQ(1u, faults);
             ASSERT_EQ(1u, lines.size()) << log.text();
             EXPECT_NE(std::string::npos, lines[0].find("replies: test.kinds data \"v\" " + std::string(c.line)))
                 << lines[0];
         }
+        // What passed passes again unchanged, silent but for an id kept as sent.
+        forgetReplyFaults();
+        const Value checked = value;
+        LogCapture again;
+        EXPECT_EQ(0u, checkReplyPart("test.kinds", *shape, "data", value));
+        EXPECT_EQ(checked, value);
+        EXPECT_EQ(!lines.empty() && checked == came ? 1u : 0u, again.linesFrom("replies: ").size()) << again.text();
     }
 }
 
@@ -174,6 +192,228 @@ TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
     EXPECT_TRUE(log.linesFrom("replies: ").empty()) << log.text();
 }
 
+// What one request's reply reads as and the one line it gives ("" for none).
+struct ReplyCase {
+    std::string request;
+    const char* data;
+    const char* reads;
+    const char* line;
+};
+
+void expectReadsAs(const ReplyCase& c)
+{
+    SCOPED_TRACE(c.request + " " + c.data);
+    forgetReplyFaults();
+    Value data = parsed(c.data);
+    Value notice;
+    LogCapture log;
+    checkReply(c.request, data, notice);
+    log.text();
+    EXPECT_EQ(parsed(c.reads), data);
+    const std::vector<std::string> lines = log.linesFrom("replies: ");
+    if (*c.line == '\0') {
+        EXPECT_TRUE(lines.empty()) << log.text();
+    } else {
+        ASSERT_EQ(1u, lines.size()) << log.text();
+        EXPECT_EQ("replies: " + c.request + " " + c.line, lines[0]);
+    }
+}
+
+TEST_F(ReplyDeclarationTest, AShapeSeveralRepliesCarryReadsAlikeUnderEachOfThem)
+{
+    std::vector<ReplyCase> cases = {
+        // An "error" that does not read is a refusal everywhere, on the login road as after it.
+        {"rbuild.up_level", R"({"error":"x"})", R"({"error":-1})",
+         R"(data "error" is "x", not an integer; read as -1)"},
+        {"account.login", R"({"error":1.5,"uid":"u1"})", R"({"error":-1,"uid":"u1"})",
+         R"(data "error" is 1.5, not an integer; read as -1)"},
+        {"rencounter.teach_card", R"({"error":2})", R"({"error":2})", ""},
+        // A message reads the same in the message list and in any reply that brings messages.
+        {"rmsg.get_list", R"({"rmsg_list":[{"type_id":"x7","status":"1"}]})",
+         R"({"rmsg_list":[{"type_id":0,"status":"1"}]})",
+         R"(data "rmsg_list"[] "type_id" is "x7", not an integer; read as 0)"},
+        {"rcard.evolve", R"({"error":0,"rmsg_list":[{"type_id":"x7","status":"1"}]})",
+         R"({"error":0,"rmsg_list":[{"type_id":0,"status":"1"}]})",
+         R"(data "rmsg_list"[] "type_id" is "x7", not an integer; read as 0)"},
+        // The encounter's goods, as first shown and as refreshed.
+        {"rencounter.encounter_detail", R"({"cd":5,"list":[{"g1":"x"},{"g2":0}]})",
+         R"({"cd":5,"list":[{"g1":3},{"g2":0}]})", R"(data "list"[] is "x", not an integer; read as 3)"},
+        {"rencounter.encounter_refresh", R"({"list":[{"g1":"x"},{"g2":0}]})", R"({"list":[{"g1":3},{"g2":0}]})",
+         R"(data "list"[] is "x", not an integer; read as 3)"},
+        // What the island's fight reads of its record before the battle.
+        {"island.do_fight", R"({"battle_data":{"base":{"result":{"result":"won"}}}})",
+         R"({"battle_data":{"base":{"result":{"result":0}}}})",
+         R"(data "battle_data" "base" "result" "result" is "won", not an integer; read as 0)"},
+    };
+    // A fight's record that is no object is no battle: none starts on it.
+    for (const char* fight : {"rmission.attack", "rmission.sweep", "rarena.fight", "rmatch.attack", "rdock.attack_raid",
+                              "monster.attack", "rfriend.match", "island.do_fight"}) {
+        cases.push_back({fight, R"({"battle_data":"x"})", R"({"battle_data":null})",
+                         R"(data "battle_data" is "x", not an object; read as nothing)"});
+        cases.push_back({fight, R"({"battle_data":[]})", R"({"battle_data":null})",
+                         R"(data "battle_data" is an array, not an object; read as nothing)"});
+        cases.push_back({fight, R"({"error":3,"battle_data":null})", R"({"error":3,"battle_data":null})", ""});
+    }
+    for (const ReplyCase& c : cases) {
+        expectReadsAs(c);
+    }
+}
+
+TEST_F(ReplyDeclarationTest, AFieldTheReplyCannotDoWithoutFailsItNamingTheFieldAndWhatCame)
+{
+    const struct {
+        const char* request;
+        const char* data;
+        const char* failure;  // "" for a reply that stands
+    } cases[] = {
+        {"service_gateway", R"({"url":"http://game"})", ""},
+        {"service_gateway", R"({"url":5})", R"(data "url" is 5, not a text)"},
+        {"service_gateway", R"({"url":{}})", R"(data "url" is an object, not a text)"},
+        {"service_gateway", R"({"url":null})", R"(data "url" is null, not a text)"},
+        {"service_gateway", R"({})", R"(data "url" is missing, not a text)"},
+        // A refusal too: the router sends none, and the address would still be wanting.
+        {"service_gateway", R"({"error":1})", R"(data "url" is missing, not a text)"},
+        {"service_gateway", R"("router down")", R"(data is "router down", not an object)"},
+        {"rplayer.init", R"({"base":{"level":3}})", ""},
+        // What the base holds reads as declared, each with its fallback: the player goes on.
+        {"rplayer.init", R"({"base":{"copper":"lots"},"cards":[]})", ""},
+        {"rplayer.init", R"({"base":[1,2]})", R"(data "base" is an array, not an object)"},
+        {"rplayer.init", R"({"base":null})", R"(data "base" is null, not an object)"},
+        {"rplayer.init", R"({"role_id":"r9"})", R"(data "base" is missing, not an object)"},
+        {"rplayer.init", R"([])", R"(data is an array, not an object)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.data);
+        forgetReplyFaults();
+        Value data = parsed(c.data);
+        Value notice;
+        std::string failure = "not yet checked";
+        LogCapture log;
+        const unsigned faults = checkReply(c.request, data, notice, &failure);
+        log.text();
+        EXPECT_EQ(c.failure, failure);
+        if (*c.failure != '\0') {
+            // One line names it; the road then handles the reply as one it could not read.
+            EXPECT_LE(1u, faults);
+            EXPECT_EQ(
+                std::vector<std::string>{"replies: " + std::string(c.request) + " " + c.failure + "; the reply fails"},
+                log.linesFrom("replies: "));
+        }
+    }
+}
+
+TEST_F(ReplyDeclarationTest, EveryTableTheDeclarationsNameHasALookUpAndAMisspeltNameShowsAtStartUp)
+{
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    EXPECT_EQ(std::vector<std::string>{}, declarations.missingLookups());
+
+    declarations.declare("test.misspelt")
+        .dataHolds({
+            rs::field("card_key", rs::id(IdForm::Text, "crad")),
+            rs::field("items", rs::entities(IdForm::Integer, rs::object({}), "itmes")),
+        });
+    EXPECT_EQ((std::vector<std::string>{"table \"crad\"", "record section \"itmes\""}), declarations.missingLookups());
+    LogCapture log;
+    EXPECT_EQ(2u, declarations.reportMissingLookups());
+    // An empty look-up is a mistake too: it is not taken for one.
+    declarations.addTable("crad", nullptr);
+    log.text();
+    EXPECT_TRUE(log.contains("replies: error: the declarations name the table \"crad\", which has no look-up"))
+        << log.text();
+    EXPECT_TRUE(log.contains("the record section \"itmes\", which has no look-up")) << log.text();
+    EXPECT_TRUE(log.contains("replies: the look-up given for the table \"crad\" is empty; not added")) << log.text();
+    EXPECT_FALSE(declarations.hasTable("crad"));
+    EXPECT_FALSE(declarations.tableHolds("crad", "card_1"));
+    EXPECT_FALSE(declarations.recordHolds("itmes", "1"));
+}
+
+TEST_F(ReplyDeclarationTest, AnEntitySectionTakesRemovalsWholeNewEntriesAndUpdatesOfHeldOnes)
+{
+    // The record holds items 605 and 612.
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    declarations.addRecordLookup("test items", [](const std::string& id) { return id == "605" || id == "612"; });
+    declarations.declare("test.entities")
+        .noticeHolds({
+            rs::field("items",
+                      rs::entities(IdForm::Integer,
+                                   rs::object({
+                                       rs::field("id", rs::id(IdForm::Integer)).entryId(),
+                                       rs::field("key", rs::id(IdForm::Text, shared_shapes::kItemTable)).need(),
+                                       rs::field("num", rs::count()).need(),
+                                       rs::field("level", rs::count()),
+                                   }),
+                                   "test items")),
+        });
+    const Value sent = parsed(R"({"items":{
+        "605":{"num":1},
+        "606":{"id":606,"key":"box","num":2},
+        "607":null,
+        "608":{"id":608,"num":2},
+        "609":{"id":610,"key":"box","num":1},
+        "611":{"key":"box","num":1},
+        "612":{"num":-3,"level":null},
+        "613":{"id":"613","key":"box","num":1},
+        "614":{"id":614,"key":{},"num":1},
+        "x":{"id":1}}})");
+    Value notice = sent;
+    Value data;
+    forgetReplyFaults();
+    LogCapture log;
+    EXPECT_EQ(4u, checkReply("test.entities", data, notice));
+    log.text();
+    // An update of a held entry leaves out what it does not change; a null takes the id out.
+    EXPECT_EQ(parsed(R"({"items":{"605":{"num":1},"606":{"id":606,"key":"box","num":2},"607":null,
+                                  "612":{"num":0}}})"),
+              notice);
+    EXPECT_EQ((std::vector<std::string>{
+                  R"(replies: test.entities notice "items" "num" is -3, below zero; read as 0)",
+                  R"(replies: test.entities notice "items" "level" is null; read as nothing)",
+                  R"(replies: test.entities notice "items" left out 1 entry whose key does not read (first: "x"))",
+                  R"(replies: test.entities notice "items" [] left out 5 entries not whole or not under its own id )"
+                  R"((first: "608" lacks "key"))",
+              }),
+              log.linesFrom("replies: "));
+
+    // Checked again, it passes unchanged and silent.
+    const Value checked = notice;
+    forgetReplyFaults();
+    LogCapture again;
+    EXPECT_EQ(0u, checkReply("test.entities", data, notice));
+    EXPECT_EQ(checked, notice);
+    EXPECT_TRUE(again.linesFrom("replies: ").empty()) << again.text();
+}
+
+TEST_F(ReplyDeclarationTest, WhatTheCheckPassedPassesAgainUnchangedAndSilent)
+{
+    const struct {
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {"rencounter.encounter_detail", R"({"data":{"cd":0,"list":null}})"},
+        {"rcard.evolve", R"({"data":{"error":null,"rmsg_list":null,"award_list":[null,{"type":"gold"}]},
+                            "notice":{"base":null,"cards":{"1":null,"x":{}},"building":{"dock":null}}})"},
+        {"rfriend.get_list", R"({"data":{"friend_list":[{"uid":"a","status":9,"card_key":null},{"uid":7},null]}})"},
+        {"rplayer.init", R"({"data":{"base":{"troop":null,"name":"a very long name of a player"},"awards":null}})"},
+        {"island.get_list", R"({"data":{"room_list":[null,{"status":"x"},{"room_id":"3"}]}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.reply);
+        Value reply = parsed(c.reply);
+        Value data = reply["data"];
+        Value notice = reply["notice"];
+        forgetReplyFaults();
+        checkReply(c.request, data, notice);
+        const Value dataChecked = data;
+        const Value noticeChecked = notice;
+        forgetReplyFaults();
+        LogCapture log;
+        EXPECT_EQ(0u, checkReply(c.request, data, notice));
+        EXPECT_EQ(dataChecked, data);
+        EXPECT_EQ(noticeChecked, notice);
+        EXPECT_TRUE(log.linesFrom("replies: ").empty()) << log.text();
+    }
+}
+
 // The request names the client's code sends: every quoted "prefix.name" of the game's sources
 // that is no file name, and every name a request is given by setName.
 std::set<std::string> requestNamesInSources()
@@ -214,10 +454,9 @@ TEST_F(ReplyDeclarationTest, EveryRequestTheClientCanSendIsDeclared)
 
 TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchanged)
 {
-    // The shapes are read here; the demo's ids against the demo's own tables in its roads.
-    for (const char* table : {"card", "item"}) {
-        ReplyDeclarations::shared().addTable(table, nullptr);
-    }
+    // The shapes are read here; the demo's ids against the demo's own tables in its roads: the
+    // fixture's smaller tables are put away, and a table not loaded holds every id.
+    clearCardTables();
     unsigned checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(repositoryRoot() + "content/scenarios/demo")) {
         if (entry.path().extension() != ".json") {

@@ -4,8 +4,11 @@
 #include "state/player/PlayerRecord.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
+#include "state/scene/SceneKind.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/state/RecordTestSupport.h"
+#include "tests/state/SceneFlowTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -88,6 +91,45 @@ TEST_F(ReplyRoadTest, ReplyChangesReachTheLiveRecordAndNotifyBeforeTheCallback)
     EXPECT_EQ("u77", call["header"]["uid"].getString());
     EXPECT_EQ("t77", call["header"]["game_token"].getString());
     EXPECT_EQ("c5", call["header"]["login_extra"].getString());
+}
+
+// The login road, from the router to the city, against the stand-in.
+class LoginRoadTest : public scene_test::SceneFlowTest {};
+
+TEST_F(LoginRoadTest, ARouterReplyWithoutAnAddressIsALookupThatFailedAndThePlayerStillReachesTheCity)
+{
+    startServer();
+    LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
+    login->tableLoadRequested = false;
+    login->gameServiceUrl.clear();
+    // The first answer has no address to keep; the second has.
+    reply("service_gateway", "[{'code':0,'data':{'url':5}},{'code':0,'data':{'url':'${game_url}'}}]");
+    reply("system.load", "{'code':0,'data':{'version':'${app_version}','upgrade':0}}");
+    reply("account.load", "{'code':0,'data':{'recommend_game_server_id':2,'all_server_list':{'2':{'server_id':2}}}}");
+    reply("rplayer.init", "{'code':0,'data':{'base':{'is_guide':1,'tutorial_progress':1,'role_id':'r9','level':3}}}");
+    reply("operator.board", "{'code':0,'data':{'error':0}}");
+
+    tide::test::LogCapture log;
+    switchTo(kSceneKindLogin);
+    ASSERT_TRUE(stepUntil([&] { return !factories.calls.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"login"}, factories.calls);
+    throughFade();
+    EXPECT_EQ(server.gameUrl(), login->gameServiceUrl);
+    // Resent silently as a router lookup, as a lookup that failed on its way is.
+    EXPECT_EQ((std::vector<std::string>{"service_gateway", "service_gateway", "system.load", "account.load"}), calls());
+    EXPECT_TRUE(screens.dialogTexts.empty());
+    EXPECT_TRUE(log.contains("replies: service_gateway data \"url\" is 5, not a text; the reply fails")) << log.text();
+    EXPECT_TRUE(log.contains("GameService: service_gateway failed (kind 1, server code 0, HTTP 0, attempt 1)"))
+        << log.text();
+
+    // Logged in by the login screen, the player loads and the city follows.
+    login->uid = "u9";
+    login->gameToken = "t9";
+    factories.calls.clear();
+    switchTo(kSceneKindPlayerLoad);
+    ASSERT_TRUE(stepUntil([&] { return !factories.calls.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"city"}, factories.calls);
+    EXPECT_EQ("r9", PlayerLoadData::sharedPlayerLoadData()->record.roleId);
 }
 
 TEST_F(ReplyRoadTest, LoginStateResetForgetsTheAccountButKeepsTheTableFlag)

@@ -62,4 +62,34 @@ RoadScenario roadScenario(const JsonCore::Value& sidecar, const std::string& cop
     return road;
 }
 
+bool holdsPattern(const JsonCore::Value& value, const JsonCore::Value& pattern)
+{
+    if (pattern.getType() == JsonCore::kObject) {
+        if (value.getType() != JsonCore::kObject) {
+            return false;
+        }
+        for (auto it = pattern.getObject().getBegin(); it != pattern.getObject().getEnd(); ++it) {
+            const auto found = value.getObject().find(it->first);
+            if (found == value.getObject().getEnd() || !holdsPattern(found->second, it->second)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (pattern.getType() == JsonCore::kArray) {
+        const JsonCore::Array& values = value.getArray();
+        const JsonCore::Array& patterns = pattern.getArray();
+        if (value.getType() != JsonCore::kArray || values.getSize() < patterns.getSize()) {
+            return false;
+        }
+        for (unsigned i = 0; i < patterns.getSize(); ++i) {
+            if (!holdsPattern(values.getAt(i), patterns.getAt(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return value == pattern;
+}
+
 }  // namespace tide::test

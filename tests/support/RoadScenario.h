@@ -31,4 +31,8 @@ JsonCore::Value readSidecar(const std::string& script);
 // is not a request name (empty, a path, a hidden file) is an error, as is a copy that fails.
 RoadScenario roadScenario(const JsonCore::Value& sidecar, const std::string& copyFolder);
 
+// Whether a call's value holds the sidecar's pattern: objects member by member, arrays element
+// by element from the first, anything else equal.
+bool holdsPattern(const JsonCore::Value& value, const JsonCore::Value& pattern);
+
 }  // namespace tide::test

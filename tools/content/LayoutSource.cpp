@@ -31,6 +31,15 @@ public:
     throw SourceError(where + ": " + what);
 }
 
+enum TooLarge { kTooManyNodes, kTooManyBytes };
+
+[[noreturn]] void failTooLarge(const std::string& where, TooLarge which)
+{
+    fail(where, which == kTooManyNodes
+                    ? "the layout grows past " + std::to_string(kMaxSourceNodes) + " nodes with its fragments inlined"
+                    : "the layout grows past " + std::to_string(kMaxInlinedBytes) + " bytes of inlined fragments");
+}
+
 const std::map<std::string, int> kTypeNames = {
     {"position", kPropertyPosition},
     {"size", kPropertySize},
@@ -505,8 +514,7 @@ private:
     Node parseNode(const Json& json, const std::string& where)
     {
         if (++m_nodeCount > kMaxSourceNodes) {
-            fail(where,
-                 "the layout grows past " + std::to_string(kMaxSourceNodes) + " nodes with its fragments inlined");
+            failTooLarge(where, kTooManyNodes);
         }
         if (json.is_object() && json.contains("fragment")) {
             return parseFragmentUse(json, where);
@@ -572,9 +580,18 @@ private:
         const std::string at = join(where, "fragment");
         const std::string name = text(required(use, "fragment", where), at);
         Json expanded = fragmentRoot(name, at, m_using);
+        // The whole of the fragment as it will be inlined, before any of it is: one that doubles
+        // at each level is refused at its outermost use, not once thousands of nodes are made.
+        const Inlined inlined = inlinedSize(name);
+        if (m_nodeCount + inlined.nodes > kMaxSourceNodes) {
+            failTooLarge(at, kTooManyNodes);
+        }
+        if (m_inlinedBytes + inlined.bytes > kMaxInlinedBytes) {
+            failTooLarge(at, kTooManyBytes);
+        }
         m_inlinedBytes += m_fragmentSizes[name];
         if (m_inlinedBytes > kMaxInlinedBytes) {
-            fail(at, "the layout grows past " + std::to_string(kMaxInlinedBytes) + " bytes of inlined fragments");
+            failTooLarge(at, kTooManyBytes);
         }
         applyOverrides(expanded, use, where);
         if (const Json* slots = memberOf(use, "slots")) {
@@ -632,6 +649,67 @@ private:
             parseMember(*member, join(where, "member"), checked);
             node["member"] = *member;
         }
+    }
+
+    // What a fragment adds to the layout once inlined, counted as the reading counts it (a use is
+    // a node, and so is the root it stands for) with the fragments it uses inlined too: at most
+    // one past the limits. Each fragment is counted once. One that cannot be read, or that
+    // includes itself, counts as nothing more: the reading of its use names the mistake.
+    struct Inlined {
+        size_t nodes = 0;
+        size_t bytes = 0;
+        void add(const Inlined& more)
+        {
+            nodes = std::min(nodes + more.nodes, kMaxSourceNodes + 1);
+            bytes = std::min(bytes + more.bytes, kMaxInlinedBytes + 1);
+        }
+    };
+
+    Inlined inlinedSize(const std::string& name)
+    {
+        auto counted = m_inlined.find(name);
+        if (counted != m_inlined.end()) {
+            return counted->second;
+        }
+        // Deeper than this, the fragments are counted as they are read (the reading's own count
+        // stays the rule; this one only refuses early).
+        constexpr size_t kDeepestCount = 64;
+        if (m_counting.size() >= kDeepestCount ||
+            std::find(m_counting.begin(), m_counting.end(), name) != m_counting.end()) {
+            return Inlined();
+        }
+        const Json* root = nullptr;
+        try {
+            root = &fragmentRoot(name, std::string(), std::vector<std::string>());
+        } catch (const SourceError&) {
+            return Inlined();
+        }
+        m_counting.push_back(name);
+        Inlined size;
+        size.bytes = m_fragmentSizes[name];
+        size.add(inlinedTree(*root));
+        m_counting.pop_back();
+        return m_inlined[name] = size;
+    }
+
+    Inlined inlinedTree(const Json& node)
+    {
+        Inlined size;
+        size.nodes = 1;
+        if (!node.is_object()) {
+            return size;
+        }
+        const Json* fragment = memberOf(node, "fragment");
+        if (fragment != nullptr && fragment->is_string()) {
+            size.add(inlinedSize(fragment->get<std::string>()));
+        }
+        const Json* children = memberOf(node, "children");
+        if (children != nullptr && children->is_array()) {
+            for (const Json& child : *children) {
+                size.add(inlinedTree(child));
+            }
+        }
+        return size;
     }
 
     // The engine class a node is read as (it decides how some property names are typed):
@@ -1024,6 +1102,9 @@ private:
     const FragmentLookup& m_fragments;
     std::map<std::string, Json> m_fragmentRoots;
     std::map<std::string, size_t> m_fragmentSizes;
+    std::map<std::string, Inlined> m_inlined;
+    // The fragments being counted by inlinedSize, outermost first.
+    std::vector<std::string> m_counting;
     size_t m_inlinedBytes = 0;
     // The fragments being inlined, outermost first.
     std::vector<std::string> m_using;

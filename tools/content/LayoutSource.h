@@ -25,8 +25,10 @@ FragmentLookup fragmentFolder(const std::string& folder);
 
 // What a source may grow to once its fragments are inlined: a source that grows past either (a
 // fragment used twice in one used twice ..., a large fragment used over and over) is refused
-// rather than expanded. The bytes count each use's whole fragment text.
-constexpr std::size_t kMaxSourceNodes = 20000;
+// rather than expanded, at the first use whose fragment, inlined whole, would take it past. The
+// nodes count a use and the root it stands for; the largest layout of the game counts 1494. The
+// bytes count each use's whole fragment text.
+constexpr std::size_t kMaxSourceNodes = 4096;
 constexpr std::size_t kMaxInlinedBytes = 8u << 20;
 
 // Reads a layout source (the JSON format described in content/layouts/README.md) into a

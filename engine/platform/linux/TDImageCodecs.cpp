@@ -1085,6 +1085,12 @@ int tiffWarning(TIFF* /*tiff*/, void* user, const char* /*module*/, const char* 
 // times what they hold, and the unit's rows are decoded about 1.33 times.
 constexpr tmsize_t kFirstTiffRead = 256 * 1024;
 
+// The most four rows of a strip or tile may take, the least a first read decodes: four rows of the
+// widest picture at eight 16-bit samples a pixel take half of it. A header claiming rows longer
+// (thousands of samples a pixel, a tile far wider than any picture) would have a few bytes of file
+// make room for hundreds of megabytes before a row of it decodes.
+constexpr tmsize_t kMostFourTiffRows = 8 * 1024 * 1024;
+
 // Codecs that decode a whole strip or tile whatever part of it is asked for (one refuses a part
 // outright): they read whole units.
 bool decodesWholeUnits(TIFF* tiff)
@@ -1192,6 +1198,13 @@ public:
             return fail("its strips or tiles are larger than a picture may be");
         }
         const bool whole = decodesWholeUnits(m_tiff);
+        const tmsize_t fourRows = m_tiled ? TIFFVTileSize(m_tiff, 4) : TIFFVStripSize(m_tiff, 4);
+        if (!whole && (fourRows <= 0 || fourRows > kMostFourTiffRows)) {
+            char why[128];
+            snprintf(why, sizeof(why), "four rows of a strip or tile would take %lld bytes, past %lld",
+                     static_cast<long long>(fourRows), static_cast<long long>(kMostFourTiffRows));
+            return fail(why);
+        }
         const uint16_t orientation = m_image.orientation;
         const bool upward = orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_LEFTBOT ||
                             orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_RIGHTBOT;

@@ -39,8 +39,9 @@ ImageKind sniffImageKind(const unsigned char* data, size_t length);
 // c x a / 255); sources without have alpha 255. A picture whose header gives a side past the
 // limit is refused before the sink hears of it, and so are a PNG whose compressed rows are too
 // few to inflate to its size, a JPEG whose scans would go over its blocks more than 16 times
-// (the usual progressions take 5 or 6) and a TIFF whose first strip or tile falls short of its
-// rows. A TIFF's strips and tiles are decoded one at a time, each into room made as its rows
+// (the usual progressions take 5 or 6), a TIFF whose first strip or tile falls short of its
+// rows and one whose four rows of a strip or tile would take more than 8 MiB (thousands of samples
+// a pixel, say). A TIFF's strips and tiles are decoded one at a time, each into room made as its rows
 // decode (its first 256 KiB, then parts four times as long), and decoding stops at the first
 // that falls short, the fax, JPEG and JBIG codecs' warnings that a unit's data ends early
 // included. A PNG's image data going on past its rows is not inflated: the picture decodes

@@ -12,8 +12,8 @@ RUNNER="$HERE/../fuzz_one.sh"
 TDBI_READER="$1"
 FIXTURE="$2"
 WORK="$3"
-# The seeds once each, without a time limit: a loaded machine makes no finding.
-BUDGET=(-runs=0 -timeout=0)
+# The seeds once each.
+BUDGET=(-runs=0)
 
 # fail MESSAGE [LOG]: the end of the log shows under the message.
 fail() {

@@ -249,7 +249,7 @@ TEST_F(EncounterShopLayerTest, AGoodsStateOfTheNewOfferThatDoesNotReadIsNamedAnd
         logged = log.text();
     }
     EXPECT_NE(std::string::npos,
-              logged.find(R"(replies: rencounter.encounter_refresh data "list"[] is "3", not a count)"))
+              logged.find(R"(replies: rencounter.encounter_refresh data "list"[] is "3", not an integer)"))
         << logged;
     const std::vector<TDNode*> shown = rows();
     ASSERT_EQ(3u, shown.size());

@@ -1,0 +1,155 @@
+#include "tests/fuzz/InputBound.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+// A bound of 0 would arm no timer at all.
+static_assert(HARBOUR_FUZZ_INPUT_SECONDS > 0, "tests/fuzz/input_seconds must hold a bound above 0 seconds");
+
+namespace tide::fuzz {
+namespace {
+
+// What the handler does when it ends the process: write a line, after keeping the input's bytes
+// when it has a place for them.
+struct Stop {
+    std::string line;
+    std::string keepPath;
+};
+
+enum Phase : int { kBetweenInputs, kSetUp, kInput };
+
+// Read by the handler, which may run on any thread: the input and its stops are set before the
+// phase says an input runs, and left alone until it has ended.
+std::atomic<int> g_phase{kBetweenInputs};
+const uint8_t* g_data = nullptr;
+size_t g_size = 0;
+Stop g_pastBound;
+Stop g_stopped;
+const Stop g_setUpStopped{
+    "the target's set-up (an empty input, outside the bound) was still running when the run was stopped from "
+    "outside\n",
+    std::string()};
+const Stop g_stoppedBetweenInputs{"the run was stopped from outside between inputs\n", std::string()};
+
+const std::string kBound = std::to_string(HARBOUR_FUZZ_INPUT_SECONDS) + " s of processor time";
+
+void writeAll(int fd, const void* bytes, size_t size)
+{
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = write(fd, at, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        at += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void onStop(int signal)
+{
+    const int phase = g_phase.load();
+    if (signal == SIGXCPU && phase != kInput) {
+        return;  // the timer went off as its input ended: that input is done
+    }
+    const Stop& stop = phase == kInput   ? (signal == SIGXCPU ? g_pastBound : g_stopped)
+                       : phase == kSetUp ? g_setUpStopped
+                                         : g_stoppedBetweenInputs;
+    if (phase == kInput && !stop.keepPath.empty()) {
+        const int file = open(stop.keepPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (file >= 0) {
+            writeAll(file, g_data, g_size);
+            close(file);
+        }
+    }
+    writeAll(STDERR_FILENO, stop.line.data(), stop.line.size());
+    _exit(EXIT_FAILURE);
+}
+
+// The lines name the input past its bound, and the one stopped from outside, as given.
+void nameInputs(const std::string& pastBound, const std::string& stopped)
+{
+    g_pastBound.line = "input " + pastBound + " took more than " + kBound + ", the bound of one fuzz input\n";
+    g_stopped.line = "input " + stopped + " was stopped from outside while it ran, short of its bound of " + kBound +
+                     ": it waits on something that does not come, or the machine is too busy\n";
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+InputBound::InputBound(const std::string& keepPrefix) : m_keepPrefix(keepPrefix)
+{
+    struct sigaction action {};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGXCPU;
+    m_ready = sigaction(SIGXCPU, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0 &&
+              timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &m_timer) == 0;
+    if (!m_ready) {
+        perror("the bound of each fuzz input cannot be set");
+    }
+    if (!m_keepPrefix.empty()) {
+        // The same two places for every input: the lines are made once, not for each input.
+        g_pastBound.keepPath = m_keepPrefix + "timeout";
+        g_stopped.keepPath = m_keepPrefix + "hang";
+        nameInputs(g_pastBound.keepPath, g_stopped.keepPath);
+    }
+}
+
+int InputBound::seconds()
+{
+    return HARBOUR_FUZZ_INPUT_SECONDS;
+}
+
+void InputBound::setUp(FuzzTarget target)
+{
+    uint8_t none = 0;
+    g_phase.store(kSetUp);
+    target(&none, 0);
+    g_phase.store(kBetweenInputs);
+}
+
+int InputBound::run(FuzzTarget target, const uint8_t* data, size_t size, const std::string& file, double* used)
+{
+    if (m_keepPrefix.empty()) {
+        const std::string name = file.empty() ? "(unnamed)" : file;
+        nameInputs(name, name);
+    }
+    g_data = data;
+    g_size = size;
+    const double start = used != nullptr ? threadSeconds() : 0;
+    g_phase.store(kInput);
+    arm(seconds());
+    const int result = target(data, size);
+    arm(0);
+    g_phase.store(kBetweenInputs);
+    if (used != nullptr) {
+        *used = threadSeconds() - start;
+    }
+    return result;
+}
+
+void InputBound::arm(time_t seconds)
+{
+    itimerspec spec{};
+    spec.it_value.tv_sec = seconds;
+    timer_settime(m_timer, 0, &spec, nullptr);
+}
+
+}  // namespace tide::fuzz
