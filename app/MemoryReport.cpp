@@ -44,12 +44,16 @@ const char* formatName(tide::TexturePixelFormat format)
     return index < sizeof kNames / sizeof kNames[0] ? kNames[index] : "?";
 }
 
-void logTextures()
+// Each logger returns the bytes it named, all of them in the allocators' bytes in use.
+long long logTextures()
 {
     // Width, height and format to the count and bytes of the kept textures of that size.
     std::map<std::tuple<unsigned int, unsigned int, std::string>, std::pair<int, long long>> sizes;
     long long cachedBytes = 0;
     unsigned int cached = 0;
+    // Those only the cache still holds: they go at the next layer or scene exit.
+    long long unusedBytes = 0;
+    unsigned int unused = 0;
     std::vector<std::pair<long long, std::string>> largest;  // bytes and file name
     tide::TDTextureCache::sharedTextureCache()->forEachTexture([&](const char* fullPath,
                                                                    const tide::TDTexture2D& texture) {
@@ -61,6 +65,10 @@ void logTextures()
         bytes += static_cast<long long>(texture.getMemoryBytes());
         cachedBytes += static_cast<long long>(texture.getMemoryBytes());
         ++cached;
+        if (texture.retainCount() == 1) {
+            unusedBytes += static_cast<long long>(texture.getMemoryBytes());
+            ++unused;
+        }
     });
     std::vector<std::pair<long long, std::string>> shown;
     for (const auto& [size, figures] : sizes) {
@@ -97,14 +105,19 @@ void logTextures()
         names += part;
     }
     tide::logMessage("memory: the largest kept textures: %s", names.c_str());
+    tide::logMessage(
+        "memory: kept textures nothing but the cache holds (they go at the next layer or scene exit): "
+        "%.2f MB in %u",
+        megabytes(unusedBytes), unused);
     const long long others = static_cast<long long>(tide::TDTexture2D::liveTextureBytes()) - cachedBytes;
     tide::logMessage("memory: other textures (labels' text, drawn pictures): %.2f MB in %u", megabytes(others),
                      tide::TDTexture2D::liveTextureCount() - cached);
+    return static_cast<long long>(tide::TDTexture2D::liveTextureBytes());
 }
 
 // What a copy of the record takes from the allocators: the record's own size, as near as the
 // allocators can tell it.
-void logPlayerRecord()
+long long logPlayerRecord()
 {
     const PlayerLoadData* load = PlayerLoadData::sharedPlayerLoadData();
     long long bytes = 0;
@@ -114,6 +127,7 @@ void logPlayerRecord()
         bytes = HeldMemory::bytesInUse() - before;
     }
     tide::logMessage("memory: the player record: %.2f MB (the allocators' bytes a copy of it takes)", megabytes(bytes));
+    return bytes;
 }
 
 // The node and the nodes under it, and the bytes the allocator gave their objects (not what
@@ -129,7 +143,7 @@ void countNodes(tide::TDNode* node, unsigned int& count, long long& bytes)
     }
 }
 
-void logNodes()
+long long logNodes()
 {
     unsigned int count = 0;
     long long bytes = 0;
@@ -139,9 +153,10 @@ void logNodes()
     }
     tide::logMessage("memory: layouts kept, the running scene's nodes: %.2f MB in %u (the nodes' own objects)",
                      megabytes(bytes), count);
+    return bytes;
 }
 
-void logSounds()
+long long logSounds()
 {
     long long bytes = 0;
     int loaded = 0;
@@ -156,9 +171,11 @@ void logSounds()
         }
     }
     tide::logMessage("memory: sound effects' buffers: %.2f MB in %d (their decoded samples)", megabytes(bytes), loaded);
+    return bytes;
 }
 
-void logAllocators()
+// named: the bytes the lines before named.
+void logAllocators(long long named)
 {
     const struct mallinfo2 general = mallinfo2();
     tide::logMessage(
@@ -174,20 +191,25 @@ void logAllocators()
         megabytes(static_cast<long long>(JsonCore::detail::poolCutBytes() - JsonCore::detail::poolFreeBytes())),
         pool.slabsInUse, pool.spareSlabs, megabytes(static_cast<long long>(JsonCore::detail::poolFreeBytes())));
 #endif
+    tide::logMessage(
+        "memory: in use and not named above: %.2f MB (most of it the GL driver's: its compiled programs, the surface "
+        "and its context, the last frame's draws)",
+        megabytes(std::max(0LL, HeldMemory::bytesInUse() - named)));
 }
 
 }  // namespace
 
 void logMemoryReport()
 {
-    logTextures();
+    long long named = logTextures();
     for (const auto& [holder, bytes] : HeldMemory::measured()) {
         tide::logMessage("memory: %s: %.2f MB (the allocators' bytes their building left in use)", holder.c_str(),
                          megabytes(bytes));
+        named += bytes;
     }
-    logPlayerRecord();
-    logNodes();
-    logSounds();
-    logAllocators();
+    named += logPlayerRecord();
+    named += logNodes();
+    named += logSounds();
+    logAllocators(named);
     tide::logMessage("memory: end");
 }

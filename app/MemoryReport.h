@@ -4,6 +4,7 @@
 // "memory: end": the textures by size (from their own sizes), the design tables and the reply
 // declarations (the allocators' bytes their building left in use), the player record (what a
 // copy of it takes), the running scene's nodes (the layouts kept), the sound effects' buffers,
-// and what the allocators keep free. The GL driver's own memory (compiled shaders, draw state)
-// is the allocator's in-use bytes that none of these names. Main thread, between frames.
+// what the allocators keep free, and last the bytes in use that none of these names: the GL
+// driver's own memory (compiled shaders, the surface, draw state) for the most part. Main
+// thread, between frames.
 void logMemoryReport();

@@ -4,6 +4,7 @@ namespace tide {
 
 namespace {
 TDRemoveUnusedTexturesFunc g_removeUnusedTextures = nullptr;
+unsigned int g_calls = 0;
 }  // namespace
 
 void setRemoveUnusedTexturesHook(TDRemoveUnusedTexturesFunc hook)
@@ -18,9 +19,15 @@ TDRemoveUnusedTexturesFunc getRemoveUnusedTexturesHook()
 
 void removeUnusedTextures()
 {
+    ++g_calls;
     if (g_removeUnusedTextures != nullptr) {
         g_removeUnusedTextures();
     }
+}
+
+unsigned int removeUnusedTexturesCalls()
+{
+    return g_calls;
 }
 
 }  // namespace tide

@@ -12,5 +12,8 @@ void setRemoveUnusedTexturesHook(TDRemoveUnusedTexturesFunc hook);
 TDRemoveUnusedTexturesFunc getRemoveUnusedTexturesHook();
 // Runs the installed purge, if any. Called at the end of every layer's and scene's exit.
 void removeUnusedTextures();
+// How many times removeUnusedTextures has been called: a screen or scene has left the stage
+// (or memory ran short) since the count last changed, and what it held is being let go.
+unsigned int removeUnusedTexturesCalls();
 
 }  // namespace tide

@@ -101,10 +101,11 @@ TEST(ProgramTest, AScriptsMemoryLineLogsWhatHoldsTheProgramsMemoryHolderByHolder
     // read nothing under the address sanitizer, which stands in for them).
     size_t at = 0;
     for (const char* line :
-         {"memory: textures kept by the cache: ", "memory: the largest kept textures: ", "memory: other textures",
+         {"memory: textures kept by the cache: ", "memory: the largest kept textures: ",
+          "memory: kept textures nothing but the cache holds", "memory: other textures",
           "memory: design tables: ", "memory: reply declarations: ", "memory: the player record: ",
           "memory: layouts kept, the running scene's nodes: ", "memory: sound effects' buffers: ",
-          "memory: the allocator's free pages: ", "memory: end"}) {
+          "memory: the allocator's free pages: ", "memory: in use and not named above: ", "memory: end"}) {
         SCOPED_TRACE(line);
         at = outcome.output.find(line, at);
         ASSERT_NE(at, std::string::npos) << outcome.output;

@@ -142,8 +142,10 @@ bool TDHeadlessEGLSurface::makeCurrent()
 
 bool TDHeadlessEGLSurface::swapBuffers()
 {
-    // A pbuffer has a single buffer: presenting only has to finish the frame.
-    glFlush();
+    // A pbuffer has a single buffer: presenting finishes the frame, as the next one draws over
+    // it. Only sent on its way (a flush), the frame would still be drawing while the next is
+    // recorded, and the driver would queue frame after frame, keeping each one's draws.
+    glFinish();
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
     ~TDHeadlessEGLSurface() override;
 
     bool makeCurrent() override;
+    // Finishes the frame: it is drawn when this returns.
     bool swapBuffers() override;
     bool isReady() const override { return m_context != EGL_NO_CONTEXT; }
     int getWidth() const override { return m_width; }

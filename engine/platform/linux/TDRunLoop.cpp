@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDScene.h"
+#include "engine/core/TDTexturePurge.h"
 #include "engine/platform/TDEGLView.h"
 #include "engine/platform/linux/TDAppLifecycle.h"
 #include "engine/platform/linux/TDDirectorCaller.h"
@@ -17,6 +17,9 @@
 namespace tide {
 
 namespace {
+
+// The allocator's own first bar for blocks it maps apart, kept from moving.
+constexpr int kLargeBlockBytes = 128 * 1024;
 
 std::atomic<int> g_stopRequested{0};
 // Microseconds the loop has moved ahead of the system clock by skipping waits.
@@ -72,14 +75,18 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     TDAppLifecycle::installMemoryWarningSignal();
+    // A large block (a picture read back, a file's bytes, a decoded image) is mapped apart and
+    // handed back whole when freed. Left to itself the allocator raises that bar to the
+    // largest block freed so far, and blocks under it then come from its heap, whose pages it
+    // keeps once they are free.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 
     TDAppLifecycle* lifecycle = TDAppLifecycle::sharedLifecycle();
     TDDirector* director = TDDirector::peekSharedDirector();
     const unsigned int firstFrame = director != nullptr ? director->getTotalFrames() : 0;
     bool armed = false;
-    // Compared only, never followed: the scene of the last turn, and how many screens it held.
-    const TDScene* lastScene = director != nullptr ? director->getRunningScene() : nullptr;
-    unsigned int lastScreens = lastScene != nullptr ? lastScene->getChildrenCount() : 0;
+    // The layer and scene exits seen so far: each one drops what its screen held.
+    unsigned int exits = removeUnusedTexturesCalls();
     double last = monotonicSeconds();
     while (g_stopRequested.load() == 0) {
         if (options.events != nullptr && !options.events->pumpEvents()) {
@@ -109,17 +116,13 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
         }
         TDDirectorCaller* caller = TDDirectorCaller::sharedDirectorCaller();
         caller->tick(now);
-        // A scene left behind, or a screen closed on the running one, frees its nodes and
-        // textures at once, mostly in small blocks the allocator keeps for itself: handing the
-        // free pages back then keeps the resident size to what the running scene holds.
-        if (TDDirector* running = TDDirector::peekSharedDirector()) {
-            const TDScene* scene = running->getRunningScene();
-            const unsigned int screens = scene != nullptr ? scene->getChildrenCount() : 0;
-            if (scene != lastScene || screens < lastScreens) {
-                malloc_trim(0);
-            }
-            lastScene = scene;
-            lastScreens = screens;
+        // A screen or scene that left the stage has freed its nodes and, through the texture
+        // cache, the pictures it no longer shares, mostly in small blocks the allocator keeps
+        // for itself. Handing the free pages back after the pass that freed them (its
+        // autoreleased objects are gone by now) keeps the resident size to what is on the stage.
+        if (removeUnusedTexturesCalls() != exits) {
+            exits = removeUnusedTexturesCalls();
+            malloc_trim(0);
         }
         const unsigned int drawnNow = framesDrawn(firstFrame);
         if (drawnNow != drawn && options.afterFrame && !options.afterFrame()) {
