@@ -404,7 +404,7 @@ void HeroEquipmentLayer::keepSentMapIfToldWrongly(GameServiceResponse* response)
         memberOf(memberOf(memberOf(response->getNotice(), "cards"), std::to_string(cardId)), "equiped_items");
     // The merge logged the map and did not take it whole; the server holds the map sent, which
     // the next change must send on.
-    if (!told.isNull() && !PlayerRecord::isSlotMap(told)) {
+    if (told.isNull() || !PlayerRecord::isSlotMap(told) || !(told == request->getParams()[1])) {
         progress_record::keepSentSlotMap(cardId, request->getParams()[1]);
     }
 }

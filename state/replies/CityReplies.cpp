@@ -27,12 +27,7 @@ void declareCityReplies(ReplyDeclarations& declarations)
     // The forge's result is the strengthened item's record, the first member of the notice's
     // items; a refused forge carries none.
     for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
-        declarations.declare(request).noticeHolds({
-            field("items", keyed(IdForm::Integer, object({
-                                                      field("level", count()),
-                                                      field("effect", integer()),
-                                                  }))),
-        });
+        declarations.declare(request);
     }
 
     // The drawn cards are the ones the notice's cards add.

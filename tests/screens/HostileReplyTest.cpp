@@ -62,7 +62,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
         "{'code':0,'data':{'error':0},'notice':{'items':{'610':{'key':'" + hugeKey + "','num':1}}}}";
     const std::string hugeKeyLine = "ritem.up_level notice \"items\" \"key\" is \"" +
                                     hugeKey.substr(0, tide::kMaxQuotedLength) +
-                                    "\u2026\" (1048576 bytes), which the item table lacks";
+                                    "\u2026\" (1048576 bytes), not an id; read as nothing";
     // Drops item 610, an anchor of slot 2, onto hero 1, who wears item 501 in slot 1.
     const auto wearAnchor = [this] {
         auto* heroes = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{0, 1});
@@ -163,8 +163,8 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0},'notice':{'items':{'610':{'key':'no_such_item','num':-4,'level':4,"
          "'effect':150}}}}",
          forge,
-         {R"(ritem.up_level notice "items" "num" is -4, read as 0)",
-          R"(ritem.up_level notice "items" "key" is "no_such_item", which the item table lacks)"},
+         {R"(ritem.up_level notice "items" "num" is -4, below zero; read as 0)",
+          R"(ritem.up_level notice "items" "key" is "no_such_item", an id the item table lacks; kept as sent)"},
          nullptr},
         {"buildings: an item of a megabyte's key",
          "ritem.up_level",
@@ -224,7 +224,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rcard.set_equip",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':3,'equiped_items':[[610],[0]]}}}}",
          wearAnchor,
-         {R"(rcard.set_equip notice "cards" "equiped_items" is an array, not an object; skipped)"},
+         {R"(rcard.set_equip notice "cards" "equiped_items" is an array, not an object keyed by ids; read as nothing)"},
          [&anchorMapKept] {
              anchorMapKept();
              EXPECT_EQ(JsonCore::Value(3), record().cards["1"]["level"]);
@@ -234,14 +234,13 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'equiped_items':{'helm':501,'slot_x':610,'-1':3}}},"
          "'items':{'501':{'rcard_id':1},'610':{'rcard_id':1}}}}",
          wearAnchor,
-         {R"(rcard.set_equip notice "cards" "equiped_items" has 3 of 3 members that are no slot ("1" to "5") )"
-          R"(holding an item id, the first "-1"; they are left out)"},
+         {R"(rcard.set_equip notice "cards" "equiped_items" left out 3 entries whose key does not read (first: "-1"))"},
          anchorMapKept},
         {"heroes",
          "rtroop.upgrade_level",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':'seven'}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rtroop.upgrade_level")); },
-         {R"(rtroop.upgrade_level notice "cards" "level" is a text, not an integer; read as 0)"},
+         {R"(rtroop.upgrade_level notice "cards" "level" is "seven", not a count; read as 0)"},
          nullptr},
         {"cards: a draw",
          "rcard.draw",
@@ -513,7 +512,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rdailytask.award",
          "{'code':0,'data':{'error':0},'notice':{'daily_task':{'7':{'num':-5,'status':1}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rdailytask.award")); },
-         {R"(rdailytask.award notice "daily_task" "num" is -5, read as 0)"},
+         {R"(rdailytask.award notice "daily_task" "num" is -5, below zero; read as 0)"},
          [] { EXPECT_EQ(0, RecordView(record().dailyTasks)["7"]["num"].asInt()); }},
     });
 }
