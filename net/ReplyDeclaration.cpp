@@ -126,6 +126,36 @@ std::string idText(const Value& value)
     return value.isInteger() ? std::to_string(value.getInt()) : value.getString();
 }
 
+// Where a value sits in a reply: a chain of steps on the stack, from the part ("data") through
+// each member's key and each list's "[]", spelled out only when a line names it. Nearly every
+// value reads, and a path written out for each would cost more than reading it.
+class Path {
+public:
+    explicit Path(const char* part) : m_text(part) {}
+    // The member key of the value at up: written ` "key"`.
+    Path(const Path& up, const std::string& key) : m_up(&up), m_key(&key) {}
+    // What follows up as written: "[]" for a list's entries, " []" for an object's keyed by ids.
+    Path(const Path& up, const char* suffix) : m_up(&up), m_text(suffix) {}
+
+    std::string spelled() const
+    {
+        std::string text = m_up != nullptr ? m_up->spelled() : std::string();
+        if (m_key != nullptr) {
+            text += " \"";
+            text += *m_key;
+            text += '"';
+        } else {
+            text += m_text;
+        }
+        return text;
+    }
+
+private:
+    const Path* m_up = nullptr;
+    const std::string* m_key = nullptr;
+    const char* m_text = "";
+};
+
 class ReplyChecker {
 public:
     ReplyChecker(const std::string& request, const ReplyDeclarations& declarations)
@@ -143,7 +173,7 @@ public:
 
     // The value at path, which is there (not missing, not null): checked and, where it does not
     // read, replaced.
-    void check(const ReplyShape& shape, Value& value, const std::string& path)
+    void check(const ReplyShape& shape, Value& value, const Path& path)
     {
         if (shape.kind == ReplyShape::Kind::Any) {
             return;
@@ -157,7 +187,7 @@ public:
         if (!readsAsKind(shape, value, &why, &tableMiss)) {
             if (tableMiss) {
                 // The screen draws an id it cannot look up with its own fallback: nothing changes.
-                reportReplyFault(m_request, path, "is " + cameAs(value) + ", " + why + "; kept as sent");
+                reportReplyFault(m_request, path.spelled(), "is " + cameAs(value) + ", " + why + "; kept as sent");
             } else {
                 replace(shape, value, path, why);
             }
@@ -298,35 +328,44 @@ public:
     bool readsAsId(const Value& value, IdForm form, const std::string& table, bool numberAsText, std::string* why,
                    bool* tableMiss) const
     {
-        std::string id;
-        long long number = 0;
         if (value.isInteger() && form != IdForm::Text) {
             if (value.getInt() < 0) {
                 *why = "not an id (below zero)";
                 return false;
             }
-            id = std::to_string(value.getInt());
-        } else if (value.isString() && form != IdForm::Integer && !value.getString().empty() &&
-                   value.getString().size() <= kMaxIdLength) {
-            id = value.getString();
-        } else if (value.isString() && form == IdForm::Integer && numberAsText &&
-                   wholeNumberText(value.getString(), &number) && number >= 0) {
-            id = value.getString();
-        } else {
-            *why = form == IdForm::Integer ? "not an id (a whole number)" : "not an id";
-            return false;
+            return table.empty() || tableHoldsId(table, std::to_string(value.getInt()), why, tableMiss);
         }
-        if (!table.empty() && !m_declarations.tableHolds(table, id)) {
-            *why = "an id the " + table + " table lacks";
-            *tableMiss = true;
-            return false;
+        if (value.isString() && textReadsAsId(value.getString(), form, numberAsText)) {
+            return table.empty() || tableHoldsId(table, value.getString(), why, tableMiss);
         }
-        return true;
+        *why = form == IdForm::Integer ? "not an id (a whole number)" : "not an id";
+        return false;
+    }
+
+    // Whether a text is an id of the form: one of its own, or a whole number's where the form is
+    // a number's and its text is taken.
+    static bool textReadsAsId(const std::string& text, IdForm form, bool numberAsText)
+    {
+        if (form != IdForm::Integer) {
+            return !text.empty() && text.size() <= kMaxIdLength;
+        }
+        long long number = 0;
+        return numberAsText && wholeNumberText(text, &number) && number >= 0;
+    }
+
+    bool tableHoldsId(const std::string& table, const std::string& id, std::string* why, bool* tableMiss) const
+    {
+        if (m_declarations.tableHolds(table, id)) {
+            return true;
+        }
+        *why = "an id the " + table + " table lacks";
+        *tableMiss = true;
+        return false;
     }
 
 private:
     // What a missing member of an object gets.
-    void missing(const ReplyField& field, Value& owner, const std::string& path)
+    void missing(const ReplyField& field, Value& owner, const Path& path)
     {
         if (field.failsWhenUnread) {
             fail(path, "is missing, not " + field.shape->describe());
@@ -339,19 +378,20 @@ private:
         owner[field.key] = fallbackOf(*field.shape);
     }
 
-    void fault(const std::string& path, const std::string& what)
+    void fault(const Path& path, const std::string& what)
     {
         ++m_faults;
-        reportReplyFault(m_request, path, what);
+        reportReplyFault(m_request, path.spelled(), what);
     }
 
     // The reply has failed: named here, and handled by the road as one it could not read.
-    void fail(const std::string& path, const std::string& what)
+    void fail(const Path& path, const std::string& what)
     {
         ++m_faults;
-        reportReplyFault(m_request, path, what + "; the reply fails");
+        const std::string spelled = path.spelled();
+        reportReplyFault(m_request, spelled, what + "; the reply fails");
         if (m_failure.empty()) {
-            m_failure = path + " " + what;
+            m_failure = spelled + " " + what;
         }
     }
 
@@ -366,7 +406,7 @@ private:
         return false;
     }
 
-    void replace(const ReplyShape& shape, Value& value, const std::string& path, const std::string& why)
+    void replace(const ReplyShape& shape, Value& value, const Path& path, const std::string& why)
     {
         const Value fallback = fallbackOf(shape);
         if (failsWhenReplaced(shape)) {
@@ -377,7 +417,7 @@ private:
         value = fallback;
     }
 
-    void cutToFit(const ReplyShape& shape, Value& value, const std::string& path)
+    void cutToFit(const ReplyShape& shape, Value& value, const Path& path)
     {
         if (!value.isString() || shape.maxLength == 0) {
             return;
@@ -396,11 +436,11 @@ private:
 
     // The object's members; partial: an update of an entry the record holds, whose members left
     // out are kept as they were, so none is missing.
-    void checkMembers(const ReplyShape& shape, Value& value, const std::string& path, bool partial)
+    void checkMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial)
     {
         auto* object = const_cast<JsonCore::Object*>(&value.getObject());
         for (const ReplyField& field : shape.fields) {
-            const std::string fieldPath = path + " \"" + field.key + "\"";
+            const Path fieldPath(path, field.key);
             const auto member = object->find(field.key);
             if (member == object->getEnd()) {
                 if (!partial) {
@@ -417,7 +457,7 @@ private:
     }
 
     // Whether a field that fails the reply reads; the reply fails where it does not.
-    bool readsForUse(const ReplyShape& shape, const Value& value, const std::string& path)
+    bool readsForUse(const ReplyShape& shape, const Value& value, const Path& path)
     {
         std::string why;
         if (readsOrIsKept(shape, value, &why)) {
@@ -445,7 +485,7 @@ private:
     // holds gets its fallback (but in an update, which leaves out what it does not change);
     // another is logged once and taken out.
     void nullMember(const ReplyField& field, JsonCore::Object& object, JsonCore::Object::iterator member,
-                    const std::string& path, bool partial)
+                    const Path& path, bool partial)
     {
         if (field.failsWhenUnread) {
             fail(path, "is null, not " + field.shape->describe());
@@ -466,7 +506,7 @@ private:
     }
 
     // Whether an entry's ids read; the entry is then checked in full.
-    bool keepEntry(const ReplyShape& shape, Value& entry, const std::string& path, std::string* firstBad, bool inList)
+    bool keepEntry(const ReplyShape& shape, Value& entry, const Path& path, std::string* firstBad, bool inList)
     {
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
@@ -521,7 +561,7 @@ private:
     }
 
     // One line for the entries left out ("whose id does not read"), naming the first.
-    void countLeftOut(const std::string& path, unsigned leftOut, const std::string& firstBad, const char* whose)
+    void countLeftOut(const Path& path, unsigned leftOut, const std::string& firstBad, const char* whose)
     {
         if (leftOut == 0) {
             return;
@@ -536,11 +576,12 @@ private:
     {
         std::string why;
         bool tableMiss = false;
-        return readsAsId(Value(key), shape.idForm, shape.table, true, &why, &tableMiss);
+        return textReadsAsId(key, shape.idForm, true) &&
+               (shape.table.empty() || tableHoldsId(shape.table, key, &why, &tableMiss));
     }
 
     // An object keyed by ids, or an entity section of the record.
-    void checkKeyed(const ReplyShape& shape, Value& value, const std::string& path)
+    void checkKeyed(const ReplyShape& shape, Value& value, const Path& path)
     {
         const bool entities = shape.kind == ReplyShape::Kind::Entities && shape.entry->kind == ReplyShape::Kind::Object;
         auto& members = const_cast<JsonCore::Object&>(value.getObject());
@@ -569,13 +610,13 @@ private:
             }
         }
         countLeftOut(path, badKeys, firstBadKey, "whose key does not read");
-        countLeftOut(path + " []", badEntries, firstBadEntry,
+        countLeftOut(Path(path, " []"), badEntries, firstBadEntry,
                      entities ? "not whole or not under its own id" : "whose id does not read");
     }
 
     // Whether an entity stands (then checked: in full when the record lacks its id, as an update
     // of the members it carries when the record holds it); why not in firstBad.
-    bool keepEntity(const ReplyShape& shape, const std::string& key, Value& entry, const std::string& path,
+    bool keepEntity(const ReplyShape& shape, const std::string& key, Value& entry, const Path& path,
                     std::string* firstBad)
     {
         if (entry.getType() != JsonCore::kObject) {
@@ -617,10 +658,10 @@ private:
         return std::string();
     }
 
-    void checkList(const ReplyShape& shape, Value& value, const std::string& path)
+    void checkList(const ReplyShape& shape, Value& value, const Path& path)
     {
         auto& elements = const_cast<JsonCore::Array&>(value.getArray());
-        const std::string entryPath = path + "[]";
+        const Path entryPath(path, "[]");
         unsigned leftOut = 0;
         std::string firstBad;
         std::vector<bool> kept(elements.getSize(), true);
@@ -968,16 +1009,6 @@ void ReplyDeclarations::clear()
 
 namespace {
 
-bool isRefusal(const Value& data)
-{
-    if (data.getType() != JsonCore::kObject) {
-        return false;
-    }
-    const auto error = data.getObject().find("error");
-    return error != data.getObject().getEnd() && !(error->second.isInteger() && error->second.getInt() == 0) &&
-           !error->second.isNull();
-}
-
 unsigned checkPart(const std::string& requestName, const ReplyShape& shape, const char* where, Value& value,
                    bool refusal, std::string* failure)
 {
@@ -986,36 +1017,45 @@ unsigned checkPart(const std::string& requestName, const ReplyShape& shape, cons
     }
     ReplyChecker checker(requestName, ReplyDeclarations::shared());
     checker.setRefusal(refusal);
-    checker.check(shape, value, where);
+    checker.check(shape, value, Path(where));
     if (failure != nullptr && failure->empty()) {
         *failure = checker.failure();
     }
     return checker.faults();
 }
 
-// The common part's members that the request's own part does not name.
-ReplyShapePtr commonLeftOver(const ReplyShape& common, const ReplyShapePtr& own)
+// The common part's members that the request's own part does not name: the common part itself
+// where its own names none of them, so that most declarations share it.
+ReplyShapePtr commonLeftOver(const ReplyShapePtr& common, const ReplyShapePtr& own)
 {
-    auto left = std::make_shared<ReplyShape>(common);
     if (own == nullptr || own->kind != ReplyShape::Kind::Object) {
-        return left;
+        return common;
     }
-    left->fields.clear();
-    for (const ReplyField& field : common.fields) {
-        const ReplyField* named = nullptr;
-        for (const ReplyField& ownField : own->fields) {
-            named = ownField.key == field.key ? &ownField : named;
+    std::vector<ReplyField> left;
+    bool named = false;
+    for (const ReplyField& field : common->fields) {
+        const ReplyField* ownField = nullptr;
+        for (const ReplyField& candidate : own->fields) {
+            ownField = candidate.key == field.key ? &candidate : ownField;
         }
-        if (named == nullptr) {
-            left->fields.push_back(field);
-        } else if (field.shape->kind == ReplyShape::Kind::Object && named->shape->kind == ReplyShape::Kind::Object) {
+        if (ownField == nullptr) {
+            left.push_back(field);
+            continue;
+        }
+        named = true;
+        if (field.shape->kind == ReplyShape::Kind::Object && ownField->shape->kind == ReplyShape::Kind::Object) {
             // Both name the section: the common one reads what the request's does not.
             ReplyField rest = field;
-            rest.shape = commonLeftOver(*field.shape, named->shape);
-            left->fields.push_back(rest);
+            rest.shape = commonLeftOver(field.shape, ownField->shape);
+            left.push_back(rest);
         }
     }
-    return left;
+    if (!named) {
+        return common;
+    }
+    auto made = std::make_shared<ReplyShape>(*common);
+    made->fields = std::move(left);
+    return made;
 }
 
 ReplyTamper& replyTamper()
@@ -1030,6 +1070,41 @@ unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape,
                         JsonCore::Value& value)
 {
     return checkPart(requestName, shape, where, value, false, nullptr);
+}
+
+ReplyShapePtr ReplyDeclarations::commonDataLeftTo(const ReplyDeclaration& declared) const
+{
+    return leftOver(m_commonData, declared.data, declared.m_dataLeft);
+}
+
+ReplyShapePtr ReplyDeclarations::commonNoticeLeftTo(const ReplyDeclaration& declared) const
+{
+    return leftOver(m_commonNotice, declared.notice, declared.m_noticeLeft);
+}
+
+ReplyShapePtr ReplyDeclarations::leftOver(const ReplyShapePtr& common, const ReplyShapePtr& own,
+                                          ReplyDeclaration::LeftOver& kept)
+{
+    if (common == nullptr) {
+        return nullptr;
+    }
+    // Worked out anew where either shape has changed since (a test's declaration made afresh).
+    if (kept.left == nullptr || kept.common != common || kept.own != own) {
+        kept.own = own;
+        kept.common = common;
+        kept.left = commonLeftOver(common, own);
+    }
+    return kept.left;
+}
+
+bool isRefusal(const JsonCore::Value& data)
+{
+    if (data.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const auto error = data.getObject().find("error");
+    return error != data.getObject().getEnd() && !(error->second.isInteger() && error->second.getInt() == 0) &&
+           !error->second.isNull();
 }
 
 void setReplyTamper(ReplyTamper tamper)
@@ -1064,13 +1139,12 @@ unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonC
     if (declared->notice != nullptr) {
         faults += checkPart(requestName, *declared->notice, "notice", notice, refusal, failure);
     }
-    if (declarations.commonData() != nullptr && data.getType() == JsonCore::kObject) {
-        faults += checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data,
-                            refusal, failure);
+    const ReplyShapePtr commonData = declarations.commonDataLeftTo(*declared);
+    if (commonData != nullptr && data.getType() == JsonCore::kObject) {
+        faults += checkPart(requestName, *commonData, "data", data, refusal, failure);
     }
-    if (declarations.commonNotice() != nullptr) {
-        faults += checkPart(requestName, *commonLeftOver(*declarations.commonNotice(), declared->notice), "notice",
-                            notice, refusal, failure);
+    if (const ReplyShapePtr commonNotice = declarations.commonNoticeLeftTo(*declared)) {
+        faults += checkPart(requestName, *commonNotice, "notice", notice, refusal, failure);
     }
     return faults;
 }

@@ -148,6 +148,17 @@ struct ReplyDeclaration {
     }
     ReplyDeclaration& dataHolds(std::initializer_list<ReplyField> fields);
     ReplyDeclaration& noticeHolds(std::initializer_list<ReplyField> fields);
+
+private:
+    friend class ReplyDeclarations;
+    // What the part leaves to the common one, worked out from these two shapes on first use.
+    struct LeftOver {
+        ReplyShapePtr own;
+        ReplyShapePtr common;
+        ReplyShapePtr left;
+    };
+    mutable LeftOver m_dataLeft;
+    mutable LeftOver m_noticeLeft;
 };
 
 // The declarations: one per request name, plus the notice sections every reply may carry.
@@ -164,6 +175,12 @@ public:
     const std::map<std::string, ReplyDeclaration>& all() const { return m_declarations; }
     ReplyShapePtr commonData() const { return m_commonData; }
     ReplyShapePtr commonNotice() const { return m_commonNotice; }
+    // What of the common data (or notice) is left to it under the request: the members its own
+    // declaration does not name, and of a section both declare as objects, the members the
+    // request's does not name there; null without common sections. Worked out once per
+    // declaration and kept: a reply's check reads it every time.
+    ReplyShapePtr commonDataLeftTo(const ReplyDeclaration& declared) const;
+    ReplyShapePtr commonNoticeLeftTo(const ReplyDeclaration& declared) const;
 
     // What an id of a named design table is checked against: whether the table holds it. A
     // look-up answers true while its table is not loaded, when nothing can be told. The award
@@ -190,6 +207,9 @@ public:
     void clear();
 
 private:
+    static ReplyShapePtr leftOver(const ReplyShapePtr& common, const ReplyShapePtr& own,
+                                  ReplyDeclaration::LeftOver& kept);
+
     std::map<std::string, ReplyDeclaration> m_declarations;
     ReplyShapePtr m_commonData;
     ReplyShapePtr m_commonNotice;
@@ -201,6 +221,10 @@ private:
 // default) changes nothing.
 using ReplyTamper = std::function<void(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)>;
 void setReplyTamper(ReplyTamper tamper);
+
+// Whether a reply's data refuses the call: its "error" is there, not null and other than 0. A
+// refusal carries its error alone: the members it leaves out are not missing.
+bool isRefusal(const JsonCore::Value& data);
 
 // Checks a successful reply to the request against its declaration, in place: what does not
 // read is logged and replaced, entries whose id does not read are left out. A refusal (a "data"
