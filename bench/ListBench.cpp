@@ -54,6 +54,7 @@
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
 #include "net/ReleaseService.h"
+#include "net/ReplyDeclaration.h"
 #include "net/TDHttpClient.h"
 #include "screens/activities/ActivityNoticeLayer.h"
 #include "screens/chapters/ShowPackGoodsLayer.h"
@@ -279,10 +280,16 @@ private:
     bool m_unanswered = false;
 };
 
-// The reply of the request from now on: its data's member `key` a list of count entries, entry i
-// made by makeEntry(i).
+// A reply as the stand-in serves it, and the request it answers.
+struct ListReply {
+    std::string request;
+    JsonCore::Value reply;
+};
+
+// The request's reply whose data's member `key` is a list of count entries, entry i made by
+// makeEntry(i).
 template <typename MakeEntry>
-void replyWithList(Stage& stage, const std::string& request, const char* key, int count, MakeEntry makeEntry)
+ListReply listReply(const std::string& request, const char* key, int count, MakeEntry makeEntry)
 {
     JsonCore::Array list;
     for (int i = 0; i < count; ++i) {
@@ -290,7 +297,7 @@ void replyWithList(Stage& stage, const std::string& request, const char* key, in
     }
     JsonCore::Value data;
     data[key] = JsonCore::Value(list);
-    stage.reply(request, answer(data));
+    return {request, answer(data)};
 }
 
 PlayerRecord& record()
@@ -405,11 +412,13 @@ private:
     std::set<std::string> m_failed;
 };
 
-// One list's benchmark at the state's size: prepare (once) writes the replies; before each round
-// open sets the screen up, untimed; ask (timed) goes from the request to the screen's first frame
-// with the reply and returns the screen; check tells what the screen failed to show, if anything.
+// One list's benchmark at the state's size: reply makes the reply the stand-in serves; before
+// each round reset sets the record as the ask finds it and open sets the screen up, untimed; ask
+// (timed) goes from the request to the screen's first frame with the reply and returns the
+// screen; check tells what the screen failed to show, if anything.
 struct ListRun {
-    std::function<void(int count)> prepare;
+    std::function<ListReply(int count)> reply;
+    std::function<void(int count)> reset = [](int) {};
     std::function<tide::TDNode*(int count)> open = [](int) { return nullptr; };
     std::function<tide::TDNode*(tide::TDNode* opened)> ask;
     std::function<std::string(tide::TDNode* screen, int count)> check;
@@ -424,9 +433,11 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
         state.SkipWithError(stage.error().c_str());
         return;
     }
-    list.prepare(count);
+    const ListReply made = list.reply(count);
+    stage.reply(made.request, made.reply);
     for (auto _ : state) {
         state.PauseTiming();
+        list.reset(count);
         tide::TDNode* opened = list.open(count);
         resetPeak();
         const Resident before = resident();
@@ -470,11 +481,11 @@ bool showsItems(tide::TDNode* container)
     return container != nullptr && container->getChildrenCount() > 0;
 }
 
-void BM_NoticesReply(benchmark::State& state)
+ListRun noticesRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
+    run.reply = [](int count) {
         JsonCore::Array notices;
         for (int i = 0; i < count; ++i) {
             JsonCore::Value notice;
@@ -485,7 +496,7 @@ void BM_NoticesReply(benchmark::State& state)
         }
         JsonCore::Value data;
         data["board_info"]["base"]["base"] = JsonCore::Value(notices);
-        stage.reply("operator.board", answer(data));
+        return ListReply{"operator.board", answer(data)};
     };
     run.ask = [&stage](tide::TDNode* /*opened*/) {
         tide::TDNode* board = nullptr;
@@ -506,15 +517,15 @@ void BM_NoticesReply(benchmark::State& state)
         return board == nullptr ? std::string("the board did not open")
                                 : expectCount("notices", board->notices().getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_FriendsReply(benchmark::State& state)
+ListRun friendsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rfriend.get_list", "friend_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rfriend.get_list", "friend_list", count, [](int i) {
             JsonCore::Value entry;
             entry["uid"] = "u" + std::to_string(i);
             entry["name"] = "Friend " + std::to_string(i);
@@ -543,15 +554,15 @@ void BM_FriendsReply(benchmark::State& state)
         }
         return expectCount("friends", record().friends.getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_LadderReply(benchmark::State& state)
+ListRun ladderRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rmatch.init", "opp_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rmatch.init", "opp_list", count, [](int i) {
             JsonCore::Value opponent;
             opponent["uid"] = std::to_string(30000 + i);
             opponent["name"] = "Captain " + std::to_string(i);
@@ -585,52 +596,7 @@ void BM_LadderReply(benchmark::State& state)
         return expectCount("heads", hall->opponentList()->getContainer()->getChildrenCount(),
                            std::min<std::size_t>(static_cast<std::size_t>(count), ladder_rules::kMostHeads));
     };
-    measure(state, run, __func__);
-}
-
-void BM_StorehouseReply(benchmark::State& state)
-{
-    Stage& stage = Stage::get();
-    ListRun run;
-    run.prepare = [&stage](int count) {
-        std::vector<std::string> keys;
-        for (auto it = ItemTable.getBegin(); it != ItemTable.getEnd() && keys.size() < 20; ++it) {
-            keys.push_back(it->first);
-        }
-        JsonCore::Value notice;
-        for (int i = 0; i < count; ++i) {
-            const int id = 500000 + i;
-            JsonCore::Value item;
-            item["id"] = id;
-            item["key"] = keys.empty() ? std::string("missing") : keys[static_cast<std::size_t>(i) % keys.size()];
-            item["num"] = 1 + i % 9;
-            notice["items"][std::to_string(id)] = item;
-        }
-        stage.reply("ritem.bench_gain", answer(JsonCore::Value(JsonCore::Object()), notice));
-    };
-    // The storehouse stands over an empty bag as large as the reply; the items' reply, merged
-    // into the record, rebuilds it.
-    run.open = [&stage](int count) -> tide::TDNode* {
-        record().items.clear();
-        record().maxItemCount = count;
-        StorehouseLayer* storehouse = openScreen<StorehouseLayer>(stage.scene());
-        stage.frame();
-        return storehouse;
-    };
-    run.ask = [&stage](tide::TDNode* opened) {
-        stage.ask("ritem.bench_gain", [](const JsonCore::Value& /*data*/) {});
-        stage.showReply();
-        return opened;
-    };
-    run.check = [](tide::TDNode* screen, int count) {
-        auto* storehouse = dynamic_cast<StorehouseLayer*>(screen);
-        if (storehouse == nullptr || storehouse->itemList() == nullptr ||
-            !showsItems(storehouse->itemList()->getContainer())) {
-            return std::string("the storehouse did not show its grid");
-        }
-        return expectCount("items", record().items.getSize(), static_cast<std::size_t>(count));
-    };
-    measure(state, run, __func__);
+    return run;
 }
 
 // The item keys of the demo's item table, the first twenty.
@@ -646,18 +612,63 @@ std::vector<std::string> someItemKeys()
     return keys;
 }
 
+ListRun storehouseRun()
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    // The items a box the storehouse opened brings, in its reply's notice.
+    run.reply = [](int count) {
+        const std::vector<std::string> keys = someItemKeys();
+        JsonCore::Value notice;
+        for (int i = 0; i < count; ++i) {
+            const int id = 500000 + i;
+            JsonCore::Value item;
+            item["id"] = id;
+            item["key"] = keys[static_cast<std::size_t>(i) % keys.size()];
+            item["num"] = 1 + i % 9;
+            notice["items"][std::to_string(id)] = item;
+        }
+        return ListReply{"ritem.open_box", answer(JsonCore::Value(JsonCore::Object()), notice)};
+    };
+    // The storehouse stands over an empty bag as large as the reply; the items' reply, merged
+    // into the record, rebuilds it.
+    run.reset = [](int count) {
+        record().items.clear();
+        record().maxItemCount = count;
+    };
+    run.open = [&stage](int /*count*/) -> tide::TDNode* {
+        StorehouseLayer* storehouse = openScreen<StorehouseLayer>(stage.scene());
+        stage.frame();
+        return storehouse;
+    };
+    run.ask = [&stage](tide::TDNode* opened) {
+        stage.ask("ritem.open_box", [](const JsonCore::Value& /*data*/) {});
+        stage.showReply();
+        return opened;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        auto* storehouse = dynamic_cast<StorehouseLayer*>(screen);
+        if (storehouse == nullptr || storehouse->itemList() == nullptr ||
+            !showsItems(storehouse->itemList()->getContainer())) {
+            return std::string("the storehouse did not show its grid");
+        }
+        return expectCount("items", record().items.getSize(), static_cast<std::size_t>(count));
+    };
+    return run;
+}
+
 // The number of rows an on-demand list stands for, or 0 without one.
 int onDemandCount(OnDemandList* rows)
 {
     return rows != nullptr ? rows->count() : 0;
 }
 
-void BM_QuestionsReply(benchmark::State& state)
+ListRun questionsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "feedback.get_list", "list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("feedback.get_list", "list", count, [](int i) {
             JsonCore::Value entry;
             entry["content"] = "Why does the tide turn twice on day " + std::to_string(i) + "?";
             entry["reply"] = i % 3 == 0 ? std::string() : "The moon keeps two bulges of the sea, captain.";
@@ -685,28 +696,25 @@ void BM_QuestionsReply(benchmark::State& state)
         return expectCount("rows", static_cast<std::size_t>(onDemandCount(feedback->shownRows())),
                            2 * static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_MessagesReply(benchmark::State& state)
+ListRun messagesRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rmsg.get_list", "rmsg_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rmsg.get_list", "rmsg_list", count, [](int i) {
             JsonCore::Value message;
             message["type_id"] = 101;
-            message["msg_time"] = 99000 - i;
+            message["msg_time"] = 200000 - i;
             message["status"] = i < 5 ? "0" : "1";
             message["data"]["name"] = "Captain " + std::to_string(i);
-            message["data"]["time"] = 99000 - i;
+            message["data"]["time"] = 200000 - i;
             return message;
         });
     };
-    run.open = [](int /*count*/) -> tide::TDNode* {
-        record().messages = JsonCore::Array();
-        return nullptr;
-    };
+    run.reset = [](int /*count*/) { record().messages = JsonCore::Array(); };
     // The list merged into the record, then the messages opened as the function menu opens them.
     run.ask = [&stage](tide::TDNode* /*opened*/) {
         tide::TDNode* messages = nullptr;
@@ -728,15 +736,15 @@ void BM_MessagesReply(benchmark::State& state)
                                              std::min<std::size_t>(static_cast<std::size_t>(count),
                                                                    static_cast<std::size_t>(MessageLayer::kMaxShown)));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_ArenaRankingReply(benchmark::State& state)
+ListRun arenaRankingRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rarena.rank_list", "rank_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rarena.rank_list", "rank_list", count, [](int i) {
             JsonCore::Value ranked;
             ranked["name"] = "Captain " + std::to_string(i);
             ranked["score"] = 100000 - i;
@@ -764,14 +772,14 @@ void BM_ArenaRankingReply(benchmark::State& state)
         }
         return expectCount("ranked", ranking->rankList()->getEntries().getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_DockTargetsReply(benchmark::State& state)
+ListRun dockTargetsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
+    run.reply = [](int count) {
         JsonCore::Value targets;
         for (int i = 1; i <= count; ++i) {
             JsonCore::Value target;
@@ -782,12 +790,12 @@ void BM_DockTargetsReply(benchmark::State& state)
         JsonCore::Value notice;
         notice["building"]["dock"]["raid_targets"] = targets;
         notice["building"]["dock"]["retrieve_times"] = 2;
-        stage.reply("rdock.get_targets", answer(JsonCore::Value(JsonCore::Object()), notice));
+        return ListReply{"rdock.get_targets", answer(JsonCore::Value(JsonCore::Object()), notice)};
     };
     // The search screen stands over no target; the search's reply, merged into the dock,
     // refreshes its slots as the screen's own reply does.
+    run.reset = [](int /*count*/) { record().dock["raid_targets"] = JsonCore::Value(JsonCore::Object()); };
     run.open = [&stage](int /*count*/) -> tide::TDNode* {
-        record().dock["raid_targets"] = JsonCore::Value(JsonCore::Object());
         DockChooseTargetLayer* search = openScreen<DockChooseTargetLayer>(stage.scene());
         stage.frame();
         return search;
@@ -809,16 +817,16 @@ void BM_DockTargetsReply(benchmark::State& state)
         return expectCount("targets", RecordView(record().dock)["raid_targets"].size(),
                            static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_BoxAwardsReply(benchmark::State& state)
+ListRun boxAwardsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
+    run.reply = [](int count) {
         const std::vector<std::string> keys = someItemKeys();
-        replyWithList(stage, "ritem.open_box", "award_list", count, [&keys](int i) {
+        return listReply("ritem.open_box", "award_list", count, [&keys](int i) {
             JsonCore::Value award;
             if (i % 2 == 0) {
                 award["type"] = "item";
@@ -849,49 +857,162 @@ void BM_BoxAwardsReply(benchmark::State& state)
         }
         return expectCount("awards", record().lastAwards.getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void atEverySize(benchmark::internal::Benchmark* benchmark)
+// The lists: each one's road from the request to the screen ("BM_<name>Reply"), and the check of
+// its reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse").
+struct ListKind {
+    const char* name;
+    const char* what;  // as its lines name it
+    ListRun (*run)();
+};
+
+const ListKind kLists[] = {
+    {"Notices", "start-up notices", noticesRun},        {"Friends", "friends", friendsRun},
+    {"Ladder", "ladder opponents", ladderRun},          {"Storehouse", "storehouse items", storehouseRun},
+    {"Questions", "questions", questionsRun},           {"Messages", "messages", messagesRun},
+    {"ArenaRanking", "arena ranking", arenaRankingRun}, {"DockTargets", "dock raid targets", dockTargetsRun},
+    {"BoxAwards", "box awards", boxAwardsRun},
+};
+
+// Most the check of a list's reply of 10,000 entries may take, as a share of the reply's parse.
+constexpr double kMostCheckShare = 0.5;
+
+std::string benchmarkName(const ListKind& list, const char* part)
 {
-    for (int count : kSizes) {
-        benchmark->Arg(count);
-    }
-    benchmark->Unit(benchmark::kMillisecond)->Iterations(1);
+    return std::string("BM_") + list.name + part;
 }
 
-BENCHMARK(BM_NoticesReply)->Apply(atEverySize);
-BENCHMARK(BM_FriendsReply)->Apply(atEverySize);
-BENCHMARK(BM_LadderReply)->Apply(atEverySize);
-BENCHMARK(BM_StorehouseReply)->Apply(atEverySize);
-BENCHMARK(BM_QuestionsReply)->Apply(atEverySize);
-BENCHMARK(BM_MessagesReply)->Apply(atEverySize);
-BENCHMARK(BM_ArenaRankingReply)->Apply(atEverySize);
-BENCHMARK(BM_DockTargetsReply)->Apply(atEverySize);
-BENCHMARK(BM_BoxAwardsReply)->Apply(atEverySize);
+// A list's reply as text and as the values it reads as, the last one made: its parse and its
+// check run one after the other, and a reply of 100,000 entries is large.
+struct ReadReply {
+    const ListKind* list = nullptr;
+    int count = 0;
+    std::string request;
+    std::string text;
+    JsonCore::Value data;
+    JsonCore::Value notice;
+};
 
-const bool listRatesDeclared = [] {
-    const struct {
-        const char* what;
-        const char* benchmark;
-        const char* grows;
-    } lists[] = {{"start-up notices", "BM_NoticesReply", ""},
-                 {"friends", "BM_FriendsReply", ""},
-                 {"ladder opponents", "BM_LadderReply", ""},
-                 {"storehouse items", "BM_StorehouseReply", ""},
-                 {"questions", "BM_QuestionsReply", ""},
-                 {"messages", "BM_MessagesReply", ""},
-                 {"arena ranking", "BM_ArenaRankingReply", ""},
-                 {"dock raid targets", "BM_DockTargetsReply", ""},
-                 {"box awards", "BM_BoxAwardsReply", ""}};
-    for (const auto& list : lists) {
+const ReadReply& readReply(const ListKind& list, int count)
+{
+    static ReadReply made;
+    if (made.list != &list || made.count != count) {
+        made = ReadReply();
+        const ListReply reply = list.run().reply(count);
+        made.list = &list;
+        made.count = count;
+        made.request = reply.request;
+        made.text = textOf(reply.reply);
+        JsonCore::Value read;
+        read.loadFromString(made.text);
+        made.data = read["data"];
+        made.notice = read["notice"];
+    }
+    return made;
+}
+
+// The reply's text read into values, as the road reads it; the values are freed untimed.
+void parseReply(benchmark::State& state, const ListKind& list)
+{
+    if (!Stage::get().error().empty()) {
+        state.SkipWithError(Stage::get().error().c_str());
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const ReadReply& made = readReply(list, count);
+    for (auto _ : state) {
+        JsonCore::Value reply;
+        reply.loadFromString(made.text);
+        state.PauseTiming();
+        reply = JsonCore::Value();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = count;
+}
+
+// The read reply checked against its request's declaration, as the road checks it before the
+// merge, over the record as the road's ask finds it; the copy it checks is made and freed untimed.
+// A reply the check changes is no sound reply: the figure would be of another road.
+void checkReplyOf(benchmark::State& state, const ListKind& list)
+{
+    if (!Stage::get().error().empty()) {
+        state.SkipWithError(Stage::get().error().c_str());
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const ReadReply& made = readReply(list, count);
+    const ListRun run = list.run();
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.reset(count);
+        JsonCore::Value data = made.data;
+        JsonCore::Value notice = made.notice;
+        state.ResumeTiming();
+        const unsigned changed = checkReply(made.request, data, notice);
+        state.PauseTiming();
+        data = JsonCore::Value();
+        notice = JsonCore::Value();
+        state.ResumeTiming();
+        if (changed != 0) {
+            state.SkipWithError(("the check changed " + std::to_string(changed) + " fields of the reply of " +
+                                 std::to_string(count) + " " + list.what + ": it does not read as declared")
+                                    .c_str());
+            return;
+        }
+    }
+    state.counters["entries"] = count;
+}
+
+// How long each parse and check runs for a figure: many runs of a reply of 1,000 entries, a few
+// of one of 100,000.
+constexpr double kPairSeconds = 0.2;
+
+const bool listsDeclared = [] {
+    for (const ListKind& list : kLists) {
+        const std::string road = benchmarkName(list, "Reply");
+        auto* registered = benchmark::RegisterBenchmark(
+            road.c_str(), [&list, road](benchmark::State& state) { measure(state, list.run(), road); });
+        for (int count : kSizes) {
+            registered->Arg(count);
+        }
+        registered->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
+    // A size's parse, then its check: the reply they share is made once.
+    for (const ListKind& list : kLists) {
+        for (int count : kSizes) {
+            benchmark::RegisterBenchmark(benchmarkName(list, "Parse").c_str(),
+                                         [&list](benchmark::State& state) { parseReply(state, list); })
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kPairSeconds);
+            benchmark::RegisterBenchmark(benchmarkName(list, "Check").c_str(),
+                                         [&list](benchmark::State& state) { checkReplyOf(state, list); })
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kPairSeconds);
+        }
+    }
+    for (const ListKind& list : kLists) {
+        const std::string road = benchmarkName(list, "Reply");
         for (int count : kSizes) {
             const std::string size = std::to_string(count);
-            harbour::bench::addRate(std::string("reply of ") + size + " " + list.what + " to the screen answering",
-                                    std::string(list.benchmark) + "/" + size, count / 1000.0, "1,000 entries",
-                                    kBudgetPerThousand);
+            harbour::bench::addRate("reply of " + size + " " + list.what + " to the screen answering",
+                                    road + "/" + size, count / 1000.0, "1,000 entries", kBudgetPerThousand);
         }
-        ListFigures::get().declare(list.what, list.benchmark, list.grows);
+        ListFigures::get().declare(list.what, road, "");
+    }
+    for (const ListKind& list : kLists) {
+        for (int count : kSizes) {
+            const std::string size = "/" + std::to_string(count);
+            const std::string goal = count == 10000 ? harbour::bench::formatted(" (goal %.1fx)", kMostCheckShare) : "";
+            harbour::bench::addRatio(
+                harbour::bench::formatted("%s check over parse at %dk%s", list.what, count / 1000, goal.c_str()),
+                benchmarkName(list, "Check") + size, benchmarkName(list, "Parse") + size);
+            harbour::bench::addRate(harbour::bench::formatted("check of %d %s", count, list.what),
+                                    benchmarkName(list, "Check") + size, count / 1000.0, "1,000 entries");
+        }
     }
     return true;
 }();

@@ -1,9 +1,13 @@
 #include "net/ReplyDeclaration.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -35,12 +39,14 @@ bool wholeNumberText(const std::string& text, long long* number)
     if (start == text.size() || (text[start] == '0' && text.size() > start + 1)) {
         return false;
     }
+    long long value = 0;
     for (std::size_t i = start; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') {
             return false;
         }
+        value = value * 10 + (text[i] - '0');
     }
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    value = start == 1 ? -value : value;
     if (value < INT_MIN || value > INT_MAX) {
         return false;
     }
@@ -120,6 +126,21 @@ bool isScalar(ReplyShape::Kind kind)
            kind != ReplyShape::Kind::Entities && kind != ReplyShape::Kind::List && kind != ReplyShape::Kind::Text;
 }
 
+// Below 0 where a comes before b in the order of an object's keys, 0 where they are the same,
+// above 0 where it comes after.
+int keyOrder(const std::string& a, const std::string& b)
+{
+    // Most keys that differ differ in their first byte: told apart without a call.
+    if (!a.empty() && !b.empty() && a[0] != b[0]) {
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
+    }
+    const int bytes = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (bytes != 0) {
+        return bytes;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // The text an id is used as: an integer's decimal digits, or the text itself.
 std::string idText(const Value& value)
 {
@@ -175,7 +196,7 @@ public:
     // read, replaced.
     void check(const ReplyShape& shape, Value& value, const Path& path)
     {
-        if (shape.kind == ReplyShape::Kind::Any) {
+        if (shape.kind == ReplyShape::Kind::Any || readsPlainly(shape, value)) {
             return;
         }
         // A fallback the declaration names reads as itself.
@@ -209,6 +230,40 @@ public:
                 return;
             default:
                 return;
+        }
+    }
+
+    // Whether a value reads as its scalar kind at a glance, with no table to ask and nothing to
+    // cut: most values of a sound reply, which are then done with. A value this does not pass
+    // (and every container) is read in full.
+    static bool readsPlainly(const ReplyShape& shape, const Value& value)
+    {
+        switch (shape.kind) {
+            case ReplyShape::Kind::Integer:
+                return value.isInteger();
+            case ReplyShape::Kind::Count:
+            case ReplyShape::Kind::Time:
+                return value.isInteger() && value.getInt() >= 0;
+            case ReplyShape::Kind::Flag:
+                return value.getType() == JsonCore::kBoolean ||
+                       (value.isInteger() && (value.getInt() == 0 || value.getInt() == 1));
+            case ReplyShape::Kind::State:
+                return value.isInteger() &&
+                       std::find(shape.states.begin(), shape.states.end(), value.getInt()) != shape.states.end();
+            case ReplyShape::Kind::Text:
+                // Never more characters than bytes.
+                return value.isString() && (shape.maxLength == 0 || value.getString().size() <= shape.maxLength);
+            case ReplyShape::Kind::Id:
+                if (!shape.table.empty()) {
+                    return false;
+                }
+                if (value.isInteger()) {
+                    return shape.idForm != IdForm::Text && value.getInt() >= 0;
+                }
+                return value.isString() && shape.idForm != IdForm::Integer && !value.getString().empty() &&
+                       value.getString().size() <= kMaxIdLength;
+            default:
+                return false;
         }
     }
 
@@ -308,12 +363,13 @@ public:
             case ReplyShape::Kind::Id:
                 return readsAsId(value, shape.idForm, shape.table, shape.numberAsText, why, tableMiss);
             case ReplyShape::Kind::AwardType: {
-                const std::string type = value.isInteger() ? std::to_string(value.getInt()) : value.getString();
+                const std::string number = value.isInteger() ? std::to_string(value.getInt()) : std::string();
+                const std::string& type = value.isInteger() ? number : value.getString();
                 if (!(value.isInteger() || value.isString()) || type.empty() || type.size() > kMaxIdLength) {
                     *why = "not an award type";
                     return false;
                 }
-                if (!m_declarations.tableHolds(ReplyDeclarations::kAwardTypes, type)) {
+                if (!tableHolds(awardTypesTable(), type)) {
                     *why = "an award type the award table lacks";
                     *tableMiss = true;
                     return false;
@@ -355,7 +411,7 @@ public:
 
     bool tableHoldsId(const std::string& table, const std::string& id, std::string* why, bool* tableMiss) const
     {
-        if (m_declarations.tableHolds(table, id)) {
+        if (tableHolds(table, id)) {
             return true;
         }
         *why = "an id the " + table + " table lacks";
@@ -364,6 +420,31 @@ public:
     }
 
 private:
+    // Past this many ids of a table, the check no longer keeps the answers of its look-ups.
+    static constexpr std::size_t kKeptAnswers = 256;
+
+    static const std::string& awardTypesTable()
+    {
+        static const std::string name = ReplyDeclarations::kAwardTypes;
+        return name;
+    }
+
+    // Whether the named table holds the id. A long list names the same few ids again and again,
+    // and a look-up (an award type's above all) costs more than its kept answer.
+    bool tableHolds(const std::string& table, const std::string& id) const
+    {
+        auto& answers = m_tableAnswers[table];
+        const auto known = answers.find(id);
+        if (known != answers.end()) {
+            return known->second;
+        }
+        const bool holds = m_declarations.tableHolds(table, id);
+        if (answers.size() < kKeptAnswers) {
+            answers.emplace(id, holds);
+        }
+        return holds;
+    }
+
     // What a missing member of an object gets.
     void missing(const ReplyField& field, Value& owner, const Path& path)
     {
@@ -438,10 +519,19 @@ private:
     // out are kept as they were, so none is missing.
     void checkMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial)
     {
+        checkFoundMembers(shape, value, path, partial, findMembers(shape, value));
+    }
+
+    // The members findMembers found from first on, each checked in declared order, then
+    // forgotten. What one does (a fallback put in, a null taken out) leaves the others where
+    // they are.
+    void checkFoundMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial, std::size_t first)
+    {
         auto* object = const_cast<JsonCore::Object*>(&value.getObject());
-        for (const ReplyField& field : shape.fields) {
+        for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+            const ReplyField& field = shape.fields[i];
             const Path fieldPath(path, field.key);
-            const auto member = object->find(field.key);
+            const auto member = m_members[first + i];
             if (member == object->getEnd()) {
                 if (!partial) {
                     missing(field, value, fieldPath);
@@ -454,6 +544,64 @@ private:
                 check(*field.shape, member->second, fieldPath);
             }
         }
+        m_members.resize(first);
+    }
+
+    // Appends the member of each of the shape's fields in the object to m_members (the end
+    // where it has none); where they start.
+    std::size_t findMembers(const ReplyShape& shape, Value& value)
+    {
+        auto& object = const_cast<JsonCore::Object&>(value.getObject());
+        const std::size_t first = m_members.size();
+        m_members.resize(first + shape.fields.size(), object.getEnd());
+        eachFieldMember(shape, object, [this, first](std::size_t field, JsonCore::Object::iterator member) {
+            m_members[first + field] = member;
+            return true;
+        });
+        return first;
+    }
+
+    // Calls found(i, member) for each field i of the shape with its member of the object (the end
+    // where it has none), until found returns false; false then. The members and the fields, each
+    // in key order, are walked once together: a look-up for each field would cost several key
+    // comparisons, and an entry of a long list has ten fields or more.
+    template <typename Found>
+    bool eachFieldMember(const ReplyShape& shape, JsonCore::Object& object, Found found)
+    {
+        auto member = object.getBegin();
+        for (const std::size_t i : fieldsInKeyOrder(shape)) {
+            const std::string& key = shape.fields[i].key;
+            int order = -1;
+            while (member != object.getEnd() && (order = keyOrder(member->first, key)) < 0) {
+                ++member;
+            }
+            if (!found(i, order == 0 ? member : object.getEnd())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The indices of the shape's fields in the order of their keys, worked out once per check.
+    const std::vector<std::size_t>& fieldsInKeyOrder(const ReplyShape& shape)
+    {
+        // The entries of a list are of one shape.
+        if (&shape == m_lastOrdered) {
+            return *m_lastOrder;
+        }
+        auto& order = m_keyOrders[&shape];
+        if (order.size() != shape.fields.size()) {
+            order.resize(shape.fields.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                order[i] = i;
+            }
+            std::stable_sort(order.begin(), order.end(), [&shape](std::size_t a, std::size_t b) {
+                return keyOrder(shape.fields[a].key, shape.fields[b].key) < 0;
+            });
+        }
+        m_lastOrdered = &shape;
+        m_lastOrder = &order;
+        return order;
     }
 
     // Whether a field that fails the reply reads; the reply fails where it does not.
@@ -505,9 +653,78 @@ private:
         object.erase(member);
     }
 
+    // Whether a value reads as declared just as it stands, so that checking it would change
+    // nothing and write no line: nearly every entry of a long list does, and is then read in one
+    // walk, without the bookkeeping a fault needs. False wherever in doubt (an entity section, a
+    // null member): the full check then decides.
+    bool standsAsDeclared(const ReplyShape& shape, Value& value)
+    {
+        switch (shape.kind) {
+            case ReplyShape::Kind::Any:
+                return true;
+            case ReplyShape::Kind::Object:
+                return value.getType() == JsonCore::kObject && membersStand(shape, value);
+            case ReplyShape::Kind::List: {
+                if (value.getType() != JsonCore::kArray) {
+                    return false;
+                }
+                auto& elements = const_cast<JsonCore::Array&>(value.getArray());
+                for (unsigned i = 0; i < elements.getSize(); ++i) {
+                    if (!standsAsDeclared(*shape.entry, elements[i])) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            case ReplyShape::Kind::Keyed: {
+                if (value.getType() != JsonCore::kObject) {
+                    return false;
+                }
+                auto& members = const_cast<JsonCore::Object&>(value.getObject());
+                for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
+                    if (!keyReads(shape, it->first) ||
+                        !(it->second.isNull() || standsAsDeclared(*shape.entry, it->second))) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            case ReplyShape::Kind::Entities:
+                return false;
+            case ReplyShape::Kind::Id:
+            case ReplyShape::Kind::AwardType: {
+                // An id of a table: it must read and its table hold it.
+                std::string why;
+                bool tableMiss = false;
+                return readsPlainly(shape, value) || readsAsScalar(shape, value, &why, &tableMiss);
+            }
+            default:
+                return readsPlainly(shape, value);
+        }
+    }
+
+    // Whether an object's members stand as declared: each one given reads so, none is null, and
+    // none the object always holds is missing.
+    bool membersStand(const ReplyShape& shape, Value& value)
+    {
+        auto& object = const_cast<JsonCore::Object&>(value.getObject());
+        return eachFieldMember(
+            shape, object, [this, &shape, &object](std::size_t i, JsonCore::Object::iterator member) {
+                const ReplyField& field = shape.fields[i];
+                if (member == object.getEnd()) {
+                    return !field.required;
+                }
+                return !member->second.isNull() &&
+                       (readsPlainly(*field.shape, member->second) || standsAsDeclared(*field.shape, member->second));
+            });
+    }
+
     // Whether an entry's ids read; the entry is then checked in full.
     bool keepEntry(const ReplyShape& shape, Value& entry, const Path& path, std::string* firstBad, bool inList)
     {
+        if (standsAsDeclared(shape, entry)) {
+            return true;
+        }
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
                 if (inList && !hasEntryId(shape)) {
@@ -519,19 +736,22 @@ private:
                 *firstBad = cameAs(entry);
                 return false;
             }
-            for (const ReplyField& field : shape.fields) {
+            const std::size_t first = findMembers(shape, entry);
+            for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+                const ReplyField& field = shape.fields[i];
+                const auto member = m_members[first + i];
                 if (!field.isEntryId) {
                     continue;
                 }
-                const auto& members = entry.getObject();
-                const auto member = members.find(field.key);
-                if (member == members.getEnd() || member->second.isNull() ||
-                    !readsAsEntryId(*field.shape, member->second)) {
-                    *firstBad = "\"" + field.key + "\" " +
-                                (member == members.getEnd() ? std::string("missing") : cameAs(member->second));
+                const bool given = member != entry.getObject().getEnd();
+                if (!given || member->second.isNull() || !readsAsEntryId(*field.shape, member->second)) {
+                    *firstBad = "\"" + field.key + "\" " + (given ? cameAs(member->second) : std::string("missing"));
+                    m_members.resize(first);
                     return false;
                 }
             }
+            checkFoundMembers(shape, entry, path, false, first);
+            return true;
         } else if ((shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) &&
                    !readsAsEntryId(shape, entry)) {
             *firstBad = cameAs(entry);
@@ -693,6 +913,13 @@ private:
     unsigned m_faults = 0;
     std::string m_failure;
     bool m_refusal = false;
+    // The members of the objects being checked, innermost last (checkMembers).
+    std::vector<JsonCore::Object::iterator> m_members;
+    std::unordered_map<const ReplyShape*, std::vector<std::size_t>> m_keyOrders;
+    const ReplyShape* m_lastOrdered = nullptr;
+    const std::vector<std::size_t>* m_lastOrder = nullptr;
+    // The answers of the tables' look-ups, by table and id.
+    mutable std::map<std::string, std::unordered_map<std::string, bool>> m_tableAnswers;
 };
 
 }  // namespace
