@@ -1,8 +1,8 @@
 // Long lists from a reply: the time from asking for a reply of 1,000, 10,000 or 100,000 entries
 // to the screen answering with it (its first frame drawn), for the start-up notices (the city
 // opening the board from "operator.board"), the friends ("rfriend.get_list" and the sea-monster
-// list after it), the ladder's opponents ("rmatch.init"), the storehouse's items (a reply's
-// notice merged into the record, the open storehouse rebuilt), the game masters' answers
+// list after it), the ladder's opponents ("rmatch.init"), the storehouse's items (an opened
+// box's notice from "ritem.open_box" merged into the record, the open storehouse rebuilt), the game masters' answers
 // ("feedback.get_list" on the list tab), the messages ("rmsg.get_list" merged, the message
 // screen opened), the arena's ranking ("rarena.rank_list", the ranking opened), the dock's raid
 // targets ("rdock.get_targets" merged, the open search screen refreshed) and an opened box's
@@ -19,7 +19,9 @@
 // how far the answer took the process's resident size ("peak MB", the high-water mark over the resident size before the
 // ask) and how far it stayed there once answered ("resident MB"); the most of the runs is printed per list at the end,
 // and at 10,000 entries it is held to 100 MB. Memory freed by an earlier run and not handed back counts as resident
-// already.
+// already. Each reply is checked on its road against its request's declaration; the check of each list's reply is
+// also timed alone beside the reply's parse, at every size ("<list> check over parse at 10k"), and at 10,000 entries
+// held to half the parse.
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 #include <time.h>
@@ -38,6 +40,7 @@
 
 #include "base/TDTime.h"
 #include "bench/BenchRatios.h"
+#include "bench/CheckShare.h"
 #include "bench/FixedAllocator.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
@@ -860,8 +863,9 @@ ListRun boxAwardsRun()
     return run;
 }
 
-// The lists: each one's road from the request to the screen ("BM_<name>Reply"), and the check of
-// its reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse").
+// The lists: each one's road from the request to the screen ("BM_<name>Reply"), the check of its
+// reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse"), and the check's share
+// at the goal's size ("BM_<name>CheckShare").
 struct ListKind {
     const char* name;
     const char* what;  // as its lines name it
@@ -876,8 +880,10 @@ const ListKind kLists[] = {
     {"BoxAwards", "box awards", boxAwardsRun},
 };
 
-// Most the check of a list's reply of 10,000 entries may take, as a share of the reply's parse.
+// Most the check of a list's reply of kCheckGoalSize entries may take, as a share of the reply's
+// parse; the rates of the check at every size show whether it stays flat per entry.
 constexpr double kMostCheckShare = 0.5;
+constexpr int kCheckGoalSize = 10000;
 
 std::string benchmarkName(const ListKind& list, const char* part)
 {
@@ -932,9 +938,32 @@ void parseReply(benchmark::State& state, const ListKind& list)
     state.counters["entries"] = count;
 }
 
+// What a check that changed the list's reply tells: it does not read as declared, and the
+// figure would be of another road than a sound reply's.
+std::string unsound(const ListKind& list, const ReadReply& made, unsigned changed)
+{
+    return "the check changed " + std::to_string(changed) + " fields of the reply of " + std::to_string(made.count) +
+           " " + list.what + ": it does not read as declared";
+}
+
 // The read reply checked against its request's declaration, as the road checks it before the
-// merge, over the record as the road's ask finds it; the copy it checks is made and freed untimed.
-// A reply the check changes is no sound reply: the figure would be of another road.
+// merge, over the record as the road's ask finds it; the copy it checks is made and freed
+// untimed. The seconds of the check, or below 0 where it changed the reply.
+double timeCheck(const ListKind& list, const ListRun& run, const ReadReply& made)
+{
+    run.reset(made.count);
+    JsonCore::Value data = made.data;
+    JsonCore::Value notice = made.notice;
+    const double start = harbour::bench::checkShareSeconds();
+    const unsigned changed = checkReply(made.request, data, notice);
+    const double seconds = harbour::bench::checkShareSeconds() - start;
+    if (changed != 0) {
+        harbour::bench::failRun(unsound(list, made, changed));
+        return -1;
+    }
+    return seconds;
+}
+
 void checkReplyOf(benchmark::State& state, const ListKind& list)
 {
     if (!Stage::get().error().empty()) {
@@ -956,13 +985,33 @@ void checkReplyOf(benchmark::State& state, const ListKind& list)
         notice = JsonCore::Value();
         state.ResumeTiming();
         if (changed != 0) {
-            state.SkipWithError(("the check changed " + std::to_string(changed) + " fields of the reply of " +
-                                 std::to_string(count) + " " + list.what + ": it does not read as declared")
-                                    .c_str());
+            state.SkipWithError(unsound(list, made, changed).c_str());
             return;
         }
     }
     state.counters["entries"] = count;
+}
+
+// The check's share of the parse at the goal's size, each round a parse of the reply's text then
+// a check of it.
+void checkShareOf(benchmark::State& state, const ListKind& list)
+{
+    if (!Stage::get().error().empty()) {
+        state.SkipWithError(Stage::get().error().c_str());
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const ReadReply& made = readReply(list, count);
+    const ListRun run = list.run();
+    const auto parse = [&made] {
+        JsonCore::Value reply;
+        const double start = harbour::bench::checkShareSeconds();
+        reply.loadFromString(made.text);
+        return harbour::bench::checkShareSeconds() - start;
+    };
+    const auto check = [&list, &run, &made] { return timeCheck(list, run, made); };
+    harbour::bench::judgeCheckShare(state, "the reply of " + std::to_string(count) + " " + list.what, kMostCheckShare,
+                                    parse, check);
 }
 
 // How long each parse and check runs for a figure: many runs of a reply of 1,000 entries, a few
@@ -993,6 +1042,10 @@ const bool listsDeclared = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(kPairSeconds);
         }
+        benchmark::RegisterBenchmark(benchmarkName(list, "CheckShare").c_str(),
+                                     [&list](benchmark::State& state) { checkShareOf(state, list); })
+            ->Arg(kCheckGoalSize)
+            ->Iterations(1);
     }
     for (const ListKind& list : kLists) {
         const std::string road = benchmarkName(list, "Reply");
@@ -1006,13 +1059,14 @@ const bool listsDeclared = [] {
     for (const ListKind& list : kLists) {
         for (int count : kSizes) {
             const std::string size = "/" + std::to_string(count);
-            const std::string goal = count == 10000 ? harbour::bench::formatted(" (goal %.1fx)", kMostCheckShare) : "";
-            harbour::bench::addRatio(
-                harbour::bench::formatted("%s check over parse at %dk%s", list.what, count / 1000, goal.c_str()),
-                benchmarkName(list, "Check") + size, benchmarkName(list, "Parse") + size);
+            harbour::bench::addRatio(harbour::bench::formatted("%s check over parse at %dk", list.what, count / 1000),
+                                     benchmarkName(list, "Check") + size, benchmarkName(list, "Parse") + size);
             harbour::bench::addRate(harbour::bench::formatted("check of %d %s", count, list.what),
                                     benchmarkName(list, "Check") + size, count / 1000.0, "1,000 entries");
         }
+        harbour::bench::addCheckShareGoal(harbour::bench::formatted("the reply of %d %s", kCheckGoalSize, list.what),
+                                          benchmarkName(list, "CheckShare") + "/" + std::to_string(kCheckGoalSize),
+                                          kMostCheckShare);
     }
     return true;
 }();

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -127,16 +126,17 @@ bool isScalar(ReplyShape::Kind kind)
 }
 
 // Below 0 where a comes before b in the order of an object's keys, 0 where they are the same,
-// above 0 where it comes after.
-int keyOrder(const std::string& a, const std::string& b)
+// above 0 where it comes after. Keys are short, and most that are compared are the same: a loop
+// of bytes, inline, costs less than a call to compare them.
+inline int keyOrder(const std::string& a, const std::string& b)
 {
-    // Most keys that differ differ in their first byte: told apart without a call.
-    if (!a.empty() && !b.empty() && a[0] != b[0]) {
-        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
-    }
-    const int bytes = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (bytes != 0) {
-        return bytes;
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    const auto* left = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* right = reinterpret_cast<const unsigned char*>(b.data());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (left[i] != right[i]) {
+            return left[i] < right[i] ? -1 : 1;
+        }
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
@@ -1230,6 +1230,7 @@ void ReplyDeclarations::clear()
     m_tables.clear();
     m_record.clear();
     m_declarations.clear();
+    m_leftOvers.clear();
     m_commonData.reset();
     m_commonNotice.reset();
 }
@@ -1301,21 +1302,22 @@ unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape,
 
 ReplyShapePtr ReplyDeclarations::commonDataLeftTo(const ReplyDeclaration& declared) const
 {
-    return leftOver(m_commonData, declared.data, declared.m_dataLeft);
+    return leftOver(declared, false);
 }
 
 ReplyShapePtr ReplyDeclarations::commonNoticeLeftTo(const ReplyDeclaration& declared) const
 {
-    return leftOver(m_commonNotice, declared.notice, declared.m_noticeLeft);
+    return leftOver(declared, true);
 }
 
-ReplyShapePtr ReplyDeclarations::leftOver(const ReplyShapePtr& common, const ReplyShapePtr& own,
-                                          ReplyDeclaration::LeftOver& kept)
+ReplyShapePtr ReplyDeclarations::leftOver(const ReplyDeclaration& declared, bool notice) const
 {
+    const ReplyShapePtr& common = notice ? m_commonNotice : m_commonData;
     if (common == nullptr) {
         return nullptr;
     }
-    // Worked out anew where either shape has changed since (a test's declaration made afresh).
+    const ReplyShapePtr& own = notice ? declared.notice : declared.data;
+    LeftOver& kept = m_leftOvers[{&declared, notice}];
     if (kept.left == nullptr || kept.common != common || kept.own != own) {
         kept.own = own;
         kept.common = common;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/JsonValue.h"
@@ -148,17 +149,6 @@ struct ReplyDeclaration {
     }
     ReplyDeclaration& dataHolds(std::initializer_list<ReplyField> fields);
     ReplyDeclaration& noticeHolds(std::initializer_list<ReplyField> fields);
-
-private:
-    friend class ReplyDeclarations;
-    // What the part leaves to the common one, worked out from these two shapes on first use.
-    struct LeftOver {
-        ReplyShapePtr own;
-        ReplyShapePtr common;
-        ReplyShapePtr left;
-    };
-    mutable LeftOver m_dataLeft;
-    mutable LeftOver m_noticeLeft;
 };
 
 // The declarations: one per request name, plus the notice sections every reply may carry.
@@ -207,10 +197,18 @@ public:
     void clear();
 
 private:
-    static ReplyShapePtr leftOver(const ReplyShapePtr& common, const ReplyShapePtr& own,
-                                  ReplyDeclaration::LeftOver& kept);
+    // What a declaration's part leaves to the common one, and the two shapes it was worked out
+    // from: a part or a common section declared anew is worked out anew.
+    struct LeftOver {
+        ReplyShapePtr own;
+        ReplyShapePtr common;
+        ReplyShapePtr left;
+    };
+    ReplyShapePtr leftOver(const ReplyDeclaration& declared, bool notice) const;
 
     std::map<std::string, ReplyDeclaration> m_declarations;
+    // Kept apart from the declarations, for the requests whose replies came: most never do.
+    mutable std::map<std::pair<const ReplyDeclaration*, bool>, LeftOver> m_leftOvers;
     ReplyShapePtr m_commonData;
     ReplyShapePtr m_commonNotice;
     std::map<std::string, Lookup> m_tables;
